@@ -2,8 +2,7 @@
 // the facts read from the model (working instances, queue, review and ready lists, the
 // current product's resources, open tasks, finished work and conversation), then the whole
 // prompt with its state block, as every routed message of the director builds it.
-#include "core/AppModel.h"
-#include "core/ModelCreation.h"
+#include "BenchModelFolder.h"
 #include "engine/files/InstanceNames.h"
 #include "foreman/routing/ForemanRouter.h"
 #include "foreman/routing/ForemanRoutingReader.h"
@@ -21,7 +20,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 using namespace orvane;
 
@@ -55,31 +53,23 @@ private:
 };
 
 struct RouterBench {
-    QTemporaryDir root;
+    bench::BenchModelFolder folder;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<RouterProducts> products;
     QUuid current;
 
     RouterBench()
     {
-        const QString state = root.path() + QStringLiteral("/state");
-        const QString engine = root.path() + QStringLiteral("/engine");
-        QDir().mkpath(state);
-        QDir().mkpath(engine);
-        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
-
         const QDateTime t0 = QDateTime::currentDateTimeUtc();
         std::vector<Project> projects;
         std::vector<Product> made;
         {
             // The stores write one file per change: the records are made before the model is.
-            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            const auto setup = folder.open();
             for (int n = 0; n < kRouterProducts; ++n) {
-                const QString folder = root.path() + QStringLiteral("/projects/shop%1").arg(n);
-                QDir().mkpath(folder);
-                projects.push_back(setup.projects().addProject(folder));
+                const QString projectFolder = folder.path(QStringLiteral("projects/shop%1").arg(n));
+                QDir().mkpath(projectFolder);
+                projects.push_back(setup->projects().addProject(projectFolder));
                 ProductResource code;
                 code.id = QUuid::createUuid();
                 code.name = QStringLiteral("Shop %1 code").arg(n);
@@ -89,7 +79,7 @@ struct RouterBench {
                 site.name = QStringLiteral("Shop %1 site").arg(n);
                 site.access = ResourceAccess::Source;
                 site.urlString = QStringLiteral("https://shop%1.example.com").arg(n);
-                made.push_back(setup.products().createProduct(QStringLiteral("Shop %1").arg(n), {code, site},
+                made.push_back(setup->products().createProduct(QStringLiteral("Shop %1").arg(n), {code, site},
                                                               QStringLiteral("An online shop for hand-made goods, "
                                                                              "number %1, with a catalogue and a cart.")
                                                                   .arg(n)));
@@ -109,13 +99,12 @@ struct RouterBench {
                 t.projectPath = projects[owner].path;
                 tasks.append(t.toJson());
             }
-            QFile file(state + QStringLiteral("/backlog.json"));
+            QFile file(folder.state + QStringLiteral("/backlog.json"));
             if (!file.open(QIODevice::WriteOnly))
                 qFatal("the backlog file cannot be written");
             file.write(QJsonDocument(tasks).toJson(QJsonDocument::Compact));
         }
-        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        model = folder.open();
         SupervisorSnapshot snapshot = SupervisorSnapshot::empty(t0);
         for (int n = 0; n < kRouterInstances; ++n) {
             SupervisorInstance i;

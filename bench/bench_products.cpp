@@ -2,8 +2,7 @@
 // product of every task (by its product, its project or its folder), then the open tasks,
 // the review count and the active-then-planned list of every product, and the status of
 // every product (tasks, live instance and work items of several streams).
-#include "core/AppModel.h"
-#include "core/ModelCreation.h"
+#include "BenchModelFolder.h"
 #include "engine/files/InstanceNames.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/BacklogStore.h"
@@ -20,7 +19,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 using namespace orvane;
 
@@ -31,28 +29,20 @@ constexpr int kTasks = 5000;
 constexpr int kInstances = 50;
 
 struct ProductsBench {
-    QTemporaryDir root;
+    bench::BenchModelFolder folder;
     std::unique_ptr<AppModel> model;
 
     ProductsBench()
     {
-        const QString state = root.path() + QStringLiteral("/state");
-        const QString engine = root.path() + QStringLiteral("/engine");
-        QDir().mkpath(state);
-        QDir().mkpath(engine);
-        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
-
         const QDateTime t0 = QDateTime::currentDateTimeUtc();
         std::vector<Project> projects;
         {
             // The store's own writes are one file per change: the records are made first.
-            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            const auto setup = folder.open();
             for (int n = 0; n < kProducts; ++n) {
-                const QString folder = root.path() + QStringLiteral("/projects/app%1").arg(n);
-                QDir().mkpath(folder);
-                projects.push_back(setup.projects().addProject(folder));
+                const QString projectFolder = folder.path(QStringLiteral("projects/app%1").arg(n));
+                QDir().mkpath(projectFolder);
+                projects.push_back(setup->projects().addProject(projectFolder));
             }
             std::vector<Product> products;
             for (int n = 0; n < kProducts; ++n) {
@@ -61,7 +51,7 @@ struct ProductsBench {
                 r.projectID = projects[n].id;
                 // Every tenth product only reads its folder.
                 r.access = n % 10 == 9 ? ResourceAccess::Source : ResourceAccess::Workspace;
-                products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
+                products.push_back(setup->products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
             }
             QJsonArray tasks;
             std::vector<QUuid> taskIDs;
@@ -98,15 +88,14 @@ struct ProductsBench {
                 }
                 items.append(item.toJson());
             }
-            QFile itemsFile(state + QStringLiteral("/work-items.json"));
+            QFile itemsFile(folder.state + QStringLiteral("/work-items.json"));
             itemsFile.open(QIODevice::WriteOnly);
             itemsFile.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
-            QFile file(state + QStringLiteral("/backlog.json"));
+            QFile file(folder.state + QStringLiteral("/backlog.json"));
             file.open(QIODevice::WriteOnly);
             file.write(QJsonDocument(tasks).toJson(QJsonDocument::Compact));
         }
-        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        model = folder.open();
         SupervisorSnapshot snapshot = SupervisorSnapshot::empty(t0);
         for (int n = 0; n < kInstances; ++n) {
             SupervisorInstance i;

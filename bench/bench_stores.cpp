@@ -1,12 +1,12 @@
 // What the main thread pays, at three store sizes, for the changes a poll brings:
-// - a poll that ends 50 runs (TaskEnding::apply) over backlogs of 500, 2,000 and 8,000 tasks;
+// - a poll that ends 50 runs (TaskEnding::apply, and the taking of the list its batch
+//   writes; the text and the write are the queue's) over backlogs of 500, 2,000 and 8,000 tasks;
 // - the all-products grid's cards (200 products) on a poll that changed nothing, and after
 //   one task changed, over the same backlogs;
 // - the icon scans of a start for 50, 200 and 800 products, until products.json holds them.
 // After the runs a line per family gives the cost at the largest size over the smallest:
 // near 1 when the cost follows what changed, not what is stored.
-#include "core/AppModel.h"
-#include "core/ModelCreation.h"
+#include "BenchModelFolder.h"
 #include "dispatch/ending/TaskEnding.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -40,34 +40,27 @@ constexpr int kEnded = 50;
 // A model over a backlog of `tasks` tasks spread over kProducts products; the first kEnded
 // are at work in folders of their own, each with an engine instance whose run passed.
 struct Backlog {
-    QTemporaryDir root;
+    bench::BenchModelFolder folder;
     std::unique_ptr<AppModel> model;
     SupervisorSnapshot snapshot;
     std::vector<QUuid> atWork;
 
     explicit Backlog(int tasks)
     {
-        const QString state = root.path() + QStringLiteral("/state");
-        const QString engine = root.path() + QStringLiteral("/engine");
-        QDir().mkpath(state);
-        QDir().mkpath(engine);
-        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
         const QDateTime t0 = QDateTime::currentDateTimeUtc();
         std::vector<Project> projects;
         std::vector<Product> products;
         {
-            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            const auto setup = folder.open();
             for (int n = 0; n < kProducts; ++n) {
-                const QString folder = root.path() + QStringLiteral("/projects/app%1").arg(n);
-                QDir().mkpath(folder);
-                projects.push_back(setup.projects().addProject(folder));
+                const QString projectFolder = folder.path(QStringLiteral("projects/app%1").arg(n));
+                QDir().mkpath(projectFolder);
+                projects.push_back(setup->projects().addProject(projectFolder));
                 ProductResource r;
                 r.id = QUuid::createUuid();
                 r.projectID = projects.back().id;
                 r.access = ResourceAccess::Workspace;
-                products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
+                products.push_back(setup->products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
             }
         }
         QJsonArray list;
@@ -84,7 +77,7 @@ struct Backlog {
             if (n < kEnded) {
                 t.state = TaskState::Executing;
                 t.dispatchedAt = t0.addSecs(-600);
-                t.projectPath = root.path() + QStringLiteral("/work/run%1").arg(n);
+                t.projectPath = folder.path(QStringLiteral("work/run%1").arg(n));
                 atWork.push_back(t.id);
                 SupervisorInstance i;
                 i.projectPath = *t.projectPath;
@@ -102,12 +95,11 @@ struct Backlog {
             }
             list.append(t.toJson());
         }
-        QFile file(state + QStringLiteral("/backlog.json"));
+        QFile file(folder.state + QStringLiteral("/backlog.json"));
         file.open(QIODevice::WriteOnly);
         file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
         file.close();
-        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        model = folder.open();
     }
 };
 
@@ -124,6 +116,8 @@ void BM_PollEndingRuns(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     TaskEnding ending(*b.model, {});
+    // The key the store writes its file under, as the model's parts name it.
+    const QString backlogFile = QDir(b.folder.state).filePath(QStringLiteral("backlog.json"));
     b.model->setSnapshot(SupervisorSnapshot::empty(QDateTime::currentDateTimeUtc()));
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,6 +127,8 @@ void BM_PollEndingRuns(benchmark::State& state)
         CoalescedWrites::shared().flushAll();
         state.ResumeTiming();
         ending.apply();
+        // The batch's write takes the whole list on the main thread when it is due.
+        CoalescedWrites::shared().settle(backlogFile);
     }
     CoalescedWrites::shared().flushAll();
     state.counters["tasks"] = double(state.range(0));
@@ -185,7 +181,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
     }
     const QByteArray unscanned = QJsonDocument(list).toJson();
     CoalescedWrites writer(std::make_unique<ManualScheduler>());
-    int told = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -197,8 +192,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
         options.writer = &writer;
         auto store = std::make_unique<ProductsStore>(path, root.path() + QStringLiteral("/adopted.json"),
                                                      root.path() + QStringLiteral("/cleaned.json"), QString(), options);
-        told = 0;
-        QObject::connect(store.get(), &ProductsStore::productsChanged, [&told] { ++told; });
         state.ResumeTiming();
         for (int n = 0; n < count; ++n)
             store->recordIconScan(QStringLiteral("/icons/%1.png").arg(n), ids[std::size_t(n)]);
@@ -209,7 +202,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
     }
     // (the last reset is timed: one store's destruction, the same at every size)
     state.counters["products"] = count;
-    state.counters["told"] = told;
     state.counters["writes/start"] = double(writer.writtenCount(path)) / double(state.iterations());
 }
 BENCHMARK(BM_IconScansOfAStart)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);

@@ -365,6 +365,7 @@ void AutomationStore::markRunPreparing(const QUuid& id)
     changeRun(id, [](AutomationRun& r) {
         r.state = AutomationRun::State::Preparing;
         r.seen = true;
+        r.note.reset();
     });
 }
 

@@ -98,6 +98,7 @@ public:
     // False, writing nothing, when the automation already has a run for the occurrence.
     bool addRunOnce(const AutomationRun& run);
     void updateRun(const QUuid& id, const RunChange& change);
+    // A run the user started: seen, and without the note of why it waited.
     void markRunPreparing(const QUuid& id);
     void setRunPreparing(const QUuid& id);
     void markRunStarted(const QUuid& id);

@@ -172,8 +172,7 @@ void BacklogStore::loadAdopted(const QString& path)
 
 void BacklogStore::save()
 {
-    // Every change of the list is saved.
-    m_revision = nextStoreRevision();
+    // The change was given its revision where the list changed, before it was told.
     // Written before the stored tasks are in, the file would lose them.
     if (m_reading) {
         m_saveAfterLoad = true;
@@ -184,7 +183,6 @@ void BacklogStore::save()
 
 void BacklogStore::saveSoon()
 {
-    m_revision = nextStoreRevision();
     if (m_reading) {
         m_saveAfterLoad = true;
         return;

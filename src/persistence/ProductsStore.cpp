@@ -98,7 +98,11 @@ ProductsStore::ProductsStore(const QString& productsPath, const QString& adopted
 
     m_iconScansTold.setSingleShot(true);
     m_iconScansTold.setInterval(kIconScanDelayMs);
-    connect(&m_iconScansTold, &QTimer::timeout, this, &ProductsStore::productsChanged);
+    // The burst is one change: one revision, taken as it is told.
+    connect(&m_iconScansTold, &QTimer::timeout, this, [this] {
+        m_revision = nextStoreRevision();
+        emit productsChanged();
+    });
 }
 
 ProductsStore::~ProductsStore()
@@ -372,7 +376,6 @@ void ProductsStore::recordIconScan(const std::optional<QString>& iconPath, const
     Product& product = m_products[static_cast<size_t>(i)];
     product.iconScanned = true;
     product.iconPath = iconPath;
-    m_revision = nextStoreRevision();
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {

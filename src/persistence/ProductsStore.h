@@ -72,7 +72,8 @@ public:
     [[nodiscard]] const std::vector<Product>& products() const { return m_products; }
     [[nodiscard]] const std::vector<RemovedProduct>& removed() const { return m_removed; }
     [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
-    // New (never seen before in the process) on every change of the list.
+    // New (never seen before in the process) on every change of the list; the icon scans of a
+    // burst take one when they are told.
     [[nodiscard]] quint64 revision() const { return m_revision; }
     [[nodiscard]] LoadStatus removedLoadStatus() const { return m_removedLoadStatus; }
     // Elements of products.json that could not be read; they are written back unchanged.

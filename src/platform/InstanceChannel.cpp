@@ -57,16 +57,16 @@ InstanceChannel::~InstanceChannel()
 QString InstanceChannel::serverName(const QString& stateFolder)
 {
     const QByteArray digest = QCryptographicHash::hash(resolved(stateFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    const QString name = QStringLiteral("orvane-") + QString::fromLatin1(digest) + QStringLiteral(".sock");
-    // The runtime folder, else the temporary one, else /tmp: the first that leaves the
-    // socket's path short enough (a bare name would land in the temporary one, however long).
-    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QDir::tempPath(),
-                                  QStringLiteral("/tmp")}) {
-        const QString path = QDir(folder).filePath(name);
-        if (!folder.isEmpty() && SocketFolder::fits(path))
-            return path;
-    }
-    return name;
+    const QString tail = QStringLiteral("/orvane-") + QString::fromLatin1(digest) + QStringLiteral(".sock");
+    // The runtime folder (the user's alone), else a short folder of the user's alone: never
+    // straight in a shared folder such as /tmp, where another user could take the name first.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString preferred = runtime.isEmpty() ? resolved(stateFolder) : runtime;
+    if (const auto folder = SocketFolder::shortFor(preferred, tail, QStringLiteral("orvane-instance")))
+        return *folder + tail;
+    // Nowhere private and short enough: listening fails and says so, rather than anywhere shared.
+    qCWarning(lcInstance) << "no private folder can hold the instance socket";
+    return preferred + tail;
 }
 
 bool InstanceChannel::claim()

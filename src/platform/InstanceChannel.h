@@ -13,7 +13,8 @@ namespace orvane::platform {
 
 // The channel between copies of the application that share one state folder: a lock file
 // in the folder says which copy owns it, and that copy listens on a local socket (in the
-// user's runtime folder, user-only, every peer checked to be the same user with
+// user's runtime folder or, when the path would be too long there, a short folder of the
+// user's alone; user-only, every peer checked to be the same user with
 // SO_PEERCRED). Other copies ask it who it is, to quit, or to come to the front; nothing
 // else is understood and nothing a message carries is acted on. Main thread only.
 class InstanceChannel final : public QObject {

@@ -10,6 +10,7 @@
 #include "persistence/ProjectsStore.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvane {
 
@@ -109,6 +110,15 @@ std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task, con
     return std::nullopt;
 }
 
+bool ProductLookups::placedByFolder(const BacklogTask& task, const Owners& owners)
+{
+    if (task.productID && owners.products.contains(*task.productID))
+        return false;
+    if (task.projectID && owners.workingProduct.contains(*task.projectID))
+        return false;
+    return task.projectPath && !task.projectPath->isEmpty();
+}
+
 std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task) const
 {
     // One task: the stores are asked directly; a pass over many builds the owners once.
@@ -147,24 +157,34 @@ const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() con
 {
     // Every view asks for many products on every poll; the walk over the whole backlog is
     // done again only when a store changed. Revisions are never reused, so the index of
-    // one model is never taken for another's.
+    // one model is never taken for another's. A task known only by its folder is placed by
+    // what the folder resolves to, which no store tells of (a link moved, a volume mounted):
+    // an index holding one is trusted no longer than the resolved folders are.
     struct Index {
         quint64 backlog = 0;
         quint64 products = 0;
         quint64 projects = 0;
+        bool readsFolders = false;
+        std::chrono::steady_clock::time_point builtAt;
         QHash<QUuid, std::vector<qsizetype>> byProduct;
     };
     static Index index;
+    constexpr std::chrono::duration<double> kFresh(CanonicalPaths::kFreshSeconds);
+    const auto now = std::chrono::steady_clock::now();
     const BacklogStore& backlog = m_model.backlog();
     if (index.backlog == backlog.revision() && index.products == m_model.products().revision()
-        && index.projects == m_model.projects().revision())
+        && index.projects == m_model.projects().revision() && (!index.readsFolders || now - index.builtAt < kFresh))
         return index.byProduct;
     index.byProduct.clear();
+    index.readsFolders = false;
+    index.builtAt = now;
     const Owners known = owners();
     const std::vector<BacklogTask>& tasks = backlog.tasks();
     for (qsizetype i = 0; i < qsizetype(tasks.size()); ++i) {
-        if (const auto product = productForTask(tasks[std::size_t(i)], known))
+        const BacklogTask& task = tasks[std::size_t(i)];
+        if (const auto product = productForTask(task, known))
             index.byProduct[*product].push_back(i);
+        index.readsFolders = index.readsFolders || placedByFolder(task, known);
     }
     index.backlog = backlog.revision();
     index.products = m_model.products().revision();

@@ -43,7 +43,8 @@ public:
 // to a product: its resources with their projects, its tasks in their fixed orders and the
 // engine instance working for it. Answers are read from the stores and the engine snapshot;
 // only the grouping of the backlog by product is kept, once per change of the backlog, the
-// products or the projects. Main thread.
+// products or the projects, and no longer than a resolved folder is trusted when a task is
+// placed by its folder alone. Main thread.
 class ProductLookups final {
 public:
     // One resource ready to show: the project it points to and whether a live instance
@@ -106,6 +107,8 @@ private:
     // Positions in the backlog of each product's tasks, for the stores as they are now.
     [[nodiscard]] const QHash<QUuid, std::vector<qsizetype>>& tasksByProduct() const;
     [[nodiscard]] static std::optional<QUuid> productForTask(const BacklogTask& task, const Owners& owners);
+    // The task's place is decided by what its folder resolves to (its product and project say nothing).
+    [[nodiscard]] static bool placedByFolder(const BacklogTask& task, const Owners& owners);
 
     const AppModel& m_model;
     const ProductLookupNeighbours& m_neighbours;

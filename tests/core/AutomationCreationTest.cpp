@@ -359,6 +359,25 @@ TEST_F(AutomationCreationTest, KeepsANameOnOneLine)
     EXPECT_EQ(neighbours->store.automations().size(), 4u);
 }
 
+// A name stored with runs of blanks or a tab (made in the editor, or by an older version) is
+// found by the name as the door keeps it on one line.
+TEST_F(AutomationCreationTest, AnUpdateFindsAStoredNameWithRunsOfBlanks)
+{
+    const QJsonObject made = create({{u("name"), u("Nightly")}});
+    ASSERT_TRUE(made.value(u("ok")).toBool());
+    const QUuid id = QUuid::fromString(made.value(u("id")).toString());
+    neighbours->store.updateAutomation(id, [](Automation& a) { a.name = u("Nightly  check\tnow"); });
+    int revision = 1;
+    for (const char* given : {"Nightly check now", "nightly  CHECK\tnow", " Nightly\ncheck now "}) {
+        SCOPED_TRACE(given);
+        const QJsonObject changed = AutomationChanges::update(
+            QJsonObject{{u("op"), u("update")}, {u("name"), u(given)}, {u("brief"), u("Brief %1").arg(revision)}}, chat,
+            product, *neighbours);
+        EXPECT_EQ(changed.value(u("revision")).toInt(), ++revision) << QJsonDocument(changed).toJson().toStdString();
+    }
+    EXPECT_EQ(neighbours->store.automation(id)->name, u("Nightly  check\tnow")) << "the stored name is kept";
+}
+
 TEST_F(AutomationCreationTest, RefusesANameTheProductHasInAnyCase)
 {
     ASSERT_TRUE(create({{u("name"), u("digest")}}).value(u("ok")).toBool());

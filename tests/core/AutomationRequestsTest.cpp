@@ -224,6 +224,31 @@ TEST(SessionTokens, ATokenLastsAsLongAsItsSession)
     EXPECT_EQ(SessionTokens().chatOf(tokens.tokenFor(one)), std::nullopt) << "another application's token";
 }
 
+// A session resumed before any reading showed the last one down keeps its token, and the token
+// waits to be seen up again: the reading that still shows the old session gone does not end it
+// just as the new one starts.
+TEST(SessionTokens, ATokenHandedToAResumedSessionWaitsForItToComeUp)
+{
+    SessionTokens tokens;
+    const QUuid chat = QUuid::createUuid();
+    bool up = true;
+    const auto follow = [&] { tokens.follow([&](const QUuid&) { return std::optional<bool>(up); }); };
+
+    const QString token = tokens.tokenFor(chat);
+    follow();
+    // The session goes down and is resumed between two readings.
+    EXPECT_EQ(tokens.tokenFor(chat), token);
+    up = false;
+    follow();
+    EXPECT_EQ(tokens.chatOf(token), chat) << "the new session is still starting";
+    up = true;
+    follow();
+    EXPECT_EQ(tokens.chatOf(token), chat);
+    up = false;
+    follow();
+    EXPECT_EQ(tokens.chatOf(token), std::nullopt) << "the new session ended";
+}
+
 // Through the door: a session's token speaks for its chat while the engine shows the session
 // up; once a whole reading shows it ended, or the application started again, the token is
 // refused as a turn that is over.

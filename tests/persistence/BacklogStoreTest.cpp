@@ -134,6 +134,35 @@ TEST_F(BacklogStoreTest, AChangeStampsWholeSecondsAndWritesOnlyWhenSomethingChan
     EXPECT_EQ(fileArray().at(0).toObject().value(QStringLiteral("updatedAt")).toString(), QStringLiteral("2025-06-01T12:00:00Z"));
 }
 
+// A listener that reads the list when it is told (an index keyed to the revision) reads the
+// revision the list keeps afterwards: each change takes one new revision, and a write that
+// changes nothing takes none.
+TEST_F(BacklogStoreTest, EachChangeTakesOneRevisionTheListenerSees)
+{
+    auto store = openWith({makeTask(QStringLiteral("A")), makeTask(QStringLiteral("B"))});
+    const QUuid a = store->tasks()[0].id;
+    std::vector<quint64> told;
+    QObject::connect(store.get(), &BacklogStore::tasksChanged, [&] { told.push_back(store->revision()); });
+    BacklogTask edited = store->tasks()[1];
+    edited.title = QStringLiteral("B2");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a state", [&] { store->setState(a, TaskState::Review); }},
+        {"a blocker", [&] { store->setExternalBlocker(a, QStringLiteral("legal")); }},
+        {"a batch", [&] { store->update(std::vector<BacklogTask>{edited}); }},
+        {"an added task", [&] { store->add(makeTask(QStringLiteral("C"))); }},
+        {"a removed task", [&] { store->remove(a); }},
+    };
+    for (const auto& [name, change] : changes) {
+        told.clear();
+        change();
+        ASSERT_EQ(told.size(), 1u) << name;
+        EXPECT_EQ(store->revision(), told.front()) << name;
+    }
+    const quint64 before = store->revision();
+    store->remove(QUuid::createUuid());
+    EXPECT_EQ(store->revision(), before) << "nothing was removed";
+}
+
 // Updates of many tasks at once (the runs one poll ended) are told once and written once,
 // after the delay or at the flush of quit, with every change in the file.
 TEST_F(BacklogStoreTest, ABatchOfUpdatesIsWrittenOnceWithEveryChange)

@@ -342,7 +342,7 @@ TEST_F(ProductsStoreTest, Resources)
 }
 
 // A start scans every product's icon, one answer at a time: the burst is written once and
-// told once, and the file then holds every scan.
+// told once, with one new revision that the listener reads, and the file then holds every scan.
 TEST_F(ProductsStoreTest, TheIconScansOfAStartAreWrittenAndToldOnce)
 {
     constexpr int kProducts = 12;
@@ -351,17 +351,25 @@ TEST_F(ProductsStoreTest, TheIconScansOfAStartAreWrittenAndToldOnce)
     for (int i = 0; i < kProducts; ++i)
         ids.push_back(store->createProduct(QStringLiteral("P%1").arg(i), {}, {}).id);
     QSignalSpy changed(store.get(), &ProductsStore::productsChanged);
+    std::vector<quint64> toldRevisions;
+    QObject::connect(store.get(), &ProductsStore::productsChanged,
+                     [&] { toldRevisions.push_back(store->revision()); });
     const int writes = writer->writtenCount(productsPath);
+    const quint64 revision = store->revision();
 
     for (int i = 0; i < kProducts; ++i)
         store->recordIconScan(i % 2 ? std::optional<QString>(QStringLiteral("/icon%1.png").arg(i)) : std::nullopt, ids[i]);
     for (const Product& p : store->products())
         EXPECT_TRUE(p.iconScanned) << "known at once";
     EXPECT_EQ(writer->writtenCount(productsPath), writes);
+    EXPECT_EQ(store->revision(), revision) << "the burst takes its revision when it is told";
     ASSERT_TRUE(test::waitFor("the scans to be told", [&] { return changed.count() > 0; }));
     // The quit path's flush.
     writer->flushAll();
     EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(toldRevisions.size(), 1u);
+    EXPECT_NE(toldRevisions.front(), revision);
+    EXPECT_EQ(store->revision(), toldRevisions.front());
     EXPECT_EQ(writer->writtenCount(productsPath), writes + 1);
     const QJsonArray file = fileArray(productsPath);
     ASSERT_EQ(file.size(), kProducts);
@@ -375,6 +383,7 @@ TEST_F(ProductsStoreTest, TheIconScansOfAStartAreWrittenAndToldOnce)
     store->recordIconScan(QStringLiteral("/other.png"), ids[0]);
     writer->flushAll();
     EXPECT_EQ(writer->writtenCount(productsPath), writes + 1);
+    EXPECT_EQ(store->revision(), toldRevisions.front());
 
     // A scan still waiting when the store goes reaches the file at quit.
     const QUuid late = store->createProduct(QStringLiteral("Late"), {}, {}).id;

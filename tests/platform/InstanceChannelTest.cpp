@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 
@@ -105,7 +106,8 @@ struct SavedVariable {
 };
 
 // Long runtime and temporary folders (a state kept deep in a checkout) leave no room for the
-// socket there: the channel listens in /tmp, and another copy reaches it.
+// socket there: the channel listens in a short folder of this user's alone in /tmp (never in
+// /tmp itself, where another user could take the name first), and another copy reaches it.
 TEST(InstanceChannel, ListensWhereTheSocketFitsWhenTheRuntimeAndTemporaryFoldersAreLong)
 {
     const SavedVariable runtime{"XDG_RUNTIME_DIR"};
@@ -120,6 +122,12 @@ TEST(InstanceChannel, ListensWhereTheSocketFitsWhenTheRuntimeAndTemporaryFolders
     const QString folder = test::makeTempDir(QStringLiteral("deep-state"));
     const QString name = InstanceChannel::serverName(folder);
     EXPECT_TRUE(name.startsWith(QStringLiteral("/tmp/orvane-"))) << name.toStdString();
+    const QFileInfo folderInfo(QFileInfo(name).path());
+    EXPECT_NE(folderInfo.filePath(), QStringLiteral("/tmp")) << name.toStdString();
+    EXPECT_TRUE(folderInfo.isDir() && !folderInfo.isSymLink());
+    EXPECT_EQ(folderInfo.ownerId(), ::getuid());
+    EXPECT_EQ(folderInfo.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     InstanceChannel owner(folder, QStringLiteral("202501010000"));
     ASSERT_TRUE(owner.claim());
     EXPECT_EQ(exchange(name, "who\n"), QByteArray::number(QCoreApplication::applicationPid()) + " 202501010000\n");

@@ -5,6 +5,8 @@
 #include "persistence/ConversationStore.h"
 #include "products/grid/ProductGrid.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -154,6 +156,32 @@ TEST(ProductLookups, TheTasksOfEachProductFollowEveryChangeOfTheStores)
     // Beta's tasks went to the products that work in their folders, or to none.
     EXPECT_EQ(titles(ProductLookups(*f.model).tasksOfProduct(alpha)),
               (std::vector<QString>{QStringLiteral("spare"), QStringLiteral("by project")}));
+}
+
+// A task known only by its folder goes where the folder leads now: when a link is moved to
+// another product's folder, no store changes, and the task follows within the few seconds a
+// resolved folder is trusted.
+TEST(ProductLookups, ATaskKnownByItsFolderFollowsTheFolderWhenNoStoreChanges)
+{
+    ProductsFixture f(QStringLiteral("lookups-moved-link"));
+    const Project app = f.project(QStringLiteral("app"));
+    const Project site = f.project(QStringLiteral("site"));
+    const Product alpha = f.product(QStringLiteral("Alpha"), {f.resource(app)});
+    const Product beta = f.product(QStringLiteral("Beta"), {f.resource(site)});
+    const QString link = QDir(f.folders).filePath(QStringLiteral("current"));
+    ASSERT_TRUE(QFile::link(app.path, link));
+    BacklogTask task = f.task(QStringLiteral("by link"));
+    task.projectPath = link;
+    f.add(task);
+    const std::vector<QString> byLink{QStringLiteral("by link")};
+    EXPECT_EQ(titles(ProductLookups(*f.model).tasksOfProduct(alpha)), byLink);
+
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(site.path, link));
+    EXPECT_TRUE(test::waitFor("the task to follow the link", [&] {
+        return titles(ProductLookups(*f.model).tasksOfProduct(beta)) == byLink;
+    }));
+    EXPECT_TRUE(ProductLookups(*f.model).tasksOfProduct(alpha).empty());
 }
 
 TEST(ProductLookups, TasksOfAProductKeepStoredOrderAndNoneListsEveryTask)

@@ -76,10 +76,8 @@ void RunDecisions::approveRun(const QUuid& runID)
     const std::optional<AutomationRun> run = m_store.run(runID);
     if (!run || run->state != State::AwaitingApproval)
         return;
+    // Its note said why it waited; started, it no longer does (one change, one write).
     m_store.markRunPreparing(runID);
-    // Its note said why it waited; started, it no longer does.
-    if (run->note)
-        m_store.setRunNote(runID, std::nullopt);
     if (m_n.prepare)
         m_n.prepare(runID);
 }

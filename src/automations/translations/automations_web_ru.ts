@@ -64,8 +64,12 @@
         <translation>Адрес перенаправлял проверку дальше больше %@ раз, поэтому проверка дальше не пошла.</translation>
     </message>
     <message>
-        <source>The address sent the look on to %@, which is on this computer or its local network, so it was not followed.</source>
-        <translation>Адрес перенаправил проверку на %@, а это адрес на этом компьютере или в его локальной сети, поэтому проверка туда не пошла.</translation>
+        <source>The address sent the look on to %@, which is this computer itself or a link-local address, so it was not followed.</source>
+        <translation>Адрес перенаправил проверку на %@, а это сам этот компьютер или локальный адрес канала (link-local), поэтому проверка туда не пошла.</translation>
+    </message>
+    <message>
+        <source>The address sent the look on to %@, whose name could not be looked up, so it was not followed.</source>
+        <translation>Адрес перенаправил проверку на %@, но имя этого адреса не удалось найти, поэтому проверка туда не пошла.</translation>
     </message>
 </context>
 </TS>

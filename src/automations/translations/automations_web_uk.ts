@@ -64,8 +64,12 @@
         <translation>Адреса пересилала перевірку далі понад %@ разів, тож перевірка далі не пішла.</translation>
     </message>
     <message>
-        <source>The address sent the look on to %@, which is on this computer or its local network, so it was not followed.</source>
-        <translation>Адреса переслала перевірку на %@, а це адреса на цьому комп’ютері чи в його локальній мережі, тож перевірка туди не пішла.</translation>
+        <source>The address sent the look on to %@, which is this computer itself or a link-local address, so it was not followed.</source>
+        <translation>Адреса переслала перевірку на %@, а це сам цей комп’ютер або локальна адреса каналу (link-local), тож перевірка туди не пішла.</translation>
+    </message>
+    <message>
+        <source>The address sent the look on to %@, whose name could not be looked up, so it was not followed.</source>
+        <translation>Адреса переслала перевірку на %@, але ім’я цієї адреси не вдалося знайти, тож перевірка туди не пішла.</translation>
     </message>
 </context>
 </TS>

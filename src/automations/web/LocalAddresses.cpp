@@ -52,7 +52,11 @@ bool LocalAddresses::isLocal(const QString& host, const QList<QHostAddress>& add
 bool LocalAddresses::redirectAllowed(const QString& watchHost, const QList<QHostAddress>& watchAddresses,
                                      const QString& targetHost, const QList<QHostAddress>& targetAddresses)
 {
-    return !isLocal(targetHost, targetAddresses) || isLocal(watchHost, watchAddresses);
+    if (isLocal(watchHost, watchAddresses))
+        return true;
+    if (isLocal(targetHost, targetAddresses))
+        return false;
+    return !targetAddresses.isEmpty() || !QHostAddress(plainHost(targetHost)).isNull();
 }
 
 } // namespace orvane

@@ -137,13 +137,18 @@ private:
             return follow(next);
         // A name is judged by what it resolves to, as the platform will connect to it.
         lookUp(next.host(), [this, next](const QList<QHostAddress>& target) {
-            if (!LocalAddresses::isLocal(next.host(), target))
+            // Known to be elsewhere: the watch's own host need not be looked up.
+            if (!target.isEmpty() && !LocalAddresses::isLocal(next.host(), target))
                 return follow(next);
             lookUp(m_watchUrl.host(), [this, next, target](const QList<QHostAddress>& watch) {
                 if (LocalAddresses::redirectAllowed(m_watchUrl.host(), watch, next.host(), target))
                     return follow(next);
-                fail(uiText("The address sent the look on to %@, which is on this computer or its local network, so "
-                            "it was not followed.",
+                if (LocalAddresses::isLocal(next.host(), target))
+                    return fail(uiText("The address sent the look on to %@, which is this computer itself "
+                                       "or a link-local address, so it was not followed.",
+                                       {next.toDisplayString()}));
+                fail(uiText("The address sent the look on to %@, whose name could not be looked up, so it was not "
+                            "followed.",
                             {next.toDisplayString()}));
             });
         });

@@ -41,9 +41,10 @@ struct WebFetchLimits {
 };
 
 // A GET that reaches only http and https addresses (redirects too, and never from https down
-// to http, nor to this computer or its local network unless the address asked for is there
-// itself: `LocalAddresses`), says "User-Agent: Orvane", gives up after the transfer time-out
-// and refuses a body over 5 MiB. The platform cache policy applies.
+// to http, nor to this computer, a link-local address or a name that could not be looked up,
+// unless the address asked for is on this computer or its link itself: `LocalAddresses`),
+// says "User-Agent: Orvane", gives up after the transfer time-out and refuses a body over
+// 5 MiB. The platform cache policy applies.
 class WebFetch final {
 public:
     using Done = std::function<void(WebAnswer)>;

@@ -92,7 +92,9 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     AutomationStore& store = neighbours.automations();
     std::vector<Automation> matches;
     for (const Automation& automation : store.automations()) {
-        if (automation.productID == product.id && nameOf(automation).compare(name, Qt::CaseInsensitive) == 0)
+        // The stored name on one line too: one made elsewhere may hold runs of blanks or a tab.
+        if (automation.productID == product.id
+            && AutomationCreation::oneLineName(nameOf(automation)).compare(name, Qt::CaseInsensitive) == 0)
             matches.push_back(automation);
     }
     if (matches.empty())

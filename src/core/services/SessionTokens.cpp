@@ -25,6 +25,9 @@ QString SessionTokens::tokenFor(const QUuid& chatID)
     auto it = m_held.find(chatID);
     if (it == m_held.end())
         it = m_held.insert(chatID, Held{newToken(), false});
+    // The token may go to a session being started again before any reading showed the last
+    // one down: it waits to be seen up once more, or that reading would end it.
+    it->seenUp = false;
     return it->token;
 }
 

@@ -22,6 +22,7 @@ public:
     using SessionLives = std::function<std::optional<bool>(const QUuid& chatID)>;
 
     // The chat's token: the one its session has, or a new one for the session it starts.
+    // Either way it waits to be seen up again before a reading can end it.
     [[nodiscard]] QString tokenFor(const QUuid& chatID);
     // The chat a token was given to and whose session has not ended; none for anything else.
     // Every token is compared in constant time.
@@ -29,8 +30,9 @@ public:
     // Ends the chat's token, if it has one.
     void end(const QUuid& chatID);
     // Follows the sessions after a whole reading of the engine: a token whose session was seen
-    // up ends once the session is no longer up; a chat that is gone takes its token along. A
-    // token whose session has not come up yet stays for the session being started.
+    // up since it was last handed out ends once the session is no longer up; a chat that is
+    // gone takes its token along. A token whose session has not come up yet stays for the
+    // session being started.
     void follow(const SessionLives& lives);
 
     // Equal bytes, compared without an early exit, so the time taken tells nothing of where

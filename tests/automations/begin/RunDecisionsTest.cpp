@@ -1,10 +1,12 @@
 // Failing, approving and skipping a run, and letting its copy go, over a real store.
 #include "automations/AutomationState.h"
 #include "automations/begin/RunDecisions.h"
+#include "persistence/CoalescedWrites.h"
 
 #include "BeginTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -153,7 +155,10 @@ TEST(RunDecisions, StartingARunOfAnAgentsBriefLetsTheNextRunBeginByItself)
     ASSERT_EQ(f.store.store->run(*first.runID)->state, State::AwaitingApproval);
     ASSERT_TRUE(f.store.store->run(*first.runID)->note);
 
+    const QString runs = QDir(f.store.folder).filePath(u("automation-runs.json"));
+    const int writes = CoalescedWrites::shared().writtenCount(runs);
     f.decisions->approveRun(*first.runID);
+    EXPECT_EQ(CoalescedWrites::shared().writtenCount(runs), writes + 1) << "the start and its note are one write";
     const AutomationRun started = *f.store.store->run(*first.runID);
     EXPECT_EQ(started.state, State::Preparing);
     EXPECT_EQ(started.note, std::nullopt);

@@ -252,11 +252,22 @@ TEST_F(WebWatchChecksTest, ALookFromTheOpenNetworkIsNotSentOnToThisComputer)
     for (size_t i = 0; i < local.size(); ++i) {
         const QString address = u("http://192.0.2.10/home-%1").arg(i);
         const QString refused = u("The address sent the look on to ") + QUrl(QString::fromUtf8(local[i])).toDisplayString()
-                                + u(", which is on this computer or its local network, so it was not followed.");
+                                + u(", which is this computer itself or a link-local address, so it was not followed.");
         EXPECT_EQ(feed(address), (WatchCheck{{}, {}, refused, {}, {}})) << local[i].toStdString();
         EXPECT_EQ(page(address).error, refused) << local[i].toStdString();
     }
     EXPECT_TRUE(server.requestsFor("/rss").isEmpty()) << "this computer was asked";
+
+    // A name that cannot be looked up is not left to the platform to look up again (a second
+    // answer could be this computer): the redirect is refused, never sent to the proxy.
+    const QByteArray unknown = "http://nowhere.invalid:" + port + "/rss";
+    proxy.serve("http://192.0.2.10/to-unknown", HttpResponse::redirect(unknown));
+    proxy.serve("http://nowhere.invalid:" + port + "/rss", HttpResponse::ok(kServedRss));
+    const QString unresolved = u("The address sent the look on to ") + QUrl(QString::fromUtf8(unknown)).toDisplayString()
+                               + u(", whose name could not be looked up, so it was not followed.");
+    EXPECT_EQ(feed(u("http://192.0.2.10/to-unknown")), (WatchCheck{{}, {}, unresolved, {}, {}}));
+    EXPECT_EQ(page(u("http://192.0.2.10/to-unknown")).error, unresolved);
+    EXPECT_TRUE(proxy.requestsFor("http://nowhere.invalid:" + port + "/rss").isEmpty()) << "the redirect was followed";
 }
 
 // A watch that names this computer itself may be sent on within it.
