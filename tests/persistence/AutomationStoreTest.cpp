@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -726,6 +727,125 @@ TEST_F(AutomationStoreTest, ABurstOfRunChangesIsOneWriteOfExactlyTheExpectedRuns
         EXPECT_EQ(open()->runs(), expected);
         EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
     }
+}
+
+// The list as the store keeps it without an index: every lookup walks the runs.
+struct PlainRuns {
+    std::vector<AutomationRun> runs;
+
+    bool addOnce(const AutomationRun& run)
+    {
+        if (std::any_of(runs.begin(), runs.end(), [&](const AutomationRun& r) {
+                return r.automationID == run.automationID && r.occurrence == run.occurrence;
+            }))
+            return false;
+        runs.push_back(run);
+        std::vector<const AutomationRun*> own;
+        for (const AutomationRun& r : runs) {
+            if (r.automationID == run.automationID)
+                own.push_back(&r);
+        }
+        const auto over = static_cast<qsizetype>(own.size()) - AutomationStore::kRunsPerAutomation;
+        if (over <= 0)
+            return true;
+        std::vector<const AutomationRun*> candidates;
+        std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
+                     [](const AutomationRun* r) { return AutomationRun::isEnded(r->state) && !r->needsAttention(); });
+        std::stable_sort(candidates.begin(), candidates.end(), [](const AutomationRun* a, const AutomationRun* b) {
+            if (a->isQuiet() != b->isQuiet())
+                return a->isQuiet();
+            return a->createdAt < b->createdAt;
+        });
+        QSet<QUuid> ids;
+        for (qsizetype i = 0; i < std::min(over, static_cast<qsizetype>(candidates.size())); ++i)
+            ids.insert(candidates[static_cast<size_t>(i)]->id);
+        std::erase_if(runs, [&](const AutomationRun& r) { return r.automationID == run.automationID && ids.contains(r.id); });
+        return true;
+    }
+
+    void update(const QUuid& id, const AutomationStore::RunChange& change)
+    {
+        const auto it = std::find_if(runs.begin(), runs.end(), [&](const AutomationRun& r) { return r.id == id; });
+        if (it != runs.end())
+            change(*it);
+    }
+};
+
+// Long mixed bursts (adds past the cap, refused occurrences, changes that move a run to
+// another occurrence, automation or id, ids held twice) end with the runs a plain list
+// gives, found alike by every lookup, in one write.
+TEST_F(AutomationStoreTest, AnyBurstOfRunChangesEndsAsAPlainListWouldInOneWrite)
+{
+    const std::vector<QUuid> automations = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    const State states[] = {State::Finished, State::Finished, State::Finished, State::Skipped,
+                            State::Failed, State::Running, State::AwaitingApproval};
+    const Result results[] = {Result::Done, Result::NoChange, Result::NeedsYou, Result::Changes};
+    QRandomGenerator random(11);
+    const auto pick = [&random](auto& values) -> auto& {
+        return values[random.bounded(static_cast<int>(std::size(values)))];
+    };
+    auto store = open();
+    PlainRuns plain;
+    std::vector<QUuid> ids;
+    const int writes = writer->writtenCount(path("automation-runs.json"));
+    int added = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int what = random.bounded(10);
+        if (what < 7 || ids.empty()) {
+            AutomationRun r = makeRun(pick(automations), random.bounded(2000), pick(states), pick(results),
+                                      random.bounded(4) != 0);
+            if (!ids.empty() && random.bounded(40) == 0)
+                r.id = pick(ids);
+            ids.push_back(r.id);
+            const bool once = plain.addOnce(r);
+            ASSERT_EQ(store->addRunOnce(r), once) << step;
+            added += once ? 1 : 0;
+            continue;
+        }
+        const QUuid id = pick(ids);
+        const QUuid automation = pick(automations);
+        const QString occurrence = QStringLiteral("slot:%1").arg(random.bounded(2000));
+        const QUuid newID = random.bounded(3) == 0 ? QUuid::createUuid() : id;
+        const bool seen = random.bounded(2) == 0;
+        const AutomationStore::RunChange change = [&](AutomationRun& r) {
+            switch (what) {
+            case 7:
+                r.occurrence = occurrence;
+                break;
+            case 8:
+                r.automationID = automation;
+                break;
+            default:
+                r.id = newID;
+                r.seen = seen;
+                break;
+            }
+        };
+        if (newID != id)
+            ids.push_back(newID);
+        store->updateRun(id, change);
+        plain.update(id, change);
+    }
+    ASSERT_EQ(store->runs(), plain.runs);
+    EXPECT_LT(static_cast<int>(plain.runs.size()), added) << "some runs were pruned";
+    for (const QUuid& id : ids) {
+        const auto first = std::find_if(plain.runs.begin(), plain.runs.end(), [&](const AutomationRun& r) { return r.id == id; });
+        EXPECT_EQ(store->run(id), first == plain.runs.end() ? std::nullopt : std::optional<AutomationRun>(*first));
+    }
+    for (const QUuid& automation : automations) {
+        std::vector<AutomationRun> own;
+        std::copy_if(plain.runs.begin(), plain.runs.end(), std::back_inserter(own),
+                     [&](const AutomationRun& r) { return r.automationID == automation; });
+        EXPECT_EQ(store->runs(automation).size(), own.size());
+        for (int minute = 0; minute < 2000; ++minute) {
+            const QString occurrence = QStringLiteral("slot:%1").arg(minute);
+            EXPECT_EQ(store->hasRunForOccurrence(occurrence, automation),
+                      std::any_of(own.begin(), own.end(), [&](const AutomationRun& r) { return r.occurrence == occurrence; }));
+        }
+    }
+    scheduler->advance(AutomationStore::kRunsSaveDelay);
+    EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
+    EXPECT_EQ(runsIn(read("automation-runs.json")), plain.runs);
 }
 
 // Run changes that wait for their write land however the store ends: after the window, at
