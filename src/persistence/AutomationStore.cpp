@@ -57,15 +57,16 @@ AutomationStore::AutomationStore(const QString& folder, Options options, QObject
     loadList(m_copyPath, m_copies, m_keptCopies, m_copyStatus);
 }
 
-AutomationStore::~AutomationStore()
-{
-    // Run changes still waiting take their copy of the runs now: the write no longer needs the store.
-    m_writer->settle(m_runPath);
-}
-
 AutomationStore::AutomationStore(const QString& folder, QObject* parent)
     : AutomationStore(folder, Options{}, parent)
 {
+}
+
+AutomationStore::~AutomationStore()
+{
+    // Run changes still waiting take their copy of the runs now: the write no longer needs
+    // the store.
+    m_writer->settle(m_runPath);
 }
 
 QDateTime AutomationStore::now() const
