@@ -3,13 +3,16 @@
 //   writes; the text and the write are the queue's) over backlogs of 500, 2,000 and 8,000 tasks;
 // - the all-products grid's cards (200 products) on a poll that changed nothing, and after
 //   one task changed, over the same backlogs;
-// - the icon scans of a start for 50, 200 and 800 products, until products.json holds them.
+// - the icon scans of a start for 50, 200 and 800 products, until products.json holds them;
+// - 500 automation runs arriving one by one over runs files of 2,000, 20,000 and 80,000 runs
+//   of 200 automations (the last at the cap of 400 each, so every new run prunes one).
 // After the runs a line per family gives the cost at the largest size over the smallest:
 // near 1 when the cost follows what changed, not what is stored.
 #include "BenchModelFolder.h"
 #include "dispatch/ending/TaskEnding.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
@@ -27,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -206,6 +210,69 @@ void BM_IconScansOfAStart(benchmark::State& state)
 }
 BENCHMARK(BM_IconScansOfAStart)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
+// 500 runs, each its own call as the tick makes them, over a runs file of `stored` runs of 200
+// automations. Timed: what the main thread pays, the adds and the taking of what the burst's
+// write needs; the write itself, on the writer's queue in the application, is not.
+void BM_RunsArrivingOneByOne(benchmark::State& state)
+{
+    constexpr int kAutomations = 200;
+    constexpr int kArriving = 500;
+    const int stored = int(state.range(0));
+    QTemporaryDir root;
+    const QString path = root.path() + QStringLiteral("/automation-runs.json");
+    std::vector<QUuid> automations;
+    for (int n = 0; n < kAutomations; ++n)
+        automations.push_back(QUuid::createUuid());
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-400);
+    const auto makeRun = [&](int n) {
+        AutomationRun r;
+        r.id = QUuid::createUuid();
+        r.automationID = automations[std::size_t(n % kAutomations)];
+        r.occurrence = QStringLiteral("slot:%1").arg(n);
+        r.createdAt = t0.addSecs(60LL * n);
+        r.startedAt = r.createdAt;
+        r.finishedAt = r.createdAt.addSecs(30);
+        r.state = AutomationRun::State::Finished;
+        r.result = AutomationRun::Result::Done;
+        r.summary = QStringLiteral("Checked the build; nothing to change.");
+        r.seen = true;
+        return r;
+    };
+    QJsonArray list;
+    for (int n = 0; n < stored; ++n)
+        list.append(makeRun(n).toJson());
+    const QByteArray file = QJsonDocument(list).toJson();
+    CoalescedWrites writer(std::make_unique<ManualScheduler>());
+    int writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(file);
+        }
+        AutomationStore::Options options;
+        options.writer = &writer;
+        auto store = std::make_unique<AutomationStore>(root.path(), options);
+        std::vector<AutomationRun> arriving;
+        for (int n = 0; n < kArriving; ++n)
+            arriving.push_back(makeRun(stored + n));
+        const int before = writer.writtenCount(path);
+        state.ResumeTiming();
+        for (const AutomationRun& run : arriving)
+            store->addRunOnce(run);
+        writer.settle(path);
+        state.PauseTiming();
+        writer.flushAll();
+        writes += writer.writtenCount(path) - before;
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["stored"] = stored;
+    state.counters["writes/burst"] = double(writes) / double(state.iterations());
+}
+BENCHMARK(BM_RunsArrivingOneByOne)->Arg(2000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Prints, per family, the time at the largest size over the time at the smallest.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -216,22 +283,24 @@ public:
             const std::string name = run.benchmark_name();
             const std::string family = name.substr(0, name.find('/'));
             const double ms = run.GetAdjustedRealTime();
+            const double size = name.size() > family.size() ? std::atof(name.c_str() + family.size() + 1) : 1.0;
             auto& [first, last] = m_times[family];
-            if (first == 0)
-                first = ms;
-            last = ms;
+            if (first.first == 0)
+                first = {ms, size};
+            last = {ms, size};
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         for (const auto& [family, times] : m_times)
-            std::printf("%s: largest / smallest size = %.2f (the store is 16x larger)\n", family.c_str(),
-                        times.second / times.first);
+            std::printf("%s: largest / smallest size = %.2f (the store is %.0fx larger)\n", family.c_str(),
+                        times.second.first / times.first.first, times.second.second / times.first.second);
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> m_times;
+    // Per family: (time, size) at the smallest and at the largest size.
+    std::map<std::string, std::pair<std::pair<double, double>, std::pair<double, double>>> m_times;
 };
 
 } // namespace

@@ -51,13 +51,22 @@ AutomationStore::AutomationStore(const QString& folder, Options options, QObject
     , m_copyPath(QDir(folder).filePath(QStringLiteral("work-copies.json")))
 {
     loadList(m_automationPath, m_automations, m_keptAutomations, m_automationStatus);
-    loadList(m_runPath, m_runs, m_keptRuns, m_runStatus);
+    std::vector<AutomationRun> runs;
+    loadList(m_runPath, runs, m_keptRuns, m_runStatus);
+    m_runs = AutomationRunList(std::move(runs));
     loadList(m_copyPath, m_copies, m_keptCopies, m_copyStatus);
 }
 
 AutomationStore::AutomationStore(const QString& folder, QObject* parent)
     : AutomationStore(folder, Options{}, parent)
 {
+}
+
+AutomationStore::~AutomationStore()
+{
+    // Run changes still waiting take their copy of the runs now: the write no longer needs
+    // the store.
+    m_writer->settle(m_runPath);
 }
 
 QDateTime AutomationStore::now() const
@@ -124,23 +133,24 @@ std::vector<Automation> AutomationStore::automationsOfProduct(const QUuid& produ
 
 std::optional<AutomationRun> AutomationStore::run(const QUuid& id) const
 {
-    return findById(m_runs, id);
+    const qsizetype i = m_runs.indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_runs.items()[static_cast<size_t>(i)];
 }
 
 std::vector<AutomationRun> AutomationStore::runs(const QUuid& automationID) const
 {
     std::vector<AutomationRun> out;
-    std::copy_if(m_runs.begin(), m_runs.end(), std::back_inserter(out),
-                 [&automationID](const AutomationRun& r) { return r.automationID == automationID; });
+    for (const qsizetype i : m_runs.placesOf(automationID))
+        out.push_back(m_runs.items()[static_cast<size_t>(i)]);
     std::stable_sort(out.begin(), out.end(), [](const AutomationRun& a, const AutomationRun& b) { return a.createdAt > b.createdAt; });
     return out;
 }
 
 bool AutomationStore::hasRunForOccurrence(const QString& occurrence, const QUuid& automationID) const
 {
-    return std::any_of(m_runs.begin(), m_runs.end(), [&](const AutomationRun& r) {
-        return r.automationID == automationID && r.occurrence == occurrence;
-    });
+    return m_runs.hasOccurrence(automationID, occurrence);
 }
 
 std::optional<WorkCopy> AutomationStore::workCopy(const QUuid& id) const
@@ -167,7 +177,16 @@ bool AutomationStore::saveAutomations()
 
 void AutomationStore::saveRuns()
 {
-    m_writer->writeNow(m_runPath, producerFor(m_runs, m_keptRuns, json::Layout::Indented));
+    m_writer->writeNow(m_runPath, producerFor(m_runs.items(), m_keptRuns, json::Layout::Compact));
+}
+
+void AutomationStore::saveRunsSoon()
+{
+    m_writer->scheduleSnapshot(
+        m_runPath, this,
+        // Taken once per window on this thread (a copy of the list, no encoding); the text is
+        // made and written on the queue. The large file: compact, as the reader takes either.
+        [this] { return producerFor(m_runs.items(), m_keptRuns, json::Layout::Compact); }, kRunsSaveDelay);
 }
 
 void AutomationStore::saveCopies()
@@ -302,57 +321,58 @@ void AutomationStore::noteEvaluated(const QUuid& id, const QDateTime& date)
 
 void AutomationStore::changeRun(const QUuid& id, const RunChange& change)
 {
-    const qsizetype i = indexOfId(m_runs, id);
+    const qsizetype i = m_runs.indexOf(id);
     if (i < 0)
         return;
-    AutomationRun& stored = m_runs[static_cast<size_t>(i)];
+    const AutomationRun& stored = m_runs.items()[static_cast<size_t>(i)];
     AutomationRun copy = stored;
     if (change)
         change(copy);
     if (copy == stored)
         return;
-    stored = std::move(copy);
+    m_runs.replace(i, std::move(copy));
     emit runsChanged();
-    saveRuns();
+    saveRunsSoon();
 }
 
 bool AutomationStore::addRunOnce(const AutomationRun& run)
 {
     if (hasRunForOccurrence(run.occurrence, run.automationID))
         return false;
-    m_runs.push_back(run);
+    m_runs.append(run);
     pruneRuns(run.automationID);
     emit runsChanged();
-    saveRuns();
+    saveRunsSoon();
     return true;
 }
 
 void AutomationStore::pruneRuns(const QUuid& automationID)
 {
-    std::vector<const AutomationRun*> own;
-    for (const AutomationRun& r : m_runs) {
-        if (r.automationID == automationID)
-            own.push_back(&r);
-    }
+    // Only this automation's runs are counted, so only they may go.
+    const std::vector<qsizetype> own = m_runs.placesOf(automationID);
     const auto n = static_cast<qsizetype>(own.size());
     if (n <= kRunsPerAutomation)
         return;
-    std::vector<const AutomationRun*> candidates;
+    const std::vector<AutomationRun>& runs = m_runs.items();
+    const auto at = [&runs](qsizetype i) -> const AutomationRun& { return runs[static_cast<size_t>(i)]; };
+    std::vector<qsizetype> candidates;
     std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
-                 [](const AutomationRun* r) { return AutomationRun::isEnded(r->state) && !r->needsAttention(); });
-    std::stable_sort(candidates.begin(), candidates.end(), [](const AutomationRun* a, const AutomationRun* b) {
-        if (a->isQuiet() != b->isQuiet())
-            return a->isQuiet();
-        return a->createdAt < b->createdAt;
+                 [&](qsizetype i) { return AutomationRun::isEnded(at(i).state) && !at(i).needsAttention(); });
+    std::stable_sort(candidates.begin(), candidates.end(), [&](qsizetype a, qsizetype b) {
+        if (at(a).isQuiet() != at(b).isQuiet())
+            return at(a).isQuiet();
+        return at(a).createdAt < at(b).createdAt;
     });
     const auto take = std::min<qsizetype>(n - kRunsPerAutomation, static_cast<qsizetype>(candidates.size()));
     if (take <= 0)
         return;
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < take; ++i)
-        ids.insert(candidates[static_cast<size_t>(i)]->id);
-    // Only this automation's runs are counted, so only they may go.
-    std::erase_if(m_runs, [&](const AutomationRun& r) { return r.automationID == automationID && ids.contains(r.id); });
+        ids.insert(at(candidates[static_cast<size_t>(i)]).id);
+    // A chosen id takes every run of the automation that holds it.
+    std::vector<qsizetype> going;
+    std::copy_if(own.begin(), own.end(), std::back_inserter(going), [&](qsizetype i) { return ids.contains(at(i).id); });
+    m_runs.removeAt(std::move(going));
 }
 
 void AutomationStore::updateRun(const QUuid& id, const RunChange& change)

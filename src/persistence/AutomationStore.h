@@ -5,6 +5,7 @@
 #include "model/run/AutomationRun.h"
 #include "model/common/KeptElements.h"
 #include "model/work/WorkCopy.h"
+#include "persistence/AutomationRunList.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>
@@ -23,8 +24,10 @@ class CoalescedWrites;
 // The user's automations, their runs and the work copies that runs, chats and tasks work
 // in, each list in a file of its own in the state folder ("automations.json",
 // "automation-runs.json", "work-copies.json"). Every change is written at once, except
-// the automations' evaluation dates, which are written 60 s after the first unwritten one.
-// Main thread only.
+// the automations' evaluation dates, which are written 60 s after the first unwritten one,
+// and the runs: their changes within kRunsSaveDelay of the first unwritten one are one
+// write, encoded and made on the writer's queue (the flush at quit lands it; a store that
+// goes first hands its copy of the runs to the writer). Main thread only.
 //
 // Nothing read is lost: each list is read record by record; a record that cannot be read
 // is logged and written back exactly as it was found (a lost work-copy record would leave
@@ -42,9 +45,12 @@ public:
     // Runs kept per automation, where the pruning rule lets them go.
     static constexpr qsizetype kRunsPerAutomation = 400;
     static constexpr double kEvaluationWriteDelaySeconds = 60.0;
+    // How long run changes may wait before they are written (what a crash can lose).
+    static constexpr double kRunsSaveDelay = 1.0;
 
     AutomationStore(const QString& folder, Options options, QObject* parent = nullptr);
     explicit AutomationStore(const QString& folder, QObject* parent = nullptr);
+    ~AutomationStore() override;
 
     enum class File { Automations, Runs, Copies };
     [[nodiscard]] LoadStatus loadStatus(File file) const;
@@ -53,7 +59,7 @@ public:
 
     // ---- reading ----
     [[nodiscard]] const std::vector<Automation>& automations() const { return m_automations; }
-    [[nodiscard]] const std::vector<AutomationRun>& runs() const { return m_runs; }
+    [[nodiscard]] const std::vector<AutomationRun>& runs() const { return m_runs.items(); }
     [[nodiscard]] const std::vector<WorkCopy>& copies() const { return m_copies; }
     // True while the last immediate write of automations.json failed.
     [[nodiscard]] bool automationsUnsaved() const { return m_automationsUnsaved; }
@@ -93,7 +99,8 @@ public:
     // Sets the date in place without stamping; the file follows within 60 s.
     void noteEvaluated(const QUuid& id, const QDateTime& date);
 
-    // ---- runs (the first with the id; only a real change writes; nothing is stamped) ----
+    // ---- runs (the first with the id; only a real change writes, within kRunsSaveDelay;
+    // nothing is stamped) ----
     using RunChange = std::function<void(AutomationRun&)>;
     // False, writing nothing, when the automation already has a run for the occurrence.
     bool addRunOnce(const AutomationRun& run);
@@ -127,7 +134,7 @@ public:
     void markCopyMerged(const QUuid& id, const QString& commit);
     void finishCopyMerge(const QUuid& id, const QString& commit);
 
-    // ---- whole-list writes ----
+    // ---- whole-list writes (at once; a waiting write of the runs is dropped) ----
     bool saveAutomations();
     void saveRuns();
     void saveCopies();
@@ -144,6 +151,8 @@ private:
     void changeRun(const QUuid& id, const RunChange& change);
     void changeCopy(const QUuid& id, const std::function<void(WorkCopy&)>& change);
     void pruneRuns(const QUuid& automationID);
+    // One write of the runs as they are when the delay is over, encoded off the main thread.
+    void saveRunsSoon();
     void setAutomationsUnsaved(bool unsaved);
 
     template <class T>
@@ -155,7 +164,7 @@ private:
     QString m_runPath;
     QString m_copyPath;
     std::vector<Automation> m_automations;
-    std::vector<AutomationRun> m_runs;
+    AutomationRunList m_runs;
     std::vector<WorkCopy> m_copies;
     KeptElements m_keptAutomations;
     KeptElements m_keptRuns;

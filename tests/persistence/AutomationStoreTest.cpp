@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,7 @@ TEST_F(AutomationStoreTest, OneUnreadableRecordPerFileIsKeptAndWrittenBackUnchan
     store->markRunSeen(run.id);
     store->markRunDiscarded(run.id);
     store->markCopyRemoved(copy.id);
+    writer->flushAll();
     EXPECT_EQ(read("automations.json").at(1).toObject(), badAutomation);
     EXPECT_EQ(read("automation-runs.json").at(0).toObject(), badRun);
     EXPECT_EQ(read("work-copies.json").at(1).toObject(), newerCopy);
@@ -170,6 +172,8 @@ TEST_F(AutomationStoreTest, AFileThatIsNotAListIsSetAsideAndTheOthersLoad)
     ASSERT_EQ(aside.size(), 1);
 
     EXPECT_TRUE(store->addRunOnce(makeRun(store->automations()[0].id, 1)));
+    writer->flushAll();
+    EXPECT_EQ(read("automation-runs.json").size(), 1);
     EXPECT_EQ(test::readFile(dir + QLatin1Char('/') + aside.front()), R"({"runs":[]})");
 }
 
@@ -190,6 +194,7 @@ TEST_F(AutomationStoreTest, KeysTheRecordDoesNotModelSurviveAChange)
     EXPECT_TRUE(store->clearPipeline(a.id)); // nothing to clear: no write, still true
     store->updateAutomation(a.id, [](Automation& x) { x.pipelineID = QStringLiteral("p1"); });
     store->setRunNote(r.id, QStringLiteral("n"));
+    writer->flushAll();
     const QJsonObject written = read("automations.json").at(0).toObject();
     EXPECT_EQ(written.value(QStringLiteral("brief")).toString(), QStringLiteral("Check the build"));
     EXPECT_EQ(written.value(QStringLiteral("trigger")), storedAutomation.value(QStringLiteral("trigger")));
@@ -216,6 +221,7 @@ TEST_F(AutomationStoreTest, DuplicateIdsAndRemoval)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(read("automations.json").size(), 0);
     EXPECT_EQ(store->runs(a.id).size(), 1u) << "runs stay";
+    writer->flushAll();
     EXPECT_EQ(read("automation-runs.json").size(), 1);
 
     QFile::remove(path("automations.json"));
@@ -229,9 +235,11 @@ TEST_F(AutomationStoreTest, OneRunPerOccurrenceOfAnAutomation)
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     ASSERT_TRUE(store->addRunOnce(makeRun(a, 1)));
+    writer->flushAll();
     QFile::remove(path("automation-runs.json"));
     QSignalSpy changed(store.get(), &AutomationStore::runsChanged);
     EXPECT_FALSE(store->addRunOnce(makeRun(a, 1)));
+    writer->flushAll();
     EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(store->addRunOnce(makeRun(b, 1)));
@@ -306,6 +314,7 @@ TEST_F(AutomationStoreTest, RunsArePrunedTo400PerAutomationKeepingThoseThatNeedA
             EXPECT_FALSE(store->run(existing[static_cast<size_t>(399 - c.removed)].id).has_value());
         }
         EXPECT_EQ(store->run(added.id).has_value(), c.removed != -2);
+        writer->flushAll();
         EXPECT_EQ(read("automation-runs.json").size(), c.expectedCount + 1);
     }
 }
@@ -421,16 +430,20 @@ TEST_F(AutomationStoreTest, RunChanges)
     EXPECT_EQ(store->run(r.id)->note, foreign.arg(QStringLiteral("abcde")));
 
     store->recordSettledTip(r.id, QStringLiteral("tip-1"));
+    writer->flushAll();
     QFile::remove(path("automation-runs.json"));
     store->recordSettledTip(r.id, QStringLiteral("tip-2"));
     EXPECT_EQ(store->run(r.id)->settledTip, QStringLiteral("tip-1"));
+    writer->flushAll();
     EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
 
     store->clearRetryOwed(r.id);
     EXPECT_EQ(store->run(r.id)->retryOwed, std::optional<bool>(false)) << "present and false, not absent";
+    writer->flushAll();
     EXPECT_TRUE(QFileInfo::exists(path("automation-runs.json")));
     QFile::remove(path("automation-runs.json"));
     store->clearRetryOwed(r.id);
+    writer->flushAll();
     EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
 
     store->markRunMerged(r.id, QStringLiteral("main"));
@@ -442,6 +455,7 @@ TEST_F(AutomationStoreTest, RunChanges)
     EXPECT_EQ(reopened.state, State::Running);
     EXPECT_EQ(reopened.startedAt, clock);
     EXPECT_FALSE(reopened.result || reopened.finishedAt || reopened.handoff);
+    writer->flushAll();
     EXPECT_FALSE(read("automation-runs.json").at(0).toObject().contains(QStringLiteral("result")));
 }
 
@@ -551,6 +565,7 @@ TEST_F(AutomationStoreTest, StoredFilesOfAnotherVersionLoseNothingWhenSaved)
     const QUuid changed = watched.id;
     ASSERT_TRUE(store->updateAutomation(changed, [](Automation& a) { a.pipelineID = QStringLiteral("p1"); }));
     store->setRunNote(run(1).id, QStringLiteral("n"));
+    writer->flushAll();
     const QJsonArray savedAutomations = read("automations.json");
     const QJsonArray savedRuns = read("automation-runs.json");
     ASSERT_EQ(savedAutomations.size(), automations.size());
@@ -574,6 +589,310 @@ TEST_F(AutomationStoreTest, StoredFilesOfAnotherVersionLoseNothingWhenSaved)
     const auto again = open();
     EXPECT_EQ(again->automations(), store->automations());
     EXPECT_EQ(again->runs(), store->runs());
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+std::vector<AutomationRun> runsIn(const QJsonArray& array)
+{
+    std::vector<AutomationRun> out;
+    for (const QJsonValue& element : array)
+        out.push_back(AutomationRun::fromJson(element).value());
+    return out;
+}
+
+std::vector<AutomationRun> withNote(std::vector<AutomationRun> runs, size_t i, const QString& note)
+{
+    runs[i].note = note;
+    return runs;
+}
+
+struct BurstCase {
+    const char* name;
+    std::vector<AutomationRun> stored;
+    std::function<void(AutomationStore&)> burst;
+    std::vector<AutomationRun> expected; // in stored order
+};
+
+// Whatever a burst of run changes does (adds, replacements, pruning), its result is in
+// memory at once, in the file after one write, and the same once the file is read again.
+TEST_F(AutomationStoreTest, ABurstOfRunChangesIsOneWriteOfExactlyTheExpectedRuns)
+{
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    const AutomationRun a1 = makeRun(a, 1);
+    const AutomationRun a2 = makeRun(a, 2);
+    const AutomationRun b1 = makeRun(b, 1);
+    const AutomationRun b2 = makeRun(b, 2);
+    AutomationRun a1Twin = makeRun(b, 5); // another run with a1's id: ids are not enforced
+    a1Twin.id = a1.id;
+
+    // 400 ended runs of `a`, stored newest first, and one of `b`.
+    std::vector<AutomationRun> full;
+    for (int i = 399; i >= 0; --i)
+        full.push_back(makeRun(a, i));
+    full.push_back(b1);
+    std::vector<AutomationRun> arriving;
+    for (int i = 0; i < 50; ++i)
+        arriving.push_back(makeRun(a, 1000 + i));
+    std::vector<AutomationRun> prunedFull;
+    for (const AutomationRun& r : full) {
+        if (r.automationID != a || r.createdAt >= kBase.addSecs(60LL * 50))
+            prunedFull.push_back(r);
+    }
+    prunedFull.insert(prunedFull.end(), arriving.begin(), arriving.end());
+
+    AutomationRun moved = a1;
+    moved.occurrence = QStringLiteral("slot:9");
+    const AutomationRun again = makeRun(a, 1); // slot:1 once more, under a new id
+    AutomationRun movedToA = b1;
+    movedToA.automationID = a;
+    // Now 402 runs: the two oldest go, minute 0 and the first of minute 1 in stored order.
+    std::vector<AutomationRun> afterMove = {full.begin(), full.begin() + 398};
+    afterMove.push_back(movedToA);
+    afterMove.push_back(arriving[0]);
+    // The oldest run of `a` shares its id with a run of `b`: once it goes, the id finds that one.
+    AutomationRun oldestTwin = makeRun(b, 7);
+    oldestTwin.id = full[399].id;
+    std::vector<AutomationRun> withTwin = full;
+    withTwin.push_back(oldestTwin);
+    std::vector<AutomationRun> afterTwin = {full.begin(), full.begin() + 399};
+    afterTwin.push_back(b1);
+    afterTwin.push_back(oldestTwin);
+    afterTwin.push_back(arriving[0]);
+
+    const std::vector<BurstCase> cases = {
+        {"new runs go at the end; a second run for an occurrence is refused", {a1},
+         [&](AutomationStore& s) {
+             EXPECT_TRUE(s.addRunOnce(a2));
+             EXPECT_TRUE(s.addRunOnce(b1));
+             EXPECT_FALSE(s.addRunOnce(again));
+             EXPECT_TRUE(s.addRunOnce(b2));
+         },
+         {a1, a2, b1, b2}},
+        {"a change replaces the first run with the id in its place", {a1, a1Twin, a2},
+         [&](AutomationStore& s) {
+             s.setRunNote(a1.id, QStringLiteral("first"));
+             s.setRunNote(a2.id, QStringLiteral("second"));
+             s.setRunNote(a1.id, QStringLiteral("first again"));
+         },
+         withNote(withNote({a1, a1Twin, a2}, 0, QStringLiteral("first again")), 2, QStringLiteral("second"))},
+        {"a run whose occurrence changed frees the old one and holds the new", {a1, a2},
+         [&](AutomationStore& s) {
+             s.updateRun(a1.id, [](AutomationRun& r) { r.occurrence = QStringLiteral("slot:9"); });
+             EXPECT_TRUE(s.addRunOnce(again));
+             EXPECT_FALSE(s.addRunOnce(makeRun(a, 9)));
+         },
+         {moved, a2, again}},
+        {"each of 50 runs over 400 prunes the oldest of its automation only", full,
+         [&](AutomationStore& s) {
+             for (const AutomationRun& r : arriving)
+                 EXPECT_TRUE(s.addRunOnce(r));
+         },
+         prunedFull},
+        {"a run moved to another automation counts there", full,
+         [&](AutomationStore& s) {
+             s.updateRun(b1.id, [&](AutomationRun& r) { r.automationID = a; });
+             EXPECT_TRUE(s.addRunOnce(arriving[0]));
+         },
+         afterMove},
+        {"a pruned run's id is then the other run's with it", withTwin,
+         [&](AutomationStore& s) { EXPECT_TRUE(s.addRunOnce(arriving[0])); }, afterTwin},
+    };
+    for (const BurstCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer->flushAll();
+        put("automation-runs.json", arrayOf(c.stored));
+        auto store = open();
+        const int writes = writer->writtenCount(path("automation-runs.json"));
+        c.burst(*store);
+        const std::vector<AutomationRun>& expected = c.expected;
+        EXPECT_EQ(store->runs(), expected);
+        for (const AutomationRun& r : expected) {
+            const auto first = std::find_if(expected.begin(), expected.end(), [&](const AutomationRun& e) { return e.id == r.id; });
+            EXPECT_EQ(store->run(r.id), std::optional<AutomationRun>(*first));
+        }
+        EXPECT_EQ(static_cast<qsizetype>(store->runs(a).size()),
+                  std::count_if(expected.begin(), expected.end(), [&](const AutomationRun& r) { return r.automationID == a; }));
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes) << "the burst waits for its window";
+
+        scheduler->advance(AutomationStore::kRunsSaveDelay);
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
+        EXPECT_EQ(runsIn(read("automation-runs.json")), expected);
+        store.reset();
+        EXPECT_EQ(open()->runs(), expected);
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
+    }
+}
+
+// The list as the store keeps it without an index: every lookup walks the runs.
+struct PlainRuns {
+    std::vector<AutomationRun> runs;
+
+    bool addOnce(const AutomationRun& run)
+    {
+        if (std::any_of(runs.begin(), runs.end(), [&](const AutomationRun& r) {
+                return r.automationID == run.automationID && r.occurrence == run.occurrence;
+            }))
+            return false;
+        runs.push_back(run);
+        std::vector<const AutomationRun*> own;
+        for (const AutomationRun& r : runs) {
+            if (r.automationID == run.automationID)
+                own.push_back(&r);
+        }
+        const auto over = static_cast<qsizetype>(own.size()) - AutomationStore::kRunsPerAutomation;
+        if (over <= 0)
+            return true;
+        std::vector<const AutomationRun*> candidates;
+        std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
+                     [](const AutomationRun* r) { return AutomationRun::isEnded(r->state) && !r->needsAttention(); });
+        std::stable_sort(candidates.begin(), candidates.end(), [](const AutomationRun* a, const AutomationRun* b) {
+            if (a->isQuiet() != b->isQuiet())
+                return a->isQuiet();
+            return a->createdAt < b->createdAt;
+        });
+        QSet<QUuid> ids;
+        for (qsizetype i = 0; i < std::min(over, static_cast<qsizetype>(candidates.size())); ++i)
+            ids.insert(candidates[static_cast<size_t>(i)]->id);
+        std::erase_if(runs, [&](const AutomationRun& r) { return r.automationID == run.automationID && ids.contains(r.id); });
+        return true;
+    }
+
+    void update(const QUuid& id, const AutomationStore::RunChange& change)
+    {
+        const auto it = std::find_if(runs.begin(), runs.end(), [&](const AutomationRun& r) { return r.id == id; });
+        if (it != runs.end())
+            change(*it);
+    }
+};
+
+// Long mixed bursts (adds past the cap, refused occurrences, changes that move a run to
+// another occurrence, automation or id, ids held twice) end with the runs a plain list
+// gives, found alike by every lookup, in one write.
+TEST_F(AutomationStoreTest, AnyBurstOfRunChangesEndsAsAPlainListWouldInOneWrite)
+{
+    const std::vector<QUuid> automations = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    const State states[] = {State::Finished, State::Finished, State::Finished, State::Skipped,
+                            State::Failed, State::Running, State::AwaitingApproval};
+    const Result results[] = {Result::Done, Result::NoChange, Result::NeedsYou, Result::Changes};
+    QRandomGenerator random(11);
+    const auto pick = [&random](auto& values) -> auto& {
+        return values[random.bounded(static_cast<int>(std::size(values)))];
+    };
+    auto store = open();
+    PlainRuns plain;
+    std::vector<QUuid> ids;
+    const int writes = writer->writtenCount(path("automation-runs.json"));
+    int added = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const int what = random.bounded(10);
+        if (what < 7 || ids.empty()) {
+            AutomationRun r = makeRun(pick(automations), random.bounded(2000), pick(states), pick(results),
+                                      random.bounded(4) != 0);
+            if (!ids.empty() && random.bounded(40) == 0)
+                r.id = pick(ids);
+            ids.push_back(r.id);
+            const bool once = plain.addOnce(r);
+            ASSERT_EQ(store->addRunOnce(r), once) << step;
+            added += once ? 1 : 0;
+            continue;
+        }
+        const QUuid id = pick(ids);
+        const QUuid automation = pick(automations);
+        const QString occurrence = QStringLiteral("slot:%1").arg(random.bounded(2000));
+        const QUuid newID = random.bounded(3) == 0 ? QUuid::createUuid() : id;
+        const bool seen = random.bounded(2) == 0;
+        const AutomationStore::RunChange change = [&](AutomationRun& r) {
+            switch (what) {
+            case 7:
+                r.occurrence = occurrence;
+                break;
+            case 8:
+                r.automationID = automation;
+                break;
+            default:
+                r.id = newID;
+                r.seen = seen;
+                break;
+            }
+        };
+        if (newID != id)
+            ids.push_back(newID);
+        store->updateRun(id, change);
+        plain.update(id, change);
+    }
+    ASSERT_EQ(store->runs(), plain.runs);
+    EXPECT_LT(static_cast<int>(plain.runs.size()), added) << "some runs were pruned";
+    for (const QUuid& id : ids) {
+        const auto first = std::find_if(plain.runs.begin(), plain.runs.end(), [&](const AutomationRun& r) { return r.id == id; });
+        EXPECT_EQ(store->run(id), first == plain.runs.end() ? std::nullopt : std::optional<AutomationRun>(*first));
+    }
+    for (const QUuid& automation : automations) {
+        std::vector<AutomationRun> own;
+        std::copy_if(plain.runs.begin(), plain.runs.end(), std::back_inserter(own),
+                     [&](const AutomationRun& r) { return r.automationID == automation; });
+        EXPECT_EQ(store->runs(automation).size(), own.size());
+        for (int minute = 0; minute < 2000; ++minute) {
+            const QString occurrence = QStringLiteral("slot:%1").arg(minute);
+            EXPECT_EQ(store->hasRunForOccurrence(occurrence, automation),
+                      std::any_of(own.begin(), own.end(), [&](const AutomationRun& r) { return r.occurrence == occurrence; }));
+        }
+    }
+    scheduler->advance(AutomationStore::kRunsSaveDelay);
+    EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
+    EXPECT_EQ(runsIn(read("automation-runs.json")), plain.runs);
+}
+
+// Run changes that wait for their write land however the store ends: after the window, at
+// the flush of quit, after the store is gone, or when the file is opened again.
+TEST_F(AutomationStoreTest, PendingRunChangesLandOnceHoweverTheStoreEnds)
+{
+    const QUuid a = QUuid::createUuid();
+    const AutomationRun kept = makeRun(a, 0);
+    enum class Lands { AfterTheWindow, AtQuit, AtQuitAfterTheStoreIsGone, WhenOpenedAgainAfterTheStoreIsGone };
+    for (const Lands lands : {Lands::AfterTheWindow, Lands::AtQuit, Lands::AtQuitAfterTheStoreIsGone,
+                              Lands::WhenOpenedAgainAfterTheStoreIsGone}) {
+        SCOPED_TRACE(static_cast<int>(lands));
+        writer->flushAll();
+        put("automation-runs.json", {kept.toJson()});
+        auto store = open();
+        const int writes = writer->writtenCount(path("automation-runs.json"));
+        std::vector<AutomationRun> expected = {kept};
+        for (int i = 1; i <= 20; ++i) {
+            expected.push_back(makeRun(a, i));
+            ASSERT_TRUE(store->addRunOnce(expected.back()));
+        }
+        store->markRunStarted(kept.id);
+        expected.front() = *store->run(kept.id);
+        ASSERT_EQ(expected.front().state, State::Running);
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes);
+
+        switch (lands) {
+        case Lands::AfterTheWindow:
+            scheduler->advance(AutomationStore::kRunsSaveDelay);
+            break;
+        case Lands::AtQuit:
+            writer->flushAll();
+            break;
+        case Lands::AtQuitAfterTheStoreIsGone:
+            store.reset();
+            writer->flushAll();
+            break;
+        case Lands::WhenOpenedAgainAfterTheStoreIsGone:
+            store.reset();
+            EXPECT_EQ(open()->runs(), expected);
+            break;
+        }
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1);
+        EXPECT_EQ(runsIn(read("automation-runs.json")), expected);
+        scheduler->advance(60.0);
+        EXPECT_EQ(writer->writtenCount(path("automation-runs.json")), writes + 1) << "nothing is written twice";
+    }
 }
 
 } // namespace
