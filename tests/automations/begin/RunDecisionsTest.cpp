@@ -158,6 +158,7 @@ TEST(RunDecisions, StartingARunOfAnAgentsBriefLetsTheNextRunBeginByItself)
     const QString runs = QDir(f.store.folder).filePath(u("automation-runs.json"));
     const int writes = CoalescedWrites::shared().writtenCount(runs);
     f.decisions->approveRun(*first.runID);
+    CoalescedWrites::shared().flush(runs);
     EXPECT_EQ(CoalescedWrites::shared().writtenCount(runs), writes + 1) << "the start and its note are one write";
     const AutomationRun started = *f.store.store->run(*first.runID);
     EXPECT_EQ(started.state, State::Preparing);
