@@ -432,7 +432,7 @@ ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     m_turn = std::make_unique<ForemanTurn>(m_parts.model, m_parts.area.brain(), *m_sides);
     m_reconnaissance = std::make_unique<PlanReconnaissance>(*m_planSide);
     m_facts = std::make_unique<PlanFacts>(m_parts.model, *m_planSide, *m_reconnaissance);
-    m_plans = std::make_unique<PlanDrafting>(m_parts.model, *m_turn, *m_sides, *m_planSide);
+    m_plans = std::make_unique<PlanDrafting>(m_parts.model.projects(), *m_turn, *m_sides, *m_planSide);
     m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
     m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
     // A removed product's proposal goes with it; bringing the product back does not revive it.

@@ -1,7 +1,7 @@
 #include "foreman/foremanturn/PlanDrafting.h"
 
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
+#include "persistence/ProjectsStore.h"
 #include "foreman/actions/ForemanText.h"
 #include "foreman/actions/PlanShaping.h"
 #include "foreman/actions/PlanTasks.h"
@@ -31,9 +31,9 @@ bool allPlaced(const std::vector<SubtaskDraft>& steps)
 
 using plandrafting::u8;
 
-PlanDrafting::PlanDrafting(AppModel& model, ForemanTurn& turn, ForemanTurnNeighbours& foreman,
+PlanDrafting::PlanDrafting(const ProjectsStore& projects, ForemanTurn& turn, ForemanTurnNeighbours& foreman,
                            PlanDraftingNeighbours& plans)
-    : m_model(model)
+    : m_projects(projects)
     , m_turn(turn)
     , m_foreman(foreman)
     , m_plans(plans)
@@ -90,7 +90,7 @@ void PlanDrafting::askWhere(const QUuid& productID)
 void PlanDrafting::startTaskCreation(const QString& text, const std::optional<QString>& target, bool visual,
                                      const QString& reply, const QUuid& productID)
 {
-    if (m_model.projects().projects().empty()) {
+    if (m_projects.projects().empty()) {
         m_foreman.postForemanMessage(productID, nothingToWorkIn());
         return;
     }

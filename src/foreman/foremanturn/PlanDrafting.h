@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ProjectsStore;
 class ForemanTurn;
 class ForemanTurnNeighbours;
 
@@ -49,7 +49,7 @@ public:
     static constexpr qsizetype kTitleFromMessage = 90;
 
     // Everything handed in outlives the drafting; answers that come after it are dropped.
-    PlanDrafting(AppModel& model, ForemanTurn& turn, ForemanTurnNeighbours& foreman, PlanDraftingNeighbours& plans);
+    PlanDrafting(const ProjectsStore& projects, ForemanTurn& turn, ForemanTurnNeighbours& foreman, PlanDraftingNeighbours& plans);
 
     // The router asked for new work: placed (read-only places excluded), the router's words
     // said, then the plan drafted under the product's current round.
@@ -80,7 +80,7 @@ private:
     [[nodiscard]] bool stillCurrent(const QUuid& productID, qint64 round) const;
     void askWhere(const QUuid& productID);
 
-    AppModel& m_model;
+    const ProjectsStore& m_projects;
     ForemanTurn& m_turn;
     ForemanTurnNeighbours& m_foreman;
     PlanDraftingNeighbours& m_plans;

@@ -49,7 +49,7 @@ protected:
         , relay(model, actions)
         , finalisation(model, actions, relay, records, acceptance)
         , execution(model, actions, plans, finalisation)
-        , drafting(model, turn, neighbours, planNeighbours)
+        , drafting(model.projects(), turn, neighbours, planNeighbours)
         , log(makeTempDir(u("road-agent-log")))
     {
         neighbours.realClaude = true;

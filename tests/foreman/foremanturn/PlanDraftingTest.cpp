@@ -10,7 +10,7 @@ namespace {
 class PlanDraftingTest : public TurnTest {
 protected:
     PlanDraftingTest()
-        : drafting(model, turn, neighbours, plans)
+        : drafting(model.projects(), turn, neighbours, plans)
     {
         neighbours.drafting = &drafting;
         neighbours.holdRouter = true;
@@ -241,7 +241,7 @@ TEST(PlanDraftingTexts, WithoutAnyProjectTaskCreationSaysSoAndDraftsNothing)
     RecordingTurnNeighbours neighbours(model);
     ForemanTurn turn(model, brain, neighbours);
     HeldPlanNeighbours plans;
-    PlanDrafting drafting(model, turn, neighbours, plans);
+    PlanDrafting drafting(model.projects(), turn, neighbours, plans);
     const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, QString()).id;
     drafting.startTaskCreation(u("build it"), std::nullopt, false, u("Беру в роботу."), product);
     ASSERT_EQ(neighbours.notes.size(), 1u);
