@@ -190,9 +190,10 @@ void BacklogStore::saveSoon()
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {
-            // Taken once per batch on this thread; the text is made and written on the queue.
-            return [json = QJsonValue(storeListJson(m_tasks, m_unreadable))] {
-                return storefile::encode(json, json::Layout::Indented);
+            // Copied once per batch on this thread (the tasks' texts are shared, not copied);
+            // the JSON and its text are made and written on the queue.
+            return [tasks = m_tasks, unreadable = m_unreadable] {
+                return storefile::encode(QJsonValue(storeListJson(tasks, unreadable)), json::Layout::Indented);
             };
         },
         kBatchSaveDelay);
