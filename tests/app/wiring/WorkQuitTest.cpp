@@ -6,6 +6,7 @@
 #include "core/AppModel.h"
 #include "core/ModelRun.h"
 #include "foreman/ForemanArea.h"
+#include "foreman/ForemanTestSupport.h"
 #include "foreman/turn/ForemanChatTurn.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -24,6 +25,9 @@ namespace {
 // no child of it behind.
 TEST(WorkQuit, QuittingLeavesNoForemanProcess)
 {
+    // The foreman's fence hides the home, and with it a checkout there: claude comes from an
+    // install of the test's own, as in the fenced foreman tests.
+    qputenv("PATH", (installedClaudeBin() + u(":") + qEnvironmentVariable("PATH")).toUtf8());
     app::AppEntry entry(static_cast<QApplication&>(*QCoreApplication::instance()));
     entry.build();
     ASSERT_NE(entry.work(), nullptr);
