@@ -71,8 +71,13 @@ bool InstanceDeliveryReader::owesWork(const QString& instanceFolder, const QStri
 
 std::optional<QString> InstanceDeliveryReader::claudeSessionStatus(const QString& session) const
 {
+    return claudeSessionStatus(claudeSessionFiles(), session);
+}
+
+std::vector<InstanceDeliveryReader::ClaudeSessionFile> InstanceDeliveryReader::claudeSessionFiles() const
+{
     const QString folder = ClaudeConfigFolder::sessionsFolder(m_homeFolder);
-    const QString prefix = session + u':';
+    std::vector<ClaudeSessionFile> files;
     for (const QString& name : listNames(folder)) {
         if (extension(name) != QLatin1StringView("json"))
             continue;
@@ -80,21 +85,35 @@ std::optional<QString> InstanceDeliveryReader::claudeSessionStatus(const QString
         if (!object)
             continue;
         const QJsonValue tmux = object->value(key("tmux"));
-        if (!tmux.isString() || !tmux.toString().startsWith(prefix))
+        if (!tmux.isString())
             continue;
+        ClaudeSessionFile file;
+        file.tmux = tmux.toString();
         const QJsonValue pid = object->value(key("pid"));
-        if (!pid.isDouble())
-            continue;
-        const double value = pid.toDouble();
-        if (value != std::trunc(value) || value < 1 || value > double(INT32_MAX))
+        const double value = pid.isDouble() ? pid.toDouble() : 0;
+        if (value == std::trunc(value) && value >= 1 && value <= double(INT32_MAX))
+            file.pid = qint64(value);
+        const QJsonValue status = object->value(key("status"));
+        if (status.isString())
+            file.status = status.toString();
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::optional<QString> InstanceDeliveryReader::claudeSessionStatus(const std::vector<ClaudeSessionFile>& files,
+                                                                   const QString& session)
+{
+    const QString prefix = session + u':';
+    for (const ClaudeSessionFile& file : files) {
+        if (!file.tmux.startsWith(prefix) || file.pid == 0)
             continue;
         // The pid of a session that ended may have gone to another program since.
-        if (!enginefiles::processRuns(qint64(value), {QStringLiteral("claude")}))
+        if (!enginefiles::processRuns(file.pid, {QStringLiteral("claude")}))
             continue;
-        const QJsonValue status = object->value(key("status"));
-        if (!status.isString())
+        if (!file.status)
             continue;
-        const QString word = status.toString();
+        const QString& word = *file.status;
         if (word == QLatin1StringView("busy") || word == QLatin1StringView("idle") || word == QLatin1StringView("waiting"))
             return word;
     }

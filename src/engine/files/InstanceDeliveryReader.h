@@ -26,6 +26,17 @@ public:
     // "busy", "idle" or "waiting" from the first Claude Code session file of the terminal
     // session whose process still runs Claude Code.
     [[nodiscard]] std::optional<QString> claudeSessionStatus(const QString& session) const;
+    // What each of Claude Code's session files says, in listing order: read once for every
+    // instance of a reading, not once an instance.
+    struct ClaudeSessionFile {
+        QString tmux;
+        qint64 pid = 0; // 0: none that could be a process
+        std::optional<QString> status;
+    };
+    [[nodiscard]] std::vector<ClaudeSessionFile> claudeSessionFiles() const;
+    // The same answer as claudeSessionStatus, from files read before.
+    [[nodiscard]] static std::optional<QString> claudeSessionStatus(const std::vector<ClaudeSessionFile>& files,
+                                                                    const QString& session);
     // Files ending in ".json" whose name does not begin with "."; 0 when the folder is missing.
     [[nodiscard]] static int countJSONFiles(const QString& folder);
     // The "message_id" of each such file, taken in file-name order.

@@ -105,8 +105,11 @@ InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
     }
     // The decision log serves every instance of this reading: read it once.
     const QString decisionLog = readUtf8(CodexReviewReader(m_stateDir).decisionLogPath()).value_or(QString());
+    // So are Claude Code's session files, which every instance looks through for its own.
+    const std::vector<InstanceDeliveryReader::ClaudeSessionFile> sessions =
+        InstanceDeliveryReader(m_stateDir, m_homeFolder).claudeSessionFiles();
     for (const QString& name : *names) {
-        if (auto instance = this->instance(name, decisionLog, now))
+        if (auto instance = this->instance(name, decisionLog, now, &sessions))
             listing.instances.push_back(std::move(*instance));
         else if (instanceFolderUnread(folder + u'/' + name))
             listing.whole = false;
@@ -120,8 +123,9 @@ std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) 
     return listing(now).instances;
 }
 
-std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, const QString& decisionLog,
-                                                           const QDateTime& now) const
+std::optional<SupervisorInstance> InstanceReader::instance(
+    const QString& name, const QString& decisionLog, const QDateTime& now,
+    const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions) const
 {
     std::optional<EngineFileCache::Use> cached;
     if (m_cache)
@@ -188,7 +192,8 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     // Review state and the worker's own status.
     i.reviewActive = QFileInfo::exists(file("review-active"));
     i.reviewStage = readTrimmedText(file("review-stage"));
-    i.workerStatus = delivery.claudeSessionStatus(i.session);
+    i.workerStatus = sessions ? InstanceDeliveryReader::claudeSessionStatus(*sessions, i.session)
+                              : delivery.claudeSessionStatus(i.session);
 
     // Queued messages: undelivered lines of the state folder's copy, then the instance's own, then pending files.
     const QString undelivered = m_stateDir + QStringLiteral("/undelivered/") + name + u'/';

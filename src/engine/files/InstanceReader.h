@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/files/InstanceDeliveryReader.h"
 #include "model/snapshot/EngineInstance.h"
 
 #include <QDateTime>
@@ -38,9 +39,11 @@ public:
     // what the engine left undated.
     [[nodiscard]] std::vector<SupervisorInstance> instances(const QDateTime& now) const;
     // One instance folder, or nothing when its "project" file is missing, unreadable or blank.
-    // `decisionLog` is the text of the state folder's "decisions.jsonl" (empty when unreadable).
-    [[nodiscard]] std::optional<SupervisorInstance> instance(const QString& name, const QString& decisionLog,
-                                                             const QDateTime& now) const;
+    // `decisionLog` is the text of the state folder's "decisions.jsonl" (empty when unreadable);
+    // `sessions` Claude Code's session files, read once for the whole reading (read here when none).
+    [[nodiscard]] std::optional<SupervisorInstance> instance(
+        const QString& name, const QString& decisionLog, const QDateTime& now,
+        const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions = nullptr) const;
 
 private:
     QString m_stateDir;
