@@ -1,7 +1,5 @@
 #include "testdrive/DriveGaps.h"
 
-#include "chat/ChatOpening.h"
-#include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/GapWatch.h"
@@ -31,7 +29,8 @@ QString answerChunk(int n)
 
 struct StreamedAnswer {
     QPointer<TestDrive> drive;
-    AppModel* model = nullptr;
+    ConversationStore* conversations = nullptr;
+    Clock clock;
     QUuid entryID;
     int everyMs = 50;
     qint64 durationMs = 0;
@@ -58,7 +57,7 @@ void answerStep(const std::shared_ptr<StreamedAnswer>& s)
         return;
     }
     if (s->started.elapsed() >= s->durationMs) {
-        s->model->conversations().setTurnFinished(s->entryID, true, std::nullopt);
+        s->conversations->setTurnFinished(s->entryID, true, std::nullopt);
         // What the end of the turn sets off is measured too.
         QTimer::singleShot(500, s->drive, [s] { finishAnswer(s); });
         return;
@@ -69,15 +68,15 @@ void answerStep(const std::shared_ptr<StreamedAnswer>& s)
     block.id = QStringLiteral("m");
     block.kind = ConversationBlock::Kind::Markdown;
     block.text = s->text;
-    s->model->conversations().updateEntryContent(s->entryID, {block}, s->text, ConversationStore::Persist::Yes);
+    s->conversations->updateEntryContent(s->entryID, {block}, s->text, ConversationStore::Persist::Yes);
     QTimer::singleShot(s->everyMs, s->drive, [s] { answerStep(s); });
 }
 
-void streamInto(TestDrive& drive, AppModel& model, const QJsonObject& action)
+void streamInto(TestDrive& drive, DriveGaps::Chats& chats, const QJsonObject& action)
 {
     const std::optional<QString> title = drive::text(action, "title");
     std::optional<Chat> found;
-    for (const Chat& chat : model.conversations().chats()) {
+    for (const Chat& chat : chats.conversations.chats()) {
         if (title && chat.title.contains(*title, Qt::CaseInsensitive)) {
             found = chat;
             break;
@@ -87,10 +86,11 @@ void streamInto(TestDrive& drive, AppModel& model, const QJsonObject& action)
         drive.reply(QStringLiteral("gaps stream: no chat titled like that"));
         return;
     }
-    ChatOpening::openChat(model, found->id);
+    chats.open(found->id);
     auto s = std::make_shared<StreamedAnswer>();
     s->drive = &drive;
-    s->model = &model;
+    s->conversations = &chats.conversations;
+    s->clock = chats.clock;
     s->everyMs = int(std::clamp(drive::number(action, "every").value_or(50), 1.0, 10000.0));
     s->durationMs = qint64(std::clamp(drive::number(action, "seconds").value_or(8), 0.0, 3600.0) * 1000);
     const QUuid chatID = found->id;
@@ -103,23 +103,23 @@ void streamInto(TestDrive& drive, AppModel& model, const QJsonObject& action)
         entry.productID = productID;
         entry.chatID = chatID;
         entry.kind = ConversationEntry::Kind::Foreman;
-        entry.at = s->model->now();
+        entry.at = timeNow(s->clock);
         entry.tone = ConversationEntry::Tone::Neutral;
         s->entryID = entry.id;
         s->gaps.start();
         s->started.start();
-        s->model->conversations().append(entry);
+        s->conversations->append(entry);
         QTimer::singleShot(0, s->drive, [s] { answerStep(s); });
     });
 }
 
 } // namespace
 
-void DriveGaps::probe(TestDrive& drive, AppModel& model, const QJsonObject& action)
+void DriveGaps::probe(TestDrive& drive, Chats chats, const QJsonObject& action)
 {
     const QString what = drive::text(action, "while").value_or(QString());
     if (what == QStringLiteral("stream"))
-        streamInto(drive, model, action);
+        streamInto(drive, chats, action);
     else
         drive.reply(QStringLiteral("gaps: while stream"));
 }

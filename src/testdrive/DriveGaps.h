@@ -1,10 +1,15 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QJsonObject>
+#include <QUuid>
+
+#include <functional>
 
 namespace orvane {
 
-class AppModel;
+class ConversationStore;
 class TestDrive;
 
 // The gaps probe: counts the main thread's gaps over 16 and 33 ms while something happens.
@@ -14,7 +19,13 @@ class TestDrive;
 // 16 ms a second). A measurement, not a check. Main thread.
 class DriveGaps final {
 public:
-    static void probe(TestDrive& drive, AppModel& model, const QJsonObject& action);
+    // What the probe reaches of the application: the chats, a way to open one, the time.
+    struct Chats {
+        ConversationStore& conversations;
+        std::function<void(const QUuid& chatID)> open;
+        Clock clock;
+    };
+    static void probe(TestDrive& drive, Chats chats, const QJsonObject& action);
 };
 
 } // namespace orvane

@@ -500,7 +500,9 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     } else if (name == QStringLiteral("frames")) {
         DriveFrames::probe(drive, model, action);
     } else if (name == QStringLiteral("gaps")) {
-        DriveGaps::probe(drive, model, action);
+        DriveGaps::probe(drive, {model.conversations(), [&model](const QUuid& chatID) { ChatOpening::openChat(model, chatID); },
+                                 model.clock()},
+                         action);
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));
     } else if (name == QStringLiteral("press")) {
