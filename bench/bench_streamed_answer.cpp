@@ -1,8 +1,9 @@
 // An answer streamed into the open chat of a store of 2,000, 20,000 or 40,000 entries: one chunk
 // is the entry's new content (not saved, as streaming goes) and the questions the chat screen
 // asks about the open chat after it (whether it has entries, user messages, queued ones, and
-// its last entry and last user message). The cost of a chunk should follow what changed, not
-// the size of the store: the last benchmark prints the ratio of the largest to the smallest.
+// its last entry and last user message). And one save of it: a saving chunk and the save its
+// coalescing window then makes, on disk. The cost of either should follow what changed, not the
+// size of the store: each ratio benchmark prints the ratio of the largest to the smallest.
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ManualScheduler.h"
@@ -50,6 +51,7 @@ struct Streaming {
     ManualScheduler* scheduler = nullptr;
     std::unique_ptr<CoalescedWrites> writes;
     std::unique_ptr<ConversationStore> store;
+    QString entriesPath;
     QUuid answerID;
     int chunk = 0;
 
@@ -58,8 +60,8 @@ struct Streaming {
         auto owned = std::make_unique<ManualScheduler>();
         scheduler = owned.get();
         writes = std::make_unique<CoalescedWrites>(std::move(owned));
-        store = std::make_unique<ConversationStore>(dir.filePath(QStringLiteral("conversations.json")),
-                                                    dir.filePath(QStringLiteral("chats.json")), *writes);
+        entriesPath = dir.filePath(QStringLiteral("conversations.json"));
+        store = std::make_unique<ConversationStore>(entriesPath, dir.filePath(QStringLiteral("chats.json")), *writes);
         for (int c = 0; c < kChats; ++c)
             store->addChat([&] {
                 Chat chat;
@@ -79,23 +81,35 @@ struct Streaming {
         answerID = answer.id;
         entries.push_back(std::move(answer));
         store->appendAll(std::move(entries));
-        writes->flush(dir.filePath(QStringLiteral("conversations.json")));
+        writes->flush(entriesPath);
     }
 
-    void oneChunk()
+    void nextChunk(ConversationStore::Persist persist)
     {
         ++chunk;
         ConversationBlock block;
         block.id = QStringLiteral("text-1");
         block.kind = ConversationBlock::Kind::Markdown;
         block.text = QStringLiteral("chunk ").repeated(chunk % 400 + 1);
-        store->updateEntryContent(answerID, {block}, block.text, ConversationStore::Persist::No);
+        store->updateEntryContent(answerID, {block}, block.text, persist);
+    }
+
+    void oneChunk()
+    {
+        nextChunk(ConversationStore::Persist::No);
         const QUuid open = chatID(0);
         benchmark::DoNotOptimize(store->hasEntriesInChat(open));
         benchmark::DoNotOptimize(store->chatHasUserMessages(open));
         benchmark::DoNotOptimize(store->chatHasQueuedUserMessages(open));
         benchmark::DoNotOptimize(store->lastEntryIDInChat(open));
         benchmark::DoNotOptimize(store->lastUserMessageIDInChat(open));
+    }
+
+    // A chunk of the answer, saved, and the save's window closed.
+    void oneSave()
+    {
+        nextChunk(ConversationStore::Persist::Yes);
+        scheduler->advance(ConversationStore::kEntriesSaveDelay);
     }
 };
 
@@ -117,20 +131,19 @@ void BM_StreamedChunk(benchmark::State& bench)
 }
 BENCHMARK(BM_StreamedChunk)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 
-// The mean chunk at each size, measured again outside the framework, and the ratio of the
-// largest store's chunk to the smallest's (near 1 when a chunk costs what it changed).
-void BM_StreamedChunkRatio(benchmark::State& bench)
+// The mean step at each size, measured again outside the framework, and the ratio of the
+// largest store's step to the smallest's (near 1 when a step costs what it changed).
+void ratioOf(benchmark::State& bench, const char* what, int steps, void (Streaming::*step)())
 {
     std::map<int, double> meanUs;
     for (auto _ : bench) {
         for (int size : kSizes) {
             Streaming& s = streaming(size);
-            constexpr int kChunks = 200;
             const auto from = std::chrono::steady_clock::now();
-            for (int i = 0; i < kChunks; ++i)
-                s.oneChunk();
+            for (int i = 0; i < steps; ++i)
+                (s.*step)();
             meanUs[size] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count()
-                / kChunks;
+                / steps;
         }
     }
     const double ratio = meanUs[kSizes[2]] / std::max(meanUs[kSizes[0]], 1e-9);
@@ -138,10 +151,26 @@ void BM_StreamedChunkRatio(benchmark::State& bench)
     bench.counters["us_20000"] = meanUs[kSizes[1]];
     bench.counters["us_40000"] = meanUs[kSizes[2]];
     bench.counters["ratio_40000_to_2000"] = ratio;
-    std::printf("streamed chunk: %.1f us at 2,000, %.1f us at 20,000, %.1f us at 40,000 entries; 40,000/2,000 = %.2f\n",
+    std::printf("%s: %.1f us at 2,000, %.1f us at 20,000, %.1f us at 40,000 entries; 40,000/2,000 = %.2f\n", what,
                 meanUs[kSizes[0]], meanUs[kSizes[1]], meanUs[kSizes[2]], ratio);
 }
+
+void BM_StreamedChunkRatio(benchmark::State& bench) { ratioOf(bench, "streamed chunk", 200, &Streaming::oneChunk); }
 BENCHMARK(BM_StreamedChunkRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StreamedSave(benchmark::State& bench)
+{
+    Streaming& s = streaming(static_cast<int>(bench.range(0)));
+    const int before = s.writes->writtenCount(s.entriesPath);
+    for (auto _ : bench)
+        s.oneSave();
+    bench.counters["entries"] = static_cast<double>(s.store->entryCount());
+    bench.counters["whole_writes"] = static_cast<double>(s.writes->writtenCount(s.entriesPath) - before);
+}
+BENCHMARK(BM_StreamedSave)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
+
+void BM_StreamedSaveRatio(benchmark::State& bench) { ratioOf(bench, "streamed save", 100, &Streaming::oneSave); }
+BENCHMARK(BM_StreamedSaveRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

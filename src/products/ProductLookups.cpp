@@ -232,23 +232,8 @@ std::optional<std::vector<Project>> ProductLookups::placementCandidates(const st
     return ProjectPlacement::uniqueProjects(m_neighbours.placementScope(m_model, *product));
 }
 
-const SupervisorInstance* ProductLookups::liveInstance(const Product& product) const
-{
-    const auto stored = m_model.products().product(product.id);
-    if (!stored)
-        return nullptr;
-    const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
-    for (const QUuid& projectID : stored->projectIDs()) {
-        const auto project = m_model.projects().project(projectID);
-        if (!project)
-            continue;
-        if (const SupervisorInstance* instance = views.snapshotInstance(project->path))
-            return instance;
-    }
-    return nullptr;
-}
-
-const SupervisorInstance* ProductLookups::workingInstance(const Product& product) const
+const SupervisorInstance* ProductLookups::firstInstance(
+    const Product& product, const std::function<bool(const EngineInstanceViews&, const SupervisorInstance&)>& accept) const
 {
     const auto stored = m_model.products().product(product.id);
     if (!stored)
@@ -259,13 +244,23 @@ const SupervisorInstance* ProductLookups::workingInstance(const Product& product
         if (!project)
             continue;
         const SupervisorInstance* instance = views.snapshotInstance(project->path);
-        if (!instance)
-            continue;
-        const BacklogTask* task = views.instanceTask(*instance);
-        if (instance->isBusy() || (task && EngineInstanceViews::isActive(task->state)))
+        if (instance && accept(views, *instance))
             return instance;
     }
     return nullptr;
+}
+
+const SupervisorInstance* ProductLookups::liveInstance(const Product& product) const
+{
+    return firstInstance(product, [](const EngineInstanceViews&, const SupervisorInstance&) { return true; });
+}
+
+const SupervisorInstance* ProductLookups::workingInstance(const Product& product) const
+{
+    return firstInstance(product, [](const EngineInstanceViews& views, const SupervisorInstance& instance) {
+        const BacklogTask* task = views.instanceTask(instance);
+        return instance.isBusy() || (task && EngineInstanceViews::isActive(task->state));
+    });
 }
 
 std::vector<BacklogTask> ProductLookups::openTasks(const Product& product) const

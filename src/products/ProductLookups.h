@@ -12,12 +12,14 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace orvane {
 
 class AppModel;
+class EngineInstanceViews;
 struct SupervisorInstance;
 
 // What the lookups ask of other areas; each has the answer the application gives today
@@ -95,6 +97,10 @@ public:
     [[nodiscard]] std::vector<BacklogTask> productTaskStates(const Product& product) const;
 
 private:
+    // The first instance on one of the product's projects, in project order, that `accept` takes.
+    [[nodiscard]] const SupervisorInstance* firstInstance(
+        const Product& product,
+        const std::function<bool(const EngineInstanceViews&, const SupervisorInstance&)>& accept) const;
     // Who owns what, read once from the stores for a pass over many tasks.
     struct Owners {
         QSet<QUuid> products;
