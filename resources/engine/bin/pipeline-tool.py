@@ -2,7 +2,7 @@
 """The engine's pipeline tool. Every answer is one JSON line on standard output (the last
 line that begins with "{"); progress goes to standard error.
 
-  list | registry | show ID | duplicate SRC NEW --name NAME | save [--expect-revision N] --in FILE
+  list | registry | show ID | duplicate SRC NEW --name NAME | save [ID] [--expect-revision N] --in FILE
   delete ID | arm ID | export ID --out FOLDER | validate [--draft] FILE
   patch ID --dry-run --in FILE | default-prompt MODULE-KEY
 
@@ -59,6 +59,10 @@ def cmd_save(args):
     if not isinstance(doc, dict):
         ps.fail(ps.BAD_INPUT, "not a pipeline document")
     pid = ps.check_id(doc.get("id"))
+    # "save ID": the id the caller means to replace must be the document's own.
+    named = args[0] if args and not args[0].startswith("--") else None
+    if named is not None and named != pid:
+        ps.fail(ps.BAD_INPUT, "the document's id is %s, not %s" % (pid, named))
     expected = ps.option(args, "--expect-revision")
     current = None
     if ps.exists(pid):

@@ -104,10 +104,12 @@ std::optional<std::vector<PipelineSummary>> PipelineAnswers::library(const Pipel
     const QJsonArray array = rows.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto row = PipelineSummary::fromJson(array.at(i));
+        // All or none: a row that does not read means the answer is not one this
+        // application understands (the tool lists unreadable documents as "broken" rows).
         if (!row) {
-            qCWarning(lcEngine, "pipeline library row %lld left out: %s", static_cast<long long>(i),
+            qCWarning(lcEngine, "pipeline library unreadable at row %lld: %s", static_cast<long long>(i),
                       qUtf8Printable(row.error().text()));
-            continue;
+            return std::nullopt;
         }
         library.push_back(std::move(*row));
     }

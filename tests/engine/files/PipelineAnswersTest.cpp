@@ -84,14 +84,17 @@ TEST(PipelineAnswers, LibraryNeedsStatusZeroAndAPipelinesArray)
     EXPECT_FALSE(PipelineAnswers::library(tool("no answer")));
 }
 
-TEST(PipelineAnswers, OneBadLibraryRowIsLeftOutAloneAndTheRestKept)
+TEST(PipelineAnswers, OneBadLibraryRowMakesTheWholeListUnreadable)
 {
+    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(
+        R"({"pipelines":[{"id":"a","kind":"builtin"},{"id":"b","kind":"user","nodes":"three"},{"id":"c","kind":"user"}]})"))));
+    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(R"({"pipelines":[{"id":"a","kind":"builtin"},7]})"))));
     const auto library = PipelineAnswers::library(tool(QStringLiteral(
-        R"({"pipelines":[{"id":"a","kind":"builtin"},{"id":"b","kind":"user","nodes":"three"},{"id":"c","kind":"user"}]})")));
+        R"({"pipelines":[{"id":"c","kind":"user","steps":["x",null]},{"id":"a","kind":"builtin"}]})")));
     ASSERT_TRUE(library);
     ASSERT_EQ(library->size(), 2u);
-    EXPECT_EQ(library->at(0).id, "a");
-    EXPECT_EQ(library->at(1).id, "c");
+    EXPECT_EQ(library->at(0).id, "c"); // the tool's order
+    EXPECT_EQ(library->at(1).id, "a");
 }
 
 TEST(PipelineAnswers, RegistryIsReadWhateverTheExitStatus)

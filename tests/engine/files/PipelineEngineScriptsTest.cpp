@@ -150,6 +150,14 @@ TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
     EXPECT_EQ(saved, (PipelineWriteResult{PipelineWriteResult::Saved{2, detail->validation}}));
     const auto stale = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(doc, 1, c, done); });
     EXPECT_EQ(stale, (PipelineWriteResult{PipelineWriteResult::Stale{2}})) << "the editor's revision is no longer the engine's";
+    // The id on the line names what is replaced: a document with another id is refused, and
+    // neither pipeline changes.
+    const auto mismatched = scriptTool(client, {"save", "review-team"}, json::write(doc.toJson()).value());
+    EXPECT_EQ(mismatched.exitStatus, 2);
+    EXPECT_TRUE(mismatched.message.contains("not review-team")) << mismatched.message.toStdString();
+    const auto kept = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("mine", c, done); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->document.revision, 2);
 
     PipelineDocument builtin = doc;
     builtin.id = QStringLiteral("plain");
