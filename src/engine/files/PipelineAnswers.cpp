@@ -209,16 +209,12 @@ std::expected<PipelineImportPreview, PipelineImportFailure> PipelineAnswers::fet
     const QJsonValue audit = a.value(QStringLiteral("audit"));
     if (audit.isObject()) {
         const QJsonValue findings = audit.toObject().value(QStringLiteral("findings"));
-        if (findings.isArray()) {
-            const QJsonArray list = findings.toArray();
-            const bool allObjects = std::all_of(list.begin(), list.end(), [](const QJsonValue& v) { return v.isObject(); });
-            if (allObjects) {
-                for (const QJsonValue& finding : list) {
-                    const QJsonValue detail = finding.toObject().value(QStringLiteral("detail"));
-                    if (detail.isString())
-                        preview.findings.push_back(detail.toString());
-                }
-            }
+        // Every finding that says what it found is shown: one odd entry must not hide the
+        // others from the person deciding whether to install.
+        for (const QJsonValue& finding : findings.toArray()) {
+            const QJsonValue detail = finding.toObject().value(QStringLiteral("detail"));
+            if (detail.isString())
+                preview.findings.push_back(detail.toString());
         }
     }
 

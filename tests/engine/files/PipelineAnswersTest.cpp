@@ -219,6 +219,13 @@ TEST(PipelineAnswers, FetchPreviewDefaultsAndFullAnswer)
     EXPECT_EQ(preview->ref, QStringLiteral("main"));
     EXPECT_FALSE(preview->sha) << "a number is not a text";
     EXPECT_EQ(preview->validation.errors().size(), 1u);
+
+    // An entry that is not an object has no detail and is passed over alone.
+    const auto odd = PipelineAnswers::fetched(share(
+        QStringLiteral(R"({"quarantine":"q3","pipeline":%1,"audit":{"findings":["raw",{"detail":"eval of a download"},7,null]}})")
+            .arg(kDocument)));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->findings, (std::vector<QString>{QStringLiteral("eval of a download")}));
 }
 
 TEST(PipelineAnswers, InstallExportPublish)
