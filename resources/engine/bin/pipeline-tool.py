@@ -48,7 +48,7 @@ def cmd_duplicate(args):
     copy_.update({"id": new, "revision": 1, "name": name if name else copy_.get("name", new)})
     copy_.pop("builtin", None)
     copy_["origin"] = {"kind": "copy", "of": source}
-    if isinstance(doc.get("revision"), int):
+    if ps.whole(doc.get("revision")):
         copy_["origin"]["ofRevision"] = doc["revision"]
     ps.store(copy_)
     ps.answer({"id": new})
@@ -67,7 +67,7 @@ def cmd_save(args):
     current = None
     if ps.exists(pid):
         _, stored = ps.load(pid)
-        current = stored.get("revision") if isinstance(stored.get("revision"), int) else 1
+        current = ps.revision_of(stored)
     if expected is not None:
         try:
             expected = int(expected)
@@ -143,7 +143,7 @@ def cmd_patch(args):
     validation = ps.validate(patched, draft=True)
     new_errors = [i for i in validation["issues"] if i["level"] == "error" and _issue_id(i) not in before]
     ps.answer({"pipeline": patched, "validation": validation, "new_errors": new_errors,
-               "revision": doc.get("revision") if isinstance(doc.get("revision"), int) else 1})
+               "revision": ps.revision_of(doc)})
 
 
 def _issue_id(issue):
