@@ -107,7 +107,7 @@ std::optional<std::vector<PipelineSummary>> PipelineAnswers::library(const Pipel
         // All or none: a row that does not read means the answer is not one this
         // application understands (the tool lists unreadable documents as "broken" rows).
         if (!row) {
-            qCWarning(lcEngine, "pipeline library unreadable at row %lld: %s", static_cast<long long>(i),
+            qCWarning(lcEngine, "pipeline library row %lld left out, and with it the whole list: %s", static_cast<long long>(i),
                       qUtf8Printable(row.error().text()));
             return std::nullopt;
         }
