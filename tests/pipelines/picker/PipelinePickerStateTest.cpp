@@ -29,6 +29,7 @@ TEST(PipelinePickerState, JudgesEachRowByItsReadingErrorsAndSwitch)
     const std::vector<RowCase> cases{
         {"broken with errors", u"unreadable"_s, 3, std::nullopt, u"cannot be read"_s, true},
         {"errors and switched off", std::nullopt, 2, false, u"needs fixing"_s, true},
+        {"errors, nothing said of the switch", std::nullopt, 1, std::nullopt, u"needs fixing"_s, true},
         {"no errors, switched off", std::nullopt, 0, false, u"switched off"_s, true},
         {"no errors", std::nullopt, 0, true, std::nullopt, false},
         {"nothing known", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
