@@ -44,7 +44,7 @@ AutomationPipelineSection::AutomationPipelineSection(AutomationEditorNeighbours&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new kit::Eyebrow(uiText("Pipeline"), kit::colors::textSecondary(), this));
+    column->addWidget(new kit::Eyebrow(uiText("Pipeline"), kit::colors::textFaint(), this));
 
     m_button->setObjectName(QStringLiteral("editor.pipelineMenu"));
     m_button->setMenu(m_menu);
