@@ -145,7 +145,18 @@ void PipelineChoicePanel::refresh()
         m_groups->addWidget(box);
     }
     m_groups->addStretch(1);
-    m_open->setText(m_state.openButtonTitle());
+    // A long name is cut at its end so both footer buttons fit the panel; the whole title is
+    // the tooltip.
+    const QString title = m_state.openButtonTitle();
+    m_open->setText(title);
+    m_open->setToolTip(title);
+    const int room = kWidth - 8 * 2 - 6 - m_library->sizeHint().width();
+    const QString name = m_state.shownName();
+    const QFontMetrics metrics(m_open->font());
+    for (int nameWidth = metrics.horizontalAdvance(name); m_open->sizeHint().width() > room && nameWidth > 0;) {
+        nameWidth -= metrics.averageCharWidth();
+        m_open->setText(pipelinepicking::openButtonTitle(metrics.elidedText(name, Qt::ElideRight, qMax(nameWidth, 0))));
+    }
     // Fits its rows up to the list's most.
     if (auto* scroll = qobject_cast<QScrollArea*>(m_list->parentWidget() ? m_list->parentWidget()->parentWidget() : nullptr))
         scroll->setMinimumHeight(qMin(m_list->sizeHint().height(), kMaxListHeight));

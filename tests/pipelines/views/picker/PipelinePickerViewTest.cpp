@@ -118,6 +118,28 @@ TEST(PipelinePickerView, AnEmptyLibraryShowsTheRawIDAndTheFooterOpensTheEditorOn
     ASSERT_TRUE(waitFor("the panel closed", [&] { return picker.panel() == nullptr; }));
 }
 
+// A name too long for the footer is cut at its end so both buttons fit the panel; the whole
+// title is its tooltip.
+TEST(PipelinePickerView, TheFooterCutsALongNameSoBothButtonsFit)
+{
+    FakePickerServices services;
+    const QString name = u"A pipeline whose name goes on and on well past the panel"_s;
+    services.library = {pickerRow(u"long"_s, u"user"_s, name)};
+    services.newChats = u"long"_s;
+    PipelinePickerState state(services);
+    PipelineChoicePanel panel(state);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QString title = u"Open “"_s + name + u"”"_s;
+    EXPECT_EQ(panel.openButton()->toolTip(), title);
+    EXPECT_NE(panel.openButton()->text(), title);
+    EXPECT_TRUE(panel.openButton()->text().startsWith(u"Open “A pipeline"_s));
+    EXPECT_TRUE(panel.openButton()->text().endsWith(u"…”"_s));
+    EXPECT_LE(panel.openButton()->geometry().right(), panel.libraryButton()->geometry().left());
+    EXPECT_LE(panel.libraryButton()->geometry().right(), panel.width());
+    EXPECT_EQ(panel.libraryButton()->width(), panel.libraryButton()->sizeHint().width());
+}
+
 QStringList menuTitles(const QMenu& menu)
 {
     QStringList titles;
