@@ -336,8 +336,11 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
     statusLabel->setObjectName(QStringLiteral("pipelineRow.status"));
     statusLabel->setProperty("danger", status.danger);
     label->addWidget(statusLabel);
-    for (QLabel* child : open->findChildren<QLabel*>())
+    // Inside a button a label would take the button's text colour; these keep their own.
+    for (QLabel* child : open->findChildren<QLabel*>()) {
+        child->setForegroundRole(QPalette::WindowText);
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     line->addWidget(open, 1, Qt::AlignTop);
 
     auto* more = new kit::IconButton(kit::Symbol::Ellipsis, 22, 13, kit::colors::textSecondary(), shown);

@@ -2,6 +2,7 @@
 
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
+#include "kit/Theme.h"
 #include "library/FakeLibraryNeighbours.h"
 #include "pipelines/views/library/PipelineLibraryScreenServices.h"
 #include "pipelines/views/library/PipelineNameSheet.h"
@@ -151,7 +152,16 @@ TEST(PipelineLibraryScreenTest, ARowShowsItsTagsAndStatus)
     EXPECT_EQ(s.rowText(u"shared"_s, "pipelineRow.status"), u"4 steps · used in 1 places"_s);
     EXPECT_EQ(s.tags(u"plain"_s), QStringList({u"DEFAULT"_s}));
     EXPECT_EQ(s.rowText(u"broken"_s, "pipelineRow.status"), u"Cannot be read: unknown schema"_s);
-    EXPECT_TRUE(s.screen->row(u"broken"_s)->findChild<QLabel*>(u"pipelineRow.status"_s)->property("danger").toBool());
+    // The texts inside the row's button keep their own colours, not the button's.
+    const auto ink = [&](const QString& id, const QString& part) {
+        QLabel* label = s.screen->row(id)->findChild<QLabel*>(part);
+        // A tag takes its ink when it is painted.
+        (void)s.screen->row(id)->grab();
+        return label->palette().color(label->foregroundRole());
+    };
+    EXPECT_EQ(ink(u"broken"_s, u"pipelineRow.status"_s), kit::colors::problem().now());
+    EXPECT_EQ(ink(u"shared"_s, u"pipelineRow.status"_s), kit::colors::textTertiary().now());
+    EXPECT_EQ(ink(u"shared"_s, u"pipelineTag"_s), kit::colors::info().now());
 }
 
 // A built-in row offers no sharing or deleting; the default is not offered as the default, and
