@@ -9,7 +9,6 @@
 #include "pipelines/views/library/PipelineLibraryScreen.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,27 +33,20 @@ QStringList tagsOf(const PipelineLibraryScreen& screen, const QString& id)
     return texts;
 }
 
-// The engine the repository carries, installed where the application looks for it.
+// The engine the repository carries, linked where the application looks for it.
 QString installEngine()
 {
-    const QString from = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
-    const QString to = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
-    QDir(to).removeRecursively();
-    for (QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        if (file.contains(QStringLiteral("__pycache__")))
-            continue;
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
-    return to;
+    const QString link = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
+    QDir().mkpath(QFileInfo(link).path());
+    QFile::remove(link);
+    EXPECT_TRUE(QFile::link(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"), link));
+    return link;
 }
 
 TEST(PipelineLibraryWiring, TheScreenShowsTheEnginesPipelinesAndFollowsTheModel)
 {
     const QString engine = installEngine();
-    const auto removeEngine = qScopeGuard([engine] { QDir(engine).removeRecursively(); });
+    const auto removeEngine = qScopeGuard([engine] { QFile::remove(engine); });
     ModelFixture base(QStringLiteral("pipeline-library-wiring"));
     AppModel& model = base.open();
     SurfaceFactory& factory = SurfaceFactory::shared();

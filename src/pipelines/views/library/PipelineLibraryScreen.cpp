@@ -226,8 +226,8 @@ void PipelineLibraryScreen::syncTexts()
     m_new->setText(uiText("New pipeline"));
     m_subtitle->setText(uiText("What a message goes through before and after the worker has it. The built-in ones cannot "
                                "be changed: duplicate one to make it yours."));
-    m_own->title->setText(uiText("Yours").toUpper());
-    m_builtIn->title->setText(uiText("Built in").toUpper());
+    m_own->title->setText(uiText("Yours"));
+    m_builtIn->title->setText(uiText("Built in"));
     m_emptyTitle->setText(uiText("Nothing of your own yet."));
     m_emptyText->setText(uiText("Duplicate a built-in pipeline and change it, describe the one you need to the chat in its "
                                 "editor, or import one somebody shared on GitHub."));
