@@ -57,6 +57,7 @@ struct MenuOffers {
     bool useForNewChats = false;
     bool share = false;
     bool remove = false;
+    bool operator==(const MenuOffers&) const = default;
 };
 // The row's menu in order, of what is offered: a built-in row is never shared or deleted,
 // the default is not made the default again.

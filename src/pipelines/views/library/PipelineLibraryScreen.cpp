@@ -83,6 +83,9 @@ struct PipelineLibraryScreen::Section {
     QLabel* title = nullptr;
     QVBoxLayout* card = nullptr;
     QList<QWidget*> rows;
+    // What the rows were made from, with what could be done with them then.
+    std::vector<LibraryRow> laid;
+    std::optional<libraryrows::MenuOffers> offers;
 };
 
 PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeighbours> neighbours,
@@ -243,6 +246,9 @@ void PipelineLibraryScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         syncTexts();
+        // The rows' words are made anew in the new language.
+        m_own->offers.reset();
+        m_builtIn->offers.reset();
         refresh();
     }
     QWidget::changeEvent(event);
@@ -263,6 +269,12 @@ void PipelineLibraryScreen::refresh()
 
 void PipelineLibraryScreen::layRows(Section& section, const std::vector<LibraryRow>& rows)
 {
+    // The same rows stay as they are: a change of a chat elsewhere must not close a row's open menu.
+    const libraryrows::MenuOffers offers = m_state->menuOffers(m_services->offersExport());
+    if (section.offers == offers && section.laid == rows)
+        return;
+    section.offers = offers;
+    section.laid = rows;
     for (QWidget* old : std::as_const(section.rows)) {
         section.card->removeWidget(old);
         dropLater(old);

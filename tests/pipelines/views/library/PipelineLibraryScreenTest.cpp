@@ -164,6 +164,21 @@ TEST(PipelineLibraryScreenTest, ARowShowsItsTagsAndStatus)
     EXPECT_EQ(ink(u"shared"_s, u"pipelineTag"_s), kit::colors::info().now());
 }
 
+// A redraw with nothing changed keeps the rows, so an open menu stays open; a change makes
+// the rows anew.
+TEST(PipelineLibraryScreenTest, ARedrawKeepsRowsThatDidNotChange)
+{
+    Shown s({row(u"plain"_s, u"builtin"_s), own(u"mine"_s, 1)});
+    QWidget* before = s.screen->row(u"mine"_s);
+    s.screen->refresh();
+    EXPECT_EQ(s.screen->row(u"mine"_s), before);
+    s.n->storedChats = QList<Chat>(1);
+    s.n->storedChats[0].pipelineID = u"mine"_s;
+    s.screen->refresh();
+    EXPECT_NE(s.screen->row(u"mine"_s), before);
+    EXPECT_EQ(s.rowText(u"mine"_s, "pipelineRow.status"), u"0 steps · used in 1 places"_s);
+}
+
 // A built-in row offers no sharing or deleting; the default is not offered as the default, and
 // choosing another moves the tag.
 TEST(PipelineLibraryScreenTest, TheMenusFollowTheRowAndTheDefaultMoves)
