@@ -95,5 +95,27 @@ TEST(PipelineLibraryWiring, TheScreenShowsTheEnginesPipelinesAndFollowsTheModel)
     factory.reset();
 }
 
+// Without an engine to ask, the first reload ends all the same and the rows the model had stay.
+TEST(PipelineLibraryWiring, AFailedReadKeepsTheRowsTheModelHad)
+{
+    ModelFixture base(QStringLiteral("pipeline-library-no-engine"));
+    AppModel& model = base.open();
+    PipelineSummary kept;
+    kept.id = QStringLiteral("kept");
+    kept.kind = QStringLiteral("user");
+    model.setPipelineLibrary({kept});
+    SurfaceFactory& factory = SurfaceFactory::shared();
+    factory.reset();
+    app::registerPipelineLibrary(factory);
+    std::unique_ptr<QWidget> made(factory.screen(model, app::DetailChoice{app::DetailScreen::PipelineLibrary, {}}, nullptr));
+    auto* screen = qobject_cast<PipelineLibraryScreen*>(made.get());
+    ASSERT_NE(screen, nullptr);
+    screen->show();
+    ASSERT_TRUE(waitFor("the first reload", [&] { return !screen->state().loading(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(model.pipelineLibrary().size(), 1);
+    EXPECT_EQ(screen->shownIDs(true), QStringList({QStringLiteral("kept")}));
+    factory.reset();
+}
+
 } // namespace
 } // namespace orvane::test

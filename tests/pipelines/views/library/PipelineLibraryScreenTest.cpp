@@ -222,6 +222,24 @@ TEST(PipelineLibraryScreenTest, WhatIsNotBuiltStaysHidden)
     EXPECT_EQ(offered.n->opened, QStringList({u"mine"_s}));
 }
 
+// The keyboard's way to a new pipeline, only while making one is offered.
+TEST(PipelineLibraryScreenTest, TheShortcutStartsANewPipelineOnlyWhenOffered)
+{
+    const QKeySequence keys(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N);
+    Shown bare({}, false, false, {Operation::Create});
+    bare.screen->activateWindow();
+    ASSERT_TRUE(waitFor("the screen's window to be active", [&] { return bare.screen->isActiveWindow(); }));
+    QTest::keySequence(bare.screen.get(), keys);
+    EXPECT_EQ(bare.screen->state().naming(), std::nullopt);
+    bare.screen->hide();
+
+    Shown s({});
+    s.screen->activateWindow();
+    ASSERT_TRUE(waitFor("the screen's window to be active", [&] { return s.screen->isActiveWindow(); }));
+    QTest::keySequence(s.screen.get(), keys);
+    EXPECT_EQ(s.screen->state().naming(), NamingRequest::newPipeline());
+}
+
 // "New pipeline" opens the sheet; Create closes it before the work and the editor opens on
 // the new pipeline with its wish left for it.
 TEST(PipelineLibraryScreenTest, NewPipelineGoesThroughTheNameSheet)
