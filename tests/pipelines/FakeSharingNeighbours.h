@@ -45,6 +45,7 @@ public:
     std::vector<Publish> publishes;
     std::optional<QString> folderToChoose;
     int folderPanels = 0;
+    std::pair<QString, QString> panelTexts;
     std::vector<QString> revealed;
     std::vector<QUrl> opened;
 
@@ -67,9 +68,10 @@ public:
     {
         publishes.push_back({folder, repository, visibility, std::move(done)});
     }
-    std::optional<QString> chooseExportFolder() override
+    std::optional<QString> chooseExportFolder(const QString& prompt, const QString& message) override
     {
         ++folderPanels;
+        panelTexts = {prompt, message};
         return folderToChoose;
     }
     void revealFolder(const QString& path) override { revealed.push_back(path); }

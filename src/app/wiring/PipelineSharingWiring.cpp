@@ -4,7 +4,6 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "engine/client/SupervisorClient.h"
-#include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
 
 #include <QApplication>
@@ -88,12 +87,12 @@ void PipelineSharingWiring::publishPipeline(const QString& folder, const QString
     m_model.client().pipelines().publishPipeline(folder, repository, visibility, &m_model, std::move(done));
 }
 
-std::optional<QString> PipelineSharingWiring::chooseExportFolder()
+std::optional<QString> PipelineSharingWiring::chooseExportFolder(const QString& prompt, const QString& message)
 {
-    QFileDialog panel(QApplication::activeWindow(), uiText("The pipeline is written into a new folder named after it."));
+    QFileDialog panel(QApplication::activeWindow(), message);
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
-    panel.setLabelText(QFileDialog::Accept, uiText("Export here"));
+    panel.setLabelText(QFileDialog::Accept, prompt);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     return panel.selectedFiles().constFirst();

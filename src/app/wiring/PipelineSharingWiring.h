@@ -22,7 +22,7 @@ public:
                         std::function<void(const std::expected<QString, PipelineToolError>&)> done) override;
     void publishPipeline(const QString& folder, const QString& repository, EnginePipelines::Visibility visibility,
                          std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) override;
-    [[nodiscard]] std::optional<QString> chooseExportFolder() override;
+    [[nodiscard]] std::optional<QString> chooseExportFolder(const QString& prompt, const QString& message) override;
     void revealFolder(const QString& path) override;
     void openAddress(const QUrl& address) override;
 

@@ -85,7 +85,8 @@ void PipelineExport::saveToFolder()
 {
     if (m_busy)
         return;
-    const std::optional<QString> destination = m_neighbours.chooseExportFolder();
+    const std::optional<QString> destination = m_neighbours.chooseExportFolder(
+        uiText("Export here"), uiText("The pipeline is written into a new folder named after it."));
     if (!destination || destination->isEmpty())
         return;
     m_busy = true;

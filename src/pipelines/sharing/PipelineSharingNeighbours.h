@@ -37,8 +37,9 @@ public:
     virtual void publishPipeline(const QString& folder, const QString& repository, EnginePipelines::Visibility visibility,
                                  std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) = 0;
 
-    // The folder the user picks to export into; none when they cancel.
-    [[nodiscard]] virtual std::optional<QString> chooseExportFolder() = 0;
+    // The folder the user picks to export into, asked with the panel's button text and its
+    // message; none when they cancel.
+    [[nodiscard]] virtual std::optional<QString> chooseExportFolder(const QString& prompt, const QString& message) = 0;
     virtual void revealFolder(const QString& path) = 0;
     virtual void openAddress(const QUrl& address) = 0;
 };

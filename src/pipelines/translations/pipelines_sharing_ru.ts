@@ -55,5 +55,13 @@
         <source>Published. Anyone with the link can import it in Orvane.</source>
         <translation>Опубликовано. Любой, у кого есть ссылка, может импортировать его в Orvane.</translation>
     </message>
+    <message>
+        <source>The pipeline is written into a new folder named after it.</source>
+        <translation>Конвейер записывается в новую папку с его названием.</translation>
+    </message>
+    <message>
+        <source>Export here</source>
+        <translation>Экспортировать сюда</translation>
+    </message>
 </context>
 </TS>

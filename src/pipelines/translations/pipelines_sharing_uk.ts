@@ -55,5 +55,13 @@
         <source>Published. Anyone with the link can import it in Orvane.</source>
         <translation>Опубліковано. Будь-хто з посиланням може імпортувати його в Orvane.</translation>
     </message>
+    <message>
+        <source>The pipeline is written into a new folder named after it.</source>
+        <translation>Конвеєр записується в нову теку з його назвою.</translation>
+    </message>
+    <message>
+        <source>Export here</source>
+        <translation>Експортувати сюди</translation>
+    </message>
 </context>
 </TS>

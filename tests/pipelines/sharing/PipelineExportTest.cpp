@@ -38,6 +38,7 @@ TEST(PipelineExport, SavingToAFolder)
     auto sharing = PipelineExport::make(fake, QStringLiteral("daily-check"));
     sharing->saveToFolder();
     EXPECT_EQ(fake.folderPanels, 1);
+    EXPECT_EQ(fake.panelTexts, (std::pair<QString, QString>{"Export here", "The pipeline is written into a new folder named after it."}));
     EXPECT_TRUE(fake.exports.empty()) << "a cancelled panel changes nothing";
     EXPECT_FALSE(sharing->busy());
 

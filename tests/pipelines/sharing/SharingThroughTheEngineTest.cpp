@@ -156,7 +156,7 @@ public:
     {
         m_client.pipelines().publishPipeline(folder, repository, visibility, &m_context, std::move(done));
     }
-    std::optional<QString> chooseExportFolder() override { return folderToChoose; }
+    std::optional<QString> chooseExportFolder(const QString&, const QString&) override { return folderToChoose; }
     void revealFolder(const QString& path) override { revealed.push_back(path); }
     void openAddress(const QUrl&) override {}
 
