@@ -52,7 +52,7 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     setObjectName(QStringLiteral("pipelines.export"));
     setWindowModality(Qt::WindowModal);
     const QString name = pipelinelayout::displayName(summary, pipelinelayout::ukrainian());
-    const QString title = uiText("Share “") + name + QStringLiteral("”");
+    const QString title = uiText("Share “%@”", {name});
     setWindowTitle(title);
     setFixedWidth(480);
     kit::ThemeInk::apply(this, {{QPalette::Window, kit::colors::panel()}});
@@ -61,7 +61,6 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QVBoxLayout;
     header->setSpacing(4);

@@ -64,8 +64,8 @@
         <translation>Скачиваем и читаем каждый промпт. Если здесь есть Codex, он тоже их читает, а это может занять минуту-другую.</translation>
     </message>
     <message>
-        <source>Share “</source>
-        <translation>Поделиться «</translation>
+        <source>Share “%@”</source>
+        <translation>Поделиться «%@»</translation>
     </message>
     <message>
         <source>What leaves: the steps, their settings and prompts, and a readme. Your home folder in any path becomes ~, and a prompt that looks like it holds a key stops the export.</source>

@@ -64,8 +64,8 @@
         <translation>Завантажуємо й читаємо кожен промпт. Якщо тут є Codex, він теж їх читає, а це може тривати хвилину-дві.</translation>
     </message>
     <message>
-        <source>Share “</source>
-        <translation>Поділитися «</translation>
+        <source>Share “%@”</source>
+        <translation>Поділитися «%@»</translation>
     </message>
     <message>
         <source>What leaves: the steps, their settings and prompts, and a readme. Your home folder in any path becomes ~, and a prompt that looks like it holds a key stops the export.</source>
