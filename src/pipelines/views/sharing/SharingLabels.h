@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kit/Theme.h"
+#include "kit/ThemeInk.h"
+
+#include "kit/Symbols.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace orvane::sharing {
+
+// A plain, wrapping text of the sheets in the theme's font and one of its colours.
+[[nodiscard]] inline QLabel* textLabel(const QString& text, qreal pixels, QFont::Weight weight, const kit::ThemeColor& color,
+                                       QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(kit::fonts::themeFont(pixels, weight));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    kit::ThemeInk::applyText(label, color);
+    return label;
+}
+
+// One of the kit's symbols, square, in a theme colour.
+class SymbolMark final : public QWidget {
+public:
+    SymbolMark(kit::Symbol symbol, int size, kit::ThemeColor color, QWidget* parent)
+        : QWidget(parent), m_symbol(symbol), m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+    }
+    [[nodiscard]] kit::Symbol symbol() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::paintSymbol(painter, m_symbol, QRectF(rect()), m_color.now());
+    }
+
+private:
+    kit::Symbol m_symbol;
+    kit::ThemeColor m_color;
+};
+
+} // namespace orvane::sharing
