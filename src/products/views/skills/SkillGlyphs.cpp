@@ -1,4 +1,4 @@
-#include "products/inspector/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillGlyphs.h"
 
 #include "kit/Motion.h"
 
