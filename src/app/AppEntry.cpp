@@ -17,6 +17,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/AutomationDoorWiring.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/SkillsWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/ReadinessWiring.h"
@@ -306,6 +307,7 @@ void AppEntry::build()
     registerAreaScreens(SurfaceFactory::shared(), chats);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
+    registerSkillsScreen(SurfaceFactory::shared());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
