@@ -126,6 +126,8 @@ public:
     }
     [[nodiscard]] UseCounter useCounter() const override
     {
+        if (counter)
+            return counter;
         return [counts = counts](const QString& folder) { return counts->count(folder); };
     }
 
@@ -160,6 +162,8 @@ public:
     std::deque<Listing> listings;
     std::deque<Action> actions;
     std::shared_ptr<GatedCounts> counts = std::make_shared<GatedCounts>();
+    // In place of the gated counts when set.
+    UseCounter counter;
 };
 
 // A loaded inventory of these skills, counted.
