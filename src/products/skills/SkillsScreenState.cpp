@@ -81,8 +81,11 @@ SkillInventory SkillsScreenState::effectiveInventory() const
 
 void SkillsScreenState::show()
 {
+    const bool hadFocus = m_focusID.has_value();
     load(Force::No);
-    refreshFocusUse();
+    // A focus the load chose has its uses read already.
+    if (hadFocus || !m_focusID)
+        refreshFocusUse();
 }
 
 void SkillsScreenState::defaultFocus()
