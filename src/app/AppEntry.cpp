@@ -21,6 +21,7 @@
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/SkillsWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
@@ -308,6 +309,7 @@ void AppEntry::build()
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
     registerPipelineLibrary(SurfaceFactory::shared());
+    registerSkillsScreen(SurfaceFactory::shared());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
