@@ -4,6 +4,7 @@
 #include "kit/Cards.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
+#include "kit/PlainLabel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
@@ -29,15 +30,6 @@ namespace {
 
 constexpr int kListWidth = 860;
 const char* const kRowID = "pipelineID";
-
-QLabel* textLabel(const QString& text, qreal size, QFont::Weight weight, const kit::ThemeColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kit::fonts::themeFont(size, weight));
-    kit::ThemeInk::applyText(label, color);
-    return label;
-}
 
 // Hidden at once, deleted once the events under way are done: a row may go in the redraw
 // its own menu caused.
@@ -125,7 +117,7 @@ PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeig
     outer->addWidget(list, 1, Qt::AlignTop);
     outer->addStretch(0);
 
-    m_failure = textLabel(QString(), 11, QFont::Normal, kit::colors::problem(), list);
+    m_failure = kit::plainLabel(QString(), 11, QFont::Normal, kit::colors::problem(), list);
     m_failure->setObjectName(QStringLiteral("pipelineLibrary.failure"));
     m_failure->setWordWrap(true);
     m_failure->setContentsMargins(6, 0, 6, 0);
@@ -159,8 +151,8 @@ PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeig
     auto* empty = new QVBoxLayout(m_emptyOwn);
     empty->setContentsMargins(14, 14, 14, 14);
     empty->setSpacing(8);
-    m_emptyTitle = textLabel(QString(), 13, QFont::Medium, kit::colors::textPrimary(), m_emptyOwn);
-    m_emptyText = textLabel(QString(), 11, QFont::Normal, kit::colors::textTertiary(), m_emptyOwn);
+    m_emptyTitle = kit::plainLabel(QString(), 13, QFont::Medium, kit::colors::textPrimary(), m_emptyOwn);
+    m_emptyText = kit::plainLabel(QString(), 11, QFont::Normal, kit::colors::textTertiary(), m_emptyOwn);
     m_emptyText->setWordWrap(true);
     empty->addWidget(m_emptyTitle);
     empty->addWidget(m_emptyText);
@@ -189,7 +181,7 @@ void PipelineLibraryScreen::buildHeader(QVBoxLayout* column)
     h->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    m_title = textLabel(QString(), 24, QFont::DemiBold, kit::colors::textPrimary(), header);
+    m_title = kit::plainLabel(QString(), 24, QFont::DemiBold, kit::colors::textPrimary(), header);
     QFont title = kit::fonts::screenTitle();
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.72);
     m_title->setFont(title);
@@ -215,7 +207,7 @@ void PipelineLibraryScreen::buildHeader(QVBoxLayout* column)
         if (m_state->canCreate())
             m_state->newPipeline();
     });
-    m_subtitle = textLabel(QString(), 11, QFont::Normal, kit::colors::textTertiary(), header);
+    m_subtitle = kit::plainLabel(QString(), 11, QFont::Normal, kit::colors::textTertiary(), header);
     m_subtitle->setWordWrap(true);
     m_subtitle->setMaximumHeight(3 * m_subtitle->fontMetrics().lineSpacing() + 2);
     h->addWidget(m_subtitle);
@@ -318,7 +310,7 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
 
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(7);
-    auto* name = textLabel(pipelinelayout::displayName(summary, ukrainian), 13, QFont::Medium, kit::colors::textPrimary(), open);
+    auto* name = kit::plainLabel(pipelinelayout::displayName(summary, ukrainian), 13, QFont::Medium, kit::colors::textPrimary(), open);
     name->setObjectName(QStringLiteral("pipelineRow.name"));
     nameLine->addWidget(name);
     for (const libraryrows::Tag tag : libraryrows::tags(summary, row.isDefault))
@@ -327,7 +319,7 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
     label->addLayout(nameLine);
 
     if (const std::optional<QString> description = libraryrows::displayDescription(summary, ukrainian)) {
-        auto* text = textLabel(*description, 11, QFont::Normal, kit::colors::textSecondary(), open);
+        auto* text = kit::plainLabel(*description, 11, QFont::Normal, kit::colors::textSecondary(), open);
         text->setObjectName(QStringLiteral("pipelineRow.description"));
         text->setWordWrap(true);
         text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 1);
@@ -343,7 +335,7 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
         label->addLayout(chipLine);
     }
     const libraryrows::StatusLine status = libraryrows::statusLine(summary, row.uses);
-    auto* statusLabel = textLabel(status.text, 9.5, QFont::Normal,
+    auto* statusLabel = kit::plainLabel(status.text, 9.5, QFont::Normal,
                                   status.danger ? kit::colors::problem() : kit::colors::textTertiary(), open);
     statusLabel->setObjectName(QStringLiteral("pipelineRow.status"));
     statusLabel->setProperty("danger", status.danger);

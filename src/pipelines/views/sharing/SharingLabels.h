@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/PlainLabel.h"
 #include "kit/Theme.h"
-#include "kit/ThemeInk.h"
 
 #include "kit/Symbols.h"
 
@@ -14,11 +14,8 @@ namespace orvane::sharing {
 [[nodiscard]] inline QLabel* textLabel(const QString& text, qreal pixels, QFont::Weight weight, const kit::ThemeColor& color,
                                        QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(kit::fonts::themeFont(pixels, weight));
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = kit::plainLabel(text, pixels, weight, color, parent);
     label->setWordWrap(true);
-    kit::ThemeInk::applyText(label, color);
     return label;
 }
 
