@@ -315,7 +315,7 @@ TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
                            u("route: needs automations|automation|skills|pipelines|pipeline|run|editor")}));
 }
 
-TEST(TestDriveActions, RouteToAPipelineKeepsItsAskOnTheDrive)
+TEST(TestDriveActions, RouteToAPipelineLeavesItsAskForTheEditor)
 {
     Drive d(u("drive-pipeline"));
     EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"pipeline\",\"name\":\"nightly\",\"ask\":\"run the checks\"}\n"
@@ -323,7 +323,7 @@ TEST(TestDriveActions, RouteToAPipelineKeepsItsAskOnTheDrive)
                      "{\"do\":\"route\",\"to\":\"pipeline\",\"name\":\"nightly\",\"ask\":\"only the slow ones\"}\n",
                      3),
               (QStringList{u("route: pipeline nightly"), u("route: pipeline weekly"), u("route: pipeline nightly")}));
-    EXPECT_EQ(d.drive->pendingPipelineRequests(), (QHash<QString, QString>{{u("nightly"), u("only the slow ones")}}))
+    EXPECT_EQ(d.model->pendingPipelineRequests(), (QHash<QString, QString>{{u("nightly"), u("only the slow ones")}}))
         << "a route without an ask asks nothing; a later ask replaces the earlier one";
     EXPECT_EQ(d.model->route(), Route::pipelineRoute(u("nightly")));
 }
