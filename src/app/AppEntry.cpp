@@ -26,6 +26,7 @@
 #include "app/wiring/WorkWiring.h"
 #include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
+#include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
@@ -122,6 +123,22 @@ private:
 
 // Settings changes the running application carries out: the theme, and the interface
 // language with its relaunch.
+// A chat's run is read every second while work runs on it, by its phase.
+class PhaseChatRunNeighbours final : public ChatRunNeighbours {
+public:
+    explicit PhaseChatRunNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const override
+    {
+        return ChatPhase(m_model).directChatPhase(chatID).isBusy();
+    }
+
+private:
+    AppModel& m_model;
+};
+
 class EntrySettingsNeighbours final : public SettingsChangeNeighbours {
 public:
     explicit EntrySettingsNeighbours(AppEntry& entry)
@@ -271,6 +288,7 @@ void AppEntry::build()
     readiness->joinRun(options);
     RunSessionPort* runSessions = AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
+    m_model->setChatRunNeighbours(std::make_unique<PhaseChatRunNeighbours>(*m_model));
     made.chats->setRunSessions(runSessions);
     AutomationWiring::chatsMade(made.chats);
     m_run = std::move(made.run);

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "agents/codex/CodexChatRunner.h"
 #include "agents/codex/CodexModelCatalog.h"
+#include "core/AppModelChatRuns.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
@@ -247,6 +248,22 @@ public:
     void loadPipelineRegistryIfNeeded(const QString& pipelineID, QObject* context,
                                       std::function<void(const std::optional<PipelineDetail>&)> done);
 
+    // Chat pipeline runs (AppModel+ChatRuns.cpp).
+    // The run shown for each chat: the run of the latest of its user messages that the run's
+    // events name, with the document it follows. Told per chat by chatRunChanged.
+    [[nodiscard]] const QHash<QUuid, ChatRun>& chatRuns() const { return m_chatRuns; }
+    [[nodiscard]] std::optional<ChatRun> chatRun(const QUuid& chatID) const;
+    // One read of the chat's run into chatRuns; `done(folded)` says whether the event files
+    // or the chat's last user message had changed since the read before. Nothing is stored
+    // and nobody told once `context` (none: the model) is gone.
+    void refreshChatRun(const QUuid& chatID, QObject* context = nullptr, std::function<void(bool folded)> done = {});
+    // Keeps the chat's run fresh while the handle is held: one follow per chat, shared by every
+    // view that shows it (conversation, inspector); none without a chat.
+    [[nodiscard]] std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID);
+    // Whether work runs on the chat now, as the wiring's neighbours tell; false without them.
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const;
+    void setChatRunNeighbours(std::unique_ptr<ChatRunNeighbours> neighbours);
+
     // Tasks, review, reports and explanations
 
     // Chat sending
@@ -329,6 +346,7 @@ signals:
     void pipelineLibraryChanged();
     void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
+    void chatRunChanged(const QUuid& chatID);
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -400,6 +418,16 @@ private:
     QList<PipelineSummary> m_pipelineLibrary;
     std::optional<PipelineRegistry> m_pipelineRegistry;
     QHash<QString, QString> m_pendingPipelineRequests;
+
+    // Chat pipeline runs
+    void storeChatRun(const QUuid& chatID, std::optional<ChatRun> run);
+    QHash<QUuid, ChatRun> m_chatRuns;
+    // The event files' stamp and last user message each chat's run was last made from.
+    QHash<QUuid, QString> m_chatRunStamps;
+    // Documents of runs already read, by their snapshot folder or "builtin:" and the id.
+    QHash<QString, PipelineDocument> m_runDocuments;
+    QHash<QUuid, std::weak_ptr<ChatRunFollow>> m_chatRunFollows;
+    std::unique_ptr<ChatRunNeighbours> m_chatRunNeighbours;
 
     // Tasks, review, reports and explanations
 

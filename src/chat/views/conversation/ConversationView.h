@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMimeData;
@@ -21,6 +22,8 @@ class QScrollArea;
 class QTimer;
 
 namespace orvane {
+
+class ChatRunFollow;
 
 class AppModel;
 class ChatState;
@@ -167,6 +170,8 @@ private:
     QTimer* m_handTimer;
 
     std::optional<QUuid> m_chatID;
+    // The shown chat's pipeline run is kept fresh while this view shows it.
+    std::shared_ptr<ChatRunFollow> m_runFollow;
     bool m_entered = false;
     QString m_signature;
     TailFollow m_follow;
