@@ -13,17 +13,28 @@ namespace orvane {
 
 namespace {
 
+[[nodiscard]] QString builtinKeyPrefix(const QString& pipelineID)
+{
+    return QStringLiteral("builtin:") + pipelineID + QLatin1Char('@');
+}
+
 // What a read on the executor brings back: the stamp, and the events when it changed.
 struct EventRead {
     QString stamp;
     std::optional<std::vector<RunEvent>> events;
 };
 
-[[nodiscard]] QString documentKey(const std::optional<QString>& snapshot, const std::optional<QString>& pipelineID)
+// A frozen copy never changes, so its folder is its key. A pipeline read from the engine's
+// library is kept under its id and the revision the library lists; without a listed
+// revision it is not kept at all, as an edited or recreated pipeline would be missed.
+[[nodiscard]] std::optional<QString> documentKey(const std::optional<QString>& snapshot, const std::optional<QString>& pipelineID,
+                                                 const std::optional<PipelineSummary>& row)
 {
-    if (snapshot)
+    if (snapshot && !snapshot->isEmpty())
         return *snapshot;
-    return QStringLiteral("builtin:") + pipelineID.value_or(QString());
+    if (!row || !row->revision)
+        return std::nullopt;
+    return builtinKeyPrefix(pipelineID.value_or(QString())) + QString::number(*row->revision);
 }
 
 // The overall states in which a run still moves on its own.
@@ -53,6 +64,12 @@ void AppModel::storeChatRun(const QUuid& chatID, std::optional<ChatRun> run)
         return;
     m_chatRuns.insert(chatID, std::move(*run));
     emit chatRunChanged(chatID);
+}
+
+void AppModel::forgetRunDocuments(const QString& pipelineID)
+{
+    const QString prefix = builtinKeyPrefix(pipelineID);
+    m_runDocuments.removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
 }
 
 bool AppModel::chatWorks(const QUuid& chatID) const
@@ -127,7 +144,8 @@ void AppModel::refreshChatRun(const QUuid& chatID, QObject* context, std::functi
             }
             const std::optional<QString> pipelineID = running && running->pipeline ? running->pipeline : first->pipeline;
             const std::optional<QString> snapshot = running ? running->snapshot : std::nullopt;
-            const QString key = documentKey(snapshot, pipelineID);
+            const std::optional<QString> key =
+                documentKey(snapshot, pipelineID, pipelineID ? self->pipelineSummary(*pipelineID) : std::nullopt);
             auto store = [self, chatID, events, id = *messageID, stamp = answer.stamp,
                           finish](const std::optional<PipelineDocument>& document) {
                 if (!self)
@@ -139,15 +157,17 @@ void AppModel::refreshChatRun(const QUuid& chatID, QObject* context, std::functi
                 self->storeChatRun(chatID, std::move(run));
                 finish(true);
             };
-            if (const auto known = self->m_runDocuments.constFind(key); known != self->m_runDocuments.constEnd()) {
-                store(*known);
-                return;
+            if (key) {
+                if (const auto known = self->m_runDocuments.constFind(*key); known != self->m_runDocuments.constEnd()) {
+                    store(*known);
+                    return;
+                }
             }
             self->client().pipelines().pipelineOfRun(
                 snapshot, pipelineID, receiver, [self, key, store = std::move(store)](const std::optional<PipelineDocument>& document) {
                     // A document that could not be read is asked again at the next change.
-                    if (self && document)
-                        self->m_runDocuments.insert(key, *document);
+                    if (self && document && key)
+                        self->m_runDocuments.insert(*key, *document);
                     store(document);
                 });
         });

@@ -127,6 +127,12 @@ TEST_F(ConversationViewTest, FollowsTheShownChatsRunWhileItShowsIt)
         EXPECT_TRUE(m_model.chatRun(m_chat.id)->graph.overall.is<RunOverall::Preparing>());
         follow = m_model.followChatRun(m_chat.id);
         EXPECT_FALSE(follow.expired());
+
+        view->hide();
+        EXPECT_TRUE(follow.expired()) << "the hidden view still follows its chat";
+        view->show();
+        follow = m_model.followChatRun(m_chat.id);
+        EXPECT_FALSE(follow.expired()) << "showing the view again did not follow the chat anew";
     }
     EXPECT_TRUE(follow.expired()) << "the view went, yet its chat is still followed";
 }

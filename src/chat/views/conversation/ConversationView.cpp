@@ -224,7 +224,7 @@ void ConversationView::refresh()
     const bool entering = !m_entered || chat != m_chatID;
     m_chatID = chat;
     if (entering)
-        m_runFollow = m_model.followChatRun(chat);
+        m_runFollow = isVisible() ? m_model.followChatRun(chat) : nullptr;
     m_entered = true;
     // Within a chat the rows follow its entry changes; only a chat entered loads them whole.
     const bool entriesChanged = entering && loadRows();
@@ -543,6 +543,20 @@ bool ConversationView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ConversationView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_runFollow)
+        m_runFollow = m_model.followChatRun(m_chatID);
+}
+
+void ConversationView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight, its chat's run is read no more (unless another view shows it).
+    m_runFollow.reset();
 }
 
 void ConversationView::resizeEvent(QResizeEvent* event)

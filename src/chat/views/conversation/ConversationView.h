@@ -113,6 +113,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -170,7 +172,7 @@ private:
     QTimer* m_handTimer;
 
     std::optional<QUuid> m_chatID;
-    // The shown chat's pipeline run is kept fresh while this view shows it.
+    // The shown chat's pipeline run is kept fresh while this view is on screen with it.
     std::shared_ptr<ChatRunFollow> m_runFollow;
     bool m_entered = false;
     QString m_signature;
