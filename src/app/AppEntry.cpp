@@ -123,8 +123,6 @@ private:
     ModelRun& m_run;
 };
 
-// Settings changes the running application carries out: the theme, and the interface
-// language with its relaunch.
 // A chat's run is read every second while work runs on it, by its phase.
 class PhaseChatRunNeighbours final : public ChatRunNeighbours {
 public:
@@ -141,6 +139,8 @@ private:
     AppModel& m_model;
 };
 
+// Settings changes the running application carries out: the theme, and the interface
+// language with its relaunch.
 class EntrySettingsNeighbours final : public SettingsChangeNeighbours {
 public:
     explicit EntrySettingsNeighbours(AppEntry& entry)
