@@ -4,8 +4,6 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
-#include "engine/client/EnginePipelines.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/pipeline/PipelineChoice.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -19,9 +17,8 @@ namespace orvane::app {
 
 namespace {
 
-// The library over the model. The model has no creating, deleting, unique ids or default
-// choice of pipelines yet, so those are not offered; reading the library goes through the
-// engine client.
+// The library over the model. Creating, deleting and the default choice are not offered
+// yet; reading the library and unique ids are the model's.
 class ModelLibraryNeighbours final : public PipelineLibraryNeighbours {
 public:
     explicit ModelLibraryNeighbours(AppModel& model)
@@ -45,15 +42,13 @@ public:
             done();
             return;
         }
-        // A failed read keeps the rows the model has.
-        m_model->client().pipelines().listPipelines(
-            context, [model = m_model, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
-                if (rows && model)
-                    model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
-                done();
-            });
+        // A failed read keeps the rows the model has; the ids of hidden rows are kept too.
+        m_model->reloadPipelines(context, std::move(done));
     }
-    [[nodiscard]] QString uniquePipelineID(const QString& name) const override { return name; }
+    [[nodiscard]] QString uniquePipelineID(const QString& name) const override
+    {
+        return m_model ? m_model->uniquePipelineID(name) : AppModel::pipelineSlug(name);
+    }
     // Not offered, so never asked; an answer all the same, should that change.
     void createPipeline(const QString&, QObject*, std::function<void(const std::expected<QString, PipelineToolError>&)> done) override
     {

@@ -4,20 +4,12 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "engine/client/SupervisorClient.h"
-#include "model/pipeline/PipelineChoice.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QPointer>
 
 namespace orvane {
-
-namespace {
-
-constexpr std::chrono::seconds kDiscardLimit{15};
-
-} // namespace
 
 QString PipelineSharingWiring::freeID(const QString& base, const QList<PipelineSummary>& library)
 {
@@ -43,28 +35,14 @@ void PipelineSharingWiring::fetchPipeline(
 void PipelineSharingWiring::installImportedPipeline(
     const PipelineImportPreview& preview, std::function<void(const std::expected<QString, PipelineImportFailure>&)> done)
 {
-    const QString base = preview.document.id.isEmpty() ? preview.document.name : preview.document.id;
-    const QString id = freeID(base, m_model.pipelineLibrary());
-    QPointer<AppModel> model(&m_model);
-    m_model.client().pipelines().installPipeline(
-        preview, id, &m_model, [model, done = std::move(done)](const std::expected<QString, PipelineImportFailure>& installed) {
-            if (!model)
-                return;
-            // The library is read again whatever the outcome: a refused install may still
-            // have changed what the engine holds.
-            model->client().pipelines().listPipelines(
-                model, [model, installed, done](const std::optional<std::vector<PipelineSummary>>& rows) {
-                    if (rows)
-                        model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
-                    done(installed);
-                });
-        });
+    // The model picks the id against everything the engine holds, one install at a time, and
+    // reads the library again whatever the outcome.
+    m_model.installImportedPipeline(preview, &m_model, std::move(done));
 }
 
 void PipelineSharingWiring::discardImportedPipeline(const PipelineImportPreview& preview)
 {
-    m_model.client().pipelines().runPipelineShare({QStringLiteral("discard"), preview.quarantine}, kDiscardLimit, &m_model,
-                                                  [](const PipelineShareRun&) {});
+    m_model.discardImportedPipeline(preview);
 }
 
 void PipelineSharingWiring::showAddedPipeline(const QString& pipelineID)

@@ -1,5 +1,6 @@
 #include "engine/client/EnginePipelines.h"
 
+#include "base/FilePaths.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/files/EngineFiles.h"
@@ -187,24 +188,48 @@ void EnginePipelines::savePipeline(const PipelineDocument& document, std::option
 void EnginePipelines::pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID,
                                      QObject* context, std::function<void(const std::optional<PipelineDocument>&)> done) const
 {
-    if (folder && !folder->isEmpty()) {
-        if (const auto bytes = enginefiles::readBytes(*folder + QStringLiteral("/pipeline/pipeline.json"))) {
-            const auto parsed = json::parse(*bytes);
-            if (parsed) {
-                if (auto document = PipelineDocument::fromJson(*parsed)) {
-                    deliverLater(context, [done = std::move(done), d = std::move(*document)] { done(d); });
-                    return;
-                }
-            }
+    auto fromTool = [this, pipelineID, context](std::function<void(const std::optional<PipelineDocument>&)> then) {
+        if (pipelineID && !pipelineID->isEmpty()) {
+            showPipeline(*pipelineID, context, [then = std::move(then)](const std::optional<PipelineDetail>& detail) {
+                then(detail ? std::optional<PipelineDocument>(detail->document) : std::nullopt);
+            });
+            return;
         }
-    }
-    if (pipelineID && !pipelineID->isEmpty()) {
-        showPipeline(*pipelineID, context, [done = std::move(done)](const std::optional<PipelineDetail>& detail) {
-            done(detail ? std::optional<PipelineDocument>(detail->document) : std::nullopt);
-        });
+        deliverLater(context, [then = std::move(then)] { then(std::nullopt); });
+    };
+    if (!folder || folder->isEmpty()) {
+        fromTool(std::move(done));
         return;
     }
-    deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+    // Delivered to the client, which outlives this object, and handed on only while the
+    // caller is there.
+    m_client.perform(
+        &m_client,
+        [paths = m_client.paths(), file = *folder + QStringLiteral("/pipeline/pipeline.json")]() -> std::optional<PipelineDocument> {
+            // The folder comes from an event file others can write: only a frozen copy inside
+            // the engine's state folder (where every run folder lies) is read.
+            const QString root = FilePaths::resolvedExisting(paths.stateDir);
+            if (paths.stateDir.isEmpty() || !FilePaths::isInside(FilePaths::resolvedExisting(file), root, FilePaths::FolderItself::Outside))
+                return std::nullopt;
+            const auto bytes = enginefiles::readBytes(file);
+            if (!bytes)
+                return std::nullopt;
+            const auto parsed = json::parse(*bytes);
+            if (!parsed)
+                return std::nullopt;
+            auto document = PipelineDocument::fromJson(*parsed);
+            return document ? std::optional<PipelineDocument>(std::move(*document)) : std::nullopt;
+        },
+        [caller = QPointer<QObject>(context), hadCaller = context != nullptr, fromTool = std::move(fromTool),
+         done = std::move(done)](std::optional<PipelineDocument> document) mutable {
+            if (hadCaller && !caller)
+                return;
+            if (document) {
+                done(document);
+                return;
+            }
+            fromTool(std::move(done));
+        });
 }
 
 // ---- running the sharing script -----------------------------------------------------------

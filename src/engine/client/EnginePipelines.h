@@ -63,8 +63,9 @@ public:
                            std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
     void savePipeline(const PipelineDocument& document, std::optional<qint64> expectedRevision, QObject* context,
                       std::function<void(const PipelineWriteResult&)> done) const;
-    // The document a run used: "pipeline/pipeline.json" below `folder`, else the tool's copy of
-    // `pipelineID`, else nothing.
+    // The document a run used: "pipeline/pipeline.json" below `folder` when it lies inside the
+    // engine's state folder (read on the executor), else the tool's copy of `pipelineID`, else
+    // nothing.
     void pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID, QObject* context,
                        std::function<void(const std::optional<PipelineDocument>&)> done) const;
 

@@ -358,7 +358,7 @@ TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
 {
     ScriptedEngine engine(kPrograms);
     const SupervisorClient client = makeClient();
-    const QString folder = makeTempDir(QStringLiteral("run"));
+    const QString folder = client.paths().stateDir + QStringLiteral("/runs/run-frozen");
     writeFile(folder + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"kept","nodes":[],"edges":[]})");
     const auto kept = awaitReply<std::optional<PipelineDocument>>(
         [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(folder, QStringLiteral("research"), c, done); });
@@ -376,6 +376,38 @@ TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
     EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
         [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(std::nullopt, std::nullopt, c, done); }));
     EXPECT_EQ(engine.runs("pipeline-tool.py"), 1);
+}
+
+// The folder is named by an event file others can write: a copy outside the engine's state
+// folder, or reached through a link that leads out of it, is never read.
+TEST(PipelineCalls, ARunsFolderOutsideTheEngineStateIsNotRead)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    const QString outside = makeTempDir(QStringLiteral("planted"));
+    writeFile(outside + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"planted","nodes":[],"edges":[]})");
+    const QString runs = client.paths().stateDir + QStringLiteral("/runs");
+    QDir().mkpath(runs);
+    QFile::remove(runs + QStringLiteral("/run-link"));
+    ASSERT_TRUE(QFile::link(outside, runs + QStringLiteral("/run-link")));
+    const struct {
+        const char* what;
+        QString folder;
+    } cases[] = {
+        {"a folder elsewhere", outside},
+        {"a way out with \"..\"", runs + QLatin1Char('/') + QDir(runs).relativeFilePath(outside)},
+        {"a link inside that leads out", runs + QStringLiteral("/run-link")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
+            [&](QObject* x, auto done) { client.pipelines().pipelineOfRun(c.folder, std::nullopt, x, done); }))
+            << c.what;
+        engine.answer("pipeline-tool.py", R"({"kind":"builtin","pipeline":{"id":"research"}})");
+        const auto shown = awaitReply<std::optional<PipelineDocument>>(
+            [&](QObject* x, auto done) { client.pipelines().pipelineOfRun(c.folder, QStringLiteral("research"), x, done); });
+        ASSERT_TRUE(shown) << c.what;
+        EXPECT_EQ(shown->id, "research") << c.what << ": the planted copy was read";
+    }
 }
 
 } // namespace
