@@ -17,8 +17,8 @@ class PipelineSharingNeighbours;
 // the user, the installation. The engine decides every outcome; this holds the sheet's state
 // and turns the engine's answers into it.
 //
-// Made shared: a running download or installation keeps it alive, so an installation the
-// user left by closing the sheet still ends in the new pipeline. Main thread only.
+// Made shared: a running download or installation keeps it alive, so what a download the user
+// left brings is still dropped from the quarantine. Main thread only.
 class PipelineImport final : public QObject, public std::enable_shared_from_this<PipelineImport> {
     Q_OBJECT
 public:
