@@ -53,6 +53,11 @@ std::expected<T, PipelineToolError> refusedID(const QString& id)
 
 } // namespace
 
+bool EnginePipelines::isPublishableName(const QString& name)
+{
+    return EngineNames::isSafeName(name) && !name.startsWith(QLatin1Char('.'));
+}
+
 // ---- running the tool ---------------------------------------------------------------------
 
 std::optional<QString> EnginePipelines::locatePipelineTool()
@@ -305,6 +310,14 @@ void EnginePipelines::installPipeline(const PipelineImportPreview& preview, cons
         });
         return;
     }
+    // The handle comes from the script's own answer, but it is still outside text on a
+    // command line: it must be one plain name the script cannot read as an option or a path.
+    if (!EngineNames::isSafeName(preview.quarantine)) {
+        deliverLater(context, [done = std::move(done)] {
+            done(std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{QStringLiteral("not a quarantine")}}));
+        });
+        return;
+    }
     runPipelineShare({QStringLiteral("install"), preview.quarantine, newID}, kInstallLimit, context,
                      [newID, done = std::move(done)](const PipelineShareRun& run) { done(PipelineAnswers::installed(run, newID)); });
 }
@@ -318,6 +331,13 @@ void EnginePipelines::exportPipeline(const QString& pipelineID, const QString& f
         deliverLater(context, [done = std::move(done), r = refusedID<QString>(pipelineID)] { done(r); });
         return;
     }
+    // An absolute folder can never be read as an option.
+    if (!QDir::isAbsolutePath(folder)) {
+        deliverLater(context, [done = std::move(done), why = QStringLiteral("--out needs an absolute folder: %1").arg(folder)] {
+            done(std::unexpected(PipelineToolError::message(why)));
+        });
+        return;
+    }
     runPipelineTool({QStringLiteral("export"), pipelineID, QStringLiteral("--out"), folder}, std::nullopt, kToolLimit,
                     context, [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::exported(run)); });
 }
@@ -325,6 +345,17 @@ void EnginePipelines::exportPipeline(const QString& pipelineID, const QString& f
 void EnginePipelines::publishPipeline(const QString& folder, const QString& repositoryName, Visibility visibility, QObject* context,
                                        std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const
 {
+    // The name reaches gh and git as an argument of their own: one plain name, never an option
+    // or a hidden folder.
+    if (!isPublishableName(repositoryName) || !QDir::isAbsolutePath(folder)) {
+        // Worded as the sharing script words its own refusals, which reach the user unchanged.
+        const QString why = isPublishableName(repositoryName) ? QStringLiteral("no exported pipeline in %1").arg(folder)
+                                                              : QStringLiteral("not a repository name: %1").arg(repositoryName);
+        deliverLater(context, [done = std::move(done), why] {
+            done(std::unexpected(PipelineToolError::message(why)));
+        });
+        return;
+    }
     QStringList args{QStringLiteral("publish"), folder, repositoryName};
     if (visibility == Visibility::Private)
         args << QStringLiteral("--private");

@@ -85,6 +85,9 @@ public:
                          std::function<void(const std::expected<QString, PipelineImportFailure>&)> done) const;
     void exportPipeline(const QString& pipelineID, const QString& folder, QObject* context,
                         std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
+    // A repository name that may go to the sharing script: letters, digits, "-", "_" and ".",
+    // not starting with "-" or ".".
+    [[nodiscard]] static bool isPublishableName(const QString& name);
     void publishPipeline(const QString& folder, const QString& repositoryName, Visibility visibility, QObject* context,
                          std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const;
     void validatePipeline(const PipelineDocument& document, Validation validation, QObject* context,

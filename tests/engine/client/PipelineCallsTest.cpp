@@ -185,6 +185,51 @@ TEST(PipelineCalls, FetchRefusesDangerousAddressesWithoutRunningTheScript)
     EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "https://github.com/o/r", "--path", "pipelines/x"}));
 }
 
+// Names and handles that would reach gh, git or the script as options or paths are refused
+// before anything runs; the ones that pass reach the script as arguments of their own.
+TEST(PipelineCalls, SharingValuesThatCouldBeOptionsNeverReachTheScript)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    using Url = std::expected<QUrl, PipelineToolError>;
+    using Installed = std::expected<QString, PipelineImportFailure>;
+    const QString folder = makeTempDir(QStringLiteral("export"));
+    for (const QString& name : {QStringLiteral("-R"), QStringLiteral("--public"), QStringLiteral(".hidden"), QStringLiteral(".."),
+                                QStringLiteral("a b"), QStringLiteral("a/b"), QStringLiteral("$(id)"), QStringLiteral("")}) {
+        const auto r = awaitReply<Url>([&](QObject* c, auto done) {
+            client.pipelines().publishPipeline(folder, name, EnginePipelines::Visibility::Public, c, done);
+        });
+        EXPECT_FALSE(r) << name.toStdString();
+        EXPECT_FALSE(EnginePipelines::isPublishableName(name)) << name.toStdString();
+    }
+    EXPECT_FALSE((awaitReply<Url>([&](QObject* c, auto done) {
+        client.pipelines().publishPipeline(QStringLiteral("-folder"), QStringLiteral("ok"), EnginePipelines::Visibility::Public, c, done);
+    })));
+    EXPECT_FALSE((awaitReply<std::expected<QString, PipelineToolError>>(
+        [&](QObject* c, auto done) { client.pipelines().exportPipeline(QStringLiteral("research"), QStringLiteral("--out"), c, done); })));
+    for (const QString& quarantine : {QStringLiteral("-q"), QStringLiteral("../../pipelines"), QStringLiteral("")}) {
+        PipelineImportPreview preview;
+        preview.quarantine = quarantine;
+        EXPECT_FALSE((awaitReply<Installed>([&](QObject* c, auto done) { client.pipelines().installPipeline(preview, "new", c, done); })))
+            << quarantine.toStdString();
+    }
+    EXPECT_EQ(engine.runs("pipeline-share.sh"), 0);
+    EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
+
+    engine.answer("pipeline-share.sh", "{\"url\":\"https://github.com/octo/my.pipes_2\"}\n");
+    const auto published = awaitReply<Url>([&](QObject* c, auto done) {
+        client.pipelines().publishPipeline(folder, QStringLiteral("my.pipes_2"), EnginePipelines::Visibility::Private, c, done);
+    });
+    EXPECT_EQ(published, QUrl(QStringLiteral("https://github.com/octo/my.pipes_2")));
+    EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"publish", folder, "my.pipes_2", "--private"}));
+
+    engine.answer("pipeline-share.sh", "", "no\n", 3);
+    const QString awkwardFolder = QStringLiteral("a&b/it's \"q\"/$(touch pwned)");
+    (void)awaitReply<std::expected<PipelineImportPreview, PipelineImportFailure>>(
+        [&](QObject* c, auto done) { client.pipelines().fetchPipeline("octo/pipes", awkwardFolder, c, done); });
+    EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "octo/pipes", "--path", awkwardFolder}));
+}
+
 TEST(PipelineCalls, ToolServersReadStdoutOnly)
 {
     ScriptedEngine engine(kPrograms);

@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>This was already handled on your Mac.</source>
+        <translation>This was already handled on your computer.</translation>
+    </message>
+</context>
+</TS>
