@@ -180,6 +180,7 @@ void AppModel::reloadPipelines(QObject* context, std::function<void()> done)
                                                  const std::optional<std::vector<PipelineSummary>>& rows) mutable {
         if (!self)
             return;
+        self->setPipelineListingFailed(!rows);
         if (rows) {
             QList<PipelineSummary> shown;
             for (const PipelineSummary& row : *rows) {
@@ -237,6 +238,18 @@ void AppModel::createPipeline(const QString& name, QObject* context,
             if (!self)
                 return;
             self->reloadPipelines(self, [caller, hadCaller, done, id] { tell<Result>(caller, hadCaller, done, Result(id)); });
+        });
+}
+
+void AppModel::duplicatePipeline(const QString& sourceID, const QString& newID, const QString& name, QObject* context,
+                                 std::function<void(const std::expected<QString, PipelineToolError>&)> done)
+{
+    const QPointer<QObject> caller(context);
+    const bool hadCaller = context != nullptr;
+    client().pipelines().duplicatePipeline(
+        sourceID, newID, name, this,
+        [caller, hadCaller, done = std::move(done)](const std::expected<QString, PipelineToolError>& copied) {
+            tell<std::expected<QString, PipelineToolError>>(caller, hadCaller, done, copied);
         });
 }
 

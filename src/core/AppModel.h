@@ -74,6 +74,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
     Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
+    Q_PROPERTY(bool pipelineListingFailed READ pipelineListingFailed WRITE setPipelineListingFailed NOTIFY pipelineListingFailedChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -205,6 +206,9 @@ public:
     [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
     void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
     template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
+    // The last listing of the library failed: the rows, if any, are what an earlier one read.
+    [[nodiscard]] const bool& pipelineListingFailed() const { return m_pipelineListingFailed; }
+    void setPipelineListingFailed(bool value) { assign(m_pipelineListingFailed, std::move(value), &AppModel::pipelineListingFailedChanged); }
 
     // The pipeline the chat runs: its own, else the default for new chats, else the chat
     // mode's ("review-team" with Claude and Codex, else "plain"). Without a chat, or for one
@@ -234,6 +238,10 @@ public:
     // Saves a new one-step pipeline under a unique id made from the name; reloads on success.
     void createPipeline(const QString& name, QObject* context,
                         std::function<void(const std::expected<QString, PipelineToolError>&)> done);
+    // The engine's copy of `sourceID` under `newID` and `name`; nothing is reloaded (the caller
+    // reloads whatever the outcome).
+    void duplicatePipeline(const QString& sourceID, const QString& newID, const QString& name, QObject* context,
+                           std::function<void(const std::expected<QString, PipelineToolError>&)> done);
     // Deletes; on success no chat, automation or default names the id any more. Reloads always.
     void deletePipeline(const QString& pipelineID, QObject* context, std::function<void(bool deleted)> done);
     // Switches an imported pipeline on. Reloads always.
@@ -329,6 +337,7 @@ signals:
     void pipelineLibraryChanged();
     void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
+    void pipelineListingFailedChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -400,6 +409,7 @@ private:
     QList<PipelineSummary> m_pipelineLibrary;
     std::optional<PipelineRegistry> m_pipelineRegistry;
     QHash<QString, QString> m_pendingPipelineRequests;
+    bool m_pipelineListingFailed = false;
 
     // Tasks, review, reports and explanations
 
