@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace orvane {
 
@@ -70,13 +71,20 @@ void PipelineSharingWiring::publishPipeline(const QString& folder, const QString
 
 std::optional<QString> PipelineSharingWiring::chooseExportFolder(const QString& prompt, const QString& message)
 {
-    QFileDialog panel(QApplication::activeWindow(), message);
-    panel.setFileMode(QFileDialog::Directory);
-    panel.setOption(QFileDialog::ShowDirsOnly);
-    panel.setLabelText(QFileDialog::Accept, prompt);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+    // Over the sheet that asks, and on the heap: should that sheet go while the panel is open,
+    // the panel goes with it and nothing is chosen, so the gone sheet's export never starts.
+    QPointer<QFileDialog> panel = new QFileDialog(QApplication::activeWindow(), message);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setLabelText(QFileDialog::Accept, prompt);
+    const int answer = panel->exec();
+    if (!panel)
         return std::nullopt;
-    return panel.selectedFiles().constFirst();
+    const QStringList chosen = panel->selectedFiles();
+    delete panel.data();
+    if (answer != QDialog::Accepted || chosen.isEmpty())
+        return std::nullopt;
+    return chosen.constFirst();
 }
 
 void PipelineSharingWiring::revealFolder(const QString& path)

@@ -17,6 +17,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,36 @@ TEST(PipelineSharingWiring, SheetsGoneWhileTheirWorkRunsLeaveItDone)
     ASSERT_TRUE(waitFor("the export", [&] { return !sharing.revealed.isEmpty(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(sharing.revealed.front().startsWith(exportInto)) << sharing.revealed.front().toStdString();
     EXPECT_TRUE(QFileInfo::exists(sharing.revealed.front() + QStringLiteral("/pipeline.json")));
+}
+
+// The folder panel over a sheet that goes while it is open: nothing is chosen, nothing breaks.
+TEST(PipelineSharingWiring, TheFolderPanelOfASheetThatWentChoosesNothing)
+{
+    ModelFixture base(QStringLiteral("sharing-panel-gone"));
+    AppModel& model = base.open();
+    PipelineSharingWiring& wiring = PipelineSharingWiring::of(model);
+    auto* sheet = new QDialog;
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(waitFor("the sheet to be active", [sheet] { return QApplication::activeWindow() == sheet; }));
+    QPointer<QDialog> asking(sheet);
+    bool panelSeen = false;
+    // Once the panel is up, its sheet goes.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog*>(widget) && widget->isVisible() && asking) {
+                panelSeen = true;
+                delete asking.data();
+            }
+        }
+    });
+    poll.start(10);
+    const std::optional<QString> chosen = wiring.chooseExportFolder(QStringLiteral("Export here"), QStringLiteral("message"));
+    poll.stop();
+    EXPECT_TRUE(panelSeen);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_TRUE(asking.isNull());
 }
 
 } // namespace
