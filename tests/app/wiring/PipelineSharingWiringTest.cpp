@@ -208,10 +208,14 @@ TEST(PipelineSharingWiring, TheFolderPanelOfASheetThatWentChoosesNothing)
     // Once the panel is up, its sheet goes.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!asking)
+            return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QFileDialog*>(widget) && widget->isVisible() && asking) {
+            if (qobject_cast<QFileDialog*>(widget) && widget->isVisible()) {
                 panelSeen = true;
+                // The panel goes with it: the rest of the list is not looked at.
                 delete asking.data();
+                return;
             }
         }
     });
