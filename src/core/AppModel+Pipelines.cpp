@@ -215,6 +215,7 @@ void AppModel::reloadPipelines(QObject* context, std::function<void()> done)
                                                  const std::optional<std::vector<PipelineSummary>>& rows) mutable {
         if (!self)
             return;
+        self->setPipelineListingFailed(!rows);
         if (rows) {
             QList<PipelineSummary> shown;
             QSet<QString> listed;

@@ -76,6 +76,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
     Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
+    Q_PROPERTY(bool pipelineListingFailed READ pipelineListingFailed WRITE setPipelineListingFailed NOTIFY pipelineListingFailedChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -207,6 +208,9 @@ public:
     [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
     void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
     template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
+    // The last listing of the library failed: the rows, if any, are what an earlier one read.
+    [[nodiscard]] const bool& pipelineListingFailed() const { return m_pipelineListingFailed; }
+    void setPipelineListingFailed(bool value) { assign(m_pipelineListingFailed, std::move(value), &AppModel::pipelineListingFailedChanged); }
 
     // The pipeline the chat runs: its own, else the default for new chats, else the chat
     // mode's ("review-team" with Claude and Codex, else "plain"). Without a chat, or for one
@@ -354,6 +358,7 @@ signals:
     void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
     void chatRunChanged(const QUuid& chatID);
+    void pipelineListingFailedChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -452,6 +457,7 @@ private:
     QHash<QString, PipelineDocument> m_runDocuments;
     QHash<QUuid, std::weak_ptr<ChatRunFollow>> m_chatRunFollows;
     std::unique_ptr<ChatRunNeighbours> m_chatRunNeighbours;
+    bool m_pipelineListingFailed = false;
 
     // Tasks, review, reports and explanations
 

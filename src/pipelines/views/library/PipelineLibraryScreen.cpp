@@ -123,6 +123,12 @@ PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeig
     m_failure->setContentsMargins(6, 0, 6, 0);
     m_failure->hide();
     entries->addWidget(m_failure);
+    m_unread = kit::plainLabel(QString(), 11, QFont::Normal, kit::colors::problem(), list);
+    m_unread->setObjectName(QStringLiteral("pipelineLibrary.unread"));
+    m_unread->setWordWrap(true);
+    m_unread->setContentsMargins(6, 0, 6, 0);
+    m_unread->hide();
+    entries->addWidget(m_unread);
 
     for (Section* section : {m_own.get(), m_builtIn.get()}) {
         section->box = new QWidget(list);
@@ -223,6 +229,7 @@ void PipelineLibraryScreen::syncTexts()
                                "be changed: duplicate one to make it yours."));
     m_own->title->setText(uiText("Yours"));
     m_builtIn->title->setText(uiText("Built in"));
+    m_unread->setText(uiText("Could not read the library."));
     m_emptyTitle->setText(uiText("Nothing of your own yet."));
     m_emptyText->setText(uiText("Duplicate a built-in pipeline and change it, describe the one you need to the chat in its "
                                 "editor, or import one somebody shared on GitHub."));
@@ -253,9 +260,9 @@ void PipelineLibraryScreen::refresh()
     m_new->setVisible(m_state->canCreate());
     m_failure->setVisible(m_state->failure().has_value());
     m_failure->setText(m_state->failure().value_or(QString()));
-    const std::vector<LibraryRow> own = m_state->ownRows();
-    layRows(*m_own, own);
-    m_emptyOwn->setVisible(own.empty());
+    m_unread->setVisible(m_state->listingFailed());
+    layRows(*m_own, m_state->ownRows());
+    m_emptyOwn->setVisible(m_state->knownToHaveNothingOfYourOwn());
     layRows(*m_builtIn, m_state->builtInRows());
 }
 

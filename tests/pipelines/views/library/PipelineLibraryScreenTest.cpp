@@ -131,6 +131,41 @@ TEST(PipelineLibraryScreenTest, ShowsBothListsAndTheEmptyCard)
     EXPECT_TRUE(s.screen->shownIDs(false).isEmpty());
 }
 
+// A listing the engine could not give is said so: the rows held before stay, and an empty
+// library never claims there is nothing of the user's own. A later good listing clears it.
+TEST(PipelineLibraryScreenTest, AFailedListingSaysSoAndNeverClaimsAnEmptyLibrary)
+{
+    Shown s({});
+    s.n->unread = true;
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    EXPECT_TRUE(s.screen->unreadLine()->isVisible());
+    EXPECT_EQ(s.screen->unreadLine()->text(), u"Could not read the library."_s);
+    EXPECT_FALSE(s.screen->emptyOwnCard()->isVisible());
+
+    s.n->rows = {row(u"plain"_s, u"builtin"_s), own(u"mine"_s, 1)};
+    s.screen->refresh();
+    EXPECT_TRUE(s.screen->unreadLine()->isVisible());
+    EXPECT_EQ(s.screen->shownIDs(true), QStringList({u"mine"_s})) << "the rows held stay on screen";
+    EXPECT_EQ(s.screen->shownIDs(false), QStringList({u"plain"_s}));
+
+    s.n->unread = false;
+    s.n->rows = {row(u"plain"_s, u"builtin"_s)};
+    s.screen->refresh();
+    EXPECT_FALSE(s.screen->unreadLine()->isVisible());
+    EXPECT_TRUE(s.screen->emptyOwnCard()->isVisible());
+}
+
+// While the first reading of an empty library runs, it is not yet "Nothing of your own yet."
+TEST(PipelineLibraryScreenTest, TheFirstReadingOfAnEmptyLibraryClaimsNothing)
+{
+    Shown s({});
+    EXPECT_TRUE(s.screen->loadingMark()->isVisible());
+    EXPECT_FALSE(s.screen->emptyOwnCard()->isVisible());
+    EXPECT_FALSE(s.screen->unreadLine()->isVisible());
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    EXPECT_TRUE(s.screen->emptyOwnCard()->isVisible());
+}
+
 // A row shows its name, its tags and its status line; a broken one only why it cannot be read.
 TEST(PipelineLibraryScreenTest, ARowShowsItsTagsAndStatus)
 {
