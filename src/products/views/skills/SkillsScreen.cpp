@@ -31,6 +31,7 @@ using skillsscreen::Section;
 
 struct SkillsScreen::ListKey {
     bool loaded = false;
+    bool failed = false;
     bool noSkills = false;
     bool counted = false;
     std::optional<QString> busy;
@@ -248,6 +249,27 @@ void SkillsScreen::build()
     m_bannerRule = new kit::Hairline(skillpalette::hairline(), ground);
     column->addWidget(m_bannerRule);
 
+    // The inventory could not be read: what is shown stays the last one read, if any.
+    m_readFailure = new QWidget(ground);
+    m_readFailure->setObjectName(QStringLiteral("skills.screen.readFailure"));
+    auto* failureRow = new QHBoxLayout(m_readFailure);
+    failureRow->setContentsMargins(18, 10, 18, 10);
+    failureRow->setSpacing(7);
+    failureRow->addWidget(new SkillMark(kit::Symbol::ExclamationTriangleFill, QSize(13, 15), 11, skillpalette::amber(), 1.0,
+                                        m_readFailure),
+                          0, Qt::AlignVCenter);
+    QLabel* failureText = skillpalette::label(uiText("Could not read what is installed."), skillpalette::kBody, QFont::Normal,
+                                              skillpalette::textGrey(), m_readFailure);
+    failureText->setWordWrap(true);
+    failureRow->addWidget(failureText, 1, Qt::AlignVCenter);
+    m_retry = new kit::OrvaneButton(uiText("Try again"), kit::ButtonRole::Secondary, m_readFailure);
+    m_retry->setObjectName(QStringLiteral("skills.screen.retry"));
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_state->load(SkillsScreenState::Force::Yes); });
+    failureRow->addWidget(m_retry, 0, Qt::AlignVCenter);
+    column->addWidget(m_readFailure);
+    m_readFailureRule = new kit::Hairline(skillpalette::hairline(), ground);
+    column->addWidget(m_readFailureRule);
+
     m_listArea = new QVBoxLayout;
     m_listArea->setContentsMargins(0, 0, 0, 0);
     m_listArea->setSpacing(0);
@@ -265,7 +287,20 @@ void SkillsScreen::sync()
     syncPicker();
     syncCounts();
     syncBanner();
+    syncReadFailure();
     syncList();
+}
+
+void SkillsScreen::syncReadFailure()
+{
+    const bool failed = m_state->loadFailed();
+    m_readFailure->setVisible(failed);
+    m_readFailureRule->setVisible(failed);
+}
+
+bool SkillsScreen::showsReadFailure() const
+{
+    return !m_readFailure->isHidden();
 }
 
 void SkillsScreen::syncPicker()
@@ -340,6 +375,7 @@ void SkillsScreen::syncList()
     const std::optional<Product> focused = m_state->focusedProduct();
     auto key = std::make_unique<ListKey>();
     key->loaded = m_state->inventory().loaded;
+    key->failed = m_state->loadFailed();
     key->noSkills = effective.skills.empty();
     key->counted = effective.counted;
     key->busy = m_state->busySkill();
@@ -361,7 +397,10 @@ void SkillsScreen::syncList()
     m_rows.clear();
     m_sections = m_listKey->sections;
 
-    if (!m_listKey->loaded) {
+    if (!m_listKey->loaded && m_listKey->failed) {
+        // Nothing was read, and nothing is being read: the failure line says so.
+        m_listContent = new QWidget;
+    } else if (!m_listKey->loaded) {
         auto* holder = new QWidget;
         auto* holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(0, 0, 0, 0);

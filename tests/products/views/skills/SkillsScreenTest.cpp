@@ -78,17 +78,45 @@ TEST(SkillsScreenTest, TheQuickListShowsWhileTheCountedOneRunsAndAnUnreadableAns
     s.n.answer(EngineSkills::Scan::Full, SkillInventory::empty());
     ASSERT_TRUE(waitFor([&] { return !s.screen->state().loading(); }));
 
-    // A second screen whose answers could not be read keeps saying it reads.
+    // A second screen whose answers could not be read says so instead of reading for good.
     Screen t;
     t.open();
+    EXPECT_FALSE(t.screen->showsReadFailure());
     t.loadBoth(SkillInventory::empty(), SkillInventory::empty());
-    EXPECT_TRUE(t.screen->showsLoadingLine());
+    EXPECT_FALSE(t.screen->showsLoadingLine());
+    EXPECT_TRUE(t.screen->showsReadFailure());
     EXPECT_FALSE(t.screen->loadingMark()->isVisibleTo(t.screen.get()));
     EXPECT_TRUE(t.screen->refreshButton()->isEnabled());
     QTest::mouseClick(t.screen->refreshButton(), Qt::LeftButton);
     EXPECT_EQ(t.n.listings.size(), 1u) << "refresh reads again";
+    EXPECT_TRUE(t.screen->showsLoadingLine()) << "reading again";
+    EXPECT_FALSE(t.screen->showsReadFailure());
     t.loadBoth(inventoryOf({}), inventoryOf({}));
     ASSERT_NE(t.screen->emptyState(), nullptr);
+}
+
+TEST(SkillsScreenTest, AForcedRefreshThatReadsNothingKeepsTheSkillsShownAndOffersARetry)
+{
+    Screen s;
+    s.open();
+    const SkillInventory good = inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 2)});
+    s.loadBoth(good, good);
+    QTest::mouseClick(s.screen->refreshButton(), Qt::LeftButton);
+    s.n.answer(EngineSkills::Scan::Fast, SkillInventory::empty());
+    EXPECT_FALSE(s.screen->showsLoadingLine());
+    EXPECT_EQ(s.screen->sectionTitles().front(), u"Loaded everywhere"_s);
+    s.n.answer(EngineSkills::Scan::Full, SkillInventory::empty());
+    ASSERT_TRUE(waitFor([&] { return !s.screen->state().loading(); }));
+    EXPECT_TRUE(s.screen->showsReadFailure());
+    EXPECT_FALSE(s.screen->showsLoadingLine());
+    EXPECT_EQ(s.screen->rows(Kind::Global).size(), 1u) << "the last inventory read stays";
+    EXPECT_EQ(s.screen->countTexts().front(), u"1 installed"_s);
+
+    QTest::mouseClick(s.screen->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(s.screen->showsReadFailure());
+    s.loadBoth(good, inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 2), installedSkill(u"new"_s, Scope::Global)}));
+    EXPECT_FALSE(s.screen->showsReadFailure());
+    EXPECT_EQ(s.screen->rows(Kind::Global).size(), 2u);
 }
 
 TEST(SkillsScreenTest, AProductInFocusShowsItsSuggestionsAndUsesAndThePickerMovesTheFocus)
@@ -219,7 +247,7 @@ TEST(SkillsScreenTest, SuggestionAndMissingRowsShowTheirMarks)
 TEST(SkillsScreenTest, TheScreenSpeaksUkrainian)
 {
     std::vector<std::unique_ptr<QTranslator>> tables;
-    for (const char* table : {"products_views_skills_uk", "products_skills_uk", "products_inspector_skills_uk"}) {
+    for (const char* table : {"products_views_skills_uk", "products_views_skills_reading_uk", "products_skills_uk", "products_inspector_skills_uk"}) {
         auto t = std::make_unique<QTranslator>();
         ASSERT_TRUE(t->load(u":/i18n/%1.qm"_s.arg(QString::fromLatin1(table))));
         QCoreApplication::installTranslator(t.get());
@@ -236,6 +264,7 @@ TEST(SkillsScreenTest, TheScreenSpeaksUkrainian)
         EXPECT_EQ(s.screen->sectionTitles().front(), u"Завантажуються всюди"_s);
         EXPECT_EQ(s.screen->countTexts().front(), u"1 встановлена"_s);
         EXPECT_EQ(s.screen->searchField()->placeholderText(), u"Фільтр за назвою"_s);
+        EXPECT_EQ(s.screen->retryButton()->text(), u"Спробувати ще раз"_s);
     }
     QLocale::setDefault(before);
     for (auto& t : tables)
