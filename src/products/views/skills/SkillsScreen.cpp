@@ -38,6 +38,12 @@ struct SkillsScreen::ListKey {
     std::vector<Section> sections;
 
     bool operator==(const ListKey&) const = default;
+    // The same lists, whichever row is busy.
+    [[nodiscard]] bool sameLists(const ListKey& other) const
+    {
+        return loaded == other.loaded && failed == other.failed && noSkills == other.noSkills && counted == other.counted
+               && sections == other.sections;
+    }
 };
 
 namespace {
@@ -384,6 +390,27 @@ void SkillsScreen::syncList()
             {effective, m_state->focusFolder(), focused.has_value(), m_state->fits(), m_state->query()});
     if (m_listKey && *m_listKey == *key)
         return;
+    if (m_listKey && m_listKey->sameLists(*key)) {
+        // Only the busy mark moved: the rows of the skill it left and of the one it marks are
+        // made again, the others stay.
+        const std::optional<QString> was = m_listKey->busy;
+        m_listKey = std::move(key);
+        const std::optional<QString>& now = m_listKey->busy;
+        for (auto& entry : m_rows) {
+            SkillRow*& row = entry.second;
+            const QString id = row->skill().id();
+            if ((was && *was == id) == (now && *now == id))
+                continue;
+            SkillRow* fresh = skillRow(row->skill(), !row->scopeText().isEmpty(), row->parentWidget());
+            delete row->parentWidget()->layout()->replaceWidget(row, fresh);
+            // Later: the row's own button may be what asked for this.
+            row->hide();
+            row->deleteLater();
+            fresh->show();
+            row = fresh;
+        }
+        return;
+    }
     m_listKey = std::move(key);
 
     if (m_listContent) {
@@ -487,12 +514,9 @@ QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
         rowColumn->addWidget(plainRow(SkillGlyph::QuestionFolder, skillpalette::quietGrey(), missing.name,
                                       skillsscreen::callsLine(missing), skillpalette::quietGrey(), Qt::AlignVCenter, rows));
     }
-    const std::optional<QString>& busy = m_listKey->busy;
     for (const InstalledSkill& skill : section.skills) {
         rule();
-        auto* row = new SkillRow(
-            skill, busy && *busy == skill.id(), m_listKey->counted, section.showsScope,
-            [this, skill] { m_state->askRemoval(skill); }, [this, skill] { m_state->updateSkill(skill); }, rows);
+        SkillRow* row = skillRow(skill, section.showsScope, rows);
         rowColumn->addWidget(row);
         m_rows.emplace_back(section.kind, row);
     }
@@ -504,6 +528,14 @@ QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
         column->addWidget(text);
     }
     return view;
+}
+
+SkillRow* SkillsScreen::skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent)
+{
+    const std::optional<QString>& busy = m_listKey->busy;
+    return new SkillRow(
+        skill, busy && *busy == skill.id(), m_listKey->counted, showsScope, [this, skill] { m_state->askRemoval(skill); },
+        [this, skill] { m_state->updateSkill(skill); }, parent);
 }
 
 QStringList SkillsScreen::sectionTitles() const

@@ -77,6 +77,7 @@ private:
     void syncList();
     void syncQuestion();
     QWidget* sectionView(const skillsscreen::Section& section, QWidget* parent);
+    SkillRow* skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent);
 
     std::unique_ptr<SkillsScreenNeighbours> m_ownNeighbours;
     SkillsScreenState* m_state;

@@ -190,7 +190,8 @@ TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)
     Screen s;
     s.open();
     const InstalledSkill deploy = installedSkill(u"deploy"_s, Scope::Global, 3);
-    s.loadBoth(inventoryOf({deploy}), inventoryOf({deploy}));
+    const InstalledSkill review = installedSkill(u"review"_s, Scope::Global, 1);
+    s.loadBoth(inventoryOf({deploy, review}), inventoryOf({deploy, review}));
     SkillRow* row = s.screen->rows(Kind::Global).front();
     QTest::mouseClick(row->removeButton(), Qt::LeftButton);
     QMessageBox* box = s.screen->removalQuestion();
@@ -206,12 +207,18 @@ TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)
     QTest::mouseClick(box->findChild<QPushButton*>(u"skills.screen.delete"_s), Qt::LeftButton);
     ASSERT_EQ(s.n.actions.size(), 1u);
     EXPECT_EQ(s.n.actions.front().skill, deploy);
-    // The busy row turns its mark in place of its buttons.
-    ASSERT_EQ(s.screen->rows(Kind::Global).size(), 1u);
+    // The busy row turns its mark in place of its buttons; the other keeps its own.
+    ASSERT_EQ(s.screen->rows(Kind::Global).size(), 2u);
+    EXPECT_EQ(s.screen->rows(Kind::Global).front()->skill(), deploy);
     EXPECT_NE(s.screen->rows(Kind::Global).front()->busyMark(), nullptr);
+    EXPECT_EQ(s.screen->rows(Kind::Global).back()->skill(), review);
+    EXPECT_EQ(s.screen->rows(Kind::Global).back()->busyMark(), nullptr);
+    EXPECT_NE(s.screen->rows(Kind::Global).back()->removeButton(), nullptr);
     s.n.answerAction({false, u"\u274C the resolver refused: in use"_s});
     EXPECT_EQ(s.screen->bannerText(), u"the resolver refused: in use"_s);
+    EXPECT_EQ(s.screen->rows(Kind::Global).front()->skill(), deploy);
     EXPECT_EQ(s.screen->rows(Kind::Global).front()->busyMark(), nullptr);
+    EXPECT_NE(s.screen->rows(Kind::Global).front()->removeButton(), nullptr);
     s.loadBoth(inventoryOf({deploy}), inventoryOf({deploy}));
     EXPECT_EQ(s.screen->bannerText(), u"the resolver refused: in use"_s) << "the failure outlives the reload";
     QTest::mouseClick(s.screen->closeBannerButton(), Qt::LeftButton);
