@@ -291,6 +291,21 @@ void BM_SkillsScreenSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SkillsScreenSearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// The search emptied again after a narrow one: every row comes back.
+void BM_SkillsScreenSearchCleared(benchmark::State& state)
+{
+    ShownScreen shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.screen->state().setQuery(QStringLiteral("deploy"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        shown.screen->state().setQuery(QString());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SkillsScreenSearchCleared)->Unit(benchmark::kMillisecond);
+
 // A delete starts: its row turns busy. Then, untimed, the engine refuses and the reload lands.
 void BM_SkillsScreenRowTurnsBusy(benchmark::State& state)
 {
