@@ -15,9 +15,13 @@ namespace orvane {
 
 namespace {
 
-QString memoKey(const QString& key, ProseAppearance appearance)
+QString memoKey(const QString& key, ProseAppearance appearance,
+                ProseDocument::Growth growth = ProseDocument::Growth::Whole)
 {
-    return (appearance == ProseAppearance::Dark ? QStringLiteral("D") : QStringLiteral("L")) + key;
+    const bool dark = appearance == ProseAppearance::Dark;
+    if (growth == ProseDocument::Growth::Growing)
+        return (dark ? QStringLiteral("d") : QStringLiteral("l")) + key;
+    return (dark ? QStringLiteral("D") : QStringLiteral("L")) + key;
 }
 
 bool isFrameCharacter(QChar c)
@@ -185,34 +189,92 @@ QString ProseDocument::cacheKey(const QString& text, const QStringList& roots)
     return roots.join(u'\n') + QChar(u'\0') + text;
 }
 
+namespace {
+
+// The parts of the settled blocks of the last few growing texts, by settled text: the next
+// addition to an answer finds its earlier blocks' parts here, already measured.
+class SettledParts final {
+public:
+    static SettledParts& shared()
+    {
+        static SettledParts* parts = new SettledParts;
+        return *parts;
+    }
+
+    std::optional<QList<ProseDocument::Part>> take(const QString& key)
+    {
+        std::scoped_lock guard(m_lock);
+        for (const auto& [k, parts] : std::as_const(m_recent)) {
+            if (k == key)
+                return parts;
+        }
+        return std::nullopt;
+    }
+
+    void keep(const QString& key, QList<ProseDocument::Part> parts)
+    {
+        QList<QPair<QString, QList<ProseDocument::Part>>> dropped; // released outside the lock
+        std::scoped_lock guard(m_lock);
+        for (qsizetype i = 0; i < m_recent.size(); ++i) {
+            if (m_recent[i].first == key)
+                dropped.append(m_recent.takeAt(i--));
+        }
+        m_recent.prepend({ key, std::move(parts) });
+        while (m_recent.size() > kKept)
+            dropped.append(m_recent.takeLast());
+    }
+
+private:
+    static constexpr qsizetype kKept = 8;
+    std::mutex m_lock;
+    QList<QPair<QString, QList<ProseDocument::Part>>> m_recent;
+};
+
+} // namespace
+
 std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, const QStringList& roots,
-                                                          ProseAppearance appearance)
+                                                          ProseAppearance appearance, Growth growth)
 {
-    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance);
+    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance, growth);
     if (!render)
         return std::make_shared<const ProseDocument>(QList<Part> {});
     QList<Part> parts;
+    qsizetype settled = 0;
     Preview preview { 0, render->cutTableRows };
     for (size_t i = 0; i < render->parts.size(); ++i) {
         if (render->parts[i].out.isEmpty())
             continue;
+        const qreal spacing = render->parts[i].spacingBefore;
         auto segment = std::make_shared<const ProseTextSegment>(std::move(render->parts[i]));
-        parts.append(Part { segment, segment->searchable(), 0 });
+        parts.append(Part { segment, segment->searchable(), spacing });
         if (qsizetype(i) < render->shownParts)
             preview.parts = parts.size();
+        if (qsizetype(i) < render->settledParts)
+            settled = parts.size();
+    }
+    if (render->settledSource > 0 && settled > 0) {
+        const QString key = memoKey(cacheKey(text.left(render->settledSource), roots), appearance);
+        SettledParts& memo = SettledParts::shared();
+        const std::optional<QList<Part>> earlier = memo.take(key);
+        if (earlier && earlier->size() == settled) {
+            for (qsizetype i = 0; i < settled; ++i)
+                parts[i] = earlier->at(i);
+        } else {
+            memo.keep(key, parts.first(settled));
+        }
     }
     return std::make_shared<const ProseDocument>(std::move(parts), preview);
 }
 
 std::shared_ptr<const ProseDocument> ProseDocument::cached(const QString& text, const QStringList& roots,
-                                                           ProseAppearance appearance)
+                                                           ProseAppearance appearance, Growth growth)
 {
     const QString key = cacheKey(text, roots);
     ProseDocumentCache& cache = ProseDocumentCache::shared();
-    if (auto hit = cache.lookup(key, appearance))
+    if (auto hit = cache.lookup(key, appearance, growth))
         return hit;
-    auto built = build(text, roots, appearance);
-    cache.store(built, key, appearance);
+    auto built = build(text, roots, appearance, growth);
+    cache.store(built, key, appearance, growth);
     return built;
 }
 
@@ -227,17 +289,18 @@ ProseDocumentCache& ProseDocumentCache::shared()
     return *cache;
 }
 
-std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& key, ProseAppearance appearance) const
+std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& key, ProseAppearance appearance,
+                                                                ProseDocument::Growth growth) const
 {
-    const QString k = memoKey(key, appearance);
+    const QString k = memoKey(key, appearance, growth);
     std::scoped_lock guard(m_lock);
     return m_memo.value(k);
 }
 
 void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, const QString& key,
-                               ProseAppearance appearance)
+                               ProseAppearance appearance, ProseDocument::Growth growth)
 {
-    const QString k = memoKey(key, appearance);
+    const QString k = memoKey(key, appearance, growth);
     std::shared_ptr<const ProseDocument> dropped; // released outside the lock
     QList<std::shared_ptr<const ProseDocument>> evicted;
     std::scoped_lock guard(m_lock);

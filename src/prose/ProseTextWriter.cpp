@@ -97,6 +97,7 @@ ProseRender ProseTextWriter::finishPart()
 {
     m_cursor.endEditBlock();
     ProseRender done;
+    done.spacingBefore = std::exchange(m_spacingBefore, 0);
     finish(done);
     done.document = std::move(m_current);
     m_document = nullptr;
@@ -115,8 +116,32 @@ void ProseTextWriter::nextPart()
     startDocument();
 }
 
+namespace {
+
+// Where the given line (from 1) starts in the text; -1 past its end.
+qsizetype lineStart(const QString& text, int line)
+{
+    qsizetype at = 0;
+    for (int l = 1; l < line; ++l) {
+        at = text.indexOf(u'\n', at);
+        if (at < 0)
+            return -1;
+        ++at;
+    }
+    return at;
+}
+
+// Appended text can change a block before the last only through a reference or footnote
+// definition, which links text anywhere; carriage returns would make the line count differ.
+bool settlesBeforeLast(const QString& text)
+{
+    return !text.contains(QStringLiteral("]:")) && !text.contains(u'\r');
+}
+
+} // namespace
+
 std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
-                                                    ProseAppearance appearance)
+                                                    ProseAppearance appearance, Growth growth)
 {
     // Characters QTextDocument keeps for its own structure never come from the text.
     QString text = markdown;
@@ -131,16 +156,40 @@ std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, con
     ProseTextWriter writer(roots, appearance);
     BlockStyle top;
     top.color = ProseInk::body(appearance);
+    const bool settles = growth == Growth::Growing && settlesBeforeLast(text);
+    qsizetype settledParts = 0;
+    qsizetype settledSource = -1;
     cmark_node* previous = nullptr;
     for (cmark_node* node = cmark_node_first_child(tree.document()); node; node = cmark_node_next(node)) {
         if (previous) {
             writer.m_pending += gap(node, previous, false);
             writer.maybeNextPart(top);
         }
+        if (settles && previous && !cmark_node_next(node)) {
+            const qsizetype from = lineStart(text, cmark_node_get_start_line(node));
+            // A part may have just ended at this block for its size.
+            if (from > 0 && (writer.m_written || !writer.m_done.empty())) {
+                // A document lays out no margin above its first block: the space between the
+                // parts is the part's own, kept beside it. After a frame (a code block, quote,
+                // table or rule) the whole text lays out none either.
+                const qreal top = writer.takeTopSpace();
+                const bool afterFrame = writer.m_fresh && writer.m_freshNewline >= 0;
+                // Whole pixels, as the rows are placed: the part below sits within one of
+                // where the whole text has it.
+                const qreal before = afterFrame ? 0.0 : std::round(top);
+                if (writer.m_written)
+                    writer.nextPart();
+                writer.m_spacingBefore = before;
+                settledParts = qsizetype(writer.m_done.size());
+                settledSource = from;
+            }
+        }
         writer.writeBlock(node, top, 0);
         previous = node;
     }
     ProseRenders result;
+    result.settledParts = settledParts;
+    result.settledSource = settledSource;
     result.parts = std::move(writer.m_done);
     result.parts.push_back(writer.finishPart());
     result.shownParts = writer.m_shownParts.value_or(qsizetype(result.parts.size()));

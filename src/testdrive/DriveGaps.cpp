@@ -46,7 +46,8 @@ void finishAnswer(const std::shared_ptr<StreamedAnswer>& s)
     if (!s->drive)
         return;
     s->drive->reply(QStringLiteral("gaps stream: ") + QString::number(s->count) + QStringLiteral(" chunks; ")
-                    + tally.summary() + QStringLiteral("; goal ")
+                    + tally.summary() + QStringLiteral("; main thread CPU ")
+                    + QString::number(s->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms; goal ")
                     + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")));
 }
 
