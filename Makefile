@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test test-asan stress buildtime bench frames memory install clean
+.PHONY: deps configure build run test test-asan stress buildtime bench frames memory idle install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -70,6 +70,12 @@ memory: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target orvane frames_state
 	@scripts/memory.sh build/release/src/app/orvane build/release/bench/frames_state $(CURDIR)
+
+# The CPU the real application takes while idle over 50 finished engine instances, over 60 s.
+idle: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target orvane frames_state idle_state
+	@scripts/idle.sh build/release/src/app/orvane build/release/bench/frames_state build/release/bench/idle_state $(CURDIR)
 
 # The optimised application with its launcher, icons and metainfo under PREFIX (DESTDIR for a
 # package); installed straight onto this machine, orvane:// links reach it at once.

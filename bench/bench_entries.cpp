@@ -2,12 +2,13 @@
 // 40 blocks with traces, questions, reports, failed messages with their cards), then a refresh
 // that changes five of them in place; one row of each kind made and measured at the column's
 // width, as the conversation builds a row that scrolls into view; the grouping of one turn of 5,000 blocks with its trace
-// summaries, then one step more; one thumbnail decoded to 208 x 156 from a 4,000 x 3,000 picture.
+// summaries, then one step more; one thumbnail decoded to 208 x 156 from a 4,000 x 3,000 picture; a chat's title from a first message of 16 MiB.
 #include "EntriesTestSupport.h"
 
 #include "chat/views/entries/BlockGroups.h"
 #include "chat/views/entries/EntryView.h"
 #include "chat/views/entries/ThumbnailReader.h"
+#include "model/chat/Chat.h"
 
 #include <QApplication>
 #include <QImage>
@@ -200,3 +201,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+// The title a chat takes from its first message, of 16 MiB: the message is added on the GUI
+// thread.
+void BM_TitleOfALongFirstMessage(benchmark::State& state)
+{
+    const QString message = QStringLiteral("Please look at this log and say what failed first. ")
+                                .repeated(int(16 * 1024 * 1024 / 52));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Chat::suggestedTitle(message));
+}
+BENCHMARK(BM_TitleOfALongFirstMessage)->Unit(benchmark::kMillisecond);

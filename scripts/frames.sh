@@ -1,18 +1,22 @@
 #!/bin/bash
 # `make frames`: the real application, release-built, under a virtual display over a state of
 # ten products, fifty short chats and one chat of ENTRIES (40,000) mixed entries, written with
-# the application's own stores. The test drive's frames probe opens the long chat, scrolls it
+# the application's own stores, and (unless BUSY=0) a busy user's besides: 200 products in all,
+# 2,000 tasks, 200 of them at work, and 200 automations. The test drive's frames probe opens the long chat, scrolls it
 # page by page, by clicks in the scroll bar's trough, by scroll-bar jumps and by wheel steps,
 # and reports each step's main-thread time and every gap of a 1 ms timer, the work left after
 # a step included: printed as median, 99th percentile and worst. Then the gaps probe streams an
 # answer into the long chat, SECONDS (8) of it, and counts the gaps over 16 and 33 ms. A
-# measurement, not a test: nothing here fails on a figure.
+# Then the busy probe counts the same gaps while the runs of the 200 tasks at work end in one
+# poll, while the all-products grid is shown (BUSY_SECONDS, 9) and while 500 automation runs
+# arrive. A measurement, not a test: nothing here fails on a figure.
 # With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF), which
 # writes that file.
 # Usage: frames.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
 app="$1" generator="$2" src="$3"
 entries="${ENTRIES:-40000}" steps="${STEPS:-200}" seconds="${SECONDS_STREAMED:-8}"
+busy="${BUSY:-1}" busy_seconds="${BUSY_SECONDS:-9}"
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-frames-XXXXXX")"
 app_pid=""
@@ -43,7 +47,9 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 
-"$generator" "$entries" || fail "the state could not be written"
+state_kind=()
+[ "$busy" = 0 ] || state_kind=(busy)
+"$generator" "$entries" "${state_kind[@]}" || fail "the state could not be written"
 printf 'state: %s of conversations\n' "$(du -h "$ORVANE_STATE_DIR/conversations.json" | cut -f1)"
 
 inbox="$tmp/drive/inbox.jsonl"
@@ -81,8 +87,18 @@ wait_reply "frames: " 600
 grep -F "] frames" "$reply" | sed 's/^\[[^]]*\] //'
 # The probe's own refusals ("no chat titled like that") end with "frames: " too.
 grep -qF "] frames: done" "$reply" || fail "the probe did not finish"
-[ "$seconds" = 0 ] && exit 0
 printf 'goal: no gap over 33 ms, at most one gap over 16 ms a second\n'
-printf '{"do":"probe","probe":"gaps","while":"stream","title":"Long history","seconds":%s}\n' "$seconds" >> "$inbox"
-wait_reply "] gaps stream: " $((seconds + 120))
-grep -F "] gaps " "$reply" | sed 's/^\[[^]]*\] //'
+if [ "$seconds" != 0 ]; then
+  printf '{"do":"probe","probe":"gaps","while":"stream","title":"Long history","seconds":%s}\n' "$seconds" >> "$inbox"
+  wait_reply "] gaps stream: " $((seconds + 120))
+  grep -F "] gaps " "$reply" | sed 's/^\[[^]]*\] //'
+fi
+[ "$busy" = 0 ] && exit 0
+# One burst after another, each answered before the next is asked.
+for what in ending grid runs; do
+  extra=""
+  [ "$what" = grid ] && extra=",\"seconds\":$busy_seconds"
+  printf '{"do":"probe","probe":"busy","while":"%s"%s}\n' "$what" "$extra" >> "$inbox"
+  wait_reply "] busy $what" $((busy_seconds + 180))
+done
+grep -F "] busy " "$reply" | sed 's/^\[[^]]*\] //'

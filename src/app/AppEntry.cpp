@@ -19,7 +19,9 @@
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ForemanWiring.h"
+#include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/SkillsWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
@@ -306,6 +308,8 @@ void AppEntry::build()
     registerAreaScreens(SurfaceFactory::shared(), chats);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
+    registerPipelineLibrary(SurfaceFactory::shared());
+    registerSkillsScreen(SurfaceFactory::shared());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);

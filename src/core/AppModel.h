@@ -11,7 +11,9 @@
 #include "core/SettingsChange.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
+#include "engine/files/PipelineToolResults.h"
 #include "model/chat/Attachment.h"
+#include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
@@ -29,6 +31,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +72,8 @@ class AppModel final : public QObject {
     Q_PROPERTY(QUuid findPreviousRequest READ findPreviousRequest WRITE setFindPreviousRequest NOTIFY findPreviousRequestChanged)
     Q_PROPERTY(bool findBarOpen READ findBarOpen WRITE setFindBarOpen NOTIFY findBarOpenChanged)
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
+    Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
+    Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -188,10 +193,59 @@ public:
     [[nodiscard]] const bool& findBarOpen() const { return m_findBarOpen; }
     void setFindBarOpen(bool value) { assign(m_findBarOpen, std::move(value), &AppModel::findBarOpenChanged); }
 
-    // Pipelines
+    // Pipelines (AppModel+Pipelines.cpp). A pipeline id that is none or empty is no pipeline.
+    // The library rows as the engine listed them, hidden rows left out.
     [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
     void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
+    // The module registry: none until a reload reads it, then held for the life of the model.
+    [[nodiscard]] const std::optional<PipelineRegistry>& pipelineRegistry() const { return m_pipelineRegistry; }
+    void setPipelineRegistry(std::optional<PipelineRegistry> value) { assign(m_pipelineRegistry, std::move(value), &AppModel::pipelineRegistryChanged); }
+    // A new pipeline's wish, by its id, left by the library for the editor that opens it.
+    [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
+    void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
+    template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
+
+    // The pipeline the chat runs: its own, else the default for new chats, else the chat
+    // mode's ("review-team" with Claude and Codex, else "plain"). Without a chat, or for one
+    // that does not exist: the pipeline new chats get now (the current default).
+    [[nodiscard]] QString pipelineIDForChat(const std::optional<QUuid>& chatID = std::nullopt) const;
+    // Pins the current default on a chat that has no pipeline (chat sending, when it routes a turn).
+    void fixChatPipeline(const QUuid& chatID);
+    // A choice made in a chat: stored on it (none clears it), and made the default for new chats.
+    void setChatPipeline(const std::optional<QString>& pipelineID, const std::optional<QUuid>& chatID);
+    // Changes the default for new chats; started chats without a pipeline keep the old one.
+    void useForNewChats(const std::optional<QString>& pipelineID);
+    // Once per settings domain: started chats without a pipeline keep the one they ran.
+    void migrateStartedChatsPipeline();
+    static constexpr const char* kPipelineMigrationFlag = "com.corvathane.started-chats-keep-pipeline.v1";
+    // The library row with the id.
+    [[nodiscard]] std::optional<PipelineSummary> pipelineSummary(const QString& pipelineID) const;
+    // A name in Latin lower-case letters and digits joined by "-", at most 48; "pipeline" when
+    // nothing is left.
+    [[nodiscard]] static QString pipelineSlug(const QString& name);
+    // The slug of the name, with "-2", "-3", ... when the library already has that id.
+    [[nodiscard]] QString uniquePipelineID(const QString& name) const;
+
+    // The operations below call the engine; `done` runs on `context`'s thread, never once
+    // `context` is gone (may be null: nobody is told). The model applies the outcome either way.
+    // Reloads the library (a failed listing keeps it) and, while none is held, the registry.
+    void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {});
+    // Saves a new one-step pipeline under a unique id made from the name; reloads on success.
+    void createPipeline(const QString& name, QObject* context,
+                        std::function<void(const std::expected<QString, PipelineToolError>&)> done);
+    // Deletes; on success no chat, automation or default names the id any more. Reloads always.
+    void deletePipeline(const QString& pipelineID, QObject* context, std::function<void(bool deleted)> done);
+    // Switches an imported pipeline on. Reloads always.
+    void armPipeline(const QString& pipelineID, QObject* context, std::function<void(bool armed)> done);
+    // Installs a fetched pipeline under a unique id made from its document. Reloads always.
+    void installImportedPipeline(const PipelineImportPreview& preview, QObject* context,
+                                 std::function<void(const std::expected<QString, PipelineImportFailure>&)> done);
+    // Throws a fetched pipeline's quarantine away; nobody is told and nothing is reloaded.
+    void discardImportedPipeline(const PipelineImportPreview& preview);
+    // Makes sure the registry is held, then reads one pipeline in full (none when the tool failed).
+    void loadPipelineRegistryIfNeeded(const QString& pipelineID, QObject* context,
+                                      std::function<void(const std::optional<PipelineDetail>&)> done);
 
     // Tasks, review, reports and explanations
 
@@ -273,6 +327,8 @@ signals:
     void findPreviousRequestChanged();
     void findBarOpenChanged();
     void pipelineLibraryChanged();
+    void pipelineRegistryChanged();
+    void pendingPipelineRequestsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -342,6 +398,8 @@ private:
 
     // Pipelines
     QList<PipelineSummary> m_pipelineLibrary;
+    std::optional<PipelineRegistry> m_pipelineRegistry;
+    QHash<QString, QString> m_pendingPipelineRequests;
 
     // Tasks, review, reports and explanations
 

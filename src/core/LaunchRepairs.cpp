@@ -43,7 +43,7 @@ void LaunchRepairs::run()
     });
     ConversationStore& conversations = m_model.conversations();
     conversations.whenEntriesLoaded(&conversations, [&conversations] { conversations.migrateOldWording(); });
-    migrateStartedChatsPipeline();
+    m_model.migrateStartedChatsPipeline();
 }
 
 void LaunchRepairs::repairBacklog()
@@ -113,25 +113,6 @@ void LaunchRepairs::dropOrphanTaskEntries()
     ConversationStore& conversations = m_model.conversations();
     conversations.whenEntriesLoaded(&conversations,
                                     [&conversations, known] { conversations.dropStaleTaskEntries(known); });
-}
-
-void LaunchRepairs::migrateStartedChatsPipeline()
-{
-    const auto defaults = AppSettingsStore::userDefaults();
-    const QString flag = QString::fromLatin1(kPipelineFlag);
-    if (defaults->value(flag).toBool())
-        return;
-    const auto pipeline = m_model.settings().defaultPipelineID;
-    if (!pipeline || pipeline->isEmpty()) {
-        defaults->setValue(flag, true);
-        return;
-    }
-    // Done only once it ran: a quit before the entries were read leaves it to the next launch.
-    ConversationStore& conversations = m_model.conversations();
-    conversations.whenEntriesLoaded(&conversations, [&conversations, id = *pipeline, flag] {
-        conversations.assignPipelineToStartedChats(id);
-        AppSettingsStore::userDefaults()->setValue(flag, true);
-    });
 }
 
 void LaunchRepairs::appendEvent(int kind, const QString& title)

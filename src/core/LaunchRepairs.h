@@ -32,15 +32,12 @@ public:
     // One JSON line per task in "findings-archive.jsonl" of the state folder.
     void archiveFindings(const std::vector<BacklogTask>& tasks) const;
 
-    static constexpr const char* kPipelineFlag = "com.corvathane.started-chats-keep-pipeline.v1";
-
 private:
     // What acts on the tasks, once they are read.
     void repairBacklog();
     void purgeRemovedProducts();
     void retireQueueNotes();
     void dropOrphanTaskEntries();
-    void migrateStartedChatsPipeline();
     void appendEvent(int kind, const QString& title);
 
     AppModel& m_model;

@@ -160,7 +160,7 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
         }
         const std::optional<QString> ask = drive::text(action, "ask");
         if (ask && !ask->isEmpty())
-            drive.askPipeline(name, *ask);
+            model.editPendingPipelineRequests([&](QHash<QString, QString>& wishes) { wishes.insert(name, *ask); });
         model.navigation().navigate(Route::pipelineRoute(name));
     } else if (to == QStringLiteral("automation")) {
         if (!automationID) {

@@ -7,6 +7,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "prose/views/MarkdownProse.h"
+#include "testdrive/DriveBusy.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveGaps.h"
@@ -502,6 +503,12 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     } else if (name == QStringLiteral("gaps")) {
         DriveGaps::probe(drive, {model.conversations(), [&model](const QUuid& chatID) { ChatOpening::openChat(model, chatID); },
                                  model.clock()},
+                         action);
+    } else if (name == QStringLiteral("busy")) {
+        DriveBusy::probe(drive,
+                         {model.backlog(), model.automations(), [&model]() -> const SupervisorSnapshot& { return model.snapshot(); },
+                          [&model](const SupervisorSnapshot& snapshot) { model.setSnapshot(snapshot); },
+                          [&model] { model.navigation().navigate(Route::of(Route::Kind::Products)); }, model.clock()},
                          action);
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));

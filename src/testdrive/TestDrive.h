@@ -69,11 +69,6 @@ public:
     // The shell around the model; none when the drive runs on a bare model.
     [[nodiscard]] DriveNeighbours* neighbours() const { return m_neighbours.get(); }
 
-    // What route lines asked of each pipeline, by the pipeline's name; a later ask replaces
-    // an earlier one.
-    [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
-    void askPipeline(const QString& name, const QString& ask) { m_pendingPipelineRequests.insert(name, ask); }
-
     // The product whose name contains the text (first in stored order), replying the failure.
     std::optional<Product> findProduct(const std::optional<QString>& text);
 
@@ -88,7 +83,6 @@ private:
     QPointer<ChatArea> m_chats;
     std::unique_ptr<DriveNeighbours> m_neighbours;
     QTimer m_timer;
-    QHash<QString, QString> m_pendingPipelineRequests;
 };
 
 } // namespace orvane

@@ -29,6 +29,9 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/inspector/views/skills/SkillsSection.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillsScreen.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -499,6 +502,28 @@ TEST(NoEmptySurface, EveryScreenAndSheetIsBuiltOrLeftUnbuiltOnPurpose)
     }
     EXPECT_EQ(screens, 9);
     EXPECT_EQ(sheets, 7);
+}
+
+// The inspector's way to every skill on the machine shows once the skills screen is there, and
+// takes the window to it, as the sidebar's Skills does.
+TEST(NoEmptySurface, TheInspectorsWayToEverySkillOpensTheSkillsScreen)
+{
+    Walk walk;
+    const QUuid product = walk.model().products().products().front().id;
+    walk.model().navigation().navigate(Route::product(product));
+    walk.shell().setInspectorShown(true);
+    SkillsSection* section = nullptr;
+    ASSERT_TRUE(test::waitFor("the inspector's skills section", [&] {
+        section = walk.root().inspector() ? walk.root().inspector()->findChild<SkillsSection*>() : nullptr;
+        return section && section->isVisible();
+    }));
+    ASSERT_TRUE(section->allSkillsButton()->isVisibleTo(section));
+    QTest::mouseClick(section->allSkillsButton(), Qt::LeftButton);
+    EXPECT_EQ(walk.model().route(), Route::of(Route::Kind::Skills));
+    ASSERT_TRUE(test::waitFor("the skills screen", [&] {
+        auto* screen = walk.window().findChild<SkillsScreen*>();
+        return screen && screen->isVisible();
+    }));
 }
 
 // The walk itself fails when an opener is left to a place with nothing in it.

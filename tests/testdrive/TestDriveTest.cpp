@@ -9,6 +9,9 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "core/Navigation.h"
 #include "model/work/BacklogTask.h"
+#include "model/run/Automation.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -312,7 +315,7 @@ TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
                            u("route: needs automations|automation|skills|pipelines|pipeline|run|editor")}));
 }
 
-TEST(TestDriveActions, RouteToAPipelineKeepsItsAskOnTheDrive)
+TEST(TestDriveActions, RouteToAPipelineLeavesItsAskForTheEditor)
 {
     Drive d(u("drive-pipeline"));
     EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"pipeline\",\"name\":\"nightly\",\"ask\":\"run the checks\"}\n"
@@ -320,7 +323,7 @@ TEST(TestDriveActions, RouteToAPipelineKeepsItsAskOnTheDrive)
                      "{\"do\":\"route\",\"to\":\"pipeline\",\"name\":\"nightly\",\"ask\":\"only the slow ones\"}\n",
                      3),
               (QStringList{u("route: pipeline nightly"), u("route: pipeline weekly"), u("route: pipeline nightly")}));
-    EXPECT_EQ(d.drive->pendingPipelineRequests(), (QHash<QString, QString>{{u("nightly"), u("only the slow ones")}}))
+    EXPECT_EQ(d.model->pendingPipelineRequests(), (QHash<QString, QString>{{u("nightly"), u("only the slow ones")}}))
         << "a route without an ask asks nothing; a later ask replaces the earlier one";
     EXPECT_EQ(d.model->route(), Route::pipelineRoute(u("nightly")));
 }
@@ -655,6 +658,74 @@ TEST(TestDriveProbes, FramesSpreadIsTheMedianThe99thPercentileAndTheWorst)
     for (int i = 100; i >= 1; --i)
         hundred.push_back(i);
     EXPECT_EQ(DriveFrames::spread(hundred), u("median 50.0 ms, 99th 99.0 ms, worst 100.0 ms, 84 over 16 ms"));
+}
+
+// The busy probe makes what it names happen: the runs of the tasks at work end in one
+// snapshot, the products grid is asked for, the runs arrive; each then reports the gaps.
+TEST(TestDriveProbes, BusyEndsTheRunsAtWorkShowsTheGridAndLetsRunsArrive)
+{
+    Drive d(u("drive-busy"));
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"ending\",\"seconds\":0}\n"
+                     "{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"runs\",\"seconds\":0}\n"
+                     "{\"do\":\"probe\",\"probe\":\"busy\"}\n",
+                     3),
+              (QStringList{u("busy ending: no task at work"), u("busy runs: no automation"),
+                           u("busy: while ending, grid or runs")}));
+
+    const QString work = makeTempDir(u("drive-busy-work"));
+    std::vector<QUuid> atWork;
+    for (int n = 0; n < 4; ++n) {
+        BacklogTask t;
+        t.id = QUuid::createUuid();
+        t.title = u("task %1").arg(n);
+        t.createdAt = t.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        // One at work without a launch time: no run of its own to end.
+        t.state = TaskState::Executing;
+        if (n < 3)
+            t.dispatchedAt = t.createdAt;
+        t.projectPath = work + u("/run%1").arg(n);
+        d.model->backlog().add(t);
+        if (n < 3)
+            atWork.push_back(t.id);
+    }
+    const QRegularExpression tally(u("; [0-9]+ over 16 ms, [0-9]+ over 33 ms, worst [0-9.]+ ms in [0-9.]+ s "
+                                     "\\([0-9.]+ over 16 ms a second\\); goal (met|missed)$"));
+    const QStringList ending = d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"ending\",\"tasks\":2,\"seconds\":0}\n");
+    ASSERT_EQ(ending.size(), 1);
+    // Nothing ends tasks in this model: the snapshot is what a poll would hand the ending.
+    EXPECT_TRUE(ending.at(0).startsWith(u("busy ending: 0 of 2 tasks at work ended in one snapshot; "))) << ending.at(0).toStdString();
+    EXPECT_TRUE(tally.match(ending.at(0)).hasMatch()) << ending.at(0).toStdString();
+    QStringList done;
+    for (const SupervisorInstance& instance : d.model->snapshot().instances) {
+        if (instance.doneResult == u("passed") && instance.finishedAt)
+            done.append(instance.projectPath);
+    }
+    // Any two of the three with a run of their own; never the one without.
+    EXPECT_EQ(done.size(), 2) << done.join(u(", ")).toStdString();
+    EXPECT_EQ(QSet<QString>(done.begin(), done.end()).size(), 2);
+    for (const QString& path : done)
+        EXPECT_TRUE(path == work + u("/run0") || path == work + u("/run1") || path == work + u("/run2")) << path.toStdString();
+
+    d.model->navigation().navigate(Route::of(Route::Kind::Skills));
+    const QStringList grid = d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"grid\",\"seconds\":0}\n");
+    ASSERT_EQ(grid.size(), 1);
+    EXPECT_TRUE(grid.at(0).startsWith(u("busy grid: the products grid shown for 0 s over 4 tasks; "))) << grid.at(0).toStdString();
+    EXPECT_EQ(d.model->route(), Route::of(Route::Kind::Products));
+
+    for (int a = 0; a < 2; ++a) {
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.productID = QUuid::createUuid();
+        automation.name = u("Automation %1").arg(a);
+        automation.createdAt = automation.updatedAt = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(d.model->automations().add(automation));
+    }
+    const std::size_t before = d.model->automations().runs().size();
+    const QStringList runs = d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"runs\",\"runs\":7,\"seconds\":0}\n");
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs.at(0).startsWith(u("busy runs: 7 runs arrived over 2 automations; "))) << runs.at(0).toStdString();
+    EXPECT_TRUE(tally.match(runs.at(0)).hasMatch()) << runs.at(0).toStdString();
+    EXPECT_EQ(d.model->automations().runs().size(), before + 7);
 }
 
 TEST(Heartbeat, ReadsZeroWithoutATickAndTheLongestStallWhenBlocked)

@@ -2,7 +2,7 @@
 """The engine's pipeline tool. Every answer is one JSON line on standard output (the last
 line that begins with "{"); progress goes to standard error.
 
-  list | registry | show ID | duplicate SRC NEW --name NAME | save [--expect-revision N] --in FILE
+  list | registry | show ID | duplicate SRC NEW --name NAME | save [ID] [--expect-revision N] --in FILE
   delete ID | arm ID | export ID --out FOLDER | validate [--draft] FILE
   patch ID --dry-run --in FILE | default-prompt MODULE-KEY
 
@@ -48,7 +48,7 @@ def cmd_duplicate(args):
     copy_.update({"id": new, "revision": 1, "name": name if name else copy_.get("name", new)})
     copy_.pop("builtin", None)
     copy_["origin"] = {"kind": "copy", "of": source}
-    if isinstance(doc.get("revision"), int):
+    if ps.whole(doc.get("revision")):
         copy_["origin"]["ofRevision"] = doc["revision"]
     ps.store(copy_)
     ps.answer({"id": new})
@@ -59,11 +59,15 @@ def cmd_save(args):
     if not isinstance(doc, dict):
         ps.fail(ps.BAD_INPUT, "not a pipeline document")
     pid = ps.check_id(doc.get("id"))
+    # "save ID": the id the caller means to replace must be the document's own.
+    named = args[0] if args and not args[0].startswith("--") else None
+    if named is not None and named != pid:
+        ps.fail(ps.BAD_INPUT, "the document's id is %s, not %s" % (pid, named))
     expected = ps.option(args, "--expect-revision")
     current = None
     if ps.exists(pid):
         _, stored = ps.load(pid)
-        current = stored.get("revision") if isinstance(stored.get("revision"), int) else 1
+        current = ps.revision_of(stored)
     if expected is not None:
         try:
             expected = int(expected)
@@ -139,7 +143,7 @@ def cmd_patch(args):
     validation = ps.validate(patched, draft=True)
     new_errors = [i for i in validation["issues"] if i["level"] == "error" and _issue_id(i) not in before]
     ps.answer({"pipeline": patched, "validation": validation, "new_errors": new_errors,
-               "revision": doc.get("revision") if isinstance(doc.get("revision"), int) else 1})
+               "revision": ps.revision_of(doc)})
 
 
 def _issue_id(issue):

@@ -189,6 +189,15 @@ def all_entries():
             yield pid, kind, os.path.join(folder, name)
 
 
+def whole(value):
+    """A JSON integer: Python's booleans are integers too, and true is no revision."""
+    return isinstance(value, int) and not isinstance(value, bool)
+
+
+def revision_of(doc):
+    return doc.get("revision") if whole(doc.get("revision")) else 1
+
+
 def summary(pid, kind, path):
     row = {"id": pid, "kind": kind}
     try:
@@ -203,7 +212,7 @@ def summary(pid, kind, path):
     row.update({
         "name": doc.get("name") if isinstance(doc.get("name"), str) else pid,
         "description": doc.get("description") if isinstance(doc.get("description"), str) else "",
-        "revision": doc.get("revision") if isinstance(doc.get("revision"), int) else 1,
+        "revision": revision_of(doc),
         "nodes": len(nodes),
         "steps": [n.get("title") if isinstance(n, dict) and isinstance(n.get("title"), str) else None for n in nodes],
         "errors": sum(1 for i in v["issues"] if i["level"] == "error"),
@@ -221,7 +230,8 @@ def summary(pid, kind, path):
             row[key] = doc[key]
     if isinstance(doc.get("origin"), dict) and isinstance(doc["origin"].get("kind"), str):
         row["origin"] = {k: v for k, v in doc["origin"].items()
-                         if k in ("kind", "of", "repo", "path", "ref", "sha") and isinstance(v, str)}
+                         if (k in ("kind", "of", "repo", "path", "ref", "sha") and isinstance(v, str))
+                         or (k == "ofRevision" and whole(v))}
     i18n = doc.get("i18n")
     if isinstance(i18n, dict) and all(isinstance(t, dict) and all(isinstance(x, str) for x in t.values())
                                       for t in i18n.values()):

@@ -80,11 +80,11 @@ QString SurfaceFactory::sheetName(Sheet sheet)
 bool SurfaceFactory::leftUnbuilt(DetailScreen screen)
 {
     switch (screen) {
-    // No screen of the pipelines, of every skill on the machine or of the account browser yet.
+    // No pipeline editor or screen of the account browser yet.
     case DetailScreen::PipelineEditor:
+    case DetailScreen::Browser: return true;
     case DetailScreen::PipelineLibrary:
     case DetailScreen::Skills:
-    case DetailScreen::Browser: return true;
     case DetailScreen::Conversation:
     case DetailScreen::AutomationDetail:
     case DetailScreen::AllProducts:

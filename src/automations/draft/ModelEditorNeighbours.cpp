@@ -3,15 +3,11 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
-#include "engine/client/EnginePipelines.h"
-#include "engine/client/SupervisorClient.h"
-#include "model/pipeline/PipelineChoice.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
-#include <QPointer>
 #include <QTimeZone>
 
 namespace orvane {
@@ -72,21 +68,12 @@ QList<PipelineSummary> ModelEditorNeighbours::pipelineLibrary() const
 
 QString ModelEditorNeighbours::pipelineForNewChats() const
 {
-    return pipelinechoice::pipelineIDForChat(std::nullopt, m_model.settings());
+    return m_model.pipelineIDForChat();
 }
 
 void ModelEditorNeighbours::reloadPipelines(QObject* context, std::function<void()> done)
 {
-    // The model keeps the answer even when the asking view is gone by then.
-    QPointer<AppModel> model(&m_model);
-    QPointer<QObject> asker(context);
-    m_model.client().pipelines().listPipelines(
-        &m_model, [model, asker, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
-            if (model && rows)
-                model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
-            if (asker && done)
-                done();
-        });
+    m_model.reloadPipelines(context, std::move(done));
 }
 
 } // namespace orvane

@@ -22,6 +22,7 @@ class QMimeData;
 namespace orvane {
 
 class AppModel;
+class PipelinePickerServices;
 
 // Everything the composer's widgets ask of the model and everything they change in it, in
 // one place, so tests can answer with scripts and delays. Asynchronous answers are handed to
@@ -80,6 +81,8 @@ public:
                                 std::function<void(std::optional<QString>)> done) = 0;
     // For the product's open chat, made when it has none.
     virtual void setWantsCopy(bool wantsCopy, const QUuid& productID) = 0;
+    // What the pipeline picker of the control row shows and changes.
+    [[nodiscard]] virtual PipelinePickerServices& pipelinePicker() = 0;
     virtual void postError(const QString& text) = 0;
 
 signals:

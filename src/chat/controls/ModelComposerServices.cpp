@@ -8,8 +8,13 @@
 #include "chat/phase/PhaseTexts.h"
 #include "chat/sending/ChatSending.h"
 #include "core/AppModel.h"
+#include "core/Navigation.h"
 #include "core/ToastMessage.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/SupervisorClient.h"
 #include "engine/process/Background.h"
+#include "model/pipeline/PipelineChoice.h"
+#include "pipelines/picker/PipelinePickerServices.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 
@@ -22,6 +27,82 @@
 
 namespace orvane {
 
+namespace {
+
+// The picker's side of the model: the library it holds, each chat's pipeline and the default
+// for new chats, the route.
+class ModelPipelinePicker final : public PipelinePickerServices {
+public:
+    explicit ModelPipelinePicker(AppModel& model)
+        : m_model(model)
+    {
+        connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePickerServices::changed);
+        // A chat without a pipeline of its own runs the default, which the settings hold.
+        connect(&model, &AppModel::settingsChanged, this, &PipelinePickerServices::changed);
+        connect(&model.conversations(), &ConversationStore::chatsChanged, this, &PipelinePickerServices::changed);
+    }
+
+    QList<PipelineSummary> pipelineLibrary() const override { return m_model.pipelineLibrary(); }
+
+    QString pipelineIDForChat(const std::optional<QUuid>& chatID) const override
+    {
+        const auto chat = chatID ? m_model.conversations().chat(*chatID) : std::nullopt;
+        return pipelinechoice::pipelineIDForChat(chat ? chat->pipelineID : std::nullopt, m_model.settings());
+    }
+
+    void setChatPipeline(const QString& pipelineID, const std::optional<QUuid>& chatID) override
+    {
+        if (chatID && m_model.conversations().chat(*chatID))
+            m_model.conversations().setPipelineID(pipelineID, *chatID);
+        useForNewChats(pipelineID);
+    }
+
+    void reloadPipelines(QObject* context, std::function<void()> done) override
+    {
+        // The model keeps the answer even when the asking view is gone by then.
+        QPointer<AppModel> model(&m_model);
+        QPointer<QObject> asker(context);
+        m_model.client().pipelines().listPipelines(
+            &m_model, [model, asker, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
+                if (model && rows)
+                    model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
+                if (asker && done)
+                    done();
+            });
+    }
+
+    void openPipeline(const QString& pipelineID) override
+    {
+        m_model.navigation().navigate(Route::pipelineRoute(pipelineID));
+    }
+
+    void openLibrary() override { m_model.navigation().navigate(Route::of(Route::Kind::Pipelines)); }
+
+private:
+    // Started chats that follow the old default keep it; only chats still to start follow
+    // the new one. The chat mode's own pipeline is stored as no default.
+    void useForNewChats(const QString& pipelineID)
+    {
+        AppSettings settings = m_model.settings();
+        const QString modeDefault = pipelinechoice::pipelineIDForChat(std::nullopt, [&] {
+            AppSettings plain = settings;
+            plain.defaultPipelineID.reset();
+            return plain;
+        }());
+        const std::optional<QString> stored =
+            pipelineID == modeDefault ? std::nullopt : std::optional<QString>(pipelineID);
+        if (stored == settings.defaultPipelineID)
+            return;
+        m_model.conversations().assignPipelineToStartedChats(pipelinechoice::pipelineIDForChat(std::nullopt, settings));
+        settings.defaultPipelineID = stored;
+        m_model.setSettings(settings);
+    }
+
+    AppModel& m_model;
+};
+
+} // namespace
+
 ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
                                              ModelComposerNeighbours& neighbours, QObject* parent)
     : ComposerServices(parent)
@@ -29,6 +110,7 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
     , m_state(state)
     , m_sending(std::move(sending))
     , m_neighbours(neighbours)
+    , m_pipelines(std::make_unique<ModelPipelinePicker>(model))
 {
     for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
                         &AppModel::codexTurnsChanged, &AppModel::routeChanged})
@@ -43,6 +125,8 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
     connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this, &ComposerServices::changed);
     connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
 }
+
+ModelComposerServices::~ModelComposerServices() = default;
 
 std::optional<QUuid> ModelComposerServices::openChat(const QUuid& productID) const
 {

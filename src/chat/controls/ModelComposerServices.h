@@ -2,6 +2,8 @@
 
 #include "chat/controls/ComposerServices.h"
 
+#include <memory>
+
 namespace orvane {
 
 class ChatFolders;
@@ -34,6 +36,7 @@ public:
     ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
                           ModelComposerNeighbours& neighbours,
                           QObject* parent = nullptr);
+    ~ModelComposerServices() override;
 
     [[nodiscard]] AppModel& model() const override { return m_model; }
     [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
@@ -67,6 +70,7 @@ public:
     void moveChatFolder(const ChatFolderChoice& choice, const QUuid& productID, const std::optional<QUuid>& chatID,
                         QObject* context, std::function<void(std::optional<QString>)> done) override;
     void setWantsCopy(bool wantsCopy, const QUuid& productID) override;
+    [[nodiscard]] PipelinePickerServices& pipelinePicker() override { return *m_pipelines; }
     void postError(const QString& text) override;
 
 private:
@@ -75,6 +79,7 @@ private:
     QPointer<ChatSending> m_sending;
 
     ModelComposerNeighbours& m_neighbours;
+    std::unique_ptr<PipelinePickerServices> m_pipelines;
 };
 
 } // namespace orvane

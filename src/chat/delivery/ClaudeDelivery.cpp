@@ -276,8 +276,7 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
     const auto environment =
         SessionEnvironment::forRelay(m_turn.choices, SessionEnvironment::unattendedFor(stored),
                                      m_services.sessions.environmentInputs(), m_runEnvironment);
-    const QString pipeline =
-        ChatRouting::pipelineIDForChat(stored ? stored->pipelineID : std::nullopt, model.settings());
+    const QString pipeline = model.pipelineIDForChat(m_turn.chatID);
     m_services.workers.sendToWorker(binding.projectPath, binding.claudeSessionID, binding.branch, binding.activeRunID,
                                     m_turn.agentText, m_turn.entryID, pipeline, environment, m_files.contextFile,
                                     m_files.extraFoldersFile, this, [this](const RelayResult& result) { relayed(result); });

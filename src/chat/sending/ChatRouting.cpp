@@ -147,10 +147,7 @@ QString ChatRouting::pipelineIDForChat(const std::optional<QString>& chatPipelin
 
 void ChatRouting::fixChatPipeline(const QUuid& chatID)
 {
-    const auto chat = m_model.conversations().chat(chatID);
-    if (!chat || chat->pipelineID)
-        return;
-    m_model.conversations().setPipelineID(pipelineIDForChat(std::nullopt, m_model.settings()), chatID);
+    m_model.fixChatPipeline(chatID);
 }
 
 QString ChatRouting::otherChatStillOpenMessage(const EngineStopOutcome& outcome)

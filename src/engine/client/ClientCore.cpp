@@ -29,7 +29,7 @@ std::vector<SupervisorInstance> ClientCore::instances() const
 
 InstanceReader::Listing ClientCore::instanceListing() const
 {
-    return InstanceReader(paths().stateDir, QDir::homePath(), &m_instanceFiles).listing(QDateTime::currentDateTimeUtc());
+    return InstanceReader(paths().stateDir, QDir::homePath(), &m_instanceFiles, &m_instanceReadings).listing(QDateTime::currentDateTimeUtc());
 }
 
 ClientCore::CommandSet ClientCore::commandsFor(const std::optional<QString>& engineRoot)

@@ -2,6 +2,7 @@
 
 #include "engine/client/EngineCommand.h"
 #include "engine/files/EngineFileCache.h"
+#include "engine/files/InstanceMemo.h"
 #include "engine/files/InstanceReader.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/Background.h"
@@ -115,6 +116,7 @@ private:
     // The instances' files as the last listings read them: a poll reads again only what
     // changed.
     mutable EngineFileCache m_instanceFiles;
+    mutable InstanceMemo m_instanceReadings;
     // One thread: readings of the engine's files run one at a time.
     mutable QThreadPool m_executor;
 };

@@ -167,7 +167,15 @@ void EnginePipelines::savePipeline(const PipelineDocument& document, std::option
         deliverLater(context, [done = std::move(done)] { done({PipelineWriteResult::Refused{QStringLiteral("encode")}}); });
         return;
     }
-    QStringList args{QStringLiteral("save")};
+    // The id goes on the line as well, so the tool can refuse a document that is not the
+    // one the caller means to replace.
+    if (!EngineNames::isSafeName(document.id)) {
+        deliverLater(context, [done = std::move(done), why = unusableID(document.id)] {
+            done({PipelineWriteResult::Refused{why}});
+        });
+        return;
+    }
+    QStringList args{QStringLiteral("save"), document.id};
     if (expectedRevision)
         args << QStringLiteral("--expect-revision") << QString::number(*expectedRevision);
     runPipelineTool(args, *encoded, kToolLimit, context,

@@ -39,7 +39,7 @@ public:
     enum class Validation { Complete, Draft };
 
     static constexpr std::chrono::seconds kToolLimit{30};
-    static constexpr std::chrono::seconds kValidateLimit{20};
+    static constexpr std::chrono::seconds kValidateLimit{30};
     static constexpr std::chrono::seconds kFetchLimit{420};
     static constexpr std::chrono::seconds kInstallLimit{30};
     static constexpr std::chrono::seconds kPublishLimit{120};

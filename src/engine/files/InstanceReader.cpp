@@ -7,6 +7,7 @@
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/InstanceDeliveryReader.h"
+#include "engine/files/InstanceMemo.h"
 #include "engine/files/InstanceQuestions.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -15,9 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -84,10 +89,11 @@ bool instanceFolderUnread(const QString& folder)
 
 } // namespace
 
-InstanceReader::InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache)
+InstanceReader::InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache, InstanceMemo* memo)
     : m_stateDir(std::move(stateDir))
     , m_homeFolder(std::move(homeFolder))
     , m_cache(cache)
+    , m_memo(memo)
 {
 }
 
@@ -108,12 +114,39 @@ InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
     // So are Claude Code's session files, which every instance looks through for its own.
     const std::vector<InstanceDeliveryReader::ClaudeSessionFile> sessions =
         InstanceDeliveryReader(m_stateDir, m_homeFolder).claudeSessionFiles();
+    std::unique_lock<std::mutex> memoLock;
+    if (m_memo) {
+        memoLock = m_memo->lock();
+        m_memo->beginListing(m_stateDir);
+    }
     for (const QString& name : *names) {
-        if (auto instance = this->instance(name, decisionLog, now, &sessions))
+        if (const InstanceMemo::Kept* kept = m_memo ? m_memo->unchanged(name) : nullptr) {
+            SupervisorInstance instance = kept->instance;
+            readLive(instance, Live{kept->watchdogPid, kept->pendingMessages}, sessions);
+            listing.instances.push_back(std::move(instance));
+            continue;
+        }
+        if (m_memo)
+            m_memo->watchBeforeReading(m_stateDir, name);
+        Live live;
+        std::optional<SupervisorInstance> instance = read(name, decisionLog, now, &sessions, live);
+        if (m_memo) {
+            // A record the engine left undated took this poll's time: read it again next time.
+            const bool tookNow = instance && std::ranges::any_of(instance->codexArtifacts, [&now](const CodexReviewArtifact& a) {
+                return a.at == now;
+            });
+            std::optional<InstanceMemo::Kept> kept;
+            if (instance && !tookNow)
+                kept = InstanceMemo::Kept{*instance, live.watchdogPid, live.pendingMessages};
+            m_memo->keep(name, std::move(kept));
+        }
+        if (instance)
             listing.instances.push_back(std::move(*instance));
         else if (instanceFolderUnread(folder + u'/' + name))
             listing.whole = false;
     }
+    if (m_memo)
+        m_memo->keepOnly(QSet<QString>(names->begin(), names->end()));
     listorder::instances(listing.instances);
     return listing;
 }
@@ -126,6 +159,30 @@ std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) 
 std::optional<SupervisorInstance> InstanceReader::instance(
     const QString& name, const QString& decisionLog, const QDateTime& now,
     const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions) const
+{
+    Live live;
+    return read(name, decisionLog, now, sessions, live);
+}
+
+void InstanceReader::readLive(SupervisorInstance& i, const Live& live,
+                              const std::vector<InstanceDeliveryReader::ClaudeSessionFile>& sessions) const
+{
+    std::optional<EngineFileCache::Use> cached;
+    if (m_cache)
+        cached.emplace(*m_cache);
+    const QString in = m_stateDir + QStringLiteral("/instances/") + i.slug + u'/';
+    const InstanceDeliveryReader delivery(m_stateDir, m_homeFolder);
+    i.preparing = isPipelineActive(in + QStringLiteral("pipeline-active.json"));
+    i.queuedWork = live.pendingMessages || i.preparing;
+    i.workerStatus = InstanceDeliveryReader::claudeSessionStatus(sessions, i.session);
+    i.peerClaude = delivery.peerWork(in + QStringLiteral("peer-claude.running"));
+    i.peerCodex = delivery.peerWork(in + QStringLiteral("peer-codex.running"));
+    i.watchdogAlive = isWatchdogAlive(live.watchdogPid, i.slug);
+}
+
+std::optional<SupervisorInstance> InstanceReader::read(
+    const QString& name, const QString& decisionLog, const QDateTime& now,
+    const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions, Live& live) const
 {
     std::optional<EngineFileCache::Use> cached;
     if (m_cache)
@@ -147,6 +204,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(
     i.session = readTrimmedText(file("session")).value_or(QStringLiteral("corvathane-") + name);
     const auto watchdogText = readTrimmedText(file("watchdog.pid"));
     const std::optional<qint32> watchdogPid = watchdogText ? parsePid(*watchdogText) : std::nullopt;
+    live.watchdogPid = watchdogPid;
 
     // Waits: a usage-limit pause, a Codex review, review progress, scope violations.
     const auto resumeAfter = jsonFileNumber(file("paused-for-limit.json"), key("resume_after"));
@@ -208,7 +266,8 @@ std::optional<SupervisorInstance> InstanceReader::instance(
 
     // Work waiting to start: a pipeline being prepared, a wait in the queue.
     i.preparing = isPipelineActive(file("pipeline-active.json"));
-    i.queuedWork = !pendingIDs.empty() || i.preparing;
+    live.pendingMessages = !pendingIDs.empty();
+    i.queuedWork = live.pendingMessages || i.preparing;
     if (const auto wait = InstanceDeliveryReader::queueWait(file("queue-wait.json"))) {
         i.queueWaitReason = wait->reason;
         i.queueWaitSince = wait->since;

@@ -11,6 +11,7 @@
 namespace orvane {
 
 class EngineFileCache;
+class InstanceMemo;
 
 // Every engine instance of the state folder ("instances/<name>/"), read file by file into a
 // `SupervisorInstance`. Only "project" is required; every other file that is missing,
@@ -22,8 +23,9 @@ class InstanceReader final {
 public:
     // `homeFolder` holds Claude Code's own session files (".claude/sessions") unless
     // CLAUDE_CONFIG_DIR moves them (ClaudeConfigFolder).
-    // `cache`, when given, outlives the reader.
-    InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache = nullptr);
+    // `cache`, when given, outlives the reader; so does `memo`, which keeps the readings of
+    // instances whose files did not change (a listing then reads only their live parts).
+    InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache = nullptr, InstanceMemo* memo = nullptr);
 
     // One reading of the instances and whether it saw all of them: it did not when the
     // instances folder could not be listed, or when a folder in it could not be read (its
@@ -46,9 +48,21 @@ public:
         const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions = nullptr) const;
 
 private:
+    struct Live {
+        std::optional<qint32> watchdogPid;
+        bool pendingMessages = false;
+    };
+    [[nodiscard]] std::optional<SupervisorInstance> read(
+        const QString& name, const QString& decisionLog, const QDateTime& now,
+        const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions, Live& live) const;
+    // The parts of a kept reading that follow live processes, read again.
+    void readLive(SupervisorInstance& i, const Live& live,
+                  const std::vector<InstanceDeliveryReader::ClaudeSessionFile>& sessions) const;
+
     QString m_stateDir;
     QString m_homeFolder;
     EngineFileCache* m_cache;
+    InstanceMemo* m_memo;
 };
 
 } // namespace orvane

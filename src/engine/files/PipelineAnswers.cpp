@@ -104,10 +104,12 @@ std::optional<std::vector<PipelineSummary>> PipelineAnswers::library(const Pipel
     const QJsonArray array = rows.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto row = PipelineSummary::fromJson(array.at(i));
+        // All or none: a row that does not read means the answer is not one this
+        // application understands (the tool lists unreadable documents as "broken" rows).
         if (!row) {
-            qCWarning(lcEngine, "pipeline library row %lld left out: %s", static_cast<long long>(i),
+            qCWarning(lcEngine, "pipeline library row %lld left out, and with it the whole list: %s", static_cast<long long>(i),
                       qUtf8Printable(row.error().text()));
-            continue;
+            return std::nullopt;
         }
         library.push_back(std::move(*row));
     }
@@ -207,16 +209,12 @@ std::expected<PipelineImportPreview, PipelineImportFailure> PipelineAnswers::fet
     const QJsonValue audit = a.value(QStringLiteral("audit"));
     if (audit.isObject()) {
         const QJsonValue findings = audit.toObject().value(QStringLiteral("findings"));
-        if (findings.isArray()) {
-            const QJsonArray list = findings.toArray();
-            const bool allObjects = std::all_of(list.begin(), list.end(), [](const QJsonValue& v) { return v.isObject(); });
-            if (allObjects) {
-                for (const QJsonValue& finding : list) {
-                    const QJsonValue detail = finding.toObject().value(QStringLiteral("detail"));
-                    if (detail.isString())
-                        preview.findings.push_back(detail.toString());
-                }
-            }
+        // Every finding that says what it found is shown: one odd entry must not hide the
+        // others from the person deciding whether to install.
+        for (const QJsonValue& finding : findings.toArray()) {
+            const QJsonValue detail = finding.toObject().value(QStringLiteral("detail"));
+            if (detail.isString())
+                preview.findings.push_back(detail.toString());
         }
     }
 

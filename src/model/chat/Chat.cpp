@@ -23,7 +23,20 @@ QString Chat::suggestedTitle(const QString& message)
     if (text.isEmpty())
         return uiText("New chat");
 
-    QStringList chars = UserCharacters::split(text);
+    // Only the first kTitleLength + 1 characters decide the title; splitting a long message
+    // whole into characters held the window for seconds. A prefix is split, grown until its
+    // characters before the last (which the cut may have broken) are enough.
+    QStringList chars;
+    for (qsizetype units = 4 * (kTitleLength + 2);; units *= 2) {
+        const bool whole = units >= text.size();
+        chars = UserCharacters::split(whole ? QStringView(text) : QStringView(text).left(units));
+        if (whole)
+            break;
+        if (chars.size() >= kTitleLength + 2) {
+            chars = chars.mid(0, kTitleLength + 1);
+            break;
+        }
+    }
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const QString& c = chars.at(i);
         if (c == QLatin1String(".") || c == QLatin1String("!") || c == QLatin1String("?")) {

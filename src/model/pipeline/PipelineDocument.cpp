@@ -182,6 +182,13 @@ QString PipelineNode::moduleKeyOf(QStringView module)
     return keyPart.toString();
 }
 
+std::optional<QJsonValue> PipelineNode::param(const QString& name) const
+{
+    if (!params || !params->contains(name))
+        return std::nullopt;
+    return params->value(name);
+}
+
 std::expected<PipelineNode, DecodeError> PipelineNode::fromJson(const QJsonValue& value)
 {
     ObjectReader r(value);

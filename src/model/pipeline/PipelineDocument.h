@@ -69,6 +69,8 @@ struct PipelineNode {
     // The module id without its namespace and version ("agent.claude").
     [[nodiscard]] QString moduleKey() const { return moduleKeyOf(module); }
     [[nodiscard]] static QString moduleKeyOf(QStringView module);
+    // The value stored under `name` in `params`; none when there are no params or no such name.
+    [[nodiscard]] std::optional<QJsonValue> param(const QString& name) const;
 
     [[nodiscard]] static std::expected<PipelineNode, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
@@ -104,5 +106,11 @@ struct PipelineDocument {
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const PipelineDocument&) const = default;
 };
+
+// Equal values hash alike (numbers by value, negative zero as zero; 2 and 2.0 alike).
+[[nodiscard]] size_t qHash(const PipelineLoop& loop, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineOrigin& origin, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineEdge& edge, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineNode& node, size_t seed = 0) noexcept;
 
 } // namespace orvane

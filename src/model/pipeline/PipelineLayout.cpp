@@ -126,19 +126,50 @@ QString nodeTitle(const PipelineNode& node, const PipelineDocument* document, co
     return node.id;
 }
 
+namespace {
+
+const QString* screenText(const std::optional<PipelineDocument::Translations>& i18n, bool ukrainian, const QString& key)
+{
+    return translatedText(i18n, ukrainian ? QStringLiteral("uk") : QStringLiteral("en"), key);
+}
+
+const QString kName = QStringLiteral("name");
+const QString kDescription = QStringLiteral("description");
+
+} // namespace
+
 QString displayName(const PipelineSummary& row, bool ukrainian)
 {
-    // A built-in document names itself in one language and translates the name under
-    // "i18n" (the engine's own write theirs in English with a Ukrainian table): the table of
-    // the language on screen wins.
     if (row.kind == QLatin1StringView("builtin")) {
-        const QString language = ukrainian ? QStringLiteral("uk") : QStringLiteral("en");
-        if (const QString* text = translatedText(row.i18n, language, QStringLiteral("name")))
+        if (const QString* text = screenText(row.i18n, ukrainian, kName))
             return *text;
     }
     if (row.name && !row.name->isEmpty())
         return *row.name;
     return row.id;
+}
+
+std::optional<QString> displayDescription(const PipelineSummary& row, bool ukrainian)
+{
+    if (const QString* text = screenText(row.i18n, ukrainian, kDescription))
+        return *text;
+    return row.description;
+}
+
+QString displayName(const PipelineDocument& document, bool ukrainian)
+{
+    if (document.builtin.value_or(false)) {
+        if (const QString* text = screenText(document.i18n, ukrainian, kName))
+            return *text;
+    }
+    return document.name.isEmpty() ? document.id : document.name;
+}
+
+QString displayDescription(const PipelineDocument& document, bool ukrainian)
+{
+    if (const QString* text = screenText(document.i18n, ukrainian, kDescription))
+        return *text;
+    return document.description;
 }
 
 } // namespace orvane::pipelinelayout

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -36,8 +37,19 @@ struct Layering {
 // module's title in the registry, else the node id.
 [[nodiscard]] QString nodeTitle(const PipelineNode& node, const PipelineDocument* document,
                                 const PipelineRegistry* registry, bool ukrainian);
-// A built-in row's English name outside Ukrainian, else its name, else its id.
+// The names and descriptions below prefer the document's (or row's) own i18n table of the
+// language on screen: "en" outside Ukrainian, "uk" in it. The engine writes its built-ins in
+// English with a Ukrainian table, documents from elsewhere may be the other way round; an
+// empty table text counts as none.
+//
+// A built-in row's translated name, else its name when not empty, else its id.
 [[nodiscard]] QString displayName(const PipelineSummary& row, bool ukrainian);
+// The row's translated description, whatever its kind, else its own (absent stays absent).
+[[nodiscard]] std::optional<QString> displayDescription(const PipelineSummary& row, bool ukrainian);
+// A built-in document's translated name, else its name when not empty, else its id.
+[[nodiscard]] QString displayName(const PipelineDocument& document, bool ukrainian);
+// The document's translated description, built in or not, else its own, even when empty.
+[[nodiscard]] QString displayDescription(const PipelineDocument& document, bool ukrainian);
 
 } // namespace pipelinelayout
 

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace orvane {
 
 using json::ObjectReader;
@@ -39,6 +41,30 @@ QJsonObject writeMap(const std::map<QString, T>& map)
 } // namespace
 
 // ---- port --------------------------------------------------------------------------------
+
+QString PipelinePortSpec::producedType() const
+{
+    return type.value_or(QStringLiteral("any"));
+}
+
+std::vector<QString> PipelinePortSpec::acceptedTypes() const
+{
+    if (types)
+        return *types;
+    if (type)
+        return {*type};
+    return {};
+}
+
+bool PipelinePortSpec::accepts(const QString& type, const std::vector<QString>& accepted)
+{
+    if (type.isEmpty() || accepted.empty())
+        return false;
+    const QString any = QStringLiteral("any");
+    if (type == any || std::find(accepted.begin(), accepted.end(), any) != accepted.end())
+        return true;
+    return std::find(accepted.begin(), accepted.end(), type) != accepted.end();
+}
 
 std::expected<PipelinePortSpec, json::DecodeError> PipelinePortSpec::fromJson(const QJsonValue& value)
 {
@@ -145,6 +171,18 @@ QJsonObject PipelineModuleSpec::toJson() const
 }
 
 // ---- registry ----------------------------------------------------------------------------
+
+std::vector<std::pair<QString, PipelineModuleSpec>> PipelineRegistry::paletteEntries(const QString& category) const
+{
+    std::vector<std::pair<QString, PipelineModuleSpec>> out;
+    // The map walks its keys in ascending order already; a stable partition keeps it.
+    for (const auto& [key, module] : modules) {
+        if (module.cat == category)
+            out.emplace_back(key, module);
+    }
+    std::stable_partition(out.begin(), out.end(), [](const auto& entry) { return entry.second.exec; });
+    return out;
+}
 
 std::expected<PipelineRegistry, json::DecodeError> PipelineRegistry::fromJson(const QJsonValue& value)
 {

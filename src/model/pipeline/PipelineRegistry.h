@@ -10,6 +10,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The engine's catalogue of pipeline modules, as its pipeline tool answers "registry". The
@@ -24,6 +25,15 @@ struct PipelinePortSpec {
     std::optional<bool> req;
     std::optional<bool> multi;
     std::optional<PipelineText> label;
+
+    // What a wire from this output port carries: its type, "any" without one.
+    [[nodiscard]] QString producedType() const;
+    // What this input port takes: `types` when present (even empty), else `type` alone, else
+    // nothing.
+    [[nodiscard]] std::vector<QString> acceptedTypes() const;
+    // Whether a wire of `type` may enter a port taking `accepted`: never an empty type or an
+    // empty list; "any" on either side matches; otherwise exactly, case-sensitively.
+    [[nodiscard]] static bool accepts(const QString& type, const std::vector<QString>& accepted);
 
     [[nodiscard]] static std::expected<PipelinePortSpec, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
@@ -73,9 +83,17 @@ struct PipelineRegistry {
     qint64 reviewCeiling = 0;
     qint64 reviewDefault = 0;
 
+    // The modules of one category in palette order: those the engine runs first, then by
+    // module key; empty for an unknown category.
+    [[nodiscard]] std::vector<std::pair<QString, PipelineModuleSpec>> paletteEntries(const QString& category) const;
+
     [[nodiscard]] static std::expected<PipelineRegistry, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const PipelineRegistry&) const = default;
 };
+
+[[nodiscard]] size_t qHash(const PipelinePortSpec& port, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineParamSpec& param, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineModuleSpec& module, size_t seed = 0) noexcept;
 
 } // namespace orvane

@@ -46,4 +46,7 @@ struct PipelineSummary {
     bool operator==(const PipelineSummary&) const = default;
 };
 
+// Over all twenty fields; an `updated` of negative zero hashes as zero.
+[[nodiscard]] size_t qHash(const PipelineSummary& row, size_t seed = 0) noexcept;
+
 } // namespace orvane

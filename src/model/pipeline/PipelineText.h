@@ -23,4 +23,7 @@ struct PipelineText {
     bool operator==(const PipelineText&) const = default;
 };
 
+// Equal values hash alike.
+[[nodiscard]] size_t qHash(const PipelineText& text, size_t seed = 0) noexcept;
+
 } // namespace orvane

@@ -65,4 +65,7 @@ struct PipelineValidation {
     bool operator==(const PipelineValidation&) const = default;
 };
 
+[[nodiscard]] size_t qHash(const PipelineIssue& issue, size_t seed = 0) noexcept;
+[[nodiscard]] size_t qHash(const PipelineGuarantee& guarantee, size_t seed = 0) noexcept;
+
 } // namespace orvane

@@ -5,7 +5,7 @@
 
 #include "chat/find/ConversationContext.h"
 #include "chat/views/composer/Composer.h"
-#include "chat/views/composer/PipelinePicker.h"
+#include "pipelines/views/picker/PipelinePicker.h"
 #include "chat/views/entries/EntryView.h"
 #include "chat/views/entries/MessageEntry.h"
 #include "chat/views/entries/MarkedText.h"

@@ -130,9 +130,9 @@ TEST(PipelineCalls, ASavedDocumentTravelsInAPrivateFileThatIsRemovedAfterwards)
 
     const auto args = engine.lastArguments("pipeline-tool.py");
     ASSERT_TRUE(args);
-    ASSERT_EQ(args->size(), 5);
-    EXPECT_EQ(args->mid(0, 4), (QStringList{"save", "--expect-revision", "3", "--in"}));
-    const QString path = args->at(4);
+    ASSERT_EQ(args->size(), 6);
+    EXPECT_EQ(args->mid(0, 5), (QStringList{"save", "research", "--expect-revision", "3", "--in"}));
+    const QString path = args->at(5);
     EXPECT_EQ(QFileInfo(path).absolutePath(), PrivateTempFolder::path().value());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("orvane-pipeline-"));
     EXPECT_TRUE(path.endsWith(".json"));

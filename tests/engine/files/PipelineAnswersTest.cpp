@@ -84,14 +84,17 @@ TEST(PipelineAnswers, LibraryNeedsStatusZeroAndAPipelinesArray)
     EXPECT_FALSE(PipelineAnswers::library(tool("no answer")));
 }
 
-TEST(PipelineAnswers, OneBadLibraryRowIsLeftOutAloneAndTheRestKept)
+TEST(PipelineAnswers, OneBadLibraryRowMakesTheWholeListUnreadable)
 {
+    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(
+        R"({"pipelines":[{"id":"a","kind":"builtin"},{"id":"b","kind":"user","nodes":"three"},{"id":"c","kind":"user"}]})"))));
+    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(R"({"pipelines":[{"id":"a","kind":"builtin"},7]})"))));
     const auto library = PipelineAnswers::library(tool(QStringLiteral(
-        R"({"pipelines":[{"id":"a","kind":"builtin"},{"id":"b","kind":"user","nodes":"three"},{"id":"c","kind":"user"}]})")));
+        R"({"pipelines":[{"id":"c","kind":"user","steps":["x",null]},{"id":"a","kind":"builtin"}]})")));
     ASSERT_TRUE(library);
     ASSERT_EQ(library->size(), 2u);
-    EXPECT_EQ(library->at(0).id, "a");
-    EXPECT_EQ(library->at(1).id, "c");
+    EXPECT_EQ(library->at(0).id, "c"); // the tool's order
+    EXPECT_EQ(library->at(1).id, "a");
 }
 
 TEST(PipelineAnswers, RegistryIsReadWhateverTheExitStatus)
@@ -216,6 +219,13 @@ TEST(PipelineAnswers, FetchPreviewDefaultsAndFullAnswer)
     EXPECT_EQ(preview->ref, QStringLiteral("main"));
     EXPECT_FALSE(preview->sha) << "a number is not a text";
     EXPECT_EQ(preview->validation.errors().size(), 1u);
+
+    // An entry that is not an object has no detail and is passed over alone.
+    const auto odd = PipelineAnswers::fetched(share(
+        QStringLiteral(R"({"quarantine":"q3","pipeline":%1,"audit":{"findings":["raw",{"detail":"eval of a download"},7,null]}})")
+            .arg(kDocument)));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->findings, (std::vector<QString>{QStringLiteral("eval of a download")}));
 }
 
 TEST(PipelineAnswers, InstallExportPublish)

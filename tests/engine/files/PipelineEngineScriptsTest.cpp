@@ -150,6 +150,14 @@ TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
     EXPECT_EQ(saved, (PipelineWriteResult{PipelineWriteResult::Saved{2, detail->validation}}));
     const auto stale = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(doc, 1, c, done); });
     EXPECT_EQ(stale, (PipelineWriteResult{PipelineWriteResult::Stale{2}})) << "the editor's revision is no longer the engine's";
+    // The id on the line names what is replaced: a document with another id is refused, and
+    // neither pipeline changes.
+    const auto mismatched = scriptTool(client, {"save", "review-team"}, json::write(doc.toJson()).value());
+    EXPECT_EQ(mismatched.exitStatus, 2);
+    EXPECT_TRUE(mismatched.message.contains("not review-team")) << mismatched.message.toStdString();
+    const auto kept = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("mine", c, done); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->document.revision, 2);
 
     PipelineDocument builtin = doc;
     builtin.id = QStringLiteral("plain");
@@ -171,6 +179,32 @@ TEST(PipelineEngineScripts, AnUnreadableStoredPipelineIsAListedBrokenRow)
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ(rows->at(2).id, "torn");
     EXPECT_TRUE(rows->at(2).broken);
+}
+
+// One row the application cannot read makes the whole library unreadable, so the tool's rows
+// keep to the types the application reads whatever a stored document holds.
+TEST(PipelineEngineScripts, OddStoredValuesStillGiveReadableRows)
+{
+    const auto standIn = installStandIn();
+    const QString folder = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + QStringLiteral("/pipelines/");
+    writeFile(folder + QStringLiteral("flag.json"),
+              R"({"id":"flag","revision":true,"armed":"yes","origin":{"kind":"copy","of":"plain","ofRevision":2,"sha":5},)"
+              R"("nodes":[3,{"id":5,"title":7}],"edges":"none","i18n":{"en":{"name":1}}})");
+    writeFile(folder + QStringLiteral("copied.json"),
+              R"({"id":"copied","origin":{"kind":"copy","of":"plain","ofRevision":false}})");
+    const auto rows = library(makeScriptsClient());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(ids(*rows), (std::vector<QString>{"plain", "review-team", "copied", "flag"}));
+    const PipelineSummary& flag = rows->at(3);
+    EXPECT_EQ(flag.revision, 1) << "true is no revision";
+    EXPECT_FALSE(flag.armed);
+    EXPECT_FALSE(flag.i18n);
+    EXPECT_EQ(flag.steps, (std::vector<std::optional<QString>>{std::nullopt, std::nullopt}));
+    ASSERT_TRUE(flag.origin);
+    EXPECT_EQ(flag.origin->ofRevision, 2) << "the revision a copy came from is carried";
+    EXPECT_FALSE(flag.origin->sha);
+    ASSERT_TRUE(rows->at(2).origin);
+    EXPECT_FALSE(rows->at(2).origin->ofRevision);
 }
 
 TEST(PipelineEngineScripts, ValidationAndPatchPreview)

@@ -209,6 +209,16 @@ TEST(Chat, SuggestedTitle)
         // Characters, not code units: 60 flags (two code points each) still cut at 52.
         {QString(QStringLiteral("\U0001F1FA\U0001F1E6")).repeated(60),
          QString(QStringLiteral("\U0001F1FA\U0001F1E6")).repeated(52) + QStringLiteral("…")},
+        // Only the message's first characters are read, but the whole message is trimmed and
+        // a mark far behind them cuts nothing.
+        {QString(40, QLatin1Char('e')) + QString(5000, QLatin1Char(' ')) + QStringLiteral("\n"), QString(40, QLatin1Char('e'))},
+        {QString(30, QLatin1Char('f')) + QString(5000, QLatin1Char('g')) + QStringLiteral(". end"),
+         QString(30, QLatin1Char('f')) + QString(22, QLatin1Char('g')) + QStringLiteral("…")},
+        // A letter with many combining marks on either side of where the reading grows.
+        {QString(QStringLiteral("a\u0301\u0302\u0303\u0304\u0305\u0306\u0307")).repeated(60),
+         QString(QStringLiteral("a\u0301\u0302\u0303\u0304\u0305\u0306\u0307")).repeated(52) + QStringLiteral("…")},
+        {QString(QStringLiteral("x\u0301\u0302\u0303")).repeated(51) + QStringLiteral("!"),
+         QString(QStringLiteral("x\u0301\u0302\u0303")).repeated(51)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Chat::suggestedTitle(c.message), c.title) << c.message.toStdString();

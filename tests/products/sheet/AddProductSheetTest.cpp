@@ -295,7 +295,7 @@ TEST(AddProductSheetTest, PathsUnderTheHomeFolderStartWithATilde)
 TEST(AddProductSheetTest, TablesAreComplete)
 {
     // The counted text is looked up with its number, not through uiText.
-    const QStringList keys = uiTextKeys(QStringLiteral("src/products/sheet")) + uiTextKeys(QStringLiteral("src/products/views")) +
+    const QStringList keys = uiTextKeys(QStringLiteral("src/products/sheet")) + uiTextKeys(QStringLiteral("src/products/views/sheet")) +
                              QStringList{QStringLiteral("%lld repositories")};
     ASSERT_GE(keys.size(), 20);
     for (const char* language : {"uk", "ru"})

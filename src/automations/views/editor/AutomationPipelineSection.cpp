@@ -4,6 +4,7 @@
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
 #include "model/pipeline/PipelineLayout.h"
+#include "pipelines/views/picker/PipelineMenuItems.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,16 +15,6 @@
 namespace orvane {
 
 namespace {
-
-QString pipelineReasonText(pipelinechoice::Unavailable reason)
-{
-    switch (reason) {
-    case pipelinechoice::Unavailable::CannotBeRead: return uiText("cannot be read");
-    case pipelinechoice::Unavailable::NeedsFixing: return uiText("needs fixing");
-    case pipelinechoice::Unavailable::SwitchedOff: return uiText("switched off");
-    }
-    return {};
-}
 
 // Pipeline names come from files: an "&" in them is no shortcut.
 QString pipelineMenuText(const QString& text)
@@ -53,7 +44,7 @@ AutomationPipelineSection::AutomationPipelineSection(AutomationEditorNeighbours&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new kit::Eyebrow(uiText("Pipeline"), kit::colors::textSecondary(), this));
+    column->addWidget(new kit::Eyebrow(uiText("Pipeline"), kit::colors::textFaint(), this));
 
     m_button->setObjectName(QStringLiteral("editor.pipelineMenu"));
     m_button->setMenu(m_menu);
@@ -114,23 +105,8 @@ void AutomationPipelineSection::rebuildMenu()
     // Queued: the menu is rebuilt by the choice, not under the action being triggered.
     connect(asInChats, &QAction::triggered, this, [this] { choose(std::nullopt); }, Qt::QueuedConnection);
     m_menu->addSeparator();
-    const auto groups =
-        pipelinechoice::menuGroups(m_n.pipelineLibrary(), m_pipelineID, pipelinelayout::ukrainian());
-    for (const pipelinechoice::MenuGroup& group : groups) {
-        m_menu->addSection(group.kind == pipelinechoice::MenuGroup::Kind::BuiltIn ? uiText("Built in") : uiText("Yours"));
-        for (const pipelinechoice::MenuItem& item : group.items) {
-            QString title = item.name;
-            if (!item.checked && item.reason)
-                title += QStringLiteral(" — ") + pipelineReasonText(*item.reason);
-            QAction* action = m_menu->addAction(pipelineMenuText(title));
-            action->setObjectName(QStringLiteral("pipeline:") + item.id);
-            action->setCheckable(true);
-            action->setChecked(item.checked);
-            action->setEnabled(item.enabled());
-            const QString id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { choose(id); }, Qt::QueuedConnection);
-        }
-    }
+    PipelineMenuItems::addTo(*m_menu, m_n.pipelineLibrary(), m_pipelineID, this,
+                             [this](const QString& id) { choose(id); });
 }
 
 void AutomationPipelineSection::choose(const std::optional<QString>& pipelineID)

@@ -5,7 +5,6 @@
 #include "chat/views/composer/ClosedComposer.h"
 #include "chat/views/composer/MessageEditor.h"
 #include "chat/views/composer/DictationControls.h"
-#include "chat/views/composer/PipelinePicker.h"
 #include "chat/views/composer/RunControl.h"
 #include "chat/views/composer/SlashCommandMenu.h"
 #include "chat/views/composer/WhereItWorksControl.h"
@@ -15,6 +14,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
+#include "pipelines/views/picker/PipelinePicker.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -186,7 +186,7 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
     , m_editor(new MessageEditor)
     , m_placeholder(new QLabel(uiText("Message Corvathane…")))
     , m_runControl(new RunControl(services.model()))
-    , m_pipeline(new PipelinePicker(services.model()))
+    , m_pipeline(new PipelinePicker(services.pipelinePicker()))
     , m_where(new WhereItWorksControl(services, productID))
     , m_dot(new QLabel(QStringLiteral("·")))
     , m_hint(new QLabel)

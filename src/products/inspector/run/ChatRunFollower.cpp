@@ -39,6 +39,10 @@ ChatRunFollower::ChatRunFollower(AppModel& model, ChatRunPort& port, QObject* pa
     m_pause.setSingleShot(true);
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &ChatRunFollower::read);
+    connect(&model, &AppModel::pipelineRegistryChanged, this, [this] {
+        if (m_chat)
+            emit runChanged();
+    });
     connect(&port, &ChatRunPort::changed, this, [this](const QUuid& chatID) {
         if (m_chat && (chatID.isNull() || chatID == *m_chat))
             emit runChanged();
@@ -83,24 +87,16 @@ bool ChatRunFollower::chatWorks() const
 
 void ChatRunFollower::loadRegistryIfNeeded()
 {
-    if (m_registry || m_registryAsked)
+    // A failed read leaves none, and the next appearance asks again.
+    if (m_model.pipelineRegistry() || m_registryAsked)
         return;
     m_registryAsked = true;
-    QPointer<ChatRunFollower> self(this);
-    EnginePipelines& pipelines = m_model.client().pipelines();
-    pipelines.listPipelines(this, [self](const std::optional<std::vector<PipelineSummary>>& rows) {
-        if (self && rows)
-            self->m_model.setPipelineLibrary(QList<PipelineSummary>(rows->begin(), rows->end()));
-    });
-    pipelines.pipelineRegistry(this, [self](const std::optional<PipelineRegistry>& registry) {
-        if (!self)
-            return;
-        self->m_registryAsked = false; // a failed read is asked again at the next appearance
-        if (!registry)
-            return;
-        self->m_registry = registry;
-        emit self->runChanged();
-    });
+    m_model.reloadPipelines(this, [this] { m_registryAsked = false; });
+}
+
+const std::optional<PipelineRegistry>& ChatRunFollower::registry() const
+{
+    return m_model.pipelineRegistry();
 }
 
 void ChatRunFollower::read()

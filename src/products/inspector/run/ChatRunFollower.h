@@ -44,10 +44,9 @@ public:
     // Work runs on the followed chat now.
     [[nodiscard]] bool chatWorks() const;
 
-    // The module registry, read from the engine's pipeline tool when none is held yet (and
-    // with it the pipeline library); none until then.
+    // The model's module registry, reloaded with the library while none is held; none until then.
     void loadRegistryIfNeeded();
-    [[nodiscard]] const std::optional<PipelineRegistry>& registry() const { return m_registry; }
+    [[nodiscard]] const std::optional<PipelineRegistry>& registry() const;
 
     // The pause after the last read (tests: it scales by the factor below).
     [[nodiscard]] int nextPause() const { return m_nextPause; }
@@ -81,7 +80,6 @@ private:
     QHash<QUuid, QString> m_stamps;
     // Documents of runs already read: a run's frozen copy never changes.
     QHash<QString, PipelineDocument> m_documents;
-    std::optional<PipelineRegistry> m_registry;
     bool m_registryAsked = false;
 };
 

@@ -1,6 +1,9 @@
 #include "chat/views/composer/Composer.h"
-#include "chat/views/composer/PipelinePicker.h"
+#include "pipelines/views/picker/PipelinePicker.h"
+#include "pipelines/picker/PipelinePickerState.h"
+#include "chat/views/composer/RunControl.h"
 #include "FakeComposerServices.h"
+#include "chat/ChatOpening.h"
 #include "support/LogCapture.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QMenu>
 #include <QScopeGuard>
 
@@ -28,31 +32,45 @@ PipelineSummary librarySummary(const char* id, std::optional<QString> name, bool
     return p;
 }
 
-TEST(PipelinePicker, ListsTheLibraryAndSetsTheChatsPipeline)
+// A row chosen in a chat is stored on the chat and becomes the pipeline new chats get; a
+// started chat that followed the old default keeps it.
+TEST(PipelinePicker, AChoiceInAChatIsTheChatsAndTheDefaultForNewChats)
 {
     ModelFixture fixture(QStringLiteral("pipeline-picker"));
     AppModel& model = fixture.open();
+    FakeComposerServices services(model);
     const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
     model.setPipelineLibrary({librarySummary("fast", u("Fast <b>lane</b>")), librarySummary("gone", u("Gone"), true),
                               librarySummary("plain", std::nullopt)});
-    PipelinePicker picker(model);
-    EXPECT_FALSE(picker.isEnabled());
+    PipelinePicker picker(services.pipelinePicker());
+    // The chat mode's default, which this library has no row for: its id.
+    EXPECT_EQ(picker.text(), u("review-team"));
+    EXPECT_TRUE(picker.state().cannotRun());
 
+    const QUuid started = model.conversations().createChat(product).id;
+    ConversationEntry hello;
+    hello.id = QUuid::createUuid();
+    hello.productID = product;
+    hello.chatID = started;
+    hello.kind = ConversationEntry::Kind::User;
+    hello.text = u("Hello");
+    model.conversations().append(hello);
     const QUuid chat = model.conversations().createChat(product).id;
     picker.setChat(chat);
-    ASSERT_TRUE(picker.isEnabled());
-    const QList<QAction*> actions = picker.menu()->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), u("Fast <b>lane</b>"));
-    EXPECT_EQ(actions[1]->text(), u("plain"));
-    // The chat runs the default of its chat mode, which this library has no row for: its id.
-    EXPECT_EQ(picker.text(), u("review-team"));
+    picker.state().setOpen(true);
+    picker.state().choose(u("fast"));
+    EXPECT_FALSE(picker.state().isOpen());
+    EXPECT_EQ(model.conversations().chat(chat)->pipelineID, u("fast"));
+    EXPECT_EQ(model.settings().defaultPipelineID, u("fast"));
+    EXPECT_EQ(model.conversations().chat(started)->pipelineID, u("review-team"));
+    ASSERT_TRUE(waitFor([&] { return picker.text() == u("Fast <b>lane</b>"); }));
 
-    picker.menu()->actions().at(1)->trigger();
-    EXPECT_EQ(model.conversations().chat(chat)->pipelineID, u("plain"));
-    ASSERT_TRUE(waitFor([&] { return picker.text() == u("plain"); }));
-    EXPECT_EQ(picker.text(), u("plain"));
-    EXPECT_TRUE(picker.menu()->actions().at(1)->isChecked());
+    // Without a chat only the default changes; the mode's own pipeline is stored as none.
+    picker.setChat(std::nullopt);
+    picker.state().choose(u("review-team"));
+    EXPECT_EQ(model.settings().defaultPipelineID, std::nullopt);
+    EXPECT_EQ(model.conversations().chat(chat)->pipelineID, u("fast"));
+    EXPECT_EQ(picker.text(), u("review-team"));
 }
 
 // A chat that has not sent yet runs the default pipeline: the pill names it as it will once
@@ -65,13 +83,15 @@ TEST(PipelinePicker, NamesThePipelineTheChatRunsBeforeAndAfterItsFirstMessage)
     model.setPipelineLibrary({librarySummary("plain", u("Plain")), librarySummary("review-team", u("Review team"))});
     const QUuid chat = model.conversations().createChat(product).id;
     ASSERT_FALSE(model.conversations().chat(chat)->pipelineID.has_value());
-    PipelinePicker picker(model);
+    FakeComposerServices services(model);
+    PipelinePicker picker(services.pipelinePicker());
     picker.setChat(chat);
 
     const auto checked = [&] {
-        for (QAction* action : picker.menu()->actions())
-            if (action->isChecked())
-                return action->text();
+        for (const auto& group : picker.state().panelGroups())
+            for (const auto& row : group.rows)
+                if (row.selected)
+                    return row.name;
         return QString();
     };
     EXPECT_EQ(picker.text(), u("Review team"));
@@ -112,7 +132,8 @@ TEST(PipelinePicker, OnScreenWithoutALibraryItAsksTheEngineForOne)
     const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
     const QUuid chat = model.conversations().createChat(product).id;
     ASSERT_TRUE(model.pipelineLibrary().isEmpty());
-    PipelinePicker picker(model);
+    FakeComposerServices services(model);
+    PipelinePicker picker(services.pipelinePicker());
     picker.setChat(chat);
     EXPECT_EQ(picker.text(), u("review-team"));
 
@@ -133,10 +154,10 @@ QByteArray countingTool(const QString& runs, const char* name, const char* rows)
            "print(json.dumps({'pipelines': " + QByteArray(rows) + "}))\n";
 }
 
-// The picker asks the engine's tool for the library once: while the tool stays what it was,
-// its answer stands however often the chat moves on, even an answer with nothing to show; an
-// engine installed meanwhile is asked again.
-TEST(PipelinePicker, TheEnginesAnswerStandsUntilItsToolChanges)
+// The picker asks the engine's tool for the library when it comes on screen, not as the chat
+// moves on, even after an answer with nothing to show; shown again, it asks the engine
+// installed meanwhile.
+TEST(PipelinePicker, AsksTheEngineWhenItComesOnScreenNotAsTheChatMovesOn)
 {
     const QString runs = makeTempDir(u("pipeline-runs")) + u("/runs");
     // An engine the user linked from elsewhere: its tool lists a row nobody can read.
@@ -159,7 +180,8 @@ TEST(PipelinePicker, TheEnginesAnswerStandsUntilItsToolChanges)
     AppModel& model = fixture.open();
     const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
     const QUuid chat = model.conversations().createChat(product).id;
-    PipelinePicker picker(model);
+    FakeComposerServices services(model);
+    PipelinePicker picker(services.pipelinePicker());
     picker.setChat(chat);
     picker.show();
     // Its unreadable row is told once the answer is in.
@@ -174,10 +196,11 @@ TEST(PipelinePicker, TheEnginesAnswerStandsUntilItsToolChanges)
     writeFile(installed + u("/bin/verify.sh"), "#!/bin/sh\nexit 0\n");
     writeFile(installed + u("/bin/pipeline-tool.py"),
               countingTool(runs, "installed", "[{'id': 'review-team', 'kind': 'builtin', 'name': 'Review team'}]"));
-    ASSERT_TRUE(waitFor("the installed engine's library, or the linked one asked again", [&] {
-        picker.refresh();
-        return !model.pipelineLibrary().isEmpty() || readFile(runs).count("linked") > 1;
-    }));
+    EXPECT_EQ(QString::fromUtf8(readFile(runs)), u("linked\n"));
+    picker.hide();
+    picker.show();
+    ASSERT_TRUE(waitFor("the installed engine's library, or the linked one asked again",
+                        [&] { return !model.pipelineLibrary().isEmpty() || readFile(runs).count("linked") > 1; }));
     EXPECT_EQ(QString::fromUtf8(readFile(runs)), u("linked\ninstalled\n"));
     EXPECT_EQ(picker.text(), u("Review team"));
 }
@@ -198,6 +221,34 @@ TEST(PipelinePicker, TheComposerLeavesItOutForCodexOnlyChats)
     model.setSettings(settings);
     emit services.changed();
     EXPECT_FALSE(composer.pipelinePicker()->isHidden());
+}
+
+// In the control row the picker comes right after the run control, and names the pipeline
+// of the product's open chat.
+TEST(PipelinePicker, TheComposerShowsItRightAfterTheRunControlForTheOpenChat)
+{
+    ModelFixture fixture(QStringLiteral("pipeline-place"));
+    AppModel& model = fixture.open();
+    FakeComposerServices services(model);
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    model.setPipelineLibrary({librarySummary("plain", u("Plain")), librarySummary("review-team", u("Review team"))});
+    QWidget host;
+    Composer composer(services, product, &host);
+    EXPECT_EQ(composer.pipelinePicker()->state().chatID(), std::nullopt);
+    const QUuid chat = model.conversations().createChat(product).id;
+    model.conversations().setPipelineID(u("plain"), chat);
+    ChatOpening::openChat(model, chat);
+    ASSERT_TRUE(waitFor("the open chat", [&] { return composer.pipelinePicker()->state().chatID() == chat; }));
+    EXPECT_EQ(composer.pipelinePicker()->text(), u("Plain"));
+
+    QWidget* row = composer.runControl()->parentWidget();
+    ASSERT_EQ(row, composer.pipelinePicker()->parentWidget());
+    QLayout* controls = nullptr;
+    for (QLayout* layout : row->findChildren<QLayout*>())
+        if (layout->indexOf(composer.runControl()) >= 0)
+            controls = layout;
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->indexOf(composer.pipelinePicker()), controls->indexOf(composer.runControl()) + 1);
 }
 
 } // namespace

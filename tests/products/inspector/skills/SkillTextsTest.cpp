@@ -116,14 +116,20 @@ TEST(SkillTextsTest, CountedTextsTakeTheLanguagesPluralsAndNumbers)
 TEST(SkillTextsTest, TablesAreComplete)
 {
     QStringList keys;
-    for (const char* folder : {"src/products/skills", "src/products/inspector/skills", "src/products/inspector/views/skills"})
+    for (const char* folder :
+         {"src/products/skills", "src/products/inspector/skills", "src/products/inspector/views/skills", "src/products/views/skills"})
         keys += uiTextKeys(QString::fromLatin1(folder));
     ASSERT_GE(keys.size(), 25);
     const char* counted[] = {"%lld uses", "%lld uses here", "%lld unused",
                              "“Never used” means no record of use in %lld transcripts, not proof it is useless."};
     for (const char* language : {"uk", "ru"}) {
         const QString table = u":/i18n/products_inspector_skills_%1.qm"_s.arg(QString::fromLatin1(language));
-        EXPECT_EQ(untranslatedKeys(table, keys), QStringList()) << language;
+        // The skills screen and the suggestions keep theirs in tables of their own.
+        QStringList left = untranslatedKeys(table, keys);
+        for (const char* own : {"products_skills", "products_views_skills"})
+            if (!left.isEmpty())
+                left = untranslatedKeys(u":/i18n/%1_%2.qm"_s.arg(QString::fromLatin1(own), QString::fromLatin1(language)), left);
+        EXPECT_EQ(left, QStringList()) << language;
         QTranslator translator;
         ASSERT_TRUE(translator.load(table));
         for (const char* key : counted)

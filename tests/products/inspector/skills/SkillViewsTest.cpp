@@ -8,9 +8,9 @@
 #include "persistence/ProductsStore.h"
 #include "products/inspector/ProductInspector.h"
 #include "products/inspector/skills/InspectorSkills.h"
-#include "products/inspector/views/skills/SkillGlyphs.h"
-#include "products/inspector/views/skills/SkillPalette.h"
-#include "products/inspector/views/skills/SkillRow.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillPalette.h"
+#include "products/views/skills/SkillRow.h"
 #include "products/inspector/views/skills/SkillsPanelBody.h"
 #include "products/inspector/views/skills/SkillsSection.h"
 

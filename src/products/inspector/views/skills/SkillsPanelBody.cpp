@@ -5,9 +5,9 @@
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "products/inspector/StatusMark.h"
-#include "products/inspector/views/skills/SkillGlyphs.h"
-#include "products/inspector/views/skills/SkillPalette.h"
-#include "products/inspector/views/skills/SkillRow.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillPalette.h"
+#include "products/views/skills/SkillRow.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

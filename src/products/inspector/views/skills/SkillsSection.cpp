@@ -11,8 +11,8 @@
 #include "products/inspector/ProductInspector.h"
 #include "products/inspector/skills/InspectorSkillNeighbours.h"
 #include "products/inspector/skills/InspectorSkills.h"
-#include "products/inspector/views/skills/SkillGlyphs.h"
-#include "products/inspector/views/skills/SkillPalette.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillPalette.h"
 #include "products/inspector/views/skills/SkillsPanelBody.h"
 
 #include <QHBoxLayout>

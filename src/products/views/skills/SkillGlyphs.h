@@ -14,8 +14,9 @@ class QPainter;
 namespace orvane {
 
 // The glyphs of the skill views that the kit does not draw, painted in its manner: a
-// plugin's box, the waste bin, the two turning arrows of an update, the grid of all skills.
-enum class SkillGlyph { ShippingBox, Trash, ArrowsCirclePath, SquareGrid };
+// plugin's box, the waste bin, the two turning arrows of an update, the grid of all skills, and
+// the suggestion and missing-skill marks: a ringed question or tick, a folder with a question.
+enum class SkillGlyph { ShippingBox, Trash, ArrowsCirclePath, SquareGrid, QuestionCircle, CheckCircle, QuestionFolder };
 
 // A kit symbol or one of the glyphs above.
 using SkillMarkSymbol = std::variant<kit::Symbol, SkillGlyph>;

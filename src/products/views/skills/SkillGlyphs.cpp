@@ -1,4 +1,4 @@
-#include "products/inspector/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillGlyphs.h"
 
 #include "kit/Motion.h"
 
@@ -10,6 +10,19 @@
 namespace orvane {
 
 namespace {
+
+// A question mark drawn in `box`: a hook and a dot.
+void questionMark(QPainter& painter, const QRectF& box, qreal side)
+{
+    QPen pen = painter.pen();
+    pen.setWidthF(std::max(1.0, side * 0.09));
+    painter.setPen(pen);
+    const QRectF hook(box.left(), box.top(), box.width(), box.height() * 0.5);
+    painter.drawArc(hook, 180 * 16, -270 * 16);
+    const QPointF bottomOfHook(hook.center().x(), hook.bottom());
+    painter.drawLine(bottomOfHook, QPointF(hook.center().x(), box.top() + box.height() * 0.72));
+    painter.drawPoint(QPointF(hook.center().x(), box.bottom()));
+}
 
 void paintGlyph(QPainter& painter, SkillGlyph glyph, const QRectF& box, const QColor& color)
 {
@@ -60,6 +73,34 @@ void paintGlyph(QPainter& painter, SkillGlyph glyph, const QRectF& box, const QC
         for (qreal x : {0.12, 0.58})
             for (qreal y : {0.12, 0.58})
                 painter.drawRoundedRect(QRectF(s.left() + side * x, s.top() + side * y, cell, cell), side * 0.05, side * 0.05);
+        break;
+    }
+    case SkillGlyph::QuestionCircle:
+    case SkillGlyph::CheckCircle: {
+        const QRectF ring = s.adjusted(side * 0.08, side * 0.08, -side * 0.08, -side * 0.08);
+        painter.drawEllipse(ring);
+        if (glyph == SkillGlyph::CheckCircle) {
+            QPainterPath tick;
+            tick.moveTo(s.left() + side * 0.3, s.top() + side * 0.52);
+            tick.lineTo(s.left() + side * 0.45, s.top() + side * 0.66);
+            tick.lineTo(s.left() + side * 0.7, s.top() + side * 0.36);
+            painter.drawPath(tick);
+        } else {
+            questionMark(painter, QRectF(s.left() + side * 0.3, s.top() + side * 0.24, side * 0.4, side * 0.52), side);
+        }
+        break;
+    }
+    case SkillGlyph::QuestionFolder: {
+        QPainterPath folder;
+        folder.moveTo(s.left() + side * 0.06, s.top() + side * 0.2);
+        folder.lineTo(s.left() + side * 0.38, s.top() + side * 0.2);
+        folder.lineTo(s.left() + side * 0.46, s.top() + side * 0.3);
+        folder.lineTo(s.right() - side * 0.06, s.top() + side * 0.3);
+        folder.lineTo(s.right() - side * 0.06, s.bottom() - side * 0.14);
+        folder.lineTo(s.left() + side * 0.06, s.bottom() - side * 0.14);
+        folder.closeSubpath();
+        painter.drawPath(folder);
+        questionMark(painter, QRectF(s.left() + side * 0.36, s.top() + side * 0.38, side * 0.28, side * 0.38), side);
         break;
     }
     }

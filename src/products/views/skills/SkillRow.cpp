@@ -1,11 +1,11 @@
-#include "products/inspector/views/skills/SkillRow.h"
+#include "products/views/skills/SkillRow.h"
 
 #include "kit/Spinner.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "products/inspector/skills/SkillTexts.h"
-#include "products/inspector/views/skills/SkillGlyphs.h"
-#include "products/inspector/views/skills/SkillPalette.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillPalette.h"
 
 #include <QHBoxLayout>
 #include <QTextLayout>

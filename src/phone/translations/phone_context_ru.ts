@@ -1,0 +1,35 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Веб-сайт</translation>
+    </message>
+    <message>
+        <source>Integration</source>
+        <translation>Интеграция</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Можно редактировать</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Спрашивать перед редактированием</translation>
+    </message>
+    <message>
+        <source>This was already handled on your computer.</source>
+        <translation>Это уже сделано на вашем компьютере.</translation>
+    </message>
+</context>
+</TS>

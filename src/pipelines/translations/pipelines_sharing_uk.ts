@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>The audit found nothing wrong</source>
+        <translation>Аудит не знайшов нічого поганого</translation>
+    </message>
+    <message>
+        <source>Rejected by the audit</source>
+        <translation>Відхилено аудитом</translation>
+    </message>
+    <message>
+        <source>Read the prompts before you switch it on</source>
+        <translation>Прочитайте промпти, перш ніж вмикати</translation>
+    </message>
+    <message>
+        <source>Could not download it: </source>
+        <translation>Не вдалося завантажити: </translation>
+    </message>
+    <message>
+        <source>That is not an address I can read. Give it as owner/repository or as a link to the repository on github.com.</source>
+        <translation>Не можу прочитати цю адресу. Вкажіть її як власник/репозиторій або як посилання на репозиторій на github.com.</translation>
+    </message>
+    <message>
+        <source>There is no pipeline.json there.</source>
+        <translation>Там немає pipeline.json.</translation>
+    </message>
+    <message>
+        <source>The audit rejected it.</source>
+        <translation>Аудит його відхилив.</translation>
+    </message>
+    <message>
+        <source>The audit rejected it, so it cannot be added.</source>
+        <translation>Аудит його відхилив, тож додати його не можна.</translation>
+    </message>
+    <message>
+        <source>It could not be added.</source>
+        <translation>Не вдалося додати.</translation>
+    </message>
+    <message>
+        <source>Someone changed this pipeline in the meantime.</source>
+        <translation>Хтось тим часом змінив цей конвеєр.</translation>
+    </message>
+    <message>
+        <source>Saved to </source>
+        <translation>Збережено в </translation>
+    </message>
+    <message>
+        <source>Published privately. People you give access to can import it in Orvane.</source>
+        <translation>Опубліковано приватно. Ті, кому ви дасте доступ, можуть імпортувати його в Orvane.</translation>
+    </message>
+    <message>
+        <source>Published. Anyone with the link can import it in Orvane.</source>
+        <translation>Опубліковано. Будь-хто з посиланням може імпортувати його в Orvane.</translation>
+    </message>
+    <message>
+        <source>The pipeline is written into a new folder named after it.</source>
+        <translation>Конвеєр записується в нову теку з його назвою.</translation>
+    </message>
+    <message>
+        <source>Export here</source>
+        <translation>Експортувати сюди</translation>
+    </message>
+</context>
+</TS>

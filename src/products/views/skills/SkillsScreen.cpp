@@ -1,0 +1,526 @@
+#include "products/views/skills/SkillsScreen.h"
+
+#include "kit/Buttons.h"
+#include "kit/Cards.h"
+#include "kit/Spinner.h"
+#include "kit/StatusMarks.h"
+#include "kit/Theme.h"
+#include "kit/ThemeInk.h"
+#include "kit/WrappingHStack.h"
+#include "model/common/UiText.h"
+#include "products/inspector/StatusMark.h"
+#include "products/skills/SkillsScreenNeighbours.h"
+#include "products/skills/SkillsScreenState.h"
+#include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillPalette.h"
+#include "products/views/skills/SkillRow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+using skillsscreen::Section;
+
+struct SkillsScreen::ListKey {
+    bool loaded = false;
+    bool noSkills = false;
+    bool counted = false;
+    std::optional<QString> busy;
+    std::vector<Section> sections;
+
+    bool operator==(const ListKey&) const = default;
+};
+
+namespace {
+
+// A ground in one theme colour.
+class Ground final : public QWidget {
+public:
+    Ground(kit::ThemeColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_color.now());
+    }
+
+private:
+    kit::ThemeColor m_color;
+};
+
+// The search field's rounded ground and its rule.
+class FieldGround final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(skillpalette::hairline().now(), 1));
+        painter.setBrush(kit::colors::field().now());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    }
+};
+
+const kit::ThemeColor& toneColor(skillsscreen::Tone tone)
+{
+    switch (tone) {
+    case skillsscreen::Tone::Title: return skillpalette::textGrey();
+    case skillsscreen::Tone::Muted: return skillpalette::quietGrey();
+    case skillsscreen::Tone::Amber: return skillpalette::amber();
+    }
+    return skillpalette::textGrey();
+}
+
+QFont digitsFont(qreal pixels, QFont::Weight weight)
+{
+    return kit::fonts::themeFont(pixels, weight);
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    QLabel* label = skillpalette::label(text, skillpalette::kSmall, QFont::Normal, skillpalette::quietGrey(), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A suggestion's or a missing skill's row: a mark, the name and one line under it.
+QWidget* plainRow(const SkillMarkSymbol& symbol, const kit::ThemeColor& markColor, const QString& name, const QString& line,
+                  const kit::ThemeColor& lineColor, Qt::Alignment align, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(9);
+    layout->addWidget(new SkillMark(symbol, QSize(18, 15), 11, markColor, 1.0, row), 0, align);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(skillpalette::label(name, skillpalette::kTitle, QFont::Medium, skillpalette::textGrey(), row));
+    QLabel* second = skillpalette::label(line, skillpalette::kSmall, QFont::Normal, lineColor, row);
+    second->setWordWrap(true);
+    text->addWidget(second);
+    layout->addLayout(text, 1);
+    return row;
+}
+
+} // namespace
+
+SkillsScreen::SkillsScreen(std::unique_ptr<SkillsScreenNeighbours> neighbours, QWidget* parent)
+    : SkillsScreen(*neighbours, parent)
+{
+    m_ownNeighbours = std::move(neighbours);
+}
+
+SkillsScreen::SkillsScreen(SkillsScreenNeighbours& neighbours, QWidget* parent)
+    : QWidget(parent)
+    , m_state(new SkillsScreenState(neighbours, this))
+{
+    setObjectName(QStringLiteral("skills.screen"));
+    build();
+    connect(m_state, &SkillsScreenState::changed, this, [this](SkillsScreenState::Aspect aspect) {
+        if (aspect == SkillsScreenState::Aspect::PendingRemoval)
+            syncQuestion();
+        sync();
+    });
+    sync();
+}
+
+SkillsScreen::~SkillsScreen()
+{
+    // The state goes first: its answers must not reach a half-destroyed screen.
+    disconnect(m_state, nullptr, this, nullptr);
+    delete m_state;
+}
+
+void SkillsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_state->show();
+}
+
+void SkillsScreen::build()
+{
+    auto* ground = new Ground(kit::colors::windowBase(), this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(ground);
+    auto* column = new QVBoxLayout(ground);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(ground);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(18, 16, 18, 12);
+    headerColumn->setSpacing(11);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    QLabel* title = skillpalette::label(uiText("Skills"), 24, QFont::DemiBold, kit::colors::textPrimary(), header);
+    kit::ThemeInk::applyText(title, kit::colors::textPrimary());
+    titleRow->addWidget(title, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    titleRow->addSpacing(8);
+    m_spinner = new kit::Spinner(kit::Spinner::kSmall, header);
+    m_spinner->setObjectName(QStringLiteral("skills.screen.loading"));
+    titleRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    m_refresh = new kit::IconButton(kit::Symbol::ArrowClockwise, 22, 11, skillpalette::textGrey(), header);
+    m_refresh->setObjectName(QStringLiteral("skills.screen.refresh"));
+    m_refresh->setToolTip(uiText("Read usage again"));
+    m_refresh->setAccessibleName(m_refresh->toolTip());
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_state->load(SkillsScreenState::Force::Yes); });
+    titleRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    headerColumn->addLayout(titleRow);
+
+    m_picker = new QComboBox(header);
+    m_picker->setObjectName(QStringLiteral("skills.screen.picker"));
+    m_picker->setMaximumWidth(260);
+    m_picker->setAccessibleName(uiText("Product"));
+    connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        const QUuid id = QUuid::fromString(m_picker->itemData(index).toString());
+        m_state->setFocus(id.isNull() ? std::nullopt : std::optional(id));
+    });
+    headerColumn->addWidget(m_picker, 0, Qt::AlignLeft);
+
+    m_counts = new QWidget(header);
+    m_counts->setObjectName(QStringLiteral("skills.screen.counts"));
+    new kit::WrappingHStack(14, 5, 328, m_counts);
+    headerColumn->addWidget(m_counts);
+
+    auto* field = new FieldGround(header);
+    auto* fieldRow = new QHBoxLayout(field);
+    fieldRow->setContentsMargins(9, 6, 9, 6);
+    fieldRow->setSpacing(7);
+    fieldRow->addWidget(new SkillMark(kit::Symbol::MagnifyingGlass, QSize(13, 13), 11, skillpalette::quietGrey(), 1.0, field));
+    m_search = new QLineEdit(field);
+    m_search->setObjectName(QStringLiteral("skills.screen.search"));
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(uiText("Filter by name"));
+    m_search->setAccessibleName(m_search->placeholderText());
+    m_search->setFont(kit::fonts::themeFont(13, QFont::Normal));
+    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setQuery(text); });
+    fieldRow->addWidget(m_search, 1);
+    m_clearSearch = new kit::IconButton(kit::Symbol::XMark, 16, 9, skillpalette::textGrey(), field);
+    m_clearSearch->setObjectName(QStringLiteral("skills.screen.clearSearch"));
+    m_clearSearch->setToolTip(uiText("Clear"));
+    m_clearSearch->setAccessibleName(m_clearSearch->toolTip());
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_search->clear(); });
+    fieldRow->addWidget(m_clearSearch);
+    headerColumn->addWidget(field);
+    column->addWidget(header);
+    column->addWidget(new kit::Hairline(skillpalette::hairline(), ground));
+
+    m_banner = new Ground(skillpalette::amberBanner(), ground);
+    m_banner->setObjectName(QStringLiteral("skills.screen.banner"));
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(18, 10, 18, 10);
+    bannerRow->setSpacing(7);
+    bannerRow->addWidget(new SkillMark(kit::Symbol::ExclamationTriangleFill, QSize(13, 15), 11, skillpalette::amber(), 1.0, m_banner),
+                         0, Qt::AlignTop);
+    m_bannerText = skillpalette::label(QString(), skillpalette::kBody, QFont::Normal, skillpalette::textGrey(), m_banner);
+    m_bannerText->setWordWrap(true);
+    bannerRow->addWidget(m_bannerText, 1);
+    m_closeBanner = new kit::IconButton(kit::Symbol::XMark, 18, 9, skillpalette::textGrey(), m_banner);
+    m_closeBanner->setObjectName(QStringLiteral("skills.screen.closeBanner"));
+    m_closeBanner->setToolTip(uiText("Close"));
+    m_closeBanner->setAccessibleName(m_closeBanner->toolTip());
+    connect(m_closeBanner, &QAbstractButton::clicked, this, [this] { m_state->clearFailure(); });
+    bannerRow->addWidget(m_closeBanner, 0, Qt::AlignTop);
+    column->addWidget(m_banner);
+    m_bannerRule = new kit::Hairline(skillpalette::hairline(), ground);
+    column->addWidget(m_bannerRule);
+
+    m_listArea = new QVBoxLayout;
+    m_listArea->setContentsMargins(0, 0, 0, 0);
+    m_listArea->setSpacing(0);
+    column->addLayout(m_listArea, 1);
+}
+
+void SkillsScreen::sync()
+{
+    const bool loading = m_state->loading();
+    m_spinner->setVisible(loading);
+    m_refresh->setEnabled(!loading);
+    m_clearSearch->setVisible(!m_state->query().isEmpty());
+    if (m_search->text() != m_state->query())
+        m_search->setText(m_state->query());
+    syncPicker();
+    syncCounts();
+    syncBanner();
+    syncList();
+}
+
+void SkillsScreen::syncPicker()
+{
+    const std::vector<Product> products = m_state->products();
+    QStringList wanted{QString()};
+    for (const Product& p : products)
+        wanted.append(p.id.toString(QUuid::WithoutBraces) + u'\n' + p.name);
+    QStringList shown;
+    for (int i = 0; i < m_picker->count(); ++i)
+        shown.append(i == 0 ? QString() : m_picker->itemData(i).toString() + u'\n' + m_picker->itemText(i));
+    const QSignalBlocker blocker(m_picker);
+    if (wanted != shown) {
+        m_picker->clear();
+        m_picker->addItem(uiText("Every project"), QString());
+        for (const Product& p : products)
+            m_picker->addItem(p.name, p.id.toString(QUuid::WithoutBraces));
+    }
+    const std::optional<QUuid>& focus = m_state->focusID();
+    const int index = focus ? m_picker->findData(focus->toString(QUuid::WithoutBraces)) : 0;
+    m_picker->setCurrentIndex(std::max(index, 0));
+    m_picker->setEnabled(!products.empty());
+}
+
+void SkillsScreen::syncCounts()
+{
+    const std::vector<skillsscreen::CountText> line =
+        skillsscreen::countsLine(m_state->effectiveInventory(), m_state->focusedProduct().has_value());
+    QLayout* layout = m_counts->layout();
+    for (QLabel* label : m_countLabels) {
+        layout->removeWidget(label);
+        label->deleteLater();
+    }
+    m_countLabels.clear();
+    for (const skillsscreen::CountText& count : line) {
+        QLabel* label = skillpalette::label(count.text, skillpalette::kTitle, QFont::Medium, toneColor(count.tone), m_counts);
+        label->setFont(digitsFont(skillpalette::kTitle, QFont::Medium));
+        kit::ThemeInk::applyText(label, toneColor(count.tone));
+        layout->addWidget(label);
+        m_countLabels.push_back(label);
+    }
+    m_counts->setVisible(!line.empty());
+}
+
+QStringList SkillsScreen::countTexts() const
+{
+    QStringList out;
+    for (const QLabel* label : m_countLabels)
+        out.append(label->text());
+    return out;
+}
+
+void SkillsScreen::syncBanner()
+{
+    const std::optional<QString>& failure = m_state->failure();
+    const bool shown = failure && !failure->isEmpty();
+    m_banner->setVisible(shown);
+    m_bannerRule->setVisible(shown);
+    m_bannerText->setText(shown ? stripStatusMark(*failure) : QString());
+}
+
+std::optional<QString> SkillsScreen::bannerText() const
+{
+    if (m_banner->isHidden())
+        return std::nullopt;
+    return m_bannerText->text();
+}
+
+void SkillsScreen::syncList()
+{
+    const SkillInventory effective = m_state->effectiveInventory();
+    const std::optional<Product> focused = m_state->focusedProduct();
+    auto key = std::make_unique<ListKey>();
+    key->loaded = m_state->inventory().loaded;
+    key->noSkills = effective.skills.empty();
+    key->counted = effective.counted;
+    key->busy = m_state->busySkill();
+    if (key->loaded && !key->noSkills)
+        key->sections = skillsscreen::sections(
+            {effective, m_state->focusFolder(), focused.has_value(), m_state->fits(), m_state->query()});
+    if (m_listKey && *m_listKey == *key)
+        return;
+    m_listKey = std::move(key);
+
+    if (m_listContent) {
+        // Later: a row's own button may be what asked for this.
+        m_listArea->removeWidget(m_listContent);
+        m_listContent->hide();
+        m_listContent->deleteLater();
+    }
+    m_loadingLine = nullptr;
+    m_invite = nullptr;
+    m_rows.clear();
+    m_sections = m_listKey->sections;
+
+    if (!m_listKey->loaded) {
+        auto* holder = new QWidget;
+        auto* holderColumn = new QVBoxLayout(holder);
+        holderColumn->setContentsMargins(0, 0, 0, 0);
+        m_loadingLine = new QWidget(holder);
+        m_loadingLine->setObjectName(QStringLiteral("skills.screen.loadingLine"));
+        auto* row = new QHBoxLayout(m_loadingLine);
+        row->setContentsMargins(18, 14, 18, 14);
+        row->setSpacing(8);
+        row->addWidget(new kit::Spinner(kit::Spinner::kMini, m_loadingLine), 0, Qt::AlignVCenter);
+        row->addWidget(skillpalette::label(uiText("Reading what is installed…"), skillpalette::kBody, QFont::Normal,
+                                           skillpalette::mutedGrey(), m_loadingLine),
+                       0, Qt::AlignVCenter);
+        row->addStretch(1);
+        holderColumn->addWidget(m_loadingLine);
+        holderColumn->addStretch(1);
+        m_listContent = holder;
+    } else if (m_listKey->noSkills) {
+        m_invite = new kit::InviteState(kit::Symbol::Sparkles, uiText("No skills installed."),
+                                        uiText("Orvane installs what a project turns out to need, after an audit."));
+        m_listContent = m_invite;
+    } else {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("skills.screen.scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* content = new QWidget;
+        content->setAutoFillBackground(false);
+        auto* sections = new QVBoxLayout(content);
+        sections->setContentsMargins(18, 16, 18, 16);
+        sections->setSpacing(18);
+        for (const Section& section : m_sections)
+            sections->addWidget(sectionView(section, content));
+        sections->addStretch(1);
+        scroll->setWidget(content);
+        m_listContent = scroll;
+    }
+    m_listArea->addWidget(m_listContent);
+}
+
+QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (section.kind == Section::Kind::CountingNote) {
+        QLabel* note = caption(section.caption, view);
+        note->setObjectName(QStringLiteral("skills.screen.countingNote"));
+        note->setContentsMargins(6, 0, 6, 0);
+        column->addWidget(note);
+        return view;
+    }
+    QLabel* badge = skillpalette::label(QLocale().toString(section.count), skillpalette::kSmall, QFont::Normal,
+                                        skillpalette::quietGrey(), nullptr);
+    badge->setFont(digitsFont(skillpalette::kSmall, QFont::Normal));
+    column->addWidget(new kit::PanelTitle(section.title, badge, view));
+    column->addSpacing(6);
+    auto* card = new kit::PanelCard(view);
+    auto* rows = new QWidget(card);
+    auto* rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(0);
+    int index = 0;
+    const auto rule = [&] {
+        if (index++ > 0)
+            rowColumn->addWidget(new kit::Hairline(skillpalette::hairline(), rows));
+    };
+    if (section.emptyText) {
+        QLabel* empty = skillpalette::label(*section.emptyText, skillpalette::kSmall, QFont::Normal, skillpalette::mutedGrey(), rows);
+        empty->setWordWrap(true);
+        empty->setContentsMargins(10, 9, 10, 9);
+        rowColumn->addWidget(empty);
+    }
+    for (const SkillFit& fit : section.fits) {
+        rule();
+        rowColumn->addWidget(plainRow(fit.needsHisChoice ? SkillGlyph::QuestionCircle : SkillGlyph::CheckCircle,
+                                      fit.needsHisChoice ? skillpalette::amber() : skillpalette::quietGrey(), fit.skill,
+                                      fit.because, skillpalette::mutedGrey(), Qt::AlignTop, rows));
+    }
+    for (const MissingSkill& missing : section.missing) {
+        rule();
+        rowColumn->addWidget(plainRow(SkillGlyph::QuestionFolder, skillpalette::quietGrey(), missing.name,
+                                      skillsscreen::callsLine(missing), skillpalette::quietGrey(), Qt::AlignVCenter, rows));
+    }
+    const std::optional<QString>& busy = m_listKey->busy;
+    for (const InstalledSkill& skill : section.skills) {
+        rule();
+        auto* row = new SkillRow(
+            skill, busy && *busy == skill.id(), m_listKey->counted, section.showsScope,
+            [this, skill] { m_state->askRemoval(skill); }, [this, skill] { m_state->updateSkill(skill); }, rows);
+        rowColumn->addWidget(row);
+        m_rows.emplace_back(section.kind, row);
+    }
+    card->setContent(rows);
+    column->addWidget(card);
+    if (!section.emptyText && !section.caption.isEmpty()) {
+        QLabel* text = caption(section.caption, view);
+        text->setContentsMargins(6, 6, 6, 0);
+        column->addWidget(text);
+    }
+    return view;
+}
+
+QStringList SkillsScreen::sectionTitles() const
+{
+    QStringList out;
+    for (const Section& section : m_sections)
+        out.append(section.kind == Section::Kind::CountingNote ? section.caption : section.title);
+    return out;
+}
+
+std::vector<SkillRow*> SkillsScreen::rows(Section::Kind kind) const
+{
+    std::vector<SkillRow*> out;
+    for (const auto& [k, row] : m_rows)
+        if (k == kind)
+            out.push_back(row);
+    return out;
+}
+
+void SkillsScreen::syncQuestion()
+{
+    if (QMessageBox* old = m_question) {
+        m_question = nullptr;
+        old->disconnect(this);
+        old->close();
+        old->deleteLater();
+    }
+    const auto& pending = m_state->pendingRemoval();
+    if (!pending)
+        return;
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("skills.screen.removalQuestion"));
+    box->setIcon(QMessageBox::Warning);
+    const QString title = uiText("Delete “%@”?", {pending->name});
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(title);
+    box->setInformativeText(uiText("It is deleted from disk. Installing it again goes through the audit like any new skill."));
+    QPushButton* remove = box->addButton(uiText("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("skills.screen.delete"));
+    QPushButton* keep = box->addButton(uiText("Keep"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("skills.screen.keep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    m_question = box;
+    connect(box, &QMessageBox::finished, this, [this, box, remove] {
+        const bool deleting = box->clickedButton() == remove;
+        m_question = nullptr;
+        box->disconnect(this);
+        box->deleteLater();
+        if (deleting)
+            m_state->confirmRemoval();
+        else
+            m_state->keep();
+    });
+    box->open();
+}
+
+} // namespace orvane

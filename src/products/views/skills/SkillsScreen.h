@@ -1,0 +1,103 @@
+#pragma once
+
+#include "products/skills/SkillsScreenSections.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvane {
+
+namespace kit {
+class IconButton;
+class InviteState;
+class Spinner;
+} // namespace kit
+class SkillRow;
+class SkillsScreenNeighbours;
+class SkillsScreenState;
+
+// Every Claude Code skill on the machine, seen from one product: the header with its
+// refresh, the product picker, the counts and the search; the last failure on a banner; then
+// the loading line, the empty state or the column of sections. Deleting asks first. The first
+// showing loads; nothing survives the screen. Main thread only.
+class SkillsScreen final : public QWidget {
+    Q_OBJECT
+public:
+    // Over its own neighbours.
+    explicit SkillsScreen(std::unique_ptr<SkillsScreenNeighbours> neighbours, QWidget* parent = nullptr);
+    // Over neighbours that outlive the screen.
+    explicit SkillsScreen(SkillsScreenNeighbours& neighbours, QWidget* parent = nullptr);
+    ~SkillsScreen() override;
+
+    [[nodiscard]] SkillsScreenState& state() const { return *m_state; }
+    [[nodiscard]] kit::IconButton* refreshButton() const { return m_refresh; }
+    [[nodiscard]] kit::Spinner* loadingMark() const { return m_spinner; }
+    [[nodiscard]] QComboBox* picker() const { return m_picker; }
+    [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+    [[nodiscard]] kit::IconButton* clearSearchButton() const { return m_clearSearch; }
+    [[nodiscard]] QStringList countTexts() const;
+    // None without a banner.
+    [[nodiscard]] std::optional<QString> bannerText() const;
+    [[nodiscard]] kit::IconButton* closeBannerButton() const { return m_closeBanner; }
+    [[nodiscard]] bool showsLoadingLine() const { return m_loadingLine != nullptr; }
+    [[nodiscard]] kit::InviteState* emptyState() const { return m_invite; }
+    // The titles of the sections shown, top to bottom (the counting note as its caption).
+    [[nodiscard]] QStringList sectionTitles() const;
+    // What each shown section lists, as built.
+    [[nodiscard]] const std::vector<skillsscreen::Section>& sections() const { return m_sections; }
+    // The skill rows of one section.
+    [[nodiscard]] std::vector<SkillRow*> rows(skillsscreen::Section::Kind kind) const;
+    [[nodiscard]] QMessageBox* removalQuestion() const { return m_question; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void sync();
+    void syncPicker();
+    void syncCounts();
+    void syncBanner();
+    void syncList();
+    void syncQuestion();
+    QWidget* sectionView(const skillsscreen::Section& section, QWidget* parent);
+
+    std::unique_ptr<SkillsScreenNeighbours> m_ownNeighbours;
+    SkillsScreenState* m_state;
+    bool m_shown = false;
+
+    kit::Spinner* m_spinner = nullptr;
+    kit::IconButton* m_refresh = nullptr;
+    QComboBox* m_picker = nullptr;
+    QWidget* m_counts = nullptr;
+    std::vector<QLabel*> m_countLabels;
+    QLineEdit* m_search = nullptr;
+    kit::IconButton* m_clearSearch = nullptr;
+    QWidget* m_banner = nullptr;
+    QLabel* m_bannerText = nullptr;
+    kit::IconButton* m_closeBanner = nullptr;
+    QWidget* m_bannerRule = nullptr;
+    QVBoxLayout* m_listArea = nullptr;
+    QWidget* m_listContent = nullptr;
+    QWidget* m_loadingLine = nullptr;
+    kit::InviteState* m_invite = nullptr;
+    std::vector<skillsscreen::Section> m_sections;
+    std::vector<std::pair<skillsscreen::Section::Kind, SkillRow*>> m_rows;
+    // What the list was last built from.
+    struct ListKey;
+    std::unique_ptr<ListKey> m_listKey;
+    QPointer<QMessageBox> m_question;
+};
+
+} // namespace orvane

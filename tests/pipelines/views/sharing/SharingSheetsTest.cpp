@@ -1,0 +1,232 @@
+// The import sheet, its preview and the export sheet, driven as a user would under the
+// offscreen platform, over a recording of their neighbours.
+#include "pipelines/views/sharing/ImportPreviewBody.h"
+#include "pipelines/views/sharing/PipelineExportSheet.h"
+#include "pipelines/views/sharing/PipelineImportSheet.h"
+#include "pipelines/views/sharing/PipelineSharingSheets.h"
+
+#include "FakeSharingNeighbours.h"
+#include "kit/Buttons.h"
+#include "pipelines/sharing/PipelineExport.h"
+#include "pipelines/sharing/PipelineImport.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using test::FakeSharingNeighbours;
+using test::samplePreview;
+using test::waitFor;
+
+// The texts the widget shows, in order, one a line.
+QString shownTexts(const QWidget& widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        if (label->isVisibleTo(&widget))
+            texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+PipelineIssue issue(const char* level, const char* uk, const char* en)
+{
+    PipelineIssue i;
+    i.level = QString::fromLatin1(level);
+    i.msg = {QString::fromUtf8(uk), QString::fromUtf8(en)};
+    return i;
+}
+
+TEST(ImportPreviewBody, SectionsShowOnlyWhatTheDownloadHas)
+{
+    {
+        PipelineImportPreview bare = samplePreview(QString());
+        bare.document.nodes.clear();
+        bare.document.edges.clear();
+        bare.reviewVerdict = QStringLiteral("PASS");
+        const ImportPreviewBody body(bare);
+        EXPECT_EQ(shownTexts(body), QStringList({"Research", "octo/pipes", "Read the prompts before you switch it on"}).join('\n'))
+            << "the audit box holds its title alone";
+        EXPECT_EQ(body.findChild<QLabel*>(QStringLiteral("pipelines.import.steps")), nullptr);
+    }
+    PipelineImportPreview full = samplePreview(QStringLiteral("REJECT"));
+    full.document.description = QStringLiteral("Reads the web.");
+    full.findings = {QStringLiteral("pipeline.json: pipes a download into a shell")};
+    full.reviewNotes = QStringLiteral("Not shown: Codex skipped.");
+    full.skills = {QStringLiteral("pdf"), QStringLiteral("web-search")};
+    full.ignored = {QStringLiteral("run.sh"), QStringLiteral("LICENSE")};
+    full.validation.issues = {issue("error", "Немає виходу", "No output"), issue("warning", "Довго", "Slow")};
+    const ImportPreviewBody body(full);
+    EXPECT_EQ(shownTexts(body), QStringList({"Research", "Reads the web.", "octo/pipes", "Rejected by the audit",
+                                             "\u00B7 pipeline.json: pipes a download into a shell",
+                                             "Codex did not read it: it is not available here. Only the static audit ran.", "Steps",
+                                             "trigger.chat \u2192 Work", "Skills it requires", "pdf, web-search",
+                                             "What the validator says", "No output", "Slow",
+                                             "Left behind, because a pipeline is only data: run.sh, LICENSE"}).join('\n'));
+    EXPECT_NE(body.findChild<QWidget*>(QStringLiteral("pipelines.import.issue.error")), nullptr);
+    EXPECT_NE(body.findChild<QWidget*>(QStringLiteral("pipelines.import.issue.warning")), nullptr);
+}
+
+TEST(ImportPreviewBody, VerdictsLookAndIssuesSpeakTheInterfaceLanguage)
+{
+    EXPECT_EQ(ImportPreviewBody::verdictLook(QStringLiteral("PASS")).fill, kit::colors::goodWash());
+    EXPECT_EQ(ImportPreviewBody::verdictLook(QStringLiteral("REJECT")).tint, kit::colors::problem());
+    EXPECT_EQ(ImportPreviewBody::verdictLook(QStringLiteral("WARN")).fill, kit::colors::attentionWash());
+
+    PipelineImportPreview preview = samplePreview();
+    preview.validation.issues = {issue("warning", "Довго", "Slow")};
+    const QLocale before;
+    for (const auto& [locale, text] : std::vector<std::pair<QLocale::Language, QString>>{
+             {QLocale::Ukrainian, "Довго"}, {QLocale::Russian, "Slow"}, {QLocale::English, "Slow"}}) {
+        QLocale::setDefault(QLocale(locale));
+        const ImportPreviewBody body(preview);
+        EXPECT_TRUE(shownTexts(body).split('\n').contains(text)) << shownTexts(body).toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
+// A sheet shown in a window of its own, as its presenter shows it.
+template <class Sheet>
+void showActive(Sheet& sheet)
+{
+    sheet.show();
+    sheet.activateWindow();
+    waitFor("the sheet active", [&] { return sheet.isActiveWindow(); });
+}
+
+TEST(PipelineImportSheet, FromTheAddressToThePreviewAndBack)
+{
+    FakeSharingNeighbours fake;
+    PipelineImportSheet sheet(fake);
+    showActive(sheet);
+    ASSERT_TRUE(waitFor("the address field focused", [&] { return sheet.addressField()->hasFocus(); }));
+    EXPECT_FALSE(sheet.fetchButton()->isEnabled());
+    QTest::keyClicks(sheet.addressField(), QStringLiteral("   "));
+    EXPECT_FALSE(sheet.fetchButton()->isEnabled());
+    QTest::keyClick(sheet.addressField(), Qt::Key_Return);
+    EXPECT_TRUE(fake.fetches.empty()) << "Return on a blank address does nothing";
+
+    QTest::keyClicks(sheet.addressField(), QStringLiteral("octo/pipes"));
+    EXPECT_TRUE(sheet.fetchButton()->isEnabled());
+    QTest::keyClick(sheet.addressField(), Qt::Key_Return);
+    ASSERT_EQ(fake.fetches.size(), 1u);
+    EXPECT_EQ(fake.fetches[0].source, QStringLiteral("octo/pipes"));
+    EXPECT_FALSE(sheet.fetchButton()->isEnabled());
+    EXPECT_FALSE(sheet.addressField()->isVisible());
+
+    sheet.folderField()->setFocus(); // the focus moves away while the form is hidden
+    fake.fetches[0].done(std::unexpected(PipelineImportFailure{PipelineImportFailure::Several{{"a", "pipelines/b"}}}));
+    ASSERT_TRUE(sheet.addressField()->isVisible());
+    EXPECT_TRUE(waitFor("the address field focused again", [&] { return sheet.addressField()->hasFocus(); }));
+    EXPECT_EQ(sheet.addressField()->text(), QStringLiteral("   octo/pipes"));
+    const auto rows = sheet.findChildren<kit::RowButton*>(QStringLiteral("pipelines.import.candidate"));
+    ASSERT_EQ(rows.size(), 2);
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    ASSERT_EQ(fake.fetches.size(), 2u);
+    EXPECT_EQ(fake.fetches[1].folder, QStringLiteral("pipelines/b"));
+    EXPECT_EQ(sheet.folderField()->text(), QStringLiteral("pipelines/b"));
+
+    fake.fetches[1].done(std::unexpected(PipelineImportFailure{PipelineImportFailure::Download{"fatal: no route"}}));
+    EXPECT_TRUE(sheet.failureLabel()->isVisible());
+    EXPECT_EQ(sheet.failureLabel()->text(), QStringLiteral("Could not download it: fatal: no route"));
+
+    QTest::mouseClick(sheet.fetchButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.failureLabel()->isVisible());
+    fake.fetches[2].done(samplePreview(QStringLiteral("REJECT"), QStringLiteral("q-aaaaaaaaaaaaaaaa")));
+    EXPECT_NE(sheet.findChild<ImportPreviewBody*>(), nullptr);
+    EXPECT_TRUE(sheet.addButton()->isVisible());
+    EXPECT_FALSE(sheet.addButton()->isEnabled());
+    EXPECT_FALSE(sheet.fetchButton()->isVisible());
+
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(fake.discarded, std::vector<QString>{"q-aaaaaaaaaaaaaaaa"});
+}
+
+TEST(PipelineImportSheet, AddingClosesTheSheetAndAFailureKeepsThePreview)
+{
+    FakeSharingNeighbours fake;
+    QPointer<PipelineImportSheet> sheet = presentPipelineImportSheet(fake, nullptr);
+    sheet->addressField()->setText(QStringLiteral("octo/pipes"));
+    sheet->import().setSource(QStringLiteral("octo/pipes"));
+    QTest::mouseClick(sheet->fetchButton(), Qt::LeftButton);
+    fake.fetches[0].done(samplePreview());
+    ASSERT_TRUE(sheet->addButton()->isEnabled());
+
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    ASSERT_EQ(fake.installs.size(), 1u);
+    EXPECT_FALSE(sheet->addButton()->isVisible());
+    fake.installs[0].second(std::unexpected(PipelineImportFailure{PipelineImportFailure::Rejected{}}));
+    EXPECT_TRUE(sheet->addButton()->isVisible());
+    EXPECT_NE(sheet->findChild<ImportPreviewBody*>(), nullptr);
+    EXPECT_EQ(sheet->failureLabel()->text(), QStringLiteral("The audit rejected it, so it cannot be added."));
+
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_EQ(fake.installs.size(), 2u) << "Return adds in the preview";
+    fake.installs[1].second(QStringLiteral("research"));
+    EXPECT_EQ(fake.shown, std::vector<QString>{"research"});
+    EXPECT_TRUE(waitFor("the sheet gone", [&] { return sheet.isNull(); }));
+    EXPECT_TRUE(fake.discarded.empty());
+}
+
+TEST(PipelineExportSheet, PublishingAndSavingAsTheUserSeesThem)
+{
+    FakeSharingNeighbours fake;
+    PipelineSummary summary;
+    summary.id = QStringLiteral("daily-check");
+    summary.kind = QStringLiteral("user");
+    summary.name = QStringLiteral("Daily check");
+    PipelineExportSheet sheet(fake, summary);
+    showActive(sheet);
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Share “Daily check”"));
+    EXPECT_EQ(sheet.repositoryField()->text(), QStringLiteral("orvane-pipeline-daily-check"));
+    EXPECT_TRUE(sheet.publishButton()->isEnabled());
+    EXPECT_EQ(sheet.publishButton()->text(), QStringLiteral("Publish as a public repository"));
+
+    sheet.repositoryField()->setFocus();
+    QTest::keyClicks(sheet.repositoryField(), QStringLiteral(" x"));
+    EXPECT_FALSE(sheet.publishButton()->isEnabled()) << "a space inside the name";
+    sheet.repositoryField()->selectAll();
+    QTest::keyClicks(sheet.repositoryField(), QStringLiteral("mine "));
+    EXPECT_TRUE(sheet.publishButton()->isEnabled());
+    QTest::mouseClick(sheet.privateBox(), Qt::LeftButton);
+    EXPECT_EQ(sheet.publishButton()->text(), QStringLiteral("Publish as a private repository"));
+
+    QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.publishButton()->isEnabled());
+    EXPECT_FALSE(sheet.folderButton()->isEnabled());
+    fake.exports[0].done(fake.exports[0].destination + QStringLiteral("/daily-check"));
+    ASSERT_EQ(fake.publishes.size(), 1u);
+    EXPECT_EQ(fake.publishes[0].repository, QStringLiteral("mine"));
+    fake.publishes[0].done(QUrl(QStringLiteral("https://github.com/octo/mine")));
+    ASSERT_TRUE(sheet.linkButton()->isVisible());
+    EXPECT_EQ(sheet.linkButton()->text(), QStringLiteral("https://github.com/octo/mine"));
+    EXPECT_EQ(sheet.resultLabel()->text(), QStringLiteral("Published privately. People you give access to can import it in Orvane."));
+    QTest::mouseClick(sheet.linkButton(), Qt::LeftButton);
+    EXPECT_EQ(fake.opened, std::vector<QUrl>{QUrl(QStringLiteral("https://github.com/octo/mine"))});
+
+    QTest::mouseClick(sheet.folderButton(), Qt::LeftButton);
+    EXPECT_EQ(fake.folderPanels, 1);
+    EXPECT_TRUE(sheet.folderButton()->isEnabled()) << "a cancelled panel leaves the sheet as it was";
+    EXPECT_TRUE(sheet.linkButton()->isVisible());
+
+    fake.folderToChoose = QStringLiteral("/home/me");
+    QTest::mouseClick(sheet.folderButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.resultLabel()->isVisible());
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible()) << "Done closes also while an export runs";
+    fake.exports[1].done(std::unexpected(PipelineToolError{PipelineToolError::Stale{}}));
+    EXPECT_EQ(sheet.failureLabel()->text(), QStringLiteral("Someone changed this pipeline in the meantime."));
+}
+
+} // namespace
+} // namespace orvane
