@@ -106,6 +106,8 @@ void streamInto(TestDrive& drive, DriveGaps::Chats& chats, const QJsonObject& ac
         entry.kind = ConversationEntry::Kind::Foreman;
         entry.at = timeNow(s->clock);
         entry.tone = ConversationEntry::Tone::Neutral;
+        // As an agent's feed writes a turn still running.
+        entry.turnFinished = false;
         s->entryID = entry.id;
         s->gaps.start();
         s->started.start();

@@ -637,7 +637,7 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     for (int i = 0; i < 4; ++i) {
         const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("wheel")}.at(i);
         const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
-                                      + u(", [0-9]+ over 33 ms$"));
+                                      + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
     EXPECT_EQ(replies.at(5), u("frames: done"));

@@ -196,7 +196,8 @@ TEST(EntryViews, ForemanHeaderTellsHowLongTheTurnWorked)
 }
 
 // An answer still streaming in grows by its last block alone (a part of its own); once its turn
-// is finished it is one part again, showing the same text.
+// is finished it is one part again, showing the same text. An answer that never told whether its
+// turn ended is shown whole.
 TEST(EntryViews, AnAnswerStreamingInGrowsByItsLastBlockUntilItsTurnEnds)
 {
     struct Case {
@@ -207,6 +208,7 @@ TEST(EntryViews, AnAnswerStreamingInGrowsByItsLastBlockUntilItsTurnEnds)
         SCOPED_TRACE(c.name);
         Harness h;
         ConversationEntry entry = test::message(Kind::Foreman, "Intro words.\n\nChunk 1");
+        entry.turnFinished = false;
         if (c.blocks) {
             ConversationBlock block;
             block.id = QStringLiteral("m");
@@ -227,10 +229,12 @@ TEST(EntryViews, AnAnswerStreamingInGrowsByItsLastBlockUntilItsTurnEnds)
         message->setEntry(entry);
         ASSERT_EQ(prose()->document()->parts().size(), 2);
         EXPECT_EQ(prose()->document()->parts().last().displayed, QString("Chunk 1 chunk 2"));
-        entry.turnFinished = true;
-        message->setEntry(entry);
-        ASSERT_EQ(prose()->document()->parts().size(), 1);
-        EXPECT_EQ(prose()->document()->displayed(), QString("Intro words.\nChunk 1 chunk 2"));
+        for (const std::optional<bool> finished : { std::optional<bool>(true), std::optional<bool>() }) {
+            entry.turnFinished = finished;
+            message->setEntry(entry);
+            ASSERT_EQ(prose()->document()->parts().size(), 1);
+            EXPECT_EQ(prose()->document()->displayed(), QString("Intro words.\nChunk 1 chunk 2"));
+        }
     }
 }
 

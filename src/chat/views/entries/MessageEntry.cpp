@@ -295,8 +295,9 @@ void MessageEntry::refresh()
         if (m_content)
             m_layout->insertWidget(1, m_content);
     }
-    // An answer still coming in lays out only its growing end at each addition.
-    const bool growing = m_entry.kind == ConversationEntry::Kind::Foreman && m_entry.turnFinished != true;
+    // An answer whose turn is still running lays out only its growing end at each addition;
+    // entries that never tell (notices, older answers) are shown whole.
+    const bool growing = m_entry.kind == ConversationEntry::Kind::Foreman && m_entry.turnFinished == false;
     switch (kind) {
     case MessageLayout::Content::Blocks:
         m_blocks->setInput({m_entry.blocks, m_entry.id, m_entry.productID, m_entry.chatID, growing});
