@@ -191,43 +191,50 @@ QString ProseDocument::cacheKey(const QString& text, const QStringList& roots)
 
 namespace {
 
-// The parts of the settled blocks of the last few growing texts, by settled text: the next
-// addition to an answer finds its earlier blocks' parts here, already measured.
+// The parts of the settled blocks of the last few growing texts, by settled text, with where
+// their render left the writer: the next addition to an answer finds its earlier blocks here,
+// written and measured, and writes its last block alone.
 class SettledParts final {
 public:
+    struct Entry {
+        QList<ProseDocument::Part> parts;
+        qsizetype previewParts = 0; // of `parts`, those the document's preview shows
+        ProseSettled state;
+    };
+
     static SettledParts& shared()
     {
         static SettledParts* parts = new SettledParts;
         return *parts;
     }
 
-    std::optional<QList<ProseDocument::Part>> take(const QString& key)
+    std::optional<Entry> find(const QString& key) const
     {
         std::scoped_lock guard(m_lock);
-        for (const auto& [k, parts] : std::as_const(m_recent)) {
+        for (const auto& [k, entry] : m_recent) {
             if (k == key)
-                return parts;
+                return entry;
         }
         return std::nullopt;
     }
 
-    void keep(const QString& key, QList<ProseDocument::Part> parts)
+    void keep(const QString& key, Entry entry)
     {
-        QList<QPair<QString, QList<ProseDocument::Part>>> dropped; // released outside the lock
+        QList<QPair<QString, Entry>> dropped; // released outside the lock
         std::scoped_lock guard(m_lock);
         for (qsizetype i = 0; i < m_recent.size(); ++i) {
             if (m_recent[i].first == key)
                 dropped.append(m_recent.takeAt(i--));
         }
-        m_recent.prepend({ key, std::move(parts) });
+        m_recent.prepend({ key, std::move(entry) });
         while (m_recent.size() > kKept)
             dropped.append(m_recent.takeLast());
     }
 
 private:
     static constexpr qsizetype kKept = 8;
-    std::mutex m_lock;
-    QList<QPair<QString, QList<ProseDocument::Part>>> m_recent;
+    mutable std::mutex m_lock;
+    QList<QPair<QString, Entry>> m_recent;
 };
 
 } // namespace
@@ -235,34 +242,44 @@ private:
 std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, const QStringList& roots,
                                                           ProseAppearance appearance, Growth growth)
 {
-    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance, growth);
+    SettledParts& memo = SettledParts::shared();
+    const auto settledKey = [&](qsizetype source) { return memoKey(cacheKey(text.left(source), roots), appearance); };
+    std::optional<SettledParts::Entry> earlier;
+    const ProseTextWriter::Settled known = [&](qsizetype source) -> std::optional<ProseSettled> {
+        earlier = memo.find(settledKey(source));
+        return earlier ? std::optional<ProseSettled>(earlier->state) : std::nullopt;
+    };
+    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance, growth,
+                                                                 growth == Growth::Growing ? known : ProseTextWriter::Settled{});
     if (!render)
         return std::make_shared<const ProseDocument>(QList<Part> {});
     QList<Part> parts;
-    qsizetype settled = 0;
     Preview preview { 0, render->cutTableRows };
+    // The render's parts count from `first` when the settled ones come from the memo.
+    qsizetype first = 0;
+    if (render->settledOmitted && earlier) {
+        parts = earlier->parts;
+        preview.parts = earlier->previewParts;
+        first = render->settledParts;
+    }
+    qsizetype settled = parts.size();
+    qsizetype previewSettled = preview.parts;
     for (size_t i = 0; i < render->parts.size(); ++i) {
+        const qsizetype at = first + qsizetype(i);
         if (render->parts[i].out.isEmpty())
             continue;
         const qreal spacing = render->parts[i].spacingBefore;
         auto segment = std::make_shared<const ProseTextSegment>(std::move(render->parts[i]));
         parts.append(Part { segment, segment->searchable(), spacing });
-        if (qsizetype(i) < render->shownParts)
+        if (at < render->shownParts)
             preview.parts = parts.size();
-        if (qsizetype(i) < render->settledParts)
+        if (at < render->settledParts) {
             settled = parts.size();
-    }
-    if (render->settledSource > 0 && settled > 0) {
-        const QString key = memoKey(cacheKey(text.left(render->settledSource), roots), appearance);
-        SettledParts& memo = SettledParts::shared();
-        const std::optional<QList<Part>> earlier = memo.take(key);
-        if (earlier && earlier->size() == settled) {
-            for (qsizetype i = 0; i < settled; ++i)
-                parts[i] = earlier->at(i);
-        } else {
-            memo.keep(key, parts.first(settled));
+            previewSettled = preview.parts;
         }
     }
+    if (!render->settledOmitted && render->settled && settled > 0)
+        memo.keep(settledKey(render->settledSource), { parts.first(settled), previewSettled, *render->settled });
     return std::make_shared<const ProseDocument>(std::move(parts), preview);
 }
 

@@ -110,7 +110,7 @@ void ProseTextWriter::nextPart()
     m_totalCells += m_partCells;
     m_done.push_back(finishPart());
     if (!m_shownParts && (m_totalCharacters >= kShownCharacters || m_totalCells >= kShownCells)) {
-        m_shownParts = qsizetype(m_done.size());
+        m_shownParts = m_partsBefore + qsizetype(m_done.size());
         m_cutTableRows = m_tableRows;
     }
     startDocument();
@@ -141,7 +141,7 @@ bool settlesBeforeLast(const QString& text)
 } // namespace
 
 std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
-                                                    ProseAppearance appearance, Growth growth)
+                                                    ProseAppearance appearance, Growth growth, const Settled& known)
 {
     // Characters QTextDocument keeps for its own structure never come from the text.
     QString text = markdown;
@@ -157,8 +157,32 @@ std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, con
     BlockStyle top;
     top.color = ProseInk::body(appearance);
     const bool settles = growth == Growth::Growing && settlesBeforeLast(text);
+    if (cmark_node* last = cmark_node_last_child(tree.document()); settles && known && last && cmark_node_previous(last)) {
+        const qsizetype from = lineStart(text, cmark_node_get_start_line(last));
+        if (const std::optional<ProseSettled> state = from > 0 ? known(from) : std::nullopt) {
+            // As the whole render stands when it reaches the last block, the settled parts done.
+            writer.m_partsBefore = state->parts;
+            writer.m_totalCharacters = state->characters;
+            writer.m_totalCells = state->cells;
+            writer.m_shownParts = state->shownParts;
+            writer.m_cutTableRows = state->cutTableRows;
+            writer.m_spacingBefore = state->spacingBefore;
+            writer.writeBlock(last, top, 0);
+            ProseRenders result;
+            result.settledParts = state->parts;
+            result.settledSource = from;
+            result.settled = state;
+            result.settledOmitted = true;
+            result.parts = std::move(writer.m_done);
+            result.parts.push_back(writer.finishPart());
+            result.shownParts = writer.m_shownParts.value_or(state->parts + qsizetype(result.parts.size()));
+            result.cutTableRows = writer.m_cutTableRows;
+            return result;
+        }
+    }
     qsizetype settledParts = 0;
     qsizetype settledSource = -1;
+    std::optional<ProseSettled> settled;
     cmark_node* previous = nullptr;
     for (cmark_node* node = cmark_node_first_child(tree.document()); node; node = cmark_node_next(node)) {
         if (previous) {
@@ -182,6 +206,8 @@ std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, con
                 writer.m_spacingBefore = before;
                 settledParts = qsizetype(writer.m_done.size());
                 settledSource = from;
+                settled = ProseSettled { settledParts, before, writer.m_totalCharacters, writer.m_totalCells,
+                                         writer.m_shownParts, writer.m_cutTableRows };
             }
         }
         writer.writeBlock(node, top, 0);
@@ -190,6 +216,7 @@ std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, con
     ProseRenders result;
     result.settledParts = settledParts;
     result.settledSource = settledSource;
+    result.settled = settled;
     result.parts = std::move(writer.m_done);
     result.parts.push_back(writer.finishPart());
     result.shownParts = writer.m_shownParts.value_or(qsizetype(result.parts.size()));

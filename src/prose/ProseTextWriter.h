@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,17 @@ struct ProseRender {
     qreal spacingBefore = 0;
 };
 
+// Where a growing text's settled blocks left the writer: with their parts kept from an earlier
+// render of the same settled text, its last block is written alone from here.
+struct ProseSettled {
+    qsizetype parts = 0;
+    qreal spacingBefore = 0; // above the last block's part
+    qsizetype characters = 0;
+    qsizetype cells = 0;
+    std::optional<qsizetype> shownParts;
+    std::optional<qsizetype> cutTableRows;
+};
+
 // A render in parts, each a document of its own, so that no one layout grows with the whole
 // text; a view shows the first `shownParts` until asked for the rest.
 struct ProseRenders {
@@ -44,6 +56,10 @@ struct ProseRenders {
     // `settledSource` characters, which what is appended can no longer change; -1 when none.
     qsizetype settledParts = 0;
     qsizetype settledSource = -1;
+    std::optional<ProseSettled> settled;
+    // The settled parts were not written again (the caller has them): `parts` holds only what
+    // follows them.
+    bool settledOmitted = false;
 };
 
 // Writes one markdown text through cmark-gfm's node tree into one QTextDocument with the
@@ -54,8 +70,12 @@ public:
     // A growing text (an answer still streaming in) has its last top-level block in a part of
     // its own, so each addition lays out that block alone; what it shows is the same.
     enum class Growth { Whole, Growing };
+    // Asked, for a growing text, with the length of its settled start: where an earlier render
+    // of that same start left the writer, when its parts are at hand.
+    using Settled = std::function<std::optional<ProseSettled>(qsizetype settledSource)>;
     [[nodiscard]] static std::optional<ProseRenders> render(const QString& markdown, const QStringList& roots,
-                                                            ProseAppearance appearance, Growth growth = Growth::Whole);
+                                                            ProseAppearance appearance, Growth growth = Growth::Whole,
+                                                            const Settled& known = {});
 
     static constexpr int kMaxBlockDepth = 48;
     // A part ends at the first place it may after it holds this many characters or table
@@ -143,6 +163,7 @@ private:
     std::optional<qsizetype> m_cutTableRows;
     std::optional<qsizetype> m_tableRows; // body rows of the table being cut into parts
     qreal m_spacingBefore = 0;           // of the current part
+    qsizetype m_partsBefore = 0;         // finished parts not written by this writer
 };
 
 } // namespace orvane

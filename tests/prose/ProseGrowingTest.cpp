@@ -79,7 +79,45 @@ TEST(proseGrowing, AGrowingTextLooksReadsAndMeasuresAsTheWholeText)
         for (const int width : { 500, 300 })
             EXPECT_EQ(growing.prose->heightForWidth(width), whole.prose->heightForWidth(width)) << width;
         EXPECT_EQ(growing.prose->size(), whole.prose->size());
+
+        // After an earlier addition only the last block is written anew: the same parts.
+        (void)ProseDocument::build(c.markdown.chopped(1), {}, ProseAppearance::Light, Growth::Growing);
+        const auto again = ProseDocument::build(c.markdown, {}, ProseAppearance::Light, Growth::Growing);
+        ASSERT_EQ(again->parts().size(), b.parts().size());
+        EXPECT_EQ(again->displayed(), b.displayed());
+        for (qsizetype i = 0; i < b.parts().size(); ++i) {
+            EXPECT_EQ(again->parts()[i].spacingBefore, b.parts()[i].spacingBefore) << i;
+            EXPECT_EQ(again->parts()[i].segment->height(500), b.parts()[i].segment->height(500)) << i;
+        }
     }
+}
+
+// A table too long to show at once, then a growing paragraph: the first screenful and its
+// "show all rows" count are the whole text's, when the answer is written anew and after an
+// addition alike.
+TEST(proseGrowing, ALongTableBeforeTheGrowingEndIsHeldBackAsInTheWholeText)
+{
+    QString table = QStringLiteral("|") + QStringLiteral(" h |").repeated(20) + QStringLiteral("\n|")
+        + QStringLiteral("---|").repeated(20) + u'\n';
+    for (int r = 0; r < 80; ++r)
+        table += QStringLiteral("|") + QStringLiteral(" r%1 |").arg(r).repeated(20) + u'\n';
+    const QString start = table + QStringLiteral("\nThen words ") + QUuid::createUuid().toString();
+    const QString text = start + QStringLiteral(" and more");
+    const auto whole = ProseDocument::build(text, {}, ProseAppearance::Light, Growth::Whole);
+    ASSERT_TRUE(whole->preview().has_value());
+    const auto shownText = [](const ProseDocument& document) {
+        QStringList shown;
+        for (qsizetype i = 0; i < document.shownParts(); ++i)
+            shown.append(document.parts()[i].displayed);
+        return shown.join(u'\n');
+    };
+    (void)ProseDocument::build(start, {}, ProseAppearance::Light, Growth::Growing);
+    const auto added = ProseDocument::build(text, {}, ProseAppearance::Light, Growth::Growing);
+    ASSERT_TRUE(added->preview().has_value());
+    EXPECT_EQ(added->preview()->tableRows, whole->preview()->tableRows);
+    EXPECT_EQ(shownText(*added), shownText(*whole));
+    EXPECT_EQ(added->displayed(), whole->displayed());
+    EXPECT_TRUE(added->parts().last().displayed.endsWith(QStringLiteral(" and more")));
 }
 
 TEST(proseGrowing, AnAdditionKeepsTheSettledPartsAndLaysOutOnlyTheLast)
