@@ -1,7 +1,8 @@
 // Building the prose document of a long answer, cold and from the cache, and measuring its
 // heights at three widths; then texts that are hard to lay out (one very long word, a wide
 // table, many link references), built and measured as a view shows them first and after
-// "show all", and shown in the view itself. Runs under the offscreen platform.
+// "show all", and shown in the view itself; and one chunk of an answer streaming into a view.
+// Runs under the offscreen platform.
 
 #include "prose/ProseDocument.h"
 #include "prose/views/MarkdownProse.h"
@@ -166,6 +167,35 @@ void BM_HardTextInView(benchmark::State& state, HardText kind)
 BENCHMARK_CAPTURE(BM_HardTextInView, long_word, HardText::LongWord)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HardTextInView, table_20_columns, HardText::WideTable)->Arg(2'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HardTextInView, link_references, HardText::LinkReferences)->Arg(50'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One chunk of an answer streaming into a shown view: the view takes the longer text, is sized
+// at 680 and paints its end, as the row of the answer does at each addition. The answer is the
+// long answer's first `range(0)` characters, grown by one sentence a chunk; growing keeps the
+// settled blocks' layouts and lays out only the last block anew.
+void BM_StreamedChunk(benchmark::State& state, ProseDocument::Growth growth)
+{
+    const QString start = answer().left(state.range(0)) + QStringLiteral("\n\nThe answer goes on:");
+    QImage picture(680, 400, QImage::Format_ARGB32_Premultiplied);
+    MarkdownProse prose;
+    prose.setGrowth(growth);
+    QString text = start;
+    int chunk = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Started again now and then, so the text stays about the size named.
+        if (++chunk % 200 == 0)
+            text = start + QStringLiteral(" %1").arg(chunk);
+        text += QStringLiteral(" chunk %1 of words that stream in.").arg(chunk);
+        state.ResumeTiming();
+        prose.setContent(text, {});
+        const int height = prose.heightForWidth(680);
+        prose.resize(680, height);
+        QPainter painter(&picture);
+        prose.render(&painter, {}, QRegion(0, std::max(height - 400, 0), 680, 400));
+    }
+}
+BENCHMARK_CAPTURE(BM_StreamedChunk, whole, ProseDocument::Growth::Whole)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StreamedChunk, growing, ProseDocument::Growth::Growing)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,9 +15,13 @@ namespace orvane {
 
 namespace {
 
-QString memoKey(const QString& key, ProseAppearance appearance)
+QString memoKey(const QString& key, ProseAppearance appearance,
+                ProseDocument::Growth growth = ProseDocument::Growth::Whole)
 {
-    return (appearance == ProseAppearance::Dark ? QStringLiteral("D") : QStringLiteral("L")) + key;
+    const bool dark = appearance == ProseAppearance::Dark;
+    if (growth == ProseDocument::Growth::Growing)
+        return (dark ? QStringLiteral("d") : QStringLiteral("l")) + key;
+    return (dark ? QStringLiteral("D") : QStringLiteral("L")) + key;
 }
 
 bool isFrameCharacter(QChar c)
@@ -185,34 +189,109 @@ QString ProseDocument::cacheKey(const QString& text, const QStringList& roots)
     return roots.join(u'\n') + QChar(u'\0') + text;
 }
 
+namespace {
+
+// The parts of the settled blocks of the last few growing texts, by settled text, with where
+// their render left the writer: the next addition to an answer finds its earlier blocks here,
+// written and measured, and writes its last block alone.
+class SettledParts final {
+public:
+    struct Entry {
+        QList<ProseDocument::Part> parts;
+        qsizetype previewParts = 0; // of `parts`, those the document's preview shows
+        ProseSettled state;
+    };
+
+    static SettledParts& shared()
+    {
+        static SettledParts* parts = new SettledParts;
+        return *parts;
+    }
+
+    std::optional<Entry> find(const QString& key) const
+    {
+        std::scoped_lock guard(m_lock);
+        for (const auto& [k, entry] : m_recent) {
+            if (k == key)
+                return entry;
+        }
+        return std::nullopt;
+    }
+
+    void keep(const QString& key, Entry entry)
+    {
+        QList<QPair<QString, Entry>> dropped; // released outside the lock
+        std::scoped_lock guard(m_lock);
+        for (qsizetype i = 0; i < m_recent.size(); ++i) {
+            if (m_recent[i].first == key)
+                dropped.append(m_recent.takeAt(i--));
+        }
+        m_recent.prepend({ key, std::move(entry) });
+        while (m_recent.size() > kKept)
+            dropped.append(m_recent.takeLast());
+    }
+
+private:
+    static constexpr qsizetype kKept = 8;
+    mutable std::mutex m_lock;
+    QList<QPair<QString, Entry>> m_recent;
+};
+
+} // namespace
+
 std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, const QStringList& roots,
-                                                          ProseAppearance appearance)
+                                                          ProseAppearance appearance, Growth growth)
 {
-    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance);
+    SettledParts& memo = SettledParts::shared();
+    const auto settledKey = [&](qsizetype source) { return memoKey(cacheKey(text.left(source), roots), appearance); };
+    std::optional<SettledParts::Entry> earlier;
+    const ProseTextWriter::Settled known = [&](qsizetype source) -> std::optional<ProseSettled> {
+        earlier = memo.find(settledKey(source));
+        return earlier ? std::optional<ProseSettled>(earlier->state) : std::nullopt;
+    };
+    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance, growth,
+                                                                 growth == Growth::Growing ? known : ProseTextWriter::Settled{});
     if (!render)
         return std::make_shared<const ProseDocument>(QList<Part> {});
     QList<Part> parts;
     Preview preview { 0, render->cutTableRows };
+    // The render's parts count from `first` when the settled ones come from the memo.
+    qsizetype first = 0;
+    if (render->settledOmitted && earlier) {
+        parts = earlier->parts;
+        preview.parts = earlier->previewParts;
+        first = render->settledParts;
+    }
+    qsizetype settled = parts.size();
+    qsizetype previewSettled = preview.parts;
     for (size_t i = 0; i < render->parts.size(); ++i) {
+        const qsizetype at = first + qsizetype(i);
         if (render->parts[i].out.isEmpty())
             continue;
+        const qreal spacing = render->parts[i].spacingBefore;
         auto segment = std::make_shared<const ProseTextSegment>(std::move(render->parts[i]));
-        parts.append(Part { segment, segment->searchable(), 0 });
-        if (qsizetype(i) < render->shownParts)
+        parts.append(Part { segment, segment->searchable(), spacing });
+        if (at < render->shownParts)
             preview.parts = parts.size();
+        if (at < render->settledParts) {
+            settled = parts.size();
+            previewSettled = preview.parts;
+        }
     }
+    if (!render->settledOmitted && render->settled && settled > 0)
+        memo.keep(settledKey(render->settledSource), { parts.first(settled), previewSettled, *render->settled });
     return std::make_shared<const ProseDocument>(std::move(parts), preview);
 }
 
 std::shared_ptr<const ProseDocument> ProseDocument::cached(const QString& text, const QStringList& roots,
-                                                           ProseAppearance appearance)
+                                                           ProseAppearance appearance, Growth growth)
 {
     const QString key = cacheKey(text, roots);
     ProseDocumentCache& cache = ProseDocumentCache::shared();
-    if (auto hit = cache.lookup(key, appearance))
+    if (auto hit = cache.lookup(key, appearance, growth))
         return hit;
-    auto built = build(text, roots, appearance);
-    cache.store(built, key, appearance);
+    auto built = build(text, roots, appearance, growth);
+    cache.store(built, key, appearance, growth);
     return built;
 }
 
@@ -227,17 +306,18 @@ ProseDocumentCache& ProseDocumentCache::shared()
     return *cache;
 }
 
-std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& key, ProseAppearance appearance) const
+std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& key, ProseAppearance appearance,
+                                                                ProseDocument::Growth growth) const
 {
-    const QString k = memoKey(key, appearance);
+    const QString k = memoKey(key, appearance, growth);
     std::scoped_lock guard(m_lock);
     return m_memo.value(k);
 }
 
 void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, const QString& key,
-                               ProseAppearance appearance)
+                               ProseAppearance appearance, ProseDocument::Growth growth)
 {
-    const QString k = memoKey(key, appearance);
+    const QString k = memoKey(key, appearance, growth);
     std::shared_ptr<const ProseDocument> dropped; // released outside the lock
     QList<std::shared_ptr<const ProseDocument>> evicted;
     std::scoped_lock guard(m_lock);

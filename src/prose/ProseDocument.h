@@ -2,6 +2,7 @@
 
 #include "prose/ProseInk.h"
 #include "prose/ProseMarker.h"
+#include "prose/ProseTextWriter.h"
 
 #include <QHash>
 #include <QList>
@@ -107,11 +108,17 @@ public:
     [[nodiscard]] const std::optional<Preview>& preview() const { return m_preview; }
     [[nodiscard]] qsizetype shownParts() const { return m_preview ? m_preview->parts : m_parts.size(); }
 
+    using Growth = ProseTextWriter::Growth;
+
     // The one way to get a document: from the process's cache, built on a miss. Any thread.
     [[nodiscard]] static std::shared_ptr<const ProseDocument> cached(const QString& text, const QStringList& roots = {},
-                                                                     ProseAppearance appearance = ProseAppearance::Light);
+                                                                     ProseAppearance appearance = ProseAppearance::Light,
+                                                                     Growth growth = Growth::Whole);
+    // A growing text takes the parts of its settled blocks from the last build of the same
+    // settled text, measures and all, so only its last block is written anew and laid out.
     [[nodiscard]] static std::shared_ptr<const ProseDocument> build(const QString& text, const QStringList& roots,
-                                                                    ProseAppearance appearance);
+                                                                    ProseAppearance appearance,
+                                                                    Growth growth = Growth::Whole);
     // The text alone without roots; otherwise the roots joined by "\n", a NUL, then the text.
     [[nodiscard]] static QString cacheKey(const QString& text, const QStringList& roots);
 
@@ -130,8 +137,11 @@ class ProseDocumentCache final {
 public:
     [[nodiscard]] static ProseDocumentCache& shared();
 
-    [[nodiscard]] std::shared_ptr<const ProseDocument> lookup(const QString& key, ProseAppearance appearance) const;
-    void store(std::shared_ptr<const ProseDocument> document, const QString& key, ProseAppearance appearance);
+    // A growing text's document (its last block a part of its own) is kept apart from the whole's.
+    [[nodiscard]] std::shared_ptr<const ProseDocument> lookup(const QString& key, ProseAppearance appearance,
+                                                              ProseDocument::Growth growth = ProseDocument::Growth::Whole) const;
+    void store(std::shared_ptr<const ProseDocument> document, const QString& key, ProseAppearance appearance,
+               ProseDocument::Growth growth = ProseDocument::Growth::Whole);
     [[nodiscard]] qsizetype size() const;
 
     static constexpr qsizetype kLimit = 600;

@@ -97,6 +97,7 @@ ProseRender ProseTextWriter::finishPart()
 {
     m_cursor.endEditBlock();
     ProseRender done;
+    done.spacingBefore = std::exchange(m_spacingBefore, 0);
     finish(done);
     done.document = std::move(m_current);
     m_document = nullptr;
@@ -109,14 +110,38 @@ void ProseTextWriter::nextPart()
     m_totalCells += m_partCells;
     m_done.push_back(finishPart());
     if (!m_shownParts && (m_totalCharacters >= kShownCharacters || m_totalCells >= kShownCells)) {
-        m_shownParts = qsizetype(m_done.size());
+        m_shownParts = m_partsBefore + qsizetype(m_done.size());
         m_cutTableRows = m_tableRows;
     }
     startDocument();
 }
 
+namespace {
+
+// Where the given line (from 1) starts in the text; -1 past its end.
+qsizetype lineStart(const QString& text, int line)
+{
+    qsizetype at = 0;
+    for (int l = 1; l < line; ++l) {
+        at = text.indexOf(u'\n', at);
+        if (at < 0)
+            return -1;
+        ++at;
+    }
+    return at;
+}
+
+// Appended text can change a block before the last only through a reference or footnote
+// definition, which links text anywhere; carriage returns would make the line count differ.
+bool settlesBeforeLast(const QString& text)
+{
+    return !text.contains(QStringLiteral("]:")) && !text.contains(u'\r');
+}
+
+} // namespace
+
 std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
-                                                    ProseAppearance appearance)
+                                                    ProseAppearance appearance, Growth growth, const Settled& known)
 {
     // Characters QTextDocument keeps for its own structure never come from the text.
     QString text = markdown;
@@ -131,16 +156,67 @@ std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, con
     ProseTextWriter writer(roots, appearance);
     BlockStyle top;
     top.color = ProseInk::body(appearance);
+    const bool settles = growth == Growth::Growing && settlesBeforeLast(text);
+    if (cmark_node* last = cmark_node_last_child(tree.document()); settles && known && last && cmark_node_previous(last)) {
+        const qsizetype from = lineStart(text, cmark_node_get_start_line(last));
+        if (const std::optional<ProseSettled> state = from > 0 ? known(from) : std::nullopt) {
+            // As the whole render stands when it reaches the last block, the settled parts done.
+            writer.m_partsBefore = state->parts;
+            writer.m_totalCharacters = state->characters;
+            writer.m_totalCells = state->cells;
+            writer.m_shownParts = state->shownParts;
+            writer.m_cutTableRows = state->cutTableRows;
+            writer.m_spacingBefore = state->spacingBefore;
+            writer.writeBlock(last, top, 0);
+            ProseRenders result;
+            result.settledParts = state->parts;
+            result.settledSource = from;
+            result.settled = state;
+            result.settledOmitted = true;
+            result.parts = std::move(writer.m_done);
+            result.parts.push_back(writer.finishPart());
+            result.shownParts = writer.m_shownParts.value_or(state->parts + qsizetype(result.parts.size()));
+            result.cutTableRows = writer.m_cutTableRows;
+            return result;
+        }
+    }
+    qsizetype settledParts = 0;
+    qsizetype settledSource = -1;
+    std::optional<ProseSettled> settled;
     cmark_node* previous = nullptr;
     for (cmark_node* node = cmark_node_first_child(tree.document()); node; node = cmark_node_next(node)) {
         if (previous) {
             writer.m_pending += gap(node, previous, false);
             writer.maybeNextPart(top);
         }
+        if (settles && previous && !cmark_node_next(node)) {
+            const qsizetype from = lineStart(text, cmark_node_get_start_line(node));
+            // A part may have just ended at this block for its size.
+            if (from > 0 && (writer.m_written || !writer.m_done.empty())) {
+                // A document lays out no margin above its first block: the space between the
+                // parts is the part's own, kept beside it. After a frame (a code block, quote,
+                // table or rule) the whole text lays out none either.
+                const qreal top = writer.takeTopSpace();
+                const bool afterFrame = writer.m_fresh && writer.m_freshNewline >= 0;
+                // Whole pixels, as the rows are placed: the part below sits within one of
+                // where the whole text has it.
+                const qreal before = afterFrame ? 0.0 : std::round(top);
+                if (writer.m_written)
+                    writer.nextPart();
+                writer.m_spacingBefore = before;
+                settledParts = qsizetype(writer.m_done.size());
+                settledSource = from;
+                settled = ProseSettled { settledParts, before, writer.m_totalCharacters, writer.m_totalCells,
+                                         writer.m_shownParts, writer.m_cutTableRows };
+            }
+        }
         writer.writeBlock(node, top, 0);
         previous = node;
     }
     ProseRenders result;
+    result.settledParts = settledParts;
+    result.settledSource = settledSource;
+    result.settled = settled;
     result.parts = std::move(writer.m_done);
     result.parts.push_back(writer.finishPart());
     result.shownParts = writer.m_shownParts.value_or(qsizetype(result.parts.size()));

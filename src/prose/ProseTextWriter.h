@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,19 @@ struct ProseRender {
     // One character per document position: text as shown, "\n" for a line break (frame and
     // block characters included), the frame characters themselves where they are markers.
     QString out;
+    // Room above the part, between it and the part before.
+    qreal spacingBefore = 0;
+};
+
+// Where a growing text's settled blocks left the writer: with their parts kept from an earlier
+// render of the same settled text, its last block is written alone from here.
+struct ProseSettled {
+    qsizetype parts = 0;
+    qreal spacingBefore = 0; // above the last block's part
+    qsizetype characters = 0;
+    qsizetype cells = 0;
+    std::optional<qsizetype> shownParts;
+    std::optional<qsizetype> cutTableRows;
 };
 
 // A render in parts, each a document of its own, so that no one layout grows with the whole
@@ -38,6 +52,14 @@ struct ProseRenders {
     qsizetype shownParts = 0;
     // The body rows of the table the shown parts end inside, if they do.
     std::optional<qsizetype> cutTableRows;
+    // For a growing text: the parts before this one hold the blocks of the text's first
+    // `settledSource` characters, which what is appended can no longer change; -1 when none.
+    qsizetype settledParts = 0;
+    qsizetype settledSource = -1;
+    std::optional<ProseSettled> settled;
+    // The settled parts were not written again (the caller has them): `parts` holds only what
+    // follows them.
+    bool settledOmitted = false;
 };
 
 // Writes one markdown text through cmark-gfm's node tree into one QTextDocument with the
@@ -45,8 +67,15 @@ struct ProseRenders {
 // from outside the roots. Safe from any thread: it uses QImage only.
 class ProseTextWriter final {
 public:
+    // A growing text (an answer still streaming in) has its last top-level block in a part of
+    // its own, so each addition lays out that block alone; what it shows is the same.
+    enum class Growth { Whole, Growing };
+    // Asked, for a growing text, with the length of its settled start: where an earlier render
+    // of that same start left the writer, when its parts are at hand.
+    using Settled = std::function<std::optional<ProseSettled>(qsizetype settledSource)>;
     [[nodiscard]] static std::optional<ProseRenders> render(const QString& markdown, const QStringList& roots,
-                                                            ProseAppearance appearance);
+                                                            ProseAppearance appearance, Growth growth = Growth::Whole,
+                                                            const Settled& known = {});
 
     static constexpr int kMaxBlockDepth = 48;
     // A part ends at the first place it may after it holds this many characters or table
@@ -133,6 +162,8 @@ private:
     std::optional<qsizetype> m_shownParts;
     std::optional<qsizetype> m_cutTableRows;
     std::optional<qsizetype> m_tableRows; // body rows of the table being cut into parts
+    qreal m_spacingBefore = 0;           // of the current part
+    qsizetype m_partsBefore = 0;         // finished parts not written by this writer
 };
 
 } // namespace orvane

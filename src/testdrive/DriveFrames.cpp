@@ -123,7 +123,8 @@ void finishMode(const std::shared_ptr<FrameRun>& run)
                           + QString::number(run->stepMs.size()) + QStringLiteral(" steps; step ")
                           + DriveFrames::spread(run->stepMs) + QStringLiteral("; gaps ")
                           + DriveFrames::spread(gaps.gapsMs()) + QStringLiteral(", ")
-                          + QString::number(gaps.overTwoFrames()) + QStringLiteral(" over 33 ms"));
+                          + QString::number(gaps.overTwoFrames()) + QStringLiteral(" over 33 ms; main thread CPU ")
+                          + QString::number(run->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms"));
     }
     run->stepMs.clear();
     run->step = 0;

@@ -46,7 +46,8 @@ void finishAnswer(const std::shared_ptr<StreamedAnswer>& s)
     if (!s->drive)
         return;
     s->drive->reply(QStringLiteral("gaps stream: ") + QString::number(s->count) + QStringLiteral(" chunks; ")
-                    + tally.summary() + QStringLiteral("; goal ")
+                    + tally.summary() + QStringLiteral("; main thread CPU ")
+                    + QString::number(s->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms; goal ")
                     + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")));
 }
 
@@ -105,6 +106,8 @@ void streamInto(TestDrive& drive, DriveGaps::Chats& chats, const QJsonObject& ac
         entry.kind = ConversationEntry::Kind::Foreman;
         entry.at = timeNow(s->clock);
         entry.tone = ConversationEntry::Tone::Neutral;
+        // As an agent's feed writes a turn still running.
+        entry.turnFinished = false;
         s->entryID = entry.id;
         s->gaps.start();
         s->started.start();

@@ -17,13 +17,18 @@ public:
     void start();
     // The tally of the stretch since the start, the gap still open at the stop included.
     GapTally stop();
+    // The main thread's CPU time over the last stretch stopped, the timer's own ticks included.
+    [[nodiscard]] double busyMs() const { return m_busyMs; }
 
 private:
     [[nodiscard]] std::chrono::nanoseconds now() const;
+    [[nodiscard]] static std::chrono::nanoseconds threadTime();
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     GapTally m_tally;
+    std::chrono::nanoseconds m_busyFrom{0};
+    double m_busyMs = 0;
 };
 
 } // namespace orvane

@@ -637,7 +637,7 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     for (int i = 0; i < 4; ++i) {
         const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("wheel")}.at(i);
         const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
-                                      + u(", [0-9]+ over 33 ms$"));
+                                      + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
     EXPECT_EQ(replies.at(5), u("frames: done"));
@@ -648,6 +648,49 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     EXPECT_TRUE(fewer.at(1).startsWith(u("frames wheel: 2 steps; "))) << fewer.at(1).toStdString();
     EXPECT_TRUE(fewer.at(2).startsWith(u("frames trough: 2 steps; "))) << fewer.at(2).toStdString();
     EXPECT_EQ(fewer.at(3), u("frames: done"));
+}
+
+// The gaps probe streams an answer into the chat as an agent's running turn, ends the turn and
+// reports the gaps; the answer stays in the chat, finished, with every chunk written.
+TEST(TestDriveProbes, GapsStreamsAnAnswerIntoTheChatEndsItsTurnAndReportsTheGaps)
+{
+    Drive d(u("drive-gaps"));
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"gaps\",\"while\":\"stream\",\"title\":\"Tiny\"}\n"),
+              QStringList{u("gaps stream: no chat titled like that")});
+
+    ConversationStore& store = d.model->conversations();
+    const QUuid product = d.model->products().createProduct(u("Shop"), {}, {}).id;
+    const QUuid chat = store.createChat(product).id;
+    store.renameChat(chat, u("Tiny chat"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(ConversationScreen::make(*d.model, product, nullptr, nullptr, nullptr, nullptr, nullptr, &window));
+    window.resize(800, 600);
+    window.show();
+
+    const QStringList replies =
+        d.send("{\"do\":\"probe\",\"probe\":\"gaps\",\"while\":\"stream\",\"title\":\"tiny\",\"seconds\":0.3,"
+               "\"every\":20}\n");
+    ASSERT_EQ(replies.size(), 1);
+    const QRegularExpression line(u("^gaps stream: ([0-9]+) chunks; [0-9]+ over 16 ms, [0-9]+ over 33 ms, worst [0-9.]+ ms "
+                                    "in [0-9.]+ s \\([0-9.]+ over 16 ms a second\\); main thread CPU [0-9]+ ms; "
+                                    "goal (met|missed)$"));
+    const QRegularExpressionMatch match = line.match(replies.at(0));
+    ASSERT_TRUE(match.hasMatch()) << replies.at(0).toStdString();
+    const int chunks = match.captured(1).toInt();
+    ASSERT_GE(chunks, 1);
+    const std::optional<QUuid> last = store.lastEntryIDInChat(chat);
+    ASSERT_TRUE(last.has_value());
+    const std::optional<ConversationEntry> answer = store.entry(*last);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->kind, ConversationEntry::Kind::Foreman);
+    EXPECT_EQ(answer->turnFinished, std::optional<bool>(true));
+    EXPECT_TRUE(answer->text.startsWith(u("Chunk 1 of an answer"))) << answer->text.toStdString();
+    EXPECT_TRUE(answer->text.contains(u("Chunk %1 ").arg(chunks)) || answer->text.contains(u("point %1:").arg(chunks)))
+        << answer->text.toStdString();
+    ASSERT_EQ(answer->blocks.size(), 1u);
+    EXPECT_EQ(answer->blocks.front().text, answer->text);
 }
 
 TEST(TestDriveProbes, FramesSpreadIsTheMedianThe99thPercentileAndTheWorst)

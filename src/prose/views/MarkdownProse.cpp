@@ -99,7 +99,7 @@ void MarkdownProse::setContent(const QString& text, const QStringList& roots, Pr
                                std::optional<ProseFindRequest> find)
 {
     m_openWeb = std::move(openWeb);
-    if (!m_built || text != m_text || roots != m_roots || appearance() != m_appearance) {
+    if (!m_built || text != m_text || roots != m_roots || appearance() != m_appearance || m_growth != m_builtGrowth) {
         if (text != m_text || roots != m_roots)
             m_showingAll = false;
         m_text = text;
@@ -119,6 +119,11 @@ void MarkdownProse::setFind(std::optional<ProseFindRequest> find)
     applyFind();
 }
 
+void MarkdownProse::setGrowth(ProseDocument::Growth growth)
+{
+    m_growth = growth;
+}
+
 void MarkdownProse::setLinkServices(std::shared_ptr<ProseLinkServices> services)
 {
     m_services = std::move(services);
@@ -129,20 +134,32 @@ void MarkdownProse::rebuild()
     m_built = true;
     m_appearance = appearance();
     // File mentions are linked only for a text that belongs to folders.
-    m_document = m_roots.isEmpty() ? ProseDocument::cached(m_text, {}, m_appearance)
+    m_builtGrowth = m_growth;
+    const std::shared_ptr<const ProseDocument> previous = m_document;
+    m_document = m_roots.isEmpty() ? ProseDocument::cached(m_text, {}, m_appearance, m_growth)
                                    : ProseDocument::cached(LinkedSource::shared().linked(m_text, m_roots), m_roots,
-                                                           m_appearance);
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
+                                                           m_appearance, m_growth);
+    const qsizetype shown = m_showingAll ? m_document->parts().size() : m_document->shownParts();
+    // The leading parts the new document shares with the one shown stay as they are (a growing
+    // text's settled blocks): a view under the pointer is not replaced, nothing is laid out.
+    qsizetype kept = 0;
+    while (previous && kept < m_shown.size() && kept < shown && kept < previous->parts().size()
+           && previous->parts()[kept].segment == m_document->parts()[kept].segment
+           && previous->parts()[kept].spacingBefore == m_document->parts()[kept].spacingBefore)
+        ++kept;
+    int keptItems = 0;
+    for (qsizetype i = 0; i < kept; ++i)
+        keptItems += m_document->parts()[i].spacingBefore > 0 ? 2 : 1;
+    while (m_layout->count() > keptItems) {
+        QLayoutItem* item = m_layout->takeAt(keptItems);
         delete item->widget();
         delete item;
     }
-    m_shown.clear();
+    m_shown.resize(kept);
     m_matches.clear();
-    m_pressed = nullptr;
     m_showAllButton = nullptr;
     setFocusPolicy(Qt::NoFocus);
-    const qsizetype shown = m_showingAll ? m_document->parts().size() : m_document->shownParts();
-    addParts(0, shown);
+    addParts(kept, shown);
     if (shown < m_document->parts().size()) {
         const std::optional<qsizetype> rows = m_document->preview() ? m_document->preview()->tableRows : std::nullopt;
         const QString label = rows ? uiText("Show all rows (%lld)", { QString::number(*rows) }) : uiText("Show the rest");

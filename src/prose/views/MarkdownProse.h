@@ -46,6 +46,10 @@ public:
     void setContent(const QString& text, const QStringList& roots, ProseLinkServices::OpenWeb openWeb = {},
                     std::optional<ProseFindRequest> find = std::nullopt);
     void setFind(std::optional<ProseFindRequest> find);
+    // A text still growing (an answer streaming in) lays out only its last block anew at each
+    // change: the parts before it stay, views and all. Shown the same either way. Taken at the
+    // next setContent.
+    void setGrowth(ProseDocument::Growth growth);
     // Link clicks go to these services (the process's current ones by default).
     void setLinkServices(std::shared_ptr<ProseLinkServices> services);
 
@@ -93,6 +97,8 @@ private:
 
     QString m_text;
     QStringList m_roots;
+    ProseDocument::Growth m_growth = ProseDocument::Growth::Whole;
+    ProseDocument::Growth m_builtGrowth = ProseDocument::Growth::Whole;
     ProseLinkServices::OpenWeb m_openWeb;
     std::optional<ProseFindRequest> m_find;
     std::shared_ptr<ProseLinkServices> m_services;

@@ -195,6 +195,49 @@ TEST(EntryViews, ForemanHeaderTellsHowLongTheTurnWorked)
     EXPECT_EQ(message->headerText(), QString("Corvathane 14:05"));
 }
 
+// An answer still streaming in grows by its last block alone (a part of its own); once its turn
+// is finished it is one part again, showing the same text. An answer that never told whether its
+// turn ended is shown whole.
+TEST(EntryViews, AnAnswerStreamingInGrowsByItsLastBlockUntilItsTurnEnds)
+{
+    struct Case {
+        const char* name;
+        bool blocks;
+    };
+    for (const Case& c : { Case { "as prose", false }, Case { "as a markdown block", true } }) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        ConversationEntry entry = test::message(Kind::Foreman, "Intro words.\n\nChunk 1");
+        entry.turnFinished = false;
+        if (c.blocks) {
+            ConversationBlock block;
+            block.id = QStringLiteral("m");
+            block.kind = ConversationBlock::Kind::Markdown;
+            block.text = entry.text;
+            entry.blocks = { block };
+        }
+        MessageEntry* message = messageOf(h.show(entry));
+        const auto prose = [&] {
+            const QList<MarkdownProse*> all = message->findChildren<MarkdownProse*>();
+            return all.size() == 1 ? all.first() : nullptr;
+        };
+        ASSERT_NE(prose(), nullptr);
+        EXPECT_EQ(prose()->document()->parts().size(), 2);
+        entry.text += " chunk 2";
+        if (c.blocks)
+            entry.blocks.front().text = entry.text;
+        message->setEntry(entry);
+        ASSERT_EQ(prose()->document()->parts().size(), 2);
+        EXPECT_EQ(prose()->document()->parts().last().displayed, QString("Chunk 1 chunk 2"));
+        for (const std::optional<bool> finished : { std::optional<bool>(true), std::optional<bool>() }) {
+            entry.turnFinished = finished;
+            message->setEntry(entry);
+            ASSERT_EQ(prose()->document()->parts().size(), 1);
+            EXPECT_EQ(prose()->document()->displayed(), QString("Intro words.\nChunk 1 chunk 2"));
+        }
+    }
+}
+
 TEST(EntryViews, ForemanProseRoutesWebLinksAndMarksFind)
 {
     Harness h;

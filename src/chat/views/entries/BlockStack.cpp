@@ -230,7 +230,7 @@ QWidget* BlockStack::makeView(const BlockGroup& group, ActivityTrace::Fold trace
     }
 }
 
-void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Input& input)
+void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Input& input, bool growing)
 {
     if (group.kind == BlockGroup::Kind::Trace) {
         static_cast<ActivityTrace*>(slot.view)->setSteps(group.steps);
@@ -240,7 +240,7 @@ void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Inp
     switch (block.kind) {
     case ConversationBlock::Kind::Markdown:
         static_cast<MarkdownBlock*>(slot.view)->setBlock(block.text, input.entryID, block.id, input.productID,
-                                                         input.chatID);
+                                                         input.chatID, growing);
         return;
     case ConversationBlock::Kind::Activity:
         slot.view->setVisible(block.activity.has_value());
@@ -281,6 +281,7 @@ void BlockStack::setInput(const Input& input)
     QHash<QString, Slot> kept;
     QStringList order;
     for (const BlockGroup& group : groups) {
+        const bool last = &group == &groups.back();
         Slot slot = m_slots.take(group.id);
         const bool sameKind = slot.frame && slot.kind == group.kind
             && (group.kind == BlockGroup::Kind::Trace || slot.blockKind == group.block.kind);
@@ -298,7 +299,7 @@ void BlockStack::setInput(const Input& input)
         slot.frame->setObjectName(input.entryID && group.kind == BlockGroup::Kind::Single
                                       ? FindPlace::blockAnchorID(*input.entryID, group.id)
                                       : QString());
-        updateView(slot, group, input);
+        updateView(slot, group, input, input.growing && last);
         kept.insert(group.id, slot);
         order.append(group.id);
     }

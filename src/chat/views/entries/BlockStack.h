@@ -61,6 +61,8 @@ public:
         std::optional<QUuid> entryID;
         std::optional<QUuid> productID;
         std::optional<QUuid> chatID;
+        // The entry is an answer still streaming in: its last block grows.
+        bool growing = false;
     };
 
     BlockStack(EntryEnvironment environment, QWidget* parent = nullptr);
@@ -78,7 +80,8 @@ private:
         ConversationBlock::Kind blockKind = ConversationBlock::Kind::Unknown;
     };
     [[nodiscard]] QWidget* makeView(const BlockGroup& group, ActivityTrace::Fold traceFold, QWidget* parent);
-    void updateView(const Slot& slot, const BlockGroup& group, const Input& input);
+    // `growing`: the group is the last of an answer still streaming in.
+    void updateView(const Slot& slot, const BlockGroup& group, const Input& input, bool growing);
 
     EntryEnvironment m_environment;
     QVBoxLayout* m_layout;

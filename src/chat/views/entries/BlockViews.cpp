@@ -193,10 +193,11 @@ MarkdownBlock::MarkdownBlock(EntryEnvironment environment, QWidget* parent)
 
 void MarkdownBlock::setBlock(const QString& text, const std::optional<QUuid>& entryID,
                              const std::optional<QString>& blockID, const std::optional<QUuid>& productID,
-                             const std::optional<QUuid>& chatID)
+                             const std::optional<QUuid>& chatID, bool growing)
 {
     if (blockID)
         setObjectName(QStringLiteral("block-") + *blockID);
+    m_prose->setGrowth(growing ? ProseDocument::Growth::Growing : ProseDocument::Growth::Whole);
     EntryOperations* ops = m_environment.operations;
     const QStringList roots = ops && productID ? ops->reportRoots(*productID, chatID) : QStringList{};
     const FindMark mark = m_environment.context ? m_environment.context->findMark() : FindMark{};

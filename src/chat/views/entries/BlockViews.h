@@ -46,8 +46,9 @@ class MarkdownBlock final : public QWidget {
     Q_OBJECT
 public:
     MarkdownBlock(EntryEnvironment environment, QWidget* parent = nullptr);
+    // `growing`: the text is still streaming in (see MarkdownProse::setGrowth).
     void setBlock(const QString& text, const std::optional<QUuid>& entryID, const std::optional<QString>& blockID,
-                  const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID);
+                  const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID, bool growing = false);
     [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
 
 private:

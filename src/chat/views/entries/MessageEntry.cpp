@@ -295,12 +295,16 @@ void MessageEntry::refresh()
         if (m_content)
             m_layout->insertWidget(1, m_content);
     }
+    // An answer whose turn is still running lays out only its growing end at each addition;
+    // entries that never tell (notices, older answers) are shown whole.
+    const bool growing = m_entry.kind == ConversationEntry::Kind::Foreman && m_entry.turnFinished == false;
     switch (kind) {
     case MessageLayout::Content::Blocks:
-        m_blocks->setInput({m_entry.blocks, m_entry.id, m_entry.productID, m_entry.chatID});
+        m_blocks->setInput({m_entry.blocks, m_entry.id, m_entry.productID, m_entry.chatID, growing});
         break;
     case MessageLayout::Content::Prose: {
         const QStringList roots = ops ? ops->reportRoots(m_entry.productID, m_entry.chatID) : QStringList{};
+        m_prose->setGrowth(growing ? ProseDocument::Growth::Growing : ProseDocument::Growth::Whole);
         m_prose->setContent(m_entry.text, roots,
                             ops ? ProseLinkServices::OpenWeb([ops](const QUrl& url) { ops->openWebPreview(url); })
                                 : ProseLinkServices::OpenWeb{},
