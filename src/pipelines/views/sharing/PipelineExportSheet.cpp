@@ -50,6 +50,11 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     , m_done(new kit::OrvaneButton(uiText("Done"), kit::ButtonRole::Secondary, this))
 {
     setObjectName(QStringLiteral("pipelines.export"));
+    m_toFolder->setObjectName(QStringLiteral("pipelines.export.toFolder"));
+    m_repository->setObjectName(QStringLiteral("pipelines.export.repository"));
+    m_private->setObjectName(QStringLiteral("pipelines.export.private"));
+    m_publish->setObjectName(QStringLiteral("pipelines.export.publish"));
+    m_done->setObjectName(QStringLiteral("pipelines.export.done"));
     setWindowModality(Qt::WindowModal);
     const QString name = pipelinelayout::displayName(summary, pipelinelayout::ukrainian());
     const QString title = uiText("Share “%@”", {name});
