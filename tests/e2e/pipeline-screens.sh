@@ -188,12 +188,12 @@ texts() { # LANGUAGE
         rejected="Rejected by the audit" not_found="There is no pipeline.json there." cancel="Cancel"
         share="Share…" sharing="Share “Daily check”" publish="Publish as a public repository"
         published="Published. Anyone with the link" done="Done" ;;
-    uk) review_team="Команда з рецензією" nothing="Власних поки немає." unreadable="Не вдається прочитати: " daily="Щоденна перевірка" pipeline="Конвеєр"
+    uk) review_team="Команда з рецензією" nothing="Власних поки немає." unreadable="Не вдається прочитати: " daily="Daily check" pipeline="Конвеєр"
         needs_fixing="треба виправити" switched_off="вимкнено" all="Усі конвеєри" applies="Підходить цьому продукту"
         used_here="Використовує цей продукт" import="Імпортувати" importing="Імпорт конвеєра" fetch="Завантажити й перевірити"
         downloading="Завантажуємо й читаємо кожен промпт" passed="Аудит не знайшов нічого поганого"
         rejected="Відхилено аудитом" not_found="Там немає pipeline.json." cancel="Скасувати"
-        share="$(uk_text 'Share…')" sharing="Поділитися «Щоденна перевірка»" publish="$(uk_text 'Publish as a public repository')"
+        share="$(uk_text 'Share…')" sharing="Поділитися «Daily check»" publish="$(uk_text 'Publish as a public repository')"
         published="Опубліковано. Будь-хто з посиланням" done="$(uk_text 'Done')" ;;
   esac
 }
@@ -231,7 +231,7 @@ for language in en uk; do
   route skills
   route pipelines
   shows "$unreadable" 60 pipelineLibrary.yours || { picture "$language-library-full-failed"; fail "the unreadable pipeline is not named"; }
-  shows "$daily" 5 pipelineLibrary.yours || fail "the user's pipeline is not listed"
+  shows "$daily" 5 pipelineLibrary.yours || { picture "$language-library-full-failed"; fail "the user's pipeline is not listed"; }
   picture "$language-02-library-full"
 
   step "$language: the composer's picker with the rows that cannot be chosen and why"
