@@ -12,7 +12,7 @@
 # each picture must show are checked in the language shown.
 # Downloads come from bare repositories of the run's own: a git in front of the real one, put
 # first on the login shell's PATH, reads "https://github.com/test/NAME" as the local
-# repository NAME.git; publishing goes to the fake GitHub command line.
+# repository NAME.git; publishing goes to the fake GitHub command line, first there as well.
 # Usage: pipeline-screens.sh <orvane> <fixture> <source folder> <output folder>
 set -uo pipefail
 app="$1" fixture="$2" src="$3" out="$4"
@@ -109,6 +109,9 @@ unset GIT_ALLOW_PROTOCOL
 exec /usr/bin/git -c protocol.file.allow=always "\${args[@]}"
 WRAP
 chmod +x "$tmp/gitwrap/git"
+# The fake GitHub command line stands there too, so a real one on the machine is never asked
+# to create a repository.
+ln -s "$AGENT_BIN/gh" "$tmp/gitwrap/gh" || fail "the fake gh"
 # The login shell the application asks for its PATH reads these.
 for profile in .profile .bash_profile .zprofile; do
   printf 'PATH="%s:$PATH"\nexport PATH\n' "$tmp/gitwrap" > "$HOME/$profile"
