@@ -67,7 +67,7 @@ ActionDTO accessAction(const QUuid& productID, const ProductResource& resource, 
     session.setExtraAction(action.id, [alive, n, productID, resourceID, next](std::optional<QJsonValue>,
                                                                              LinkSessionActions::Answer answer) {
         if (!alive || !n->setResourceAccess(productID, resourceID, next)) {
-            answer(LinkError{QStringLiteral("stale"), uiText("This was already handled on your Mac.")});
+            answer(LinkError{QStringLiteral("stale"), uiText("This was already handled on your computer.")});
             return;
         }
         answer(std::nullopt);

@@ -287,7 +287,7 @@ TEST(LinkContext, AnAccessActionSwitchesTheResourceOrSaysItIsStale)
     EXPECT_EQ(shop.session.entered, 4);
     EXPECT_EQ(shop.session.actions.size(), 3);
 
-    const LinkError stale{u"stale"_s, u"This was already handled on your Mac."_s};
+    const LinkError stale{u"stale"_s, u"This was already handled on your computer."_s};
     const std::vector<ProductResource> kept = shop.n.products[0].resources;
     shop.n.products[0].resources.erase(shop.n.products[0].resources.begin() + 1);
     EXPECT_EQ(shop.session.invoke(toWorkspace), stale);

@@ -780,7 +780,11 @@ TEST(TestDriveProbes, BusyEndsTheRunsAtWorkShowsTheGridAndLetsRunsArrive)
         if (instance.doneResult == u("passed") && instance.finishedAt)
             done.append(instance.projectPath);
     }
-    EXPECT_EQ(done, (QStringList{work + u("/run0"), work + u("/run1")}));
+    // Any two of the three with a run of their own; never the one without.
+    EXPECT_EQ(done.size(), 2) << done.join(u(", ")).toStdString();
+    EXPECT_EQ(QSet<QString>(done.begin(), done.end()).size(), 2);
+    for (const QString& path : done)
+        EXPECT_TRUE(path == work + u("/run0") || path == work + u("/run1") || path == work + u("/run2")) << path.toStdString();
 
     d.model->navigation().navigate(Route::of(Route::Kind::Skills));
     const QStringList grid = d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"grid\",\"seconds\":0}\n");

@@ -28,7 +28,7 @@
         <translation>Спрашивать перед редактированием</translation>
     </message>
     <message>
-        <source>This was already handled on your Mac.</source>
+        <source>This was already handled on your computer.</source>
         <translation>Это уже сделано на вашем компьютере.</translation>
     </message>
 </context>

@@ -28,7 +28,7 @@
         <translation>Питати перед редагуванням</translation>
     </message>
     <message>
-        <source>This was already handled on your Mac.</source>
+        <source>This was already handled on your computer.</source>
         <translation>Це вже зроблено на вашому комп’ютері.</translation>
     </message>
 </context>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Тем временем кто-то изменил этот конвейер.</translation>
+        <translation>Кто-то тем временем изменил этот конвейер.</translation>
     </message>
     <message>
         <source>Saved to </source>

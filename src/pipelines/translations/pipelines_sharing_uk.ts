@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Тим часом хтось змінив цей конвеєр.</translation>
+        <translation>Хтось тим часом змінив цей конвеєр.</translation>
     </message>
     <message>
         <source>Saved to </source>
