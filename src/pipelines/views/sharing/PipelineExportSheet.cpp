@@ -91,7 +91,8 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     row->setSpacing(8);
     m_repository->setPlaceholderText(uiText("repository-name"));
     m_repository->setAccessibleName(uiText("repository-name"));
-    m_repository->setMaximumWidth(240);
+    // As wide as the row allows up to 240: the suggested name fits whole.
+    m_repository->setFixedWidth(240);
     m_repository->setText(m_export->repository());
     row->addWidget(m_repository);
     m_private->setFont(kit::fonts::themeFont(11, QFont::Normal));
@@ -147,6 +148,11 @@ void PipelineExportSheet::refresh()
     m_link->setText(m_export->published() ? m_export->published()->toString().replace(QLatin1Char('&'), QStringLiteral("&&")) : QString());
     m_failure->setVisible(m_export->failure().has_value());
     m_failure->setText(m_export->failure().value_or(QString()));
+    // The sheet is as tall as what it shows: a result or a failure makes it grow, so its texts
+    // are never squeezed, and it holds no empty space that spreads its parts apart.
+    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    if (height > 0)
+        resize(width(), height);
 }
 
 } // namespace orvane
