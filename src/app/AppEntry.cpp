@@ -28,6 +28,7 @@
 #include "app/wiring/WorkWiring.h"
 #include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
+#include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
@@ -120,6 +121,22 @@ public:
 private:
     AppEntry& m_entry;
     ModelRun& m_run;
+};
+
+// A chat's run is read every second while work runs on it, by its phase.
+class PhaseChatRunNeighbours final : public ChatRunNeighbours {
+public:
+    explicit PhaseChatRunNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const override
+    {
+        return ChatPhase(m_model).directChatPhase(chatID).isBusy();
+    }
+
+private:
+    AppModel& m_model;
 };
 
 // Settings changes the running application carries out: the theme, and the interface
@@ -273,6 +290,7 @@ void AppEntry::build()
     readiness->joinRun(options);
     RunSessionPort* runSessions = AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
+    m_model->setChatRunNeighbours(std::make_unique<PhaseChatRunNeighbours>(*m_model));
     made.chats->setRunSessions(runSessions);
     AutomationWiring::chatsMade(made.chats);
     m_run = std::move(made.run);

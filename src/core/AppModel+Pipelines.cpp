@@ -2,6 +2,7 @@
 
 #include "engine/client/EnginePipelines.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/PipelineAnswers.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -22,6 +23,10 @@ namespace {
 
 constexpr std::chrono::seconds kDiscardLimit{15};
 constexpr qsizetype kSlugLength = 48;
+// The engine's pipeline tool and sharing script answer this when the id is taken.
+constexpr int kExistsStatus = 5;
+// Ids tried, each with the next number, before a new pipeline gives up.
+constexpr int kIDAttempts = 50;
 
 [[nodiscard]] bool present(const std::optional<QString>& pipelineID)
 {
@@ -158,8 +163,15 @@ QString AppModel::pipelineSlug(const QString& name)
 
 QString AppModel::uniquePipelineID(const QString& name) const
 {
+    return uniquePipelineID(name, {});
+}
+
+QString AppModel::uniquePipelineID(const QString& name, const QSet<QString>& alsoTaken) const
+{
     const QString base = pipelineSlug(name);
-    QSet<QString> taken;
+    // Hidden rows hold their ids too: the engine lists them, the library leaves them out.
+    QSet<QString> taken = m_listedPipelineIDs;
+    taken.unite(alsoTaken);
     for (const PipelineSummary& row : m_pipelineLibrary)
         taken.insert(row.id);
     if (!taken.contains(base))
@@ -171,6 +183,29 @@ QString AppModel::uniquePipelineID(const QString& name) const
     }
 }
 
+void AppModel::queueLibraryWrite(std::function<void(std::function<void()> finished)> write)
+{
+    m_libraryWrites.push_back(std::move(write));
+    if (!m_libraryWriting)
+        startNextLibraryWrite();
+}
+
+void AppModel::startNextLibraryWrite()
+{
+    if (m_libraryWrites.empty()) {
+        m_libraryWriting = false;
+        return;
+    }
+    m_libraryWriting = true;
+    auto write = std::move(m_libraryWrites.front());
+    m_libraryWrites.pop_front();
+    QPointer<AppModel> self(this);
+    write([self] {
+        if (self)
+            self->startNextLibraryWrite();
+    });
+}
+
 void AppModel::reloadPipelines(QObject* context, std::function<void()> done)
 {
     const QPointer<QObject> caller(context);
@@ -180,12 +215,16 @@ void AppModel::reloadPipelines(QObject* context, std::function<void()> done)
                                                  const std::optional<std::vector<PipelineSummary>>& rows) mutable {
         if (!self)
             return;
+        self->setPipelineListingFailed(!rows);
         if (rows) {
             QList<PipelineSummary> shown;
+            QSet<QString> listed;
             for (const PipelineSummary& row : *rows) {
+                listed.insert(row.id);
                 if (!row.hidden.value_or(false))
                     shown.append(row);
             }
+            self->m_listedPipelineIDs = std::move(listed);
             self->setPipelineLibrary(std::move(shown));
         }
         auto finish = [caller, hadCaller, done = std::move(done)] {
@@ -209,8 +248,22 @@ void AppModel::reloadPipelines(QObject* context, std::function<void()> done)
 void AppModel::createPipeline(const QString& name, QObject* context,
                               std::function<void(const std::expected<QString, PipelineToolError>&)> done)
 {
+    const QPointer<QObject> caller(context);
+    const bool hadCaller = context != nullptr;
+    queueLibraryWrite([this, name, caller, hadCaller, done = std::move(done)](std::function<void()> finished) mutable {
+        createPipelineAttempt(name, {}, 1, [caller, hadCaller, done = std::move(done), finished = std::move(finished)](
+                                               const std::expected<QString, PipelineToolError>& result) {
+            tell<std::expected<QString, PipelineToolError>>(caller, hadCaller, done, result);
+            finished();
+        });
+    });
+}
+
+void AppModel::createPipelineAttempt(const QString& name, QSet<QString> taken, int attempt,
+                                     std::function<void(const std::expected<QString, PipelineToolError>&)> done)
+{
     PipelineDocument document;
-    document.id = uniquePipelineID(name);
+    document.id = uniquePipelineID(name, taken);
     document.name = name;
     document.revision = 1;
     PipelineNode chat;
@@ -219,24 +272,71 @@ void AppModel::createPipeline(const QString& name, QObject* context,
     chat.x = 24;
     chat.y = 40;
     document.nodes.push_back(std::move(chat));
-    const QPointer<QObject> caller(context);
-    const bool hadCaller = context != nullptr;
     QPointer<AppModel> self(this);
-    // Revision 0: the engine takes it only as a new pipeline.
+    // Revision 0: the engine takes it only as a new pipeline, and answers stale when a
+    // pipeline holds the id already, listed or not.
     client().pipelines().savePipeline(
-        document, 0, this, [self, caller, hadCaller, id = document.id, done = std::move(done)](const PipelineWriteResult& result) {
+        document, 0, this,
+        [self, name, taken = std::move(taken), attempt, id = document.id, done = std::move(done)](const PipelineWriteResult& result) mutable {
             using Result = std::expected<QString, PipelineToolError>;
+            if (!self)
+                return;
             if (std::holds_alternative<PipelineWriteResult::Stale>(result.value)) {
-                tell<Result>(caller, hadCaller, done, std::unexpected(PipelineToolError{PipelineToolError::Stale{}}));
+                if (attempt < kIDAttempts) {
+                    taken.insert(id);
+                    self->createPipelineAttempt(name, std::move(taken), attempt + 1, std::move(done));
+                    return;
+                }
+                done(std::unexpected(PipelineToolError{PipelineToolError::Stale{}}));
                 return;
             }
             if (const auto* refused = std::get_if<PipelineWriteResult::Refused>(&result.value)) {
-                tell<Result>(caller, hadCaller, done, std::unexpected(PipelineToolError::message(refused->text)));
+                done(std::unexpected(PipelineToolError::message(refused->text)));
                 return;
             }
+            self->forgetRunDocuments(id);
+            self->reloadPipelines(self, [done, id] { done(Result(id)); });
+        });
+}
+
+void AppModel::duplicatePipeline(const QString& sourceID, const QString& name, QObject* context,
+                                 std::function<void(const std::expected<QString, PipelineToolError>&)> done)
+{
+    const QPointer<QObject> caller(context);
+    const bool hadCaller = context != nullptr;
+    queueLibraryWrite([this, sourceID, name, caller, hadCaller, done = std::move(done)](std::function<void()> finished) mutable {
+        duplicatePipelineAttempt(sourceID, name, {}, 1,
+                                 [caller, hadCaller, done = std::move(done), finished = std::move(finished)](
+                                     const std::expected<QString, PipelineToolError>& result) {
+                                     tell<std::expected<QString, PipelineToolError>>(caller, hadCaller, done, result);
+                                     finished();
+                                 });
+    });
+}
+
+void AppModel::duplicatePipelineAttempt(const QString& sourceID, const QString& name, QSet<QString> taken, int attempt,
+                                        std::function<void(const std::expected<QString, PipelineToolError>&)> done)
+{
+    const QString id = uniquePipelineID(name, taken);
+    QPointer<AppModel> self(this);
+    client().pipelines().runPipelineTool(
+        {QStringLiteral("duplicate"), sourceID, id, QStringLiteral("--name"), name}, std::nullopt, EnginePipelines::kToolLimit,
+        this, [self, sourceID, name, taken = std::move(taken), attempt, id, done = std::move(done)](const PipelineToolRun& run) mutable {
             if (!self)
                 return;
-            self->reloadPipelines(self, [caller, hadCaller, done, id] { tell<Result>(caller, hadCaller, done, Result(id)); });
+            // The tool never writes over a pipeline: it says the id is taken.
+            if (run.exitStatus == kExistsStatus && attempt < kIDAttempts) {
+                taken.insert(id);
+                self->duplicatePipelineAttempt(sourceID, name, std::move(taken), attempt + 1, std::move(done));
+                return;
+            }
+            const std::expected<QString, PipelineToolError> result = PipelineAnswers::duplicated(run);
+            if (!result) {
+                done(result);
+                return;
+            }
+            self->forgetRunDocuments(*result);
+            self->reloadPipelines(self, [done, result] { done(result); });
         });
 }
 
@@ -252,6 +352,7 @@ void AppModel::deletePipeline(const QString& pipelineID, QObject* context, std::
                 return;
             const bool deleted = run.exitStatus == 0;
             if (deleted) {
+                self->forgetRunDocuments(pipelineID);
                 if (self->m_settings.defaultPipelineID == pipelineID) {
                     AppSettings changed = self->m_settings;
                     changed.defaultPipelineID.reset();
@@ -282,10 +383,12 @@ void AppModel::armPipeline(const QString& pipelineID, QObject* context, std::fun
     QPointer<AppModel> self(this);
     client().pipelines().runPipelineTool(
         {QStringLiteral("arm"), pipelineID}, std::nullopt, EnginePipelines::kToolLimit, this,
-        [self, caller, hadCaller, done = std::move(done)](const PipelineToolRun& run) {
+        [self, caller, hadCaller, pipelineID, done = std::move(done)](const PipelineToolRun& run) {
             if (!self)
                 return;
             const bool armed = run.exitStatus == 0;
+            if (armed)
+                self->forgetRunDocuments(pipelineID);
             self->reloadPipelines(self, [caller, hadCaller, done, armed] { tell<bool>(caller, hadCaller, done, armed); });
         });
 }
@@ -293,17 +396,39 @@ void AppModel::armPipeline(const QString& pipelineID, QObject* context, std::fun
 void AppModel::installImportedPipeline(const PipelineImportPreview& preview, QObject* context,
                                        std::function<void(const std::expected<QString, PipelineImportFailure>&)> done)
 {
-    const QString base = preview.document.id.isEmpty() ? preview.document.name : preview.document.id;
     const QPointer<QObject> caller(context);
     const bool hadCaller = context != nullptr;
+    queueLibraryWrite([this, preview, caller, hadCaller, done = std::move(done)](std::function<void()> finished) mutable {
+        installAttempt(preview, {}, 1,
+                       [caller, hadCaller, done = std::move(done), finished = std::move(finished)](
+                           const std::expected<QString, PipelineImportFailure>& result) {
+                           tell<std::expected<QString, PipelineImportFailure>>(caller, hadCaller, done, result);
+                           finished();
+                       });
+    });
+}
+
+void AppModel::installAttempt(const PipelineImportPreview& preview, QSet<QString> taken, int attempt,
+                              std::function<void(const std::expected<QString, PipelineImportFailure>&)> done)
+{
+    const QString base = preview.document.id.isEmpty() ? preview.document.name : preview.document.id;
+    const QString id = uniquePipelineID(base, taken);
     QPointer<AppModel> self(this);
-    client().pipelines().installPipeline(
-        preview, uniquePipelineID(base), this,
-        [self, caller, hadCaller, done = std::move(done)](const std::expected<QString, PipelineImportFailure>& installed) {
-            using Result = std::expected<QString, PipelineImportFailure>;
+    client().pipelines().runPipelineShare(
+        {QStringLiteral("install"), preview.quarantine, id}, EnginePipelines::kInstallLimit, this,
+        [self, preview, taken = std::move(taken), attempt, id, done = std::move(done)](const PipelineShareRun& run) mutable {
             if (!self)
                 return;
-            self->reloadPipelines(self, [caller, hadCaller, done, installed] { tell<Result>(caller, hadCaller, done, installed); });
+            // The script never installs over a pipeline: it says the id is taken.
+            if (run.exitStatus == kExistsStatus && attempt < kIDAttempts) {
+                taken.insert(id);
+                self->installAttempt(preview, std::move(taken), attempt + 1, std::move(done));
+                return;
+            }
+            const std::expected<QString, PipelineImportFailure> installed = PipelineAnswers::installed(run, id);
+            if (installed)
+                self->forgetRunDocuments(*installed);
+            self->reloadPipelines(self, [done, installed] { done(installed); });
         });
 }
 

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "agents/codex/CodexChatRunner.h"
 #include "agents/codex/CodexModelCatalog.h"
+#include "core/AppModelChatRuns.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
@@ -31,6 +32,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -74,6 +76,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
     Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
+    Q_PROPERTY(bool pipelineListingFailed READ pipelineListingFailed WRITE setPipelineListingFailed NOTIFY pipelineListingFailedChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -205,6 +208,9 @@ public:
     [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
     void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
     template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
+    // The last listing of the library failed: the rows, if any, are what an earlier one read.
+    [[nodiscard]] const bool& pipelineListingFailed() const { return m_pipelineListingFailed; }
+    void setPipelineListingFailed(bool value) { assign(m_pipelineListingFailed, std::move(value), &AppModel::pipelineListingFailedChanged); }
 
     // The pipeline the chat runs: its own, else the default for new chats, else the chat
     // mode's ("review-team" with Claude and Codex, else "plain"). Without a chat, or for one
@@ -224,16 +230,22 @@ public:
     // A name in Latin lower-case letters and digits joined by "-", at most 48; "pipeline" when
     // nothing is left.
     [[nodiscard]] static QString pipelineSlug(const QString& name);
-    // The slug of the name, with "-2", "-3", ... when the library already has that id.
+    // The slug of the name, with "-2", "-3", ... when the engine's last listing (hidden rows
+    // included) or the library already has that id.
     [[nodiscard]] QString uniquePipelineID(const QString& name) const;
 
     // The operations below call the engine; `done` runs on `context`'s thread, never once
     // `context` is gone (may be null: nobody is told). The model applies the outcome either way.
     // Reloads the library (a failed listing keeps it) and, while none is held, the registry.
     void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {});
+    // Creating, copying and installing run one at a time, and never write over a pipeline:
+    // when the engine says the id is taken, the next numbered id is tried.
     // Saves a new one-step pipeline under a unique id made from the name; reloads on success.
     void createPipeline(const QString& name, QObject* context,
                         std::function<void(const std::expected<QString, PipelineToolError>&)> done);
+    // Copies a pipeline under a unique id made from the name; reloads on success.
+    void duplicatePipeline(const QString& sourceID, const QString& name, QObject* context,
+                           std::function<void(const std::expected<QString, PipelineToolError>&)> done);
     // Deletes; on success no chat, automation or default names the id any more. Reloads always.
     void deletePipeline(const QString& pipelineID, QObject* context, std::function<void(bool deleted)> done);
     // Switches an imported pipeline on. Reloads always.
@@ -246,6 +258,22 @@ public:
     // Makes sure the registry is held, then reads one pipeline in full (none when the tool failed).
     void loadPipelineRegistryIfNeeded(const QString& pipelineID, QObject* context,
                                       std::function<void(const std::optional<PipelineDetail>&)> done);
+
+    // Chat pipeline runs (AppModel+ChatRuns.cpp).
+    // The run shown for each chat: the run of the latest of its user messages that the run's
+    // events name, with the document it follows. Told per chat by chatRunChanged.
+    [[nodiscard]] const QHash<QUuid, ChatRun>& chatRuns() const { return m_chatRuns; }
+    [[nodiscard]] std::optional<ChatRun> chatRun(const QUuid& chatID) const;
+    // One read of the chat's run into chatRuns; `done(folded)` says whether the event files
+    // or the chat's last user message had changed since the read before. Nothing is stored
+    // and nobody told once `context` (none: the model) is gone.
+    void refreshChatRun(const QUuid& chatID, QObject* context = nullptr, std::function<void(bool folded)> done = {});
+    // Keeps the chat's run fresh while the handle is held: one follow per chat, shared by every
+    // view that shows it (conversation, inspector); none without a chat.
+    [[nodiscard]] std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID);
+    // Whether work runs on the chat now, as the wiring's neighbours tell; false without them.
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const;
+    void setChatRunNeighbours(std::unique_ptr<ChatRunNeighbours> neighbours);
 
     // Tasks, review, reports and explanations
 
@@ -329,6 +357,8 @@ signals:
     void pipelineLibraryChanged();
     void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
+    void chatRunChanged(const QUuid& chatID);
+    void pipelineListingFailedChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -400,6 +430,34 @@ private:
     QList<PipelineSummary> m_pipelineLibrary;
     std::optional<PipelineRegistry> m_pipelineRegistry;
     QHash<QString, QString> m_pendingPipelineRequests;
+    // Every id of the engine's last listing, hidden ones included.
+    QSet<QString> m_listedPipelineIDs;
+    [[nodiscard]] QString uniquePipelineID(const QString& name, const QSet<QString>& alsoTaken) const;
+    // Creating, copying and installing, one at a time.
+    void queueLibraryWrite(std::function<void(std::function<void()> finished)> write);
+    void startNextLibraryWrite();
+    std::deque<std::function<void(std::function<void()>)>> m_libraryWrites;
+    bool m_libraryWriting = false;
+    void createPipelineAttempt(const QString& name, QSet<QString> taken, int attempt,
+                               std::function<void(const std::expected<QString, PipelineToolError>&)> done);
+    void duplicatePipelineAttempt(const QString& sourceID, const QString& name, QSet<QString> taken, int attempt,
+                                  std::function<void(const std::expected<QString, PipelineToolError>&)> done);
+    void installAttempt(const PipelineImportPreview& preview, QSet<QString> taken, int attempt,
+                        std::function<void(const std::expected<QString, PipelineImportFailure>&)> done);
+
+    // Chat pipeline runs
+    void storeChatRun(const QUuid& chatID, std::optional<ChatRun> run);
+    // A library pipeline written, deleted, switched on or installed: its kept documents go.
+    void forgetRunDocuments(const QString& pipelineID);
+    QHash<QUuid, ChatRun> m_chatRuns;
+    // The event files' stamp and last user message each chat's run was last made from.
+    QHash<QUuid, QString> m_chatRunStamps;
+    // Documents of runs already read, by their snapshot folder, or "builtin:", the id, "@" and
+    // the revision the library lists.
+    QHash<QString, PipelineDocument> m_runDocuments;
+    QHash<QUuid, std::weak_ptr<ChatRunFollow>> m_chatRunFollows;
+    std::unique_ptr<ChatRunNeighbours> m_chatRunNeighbours;
+    bool m_pipelineListingFailed = false;
 
     // Tasks, review, reports and explanations
 

@@ -29,6 +29,9 @@ public:
     static constexpr int kQuietPauseMs = 4000;
 
     ChatRunFollow(AppModel& model, const QUuid& chatID);
+    ~ChatRunFollow() override;
+    ChatRunFollow(const ChatRunFollow&) = delete;
+    ChatRunFollow& operator=(const ChatRunFollow&) = delete;
 
     [[nodiscard]] const QUuid& chatID() const { return m_chat; }
     // The pause after the last read (tests: it scales by the factor below).
@@ -40,13 +43,20 @@ public:
     // Reads that found the event files or the chat's last user message changed.
     [[nodiscard]] int folds() const { return m_folds; }
     // Tests only: every pause is multiplied by this (0: the next read follows at once).
-    void setPauseScale(double scale) { m_scale = scale; }
+    void setPauseScale(double scale)
+    {
+        m_scale = scale;
+        if (m_pause.isActive())
+            m_pause.start(int(m_nextPause * m_scale));
+    }
 
 signals:
-    void readEnded();
+    // `folded`: the event files or the chat's last user message had changed.
+    void readEnded(bool folded);
 
 private:
     void read();
+    void finish(bool folded);
 
     AppModel& m_model;
     QUuid m_chat;

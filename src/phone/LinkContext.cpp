@@ -59,6 +59,9 @@ ActionDTO accessAction(const QUuid& productID, const ProductResource& resource, 
     action.label = accessLabel(next);
     action.style = QStringLiteral("secondary");
     action.kind = QStringLiteral("invoke");
+    // Letting agents edit without asking is the one switch a stray tap must not make.
+    if (next == ResourceAccess::Workspace)
+        action.confirm = uiText("Let agents edit “%@” without asking first?", {resource.name});
     // The phone may invoke it long after: by then the model, the product or the resource may
     // be gone, and the answer says it was handled here.
     QPointer<QObject> alive(neighbours.lifetime());
@@ -70,6 +73,7 @@ ActionDTO accessAction(const QUuid& productID, const ProductResource& resource, 
             answer(LinkError{QStringLiteral("stale"), uiText("This was already handled on your computer.")});
             return;
         }
+        n->recordAccessChange(productID, resourceID, next);
         answer(std::nullopt);
     });
     return action;

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual std::optional<QString> currentBranch(const QUuid& projectID) const = 0;
     // Sets the resource's access; false when the product or the resource is gone.
     virtual bool setResourceAccess(const QUuid& productID, const QUuid& resourceID, ResourceAccess access) = 0;
+    // Keeps a record that a phone changed a resource's access (who let agents edit what is
+    // worth finding later on the Mac).
+    virtual void recordAccessChange(const QUuid& productID, const QUuid& resourceID, ResourceAccess access) = 0;
     // Fills the rest of the context from the inspection of the product and the chat.
     virtual void completeContext(ContextDTO context, const QUuid& productID, const std::optional<QUuid>& chatID,
                                  std::function<void(ContextDTO)> done) = 0;

@@ -1,5 +1,8 @@
 #include "CoreTestSupport.h"
 
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/chat/ChatSessionBinding.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/run/Automation.h"
 #include "persistence/AppSettingsStore.h"
@@ -8,6 +11,7 @@
 #include "persistence/ProductsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -331,7 +335,7 @@ TEST(ModelPipelineLibrary, AReloadReadsTheRowsWithoutHiddenOnesAndTheRegistryOnc
     ASSERT_TRUE(f.reload());
     EXPECT_EQ(f.ids(), (QStringList{u("plain"), u("review-team"), u("mine")}));
     ASSERT_TRUE(f.model.pipelineRegistry().has_value());
-    EXPECT_EQ(f.model.uniquePipelineID(u("Secret")), u("secret")) << "a hidden row's id counted as taken";
+    EXPECT_EQ(f.model.uniquePipelineID(u("Secret")), u("secret-2")) << "a hidden row's id was offered as free";
 
     // A broken tool keeps the rows and the registry it had.
     writeFile(f.installed + u("/bin/pipeline-tool.py"), "import sys\nsys.exit(1)\n");
@@ -374,20 +378,141 @@ TEST(ModelPipelineLibrary, CreatingMakesAOneStepPipelineUnderAnIDFromItsName)
     EXPECT_EQ(**second, u("svidka-perevirka-2"));
 }
 
-// A pipeline the library does not know yet holds the id: the engine answers stale, the
-// failure says so, and the library is not reloaded.
-TEST(ModelPipelineLibrary, ASaveOverAnUnseenPipelineIsStaleAndReloadsNothing)
+// A pipeline the library does not know yet (written after the last listing) holds the id:
+// creating, copying and installing never write over it, they take the next numbered id.
+TEST(ModelPipelineLibrary, AnIDTakenBehindTheLibrarysBackIsNeverWrittenOver)
+{
+    EngineFixture f(u("library-taken"));
+    ASSERT_TRUE(f.reload());
+    const struct {
+        const char* what;
+        const char* id;
+        std::function<void(const QString& id, std::function<void(std::expected<QString, QString>)>)> make;
+    } cases[] = {
+        {"create", "nightly",
+         [&](const QString& id, auto done) {
+             f.model.createPipeline(id, &f.model, [done](const Created& r) { done(r ? std::expected<QString, QString>(*r) : std::unexpected(u("failed"))); });
+         }},
+        {"duplicate", "copied",
+         [&](const QString& id, auto done) {
+             f.model.duplicatePipeline(u("plain"), id, &f.model,
+                                       [done](const Created& r) { done(r ? std::expected<QString, QString>(*r) : std::unexpected(u("failed"))); });
+         }},
+        {"install", "fetched",
+         [&](const QString& id, auto done) {
+             f.model.installImportedPipeline(f.quarantined(u("q-00000000000000b1"), id, u("Fetched")), &f.model,
+                                             [done](const Installed& r) { done(r ? std::expected<QString, QString>(*r) : std::unexpected(u("failed"))); });
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString id = QString::fromUtf8(c.id);
+        f.storeBehindTheBack(id);
+        f.storeBehindTheBack(id + u("-2"));
+        std::optional<std::expected<QString, QString>> made;
+        c.make(id, [&](std::expected<QString, QString> r) { made = std::move(r); });
+        ASSERT_TRUE(waitFor(c.what, [&] { return made.has_value(); })) << c.what;
+        ASSERT_TRUE(made->has_value()) << c.what;
+        EXPECT_EQ(**made, id + u("-3")) << c.what;
+        EXPECT_TRUE(f.ids().contains(id + u("-3"))) << c.what << ": the library was not reloaded";
+        for (const QString& held : {id, id + u("-2")}) {
+            const QJsonObject stored = parsed(readFile(f.storedPath(held))).toObject();
+            EXPECT_EQ(stored.value(u("name")).toString(), held) << c.what << " wrote over " << held.toStdString();
+        }
+    }
+}
+
+// Creates, copies and installs asked for at once run one after the other, each seeing the
+// ids the one before took.
+TEST(ModelPipelineLibrary, WritesAskedAtOnceTakeTheirOwnIDs)
+{
+    EngineFixture f(u("library-at-once"));
+    ASSERT_TRUE(f.reload());
+    QStringList made;
+    int answers = 0;
+    auto keep = [&](const auto& r) {
+        ++answers;
+        if (r)
+            made.append(*r);
+    };
+    f.model.createPipeline(u("Fast"), &f.model, keep);
+    f.model.createPipeline(u("FAST"), &f.model, keep);
+    f.model.duplicatePipeline(u("plain"), u("Fast!"), &f.model, keep);
+    f.model.installImportedPipeline(f.quarantined(u("q-00000000000000c1"), u("fast"), u("Fetched")), &f.model, keep);
+    ASSERT_TRUE(waitFor("all four", [&] { return answers == 4; }));
+    EXPECT_EQ(made, (QStringList{u("fast"), u("fast-2"), u("fast-3"), u("fast-4")}));
+    EXPECT_EQ(parsed(readFile(f.storedPath(u("fast")))).toObject().value(u("name")).toString(), u("Fast"));
+    EXPECT_EQ(parsed(readFile(f.storedPath(u("fast-2")))).toObject().value(u("name")).toString(), u("FAST"));
+    EXPECT_EQ(parsed(readFile(f.storedPath(u("fast-3")))).toObject().value(u("name")).toString(), u("Fast!"));
+    EXPECT_EQ(parsed(readFile(f.storedPath(u("fast-4")))).toObject().value(u("name")).toString(), u("Fetched"));
+}
+
+// A tool that answers every new pipeline with stale: the failure says so after a bounded
+// number of tries, and the library is not reloaded.
+TEST(ModelPipelineLibrary, AToolThatAlwaysAnswersStaleFailsTheCreateWithoutAReload)
 {
     EngineFixture f(u("library-stale"));
     ASSERT_TRUE(f.reload());
-    f.storeBehindTheBack(u("nightly"));
+    const QString tool = f.installed + u("/bin/pipeline-tool.py");
+    const QString real = f.installed + u("/bin/pipeline-tool-real.py");
+    ASSERT_TRUE(QFile::rename(tool, real));
+    writeFile(tool, "import os, sys\nif sys.argv[1] == 'save':\n    print('{\"revision\": 4}')\n    sys.exit(6)\n"
+                    "os.execv(sys.executable, [sys.executable, sys.argv[0].replace('tool.py', 'tool-real.py')] + sys.argv[1:])\n");
+    f.storeBehindTheBack(u("later"));
     const auto made = f.create(u("Nightly"));
     ASSERT_TRUE(made);
     ASSERT_FALSE(made->has_value());
     EXPECT_TRUE(std::holds_alternative<PipelineToolError::Stale>(made->error().value));
-    EXPECT_FALSE(f.ids().contains(u("nightly"))) << "a failed create reloaded the library";
-    EXPECT_EQ(parsed(readFile(f.storedPath(u("nightly")))).toObject().value(u("revision")).toInt(), 1)
-        << "the unseen pipeline was written over";
+    EXPECT_FALSE(f.ids().contains(u("later"))) << "a failed create reloaded the library";
+
+    ASSERT_TRUE(QFile::remove(tool));
+    ASSERT_TRUE(QFile::rename(real, tool));
+    const auto next = f.create(u("Other"));
+    ASSERT_TRUE(next && next->has_value()) << "a failed create held up the next one";
+    EXPECT_TRUE(f.ids().contains(u("later")));
+}
+
+// A chat whose run names a library pipeline without a frozen copy: the run shows the
+// pipeline as the library holds it now, after a new revision is saved and after the id is
+// deleted and made again.
+TEST(ModelChatRuns, ALibraryPipelinesDocumentFollowsItsSavesAndRecreation)
+{
+    EngineFixture f(u("runs-library-document"));
+    ASSERT_TRUE(f.reload());
+    ASSERT_EQ(f.create(u("Fast")), Created(u("fast")));
+    const QUuid chat = f.chat(true);
+    const QString message = f.model.conversations().entriesInChat(chat).constLast().id.toString(QUuid::WithoutBraces).toUpper();
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(u("runs-library-document-work"));
+    binding.activeRunID = u("run-1");
+    binding.startedAt = kNow;
+    f.model.conversations().setSession(binding, chat);
+    const QString events = f.files.engineState + u("/runs/run-1/run-events.jsonl");
+    QDir().mkpath(QFileInfo(events).path());
+    QByteArray lines;
+    auto nameAfterNextEvent = [&]() -> QString {
+        lines += "{\"stage\":\"worker\",\"state\":\"running\",\"pipeline\":\"fast\",\"message_id\":\"" + message.toUtf8() + "\"}\n";
+        writeFile(events, lines);
+        std::optional<bool> folded;
+        f.model.refreshChatRun(chat, &f.model, [&](bool r) { folded = r; });
+        if (!waitFor("the read", [&] { return folded.has_value(); }) || !f.model.chatRun(chat) || !f.model.chatRun(chat)->document)
+            return u("(no document)");
+        return f.model.chatRun(chat)->document->name;
+    };
+    EXPECT_EQ(nameAfterNextEvent(), u("Fast"));
+
+    // The editor's save: a new revision, then a reload.
+    PipelineDocument edited = f.model.chatRun(chat)->document.value();
+    edited.name = u("Faster");
+    std::optional<PipelineWriteResult> saved;
+    f.model.client().pipelines().savePipeline(edited, 1, &f.model, [&](const PipelineWriteResult& r) { saved = r; });
+    ASSERT_TRUE(waitFor("the save", [&] { return saved.has_value(); }));
+    ASSERT_TRUE(f.reload());
+    EXPECT_EQ(nameAfterNextEvent(), u("Faster")) << "the run kept the document of an earlier revision";
+
+    // Deleted and made again under the same id, at revision 1 once more.
+    ASSERT_EQ(f.remove(u("fast")), true);
+    ASSERT_EQ(f.create(u("FAST")), Created(u("fast")));
+    EXPECT_EQ(nameAfterNextEvent(), u("FAST")) << "the run kept the deleted pipeline's document";
 }
 
 TEST(ModelPipelineLibrary, DeletingClearsEveryReferenceAndAFailureStillReloads)

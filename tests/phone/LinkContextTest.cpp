@@ -96,6 +96,17 @@ public:
         }
         return false;
     }
+    void recordAccessChange(const QUuid& productID, const QUuid& resourceID, ResourceAccess access) override
+    {
+        accessChanges.push_back({productID, resourceID, access});
+    }
+    struct AccessChange {
+        QUuid product;
+        QUuid resource;
+        ResourceAccess access;
+        bool operator==(const AccessChange&) const = default;
+    };
+    std::vector<AccessChange> accessChanges;
     void completeContext(ContextDTO context, const QUuid&, const std::optional<QUuid>& chatID,
                          std::function<void(ContextDTO)> done) override
     {
@@ -210,6 +221,8 @@ TEST(LinkContext, ListsTheProductsResourcesWithTheirAccessActions)
     ASSERT_EQ(api.actions.size(), 1u);
     EXPECT_EQ(api.actions[0].id, u"access:"_s + upper(shop.product.resources[1].id) + u":workspace"_s);
     EXPECT_EQ(api.actions[0].label, u"Can edit"_s);
+    // Letting agents edit takes a confirmation on the phone; asking first again does not.
+    EXPECT_EQ(api.actions[0].confirm, u"Let agents edit “API” without asking first?"_s);
 
     for (std::size_t i : {2u, 3u}) {
         const ResourceDTO& r = context.resources[i];
@@ -281,6 +294,14 @@ TEST(LinkContext, AnAccessActionSwitchesTheResourceOrSaysItIsStale)
     const QString toWorkspace = u"access:"_s + upper(shop.product.resources[1].id) + u":workspace"_s;
     EXPECT_EQ(shop.session.invoke(toSource), std::nullopt);
     EXPECT_EQ(shop.n.products[0].resources[0].access, ResourceAccess::Source);
+    EXPECT_EQ(shop.session.invoke(toWorkspace), std::nullopt);
+    EXPECT_EQ(shop.n.products[0].resources[1].access, ResourceAccess::Workspace);
+    using Change = FakeNeighbours::AccessChange;
+    EXPECT_EQ(shop.n.accessChanges,
+              (std::vector<Change>{{shop.product.id, shop.product.resources[0].id, ResourceAccess::Source},
+                                   {shop.product.id, shop.product.resources[1].id, ResourceAccess::Workspace}}))
+        << "every switch from the phone is recorded";
+    shop.n.products[0].resources[1].access = ResourceAccess::Source;
 
     // Asked again, the context offers the way back; the old id's handler is replaced, not added.
     ASSERT_TRUE(shop.context(std::nullopt).has_value());
@@ -295,6 +316,7 @@ TEST(LinkContext, AnAccessActionSwitchesTheResourceOrSaysItIsStale)
     shop.n.model.reset();
     EXPECT_EQ(shop.session.invoke(toWorkspace), stale);
     EXPECT_EQ(shop.n.products[0].resources[1].access, ResourceAccess::Source);
+    EXPECT_EQ(shop.n.accessChanges.size(), 2u) << "a stale action records nothing";
 }
 
 // Newest first; two made at the same moment keep their order.

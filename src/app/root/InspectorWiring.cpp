@@ -29,30 +29,13 @@ namespace orvane::app {
 
 namespace {
 
-// The chats' pipeline runs as the chat area keeps them, and whether work runs on a chat by
-// its phase; a chat area that went away keeps no runs.
+// Whether work runs on a chat, by its phase, which follows the engine's snapshot.
 class ChatAreaRunPort final : public ChatRunPort {
 public:
-    ChatAreaRunPort(AppModel& model, QPointer<ChatArea> chats)
+    explicit ChatAreaRunPort(AppModel& model)
         : m_model(model)
-        , m_chats(std::move(chats))
     {
-        if (m_chats)
-            connect(&m_chats->state(), &ChatState::changed, this, [this](const QUuid& chatID, ChatState::Aspect aspect) {
-                if (aspect == ChatState::Aspect::Run)
-                    emit changed(chatID);
-            });
-        // The phase follows the engine's snapshot.
         connect(&model, &AppModel::snapshotChanged, this, [this] { emit changed(QUuid()); });
-    }
-    [[nodiscard]] std::optional<ChatRun> run(const QUuid& chatID) const override
-    {
-        return m_chats ? m_chats->state().run(chatID) : std::nullopt;
-    }
-    void setRun(const QUuid& chatID, const std::optional<ChatRun>& run) override
-    {
-        if (m_chats)
-            m_chats->state().setRun(chatID, run);
     }
     [[nodiscard]] bool chatWorks(const QUuid& chatID) const override
     {
@@ -61,15 +44,14 @@ public:
 
 private:
     AppModel& m_model;
-    QPointer<ChatArea> m_chats;
 };
 
 class ModelInspectorNeighbours final : public InspectorNeighbours {
 public:
-    ModelInspectorNeighbours(AppModel& model, QPointer<ChatArea> chats)
+    explicit ModelInspectorNeighbours(AppModel& model)
         : m_model(model)
         , m_sheet(model)
-        , m_runs(model, std::move(chats))
+        , m_runs(model)
     {
     }
     [[nodiscard]] ChatRunPort* chatRuns() override { return &m_runs; }
@@ -181,7 +163,7 @@ private:
 
 QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QPointer<ChatArea> chats, QWidget* parent)
 {
-    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model, chats),
+    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model),
                               std::make_unique<ShellInspectorViewNeighbours>(model, shell, chats), parent);
 }
 

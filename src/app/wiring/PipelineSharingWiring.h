@@ -2,15 +2,22 @@
 
 #include "pipelines/sharing/PipelineSharingNeighbours.h"
 
+#include <QObject>
+
 namespace orvane {
 
 class AppModel;
 
 // The import and export sheets' neighbours over the application's model, its engine client
-// and the desktop. Main thread only; lives as long as the model.
-class PipelineSharingWiring final : public PipelineSharingNeighbours {
+// and the desktop. An installation or a publish goes on after its sheet and the screen that
+// opened it are gone, so the one the screens use lives with the model (`of`). Main thread only.
+class PipelineSharingWiring final : public QObject, public PipelineSharingNeighbours {
+    Q_OBJECT
 public:
-    explicit PipelineSharingWiring(AppModel& model) : m_model(model) {}
+    explicit PipelineSharingWiring(AppModel& model, QObject* parent = nullptr);
+
+    // The model's own, made on first use and kept until the model goes.
+    [[nodiscard]] static PipelineSharingWiring& of(AppModel& model);
 
     void fetchPipeline(const QString& source, const std::optional<QString>& folder,
                        std::function<void(const std::expected<PipelineImportPreview, PipelineImportFailure>&)> done) override;
@@ -25,9 +32,6 @@ public:
     [[nodiscard]] std::optional<QString> chooseExportFolder(const QString& prompt, const QString& message) override;
     void revealFolder(const QString& path) override;
     void openAddress(const QUrl& address) override;
-
-    // `base` when no row of the library has it, else the first of base-2, base-3, ... free.
-    [[nodiscard]] static QString freeID(const QString& base, const QList<PipelineSummary>& library);
 
 private:
     AppModel& m_model;

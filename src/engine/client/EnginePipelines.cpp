@@ -1,5 +1,6 @@
 #include "engine/client/EnginePipelines.h"
 
+#include "base/FilePaths.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/files/EngineFiles.h"
@@ -51,6 +52,11 @@ std::expected<T, PipelineToolError> refusedID(const QString& id)
 }
 
 } // namespace
+
+bool EnginePipelines::isPublishableName(const QString& name)
+{
+    return EngineNames::isSafeName(name) && !name.startsWith(QLatin1Char('.'));
+}
 
 // ---- running the tool ---------------------------------------------------------------------
 
@@ -187,24 +193,48 @@ void EnginePipelines::savePipeline(const PipelineDocument& document, std::option
 void EnginePipelines::pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID,
                                      QObject* context, std::function<void(const std::optional<PipelineDocument>&)> done) const
 {
-    if (folder && !folder->isEmpty()) {
-        if (const auto bytes = enginefiles::readBytes(*folder + QStringLiteral("/pipeline/pipeline.json"))) {
-            const auto parsed = json::parse(*bytes);
-            if (parsed) {
-                if (auto document = PipelineDocument::fromJson(*parsed)) {
-                    deliverLater(context, [done = std::move(done), d = std::move(*document)] { done(d); });
-                    return;
-                }
-            }
+    auto fromTool = [this, pipelineID, context](std::function<void(const std::optional<PipelineDocument>&)> then) {
+        if (pipelineID && !pipelineID->isEmpty()) {
+            showPipeline(*pipelineID, context, [then = std::move(then)](const std::optional<PipelineDetail>& detail) {
+                then(detail ? std::optional<PipelineDocument>(detail->document) : std::nullopt);
+            });
+            return;
         }
-    }
-    if (pipelineID && !pipelineID->isEmpty()) {
-        showPipeline(*pipelineID, context, [done = std::move(done)](const std::optional<PipelineDetail>& detail) {
-            done(detail ? std::optional<PipelineDocument>(detail->document) : std::nullopt);
-        });
+        deliverLater(context, [then = std::move(then)] { then(std::nullopt); });
+    };
+    if (!folder || folder->isEmpty()) {
+        fromTool(std::move(done));
         return;
     }
-    deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+    // Delivered to the client, which outlives this object, and handed on only while the
+    // caller is there.
+    m_client.perform(
+        &m_client,
+        [paths = m_client.paths(), file = *folder + QStringLiteral("/pipeline/pipeline.json")]() -> std::optional<PipelineDocument> {
+            // The folder comes from an event file others can write: only a frozen copy inside
+            // the engine's state folder (where every run folder lies) is read.
+            const QString root = FilePaths::resolvedExisting(paths.stateDir);
+            if (paths.stateDir.isEmpty() || !FilePaths::isInside(FilePaths::resolvedExisting(file), root, FilePaths::FolderItself::Outside))
+                return std::nullopt;
+            const auto bytes = enginefiles::readBytes(file);
+            if (!bytes)
+                return std::nullopt;
+            const auto parsed = json::parse(*bytes);
+            if (!parsed)
+                return std::nullopt;
+            auto document = PipelineDocument::fromJson(*parsed);
+            return document ? std::optional<PipelineDocument>(std::move(*document)) : std::nullopt;
+        },
+        [caller = QPointer<QObject>(context), hadCaller = context != nullptr, fromTool = std::move(fromTool),
+         done = std::move(done)](std::optional<PipelineDocument> document) mutable {
+            if (hadCaller && !caller)
+                return;
+            if (document) {
+                done(document);
+                return;
+            }
+            fromTool(std::move(done));
+        });
 }
 
 // ---- running the sharing script -----------------------------------------------------------
@@ -280,6 +310,14 @@ void EnginePipelines::installPipeline(const PipelineImportPreview& preview, cons
         });
         return;
     }
+    // The handle comes from the script's own answer, but it is still outside text on a
+    // command line: it must be one plain name the script cannot read as an option or a path.
+    if (!EngineNames::isSafeName(preview.quarantine)) {
+        deliverLater(context, [done = std::move(done)] {
+            done(std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{QStringLiteral("not a quarantine")}}));
+        });
+        return;
+    }
     runPipelineShare({QStringLiteral("install"), preview.quarantine, newID}, kInstallLimit, context,
                      [newID, done = std::move(done)](const PipelineShareRun& run) { done(PipelineAnswers::installed(run, newID)); });
 }
@@ -293,6 +331,13 @@ void EnginePipelines::exportPipeline(const QString& pipelineID, const QString& f
         deliverLater(context, [done = std::move(done), r = refusedID<QString>(pipelineID)] { done(r); });
         return;
     }
+    // An absolute folder can never be read as an option.
+    if (!QDir::isAbsolutePath(folder)) {
+        deliverLater(context, [done = std::move(done), why = QStringLiteral("--out needs an absolute folder: %1").arg(folder)] {
+            done(std::unexpected(PipelineToolError::message(why)));
+        });
+        return;
+    }
     runPipelineTool({QStringLiteral("export"), pipelineID, QStringLiteral("--out"), folder}, std::nullopt, kToolLimit,
                     context, [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::exported(run)); });
 }
@@ -300,6 +345,17 @@ void EnginePipelines::exportPipeline(const QString& pipelineID, const QString& f
 void EnginePipelines::publishPipeline(const QString& folder, const QString& repositoryName, Visibility visibility, QObject* context,
                                        std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const
 {
+    // The name reaches gh and git as an argument of their own: one plain name, never an option
+    // or a hidden folder.
+    if (!isPublishableName(repositoryName) || !QDir::isAbsolutePath(folder)) {
+        // Worded as the sharing script words its own refusals, which reach the user unchanged.
+        const QString why = isPublishableName(repositoryName) ? QStringLiteral("no exported pipeline in %1").arg(folder)
+                                                              : QStringLiteral("not a repository name: %1").arg(repositoryName);
+        deliverLater(context, [done = std::move(done), why] {
+            done(std::unexpected(PipelineToolError::message(why)));
+        });
+        return;
+    }
     QStringList args{QStringLiteral("publish"), folder, repositoryName};
     if (visibility == Visibility::Private)
         args << QStringLiteral("--private");

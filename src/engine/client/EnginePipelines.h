@@ -63,8 +63,9 @@ public:
                            std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
     void savePipeline(const PipelineDocument& document, std::optional<qint64> expectedRevision, QObject* context,
                       std::function<void(const PipelineWriteResult&)> done) const;
-    // The document a run used: "pipeline/pipeline.json" below `folder`, else the tool's copy of
-    // `pipelineID`, else nothing.
+    // The document a run used: "pipeline/pipeline.json" below `folder` when it lies inside the
+    // engine's state folder (read on the executor), else the tool's copy of `pipelineID`, else
+    // nothing.
     void pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID, QObject* context,
                        std::function<void(const std::optional<PipelineDocument>&)> done) const;
 
@@ -84,6 +85,9 @@ public:
                          std::function<void(const std::expected<QString, PipelineImportFailure>&)> done) const;
     void exportPipeline(const QString& pipelineID, const QString& folder, QObject* context,
                         std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
+    // A repository name that may go to the sharing script: letters, digits, "-", "_" and ".",
+    // not starting with "-" or ".".
+    [[nodiscard]] static bool isPublishableName(const QString& name);
     void publishPipeline(const QString& folder, const QString& repositoryName, Visibility visibility, QObject* context,
                          std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const;
     void validatePipeline(const PipelineDocument& document, Validation validation, QObject* context,

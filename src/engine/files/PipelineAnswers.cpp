@@ -104,23 +104,56 @@ std::optional<std::vector<PipelineSummary>> PipelineAnswers::library(const Pipel
     const QJsonArray array = rows.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto row = PipelineSummary::fromJson(array.at(i));
-        // All or none: a row that does not read means the answer is not one this
-        // application understands (the tool lists unreadable documents as "broken" rows).
-        if (!row) {
-            qCWarning(lcEngine, "pipeline library row %lld left out, and with it the whole list: %s", static_cast<long long>(i),
-                      qUtf8Printable(row.error().text()));
-            return std::nullopt;
+        if (row) {
+            library.push_back(std::move(*row));
+            continue;
         }
-        library.push_back(std::move(*row));
+        // One odd row must not empty the whole library: a row that still names its pipeline
+        // stays, marked as one that cannot be read, so the user sees it and can delete it.
+        const QJsonObject raw = array.at(i).toObject();
+        const QJsonValue id = raw.value(QStringLiteral("id"));
+        if (!id.isString() || id.toString().isEmpty()) {
+            qCWarning(lcEngine, "pipeline library row %lld left out, it names no pipeline: %s", static_cast<long long>(i),
+                      qUtf8Printable(row.error().text()));
+            continue;
+        }
+        qCWarning(lcEngine, "pipeline library row %s kept as unreadable: %s", qUtf8Printable(id.toString()),
+                  qUtf8Printable(row.error().text()));
+        PipelineSummary broken;
+        broken.id = id.toString();
+        const QJsonValue kind = raw.value(QStringLiteral("kind"));
+        broken.kind = kind.isString() ? kind.toString() : QStringLiteral("user");
+        if (const QJsonValue name = raw.value(QStringLiteral("name")); name.isString())
+            broken.name = name.toString();
+        const QJsonValue reason = raw.value(QStringLiteral("broken"));
+        broken.broken = reason.isString() ? reason.toString()
+                                          : QStringLiteral("the library's entry cannot be read (%1)").arg(row.error().text());
+        library.push_back(std::move(broken));
     }
     return library;
 }
 
 std::optional<PipelineRegistry> PipelineAnswers::registry(const PipelineToolRun& run)
 {
-    const auto answer = answerObject(run.answer);
+    auto answer = answerObject(run.answer);
     if (!answer)
         return std::nullopt;
+    // A module the application cannot read is left out, not the whole catalogue: its steps
+    // then show without module information, as any unknown module's do.
+    const QJsonValue modules = answer->value(QStringLiteral("modules"));
+    if (modules.isObject()) {
+        QJsonObject readable = modules.toObject();
+        for (auto it = readable.begin(); it != readable.end();) {
+            if (auto module = PipelineModuleSpec::fromJson(it.value()); !module) {
+                qCWarning(lcEngine, "pipeline module %s left out of the registry: %s", qUtf8Printable(it.key()),
+                          qUtf8Printable(module.error().text()));
+                it = readable.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        answer->insert(QStringLiteral("modules"), readable);
+    }
     return json::decode<PipelineRegistry>(*answer);
 }
 
@@ -137,7 +170,9 @@ std::optional<PipelineDetail> PipelineAnswers::detail(const PipelineToolRun& run
     PipelineDetail detail;
     detail.kind = textMember(answer, QStringLiteral("kind")).value_or(QStringLiteral("user"));
     detail.document = std::move(*document);
-    detail.validation = member<PipelineValidation>(*answer, QStringLiteral("validation")).value_or(emptyValidation());
+    const auto validation = member<PipelineValidation>(*answer, QStringLiteral("validation"));
+    detail.validation = validation.value_or(emptyValidation());
+    detail.validated = validation.has_value();
     return detail;
 }
 
@@ -201,7 +236,9 @@ std::expected<PipelineImportPreview, PipelineImportFailure> PipelineAnswers::fet
     preview.quarantine = *quarantine;
     preview.document = std::move(*document);
     preview.verdict = textMember(run.answer, QStringLiteral("verdict")).value_or(QStringLiteral("REJECT"));
-    preview.validation = member<PipelineValidation>(a, QStringLiteral("validation")).value_or(emptyValidation());
+    const auto validation = member<PipelineValidation>(a, QStringLiteral("validation"));
+    preview.validation = validation.value_or(emptyValidation());
+    preview.validated = validation.has_value();
     preview.skills = textList(a, QStringLiteral("skills"));
     preview.files = textList(a, QStringLiteral("files"));
     preview.ignored = textList(a, QStringLiteral("ignored"));

@@ -42,6 +42,9 @@ struct PipelineDetail {
     QString kind = QStringLiteral("user");
     PipelineDocument document;
     PipelineValidation validation;
+    // False when the answer held no validation that reads: `validation` is then only the
+    // empty stand-in, which must read as "not validated", never as "no issues".
+    bool validated = true;
 
     bool operator==(const PipelineDetail&) const = default;
 };
@@ -105,6 +108,9 @@ struct PipelineImportPreview {
     std::optional<QString> path;
     std::optional<QString> ref;
     std::optional<QString> sha;
+
+    // False when the answer held no validation that reads (see PipelineDetail::validated).
+    bool validated = true;
 
     bool operator==(const PipelineImportPreview&) const = default;
 };

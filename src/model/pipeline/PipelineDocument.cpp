@@ -89,6 +89,36 @@ QJsonObject writeTranslations(const PipelineDocument::Translations& tables)
     return out;
 }
 
+// The raw value of `key` when it is there (not null) but `readable` says it cannot be read.
+void keepUnread(QJsonObject& unread, const QJsonObject& object, const QString& key, bool (*readable)(const QJsonValue&))
+{
+    const QJsonValue raw = object.value(key);
+    if (!absent(raw) && !readable(raw))
+        unread.insert(key, raw);
+}
+
+bool isText(const QJsonValue& v)
+{
+    return v.isString();
+}
+
+bool isFlag(const QJsonValue& v)
+{
+    return v.isBool();
+}
+
+bool isNumber(const QJsonValue& v)
+{
+    return v.isDouble();
+}
+
+// Writes the raw value of `key` back when the field still holds the default that replaced it.
+void restoreUnread(QJsonObject& out, const QJsonObject& unread, const QString& key, bool stillDefault)
+{
+    if (stillDefault && unread.contains(key))
+        out.insert(key, unread.value(key));
+}
+
 } // namespace
 
 // ---- loop, origin, edge ------------------------------------------------------------------
@@ -204,6 +234,9 @@ std::expected<PipelineNode, DecodeError> PipelineNode::fromJson(const QJsonValue
     n.extra = collectExtra(r.object(), {QLatin1StringView("id"), QLatin1StringView("module"), QLatin1StringView("title"),
                                         QLatin1StringView("params"), QLatin1StringView("prompt"), QLatin1StringView("x"),
                                         QLatin1StringView("y")});
+    keepUnread(n.unread, r.object(), QStringLiteral("params"), [](const QJsonValue& v) { return v.isObject(); });
+    keepUnread(n.unread, r.object(), QStringLiteral("x"), isNumber);
+    keepUnread(n.unread, r.object(), QStringLiteral("y"), isNumber);
     return r.finish(std::move(n));
 }
 
@@ -223,6 +256,9 @@ QJsonObject PipelineNode::toJson() const
         o.insert(QStringLiteral("x"), *x);
     if (y)
         o.insert(QStringLiteral("y"), *y);
+    restoreUnread(o, unread, QStringLiteral("params"), !params);
+    restoreUnread(o, unread, QStringLiteral("x"), !x);
+    restoreUnread(o, unread, QStringLiteral("y"), !y);
     return o;
 }
 
@@ -261,6 +297,16 @@ std::expected<PipelineDocument, DecodeError> PipelineDocument::fromJson(const QJ
                             QLatin1StringView("builtin"), QLatin1StringView("executes"), QLatin1StringView("hidden"),
                             QLatin1StringView("armed"), QLatin1StringView("origin"), QLatin1StringView("nodes"),
                             QLatin1StringView("edges"), QLatin1StringView("i18n")});
+    const QJsonObject& object = r.object();
+    for (const char* key : {"schema", "name", "description", "version", "executes"})
+        keepUnread(d.unread, object, QString::fromLatin1(key), isText);
+    for (const char* key : {"builtin", "hidden", "armed"})
+        keepUnread(d.unread, object, QString::fromLatin1(key), isFlag);
+    keepUnread(d.unread, object, QStringLiteral("revision"),
+               [](const QJsonValue& v) { return json::decode<qint64>(v).has_value(); });
+    keepUnread(d.unread, object, QStringLiteral("origin"),
+               [](const QJsonValue& v) { return PipelineOrigin::fromJson(v).has_value(); });
+    keepUnread(d.unread, object, QStringLiteral("i18n"), [](const QJsonValue& v) { return readTranslations(v).has_value(); });
     return r.finish(std::move(d));
 }
 
@@ -294,6 +340,17 @@ QJsonObject PipelineDocument::toJson() const
     o.insert(QStringLiteral("edges"), edgeArray);
     if (i18n)
         o.insert(QStringLiteral("i18n"), writeTranslations(*i18n));
+    restoreUnread(o, unread, QStringLiteral("schema"), schema == QLatin1String(kSchema));
+    restoreUnread(o, unread, QStringLiteral("name"), name == id);
+    restoreUnread(o, unread, QStringLiteral("description"), description.isEmpty());
+    restoreUnread(o, unread, QStringLiteral("version"), !version);
+    restoreUnread(o, unread, QStringLiteral("revision"), revision == 1);
+    restoreUnread(o, unread, QStringLiteral("builtin"), !builtin);
+    restoreUnread(o, unread, QStringLiteral("executes"), !executes);
+    restoreUnread(o, unread, QStringLiteral("hidden"), !hidden);
+    restoreUnread(o, unread, QStringLiteral("armed"), !armed);
+    restoreUnread(o, unread, QStringLiteral("origin"), !origin);
+    restoreUnread(o, unread, QStringLiteral("i18n"), !i18n);
     return o;
 }
 

@@ -65,6 +65,8 @@ struct PipelineNode {
     std::optional<double> x;
     std::optional<double> y;
     QJsonObject extra;
+    // "params", "x" and "y" as read when they could not be read (see PipelineDocument::unread).
+    QJsonObject unread;
 
     // The module id without its namespace and version ("agent.claude").
     [[nodiscard]] QString moduleKey() const { return moduleKeyOf(module); }
@@ -98,6 +100,11 @@ struct PipelineDocument {
     std::vector<PipelineEdge> edges;
     std::optional<Translations> i18n;
     QJsonObject extra;
+    // Known keys whose value could not be read, exactly as they were. Each is written back in
+    // place of the default that stood in for it, for as long as the field still holds that
+    // default; a field given a value of its own is written instead. So reading and writing a
+    // document never destroys what this application could not make sense of.
+    QJsonObject unread;
 
     // The first node in document order with exactly this id.
     [[nodiscard]] const PipelineNode* nodeWithID(QStringView nodeID) const;

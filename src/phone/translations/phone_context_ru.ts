@@ -31,5 +31,9 @@
         <source>This was already handled on your computer.</source>
         <translation>Это уже сделано на вашем компьютере.</translation>
     </message>
+    <message>
+        <source>Let agents edit “%@” without asking first?</source>
+        <translation>Разрешить агентам редактировать «%@», не спрашивая сначала?</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,9 @@
         <source>This was already handled on your computer.</source>
         <translation>Це вже зроблено на вашому комп’ютері.</translation>
     </message>
+    <message>
+        <source>Let agents edit “%@” without asking first?</source>
+        <translation>Дозволити агентам редагувати «%@», не питаючи спершу?</translation>
+    </message>
 </context>
 </TS>

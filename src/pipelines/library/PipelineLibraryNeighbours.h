@@ -31,6 +31,8 @@ public:
     [[nodiscard]] virtual QList<Chat> chats() const = 0;
     [[nodiscard]] virtual std::vector<Automation> automations() const = 0;
 
+    // The last reading of the library failed: the rows are what an earlier one read, or none.
+    [[nodiscard]] virtual bool listingFailed() const = 0;
     // Reads the library anew; a failed read keeps the rows the model had.
     virtual void reload(QObject* context, std::function<void()> done) = 0;
     // A library-unique id for a pipeline of that name.

@@ -43,6 +43,20 @@ bool PipelineLibraryState::canCreate() const
     return m_n.offers(PipelineLibraryNeighbours::Operation::Create);
 }
 
+bool PipelineLibraryState::listingFailed() const
+{
+    return m_n.listingFailed();
+}
+
+bool PipelineLibraryState::knownToHaveNothingOfYourOwn() const
+{
+    const QList<PipelineSummary> library = m_n.library();
+    // Before the first reading ends an empty library says nothing yet; a failed one never does.
+    if (m_n.listingFailed() || (m_loading && library.isEmpty()))
+        return false;
+    return libraryrows::ownPipelines(library).isEmpty();
+}
+
 libraryrows::MenuOffers PipelineLibraryState::menuOffers(bool canShare) const
 {
     using Operation = PipelineLibraryNeighbours::Operation;

@@ -45,6 +45,10 @@ public:
     // The row menu's items that the model can carry out now, beside the export sheet's.
     [[nodiscard]] libraryrows::MenuOffers menuOffers(bool canShare) const;
     [[nodiscard]] bool canCreate() const;
+    // The engine could not list the library: the screen says so rather than showing an empty one.
+    [[nodiscard]] bool listingFailed() const;
+    // "Yours" is known to be empty: the library was read and has no row of the user's own.
+    [[nodiscard]] bool knownToHaveNothingOfYourOwn() const;
 
     // The screen came on: the first reload, which ends `loading` however it went.
     void start();

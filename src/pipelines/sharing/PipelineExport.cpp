@@ -3,9 +3,10 @@
 #include "model/common/UiText.h"
 #include "pipelines/sharing/Blanks.h"
 #include "pipelines/sharing/PipelineSharingNeighbours.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include <QDir>
-#include <QUuid>
+#include <QTemporaryDir>
 
 namespace orvane {
 
@@ -50,7 +51,7 @@ void PipelineExport::setPrivate(bool isPrivate)
 bool PipelineExport::isValidRepositoryName(const QString& name)
 {
     const QString trimmed = sharing::trimmedOfBlanks(name);
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('.')))
         return false;
     for (const QChar c : trimmed) {
         const char16_t u = c.unicode();
@@ -62,9 +63,21 @@ bool PipelineExport::isValidRepositoryName(const QString& name)
     return true;
 }
 
-QString PipelineExport::stagingFolder()
+bool PipelineExport::opensInBrowser(const QUrl& address)
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("orvane-publish-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return address.isValid() && address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           !address.host().isEmpty();
+}
+
+std::optional<QString> PipelineExport::makeStagingFolder()
+{
+    const QString root = PrivateTempFolder::path().value_or(QDir::tempPath());
+    // QTemporaryDir makes the folder 0700 under a name nobody could have taken before.
+    QTemporaryDir folder(root + QStringLiteral("/orvane-publish-XXXXXX"));
+    if (!folder.isValid())
+        return std::nullopt;
+    folder.setAutoRemove(false);
+    return folder.path();
 }
 
 void PipelineExport::setFailure(const PipelineToolError& error)
@@ -116,7 +129,13 @@ void PipelineExport::publish()
     emit changed();
     const QString name = sharing::trimmedOfBlanks(m_repository);
     const bool isPrivate = m_private;
-    const QString staging = stagingFolder();
+    const std::optional<QString> made = makeStagingFolder();
+    if (!made) {
+        m_failure = uiText("There is no private folder to prepare the repository in.");
+        finish();
+        return;
+    }
+    const QString staging = *made;
     m_neighbours.exportPipeline(
         m_pipelineID, staging,
         [self = shared_from_this(), name, isPrivate, staging](const std::expected<QString, PipelineToolError>& written) {

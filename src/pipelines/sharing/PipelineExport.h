@@ -35,17 +35,23 @@ public:
     void setRepository(const QString& name);
     void setPrivate(bool isPrivate);
 
-    // The name trimmed of spaces and tabs, not empty, of ASCII letters, digits, "-", "_", ".".
+    // The name trimmed of spaces and tabs, not empty, of ASCII letters, digits, "-", "_", ".",
+    // and not starting with "-" or "." (gh and git would read it as an option or a hidden
+    // folder).
     [[nodiscard]] static bool isValidRepositoryName(const QString& name);
+    // Only an https address goes to the browser; anything else the engine names is shown, not
+    // opened.
+    [[nodiscard]] static bool opensInBrowser(const QUrl& address);
     [[nodiscard]] bool canPublish() const { return !m_busy && isValidRepositoryName(m_repository); }
 
     // Asks for a folder, then has the tool write the pipeline into it and reveals it.
     void saveToFolder();
     void publish();
 
-    // Where publishing stages the export: "orvane-publish-" and a fresh UUID in the system's
-    // temporary folder.
-    [[nodiscard]] static QString stagingFolder();
+    // Makes the folder publishing stages the export in: "orvane-publish-" and a random part,
+    // mode 0700, in the application's private temporary folder (never the shared /tmp when
+    // there is one). None when it cannot be made.
+    [[nodiscard]] static std::optional<QString> makeStagingFolder();
 
 signals:
     void changed();

@@ -44,7 +44,23 @@ bool PipelineImport::canFetch() const
 
 bool PipelineImport::canInstall() const
 {
-    return m_stage == Stage::Preview && m_preview && m_preview->verdict != QLatin1String("REJECT");
+    if (m_stage != Stage::Preview || !m_preview || m_preview->verdict == QLatin1String("REJECT"))
+        return false;
+    return !needsConfirmation() || m_confirmed;
+}
+
+bool PipelineImport::needsConfirmation() const
+{
+    // Exactly "PASS": a verdict in another case, a new word or none at all is not a pass.
+    return m_preview && m_preview->verdict != QLatin1String("PASS");
+}
+
+void PipelineImport::setConfirmed(bool confirmed)
+{
+    if (m_confirmed == confirmed)
+        return;
+    m_confirmed = confirmed;
+    emit changed();
 }
 
 void PipelineImport::fetch()
@@ -67,6 +83,7 @@ void PipelineImport::fetch()
             }
             if (answer) {
                 self->m_preview = *answer;
+                self->m_confirmed = false;
                 self->m_stage = Stage::Preview;
                 emit self->changed();
                 return;
@@ -75,6 +92,12 @@ void PipelineImport::fetch()
             if (const auto* several = std::get_if<PipelineImportFailure::Several>(&answer.error().value))
                 self->m_candidates = several->candidates;
             self->m_failure = fetchFailureText(answer.error());
+            // Several pipelines but no list of them: without a word the form would look as if
+            // nothing had happened.
+            if (const auto* several = std::get_if<PipelineImportFailure::Several>(&answer.error().value);
+                several && several->candidates.empty())
+                self->m_failure = uiText("This repository holds several pipelines but did not say which. Type the folder of the one "
+                                         "you want under “Folder inside it, if it holds several”.");
             emit self->changed();
             emit self->addressShown();
         });
@@ -110,13 +133,16 @@ void PipelineImport::install()
         });
 }
 
-void PipelineImport::cancel()
+bool PipelineImport::cancel()
 {
     if (m_cancelled)
-        return;
+        return true;
+    if (!canCancel())
+        return false;
     m_cancelled = true;
     if (m_stage == Stage::Preview && m_preview)
         m_neighbours.discardImportedPipeline(*m_preview);
+    return true;
 }
 
 std::optional<QString> PipelineImport::fetchFailureText(const PipelineImportFailure& failure)

@@ -17,8 +17,8 @@ class PipelineSharingNeighbours;
 // the user, the installation. The engine decides every outcome; this holds the sheet's state
 // and turns the engine's answers into it.
 //
-// Made shared: a running download or installation keeps it alive, so an installation the
-// user left by closing the sheet still ends in the new pipeline. Main thread only.
+// Made shared: a running download or installation keeps it alive, so what a download the user
+// left brings is still dropped from the quarantine. Main thread only.
 class PipelineImport final : public QObject, public std::enable_shared_from_this<PipelineImport> {
     Q_OBJECT
 public:
@@ -40,16 +40,25 @@ public:
     // "Download and check": the address trimmed of spaces and tabs is not empty. A line break
     // alone enables it; fetch trims those too and then does nothing.
     [[nodiscard]] bool canFetch() const;
-    // "Add to my pipelines": a preview the audit did not reject.
+    // "Add to my pipelines": a preview the audit passed, or one it neither passed nor
+    // rejected that the user has said they read. A rejected one is never added.
     [[nodiscard]] bool canInstall() const;
+    // The preview's verdict is not a plain "PASS", so adding it takes the user's word.
+    [[nodiscard]] bool needsConfirmation() const;
+    [[nodiscard]] bool confirmed() const { return m_confirmed; }
+    void setConfirmed(bool confirmed);
+    // Leaving is refused while the engine installs: the sheet would say it was cancelled
+    // while the pipeline still arrives and the window moves to it.
+    [[nodiscard]] bool canCancel() const { return m_stage != Stage::Installing; }
 
     void fetch();
     // The user picked one of the repository's pipelines: fetch that folder.
     void chooseCandidate(const QString& folder);
     void install();
-    // The user left the sheet. A preview's quarantine is dropped; running work goes on, and
-    // a download that ends after this is dropped too, since nobody can add it any more.
-    void cancel();
+    // The user left the sheet. A preview's quarantine is dropped; a running download goes on,
+    // and what it brings is dropped too, since nobody can add it any more. Does nothing while
+    // installing (see canCancel); false then.
+    bool cancel();
     [[nodiscard]] bool cancelled() const { return m_cancelled; }
 
     // The texts of the engine's failures.
@@ -73,6 +82,7 @@ private:
     std::vector<QString> m_candidates;
     std::optional<QString> m_failure;
     std::optional<PipelineImportPreview> m_preview;
+    bool m_confirmed = false;
     bool m_cancelled = false;
 };
 

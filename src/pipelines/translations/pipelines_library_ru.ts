@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Кто-то тем временем изменил этот конвейер.</translation>
+        <translation>Тем временем кто-то изменил этот конвейер.</translation>
     </message>
     <message>
         <source>Use for new chats</source>

@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Хтось тим часом змінив цей конвеєр.</translation>
+        <translation>Тим часом хтось змінив цей конвеєр.</translation>
     </message>
     <message>
         <source>Use for new chats</source>

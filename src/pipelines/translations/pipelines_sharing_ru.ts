@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Кто-то тем временем изменил этот конвейер.</translation>
+        <translation>Тем временем кто-то изменил этот конвейер.</translation>
     </message>
     <message>
         <source>Saved to </source>
@@ -62,6 +62,14 @@
     <message>
         <source>Export here</source>
         <translation>Экспортировать сюда</translation>
+    </message>
+    <message>
+        <source>This repository holds several pipelines but did not say which. Type the folder of the one you want under “Folder inside it, if it holds several”.</source>
+        <translation>В этом репозитории несколько конвейеров, но не сказано, какие именно. Введите папку нужного в поле «Папка в нём, если их там несколько».</translation>
+    </message>
+    <message>
+        <source>There is no private folder to prepare the repository in.</source>
+        <translation>Нет приватной папки, чтобы подготовить в ней репозиторий.</translation>
     </message>
 </context>
 </TS>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Someone changed this pipeline in the meantime.</source>
-        <translation>Хтось тим часом змінив цей конвеєр.</translation>
+        <translation>Тим часом хтось змінив цей конвеєр.</translation>
     </message>
     <message>
         <source>Saved to </source>
@@ -62,6 +62,14 @@
     <message>
         <source>Export here</source>
         <translation>Експортувати сюди</translation>
+    </message>
+    <message>
+        <source>This repository holds several pipelines but did not say which. Type the folder of the one you want under “Folder inside it, if it holds several”.</source>
+        <translation>У цьому репозиторії кілька конвеєрів, але не сказано, які саме. Введіть теку потрібного в полі «Тека в ньому, якщо їх там кілька».</translation>
+    </message>
+    <message>
+        <source>There is no private folder to prepare the repository in.</source>
+        <translation>Немає приватної теки, щоб підготувати в ній репозиторій.</translation>
     </message>
 </context>
 </TS>

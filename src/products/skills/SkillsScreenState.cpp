@@ -123,14 +123,23 @@ void SkillsScreenState::load(Force force)
     if (m_loading || (force == Force::No && m_inventory.loaded))
         return;
     m_loading = true;
+    m_reloadPending = false;
     emit changed(Aspect::Loading);
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        emit changed(Aspect::LoadFailed);
+    }
     const bool focusMoved = !m_focusID;
     defaultFocus();
     if (focusMoved && m_focusID)
         refreshFocusUse();
-    m_neighbours.loadSkillInventory(EngineSkills::Scan::Fast, this, [this](const SkillInventory& quick) {
-        m_inventory = quick;
-        emit changed(Aspect::Inventory);
+    const quint64 changes = m_changes;
+    m_neighbours.loadSkillInventory(EngineSkills::Scan::Fast, this, [this, changes](const SkillInventory& quick) {
+        // A readable inventory is never traded for one that could not be read.
+        if (changes == m_changes && (quick.loaded || !m_inventory.loaded)) {
+            m_inventory = quick;
+            emit changed(Aspect::Inventory);
+        }
         // The counted inventory and the focus's uses run together; the counted one is
         // applied once both ended.
         struct Join {
@@ -138,15 +147,24 @@ void SkillsScreenState::load(Force force)
             std::optional<SkillInventory> full;
         };
         auto join = std::make_shared<Join>();
-        const auto finish = [this, join] {
+        const auto finish = [this, join, changes, quickRead = quick.loaded] {
             if (--join->left > 0)
                 return;
-            if (join->full && join->full->loaded) {
+            const bool fullRead = join->full && join->full->loaded;
+            // Answers asked before a delete or update ended may still list what it changed.
+            const bool current = changes == m_changes;
+            if (current && fullRead) {
                 m_inventory = *join->full;
                 emit changed(Aspect::Inventory);
             }
             m_loading = false;
             emit changed(Aspect::Loading);
+            if (current && !quickRead && !fullRead) {
+                m_loadFailed = true;
+                emit changed(Aspect::LoadFailed);
+            }
+            if (m_reloadPending)
+                load(Force::Yes);
         };
         refreshFocusUse(finish);
         m_neighbours.loadSkillInventory(EngineSkills::Scan::Full, this, [join, finish](const SkillInventory& full) {
@@ -154,6 +172,15 @@ void SkillsScreenState::load(Force force)
             finish();
         });
     });
+}
+
+void SkillsScreenState::reloadAfterChange()
+{
+    ++m_changes;
+    if (m_loading)
+        m_reloadPending = true;
+    else
+        load(Force::Yes);
 }
 
 void SkillsScreenState::refreshFocusUse()
@@ -279,7 +306,7 @@ void SkillsScreenState::run(Action action, const InstalledSkill& skill)
             m_failure = result.message;
             emit changed(Aspect::Failure);
         }
-        load(Force::Yes);
+        reloadAfterChange();
     };
     if (action == Action::Delete)
         m_neighbours.deleteSkill(skill, actionProduct(), this, std::move(finished));

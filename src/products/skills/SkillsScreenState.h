@@ -22,11 +22,15 @@ class SkillsScreenNeighbours;
 // way. A load lists quickly, then reads the counted inventory and the focus's uses together
 // and applies the counted one only when both ended. Counting uses and reading the repository
 // run off the main thread, and their results are applied only while the focus folder is still
-// the one they were computed for. Nothing survives the state. Main thread only.
+// the one they were computed for. A delete or update that ends while a load runs has the
+// inventory read again once that load ends, and that load's answers, asked before the change,
+// are dropped. An answer that cannot be read never replaces a readable inventory; a load of
+// which neither answer could be read is a failure the screen offers to retry. Nothing
+// survives the state. Main thread only.
 class SkillsScreenState final : public QObject {
     Q_OBJECT
 public:
-    enum class Aspect { Inventory, Loading, Focus, Use, Fits, Query, Busy, Failure, PendingRemoval, Products };
+    enum class Aspect { Inventory, Loading, LoadFailed, Focus, Use, Fits, Query, Busy, Failure, PendingRemoval, Products };
     enum class Force { No, Yes };
 
     // `neighbours` outlives the state.
@@ -34,6 +38,8 @@ public:
 
     [[nodiscard]] const SkillInventory& inventory() const { return m_inventory; }
     [[nodiscard]] bool loading() const { return m_loading; }
+    // The last load ended with neither answer readable.
+    [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] const QString& query() const { return m_query; }
     [[nodiscard]] const std::optional<QString>& busySkill() const { return m_busySkill; }
     [[nodiscard]] const std::optional<QString>& failure() const { return m_failure; }
@@ -77,6 +83,7 @@ signals:
 private:
     enum class Action { Delete, Update };
     void run(Action action, const InstalledSkill& skill);
+    void reloadAfterChange();
     void defaultFocus();
     void refreshFocusUse(std::function<void()> done);
     [[nodiscard]] std::optional<QUuid> actionProduct() const;
@@ -84,6 +91,10 @@ private:
     SkillsScreenNeighbours& m_neighbours;
     SkillInventory m_inventory;
     bool m_loading = false;
+    bool m_loadFailed = false;
+    // Deletes and updates ended so far: a load's answers count only while none ended since it began.
+    quint64 m_changes = 0;
+    bool m_reloadPending = false;
     QString m_query;
     std::optional<QString> m_busySkill;
     std::optional<QString> m_failure;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -89,9 +90,16 @@ TEST(PipelineLibraryWiring, TheScreenShowsTheEnginesPipelinesAndFollowsTheModel)
     EXPECT_EQ(tagsOf(*screen, QStringLiteral("mine")), QStringList({QStringLiteral("DEFAULT")}));
     EXPECT_TRUE(tagsOf(*screen, before).isEmpty());
 
-    // No editor and no operations of the model's own yet: nothing offers them.
-    EXPECT_FALSE(screen->newButton()->isVisible());
-    EXPECT_FALSE(screen->importButton()->isVisible());
+    // Making, importing and sharing are offered; opening is not while the window has no editor.
+    EXPECT_TRUE(screen->newButton()->isVisible());
+    EXPECT_TRUE(screen->importButton()->isVisible());
+    QStringList items;
+    for (QAction* action : screen->rowMenu(QStringLiteral("mine"))->actions()) {
+        if (!action->isSeparator())
+            items.append(action->text());
+    }
+    EXPECT_EQ(items, QStringList({QStringLiteral("Make a copy…"), QStringLiteral("Share…"), QStringLiteral("Delete pipeline…")}))
+        << "no Open without an editor, no Use for new chats on the default";
     factory.reset();
 }
 
@@ -114,6 +122,13 @@ TEST(PipelineLibraryWiring, AFailedReadKeepsTheRowsTheModelHad)
     ASSERT_TRUE(waitFor("the first reload", [&] { return !screen->state().loading(); }, std::chrono::seconds(60)));
     EXPECT_EQ(model.pipelineLibrary().size(), 1);
     EXPECT_EQ(screen->shownIDs(true), QStringList({QStringLiteral("kept")}));
+    EXPECT_TRUE(screen->unreadLine()->isVisible()) << "the failed listing is said";
+
+    // With nothing held, a failed listing is never an empty library.
+    model.setPipelineLibrary({});
+    EXPECT_TRUE(screen->shownIDs(true).isEmpty());
+    EXPECT_FALSE(screen->emptyOwnCard()->isVisible());
+    EXPECT_TRUE(screen->unreadLine()->isVisible());
     factory.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "ConversationTestSupport.h"
 #include "chat/find/ConversationContext.h"
+#include "model/chat/ChatSessionBinding.h"
 #include "chat/views/conversation/ArchivedChatBar.h"
 #include "chat/views/conversation/ChatOutcomeActions.h"
 #include "chat/views/conversation/ConversationView.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +102,40 @@ protected:
     ScriptedOperations m_operations;
     ManualScheduler m_clock;
 };
+
+// The shown chat's pipeline run is read while the view shows the chat, through the model's
+// one follow of it, which ends with the view.
+TEST_F(ConversationViewTest, FollowsTheShownChatsRunWhileItShowsIt)
+{
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("conversation-run"));
+    binding.activeRunID = QStringLiteral("run-1");
+    binding.startedAt = m_fixture.clockNow;
+    m_model.conversations().setSession(binding, m_chat.id);
+    const ConversationEntry message = entry(ConversationEntry::Kind::User, QStringLiteral("Make it so"), m_chat.id);
+    m_model.conversations().append(message);
+    const QString run = m_fixture.engineState + QStringLiteral("/runs/run-1");
+    QDir().mkpath(run);
+    writeFile(run + QStringLiteral("/run-events.jsonl"),
+              "{\"stage\":\"pipeline\",\"state\":\"running\",\"pipeline\":\"fast\",\"message_id\":\""
+                  + message.id.toString(QUuid::WithoutBraces).toUpper().toUtf8() + "\"}\n");
+
+    std::weak_ptr<ChatRunFollow> follow;
+    {
+        const auto view = makeView();
+        ASSERT_TRUE(waitFor("the run", [&] { return m_model.chatRun(m_chat.id).has_value(); }));
+        EXPECT_TRUE(m_model.chatRun(m_chat.id)->graph.overall.is<RunOverall::Preparing>());
+        follow = m_model.followChatRun(m_chat.id);
+        EXPECT_FALSE(follow.expired());
+
+        view->hide();
+        EXPECT_TRUE(follow.expired()) << "the hidden view still follows its chat";
+        view->show();
+        follow = m_model.followChatRun(m_chat.id);
+        EXPECT_FALSE(follow.expired()) << "showing the view again did not follow the chat anew";
+    }
+    EXPECT_TRUE(follow.expired()) << "the view went, yet its chat is still followed";
+}
 
 TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)
 {

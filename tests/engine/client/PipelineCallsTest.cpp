@@ -185,6 +185,51 @@ TEST(PipelineCalls, FetchRefusesDangerousAddressesWithoutRunningTheScript)
     EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "https://github.com/o/r", "--path", "pipelines/x"}));
 }
 
+// Names and handles that would reach gh, git or the script as options or paths are refused
+// before anything runs; the ones that pass reach the script as arguments of their own.
+TEST(PipelineCalls, SharingValuesThatCouldBeOptionsNeverReachTheScript)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    using Url = std::expected<QUrl, PipelineToolError>;
+    using Installed = std::expected<QString, PipelineImportFailure>;
+    const QString folder = makeTempDir(QStringLiteral("export"));
+    for (const QString& name : {QStringLiteral("-R"), QStringLiteral("--public"), QStringLiteral(".hidden"), QStringLiteral(".."),
+                                QStringLiteral("a b"), QStringLiteral("a/b"), QStringLiteral("$(id)"), QStringLiteral("")}) {
+        const auto r = awaitReply<Url>([&](QObject* c, auto done) {
+            client.pipelines().publishPipeline(folder, name, EnginePipelines::Visibility::Public, c, done);
+        });
+        EXPECT_FALSE(r) << name.toStdString();
+        EXPECT_FALSE(EnginePipelines::isPublishableName(name)) << name.toStdString();
+    }
+    EXPECT_FALSE((awaitReply<Url>([&](QObject* c, auto done) {
+        client.pipelines().publishPipeline(QStringLiteral("-folder"), QStringLiteral("ok"), EnginePipelines::Visibility::Public, c, done);
+    })));
+    EXPECT_FALSE((awaitReply<std::expected<QString, PipelineToolError>>(
+        [&](QObject* c, auto done) { client.pipelines().exportPipeline(QStringLiteral("research"), QStringLiteral("--out"), c, done); })));
+    for (const QString& quarantine : {QStringLiteral("-q"), QStringLiteral("../../pipelines"), QStringLiteral("")}) {
+        PipelineImportPreview preview;
+        preview.quarantine = quarantine;
+        EXPECT_FALSE((awaitReply<Installed>([&](QObject* c, auto done) { client.pipelines().installPipeline(preview, "new", c, done); })))
+            << quarantine.toStdString();
+    }
+    EXPECT_EQ(engine.runs("pipeline-share.sh"), 0);
+    EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
+
+    engine.answer("pipeline-share.sh", "{\"url\":\"https://github.com/octo/my.pipes_2\"}\n");
+    const auto published = awaitReply<Url>([&](QObject* c, auto done) {
+        client.pipelines().publishPipeline(folder, QStringLiteral("my.pipes_2"), EnginePipelines::Visibility::Private, c, done);
+    });
+    EXPECT_EQ(published, QUrl(QStringLiteral("https://github.com/octo/my.pipes_2")));
+    EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"publish", folder, "my.pipes_2", "--private"}));
+
+    engine.answer("pipeline-share.sh", "", "no\n", 3);
+    const QString awkwardFolder = QStringLiteral("a&b/it's \"q\"/$(touch pwned)");
+    (void)awaitReply<std::expected<PipelineImportPreview, PipelineImportFailure>>(
+        [&](QObject* c, auto done) { client.pipelines().fetchPipeline("octo/pipes", awkwardFolder, c, done); });
+    EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "octo/pipes", "--path", awkwardFolder}));
+}
+
 TEST(PipelineCalls, ToolServersReadStdoutOnly)
 {
     ScriptedEngine engine(kPrograms);
@@ -358,7 +403,7 @@ TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
 {
     ScriptedEngine engine(kPrograms);
     const SupervisorClient client = makeClient();
-    const QString folder = makeTempDir(QStringLiteral("run"));
+    const QString folder = client.paths().stateDir + QStringLiteral("/runs/run-frozen");
     writeFile(folder + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"kept","nodes":[],"edges":[]})");
     const auto kept = awaitReply<std::optional<PipelineDocument>>(
         [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(folder, QStringLiteral("research"), c, done); });
@@ -376,6 +421,38 @@ TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
     EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
         [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(std::nullopt, std::nullopt, c, done); }));
     EXPECT_EQ(engine.runs("pipeline-tool.py"), 1);
+}
+
+// The folder is named by an event file others can write: a copy outside the engine's state
+// folder, or reached through a link that leads out of it, is never read.
+TEST(PipelineCalls, ARunsFolderOutsideTheEngineStateIsNotRead)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    const QString outside = makeTempDir(QStringLiteral("planted"));
+    writeFile(outside + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"planted","nodes":[],"edges":[]})");
+    const QString runs = client.paths().stateDir + QStringLiteral("/runs");
+    QDir().mkpath(runs);
+    QFile::remove(runs + QStringLiteral("/run-link"));
+    ASSERT_TRUE(QFile::link(outside, runs + QStringLiteral("/run-link")));
+    const struct {
+        const char* what;
+        QString folder;
+    } cases[] = {
+        {"a folder elsewhere", outside},
+        {"a way out with \"..\"", runs + QLatin1Char('/') + QDir(runs).relativeFilePath(outside)},
+        {"a link inside that leads out", runs + QStringLiteral("/run-link")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
+            [&](QObject* x, auto done) { client.pipelines().pipelineOfRun(c.folder, std::nullopt, x, done); }))
+            << c.what;
+        engine.answer("pipeline-tool.py", R"({"kind":"builtin","pipeline":{"id":"research"}})");
+        const auto shown = awaitReply<std::optional<PipelineDocument>>(
+            [&](QObject* x, auto done) { client.pipelines().pipelineOfRun(c.folder, QStringLiteral("research"), x, done); });
+        ASSERT_TRUE(shown) << c.what;
+        EXPECT_EQ(shown->id, "research") << c.what << ": the planted copy was read";
+    }
 }
 
 } // namespace

@@ -84,17 +84,71 @@ TEST(PipelineAnswers, LibraryNeedsStatusZeroAndAPipelinesArray)
     EXPECT_FALSE(PipelineAnswers::library(tool("no answer")));
 }
 
-TEST(PipelineAnswers, OneBadLibraryRowMakesTheWholeListUnreadable)
+TEST(PipelineAnswers, ABadLibraryRowStaysAsUnreadableAndTheOthersRead)
 {
-    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(
-        R"({"pipelines":[{"id":"a","kind":"builtin"},{"id":"b","kind":"user","nodes":"three"},{"id":"c","kind":"user"}]})"))));
-    EXPECT_FALSE(PipelineAnswers::library(tool(QStringLiteral(R"({"pipelines":[{"id":"a","kind":"builtin"},7]})"))));
+    const struct {
+        const char* row;
+        std::optional<const char*> id; // none: the row names no pipeline and is left out
+        const char* kind;
+        std::optional<const char*> name;
+    } cases[] = {
+        {R"({"id":"b","kind":"user","nodes":"three"})", "b", "user", std::nullopt},
+        {R"({"id":"u","kind":"user","name":"Daily","updated":"yesterday"})", "u", "user", "Daily"},
+        {R"({"id":"k","name":7,"errors":1.5})", "k", "user", std::nullopt},
+        {R"({"id":"x","kind":"builtin","armed":"no"})", "x", "builtin", std::nullopt},
+        {"7", std::nullopt, "", std::nullopt},
+        {R"({"id":3,"kind":"user"})", std::nullopt, "", std::nullopt},
+        {R"({"kind":"user"})", std::nullopt, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto library = PipelineAnswers::library(tool(QStringLiteral(R"({"pipelines":[{"id":"a","kind":"builtin"},%1,{"id":"c","kind":"user"}]})")
+                                                                .arg(QString::fromUtf8(c.row))));
+        ASSERT_TRUE(library) << c.row;
+        ASSERT_EQ(library->size(), c.id ? 3u : 2u) << c.row;
+        EXPECT_EQ(library->front().id, "a") << c.row;
+        EXPECT_FALSE(library->front().broken) << c.row;
+        EXPECT_EQ(library->back().id, "c") << c.row;
+        EXPECT_FALSE(library->back().broken) << c.row;
+        if (!c.id)
+            continue;
+        const PipelineSummary& bad = library->at(1);
+        EXPECT_EQ(bad.id, *c.id);
+        EXPECT_EQ(bad.kind, c.kind) << c.row;
+        EXPECT_EQ(bad.name, c.name ? std::optional<QString>(*c.name) : std::nullopt) << c.row;
+        ASSERT_TRUE(bad.broken) << c.row << ": a row that does not read must never look usable";
+        EXPECT_FALSE(bad.broken->isEmpty()) << c.row;
+    }
+    // The engine's own reason wins when the row carries one.
+    const auto withReason = PipelineAnswers::library(
+        tool(QStringLiteral(R"({"pipelines":[{"id":"b","kind":"user","nodes":"three","broken":"pipeline.json: bad JSON"}]})")));
+    ASSERT_TRUE(withReason);
+    EXPECT_EQ(withReason->at(0).broken, "pipeline.json: bad JSON");
+
     const auto library = PipelineAnswers::library(tool(QStringLiteral(
         R"({"pipelines":[{"id":"c","kind":"user","steps":["x",null]},{"id":"a","kind":"builtin"}]})")));
     ASSERT_TRUE(library);
     ASSERT_EQ(library->size(), 2u);
     EXPECT_EQ(library->at(0).id, "c"); // the tool's order
     EXPECT_EQ(library->at(1).id, "a");
+}
+
+TEST(PipelineAnswers, AModuleThatDoesNotReadCostsOnlyItself)
+{
+    // One answer line: a module without "phase", one that is no object, and two good ones.
+    const QString registry = QStringLiteral(
+        R"({"schema":"s","types":{},"review_ceiling":5,"review_default":2,"modules":{)"
+        R"("agent.claude":{"t":"Claude","cat":"agent","phase":"work","v":"1","exec":true},)"
+        R"("gate.new":{"t":"New","cat":"gate","v":"1"},"flow.odd":"not a module",)"
+        R"("out.reply":{"t":"Reply","cat":"out","phase":"out","v":"1"}}})");
+    const auto read = PipelineAnswers::registry(tool(registry));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->modules.size(), 2u);
+    EXPECT_TRUE(read->modules.contains(QStringLiteral("agent.claude")));
+    EXPECT_TRUE(read->modules.contains(QStringLiteral("out.reply")));
+    EXPECT_EQ(read->reviewDefault, 2);
+    // The catalogue's own frame is still required.
+    EXPECT_FALSE(PipelineAnswers::registry(tool(QStringLiteral(R"({"schema":"s","types":{},"review_ceiling":5,"modules":{}})"))));
+    EXPECT_FALSE(PipelineAnswers::registry(tool(QStringLiteral(R"({"schema":"s","types":{},"review_ceiling":5,"review_default":2,"modules":[]})"))));
 }
 
 TEST(PipelineAnswers, RegistryIsReadWhateverTheExitStatus)
@@ -126,6 +180,35 @@ TEST(PipelineAnswers, ShowFallsBackToUserKindAndTheEmptyValidation)
     EXPECT_FALSE(PipelineAnswers::detail(tool(QStringLiteral("{\"kind\":\"user\"}"))));
     EXPECT_FALSE(PipelineAnswers::detail(tool(QStringLiteral("{\"pipeline\":%1}").arg(kDocument), 3)));
     EXPECT_FALSE(PipelineAnswers::detail(tool(QStringLiteral("{\"pipeline\":\"research\"}"))));
+}
+
+// A validation the answer does not carry, or one that does not read, is only the empty
+// stand-in: it is marked as not validated, so no screen can read it as "no issues".
+TEST(PipelineAnswers, AMissingOrUnreadableValidationReadsAsNotValidated)
+{
+    const struct {
+        const char* validation; // the member as written, or none
+        bool validated;
+    } cases[] = {
+        {nullptr, false},
+        {R"("validation":null)", false},
+        {R"("validation":"ok")", false},
+        {R"("validation":{"issues":[],"guarantees":[]})", false}, // no "needs": unreadable
+        {R"("validation":{"ok":true,"issues":[],"guarantees":[],"needs":[]})", true},
+    };
+    for (const auto& c : cases) {
+        const QString member = c.validation ? QStringLiteral(",") + QString::fromUtf8(c.validation) : QString();
+        const auto detail = PipelineAnswers::detail(tool(QStringLiteral("{\"pipeline\":%1%2}").arg(kDocument, member)));
+        ASSERT_TRUE(detail) << (c.validation ? c.validation : "none");
+        EXPECT_EQ(detail->validated, c.validated) << (c.validation ? c.validation : "none");
+        const auto preview = PipelineAnswers::fetched(share(QStringLiteral("{\"quarantine\":\"q-0123456789abcdef\",\"pipeline\":%1%2}").arg(kDocument, member)));
+        ASSERT_TRUE(preview) << (c.validation ? c.validation : "none");
+        EXPECT_EQ(preview->validated, c.validated) << (c.validation ? c.validation : "none");
+        if (!c.validated) {
+            EXPECT_EQ(detail->validation, PipelineValidation{});
+            EXPECT_EQ(preview->validation, PipelineValidation{});
+        }
+    }
 }
 
 TEST(PipelineAnswers, Duplicate)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvane;
 
 namespace {
@@ -82,9 +84,71 @@ TEST(PipelineDocument, BadOptionalValuesFallBackToDefaults)
     // A known key that could not be read is not kept as an extra.
     EXPECT_TRUE(d->extra.isEmpty());
     EXPECT_TRUE(d->nodes[0].extra.isEmpty());
+    // What could not be read is written back as it was, not replaced by the defaults (a null
+    // is no value and stays out).
     EXPECT_EQ(written(*d),
-              QByteArray(R"({"description":"","edges":[],"id":"p","name":"p","nodes":[{"id":"a","module":"m","y":3.5}],)"
-                         R"("revision":1,"schema":"orvane.pipeline/1"})"));
+              QByteArray(R"({"builtin":"yes","description":false,"edges":[],"executes":{},"hidden":0,)"
+                         R"("i18n":{"en":{"name":"N"},"uk":{"name":2}},"id":"p","name":7,)"
+                         R"("nodes":[{"id":"a","module":"m","params":[1],"x":"12","y":3.5}],)"
+                         R"("origin":{"kind":"github","sha":5},"revision":2.5,"schema":4,"version":1})"));
+}
+
+// A field the user gave a value of its own is written with that value; the others keep what
+// was read. Each case: the document, the edit, and the output that must hold.
+TEST(PipelineDocument, AnEditedFieldReplacesWhatCouldNotBeRead)
+{
+    const char* text = R"({"id":"p","name":7,"origin":{"kind":1},"i18n":{"en":{"name":null}},"armed":"no",)"
+                       R"("nodes":[{"id":"a","module":"m","params":"fast","x":"left"}]})";
+    const struct {
+        const char* what;
+        std::function<void(PipelineDocument&)> edit;
+        const char* written;
+    } cases[] = {
+        {"nothing edited", [](PipelineDocument&) {},
+         R"({"armed":"no","description":"","edges":[],"i18n":{"en":{"name":null}},"id":"p","name":7,)"
+         R"("nodes":[{"id":"a","module":"m","params":"fast","x":"left"}],"origin":{"kind":1},"revision":1,)"
+         R"("schema":"orvane.pipeline/1"})"},
+        {"renamed, switched on, given params and a place",
+         [](PipelineDocument& d) {
+             d.name = QStringLiteral("Daily");
+             d.armed = true;
+             d.nodes[0].params = QJsonObject{{QStringLiteral("mode"), QStringLiteral("slow")}};
+             d.nodes[0].x = 12;
+         },
+         R"({"armed":true,"description":"","edges":[],"i18n":{"en":{"name":null}},"id":"p","name":"Daily",)"
+         R"("nodes":[{"id":"a","module":"m","params":{"mode":"slow"},"x":12}],"origin":{"kind":1},"revision":1,)"
+         R"("schema":"orvane.pipeline/1"})"},
+        {"a new origin and translations",
+         [](PipelineDocument& d) {
+             PipelineOrigin file;
+             file.kind = QStringLiteral("file");
+             d.origin = file;
+             d.i18n = PipelineDocument::Translations{{QStringLiteral("en"), {{QStringLiteral("name"), QStringLiteral("N")}}}};
+         },
+         R"({"armed":"no","description":"","edges":[],"i18n":{"en":{"name":"N"}},"id":"p","name":7,)"
+         R"("nodes":[{"id":"a","module":"m","params":"fast","x":"left"}],"origin":{"kind":"file"},"revision":1,)"
+         R"("schema":"orvane.pipeline/1"})"},
+    };
+    for (const auto& c : cases) {
+        auto d = readDocument(text);
+        ASSERT_TRUE(d.has_value());
+        c.edit(*d);
+        EXPECT_EQ(written(*d), QByteArray(c.written)) << c.what;
+    }
+}
+
+// Integers beyond 2^53 are written back digit for digit, not rounded through a double.
+TEST(PipelineDocument, LargeIntegersKeepEveryDigit)
+{
+    const char* text = R"({"edges":[],"future":9007199254740993,"id":"p","name":"p",)"
+                       R"("nodes":[{"id":"a","module":"m","params":{"seed":-9223372036854775807,"n":9007199254740993}}],)"
+                       R"("revision":1,"schema":"orvane.pipeline/1","description":""})";
+    const auto d = readDocument(text);
+    ASSERT_TRUE(d.has_value());
+    const QByteArray out = written(*d);
+    EXPECT_TRUE(out.contains(R"("future":9007199254740993)")) << out.constData();
+    EXPECT_TRUE(out.contains(R"("n":9007199254740993)")) << out.constData();
+    EXPECT_TRUE(out.contains(R"("seed":-9223372036854775807)")) << out.constData();
 }
 
 TEST(PipelineDocument, UnknownKeysSurviveOnDocumentsAndNodesOnly)

@@ -20,6 +20,8 @@ public:
     std::vector<Automation> storedAutomations;
     // What the model offers; everything unless a test takes it away.
     QList<Operation> missing;
+    // The engine's last listing failed.
+    bool unread = false;
 
     QStringList calls;
     std::map<QString, QString> wishes;
@@ -33,6 +35,7 @@ public:
     [[nodiscard]] QString pipelineForNewChats() const override { return forNewChats; }
     [[nodiscard]] QList<Chat> chats() const override { return storedChats; }
     [[nodiscard]] std::vector<Automation> automations() const override { return storedAutomations; }
+    [[nodiscard]] bool listingFailed() const override { return unread; }
     void reload(QObject* context, std::function<void()> done) override
     {
         calls.append(QStringLiteral("reload"));

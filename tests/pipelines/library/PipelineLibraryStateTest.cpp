@@ -193,6 +193,39 @@ TEST(PipelineLibraryStateTest, AnAnswerAfterTheScreenWentIsDropped)
     EXPECT_TRUE(l.n.wishes.empty());
 }
 
+// "Nothing of your own yet." is said only of a library that was read: never while the first
+// reading of an empty one runs, never after a listing failed, whatever rows are held.
+TEST(PipelineLibraryStateTest, OnlyAReadLibraryHasNothingOfYourOwn)
+{
+    struct Case {
+        const char* what;
+        bool loaded;
+        bool unread;
+        QList<PipelineSummary> rows;
+        bool nothingOfYourOwn;
+    };
+    const Case cases[] = {
+        {"read, only built-in rows", true, false, {row(u"plain"_s, u"builtin"_s)}, true},
+        {"read and empty", true, false, {}, true},
+        {"read, one of the user's", true, false, {row(u"mine"_s)}, false},
+        {"first reading of an empty library", false, false, {}, false},
+        {"first reading over rows held before", false, false, {row(u"plain"_s, u"builtin"_s)}, true},
+        {"listing failed, nothing held", true, true, {}, false},
+        {"listing failed over built-in rows held before", true, true, {row(u"plain"_s, u"builtin"_s)}, false},
+        {"listing failed over the user's rows", true, true, {row(u"mine"_s)}, false},
+    };
+    for (const Case& c : cases) {
+        Library l;
+        l.n.rows = c.rows;
+        l.n.unread = c.unread;
+        l.state->start();
+        if (c.loaded)
+            FakeLibraryNeighbours::answer(l.n.reloads);
+        EXPECT_EQ(l.state->listingFailed(), c.unread) << c.what;
+        EXPECT_EQ(l.state->knownToHaveNothingOfYourOwn(), c.nothingOfYourOwn) << c.what;
+    }
+}
+
 TEST(PipelineLibraryStateTest, SheetsOpenAndCloseByTheirOwnActions)
 {
     Library l;

@@ -2,6 +2,7 @@
 #include "pipelines/sharing/PipelineExport.h"
 
 #include "FakeSharingNeighbours.h"
+#include "persistence/PrivateTempFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,12 +25,26 @@ TEST(PipelineExport, TheSuggestedNameAndWhichNamesMayBePublished)
     const std::vector<std::pair<QString, bool>> names = {
         {"a-b_c.9", true},   {"  padded\t", true}, {"", false},      {" \t ", false}, {"two words", false},
         {"owner/repo", false}, {"naïve", false},  {"line\nbreak", false}, {"\nlead", false},
+        // gh and git would read these as options or hidden folders.
+        {"-R", false}, {" --public", false}, {".github", false}, {"..", false}, {"a.-b", true},
     };
     for (const auto& [name, valid] : names) {
         EXPECT_EQ(PipelineExport::isValidRepositoryName(name), valid) << name.toStdString();
         sharing->setRepository(name);
         EXPECT_EQ(sharing->canPublish(), valid) << name.toStdString();
     }
+}
+
+// Only an https address the engine names goes to the browser.
+TEST(PipelineExport, OnlyHttpsAddressesOpenInTheBrowser)
+{
+    const std::vector<std::pair<const char*, bool>> addresses = {
+        {"https://github.com/octo/pipes", true}, {"HTTPS://github.com/octo/pipes", true}, {"http://github.com/octo/pipes", false},
+        {"file:///etc/passwd", false},           {"javascript:alert(1)", false},          {"ssh://git@github.com/o/p", false},
+        {"https:///nohost", false},              {"", false},
+    };
+    for (const auto& [text, opens] : addresses)
+        EXPECT_EQ(PipelineExport::opensInBrowser(QUrl(QString::fromUtf8(text))), opens) << text;
 }
 
 TEST(PipelineExport, SavingToAFolder)
@@ -80,7 +95,10 @@ TEST(PipelineExport, PublishingStagesTheExportAndRemovesItWhateverHappens)
     ASSERT_EQ(fake.exports.size(), 1u);
     const QString staging = fake.exports[0].destination;
     EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(QStringLiteral("orvane-publish-")));
-    EXPECT_EQ(QFileInfo(staging).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    // Private: the application's own 0700 folder, never the shared /tmp, and 0700 itself.
+    EXPECT_EQ(QFileInfo(staging).absolutePath(), PrivateTempFolder::path().value());
+    EXPECT_TRUE(QFileInfo(staging).isDir());
+    EXPECT_EQ(QFileInfo(staging).permissions() & 0x0077, 0);
     ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/daily-check")));
     test::writeFile(staging + QStringLiteral("/daily-check/pipeline.json"), "{}");
     fake.exports[0].done(staging + QStringLiteral("/daily-check"));

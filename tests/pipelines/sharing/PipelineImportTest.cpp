@@ -52,7 +52,11 @@ TEST(PipelineImport, FailedFetchesReturnToTheFormWithTheirText)
     };
     const std::vector<Case> cases = {
         {{PipelineImportFailure::Several{{"a", "b/c"}}}, std::nullopt, {"a", "b/c"}},
-        {{PipelineImportFailure::Several{{}}}, std::nullopt, {}},
+        // Several, but no list: the form says to type the folder rather than look unchanged.
+        {{PipelineImportFailure::Several{{}}},
+         "This repository holds several pipelines but did not say which. Type the folder of the one you want under "
+         "“Folder inside it, if it holds several”.",
+         {}},
         {{PipelineImportFailure::Download{"fatal: unable to access"}}, "Could not download it: fatal: unable to access", {}},
         {{PipelineImportFailure::BadAddress{}},
          "That is not an address I can read. Give it as owner/repository or as a link to the repository on github.com.",
@@ -99,19 +103,70 @@ TEST(PipelineImport, ACandidateReplacesTheFolderAndFetchesAtOnce)
     EXPECT_EQ(import->stage(), Stage::Fetching);
 }
 
-TEST(PipelineImport, OnlyARejectedVerdictBlocksAdding)
+// Only a plain "PASS" is added at a click; any other verdict but "REJECT" takes the user's
+// word first, and "REJECT" is never added.
+TEST(PipelineImport, AnythingButAPassTakesTheUsersWordAndARejectionBlocks)
 {
-    for (const char* verdict : {"PASS", "WARN", "", "SOMETHING-NEW", "REJECT"}) {
+    const struct {
+        const char* verdict;
+        bool asks;
+        bool addable; // once the user has said so, where asked
+    } cases[] = {
+        {"PASS", false, true},      {"WARN", true, true},   {"", true, true},          {"SOMETHING-NEW", true, true},
+        {"pass", true, true},       {"FAIL", true, true},   {"reject", true, true},    {"REJECT", true, false},
+    };
+    for (const auto& c : cases) {
         FakeSharingNeighbours fake;
         auto import = PipelineImport::make(fake);
         import->setSource(QStringLiteral("octo/pipes"));
         import->fetch();
-        fake.fetches[0].done(samplePreview(QString::fromLatin1(verdict)));
-        const bool rejected = QLatin1String(verdict) == QLatin1String("REJECT");
-        EXPECT_EQ(import->canInstall(), !rejected) << verdict;
+        fake.fetches[0].done(samplePreview(QString::fromLatin1(c.verdict)));
+        EXPECT_EQ(import->needsConfirmation(), c.asks) << c.verdict;
+        EXPECT_EQ(import->canInstall(), !c.asks) << c.verdict;
         import->install();
-        EXPECT_EQ(fake.installs.size(), rejected ? 0u : 1u) << verdict;
+        EXPECT_EQ(fake.installs.size(), c.asks ? 0u : 1u) << c.verdict << ": nothing is added before the user's word";
+        if (!c.asks)
+            continue;
+        import->setConfirmed(true);
+        EXPECT_EQ(import->canInstall(), c.addable) << c.verdict;
+        import->install();
+        EXPECT_EQ(fake.installs.size(), c.addable ? 1u : 0u) << c.verdict;
     }
+
+    // The word stays with the preview it was given for, also after a failed attempt.
+    FakeSharingNeighbours fake;
+    auto import = PipelineImport::make(fake);
+    import->setSource(QStringLiteral("octo/pipes"));
+    import->fetch();
+    fake.fetches[0].done(samplePreview(QStringLiteral("WARN")));
+    import->setConfirmed(true);
+    import->install();
+    fake.installs[0].second(std::unexpected(PipelineImportFailure{PipelineImportFailure::NotFound{}}));
+    EXPECT_TRUE(import->confirmed());
+    EXPECT_TRUE(import->canInstall());
+}
+
+// While the engine installs, leaving is refused: the sheet may not say it cancelled while the
+// pipeline still arrives and the window moves to it.
+TEST(PipelineImport, LeavingIsRefusedWhileInstalling)
+{
+    FakeSharingNeighbours fake;
+    auto import = PipelineImport::make(fake);
+    EXPECT_TRUE(import->canCancel());
+    import->setSource(QStringLiteral("octo/pipes"));
+    import->fetch();
+    EXPECT_TRUE(import->canCancel()) << "a download may be left; what it brings is dropped";
+    fake.fetches[0].done(samplePreview());
+    EXPECT_TRUE(import->canCancel());
+    import->install();
+    EXPECT_FALSE(import->canCancel());
+    EXPECT_FALSE(import->cancel());
+    EXPECT_FALSE(import->cancelled());
+    fake.installs[0].second(std::unexpected(PipelineImportFailure{PipelineImportFailure::Rejected{}}));
+    EXPECT_EQ(import->stage(), Stage::Preview);
+    EXPECT_TRUE(import->canCancel());
+    EXPECT_TRUE(import->cancel());
+    EXPECT_EQ(fake.discarded, std::vector<QString>{samplePreview().quarantine});
 }
 
 TEST(PipelineImport, AFailedInstallKeepsThePreviewWithItsText)
@@ -151,7 +206,7 @@ TEST(PipelineImport, AnInstalledPipelineIsShownAlsoWhenTheSheetWasLeft)
     import->fetch();
     fake.fetches[0].done(samplePreview());
     import->install();
-    import->cancel();
+    EXPECT_FALSE(import->cancel()) << "leaving is refused while installing";
     EXPECT_TRUE(fake.discarded.empty()) << "an installation under way is not thrown away";
     import.reset(); // the sheet is gone; the running installation keeps its state alive
     fake.installs[0].second(QStringLiteral("research-2"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
 namespace {
@@ -200,6 +202,142 @@ TEST(SkillsScreenStateTest, DeletingAsksFirstAndAFailureStaysUntilClosedOrTheNex
     EXPECT_EQ(n.actions.back().productID, std::nullopt);
     state.clearFailure();
     EXPECT_FALSE(state.failure());
+}
+
+TEST(SkillsScreenStateTest, AChangeEndingWhileALoadRunsDropsThatLoadsAnswersAndReadsAgain)
+{
+    const InstalledSkill deploy = installedSkill(u"deploy"_s, Scope::Global, 4);
+    const InstalledSkill review = installedSkill(u"review"_s, Scope::Global, 1);
+    const SkillInventory quickBefore = inventoryOf({deploy, review}, false);
+    const SkillInventory before = inventoryOf({deploy, review});
+    const SkillInventory after = inventoryOf({review});
+    struct Case {
+        const char* name;
+        const char* kind;
+        // The change ends before the quick listing is answered, else between the two.
+        bool beforeQuick;
+    };
+    for (const Case& c : {Case{"delete after the quick listing", "delete", false},
+                          Case{"update after the quick listing", "update", false},
+                          Case{"delete before the quick listing", "delete", true}}) {
+        FakeSkillsNeighbours n;
+        SkillsScreenState state(n);
+        state.show();
+        const bool deleting = QString::fromLatin1(c.kind) == u"delete"_s;
+        const auto act = [&] {
+            if (deleting)
+                state.removeSkill(deploy);
+            else
+                state.updateSkill(deploy);
+            n.answerAction({true, u"done"_s});
+        };
+        if (c.beforeQuick) {
+            act();
+            n.answer(EngineSkills::Scan::Fast, quickBefore);
+            EXPECT_FALSE(state.inventory().loaded) << c.name << ": the quick listing was asked before the change";
+        } else {
+            n.answer(EngineSkills::Scan::Fast, quickBefore);
+            act();
+        }
+        EXPECT_TRUE(state.loading()) << c.name;
+        ASSERT_EQ(n.listings.size(), 1u) << c.name << ": the reload waits for the running load";
+        n.answer(EngineSkills::Scan::Full, before);
+        EXPECT_NE(state.inventory(), before) << c.name << ": the counted answer was read before the change";
+        ASSERT_EQ(n.listings.size(), 1u) << c.name << ": the pending reload starts as the load ends";
+        EXPECT_EQ(n.listings.front().scan, EngineSkills::Scan::Fast) << c.name;
+        EXPECT_TRUE(state.loading()) << c.name;
+        n.answer(EngineSkills::Scan::Fast, after);
+        n.answer(EngineSkills::Scan::Full, after);
+        ASSERT_TRUE(waitFor([&] { return !state.loading(); })) << c.name;
+        EXPECT_EQ(state.inventory(), after) << c.name;
+        EXPECT_TRUE(n.listings.empty()) << c.name << ": one reload, not one per answer";
+        EXPECT_FALSE(state.loadFailed()) << c.name;
+    }
+}
+
+TEST(SkillsScreenStateTest, AnUnreadableAnswerNeverReplacesAReadableInventory)
+{
+    const SkillInventory good = inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 2)});
+    const SkillInventory quick = inventoryOf({installedSkill(u"deploy"_s, Scope::Global), installedSkill(u"new"_s, Scope::Global)},
+                                             false);
+    const SkillInventory full = inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 3), installedSkill(u"new"_s, Scope::Global)});
+    const SkillInventory bad = SkillInventory::empty();
+    struct Case {
+        const char* name;
+        SkillInventory quick;
+        SkillInventory full;
+        SkillInventory shown;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        {"neither readable", bad, bad, good, true},
+        {"only the counted one", bad, full, full, false},
+        {"only the quick one", quick, bad, quick, false},
+        {"both", quick, full, full, false},
+    };
+    for (const Case& c : cases) {
+        FakeSkillsNeighbours n;
+        SkillsScreenState state(n);
+        state.show();
+        n.answer(EngineSkills::Scan::Fast, good);
+        n.answer(EngineSkills::Scan::Full, good);
+        ASSERT_TRUE(waitFor([&] { return !state.loading(); })) << c.name;
+
+        state.load(Force::Yes);
+        n.answer(EngineSkills::Scan::Fast, c.quick);
+        EXPECT_TRUE(state.inventory().loaded) << c.name << ": the screen never goes back to reading";
+        n.answer(EngineSkills::Scan::Full, c.full);
+        ASSERT_TRUE(waitFor([&] { return !state.loading(); })) << c.name;
+        EXPECT_EQ(state.inventory(), c.shown) << c.name;
+        EXPECT_EQ(state.loadFailed(), c.failed) << c.name;
+    }
+
+    // Nothing read yet: the failure is told, and a retry that reads clears it.
+    FakeSkillsNeighbours n;
+    SkillsScreenState state(n);
+    state.show();
+    n.answer(EngineSkills::Scan::Fast, bad);
+    n.answer(EngineSkills::Scan::Full, bad);
+    ASSERT_TRUE(waitFor([&] { return !state.loading(); }));
+    EXPECT_FALSE(state.inventory().loaded);
+    EXPECT_TRUE(state.loadFailed());
+    state.load(Force::Yes);
+    EXPECT_FALSE(state.loadFailed()) << "a retry is under way";
+    n.answer(EngineSkills::Scan::Fast, quick);
+    n.answer(EngineSkills::Scan::Full, bad);
+    ASSERT_TRUE(waitFor([&] { return !state.loading(); }));
+    EXPECT_EQ(state.inventory(), quick);
+    EXPECT_FALSE(state.loadFailed());
+}
+
+TEST(SkillsScreenStateTest, WorkStillRunningWhenTheStateGoesWritesNothing)
+{
+    FakeSkillsNeighbours n;
+    const QString folder = makeTempDir(u"state-gone"_s);
+    writeFile(folder + u"/README.md"_s, "# x");
+    n.productList = {skillsProduct(u"alpha"_s, n.addProject(folder))};
+    n.counts->hold(folder);
+    std::atomic<int> counted = 0;
+    n.counter = [counts = n.counts, &counted](const QString& f) {
+        SkillUseInProject use = counts->count(f);
+        ++counted;
+        return use;
+    };
+    auto state = std::make_unique<SkillsScreenState>(n);
+    state->show();
+    n.answer(EngineSkills::Scan::Fast, inventoryOf({installedSkill(u"deploy"_s, Scope::Global)}));
+    state->removeSkill(installedSkill(u"deploy"_s, Scope::Global));
+    ASSERT_TRUE(waitFor("the counts to start", [&] { return n.counts->asked(folder) >= 1; }));
+    state.reset();
+    // Under the sanitizers a count, a suggestion or an answer reaching the gone state fails here.
+    n.counts->release(folder);
+    ASSERT_TRUE(waitFor("the counts to end", [&] { return counted >= n.counts->asked(folder); }));
+    // The answers the engine still gives find no one to tell.
+    n.answerAction({false, u"refused"_s});
+    while (!n.listings.empty())
+        n.answer(n.listings.front().scan, SkillInventory::empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

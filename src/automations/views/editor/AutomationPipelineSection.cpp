@@ -84,7 +84,13 @@ bool AutomationPipelineSection::nobodyReviews() const
 void AutomationPipelineSection::refresh()
 {
     m_button->setText(pipelineMenuText(menuLabel()));
-    if (nobodyReviews()) {
+    const QString judged = m_pipelineID.value_or(m_n.pipelineForNewChats());
+    if (!pipelinechoice::rowWithID(m_n.pipelineLibrary(), judged)) {
+        // Without its row nothing can be judged, and the ordinary description would read as
+        // if the runs were checked.
+        m_note->setText(uiText("I cannot tell whether anything reviews this pipeline’s result: it is not in the library."));
+        pipelineNoteTint(m_note, kit::colors::attention());
+    } else if (nobodyReviews()) {
         m_note->setText(
             uiText("Nothing reviews this pipeline’s result, and nobody is watching an automation while it runs."));
         pipelineNoteTint(m_note, kit::colors::attention());

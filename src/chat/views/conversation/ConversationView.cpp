@@ -184,8 +184,8 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
             refresh();
     });
     connect(&m_model, &AppModel::snapshotChanged, this, &ConversationView::refresh);
-    connect(&m_state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
-        if (aspect == ChatState::Aspect::Run)
+    connect(&m_model, &AppModel::chatRunChanged, this, [this](const QUuid& chatID) {
+        if (m_chatID == chatID)
             refresh();
     });
 
@@ -223,6 +223,8 @@ void ConversationView::refresh()
     const std::optional<QUuid> chat = store.shownChatID(m_productID);
     const bool entering = !m_entered || chat != m_chatID;
     m_chatID = chat;
+    if (entering)
+        m_runFollow = isVisible() ? m_model.followChatRun(chat) : nullptr;
     m_entered = true;
     // Within a chat the rows follow its entry changes; only a chat entered loads them whole.
     const bool entriesChanged = entering && loadRows();
@@ -307,7 +309,7 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     status.queueCount = ChatPhase(m_model).chatEngineInstance(chat);
     status.degradation = m_phaseTexts.chatStatusNote(chat);
     if (chat)
-        status.run = m_state.run(*chat);
+        status.run = m_model.chatRun(*chat);
 
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
@@ -541,6 +543,20 @@ bool ConversationView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ConversationView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_runFollow)
+        m_runFollow = m_model.followChatRun(m_chatID);
+}
+
+void ConversationView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight, its chat's run is read no more (unless another view shows it).
+    m_runFollow.reset();
 }
 
 void ConversationView::resizeEvent(QResizeEvent* event)

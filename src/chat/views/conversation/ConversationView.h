@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMimeData;
@@ -21,6 +22,8 @@ class QScrollArea;
 class QTimer;
 
 namespace orvane {
+
+class ChatRunFollow;
 
 class AppModel;
 class ChatState;
@@ -110,6 +113,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,6 +172,8 @@ private:
     QTimer* m_handTimer;
 
     std::optional<QUuid> m_chatID;
+    // The shown chat's pipeline run is kept fresh while this view is on screen with it.
+    std::shared_ptr<ChatRunFollow> m_runFollow;
     bool m_entered = false;
     QString m_signature;
     TailFollow m_follow;

@@ -74,7 +74,9 @@ struct PipelineLibraryScreen::Section {
     QWidget* box = nullptr;
     QLabel* title = nullptr;
     QVBoxLayout* card = nullptr;
-    QList<QWidget*> rows;
+    // The row made from each of `laid`, and the rules between them.
+    std::vector<QWidget*> made;
+    std::vector<QWidget*> lines;
     // What the rows were made from, with what could be done with them then.
     std::vector<LibraryRow> laid;
     std::optional<libraryrows::MenuOffers> offers;
@@ -123,6 +125,12 @@ PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeig
     m_failure->setContentsMargins(6, 0, 6, 0);
     m_failure->hide();
     entries->addWidget(m_failure);
+    m_unread = kit::plainLabel(QString(), 11, QFont::Normal, kit::colors::problem(), list);
+    m_unread->setObjectName(QStringLiteral("pipelineLibrary.unread"));
+    m_unread->setWordWrap(true);
+    m_unread->setContentsMargins(6, 0, 6, 0);
+    m_unread->hide();
+    entries->addWidget(m_unread);
 
     for (Section* section : {m_own.get(), m_builtIn.get()}) {
         section->box = new QWidget(list);
@@ -223,6 +231,7 @@ void PipelineLibraryScreen::syncTexts()
                                "be changed: duplicate one to make it yours."));
     m_own->title->setText(uiText("Yours"));
     m_builtIn->title->setText(uiText("Built in"));
+    m_unread->setText(uiText("Could not read the library."));
     m_emptyTitle->setText(uiText("Nothing of your own yet."));
     m_emptyText->setText(uiText("Duplicate a built-in pipeline and change it, describe the one you need to the chat in its "
                                 "editor, or import one somebody shared on GitHub."));
@@ -253,36 +262,90 @@ void PipelineLibraryScreen::refresh()
     m_new->setVisible(m_state->canCreate());
     m_failure->setVisible(m_state->failure().has_value());
     m_failure->setText(m_state->failure().value_or(QString()));
-    const std::vector<LibraryRow> own = m_state->ownRows();
-    layRows(*m_own, own);
-    m_emptyOwn->setVisible(own.empty());
+    m_unread->setVisible(m_state->listingFailed());
+    layRows(*m_own, m_state->ownRows());
+    m_emptyOwn->setVisible(m_state->knownToHaveNothingOfYourOwn());
     layRows(*m_builtIn, m_state->builtInRows());
 }
 
 void PipelineLibraryScreen::layRows(Section& section, const std::vector<LibraryRow>& rows)
 {
-    // The same rows stay as they are: a change of a chat elsewhere must not close a row's open menu.
+    // The same rows stay as they are: a change of a chat elsewhere must not close a row's open
+    // menu, and a reload that changed one pipeline makes that one row anew, not the library.
     const libraryrows::MenuOffers offers = m_state->menuOffers(m_services->offersExport());
     if (section.offers == offers && section.laid == rows)
         return;
+    const bool sameOffers = section.offers == offers;
     section.offers = offers;
-    section.laid = rows;
-    for (QWidget* old : std::as_const(section.rows)) {
-        section.card->removeWidget(old);
-        dropLater(old);
+    QHash<QString, size_t> before;
+    if (sameOffers) {
+        for (size_t i = 0; i < section.laid.size(); ++i)
+            before.insert(section.laid[i].summary.id, i);
     }
-    section.rows.clear();
     QWidget* card = section.card->parentWidget();
-    for (const LibraryRow& row : rows) {
-        if (!section.rows.isEmpty()) {
-            auto* line = new kit::Hairline(kit::colors::line(), card);
-            section.card->addWidget(line);
-            section.rows.append(line);
+    std::vector<QWidget*> next(rows.size(), nullptr);
+    std::vector<bool> kept(section.made.size(), false);
+    // Every row stays where it was, or is new in the place of one that went.
+    bool inPlace = rows.size() == section.made.size();
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto known = before.constFind(rows[j].summary.id);
+        if (known != before.constEnd() && !kept[*known] && section.laid[*known] == rows[j]) {
+            kept[*known] = true;
+            next[j] = section.made[*known];
+            inPlace = inPlace && *known == j;
         }
-        QWidget* shown = makeRow(row, card);
-        section.card->addWidget(shown);
-        section.rows.append(shown);
     }
+    size_t fresh = 0;
+    std::vector<bool> made(rows.size(), false);
+    for (size_t j = 0; j < rows.size(); ++j) {
+        if (!next[j]) {
+            next[j] = makeRow(rows[j], card);
+            made[j] = true;
+            ++fresh;
+        }
+    }
+    // Each row shown into a visible card lays out the whole card again: many go in while it
+    // is hidden, and are laid out once as it shows again.
+    const bool batch = card->isVisible() && (fresh > 1 || !inPlace);
+    if (batch)
+        card->hide();
+    if (inPlace) {
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (next[j] == section.made[j])
+                continue;
+            delete section.card->replaceWidget(section.made[j], next[j]);
+        }
+    } else {
+        for (size_t i = 0; i < section.made.size(); ++i)
+            section.card->removeWidget(section.made[i]);
+        for (QWidget* line : section.lines)
+            section.card->removeWidget(line);
+        while (section.lines.size() + 1 < rows.size())
+            section.lines.push_back(new kit::Hairline(kit::colors::line(), card));
+        while (!section.lines.empty() && section.lines.size() + 1 > rows.size()) {
+            dropLater(section.lines.back());
+            section.lines.pop_back();
+        }
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (j > 0)
+                section.card->addWidget(section.lines[j - 1]);
+            section.card->addWidget(next[j]);
+        }
+    }
+    for (size_t i = 0; i < section.made.size(); ++i) {
+        if (!kept[i])
+            dropLater(section.made[i]);
+    }
+    for (size_t j = 0; j < rows.size(); ++j) {
+        if (made[j])
+            next[j]->show();
+    }
+    for (QWidget* line : section.lines)
+        line->show();
+    if (batch)
+        card->show();
+    section.made = std::move(next);
+    section.laid = rows;
 }
 
 QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
@@ -385,7 +448,7 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
 QWidget* PipelineLibraryScreen::row(const QString& pipelineID) const
 {
     for (const Section* section : {m_own.get(), m_builtIn.get()}) {
-        for (QWidget* shown : section->rows) {
+        for (QWidget* shown : section->made) {
             if (shown->property(kRowID).toString() == pipelineID)
                 return shown;
         }
@@ -396,7 +459,7 @@ QWidget* PipelineLibraryScreen::row(const QString& pipelineID) const
 QStringList PipelineLibraryScreen::shownIDs(bool own) const
 {
     QStringList ids;
-    for (QWidget* shown : (own ? m_own : m_builtIn)->rows) {
+    for (QWidget* shown : (own ? m_own : m_builtIn)->made) {
         if (const QVariant id = shown->property(kRowID); id.isValid())
             ids.append(id.toString());
     }

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] kit::OrvaneButton* newButton() const { return m_new; }
     [[nodiscard]] kit::OrvaneButton* importButton() const { return m_import; }
     [[nodiscard]] QLabel* failureLine() const { return m_failure; }
+    // "Could not read the library.", shown while the engine's last listing failed.
+    [[nodiscard]] QLabel* unreadLine() const { return m_unread; }
     [[nodiscard]] kit::Spinner* loadingMark() const { return m_spinner; }
     // The row of a pipeline, none when not shown.
     [[nodiscard]] QWidget* row(const QString& pipelineID) const;
@@ -79,6 +81,7 @@ private:
     kit::OrvaneButton* m_new = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_failure = nullptr;
+    QLabel* m_unread = nullptr;
     std::unique_ptr<Section> m_own;
     std::unique_ptr<Section> m_builtIn;
     QWidget* m_emptyOwn = nullptr;

@@ -1,6 +1,7 @@
 #include "pipelines/views/picker/PipelineChoicePanel.h"
 
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -150,15 +151,17 @@ void PipelineChoicePanel::refresh()
     m_groups->addStretch(1);
     // A long name is cut at its end so both footer buttons fit the panel; the whole title is
     // the tooltip.
+    // A name from a file: its "&" is no shortcut and its markup is shown as typed.
+    const auto buttonText = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
     const QString title = m_state.openButtonTitle();
-    m_open->setText(title);
-    m_open->setToolTip(title);
+    m_open->setText(buttonText(title));
+    m_open->setToolTip(kit::ElidedLabel::plainTip(title));
     const int room = kWidth - 8 * 2 - 6 - m_library->sizeHint().width();
     const QString name = m_state.shownName();
     const QFontMetrics metrics(m_open->font());
     for (int nameWidth = metrics.horizontalAdvance(name); m_open->sizeHint().width() > room && nameWidth > 0;) {
         nameWidth -= metrics.averageCharWidth();
-        m_open->setText(pipelinepicking::openButtonTitle(metrics.elidedText(name, Qt::ElideRight, qMax(nameWidth, 0))));
+        m_open->setText(buttonText(pipelinepicking::openButtonTitle(metrics.elidedText(name, Qt::ElideRight, qMax(nameWidth, 0)))));
     }
     // Fits its rows up to the list's most.
     if (auto* scroll = qobject_cast<QScrollArea*>(m_list->parentWidget() ? m_list->parentWidget()->parentWidget() : nullptr))

@@ -8,6 +8,7 @@
 
 #include <QEnterEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -67,6 +68,8 @@ void PipelinePicker::refresh()
 {
     // A name from a file is shown as it is, markup and all.
     setText(m_state->shownName());
+    // The text is painted as it is; an "&" in a name must not become a keyboard shortcut.
+    setShortcut(QKeySequence());
     setToolTip(m_state->toolTip());
     setAccessibleDescription(text());
     updateGeometry();

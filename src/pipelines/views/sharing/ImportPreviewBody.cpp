@@ -143,7 +143,19 @@ ImportPreviewBody::ImportPreviewBody(const PipelineImportPreview& preview, QWidg
         line->setObjectName(QStringLiteral("pipelines.import.skills"));
         column->addWidget(section("Skills it requires", line, this));
     }
-    if (!preview.validation.issues.empty()) {
+    if (!preview.files.empty()) {
+        QStringList files(preview.files.begin(), preview.files.end());
+        auto* line = textLabel(files.join(QStringLiteral(", ")), 11, QFont::Normal, kit::colors::textSecondary(), this);
+        line->setObjectName(QStringLiteral("pipelines.import.files"));
+        column->addWidget(section("Files in its folder", line, this));
+    }
+    if (!preview.validated) {
+        // The stand-in validation is empty: saying nothing would read as "no issues".
+        auto* line = textLabel(uiText("Not validated: the validator’s answer could not be read."), 11, QFont::Normal,
+                               kit::colors::attention(), this);
+        line->setObjectName(QStringLiteral("pipelines.import.notValidated"));
+        column->addWidget(section("What the validator says", line, this));
+    } else if (!preview.validation.issues.empty()) {
         auto* issues = new QWidget(this);
         issues->setObjectName(QStringLiteral("pipelines.import.issues"));
         auto* list = new QVBoxLayout(issues);

@@ -125,7 +125,7 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     connect(m_repository, &QLineEdit::textEdited, this, [this](const QString& text) { m_export->setRepository(text); });
     connect(m_private, &QCheckBox::toggled, this, [this](bool on) { m_export->setPrivate(on); });
     connect(m_link, &QPushButton::clicked, this, [this] {
-        if (m_export->published())
+        if (m_export->published() && PipelineExport::opensInBrowser(*m_export->published()))
             m_neighbours.openAddress(*m_export->published());
     });
     connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -146,13 +146,23 @@ void PipelineExportSheet::refresh()
     m_result->setText(m_export->result().value_or(QString()));
     m_link->setVisible(m_export->published().has_value());
     m_link->setText(m_export->published() ? m_export->published()->toString().replace(QLatin1Char('&'), QStringLiteral("&&")) : QString());
+    m_link->setEnabled(m_export->published() && PipelineExport::opensInBrowser(*m_export->published()));
     m_failure->setVisible(m_export->failure().has_value());
     m_failure->setText(m_export->failure().value_or(QString()));
+    // Closing during a publish would leave its outcome nowhere: the sheet stays until it ends.
+    m_done->setEnabled(!busy);
     // The sheet is as tall as what it shows: a result or a failure makes it grow, so its texts
     // are never squeezed, and it holds no empty space that spreads its parts apart.
     const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
     if (height > 0)
         resize(width(), height);
+}
+
+void PipelineExportSheet::reject()
+{
+    if (m_export->busy())
+        return;
+    QDialog::reject();
 }
 
 } // namespace orvane

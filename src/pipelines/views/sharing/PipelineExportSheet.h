@@ -22,8 +22,8 @@ class Spinner;
 } // namespace kit
 
 // The sheet that shares one pipeline: into a new folder on this computer, or as a new GitHub
-// repository. "Done" closes it at any time; a running export still ends. Window-modal; main
-// thread.
+// repository. "Done" (and Escape) close it except while an export or publish runs, whose
+// outcome would otherwise be shown nowhere. Window-modal; main thread.
 class PipelineExportSheet final : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +39,8 @@ public:
     [[nodiscard]] QLabel* resultLabel() const { return m_result; }
     [[nodiscard]] QPushButton* linkButton() const { return m_link; }
     [[nodiscard]] QLabel* failureLabel() const { return m_failure; }
+
+    void reject() override;
 
 private:
     void refresh();

@@ -11,6 +11,7 @@
 #include "pipelines/sharing/PipelineImport.h"
 #include "pipelines/views/sharing/ImportPreviewBody.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +57,7 @@ PipelineImportSheet::PipelineImportSheet(PipelineSharingNeighbours& neighbours, 
     , m_fetching(new QWidget(this))
     , m_content(nullptr)
     , m_failure(nullptr)
+    , m_confirm(new QCheckBox(uiText("I have read its prompts and want to add it"), this))
     , m_cancel(new kit::OrvaneButton(uiText("Cancel"), kit::ButtonRole::Secondary, this))
     , m_fetch(new kit::OrvaneButton(uiText("Download and check"), kit::ButtonRole::Primary, this))
     , m_add(new kit::OrvaneButton(uiText("Add to my pipelines"), kit::ButtonRole::Primary, this))
@@ -134,6 +136,9 @@ PipelineImportSheet::PipelineImportSheet(PipelineSharingNeighbours& neighbours, 
     m_failure->setObjectName(QStringLiteral("pipelines.import.failure"));
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_content->addWidget(m_failure);
+    m_confirm->setParent(inner);
+    m_confirm->setObjectName(QStringLiteral("pipelines.import.confirm"));
+    m_content->addWidget(m_confirm);
     m_content->addStretch(1);
     scroll->setWidget(inner);
     column->addWidget(scroll, 1);
@@ -155,6 +160,7 @@ PipelineImportSheet::PipelineImportSheet(PipelineSharingNeighbours& neighbours, 
     connect(m_folder, &QLineEdit::returnPressed, this, [this] { m_import->fetch(); });
     connect(m_fetch, &QAbstractButton::clicked, this, [this] { m_import->fetch(); });
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_import->install(); });
+    connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) { m_import->setConfirmed(on); });
     connect(m_cancel, &QAbstractButton::clicked, this, &PipelineImportSheet::reject);
     connect(m_import.get(), &PipelineImport::changed, this, &PipelineImportSheet::refresh);
     connect(m_import.get(), &PipelineImport::addressShown, this, &PipelineImportSheet::focusAddress);
@@ -166,7 +172,9 @@ PipelineImportSheet::~PipelineImportSheet() = default;
 
 void PipelineImportSheet::reject()
 {
-    m_import->cancel();
+    // Escape and the window's close come here too: while the engine installs, the sheet stays.
+    if (!m_import->cancel())
+        return;
     QDialog::reject();
 }
 
@@ -219,6 +227,14 @@ void PipelineImportSheet::refresh()
     m_fetch->setEnabled(m_import->canFetch());
     m_add->setVisible(stage == Stage::Preview);
     m_add->setEnabled(m_import->canInstall());
+    const bool asking = previewing && m_import->needsConfirmation() && m_import->preview()->verdict != QLatin1String("REJECT");
+    m_confirm->setVisible(asking);
+    m_confirm->setEnabled(stage == Stage::Preview);
+    if (m_confirm->isChecked() != m_import->confirmed()) {
+        const QSignalBlocker quiet(m_confirm);
+        m_confirm->setChecked(m_import->confirmed());
+    }
+    m_cancel->setEnabled(m_import->canCancel());
     m_installing->setVisible(stage == Stage::Installing);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] kit::OrvaneButton* fetchButton() const { return m_fetch; }
     [[nodiscard]] kit::OrvaneButton* addButton() const { return m_add; }
     [[nodiscard]] QLabel* failureLabel() const { return m_failure; }
+    // The user's word that they read a download the audit did not pass.
+    [[nodiscard]] QCheckBox* confirmBox() const { return m_confirm; }
 
     void reject() override;
 
@@ -55,6 +58,7 @@ private:
     QWidget* m_preview = nullptr;
     QVBoxLayout* m_content;
     QLabel* m_failure;
+    QCheckBox* m_confirm;
     kit::OrvaneButton* m_cancel;
     kit::OrvaneButton* m_fetch;
     kit::OrvaneButton* m_add;

@@ -64,6 +64,10 @@
         <translation>Новый конвейер</translation>
     </message>
     <message>
+        <source>Could not read the library.</source>
+        <translation>Не удалось прочитать библиотеку.</translation>
+    </message>
+    <message>
         <source>Nothing of your own yet.</source>
         <translation>Своих пока нет.</translation>
     </message>

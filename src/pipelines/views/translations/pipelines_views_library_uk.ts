@@ -64,6 +64,10 @@
         <translation>Новий конвеєр</translation>
     </message>
     <message>
+        <source>Could not read the library.</source>
+        <translation>Не вдалося прочитати бібліотеку.</translation>
+    </message>
+    <message>
         <source>Nothing of your own yet.</source>
         <translation>Власних поки немає.</translation>
     </message>

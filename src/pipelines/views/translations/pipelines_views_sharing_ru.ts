@@ -107,5 +107,17 @@
         <source>Done</source>
         <translation>Готово</translation>
     </message>
+    <message>
+        <source>I have read its prompts and want to add it</source>
+        <translation>Я прочитал его промпты и хочу его добавить</translation>
+    </message>
+    <message>
+        <source>Files in its folder</source>
+        <translation>Файлы в его папке</translation>
+    </message>
+    <message>
+        <source>Not validated: the validator’s answer could not be read.</source>
+        <translation>Не проверено: ответ валидатора не удалось прочитать.</translation>
+    </message>
 </context>
 </TS>

@@ -107,5 +107,17 @@
         <source>Done</source>
         <translation>Готово</translation>
     </message>
+    <message>
+        <source>I have read its prompts and want to add it</source>
+        <translation>Я прочитав його промпти й хочу його додати</translation>
+    </message>
+    <message>
+        <source>Files in its folder</source>
+        <translation>Файли в його теці</translation>
+    </message>
+    <message>
+        <source>Not validated: the validator’s answer could not be read.</source>
+        <translation>Не перевірено: відповідь валідатора не вдалося прочитати.</translation>
+    </message>
 </context>
 </TS>

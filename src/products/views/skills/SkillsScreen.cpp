@@ -31,12 +31,19 @@ using skillsscreen::Section;
 
 struct SkillsScreen::ListKey {
     bool loaded = false;
+    bool failed = false;
     bool noSkills = false;
     bool counted = false;
     std::optional<QString> busy;
     std::vector<Section> sections;
 
     bool operator==(const ListKey&) const = default;
+    // The same lists, whichever row is busy.
+    [[nodiscard]] bool sameLists(const ListKey& other) const
+    {
+        return loaded == other.loaded && failed == other.failed && noSkills == other.noSkills && counted == other.counted
+               && sections == other.sections;
+    }
 };
 
 namespace {
@@ -248,6 +255,27 @@ void SkillsScreen::build()
     m_bannerRule = new kit::Hairline(skillpalette::hairline(), ground);
     column->addWidget(m_bannerRule);
 
+    // The inventory could not be read: what is shown stays the last one read, if any.
+    m_readFailure = new QWidget(ground);
+    m_readFailure->setObjectName(QStringLiteral("skills.screen.readFailure"));
+    auto* failureRow = new QHBoxLayout(m_readFailure);
+    failureRow->setContentsMargins(18, 10, 18, 10);
+    failureRow->setSpacing(7);
+    failureRow->addWidget(new SkillMark(kit::Symbol::ExclamationTriangleFill, QSize(13, 15), 11, skillpalette::amber(), 1.0,
+                                        m_readFailure),
+                          0, Qt::AlignVCenter);
+    QLabel* failureText = skillpalette::label(uiText("Could not read what is installed."), skillpalette::kBody, QFont::Normal,
+                                              skillpalette::textGrey(), m_readFailure);
+    failureText->setWordWrap(true);
+    failureRow->addWidget(failureText, 1, Qt::AlignVCenter);
+    m_retry = new kit::OrvaneButton(uiText("Try again"), kit::ButtonRole::Secondary, m_readFailure);
+    m_retry->setObjectName(QStringLiteral("skills.screen.retry"));
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_state->load(SkillsScreenState::Force::Yes); });
+    failureRow->addWidget(m_retry, 0, Qt::AlignVCenter);
+    column->addWidget(m_readFailure);
+    m_readFailureRule = new kit::Hairline(skillpalette::hairline(), ground);
+    column->addWidget(m_readFailureRule);
+
     m_listArea = new QVBoxLayout;
     m_listArea->setContentsMargins(0, 0, 0, 0);
     m_listArea->setSpacing(0);
@@ -265,7 +293,20 @@ void SkillsScreen::sync()
     syncPicker();
     syncCounts();
     syncBanner();
+    syncReadFailure();
     syncList();
+}
+
+void SkillsScreen::syncReadFailure()
+{
+    const bool failed = m_state->loadFailed();
+    m_readFailure->setVisible(failed);
+    m_readFailureRule->setVisible(failed);
+}
+
+bool SkillsScreen::showsReadFailure() const
+{
+    return !m_readFailure->isHidden();
 }
 
 void SkillsScreen::syncPicker()
@@ -340,6 +381,7 @@ void SkillsScreen::syncList()
     const std::optional<Product> focused = m_state->focusedProduct();
     auto key = std::make_unique<ListKey>();
     key->loaded = m_state->inventory().loaded;
+    key->failed = m_state->loadFailed();
     key->noSkills = effective.skills.empty();
     key->counted = effective.counted;
     key->busy = m_state->busySkill();
@@ -348,6 +390,27 @@ void SkillsScreen::syncList()
             {effective, m_state->focusFolder(), focused.has_value(), m_state->fits(), m_state->query()});
     if (m_listKey && *m_listKey == *key)
         return;
+    if (m_listKey && m_listKey->sameLists(*key)) {
+        // Only the busy mark moved: the rows of the skill it left and of the one it marks are
+        // made again, the others stay.
+        const std::optional<QString> was = m_listKey->busy;
+        m_listKey = std::move(key);
+        const std::optional<QString>& now = m_listKey->busy;
+        for (auto& entry : m_rows) {
+            SkillRow*& row = entry.second;
+            const QString id = row->skill().id();
+            if ((was && *was == id) == (now && *now == id))
+                continue;
+            SkillRow* fresh = skillRow(row->skill(), !row->scopeText().isEmpty(), row->parentWidget());
+            delete row->parentWidget()->layout()->replaceWidget(row, fresh);
+            // Later: the row's own button may be what asked for this.
+            row->hide();
+            row->deleteLater();
+            fresh->show();
+            row = fresh;
+        }
+        return;
+    }
     m_listKey = std::move(key);
 
     if (m_listContent) {
@@ -361,7 +424,10 @@ void SkillsScreen::syncList()
     m_rows.clear();
     m_sections = m_listKey->sections;
 
-    if (!m_listKey->loaded) {
+    if (!m_listKey->loaded && m_listKey->failed) {
+        // Nothing was read, and nothing is being read: the failure line says so.
+        m_listContent = new QWidget;
+    } else if (!m_listKey->loaded) {
         auto* holder = new QWidget;
         auto* holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(0, 0, 0, 0);
@@ -448,12 +514,9 @@ QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
         rowColumn->addWidget(plainRow(SkillGlyph::QuestionFolder, skillpalette::quietGrey(), missing.name,
                                       skillsscreen::callsLine(missing), skillpalette::quietGrey(), Qt::AlignVCenter, rows));
     }
-    const std::optional<QString>& busy = m_listKey->busy;
     for (const InstalledSkill& skill : section.skills) {
         rule();
-        auto* row = new SkillRow(
-            skill, busy && *busy == skill.id(), m_listKey->counted, section.showsScope,
-            [this, skill] { m_state->askRemoval(skill); }, [this, skill] { m_state->updateSkill(skill); }, rows);
+        SkillRow* row = skillRow(skill, section.showsScope, rows);
         rowColumn->addWidget(row);
         m_rows.emplace_back(section.kind, row);
     }
@@ -465,6 +528,14 @@ QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
         column->addWidget(text);
     }
     return view;
+}
+
+SkillRow* SkillsScreen::skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent)
+{
+    const std::optional<QString>& busy = m_listKey->busy;
+    return new SkillRow(
+        skill, busy && *busy == skill.id(), m_listKey->counted, showsScope, [this, skill] { m_state->askRemoval(skill); },
+        [this, skill] { m_state->updateSkill(skill); }, parent);
 }
 
 QStringList SkillsScreen::sectionTitles() const

@@ -20,6 +20,7 @@ namespace orvane {
 
 namespace kit {
 class IconButton;
+class OrvaneButton;
 class InviteState;
 class Spinner;
 } // namespace kit
@@ -51,6 +52,9 @@ public:
     [[nodiscard]] std::optional<QString> bannerText() const;
     [[nodiscard]] kit::IconButton* closeBannerButton() const { return m_closeBanner; }
     [[nodiscard]] bool showsLoadingLine() const { return m_loadingLine != nullptr; }
+    // Shown while the last load could read nothing; its button reads again.
+    [[nodiscard]] bool showsReadFailure() const;
+    [[nodiscard]] kit::OrvaneButton* retryButton() const { return m_retry; }
     [[nodiscard]] kit::InviteState* emptyState() const { return m_invite; }
     // The titles of the sections shown, top to bottom (the counting note as its caption).
     [[nodiscard]] QStringList sectionTitles() const;
@@ -69,9 +73,11 @@ private:
     void syncPicker();
     void syncCounts();
     void syncBanner();
+    void syncReadFailure();
     void syncList();
     void syncQuestion();
     QWidget* sectionView(const skillsscreen::Section& section, QWidget* parent);
+    SkillRow* skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent);
 
     std::unique_ptr<SkillsScreenNeighbours> m_ownNeighbours;
     SkillsScreenState* m_state;
@@ -88,6 +94,9 @@ private:
     QLabel* m_bannerText = nullptr;
     kit::IconButton* m_closeBanner = nullptr;
     QWidget* m_bannerRule = nullptr;
+    QWidget* m_readFailure = nullptr;
+    kit::OrvaneButton* m_retry = nullptr;
+    QWidget* m_readFailureRule = nullptr;
     QVBoxLayout* m_listArea = nullptr;
     QWidget* m_listContent = nullptr;
     QWidget* m_loadingLine = nullptr;

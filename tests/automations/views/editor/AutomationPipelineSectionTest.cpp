@@ -69,6 +69,8 @@ const QString kSectionWarning =
     u"Nothing reviews this pipeline’s result, and nobody is watching an automation while it runs."_s;
 const QString kSectionDescription =
     u"What each run goes through: who prepares it, who does the work, what checks it."_s;
+const QString kSectionCannotTell =
+    u"I cannot tell whether anything reviews this pipeline’s result: it is not in the library."_s;
 
 // None: as in chats, named after the pipeline new chats get, which the note judges.
 TEST(AutomationPipelineSection, NoPipelineRunsAsInChats)
@@ -86,11 +88,13 @@ TEST(AutomationPipelineSection, NoPipelineRunsAsInChats)
     EXPECT_EQ(f.note()->text(), kSectionWarning);
     EXPECT_EQ(f.note()->palette().color(QPalette::WindowText), kit::colors::attention().now());
 
-    // The new-chat pipeline without a row: its id, and nothing to judge.
+    // The new-chat pipeline without a row: its id, and a note that says nothing was judged
+    // (never the reassuring description).
     f.n.newChatPipeline = u"review-team"_s;
     f.section->refresh();
     EXPECT_EQ(f.label(), u"As in chats — review-team"_s);
-    EXPECT_EQ(f.note()->text(), kSectionDescription);
+    EXPECT_EQ(f.note()->text(), kSectionCannotTell);
+    EXPECT_EQ(f.note()->palette().color(QPalette::WindowText), kit::colors::attention().now());
 }
 
 TEST(AutomationPipelineSection, ChoosingChangesOnlyTheBinding)
@@ -138,7 +142,7 @@ TEST(AutomationPipelineSection, APipelineNoLongerInTheLibrary)
     f.make();
     EXPECT_EQ(f.label(), u"removed-one"_s);
     EXPECT_EQ(f.checkedItems(), QStringList());
-    EXPECT_EQ(f.note()->text(), kSectionDescription);
+    EXPECT_EQ(f.note()->text(), kSectionCannotTell);
     EXPECT_EQ(f.binding, u"removed-one"_s) << "showing it keeps it";
 
     // The chosen row that cannot run: checked, no reason, not choosable.
@@ -157,9 +161,11 @@ TEST(AutomationPipelineSection, AnEmptyLibraryIsReadOnShow)
     f.make();
     EXPECT_EQ(f.label(), u"As in chats — plain"_s);
     EXPECT_EQ(f.checkedItems(), QStringList{u"pipeline:asInChats"_s});
+    EXPECT_EQ(f.note()->text(), kSectionCannotTell) << "nothing is read yet, so nothing is judged";
     f.section->show();
     EXPECT_EQ(f.n.reloads, 1);
     EXPECT_TRUE(waitFor("the library read", [&f] { return f.label() == u"As in chats — Plain"_s; }));
+    EXPECT_EQ(f.note()->text(), kSectionDescription);
     f.section->hide();
     f.section->show();
     EXPECT_EQ(f.n.reloads, 1);

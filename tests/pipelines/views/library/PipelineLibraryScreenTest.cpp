@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -131,6 +132,41 @@ TEST(PipelineLibraryScreenTest, ShowsBothListsAndTheEmptyCard)
     EXPECT_TRUE(s.screen->shownIDs(false).isEmpty());
 }
 
+// A listing the engine could not give is said so: the rows held before stay, and an empty
+// library never claims there is nothing of the user's own. A later good listing clears it.
+TEST(PipelineLibraryScreenTest, AFailedListingSaysSoAndNeverClaimsAnEmptyLibrary)
+{
+    Shown s({});
+    s.n->unread = true;
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    EXPECT_TRUE(s.screen->unreadLine()->isVisible());
+    EXPECT_EQ(s.screen->unreadLine()->text(), u"Could not read the library."_s);
+    EXPECT_FALSE(s.screen->emptyOwnCard()->isVisible());
+
+    s.n->rows = {row(u"plain"_s, u"builtin"_s), own(u"mine"_s, 1)};
+    s.screen->refresh();
+    EXPECT_TRUE(s.screen->unreadLine()->isVisible());
+    EXPECT_EQ(s.screen->shownIDs(true), QStringList({u"mine"_s})) << "the rows held stay on screen";
+    EXPECT_EQ(s.screen->shownIDs(false), QStringList({u"plain"_s}));
+
+    s.n->unread = false;
+    s.n->rows = {row(u"plain"_s, u"builtin"_s)};
+    s.screen->refresh();
+    EXPECT_FALSE(s.screen->unreadLine()->isVisible());
+    EXPECT_TRUE(s.screen->emptyOwnCard()->isVisible());
+}
+
+// While the first reading of an empty library runs, it is not yet "Nothing of your own yet."
+TEST(PipelineLibraryScreenTest, TheFirstReadingOfAnEmptyLibraryClaimsNothing)
+{
+    Shown s({});
+    EXPECT_TRUE(s.screen->loadingMark()->isVisible());
+    EXPECT_FALSE(s.screen->emptyOwnCard()->isVisible());
+    EXPECT_FALSE(s.screen->unreadLine()->isVisible());
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    EXPECT_TRUE(s.screen->emptyOwnCard()->isVisible());
+}
+
 // A row shows its name, its tags and its status line; a broken one only why it cannot be read.
 TEST(PipelineLibraryScreenTest, ARowShowsItsTagsAndStatus)
 {
@@ -177,6 +213,58 @@ TEST(PipelineLibraryScreenTest, ARedrawKeepsRowsThatDidNotChange)
     s.screen->refresh();
     EXPECT_NE(s.screen->row(u"mine"_s), before);
     EXPECT_EQ(s.rowText(u"mine"_s, "pipelineRow.status"), u"0 steps · used in 1 places"_s);
+}
+
+// A reload makes only the rows that changed, in the library's new order and with a rule
+// between each two; the others are the same rows.
+TEST(PipelineLibraryScreenTest, AReloadMakesOnlyTheRowsThatChanged)
+{
+    struct Case {
+        const char* name;
+        QList<PipelineSummary> next;
+        QStringList order;
+        QStringList remade;
+    };
+    PipelineSummary switchedOff = own(u"b"_s, 2);
+    switchedOff.armed = false;
+    const std::vector<Case> cases = {
+        {"one switched off", {own(u"a"_s, 3), switchedOff, own(u"c"_s, 1)}, {u"a"_s, u"b"_s, u"c"_s}, {u"b"_s}},
+        {"one saved moves up", {own(u"a"_s, 3), own(u"b"_s, 2), own(u"c"_s, 9)}, {u"c"_s, u"a"_s, u"b"_s}, {u"c"_s}},
+        {"one deleted", {own(u"a"_s, 3), own(u"c"_s, 1)}, {u"a"_s, u"c"_s}, {}},
+        {"one added", {own(u"a"_s, 3), own(u"b"_s, 2), own(u"c"_s, 1), own(u"d"_s, 0)}, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {u"d"_s}},
+    };
+    for (const Case& c : cases) {
+        Shown s({own(u"a"_s, 3), own(u"b"_s, 2), own(u"c"_s, 1)});
+        std::map<QString, QWidget*> before;
+        for (const QString& id : {u"a"_s, u"b"_s, u"c"_s})
+            before[id] = s.screen->row(id);
+        s.n->rows = c.next;
+        s.screen->refresh();
+        EXPECT_EQ(s.screen->shownIDs(true), c.order) << c.name;
+        for (const QString& id : c.order) {
+            const bool remade = c.remade.contains(id);
+            EXPECT_EQ(s.screen->row(id) != before[id], remade) << c.name << ": " << id.toStdString();
+        }
+        if (c.order.contains(u"b"_s))
+            EXPECT_EQ(s.tags(u"b"_s).contains(u"OFF UNTIL YOU CHECK IT"_s), c.next.contains(switchedOff)) << c.name;
+        // Rows stack in order with one rule between each two, in the card's own layout.
+        QWidget* card = s.screen->row(c.order.front())->parentWidget();
+        QStringList laidOut;
+        int rules = 0;
+        for (int i = 0; i < card->layout()->count(); ++i) {
+            QWidget* w = card->layout()->itemAt(i)->widget();
+            if (!w || w == s.screen->emptyOwnCard())
+                continue;
+            if (const QVariant id = w->property("pipelineID"); id.isValid())
+                laidOut.append(id.toString());
+            else
+                ++rules;
+        }
+        EXPECT_EQ(laidOut, c.order) << c.name;
+        EXPECT_EQ(rules, c.order.size() - 1) << c.name;
+        for (const QString& id : c.order)
+            EXPECT_TRUE(s.screen->row(id)->isVisible()) << c.name << ": " << id.toStdString();
+    }
 }
 
 // A built-in row offers no sharing or deleting; the default is not offered as the default, and

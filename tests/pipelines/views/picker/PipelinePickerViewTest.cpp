@@ -149,6 +149,36 @@ TEST(PipelinePickerView, TheFooterCutsALongNameSoBothButtonsFit)
     EXPECT_EQ(panel.libraryButton()->width(), panel.libraryButton()->sizeHint().width());
 }
 
+// A name from a file is text wherever it shows: no keyboard shortcut from its "&", no markup
+// from its tags, in the capsule, the panel's rows and the footer.
+TEST(PipelinePickerView, ANameWithAnAmpersandAndMarkupStaysText)
+{
+    FakePickerServices services;
+    const QString name = u"R&D <b>bold</b>"_s;
+    services.library = {pickerRow(u"rd"_s, u"user"_s, name)};
+    services.newChats = u"rd"_s;
+    PipelinePicker picker(services);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_EQ(picker.text(), name);
+    EXPECT_TRUE(picker.shortcut().isEmpty()) << "Alt+D must not open the picker";
+
+    PipelinePickerState state(services);
+    PipelineChoicePanel panel(state);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.openButton()->text(), u"Open “R&&D <b>bold</b>”"_s);
+    EXPECT_TRUE(panel.openButton()->shortcut().isEmpty());
+    const QString tip = panel.openButton()->toolTip();
+    EXPECT_TRUE(tip.contains(u"&lt;b&gt;"_s)) << tip.toStdString() << ": the tags are escaped, so they show as typed";
+    bool nameShown = false;
+    for (QLabel* label : panelRow(&panel, u"rd"_s)->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        nameShown = nameShown || label->text() == name;
+    }
+    EXPECT_TRUE(nameShown);
+}
+
 QStringList menuTitles(const QMenu& menu)
 {
     QStringList titles;

@@ -222,10 +222,89 @@ TEST(PipelineExportSheet, PublishingAndSavingAsTheUserSeesThem)
     fake.folderToChoose = QStringLiteral("/home/me");
     QTest::mouseClick(sheet.folderButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet.resultLabel()->isVisible());
+    // While it runs the sheet stays, so its outcome is seen: Done is off and Escape does nothing.
+    EXPECT_FALSE(sheet.doneButton()->isEnabled());
     QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
-    EXPECT_FALSE(sheet.isVisible()) << "Done closes also while an export runs";
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
     fake.exports[1].done(std::unexpected(PipelineToolError{PipelineToolError::Stale{}}));
     EXPECT_EQ(sheet.failureLabel()->text(), QStringLiteral("Someone changed this pipeline in the meantime."));
+    EXPECT_TRUE(sheet.failureLabel()->isVisible());
+    ASSERT_TRUE(sheet.doneButton()->isEnabled());
+    QTest::mouseClick(sheet.doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+// An address the engine names that is not https is shown but never handed to the browser.
+TEST(PipelineExportSheet, APublishedAddressOpensOnlyWhenItIsHttps)
+{
+    FakeSharingNeighbours fake;
+    PipelineSummary summary;
+    summary.id = QStringLiteral("daily-check");
+    summary.kind = QStringLiteral("user");
+    PipelineExportSheet sheet(fake, summary);
+    showActive(sheet);
+    QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+    fake.exports[0].done(fake.exports[0].destination + QStringLiteral("/daily-check"));
+    fake.publishes[0].done(QUrl(QStringLiteral("http://github.com/octo/a&b")));
+    ASSERT_TRUE(sheet.linkButton()->isVisible());
+    EXPECT_EQ(sheet.linkButton()->text(), QStringLiteral("http://github.com/octo/a&&b")) << "an \"&\" is no shortcut";
+    EXPECT_FALSE(sheet.linkButton()->isEnabled());
+    sheet.linkButton()->click();
+    EXPECT_TRUE(fake.opened.empty());
+}
+
+// A download the audit did not pass is added only after the user's word; while the engine
+// installs, Cancel and Escape are off; the preview names every file and says when nothing was
+// validated.
+TEST(PipelineImportSheet, TheUsersWordLeavingWhileInstallingAndWhatThePreviewTells)
+{
+    FakeSharingNeighbours fake;
+    QPointer<PipelineImportSheet> sheet = presentPipelineImportSheet(fake, nullptr);
+    sheet->import().setSource(QStringLiteral("octo/pipes"));
+    sheet->import().fetch();
+    PipelineImportPreview preview = samplePreview(QStringLiteral("WARN"));
+    preview.files = {QStringLiteral("README.md"), QStringLiteral("pipeline.json"), QStringLiteral("run & hide.sh")};
+    preview.validated = false;
+    fake.fetches[0].done(preview);
+    ASSERT_TRUE(sheet->confirmBox()->isVisible());
+    EXPECT_FALSE(sheet->confirmBox()->isChecked());
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_TRUE(fake.installs.empty()) << "Return does not add before the user's word";
+    ASSERT_NE(sheet->findChild<ImportPreviewBody*>(), nullptr);
+    const QString texts = shownTexts(*sheet->findChild<ImportPreviewBody*>());
+    EXPECT_TRUE(texts.contains(QStringLiteral("README.md, pipeline.json, run & hide.sh"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Not validated: the validator’s answer could not be read."))) << texts.toStdString();
+
+    QTest::mouseClick(sheet->confirmBox(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->addButton()->isEnabled());
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    ASSERT_EQ(fake.installs.size(), 1u);
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->close();
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays while the engine installs";
+    EXPECT_TRUE(fake.discarded.empty());
+    fake.installs[0].second(std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{QStringLiteral("disk full")}}));
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    EXPECT_TRUE(sheet->confirmBox()->isChecked());
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor("the sheet closed", [&] { return sheet.isNull() || !sheet->isVisible(); }));
+    EXPECT_EQ(fake.discarded, std::vector<QString>{preview.quarantine});
+    EXPECT_TRUE(fake.shown.empty());
+
+    // A passed download asks nothing, and a preview with a readable validation says nothing of it.
+    FakeSharingNeighbours passFake;
+    QPointer<PipelineImportSheet> passed = presentPipelineImportSheet(passFake, nullptr);
+    passed->import().setSource(QStringLiteral("octo/pipes"));
+    passed->import().fetch();
+    passFake.fetches[0].done(samplePreview(QStringLiteral("PASS")));
+    EXPECT_FALSE(passed->confirmBox()->isVisible());
+    EXPECT_TRUE(passed->addButton()->isEnabled());
+    ASSERT_NE(passed->findChild<ImportPreviewBody*>(), nullptr);
+    EXPECT_FALSE(shownTexts(*passed->findChild<ImportPreviewBody*>()).contains(QStringLiteral("Not validated")));
+    passed->reject();
 }
 
 // Every text of the sheet gets the height it needs, before and after a result and a

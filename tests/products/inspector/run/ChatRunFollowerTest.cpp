@@ -10,6 +10,8 @@
 namespace orvane::test {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 class ChatRunFollowerTest : public ::testing::Test {
 protected:
     ChatRunFollowerTest()
@@ -18,6 +20,7 @@ protected:
         , fixture(model, model.client().paths().stateDir, QStringLiteral("alpha"))
         , follower(model, port)
     {
+        model.setChatRunNeighbours(std::make_unique<PortChatWork>(port));
         follower.setPauseScale(0.01);
     }
 
@@ -27,7 +30,7 @@ protected:
         const int target = follower.readsEnded() + n;
         return waitFor("reads of the run", [&] { return follower.readsEnded() >= target; });
     }
-    std::optional<ChatRun> runOf(const QUuid& chatID) const { return port.run(chatID); }
+    std::optional<ChatRun> runOf(const QUuid& chatID) const { return model.chatRun(chatID); }
 
     SheetModel app;
     AppModel& model;
@@ -77,9 +80,9 @@ TEST_F(ChatRunFollowerTest, QuietRunsAreReadSlowerAndUnchangedFilesStoreNothing)
     ASSERT_TRUE(readsEnd(1));
     EXPECT_TRUE(runOf(fixture.chat.id)->graph.overall.is<RunOverall::Finished>());
     EXPECT_EQ(follower.nextPause(), ChatRunFollower::kQuietPauseMs);
-    const int stores = port.stores;
+    const int folds = follower.folds();
     ASSERT_TRUE(readsEnd(3));
-    EXPECT_EQ(port.stores, stores) << "a read of unchanged files stored the run again";
+    EXPECT_EQ(follower.folds(), folds) << "a read of unchanged files folded the run again";
 
     port.setWorking(fixture.chat.id, true);
     ASSERT_TRUE(readsEnd(1));
@@ -179,6 +182,82 @@ TEST_F(ChatRunFollowerTest, StopsFollowingWhenTheChatChangesAndPausesOutOfSight)
     follower.follow(std::nullopt);
     EXPECT_FALSE(follower.readInFlight());
     EXPECT_FALSE(follower.run().has_value());
+}
+
+
+// The conversation view and the inspector share one follow of a chat; it ends when the last
+// of them lets it go, and a chat that is not followed has no follow.
+TEST_F(ChatRunFollowerTest, OneFollowPerChatIsSharedAndEndsWithItsLastHolder)
+{
+    EXPECT_EQ(model.followChatRun(std::nullopt), nullptr);
+    fixture.writeEvents(fixture.started());
+    std::shared_ptr<ChatRunFollow> view = model.followChatRun(fixture.chat.id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(model.followChatRun(fixture.chat.id), view) << "a second view started a second follow";
+    follower.follow(fixture.chat.id);
+    follower.setPaused(false);
+    ASSERT_TRUE(waitFor("the run", [&] { return runOf(fixture.chat.id).has_value(); }));
+
+    const std::weak_ptr<ChatRunFollow> shared = view;
+    view.reset();
+    EXPECT_FALSE(shared.expired()) << "the inspector still shows the chat";
+    ASSERT_TRUE(readsEnd(1)) << "the follow stopped reading with one holder left";
+    follower.follow(std::nullopt);
+    EXPECT_TRUE(shared.expired()) << "nobody shows the chat, yet it is followed";
+}
+
+// One read at a time by hand: unchanged files fold nothing; a run's document is kept by its
+// frozen folder, or by "builtin:" and the id when its events name no running pipeline.
+TEST_F(ChatRunFollowerTest, DocumentsAreKeptByTheirFrozenFolderOrBuiltInID)
+{
+    FakePipelineTool tool;
+    auto refresh = [&]() -> std::optional<bool> {
+        std::optional<bool> folded;
+        model.refreshChatRun(fixture.chat.id, &model, [&](bool f) { folded = f; });
+        if (!waitFor("the read", [&] { return folded.has_value(); }))
+            return std::nullopt;
+        return folded;
+    };
+    fixture.writeEvents(fixture.started());
+    ASSERT_EQ(refresh(), true);
+    ASSERT_TRUE(runOf(fixture.chat.id) && runOf(fixture.chat.id)->document);
+    EXPECT_EQ(runOf(fixture.chat.id)->document->name, u"Fast lane"_s);
+    EXPECT_EQ(refresh(), false) << "unchanged files were folded again";
+
+    // The frozen copy is read once: a later change of its file is not seen.
+    fixture.writeDocument(R"({"schema":"orvane.pipeline/1","id":"fast","name":"Edited","nodes":[],"edges":[]})");
+    fixture.writeEvents(fixture.started() + fixture.reviewing());
+    ASSERT_EQ(refresh(), true);
+    EXPECT_EQ(runOf(fixture.chat.id)->document->name, u"Fast lane"_s);
+
+    // Another frozen folder is another document.
+    const QString second = fixture.snapshot + u"-2"_s;
+    QDir().mkpath(second + u"/pipeline"_s);
+    writeFile(second + u"/pipeline/pipeline.json"_s,
+              R"({"schema":"orvane.pipeline/1","id":"fast","name":"Second copy","nodes":[],"edges":[]})");
+    const QUuid next = QUuid::createUuid();
+    fixture.addUserMessage(next);
+    const QString nextText = next.toString(QUuid::WithoutBraces).toUpper();
+    const QByteArray both = fixture.started()
+                            + fixture.event({{u"stage"_s, u"pipeline"_s}, {u"state"_s, u"running"_s},
+                                             {u"pipeline"_s, u"fast"_s}, {u"snapshot"_s, second}},
+                                            nextText);
+    fixture.writeEvents(both);
+    ASSERT_EQ(refresh(), true);
+    EXPECT_EQ(runOf(fixture.chat.id)->graph.messageID, nextText);
+    EXPECT_EQ(runOf(fixture.chat.id)->document->name, u"Second copy"_s);
+
+    // No running event: the first event's pipeline, shown by the engine's tool.
+    const QUuid third = QUuid::createUuid();
+    fixture.addUserMessage(third);
+    const QString thirdText = third.toString(QUuid::WithoutBraces).toUpper();
+    fixture.writeEvents(both
+                        + fixture.event({{u"stage"_s, u"worker"_s}, {u"state"_s, u"running"_s}, {u"pipeline"_s, u"fast"_s}},
+                                        thirdText));
+    ASSERT_EQ(refresh(), true);
+    ASSERT_TRUE(runOf(fixture.chat.id)->document);
+    EXPECT_EQ(runOf(fixture.chat.id)->graph.messageID, thirdText);
+    EXPECT_EQ(runOf(fixture.chat.id)->document->name, u"Швидкий"_s) << "the built-in document is the tool's";
 }
 
 } // namespace

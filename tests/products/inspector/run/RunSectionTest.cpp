@@ -139,7 +139,7 @@ TEST_F(RunSectionTest, HiddenWithoutARunAndFollowsOnlyTheShownChat)
     const int reads = follower->readsEnded();
     fixture.writeEvents(fixture.started() + fixture.reviewing());
     ASSERT_TRUE(waitFor("a few reads", [&] { return follower->readsEnded() >= reads + 3; }));
-    EXPECT_TRUE(port().run(fixture.chat.id)->graph.overall.is<RunOverall::Working>())
+    EXPECT_TRUE(model.chatRun(fixture.chat.id)->graph.overall.is<RunOverall::Working>())
         << "the chat no longer shown was read";
 
     model.conversations().setOpenChat(fixture.chat.id, fixture.product.id);

@@ -16,25 +16,9 @@
 
 namespace orvane::test {
 
-// Runs kept in memory, as the chat area keeps them, and the chats on which work runs.
+// The chats on which work runs, as the chat area tells them by their phase.
 class MemoryRunPort final : public ChatRunPort {
 public:
-    [[nodiscard]] std::optional<ChatRun> run(const QUuid& chatID) const override
-    {
-        const auto found = runs.constFind(chatID);
-        return found == runs.constEnd() ? std::nullopt : std::optional<ChatRun>(*found);
-    }
-    void setRun(const QUuid& chatID, const std::optional<ChatRun>& run) override
-    {
-        ++stores;
-        if (this->run(chatID) == run)
-            return;
-        if (run)
-            runs.insert(chatID, *run);
-        else
-            runs.remove(chatID);
-        emit changed(chatID);
-    }
     [[nodiscard]] bool chatWorks(const QUuid& chatID) const override { return working.contains(chatID); }
     void setWorking(const QUuid& chatID, bool works)
     {
@@ -45,12 +29,23 @@ public:
         emit changed(chatID);
     }
 
-    QHash<QUuid, ChatRun> runs;
     QSet<QUuid> working;
-    int stores = 0;
 };
 
-// Inspector neighbours that keep runs in memory.
+// The model's follows see the same working chats as the port.
+class PortChatWork final : public ChatRunNeighbours {
+public:
+    explicit PortChatWork(const MemoryRunPort& port)
+        : m_port(port)
+    {
+    }
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const override { return m_port.chatWorks(chatID); }
+
+private:
+    const MemoryRunPort& m_port;
+};
+
+// Inspector neighbours whose port tells the working chats.
 class RunInspectorNeighbours final : public InspectorNeighbours {
 public:
     void inspectChat(const Product&, const std::optional<QUuid>&, QObject*, std::function<void(ChatInspectorSnapshot)>) override {}

@@ -126,7 +126,7 @@ TEST(SkillTextsTest, TablesAreComplete)
         const QString table = u":/i18n/products_inspector_skills_%1.qm"_s.arg(QString::fromLatin1(language));
         // The skills screen and the suggestions keep theirs in tables of their own.
         QStringList left = untranslatedKeys(table, keys);
-        for (const char* own : {"products_skills", "products_views_skills"})
+        for (const char* own : {"products_skills", "products_views_skills", "products_views_skills_reading"})
             if (!left.isEmpty())
                 left = untranslatedKeys(u":/i18n/%1_%2.qm"_s.arg(QString::fromLatin1(own), QString::fromLatin1(language)), left);
         EXPECT_EQ(left, QStringList()) << language;

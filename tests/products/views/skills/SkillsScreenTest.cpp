@@ -78,17 +78,45 @@ TEST(SkillsScreenTest, TheQuickListShowsWhileTheCountedOneRunsAndAnUnreadableAns
     s.n.answer(EngineSkills::Scan::Full, SkillInventory::empty());
     ASSERT_TRUE(waitFor([&] { return !s.screen->state().loading(); }));
 
-    // A second screen whose answers could not be read keeps saying it reads.
+    // A second screen whose answers could not be read says so instead of reading for good.
     Screen t;
     t.open();
+    EXPECT_FALSE(t.screen->showsReadFailure());
     t.loadBoth(SkillInventory::empty(), SkillInventory::empty());
-    EXPECT_TRUE(t.screen->showsLoadingLine());
+    EXPECT_FALSE(t.screen->showsLoadingLine());
+    EXPECT_TRUE(t.screen->showsReadFailure());
     EXPECT_FALSE(t.screen->loadingMark()->isVisibleTo(t.screen.get()));
     EXPECT_TRUE(t.screen->refreshButton()->isEnabled());
     QTest::mouseClick(t.screen->refreshButton(), Qt::LeftButton);
     EXPECT_EQ(t.n.listings.size(), 1u) << "refresh reads again";
+    EXPECT_TRUE(t.screen->showsLoadingLine()) << "reading again";
+    EXPECT_FALSE(t.screen->showsReadFailure());
     t.loadBoth(inventoryOf({}), inventoryOf({}));
     ASSERT_NE(t.screen->emptyState(), nullptr);
+}
+
+TEST(SkillsScreenTest, AForcedRefreshThatReadsNothingKeepsTheSkillsShownAndOffersARetry)
+{
+    Screen s;
+    s.open();
+    const SkillInventory good = inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 2)});
+    s.loadBoth(good, good);
+    QTest::mouseClick(s.screen->refreshButton(), Qt::LeftButton);
+    s.n.answer(EngineSkills::Scan::Fast, SkillInventory::empty());
+    EXPECT_FALSE(s.screen->showsLoadingLine());
+    EXPECT_EQ(s.screen->sectionTitles().front(), u"Loaded everywhere"_s);
+    s.n.answer(EngineSkills::Scan::Full, SkillInventory::empty());
+    ASSERT_TRUE(waitFor([&] { return !s.screen->state().loading(); }));
+    EXPECT_TRUE(s.screen->showsReadFailure());
+    EXPECT_FALSE(s.screen->showsLoadingLine());
+    EXPECT_EQ(s.screen->rows(Kind::Global).size(), 1u) << "the last inventory read stays";
+    EXPECT_EQ(s.screen->countTexts().front(), u"1 installed"_s);
+
+    QTest::mouseClick(s.screen->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(s.screen->showsReadFailure());
+    s.loadBoth(good, inventoryOf({installedSkill(u"deploy"_s, Scope::Global, 2), installedSkill(u"new"_s, Scope::Global)}));
+    EXPECT_FALSE(s.screen->showsReadFailure());
+    EXPECT_EQ(s.screen->rows(Kind::Global).size(), 2u);
 }
 
 TEST(SkillsScreenTest, AProductInFocusShowsItsSuggestionsAndUsesAndThePickerMovesTheFocus)
@@ -162,7 +190,8 @@ TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)
     Screen s;
     s.open();
     const InstalledSkill deploy = installedSkill(u"deploy"_s, Scope::Global, 3);
-    s.loadBoth(inventoryOf({deploy}), inventoryOf({deploy}));
+    const InstalledSkill review = installedSkill(u"review"_s, Scope::Global, 1);
+    s.loadBoth(inventoryOf({deploy, review}), inventoryOf({deploy, review}));
     SkillRow* row = s.screen->rows(Kind::Global).front();
     QTest::mouseClick(row->removeButton(), Qt::LeftButton);
     QMessageBox* box = s.screen->removalQuestion();
@@ -178,12 +207,18 @@ TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)
     QTest::mouseClick(box->findChild<QPushButton*>(u"skills.screen.delete"_s), Qt::LeftButton);
     ASSERT_EQ(s.n.actions.size(), 1u);
     EXPECT_EQ(s.n.actions.front().skill, deploy);
-    // The busy row turns its mark in place of its buttons.
-    ASSERT_EQ(s.screen->rows(Kind::Global).size(), 1u);
+    // The busy row turns its mark in place of its buttons; the other keeps its own.
+    ASSERT_EQ(s.screen->rows(Kind::Global).size(), 2u);
+    EXPECT_EQ(s.screen->rows(Kind::Global).front()->skill(), deploy);
     EXPECT_NE(s.screen->rows(Kind::Global).front()->busyMark(), nullptr);
+    EXPECT_EQ(s.screen->rows(Kind::Global).back()->skill(), review);
+    EXPECT_EQ(s.screen->rows(Kind::Global).back()->busyMark(), nullptr);
+    EXPECT_NE(s.screen->rows(Kind::Global).back()->removeButton(), nullptr);
     s.n.answerAction({false, u"\u274C the resolver refused: in use"_s});
     EXPECT_EQ(s.screen->bannerText(), u"the resolver refused: in use"_s);
+    EXPECT_EQ(s.screen->rows(Kind::Global).front()->skill(), deploy);
     EXPECT_EQ(s.screen->rows(Kind::Global).front()->busyMark(), nullptr);
+    EXPECT_NE(s.screen->rows(Kind::Global).front()->removeButton(), nullptr);
     s.loadBoth(inventoryOf({deploy}), inventoryOf({deploy}));
     EXPECT_EQ(s.screen->bannerText(), u"the resolver refused: in use"_s) << "the failure outlives the reload";
     QTest::mouseClick(s.screen->closeBannerButton(), Qt::LeftButton);
@@ -219,7 +254,7 @@ TEST(SkillsScreenTest, SuggestionAndMissingRowsShowTheirMarks)
 TEST(SkillsScreenTest, TheScreenSpeaksUkrainian)
 {
     std::vector<std::unique_ptr<QTranslator>> tables;
-    for (const char* table : {"products_views_skills_uk", "products_skills_uk", "products_inspector_skills_uk"}) {
+    for (const char* table : {"products_views_skills_uk", "products_views_skills_reading_uk", "products_skills_uk", "products_inspector_skills_uk"}) {
         auto t = std::make_unique<QTranslator>();
         ASSERT_TRUE(t->load(u":/i18n/%1.qm"_s.arg(QString::fromLatin1(table))));
         QCoreApplication::installTranslator(t.get());
@@ -236,6 +271,7 @@ TEST(SkillsScreenTest, TheScreenSpeaksUkrainian)
         EXPECT_EQ(s.screen->sectionTitles().front(), u"Завантажуються всюди"_s);
         EXPECT_EQ(s.screen->countTexts().front(), u"1 встановлена"_s);
         EXPECT_EQ(s.screen->searchField()->placeholderText(), u"Фільтр за назвою"_s);
+        EXPECT_EQ(s.screen->retryButton()->text(), u"Спробувати ще раз"_s);
     }
     QLocale::setDefault(before);
     for (auto& t : tables)

@@ -467,5 +467,9 @@
         <source>What each run goes through: who prepares it, who does the work, what checks it.</source>
         <translation>Через что проходит каждый запуск: кто его готовит, кто выполняет работу, что её проверяет.</translation>
     </message>
+    <message>
+        <source>I cannot tell whether anything reviews this pipeline’s result: it is not in the library.</source>
+        <translation>Не могу сказать, проверяет ли что-то результат этого конвейера: его нет в библиотеке.</translation>
+    </message>
 </context>
 </TS>

@@ -467,5 +467,9 @@
         <source>What each run goes through: who prepares it, who does the work, what checks it.</source>
         <translation>Через що проходить кожен запуск: хто його готує, хто виконує роботу, що її перевіряє.</translation>
     </message>
+    <message>
+        <source>I cannot tell whether anything reviews this pipeline’s result: it is not in the library.</source>
+        <translation>Не можу сказати, чи щось перевіряє результат цього конвеєра: його немає в бібліотеці.</translation>
+    </message>
 </context>
 </TS>
