@@ -138,6 +138,7 @@ public:
 
     [[nodiscard]] QList<PipelineSummary> library() const override { return rows; }
     [[nodiscard]] QString pipelineForNewChats() const override { return pipelineID(3); }
+    [[nodiscard]] bool listingFailed() const override { return false; }
     [[nodiscard]] QList<Chat> chats() const override { return storedChats; }
     [[nodiscard]] std::vector<Automation> automations() const override { return storedAutomations; }
     void reload(QObject*, std::function<void()>) override {}
