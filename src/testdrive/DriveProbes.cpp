@@ -11,6 +11,7 @@
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveGaps.h"
+#include "testdrive/DriveInput.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -518,6 +519,10 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         keyProbe(drive, action);
     } else if (name == QStringLiteral("drop")) {
         dropProbe(drive, action);
+    } else if (name == QStringLiteral("type")) {
+        DriveInput::type(drive, action);
+    } else if (name == QStringLiteral("menu")) {
+        DriveInput::choose(drive, action);
     } else if (name == QStringLiteral("shows")) {
         const QString text = drive::text(action, "text").value_or(QString());
         // "object" narrows the question to one shown widget of that name, its text views included.

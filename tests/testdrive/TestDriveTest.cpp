@@ -28,7 +28,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -588,6 +590,84 @@ TEST(TestDriveProbes, ShowsLooksIntoTheNamedWidgetAndItsTextViews)
                            u("shows “gone.txt” in diagnostics.changes: false"),
                            u("shows “hello” in diagnostics.summary: false"), u("shows “a draft”: false"),
                            u("shows “1 files”: true")}));
+}
+
+// Typing reaches a field of a sheet (a window of its own) by its name or its accessible name,
+// key by key, so what listens to edits hears them; a hidden field takes nothing.
+TEST(TestDriveProbes, TypeFillsTheShownFieldOfAnyWindowAsAKeyboardWould)
+{
+    Drive d(u("drive-type"));
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    window.setCentralWidget(new QWidget(&window));
+    window.show();
+    QDialog sheet(&window);
+    auto* column = new QVBoxLayout(&sheet);
+    auto* address = new QLineEdit(&sheet);
+    address->setAccessibleName(u("Repository"));
+    auto* folder = new QLineEdit(&sheet);
+    folder->setObjectName(u("sheet.folder"));
+    auto* hidden = new QLineEdit(&sheet);
+    hidden->setObjectName(u("sheet.hidden"));
+    for (QLineEdit* edit : {address, folder, hidden})
+        column->addWidget(edit);
+    QStringList edited;
+    QObject::connect(address, &QLineEdit::textEdited, [&edited](const QString& text) { edited.append(text); });
+    sheet.show();
+    hidden->hide();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"type\",\"field\":\"Repository\",\"text\":\"test/п\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"type\",\"field\":\"sheet.folder\",\"text\":\"a b\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"type\",\"field\":\"sheet.hidden\",\"text\":\"x\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"type\",\"field\":\"sheet.folder\"}\n",
+                     4),
+              (QStringList{u("type: 6 characters into “Repository”"), u("type: 3 characters into “sheet.folder”"),
+                           u("type: no shown field “sheet.hidden”"), u("type: needs field + text")}));
+    EXPECT_EQ(address->text(), u("test/п"));
+    EXPECT_EQ(edited.size(), 6) << "one edit per key";
+    EXPECT_EQ(folder->text(), u("a b"));
+    EXPECT_TRUE(hidden->text().isEmpty());
+}
+
+// Of many rows alike, each with its menu, the item is chosen in the menu of the row that
+// shows the named label; a disabled item, or the menu of a hidden row, is never chosen.
+TEST(TestDriveProbes, MenuChoosesTheItemInTheMenuOfTheRowNearTheLabel)
+{
+    Drive d(u("drive-menu"));
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    auto* central = new QWidget(&window);
+    auto* column = new QVBoxLayout(central);
+    window.setCentralWidget(central);
+    QStringList chosen;
+    auto row = [&](const QString& name, bool enabled) {
+        auto* shown = new QWidget(central);
+        auto* line = new QHBoxLayout(shown);
+        line->addWidget(new QLabel(name, shown));
+        auto* more = new QPushButton(u("…"), shown);
+        line->addWidget(more);
+        auto* menu = new QMenu(more);
+        menu->setObjectName(u("row.menu"));
+        QAction* share = menu->addAction(u("Share…"));
+        share->setEnabled(enabled);
+        QObject::connect(share, &QAction::triggered, [&chosen, name] { chosen.append(name); });
+        column->addWidget(shown);
+        return shown;
+    };
+    row(u("Alpha"), true);
+    row(u("Beta"), true);
+    row(u("Gamma"), false);
+    QWidget* gone = row(u("Delta"), true);
+    window.show();
+    gone->hide();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"menu\",\"object\":\"row.menu\",\"label\":\"Share…\",\"near\":\"Beta\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"menu\",\"object\":\"row.menu\",\"label\":\"Share…\",\"near\":\"Gamma\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"menu\",\"object\":\"row.menu\",\"label\":\"Share…\",\"near\":\"Delta\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"menu\",\"object\":\"row.menu\",\"label\":\"Open\"}\n",
+                     4),
+              (QStringList{u("menu: row.menu “Share…”"), u("menu: no shown row.menu with “Share…”"),
+                           u("menu: no shown row.menu with “Share…”"), u("menu: no shown row.menu with “Open”")}));
+    // Gamma's own item is disabled, and no other row's item stands in for it.
+    EXPECT_EQ(chosen, QStringList{u("Beta")});
 }
 
 TEST(TestDriveProbes, UnknownProbesAndProbesWithoutTheirScreenSaySo)

@@ -49,6 +49,9 @@ QLabel* plainLabel(const QString& text, const QFont& font, const kit::ThemeColor
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a row button a label would draw in the button's text role, grey on a disabled
+    // row: it keeps its own ink.
+    label->setForegroundRole(QPalette::WindowText);
     kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }

@@ -50,6 +50,11 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     , m_done(new kit::OrvaneButton(uiText("Done"), kit::ButtonRole::Secondary, this))
 {
     setObjectName(QStringLiteral("pipelines.export"));
+    m_toFolder->setObjectName(QStringLiteral("pipelines.export.toFolder"));
+    m_repository->setObjectName(QStringLiteral("pipelines.export.repository"));
+    m_private->setObjectName(QStringLiteral("pipelines.export.private"));
+    m_publish->setObjectName(QStringLiteral("pipelines.export.publish"));
+    m_done->setObjectName(QStringLiteral("pipelines.export.done"));
     setWindowModality(Qt::WindowModal);
     const QString name = pipelinelayout::displayName(summary, pipelinelayout::ukrainian());
     const QString title = uiText("Share “%@”", {name});
@@ -86,7 +91,8 @@ PipelineExportSheet::PipelineExportSheet(PipelineSharingNeighbours& neighbours, 
     row->setSpacing(8);
     m_repository->setPlaceholderText(uiText("repository-name"));
     m_repository->setAccessibleName(uiText("repository-name"));
-    m_repository->setMaximumWidth(240);
+    // As wide as the row allows up to 240: the suggested name fits whole.
+    m_repository->setFixedWidth(240);
     m_repository->setText(m_export->repository());
     row->addWidget(m_repository);
     m_private->setFont(kit::fonts::themeFont(11, QFont::Normal));
@@ -145,6 +151,11 @@ void PipelineExportSheet::refresh()
     m_failure->setText(m_export->failure().value_or(QString()));
     // Closing during a publish would leave its outcome nowhere: the sheet stays until it ends.
     m_done->setEnabled(!busy);
+    // The sheet is as tall as what it shows: a result or a failure makes it grow, so its texts
+    // are never squeezed, and it holds no empty space that spreads its parts apart.
+    const int height = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    if (height > 0)
+        resize(width(), height);
 }
 
 void PipelineExportSheet::reject()

@@ -64,6 +64,11 @@ PipelineImportSheet::PipelineImportSheet(PipelineSharingNeighbours& neighbours, 
     , m_installing(new kit::Spinner(kit::Spinner::kSmall, this))
 {
     setObjectName(QStringLiteral("pipelines.import"));
+    m_address->setObjectName(QStringLiteral("pipelines.import.address"));
+    m_folder->setObjectName(QStringLiteral("pipelines.import.folder"));
+    m_cancel->setObjectName(QStringLiteral("pipelines.import.cancel"));
+    m_fetch->setObjectName(QStringLiteral("pipelines.import.fetch"));
+    m_add->setObjectName(QStringLiteral("pipelines.import.add"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(uiText("Import a pipeline"));
     setFixedSize(520, 520);

@@ -67,6 +67,15 @@ TEST(PipelinePickerView, AClickOpensThePanelAndARowChosenThereClosesIt)
     for (QLabel* l : off->findChildren<QLabel*>())
         offTexts << l->text();
     EXPECT_EQ(offTexts, (QStringList{u"Off"_s, u"switched off"_s}));
+    // The row is disabled, yet its reason is drawn in the caution ink, not the faint grey of
+    // disabled text: a warm ink has far more red than blue.
+    QLabel* reason = off->findChildren<QLabel*>().constLast();
+    const QImage drawn = reason->grab().toImage();
+    int warmest = -255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            warmest = std::max(warmest, drawn.pixelColor(x, y).red() - drawn.pixelColor(x, y).blue());
+    EXPECT_GT(warmest, 60) << "the reason is drawn grey";
     EXPECT_NE(panelRow(panel, u"mine"_s), nullptr);
     EXPECT_EQ(panel->openButton()->text(), u"Open “Off”"_s);
 

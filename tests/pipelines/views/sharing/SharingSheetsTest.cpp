@@ -307,5 +307,51 @@ TEST(PipelineImportSheet, TheUsersWordLeavingWhileInstallingAndWhatThePreviewTel
     passed->reject();
 }
 
+// Every text of the sheet gets the height it needs, before and after a result and a
+// failure come: the sheet grows with them instead of squeezing its texts, and holds no
+// spare height that spreads its parts apart. The suggested name fits the field whole.
+TEST(PipelineExportSheet, TheSheetIsAsTallAsWhatItShows)
+{
+    FakeSharingNeighbours fake;
+    PipelineSummary summary;
+    summary.id = QStringLiteral("daily-check");
+    summary.kind = QStringLiteral("user");
+    summary.name = QStringLiteral("Daily check");
+    PipelineExportSheet sheet(fake, summary);
+    showActive(sheet);
+    const auto unfitted = [&sheet] {
+        QApplication::processEvents();
+        QStringList wrong;
+        for (QLabel* label : sheet.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            if (label->height() != needed)
+                wrong << QStringLiteral("%1: %2 for %3").arg(label->text().left(30)).arg(label->height()).arg(needed);
+        }
+        return wrong.join(QStringLiteral("; ")).toStdString();
+    };
+    EXPECT_EQ(unfitted(), "");
+    const QLineEdit* field = sheet.repositoryField();
+    EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 8);
+    EXPECT_LE(field->width(), 240);
+
+    const int idle = sheet.height();
+    QTest::mouseClick(sheet.publishButton(), Qt::LeftButton);
+    fake.exports[0].done(fake.exports[0].destination + QStringLiteral("/daily-check"));
+    ASSERT_EQ(fake.publishes.size(), 1u);
+    fake.publishes[0].done(QUrl(QStringLiteral("https://github.com/octo/orvane-pipeline-daily-check")));
+    ASSERT_TRUE(sheet.linkButton()->isVisible());
+    EXPECT_GT(sheet.height(), idle);
+    EXPECT_EQ(unfitted(), "");
+
+    fake.folderToChoose = QStringLiteral("/home/me");
+    QTest::mouseClick(sheet.folderButton(), Qt::LeftButton);
+    fake.exports[1].done(std::unexpected(PipelineToolError::message(
+        QStringLiteral("a prompt of step work looks like it holds an access key (sk-…); nothing was written"))));
+    ASSERT_TRUE(sheet.failureLabel()->isVisible());
+    EXPECT_EQ(unfitted(), "");
+}
+
 } // namespace
 } // namespace orvane
