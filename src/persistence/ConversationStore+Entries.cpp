@@ -72,6 +72,11 @@ ConversationStore::Entries ConversationStore::entriesOfProduct(const QUuid& prod
     return list;
 }
 
+bool ConversationStore::hasQuestionOfTask(const QUuid& productID, const QUuid& taskID) const
+{
+    return m_questions.contains(std::pair(productID, taskID));
+}
+
 std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {

@@ -158,6 +158,9 @@ public:
     // The last user message of the chat's list (by `at`, the later stored of equal times).
     [[nodiscard]] std::optional<QUuid> lastUserMessageIDInChat(const QUuid& chatID) const;
     [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
+    // A question entry of the task is among the product's entries; answered from counts kept
+    // on every change, not by a walk (the products grid asks it for every open task).
+    [[nodiscard]] bool hasQuestionOfTask(const QUuid& productID, const QUuid& taskID) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
 
     // Places the entry in its chat (the product's current chat when it names none),
@@ -230,7 +233,7 @@ public:
 
     // ---- chat list, open and archived chats ------------------------------------------
 
-    [[nodiscard]] Chats chats() const { return m_chats; }
+    [[nodiscard]] const Chats& chats() const { return m_chats; }
     [[nodiscard]] Chats chatsOfProduct(const QUuid& productID, IncludeAutomation includeAutomation) const;
     [[nodiscard]] Chats archivedChats(const QUuid& productID) const;
     [[nodiscard]] Chats automationChats(const QUuid& productID) const;
@@ -392,6 +395,7 @@ private:
     void summarizeRemoved(const ConversationEntry& entry);
     // The entry at the same place, changed.
     void summarizeReplaced(const ConversationEntry& before, const ConversationEntry& after);
+    void countQuestion(const ConversationEntry& entry, int delta);
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
     // Finds the chat, edits a copy and stores it (one change); false when there is none.
     bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
@@ -452,6 +456,8 @@ private:
     mutable std::size_t m_placesOf = 0;
     // Chats without entries have none.
     mutable QHash<QUuid, ChatSummary> m_summaries;
+    // Question entries by product and task, kept with the summaries.
+    QHash<std::pair<QUuid, QUuid>, qsizetype> m_questions;
 
     Chats m_chats;
     Unreadable m_unreadableChats;
