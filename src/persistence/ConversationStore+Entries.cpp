@@ -72,9 +72,9 @@ ConversationStore::Entries ConversationStore::entriesOfProduct(const QUuid& prod
     return list;
 }
 
-bool ConversationStore::hasQuestionOfTask(const QUuid& productID, const QUuid& taskID) const
+bool ConversationStore::hasTaskEntry(const QUuid& productID, const QUuid& taskID, ConversationEntry::Kind kind) const
 {
-    return m_questions.contains(std::pair(productID, taskID));
+    return m_taskEntries.contains(TaskEntryKey{productID, taskID, kind});
 }
 
 std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const

@@ -1169,29 +1169,29 @@ const ConversationStore::ChatSummary* ConversationStore::summaryOf(const QUuid& 
 void ConversationStore::summarizeAll()
 {
     m_summaries.clear();
-    m_questions.clear();
+    m_taskEntries.clear();
     for (const EntryRef& entry : m_entries)
         summarizeAppended(*entry);
 }
 
-void ConversationStore::countQuestion(const ConversationEntry& entry, int delta)
+void ConversationStore::countTaskEntry(const ConversationEntry& entry, int delta)
 {
-    if (entry.kind != ConversationEntry::Kind::Question || !entry.taskID)
+    if (!entry.taskID)
         return;
-    const std::pair key(entry.productID, *entry.taskID);
-    const auto found = m_questions.find(key);
-    if (found == m_questions.end()) {
+    const TaskEntryKey key{entry.productID, *entry.taskID, entry.kind};
+    const auto found = m_taskEntries.find(key);
+    if (found == m_taskEntries.end()) {
         if (delta > 0)
-            m_questions.insert(key, delta);
+            m_taskEntries.insert(key, delta);
         return;
     }
     if ((*found += delta) <= 0)
-        m_questions.erase(found);
+        m_taskEntries.erase(found);
 }
 
 void ConversationStore::summarizeAppended(const ConversationEntry& entry)
 {
-    countQuestion(entry, 1);
+    countTaskEntry(entry, 1);
     if (!entry.chatID)
         return;
     ChatSummary& summary = m_summaries[*entry.chatID];
@@ -1209,7 +1209,7 @@ void ConversationStore::summarizeAppended(const ConversationEntry& entry)
 
 void ConversationStore::summarizeRemoved(const ConversationEntry& entry)
 {
-    countQuestion(entry, -1);
+    countTaskEntry(entry, -1);
     if (!entry.chatID)
         return;
     const auto found = m_summaries.find(*entry.chatID);
@@ -1233,14 +1233,14 @@ void ConversationStore::summarizeReplaced(const ConversationEntry& before, const
     // A streamed answer changes its content only: same chat, same place in it.
     if (before.chatID && before.chatID == after.chatID && before.id == after.id && before.at == after.at
         && isUserMessage(before) == isUserMessage(after)) {
-        countQuestion(before, -1);
-        countQuestion(after, 1);
+        countTaskEntry(before, -1);
+        countTaskEntry(after, 1);
         ChatSummary& summary = m_summaries[*after.chatID];
         summary.queuedUserMessages += int(isQueuedUserMessage(after)) - int(isQueuedUserMessage(before));
         return;
     }
     summarizeRemoved(before);
-    countQuestion(after, 1);
+    countTaskEntry(after, 1);
     if (!after.chatID)
         return;
     ChatSummary& summary = m_summaries[*after.chatID];

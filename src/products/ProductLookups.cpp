@@ -39,7 +39,7 @@ bool ProductLookupNeighbours::taskNeedsYou(const AppModel& model, const BacklogT
     if (task.externalBlocker && !task.externalBlocker->trimmed().isEmpty())
         return true;
     const auto productID = ProductLookups(model, this).productForTask(task);
-    return productID && model.conversations().hasQuestionOfTask(*productID, task.id);
+    return productID && model.conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question);
 }
 
 ProjectPlacement::Scope ProductLookupNeighbours::placementScope(const AppModel& model, const Product& product) const

@@ -351,9 +351,9 @@ TEST_F(ConversationStoreEntriesTest, ChatAnswersAgreeWithAWalkAfterEveryChange)
     EXPECT_EQ(store->lastEntryIDInChat(chatB), uuid(20));
 }
 
-// Whether a task has a question in a product's entries is kept as counts; after any change
-// it answers as a walk of the product's entries does.
-TEST_F(ConversationStoreEntriesTest, TaskQuestionsAgreeWithAWalkAfterEveryChange)
+// Whether a task has an entry of a kind in a product's entries is kept as counts; after any
+// change it answers as a walk of the product's entries does.
+TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
 {
     const QUuid taskOne = uuid(301);
     const QUuid taskTwo = uuid(302);
@@ -362,9 +362,9 @@ TEST_F(ConversationStoreEntriesTest, TaskQuestionsAgreeWithAWalkAfterEveryChange
         e.taskID = task;
         return e;
     };
-    const auto walk = [&](const QUuid& product, const QUuid& task) {
+    const auto walk = [&](const QUuid& product, const QUuid& task, Kind kind) {
         for (const ConversationEntry& e : store->entriesOfProduct(product))
-            if (e.kind == Kind::Question && e.taskID == task)
+            if (e.kind == kind && e.taskID == task)
                 return true;
         return false;
     };
@@ -380,6 +380,7 @@ TEST_F(ConversationStoreEntriesTest, TaskQuestionsAgreeWithAWalkAfterEveryChange
         {"a question of no task", [&] { store->setOpenQuestion(made(uuid(54), productA, chatA, Kind::Question, QStringLiteral("Open?")), chatA); }},
         {"the question streamed", [&] { store->updateEntryContent(uuid(50), {}, QStringLiteral("Which one?"), Persist::No); }},
         {"the question hidden", [&] { store->hideEntry(uuid(50)); }},
+        {"a report card", [&] { store->append(ofTask(made(uuid(58), productA, chatB, Kind::Report, QStringLiteral("done")), taskTwo)); }},
         {"one of two removed", [&] { store->removeEntry(uuid(50)); }},
         {"many at once",
          [&] {
@@ -400,13 +401,15 @@ TEST_F(ConversationStoreEntriesTest, TaskQuestionsAgreeWithAWalkAfterEveryChange
         SCOPED_TRACE(step.name);
         step.act();
         for (const QUuid& product : {productA, productB, uuid(98)})
-            for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)}) {
-                SCOPED_TRACE(task.toString().toStdString());
-                EXPECT_EQ(store->hasQuestionOfTask(product, task), walk(product, task));
-            }
+            for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
+                for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {
+                    SCOPED_TRACE(task.toString().toStdString() + " kind " + std::to_string(int(kind)));
+                    EXPECT_EQ(store->hasTaskEntry(product, task, kind), walk(product, task, kind));
+                }
     }
-    EXPECT_FALSE(store->hasQuestionOfTask(productA, taskOne));
-    EXPECT_TRUE(store->hasQuestionOfTask(productB, taskTwo));
+    EXPECT_FALSE(store->hasTaskEntry(productA, taskOne, Kind::Question));
+    EXPECT_TRUE(store->hasTaskEntry(productB, taskTwo, Kind::Question));
+    EXPECT_TRUE(store->hasTaskEntry(productA, taskTwo, Kind::Report));
 }
 
 // The questions about a chat's user messages, answered without the chat's list, agree with
