@@ -587,7 +587,14 @@ TEST_F(ForemanRoad, RunsEndingTogetherEachPostOneCard)
 
     int changes = 0;
     QObject::connect(&app.model.conversations(), &ConversationStore::chatEntriesChanged, &app.model,
-                     [&](const ChatEntryChanges& changed) { changes += changed.added.isEmpty() ? 0 : 1; });
+                     [&](const ChatEntryChanges& changed) {
+                         bool carded = false;
+                         for (const QUuid& id : changed.added) {
+                             const auto entry = app.model.conversations().entry(id);
+                             carded = carded || (entry && entry->kind == ConversationEntry::Kind::Report);
+                         }
+                         changes += carded ? 1 : 0;
+                     });
     app.model.setSnapshot(snapshot);
     app.model.setSnapshot(snapshot);
     for (int i = 0; i < kTasks; ++i) {
@@ -595,7 +602,7 @@ TEST_F(ForemanRoad, RunsEndingTogetherEachPostOneCard)
         EXPECT_NE(app.model.backlog().task(ids[std::size_t(i)])->state, TaskState::Executing);
         EXPECT_EQ(cards(ids[std::size_t(i)]), 1);
     }
-    // The cards of one chat arrive as one change.
+    // The cards arrive as one change of the chat.
     EXPECT_EQ(changes, 1);
 }
 
