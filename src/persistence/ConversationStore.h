@@ -233,7 +233,7 @@ public:
 
     // ---- chat list, open and archived chats ------------------------------------------
 
-    [[nodiscard]] const Chats& chats() const { return m_chats; }
+    [[nodiscard]] Chats chats() const { return m_chats; }
     [[nodiscard]] Chats chatsOfProduct(const QUuid& productID, IncludeAutomation includeAutomation) const;
     [[nodiscard]] Chats archivedChats(const QUuid& productID) const;
     [[nodiscard]] Chats automationChats(const QUuid& productID) const;
