@@ -5,7 +5,9 @@
 //   one task changed, over the same backlogs;
 // - the icon scans of a start for 50, 200 and 800 products, until products.json holds them;
 // - 500 automation runs arriving one by one over runs files of 2,000, 20,000 and 80,000 runs
-//   of 200 automations (the last at the cap of 400 each, so every new run prunes one).
+//   of 200 automations (the last at the cap of 400 each, so every new run prunes one);
+// - the grid's cards over 2,000 tasks with chats of 4,000, 16,000 and 64,000 entries, a few
+//   of them questions of tasks.
 // After the runs a line per family gives the cost at the largest size over the smallest:
 // near 1 when the cost follows what changed, not what is stored.
 #include "BenchModelFolder.h"
@@ -14,6 +16,7 @@
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 #include "persistence/ProductsStore.h"
@@ -272,6 +275,49 @@ void BM_RunsArrivingOneByOne(benchmark::State& state)
     state.counters["writes/burst"] = double(writes) / double(state.iterations());
 }
 BENCHMARK(BM_RunsArrivingOneByOne)->Arg(2000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A backlog of 2,000 tasks whose products' chats hold `entries` entries; every 500th entry is
+// a question of a task.
+Backlog& chattyBacklogOf(int entries)
+{
+    static std::map<int, std::unique_ptr<Backlog>> made;
+    auto& slot = made[entries];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Backlog>(2000);
+    const std::vector<Product>& products = slot->model->products().products();
+    const std::vector<BacklogTask>& tasks = slot->model->backlog().tasks();
+    std::vector<ConversationEntry> list;
+    list.reserve(std::size_t(entries));
+    const QDateTime t0 = QDateTime::currentDateTimeUtc();
+    for (int n = 0; n < entries; ++n) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = products[std::size_t(n) % products.size()].id;
+        e.at = t0.addSecs(-entries + n);
+        e.kind = n % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+        e.text = QStringLiteral("entry %1: the window keeps its size now.").arg(n);
+        if (n % 500 == 0) {
+            e.kind = ConversationEntry::Kind::Question;
+            e.taskID = tasks[std::size_t(n / 500) % tasks.size()].id;
+        }
+        list.push_back(std::move(e));
+    }
+    slot->model->conversations().appendAll(std::move(list));
+    CoalescedWrites::shared().flushAll();
+    return *slot;
+}
+
+void BM_GridCardsOverChats(benchmark::State& state)
+{
+    Backlog& b = chattyBacklogOf(int(state.range(0)));
+    const auto readings = ModelGridReadings::withProductStatus(*b.model);
+    benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    state.counters["entries"] = double(state.range(0));
+}
+BENCHMARK(BM_GridCardsOverChats)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 // Prints, per family, the time at the largest size over the time at the smallest.
 class RatioReporter : public benchmark::ConsoleReporter {

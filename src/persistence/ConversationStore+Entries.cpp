@@ -72,6 +72,11 @@ ConversationStore::Entries ConversationStore::entriesOfProduct(const QUuid& prod
     return list;
 }
 
+bool ConversationStore::hasTaskEntry(const QUuid& productID, const QUuid& taskID, ConversationEntry::Kind kind) const
+{
+    return m_taskEntries.contains(TaskEntryKey{productID, taskID, kind});
+}
+
 std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {

@@ -1169,12 +1169,29 @@ const ConversationStore::ChatSummary* ConversationStore::summaryOf(const QUuid& 
 void ConversationStore::summarizeAll()
 {
     m_summaries.clear();
+    m_taskEntries.clear();
     for (const EntryRef& entry : m_entries)
         summarizeAppended(*entry);
 }
 
+void ConversationStore::countTaskEntry(const ConversationEntry& entry, int delta)
+{
+    if (!entry.taskID)
+        return;
+    const TaskEntryKey key{entry.productID, *entry.taskID, entry.kind};
+    const auto found = m_taskEntries.find(key);
+    if (found == m_taskEntries.end()) {
+        if (delta > 0)
+            m_taskEntries.insert(key, delta);
+        return;
+    }
+    if ((*found += delta) <= 0)
+        m_taskEntries.erase(found);
+}
+
 void ConversationStore::summarizeAppended(const ConversationEntry& entry)
 {
+    countTaskEntry(entry, 1);
     if (!entry.chatID)
         return;
     ChatSummary& summary = m_summaries[*entry.chatID];
@@ -1192,6 +1209,7 @@ void ConversationStore::summarizeAppended(const ConversationEntry& entry)
 
 void ConversationStore::summarizeRemoved(const ConversationEntry& entry)
 {
+    countTaskEntry(entry, -1);
     if (!entry.chatID)
         return;
     const auto found = m_summaries.find(*entry.chatID);
@@ -1215,11 +1233,14 @@ void ConversationStore::summarizeReplaced(const ConversationEntry& before, const
     // A streamed answer changes its content only: same chat, same place in it.
     if (before.chatID && before.chatID == after.chatID && before.id == after.id && before.at == after.at
         && isUserMessage(before) == isUserMessage(after)) {
+        countTaskEntry(before, -1);
+        countTaskEntry(after, 1);
         ChatSummary& summary = m_summaries[*after.chatID];
         summary.queuedUserMessages += int(isQueuedUserMessage(after)) - int(isQueuedUserMessage(before));
         return;
     }
     summarizeRemoved(before);
+    countTaskEntry(after, 1);
     if (!after.chatID)
         return;
     ChatSummary& summary = m_summaries[*after.chatID];

@@ -158,6 +158,9 @@ public:
     // The last user message of the chat's list (by `at`, the later stored of equal times).
     [[nodiscard]] std::optional<QUuid> lastUserMessageIDInChat(const QUuid& chatID) const;
     [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
+    // An entry of that kind and task is among the product's entries; answered from counts
+    // kept on every change, not by a walk (the products grid asks it for every open task).
+    [[nodiscard]] bool hasTaskEntry(const QUuid& productID, const QUuid& taskID, ConversationEntry::Kind kind) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
 
     // Places the entry in its chat (the product's current chat when it names none),
@@ -392,6 +395,7 @@ private:
     void summarizeRemoved(const ConversationEntry& entry);
     // The entry at the same place, changed.
     void summarizeReplaced(const ConversationEntry& before, const ConversationEntry& after);
+    void countTaskEntry(const ConversationEntry& entry, int delta);
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
     // Finds the chat, edits a copy and stores it (one change); false when there is none.
     bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
@@ -452,6 +456,18 @@ private:
     mutable std::size_t m_placesOf = 0;
     // Chats without entries have none.
     mutable QHash<QUuid, ChatSummary> m_summaries;
+    // Entries of a task by product, task and kind, kept with the summaries.
+    struct TaskEntryKey {
+        QUuid productID;
+        QUuid taskID;
+        ConversationEntry::Kind kind = ConversationEntry::Kind::Task;
+        bool operator==(const TaskEntryKey&) const = default;
+        friend size_t qHash(const TaskEntryKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.productID, key.taskID, int(key.kind));
+        }
+    };
+    QHash<TaskEntryKey, qsizetype> m_taskEntries;
 
     Chats m_chats;
     Unreadable m_unreadableChats;

@@ -36,13 +36,10 @@ bool ProductLookupNeighbours::taskNeedsYou(const AppModel& model, const BacklogT
     const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
     if (const SupervisorInstance* instance = views.taskInstance(task); instance && instance->pendingQuestion)
         return true;
-    if (const auto productID = ProductLookups(model, this).productForTask(task)) {
-        for (const ConversationEntry& entry : model.conversations().entriesOfProduct(*productID)) {
-            if (entry.kind == ConversationEntry::Kind::Question && entry.taskID == task.id)
-                return true;
-        }
-    }
-    return task.externalBlocker && !task.externalBlocker->trimmed().isEmpty();
+    if (task.externalBlocker && !task.externalBlocker->trimmed().isEmpty())
+        return true;
+    const auto productID = ProductLookups(model, this).productForTask(task);
+    return productID && model.conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question);
 }
 
 ProjectPlacement::Scope ProductLookupNeighbours::placementScope(const AppModel& model, const Product& product) const

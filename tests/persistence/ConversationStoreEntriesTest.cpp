@@ -351,6 +351,67 @@ TEST_F(ConversationStoreEntriesTest, ChatAnswersAgreeWithAWalkAfterEveryChange)
     EXPECT_EQ(store->lastEntryIDInChat(chatB), uuid(20));
 }
 
+// Whether a task has an entry of a kind in a product's entries is kept as counts; after any
+// change it answers as a walk of the product's entries does.
+TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
+{
+    const QUuid taskOne = uuid(301);
+    const QUuid taskTwo = uuid(302);
+    const QUuid taskThree = uuid(303);
+    const auto ofTask = [](ConversationEntry e, const QUuid& task) {
+        e.taskID = task;
+        return e;
+    };
+    const auto walk = [&](const QUuid& product, const QUuid& task, Kind kind) {
+        for (const ConversationEntry& e : store->entriesOfProduct(product))
+            if (e.kind == kind && e.taskID == task)
+                return true;
+        return false;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"a task's question", [&] { store->append(ofTask(made(uuid(50), productA, chatA, Kind::Question, QStringLiteral("Which?")), taskOne)); }},
+        {"the same task asks twice", [&] { store->append(ofTask(made(uuid(51), productA, chatB, Kind::Question, QStringLiteral("And?")), taskOne)); }},
+        {"a task entry, not a question", [&] { store->append(ofTask(made(uuid(52), productA, chatA, Kind::Task, QStringLiteral("t")), taskTwo)); }},
+        {"a question in another product's new chat", [&] { store->append(ofTask(made(uuid(53), productB, std::nullopt, Kind::Question, QStringLiteral("B?")), taskTwo)); }},
+        {"a question of no task", [&] { store->setOpenQuestion(made(uuid(54), productA, chatA, Kind::Question, QStringLiteral("Open?")), chatA); }},
+        {"the question streamed", [&] { store->updateEntryContent(uuid(50), {}, QStringLiteral("Which one?"), Persist::No); }},
+        {"the question hidden", [&] { store->hideEntry(uuid(50)); }},
+        {"a report card", [&] { store->append(ofTask(made(uuid(58), productA, chatB, Kind::Report, QStringLiteral("done")), taskTwo)); }},
+        {"one of two removed", [&] { store->removeEntry(uuid(50)); }},
+        {"many at once",
+         [&] {
+             store->appendAll({ofTask(made(uuid(55), productA, chatA, Kind::Question, QStringLiteral("x")), taskThree),
+                               ofTask(made(uuid(56), productA, chatA, Kind::Question, QStringLiteral("y")), taskThree),
+                               ofTask(made(uuid(57), productB, std::nullopt, Kind::Report, QStringLiteral("r")), taskThree)});
+         }},
+        {"reopened",
+         [&] {
+             store.reset();
+             store = open();
+         }},
+        {"stale task entries dropped", [&] { (void)store->dropStaleTaskEntries(QSet<QUuid>{taskOne}); }},
+        {"a task's entries detached", [&] { store->detachTaskEntries(taskThree, productB); }},
+        {"the last question of the task removed", [&] { store->removeEntry(uuid(51)); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (const QUuid& product : {productA, productB, uuid(98)})
+            for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
+                for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {
+                    SCOPED_TRACE(task.toString().toStdString() + " kind " + std::to_string(int(kind)));
+                    EXPECT_EQ(store->hasTaskEntry(product, task, kind), walk(product, task, kind));
+                }
+    }
+    EXPECT_FALSE(store->hasTaskEntry(productA, taskOne, Kind::Question));
+    EXPECT_TRUE(store->hasTaskEntry(productB, taskTwo, Kind::Question));
+    EXPECT_TRUE(store->hasTaskEntry(productA, taskTwo, Kind::Report));
+}
+
 // The questions about a chat's user messages, answered without the chat's list, agree with
 // what that list shows whether or not it was built.
 TEST_F(ConversationStoreEntriesTest, UserMessageQuestionsAgreeWithTheChatsList)

@@ -1,11 +1,15 @@
 #include "app/root/KeyWords.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QKeySequence>
 #include <QRegularExpression>
 
 namespace orvane::app {
 
-QString withNativeKeys(const QString& text)
+namespace {
+
+QString nativeKeysIn(const QString& text)
 {
     static const QRegularExpression keys(QStringLiteral("([⌃⌥⇧⌘]+)(\\S)"));
     QString out;
@@ -34,6 +38,25 @@ QString withNativeKeys(const QString& text)
     }
     out += text.mid(last);
     return out;
+}
+
+} // namespace
+
+QString withNativeKeys(const QString& text)
+{
+    // Rows ask for the same few tooltips on every sync; the pattern and the key sequences cost
+    // far more than a lookup. The native names follow Qt's own translation, so a change of it
+    // starts the cache afresh.
+    thread_local QHash<QString, QString> made;
+    thread_local QString madeUnder;
+    const QString under = QCoreApplication::translate("QShortcut", "Ctrl");
+    if (under != madeUnder || made.size() > 512) {
+        made.clear();
+        madeUnder = under;
+    }
+    if (const auto found = made.constFind(text); found != made.constEnd())
+        return *found;
+    return *made.insert(text, nativeKeysIn(text));
 }
 
 } // namespace orvane::app

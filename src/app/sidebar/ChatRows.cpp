@@ -23,6 +23,18 @@ namespace orvane::app {
 
 namespace {
 
+// Rows are synced on every change of the stores; a tooltip set again unchanged still sends
+// its change event through every filter.
+void setChatRowTip(QWidget* widget, const QString& tip)
+{
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+}
+
+} // namespace
+
+namespace {
+
 // Tooltips guess rich text; a title is escaped so it shows as written.
 QString chatRowTip(const QString& text)
 {
@@ -115,7 +127,7 @@ void ChatRow::sync(const Chat& chat, bool selected)
     m_button->setSelected(selected);
     m_title->setText(chat.title);
     m_title->setColor(selected ? kit::colors::textPrimary() : kit::colors::textSecondary());
-    m_button->setToolTip(chatRowTip(chat.title));
+    setChatRowTip(m_button, chatRowTip(chat.title));
     syncLook();
 }
 
@@ -131,10 +143,10 @@ void ChatRow::syncLook()
     showMark(RowMarks::chatMark(phase), m_hovering);
     m_pinButton->setVisible(m_hovering && !m_chat.pinned);
     m_pinnedButton->setVisible(m_hovering && m_chat.pinned);
-    m_pinButton->setToolTip(uiText("Pin to top"));
-    m_pinnedButton->setToolTip(uiText("Unpin"));
+    setChatRowTip(m_pinButton, uiText("Pin to top"));
+    setChatRowTip(m_pinnedButton, uiText("Unpin"));
     m_archiveButton->setVisible(m_hovering);
-    m_archiveButton->setToolTip(uiText("Archive"));
+    setChatRowTip(m_archiveButton, uiText("Archive"));
     m_spacer->setFixedWidth(m_hovering ? 3 : 8);
     static_cast<QHBoxLayout*>(m_button->layout())->setContentsMargins(36, 0, m_hovering ? 3 : 9, 0);
 }
@@ -221,7 +233,7 @@ void AutomationChatRow::sync(const Chat& chat, const std::optional<AutomationRun
     m_title->setText(chat.title);
     m_title->setColor(selected ? kit::colors::textPrimary() : kit::colors::textSecondary());
     m_clock->setColor(selected ? kit::colors::textSecondary() : kit::colors::textTertiary());
-    m_button->setToolTip(chatRowTip(chat.title));
+    setChatRowTip(m_button, chatRowTip(chat.title));
     showMark(RowMarks::runMark(ChatPhase(m_model).directChatPhase(chat.id), run, waiting));
 }
 
@@ -258,7 +270,7 @@ void ArchivedChatRow::sync(const Chat& chat, bool selected)
     m_button->setSelected(selected);
     m_title->setText(chat.title);
     m_title->setColor(selected ? kit::colors::textPrimary() : kit::colors::textTertiary());
-    m_button->setToolTip(chatRowTip(uiText("Read “%@” — it stays in Archives", {chat.title})));
+    setChatRowTip(m_button, chatRowTip(uiText("Read “%@” — it stays in Archives", {chat.title})));
 }
 
 void ArchivedChatRow::fillMenu(QMenu* menu)

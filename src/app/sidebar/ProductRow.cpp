@@ -24,6 +24,18 @@ namespace orvane::app {
 
 namespace {
 
+// Rows are synced on every change of the stores; a tooltip set again unchanged still sends
+// its change event through every filter.
+void setProductRowTip(QWidget* widget, const QString& tip)
+{
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+}
+
+} // namespace
+
+namespace {
+
 // Menus read "&" as a mnemonic; names show it as written.
 QString productMenuText(const QString& text)
 {
@@ -122,9 +134,9 @@ void ProductRow::sync(const QList<Chat>& foldedChats)
     m_button->setSelected(highlighted());
     m_tile->setSelected(current);
     m_tile->sync();
-    m_iconButton->setToolTip(uiText("Choose an icon from this product's folders"));
-    m_actions->setToolTip(uiText("Product actions"));
-    m_newChat->setToolTip(withNativeKeys(uiText("New chat (⌘N)")));
+    setProductRowTip(m_iconButton, uiText("Choose an icon from this product's folders"));
+    setProductRowTip(m_actions, uiText("Product actions"));
+    setProductRowTip(m_newChat, withNativeKeys(uiText("New chat (⌘N)")));
 
     ChatPhase phases(m_model);
     QList<DirectChatPhase> folded;

@@ -105,7 +105,9 @@ namespace {
 // The chat that belongs to a run, when one does.
 std::optional<Chat> chatOfRun(const ConversationStore& conversations, const QUuid& runID)
 {
-    for (const Chat& chat : conversations.chats()) {
+    // Read through a const list: walking the shared copy as it is would copy every chat.
+    const ConversationStore::Chats chats = conversations.chats();
+    for (const Chat& chat : chats) {
         if (chat.automationRunID == runID)
             return chat;
     }

@@ -126,26 +126,29 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
     m_sides = std::make_unique<Sides>(*this);
     m_review = std::make_unique<ReportReviewSide>(m_parts.model, m_parts.records, m_parts.verification, *m_sides, *m_facts);
     QPointer<TaskWiring> self(this);
-    m_ending = std::make_unique<TaskEnding>(m_parts.model, [self](const BacklogTask& task) {
+    m_ending = std::make_unique<TaskEnding>(m_parts.model, [self](const std::vector<BacklogTask>& ended) {
         if (!self)
             return;
-        // The finished task's card in its chat, once: its report and its buttons.
-        const std::optional<QUuid> product = ProductLookups(self->m_parts.model).productForTask(task);
-        if (!product)
-            return;
+        // Each finished task's card in its chat, once: its report and its buttons. A poll's
+        // cards go in as one change of the entries and one write of the chats.
         ConversationStore& conversations = self->m_parts.model.conversations();
-        for (const ConversationEntry& entry : conversations.entriesOfProduct(*product))
-            if (entry.kind == ConversationEntry::Kind::Report && entry.taskID == task.id)
-                return;
-        ConversationEntry card;
-        card.id = QUuid::createUuid();
-        card.productID = *product;
-        card.chatID = task.chatID;
-        card.kind = ConversationEntry::Kind::Report;
-        card.at = self->m_parts.model.now();
-        card.text = task.title;
-        card.taskID = task.id;
-        conversations.append(card);
+        const ProductLookups lookups(self->m_parts.model);
+        std::vector<ConversationEntry> cards;
+        for (const BacklogTask& task : ended) {
+            const std::optional<QUuid> product = lookups.productForTask(task);
+            if (!product || conversations.hasTaskEntry(*product, task.id, ConversationEntry::Kind::Report))
+                continue;
+            ConversationEntry card;
+            card.id = QUuid::createUuid();
+            card.productID = *product;
+            card.chatID = task.chatID;
+            card.kind = ConversationEntry::Kind::Report;
+            card.at = self->m_parts.model.now();
+            card.text = task.title;
+            card.taskID = task.id;
+            cards.push_back(std::move(card));
+        }
+        conversations.appendAll(std::move(cards));
     });
     connect(&m_parts.model, &AppModel::snapshotChanged, m_ending.get(), &TaskEnding::apply);
     if (m_parts.chats)

@@ -134,9 +134,8 @@ void TaskEnding::apply()
         return;
     // One change of the list and one write of the file for every run this poll ended.
     model.backlog().update(ended);
-    for (const BacklogTask& task : ended)
-        if (m_ended)
-            m_ended(task);
+    if (m_ended)
+        m_ended(ended);
 }
 
 } // namespace orvane

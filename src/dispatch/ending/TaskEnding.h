@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -29,8 +30,9 @@ public:
         std::optional<QString> outcome;
         bool operator==(const Ending&) const = default;
     };
-    // Told once per ended task, after the backlog holds its new state.
-    using Ended = std::function<void(const BacklogTask& task)>;
+    // Told once per snapshot that ended any, with every task it ended in backlog order, after
+    // the backlog holds their new states: what follows an ending can be one change too.
+    using Ended = std::function<void(const std::vector<BacklogTask>& tasks)>;
 
     TaskEnding(AppModel& model, Ended ended, QObject* parent = nullptr);
 

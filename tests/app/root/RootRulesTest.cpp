@@ -10,7 +10,9 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/WorkItemStore.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,27 @@ TEST(KeyWords, MacKeysReadAsThisDesktopWritesThem)
     EXPECT_EQ(app::withNativeKeys(QStringLiteral("Add a product (⇧⌘N)")), QStringLiteral("Add a product (Ctrl+Shift+N)"));
     EXPECT_EQ(app::withNativeKeys(QStringLiteral("Settings (⌘,)")), QStringLiteral("Settings (Ctrl+,)"));
     EXPECT_EQ(app::withNativeKeys(QStringLiteral("No keys here")), QStringLiteral("No keys here"));
+}
+
+// The keys' native names follow Qt's own translation: a text asked for before a language
+// change is not answered with the old names after it.
+TEST(KeyWords, KeysFollowAChangeOfQtsLanguage)
+{
+    class ControlWord final : public QTranslator {
+    public:
+        [[nodiscard]] bool isEmpty() const override { return false; }
+        [[nodiscard]] QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            return qstrcmp(context, "QShortcut") == 0 && qstrcmp(source, "Ctrl") == 0 ? QStringLiteral("Strg") : QString();
+        }
+    };
+    const QString tip = QStringLiteral("New chat (⌘N)");
+    EXPECT_EQ(app::withNativeKeys(tip), QStringLiteral("New chat (Ctrl+N)"));
+    ControlWord german;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&german));
+    EXPECT_EQ(app::withNativeKeys(tip), QStringLiteral("New chat (Strg+N)"));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(app::withNativeKeys(tip), QStringLiteral("New chat (Ctrl+N)"));
 }
 
 } // namespace

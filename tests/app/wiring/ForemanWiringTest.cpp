@@ -542,6 +542,70 @@ TEST_F(ForemanRoad, AFinishedRunPutsTheTaskInReviewWithItsCardInTheChat)
     EXPECT_EQ(app.held, 0);
 }
 
+// Runs that end in one snapshot each leave one card in the chat, posted together; a task that
+// already has its card gets no second one.
+TEST_F(ForemanRoad, RunsEndingTogetherEachPostOneCard)
+{
+    constexpr int kTasks = 5;
+    SupervisorSnapshot snapshot;
+    std::vector<QUuid> ids;
+    for (int i = 0; i < kTasks; ++i) {
+        BacklogTask task;
+        task.id = QUuid::createUuid();
+        task.title = u("Task %1").arg(i);
+        task.projectPath = shop.path;
+        task.projectID = shop.id;
+        task.productID = product.id;
+        task.state = TaskState::Executing;
+        task.boundRunID = u("run-%1").arg(i);
+        task.dispatchedAt = app.model.now().addSecs(-600);
+        task.createdAt = task.updatedAt = task.dispatchedAt->addSecs(-60);
+        task.wantsReport = false;
+        app.model.backlog().add(task);
+        ids.push_back(task.id);
+        SupervisorInstance instance;
+        instance.slug = InstanceNames::instanceName(shop.path) + u("-%1").arg(i);
+        instance.projectPath = shop.path;
+        instance.runID = *task.boundRunID;
+        instance.doneResult = i % 2 ? u("needs-user") : u("passed");
+        instance.finishedAt = app.model.now().addSecs(-30);
+        snapshot.instances.push_back(instance);
+    }
+    ConversationEntry earlier;
+    earlier.id = QUuid::createUuid();
+    earlier.productID = product.id;
+    earlier.kind = ConversationEntry::Kind::Report;
+    earlier.text = u("Task 0");
+    earlier.taskID = ids.front();
+    app.model.conversations().append(earlier);
+    const auto cards = [&](const QUuid& id) {
+        int count = 0;
+        for (const ConversationEntry& e : app.model.conversations().entriesOfProduct(product.id))
+            count += e.kind == ConversationEntry::Kind::Report && e.taskID == id ? 1 : 0;
+        return count;
+    };
+
+    int changes = 0;
+    QObject::connect(&app.model.conversations(), &ConversationStore::chatEntriesChanged, &app.model,
+                     [&](const ChatEntryChanges& changed) {
+                         bool carded = false;
+                         for (const QUuid& id : changed.added) {
+                             const auto entry = app.model.conversations().entry(id);
+                             carded = carded || (entry && entry->kind == ConversationEntry::Kind::Report);
+                         }
+                         changes += carded ? 1 : 0;
+                     });
+    app.model.setSnapshot(snapshot);
+    app.model.setSnapshot(snapshot);
+    for (int i = 0; i < kTasks; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(app.model.backlog().task(ids[std::size_t(i)])->state, TaskState::Executing);
+        EXPECT_EQ(cards(ids[std::size_t(i)]), 1);
+    }
+    // The cards arrive as one change of the chat.
+    EXPECT_EQ(changes, 1);
+}
+
 } // namespace
 } // namespace orvane::test
 

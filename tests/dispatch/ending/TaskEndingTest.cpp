@@ -93,7 +93,10 @@ TEST(TaskEnding, ASnapshotWithTheEndedRunMovesTheTaskOnceAndTellsIt)
     BacklogTask task = atWork();
     model.model->backlog().add(task);
     std::vector<QUuid> told;
-    TaskEnding ending(*model.model, [&](const BacklogTask& t) { told.push_back(t.id); });
+    TaskEnding ending(*model.model, [&](const std::vector<BacklogTask>& ended) {
+        for (const BacklogTask& t : ended)
+            told.push_back(t.id);
+    });
     QObject::connect(model.model.get(), &AppModel::snapshotChanged, &ending, &TaskEnding::apply);
 
     SupervisorSnapshot snapshot;
@@ -139,7 +142,10 @@ TEST(TaskEnding, APollEndingManyRunsWritesTheBacklogOnce)
     writer.flushAll();
     const int writes = writer.writtenCount(file);
     std::vector<QUuid> told;
-    TaskEnding ending(*model.model, [&](const BacklogTask& t) { told.push_back(t.id); });
+    TaskEnding ending(*model.model, [&](const std::vector<BacklogTask>& ended) {
+        for (const BacklogTask& t : ended)
+            told.push_back(t.id);
+    });
     QObject::connect(model.model.get(), &AppModel::snapshotChanged, &ending, &TaskEnding::apply);
 
     model.model->setSnapshot(snapshot);
