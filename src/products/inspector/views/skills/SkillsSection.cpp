@@ -12,6 +12,7 @@
 #include "products/inspector/skills/InspectorSkillNeighbours.h"
 #include "products/inspector/skills/InspectorSkills.h"
 #include "products/views/skills/SkillGlyphs.h"
+#include "products/views/skills/SkillRemovalQuestion.h"
 #include "products/views/skills/SkillPalette.h"
 #include "products/inspector/views/skills/SkillsPanelBody.h"
 
@@ -165,42 +166,17 @@ kit::Animation SkillsSection::openingMotion()
 
 void SkillsSection::syncQuestion()
 {
-    if (QMessageBox* old = m_question) {
-        // Its answer no longer counts: the question is about another skill, or none.
-        m_question = nullptr;
-        old->disconnect(this);
-        old->close();
-        old->deleteLater();
-    }
     const auto& pending = m_state->pendingRemoval();
-    if (!pending)
+    if (!pending) {
+        dropSkillRemovalQuestion(this, m_question);
         return;
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("skills.removalQuestion"));
-    box->setIcon(QMessageBox::Warning);
-    const QString title = uiText("Delete “%@”?", {pending->name});
-    box->setWindowTitle(title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(uiText("It is deleted from disk. Installing it again goes through the audit like any new skill."));
-    QPushButton* remove = box->addButton(uiText("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("skills.delete"));
-    QPushButton* keep = box->addButton(uiText("Keep"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("skills.keep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    m_question = box;
-    connect(box, &QMessageBox::finished, this, [this, box, remove] {
-        const bool deleting = box->clickedButton() == remove;
-        m_question = nullptr;
-        box->disconnect(this);
-        box->deleteLater();
+    }
+    askSkillRemoval(this, m_question, pending->name, QStringLiteral("skills."), [this](bool deleting) {
         if (deleting)
             m_state->confirmRemoval();
         else
             m_state->keep();
     });
-    box->open();
 }
 
 namespace inspectorsections {
