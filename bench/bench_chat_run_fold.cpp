@@ -4,6 +4,7 @@
 // latest user message that has events, that message's first and "pipeline running" events,
 // the events kept for the store, and the fold into the run graph). The file holds the runs of
 // 50 user messages of the chat, 1,000 lines each, a few lines of other chats among them.
+#include "BenchRunEvents.h"
 #include "engine/files/PipelineAnswers.h"
 #include "engine/files/RunEventLog.h"
 #include "model/pipeline/PipelineDocument.h"
@@ -25,21 +26,6 @@ namespace {
 constexpr int kLines = 50000;
 constexpr int kMessages = 50;
 
-PipelineDocument document()
-{
-    const char* text = R"({"id":"standard","schema":"orvane.pipeline/1","nodes":[
-        {"id":"chat","module":"orvane/trigger.chat@1"},
-        {"id":"worker","module":"orvane/agent.claude@1"},
-        {"id":"scope","module":"orvane/gate.scope@1"},
-        {"id":"verify","module":"orvane/gate.verify@1"},
-        {"id":"review","module":"orvane/gate.review@1"},
-        {"id":"report-review","module":"orvane/gate.reportReview@1"},
-        {"id":"skill","module":"orvane/skill.require@1"},
-        {"id":"build","module":"orvane/check.build@1"},
-        {"id":"report","module":"orvane/out.report@1"},
-        {"id":"merge","module":"orvane/out.merge@1"}]})";
-    return PipelineDocument::fromJson(QJsonDocument::fromJson(QByteArray(text)).object()).value();
-}
 
 const QStringList& messageIDs()
 {
@@ -52,37 +38,13 @@ const QStringList& messageIDs()
     return ids;
 }
 
-// One round of a run as the engine logs it.
-const QStringList& round()
-{
-    static const QStringList lines = {
-        QStringLiteral(R"({"stage":"pipeline","state":"running","stages":[{"id":"impl","node":"worker"},{"id":"compile","node":"build"}],"snapshot":"/runs/r1","pipeline":"standard"})"),
-        QStringLiteral(R"({"stage":"pipeline","state":"done","note":"Підготовку завершено"})"),
-        QStringLiteral(R"({"stage":"impl","state":"delivered","note":"Сесія підтвердила, що отримала бриф"})"),
-        QStringLiteral(R"({"stage":"impl","state":"running"})"),
-        QStringLiteral(R"({"stage":"gate","state":"running","note":"Виконавець зупинився — ворота перевіряють"})"),
-        QStringLiteral(R"({"stage":"compile","state":"passed","note":"Збірка й перевірки пройшли"})"),
-        QStringLiteral(R"({"stage":"gate.scope","state":"passed"})"),
-        QStringLiteral(R"({"stage":"gate.verify","state":"done","findings":0})"),
-        QStringLiteral(R"({"stage":"gate.review","state":"running"})"),
-        QStringLiteral(R"({"stage":"gate.review","state":"retrying","round":2,"max":3,"findings":4,"note":"Повернуто на доопрацювання · зауважень: 4"})"),
-        QStringLiteral(R"({"stage":"gate.skill","state":"failed","attempt":1,"max":2,"note":"Немає виклику: tdd — роботу повернуто"})"),
-        QStringLiteral(R"({"stage":"outcome","state":"declared","result":"done"})"),
-        QStringLiteral(R"({"stage":"agent","state":"waiting","note":"Вікно Claude вичерпано — продовжить, коли повернеться"})"),
-        QStringLiteral(R"({"stage":"agent","state":"nudged"})"),
-        QStringLiteral(R"({"stage":"gate.reportReview","state":"waiting","reason":"codex-limit"})"),
-        QStringLiteral(R"({"stage":"build","state":"running","message_id":"other"})"),
-        QStringLiteral(R"({"stage":"run","state":"done","disposition":"debt","note":"Прийнято із зауваженнями"})"),
-    };
-    return lines;
-}
 
 QByteArray fileText(int lines)
 {
     QByteArray out;
     const int perMessage = lines / kMessages;
     for (int i = 0; i < lines; ++i) {
-        QString line = round().at(i % round().size());
+        QString line = bench::runRound().at(i % bench::runRound().size());
         line.insert(1, QStringLiteral(R"("ms":%1,"run_id":"r1",)").arg(1740823200000.0 + i * 1500.0, 0, 'f', 0));
         if (!line.contains(QStringLiteral("message_id")))
             line.insert(1, QStringLiteral(R"("message_id":")") + messageIDs().at(std::min(i / perMessage, kMessages - 1))
@@ -161,7 +123,7 @@ BENCHMARK(BM_ChatRunReadOnTheExecutor)->Unit(benchmark::kMillisecond);
 void BM_ChatRunFoldOnTheGuiThread(benchmark::State& state)
 {
     const std::vector<RunEvent> events = readEvents();
-    const PipelineDocument doc = document();
+    const PipelineDocument doc = bench::runDocument();
     for (auto _ : state) {
         ChatRun run = foldOnTheGuiThread(events, doc);
         benchmark::DoNotOptimize(run);
@@ -175,7 +137,7 @@ BENCHMARK(BM_ChatRunFoldOnTheGuiThread)->Unit(benchmark::kMillisecond);
 void BM_ChatRunFoldOfTheWholeFile(benchmark::State& state)
 {
     const std::vector<RunEvent> events = PipelineAnswers::runEvents(QString::fromUtf8(fileText(kLines)));
-    const PipelineDocument doc = document();
+    const PipelineDocument doc = bench::runDocument();
     for (auto _ : state) {
         ChatRun run = foldOnTheGuiThread(events, doc);
         benchmark::DoNotOptimize(run);

@@ -1,5 +1,6 @@
 // A chat's run follower reads a run's event log, folds the message's events into a run graph
 // and words the notes it shows: 10,000 events and 10,000 notes.
+#include "BenchRunEvents.h"
 #include "model/pipeline/PipelineDocument.h"
 #include "model/run/RunEvent.h"
 #include "model/run/RunGraph.h"
@@ -19,44 +20,11 @@ constexpr int kNotes = 10000;
 
 const QString kMessage = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
-PipelineDocument document()
-{
-    const char* text = R"({"id":"standard","schema":"orvane.pipeline/1","nodes":[
-        {"id":"chat","module":"orvane/trigger.chat@1"},
-        {"id":"worker","module":"orvane/agent.claude@1"},
-        {"id":"scope","module":"orvane/gate.scope@1"},
-        {"id":"verify","module":"orvane/gate.verify@1"},
-        {"id":"review","module":"orvane/gate.review@1"},
-        {"id":"report-review","module":"orvane/gate.reportReview@1"},
-        {"id":"skill","module":"orvane/skill.require@1"},
-        {"id":"build","module":"orvane/check.build@1"},
-        {"id":"report","module":"orvane/out.report@1"},
-        {"id":"merge","module":"orvane/out.merge@1"}]})";
-    return PipelineDocument::fromJson(QJsonDocument::fromJson(QByteArray(text)).object()).value();
-}
 
-// One round of a run as the engine logs it; a few lines belong to another message.
+// The events of one message, rounds of the run again and again; a few lines belong to another message.
 QStringList eventLines()
 {
-    const QStringList round = {
-        QStringLiteral(R"({"stage":"pipeline","state":"running","stages":[{"id":"impl","node":"worker"},{"id":"compile","node":"build"}],"snapshot":"/runs/r1","pipeline":"standard"})"),
-        QStringLiteral(R"({"stage":"pipeline","state":"done","note":"Підготовку завершено"})"),
-        QStringLiteral(R"({"stage":"impl","state":"delivered","note":"Сесія підтвердила, що отримала бриф"})"),
-        QStringLiteral(R"({"stage":"impl","state":"running"})"),
-        QStringLiteral(R"({"stage":"gate","state":"running","note":"Виконавець зупинився — ворота перевіряють"})"),
-        QStringLiteral(R"({"stage":"compile","state":"passed","note":"Збірка й перевірки пройшли"})"),
-        QStringLiteral(R"({"stage":"gate.scope","state":"passed"})"),
-        QStringLiteral(R"({"stage":"gate.verify","state":"done","findings":0})"),
-        QStringLiteral(R"({"stage":"gate.review","state":"running"})"),
-        QStringLiteral(R"({"stage":"gate.review","state":"retrying","round":2,"max":3,"findings":4,"note":"Повернуто на доопрацювання · зауважень: 4"})"),
-        QStringLiteral(R"({"stage":"gate.skill","state":"failed","attempt":1,"max":2,"note":"Немає виклику: tdd — роботу повернуто"})"),
-        QStringLiteral(R"({"stage":"outcome","state":"declared","result":"done"})"),
-        QStringLiteral(R"({"stage":"agent","state":"waiting","note":"Вікно Claude вичерпано — продовжить, коли повернеться"})"),
-        QStringLiteral(R"({"stage":"agent","state":"nudged"})"),
-        QStringLiteral(R"({"stage":"gate.reportReview","state":"waiting","reason":"codex-limit"})"),
-        QStringLiteral(R"({"stage":"build","state":"running","message_id":"other"})"),
-        QStringLiteral(R"({"stage":"run","state":"done","disposition":"debt","note":"Прийнято із зауваженнями"})"),
-    };
+    const QStringList& round = bench::runRound();
     QStringList lines;
     lines.reserve(kEvents);
     for (int i = 0; lines.size() < kEvents; ++i) {
@@ -120,7 +88,7 @@ BENCHMARK(BM_DecodeRunEventLines)->Unit(benchmark::kMillisecond);
 void BM_FoldRunEvents(benchmark::State& state)
 {
     const std::vector<RunEvent> all = events();
-    const PipelineDocument doc = document();
+    const PipelineDocument doc = bench::runDocument();
     for (auto _ : state) {
         RunGraph graph = RunGraph::apply(all, kMessage, &doc);
         benchmark::DoNotOptimize(graph);
