@@ -1,6 +1,7 @@
 // The sharing sheets' neighbours over the model: an import is installed under an id the
 // library does not have yet, the library is read again, and the window shows it.
 #include "app/wiring/PipelineSharingWiring.h"
+#include "support/EngineCopy.h"
 
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -30,33 +31,8 @@ namespace {
 using test::ModelFixture;
 using test::waitFor;
 
-QString engineFolder()
-{
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
-}
-
-// This checkout's engine where the application looks for it, for as long as it lives.
-struct InstalledEngine {
-    InstalledEngine()
-    {
-        // A link to an engine elsewhere is only unlinked, never followed into.
-        if (QFileInfo(engineFolder()).isSymLink())
-            QFile::remove(engineFolder());
-        QDir(engineFolder()).removeRecursively();
-        const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
-        for (QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            if (file.contains(QStringLiteral("__pycache__")))
-                continue;
-            const QString to = engineFolder() + file.mid(from.size());
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            QFile::copy(file, to);
-        }
-    }
-    InstalledEngine(const InstalledEngine&) = delete;
-    InstalledEngine& operator=(const InstalledEngine&) = delete;
-    ~InstalledEngine() { QDir(engineFolder()).removeRecursively(); }
-};
+// This checkout's engine where the application looks, for as long as it lives.
+using InstalledEngine = test::EngineCopy;
 
 PipelineSummary row(const char* id)
 {

@@ -5,6 +5,7 @@
 // authority through GIT_SSL_CAINFO and reaches the server for "github.com" through a
 // test-only url.<base>.insteadOf. Nothing leaves the machine.
 #include "pipelines/sharing/PipelineImport.h"
+#include "support/EngineCopy.h"
 #include "pipelines/sharing/PipelineSharingNeighbours.h"
 
 #include "engine/client/EnginePipelines.h"
@@ -48,27 +49,9 @@ void run(const QString& program, const QStringList& args, const QString& folder 
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
 }
 
-// The engine of this checkout where the application looks, for as long as it lives.
+// This checkout's engine where the application looks, for as long as it lives.
 struct InstalledEngine {
-    InstalledEngine()
-    {
-        QDir(engineFolder()).removeRecursively();
-        const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
-        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file.contains(QStringLiteral("__pycache__")))
-                continue;
-            const QString to = engineFolder() + file.mid(from.size());
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            QFile::copy(file, to);
-        }
-        QDir(stateFolder() + QStringLiteral("/pipelines")).removeRecursively();
-        QDir(stateFolder() + QStringLiteral("/pipeline-quarantine")).removeRecursively();
-    }
-    InstalledEngine(const InstalledEngine&) = delete;
-    InstalledEngine& operator=(const InstalledEngine&) = delete;
-    ~InstalledEngine() { QDir(engineFolder()).removeRecursively(); }
+    test::EngineCopy copy{test::EngineCopy::Pipelines::Cleared};
 };
 
 // Sets environment variables for the test's duration.

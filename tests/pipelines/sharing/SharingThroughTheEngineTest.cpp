@@ -2,6 +2,7 @@
 // for real from a temporary engine folder: downloads come from bare git repositories the test
 // makes, publishing goes to the fake GitHub command line. Nothing reaches a network.
 #include "pipelines/sharing/PipelineExport.h"
+#include "support/EngineCopy.h"
 #include "pipelines/sharing/PipelineImport.h"
 #include "pipelines/sharing/ImportPreviewReading.h"
 
@@ -40,27 +41,9 @@ QString stateFolder()
     return qEnvironmentVariable("SUPERVISOR_STATE_DIR");
 }
 
-// The engine of this checkout, installed where the application looks, for as long as it lives.
+// This checkout's engine where the application looks, for as long as it lives.
 struct InstalledEngine {
-    InstalledEngine()
-    {
-        QDir(engineFolder()).removeRecursively();
-        const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
-        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file.contains(QStringLiteral("__pycache__")))
-                continue;
-            const QString to = engineFolder() + file.mid(from.size());
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            QFile::copy(file, to);
-        }
-        QDir(stateFolder() + QStringLiteral("/pipelines")).removeRecursively();
-        QDir(stateFolder() + QStringLiteral("/pipeline-quarantine")).removeRecursively();
-    }
-    InstalledEngine(const InstalledEngine&) = delete;
-    InstalledEngine& operator=(const InstalledEngine&) = delete;
-    ~InstalledEngine() { QDir(engineFolder()).removeRecursively(); }
+    test::EngineCopy copy{test::EngineCopy::Pipelines::Cleared};
 };
 
 void git(const QString& folder, const QStringList& args)

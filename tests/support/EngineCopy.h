@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace orvane::test {
+
+// A copy of this checkout's engine where the application looks for the installed one
+// ($XDG_DATA_HOME/Orvane/engine), for as long as it lives. A link left there to an engine
+// elsewhere is only unlinked, never followed into. With `clearPipelines`, the pipelines and
+// the quarantine of the state folder start empty.
+class EngineCopy final {
+public:
+    enum class Pipelines { Kept, Cleared };
+
+    explicit EngineCopy(Pipelines pipelines = Pipelines::Kept)
+    {
+        if (QFileInfo(folder()).isSymLink())
+            QFile::remove(folder());
+        QDir(folder()).removeRecursively();
+        const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
+        for (QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            if (file.contains(QStringLiteral("__pycache__")))
+                continue;
+            const QString to = folder() + file.mid(from.size());
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            QFile::copy(file, to);
+        }
+        if (pipelines == Pipelines::Cleared) {
+            const QString state = qEnvironmentVariable("SUPERVISOR_STATE_DIR");
+            QDir(state + QStringLiteral("/pipelines")).removeRecursively();
+            QDir(state + QStringLiteral("/pipeline-quarantine")).removeRecursively();
+        }
+    }
+    EngineCopy(const EngineCopy&) = delete;
+    EngineCopy& operator=(const EngineCopy&) = delete;
+    ~EngineCopy() { QDir(folder()).removeRecursively(); }
+
+    [[nodiscard]] static QString folder() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"); }
+};
+
+} // namespace orvane::test
