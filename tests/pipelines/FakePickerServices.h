@@ -27,7 +27,10 @@ public:
     QStringList routes;
     int reloads = 0;
 
+    bool editor = true;
+
     QList<PipelineSummary> pipelineLibrary() const override { return library; }
+    bool canOpenPipeline() const override { return editor; }
     QString pipelineIDForChat(const std::optional<QUuid>& chatID) const override
     {
         return chatID && chatPipelines.contains(*chatID) ? chatPipelines.value(*chatID) : newChats;

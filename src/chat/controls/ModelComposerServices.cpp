@@ -33,8 +33,9 @@ namespace {
 // for new chats, the route.
 class ModelPipelinePicker final : public PipelinePickerServices {
 public:
-    explicit ModelPipelinePicker(AppModel& model)
+    ModelPipelinePicker(AppModel& model, const ModelComposerNeighbours& neighbours)
         : m_model(model)
+        , m_neighbours(neighbours)
     {
         connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePickerServices::changed);
         // A chat without a pipeline of its own runs the default, which the settings hold.
@@ -71,9 +72,11 @@ public:
             });
     }
 
+    bool canOpenPipeline() const override { return m_neighbours.opensPipelines(); }
     void openPipeline(const QString& pipelineID) override
     {
-        m_model.navigation().navigate(Route::pipelineRoute(pipelineID));
+        if (canOpenPipeline())
+            m_model.navigation().navigate(Route::pipelineRoute(pipelineID));
     }
 
     void openLibrary() override { m_model.navigation().navigate(Route::of(Route::Kind::Pipelines)); }
@@ -99,6 +102,7 @@ private:
     }
 
     AppModel& m_model;
+    const ModelComposerNeighbours& m_neighbours;
 };
 
 } // namespace
@@ -110,7 +114,7 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
     , m_state(state)
     , m_sending(std::move(sending))
     , m_neighbours(neighbours)
-    , m_pipelines(std::make_unique<ModelPipelinePicker>(model))
+    , m_pipelines(std::make_unique<ModelPipelinePicker>(model, neighbours))
 {
     for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
                         &AppModel::codexTurnsChanged, &AppModel::routeChanged})

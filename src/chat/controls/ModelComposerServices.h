@@ -16,6 +16,8 @@ class ModelComposerNeighbours {
 public:
     virtual ~ModelComposerNeighbours() = default;
 
+    // Whether a pipeline can be opened in an editor; none is built in by default.
+    [[nodiscard]] virtual bool opensPipelines() const { return false; }
     // The chats' folders; none without running chats.
     [[nodiscard]] virtual ChatFolders* folders() const { return nullptr; }
     virtual void stopAnswer(const QUuid& chatID) { (void)chatID; }

@@ -30,6 +30,9 @@ public:
     // Reads the library again; `done` runs on the main thread unless `context` is gone. A
     // failed read leaves the library as it was.
     virtual void reloadPipelines(QObject* context, std::function<void()> done) = 0;
+    // Whether the main window has an editor to show a pipeline in; without one the panel
+    // offers no way there.
+    [[nodiscard]] virtual bool canOpenPipeline() const = 0;
     // The main window shows the pipeline in the editor.
     virtual void openPipeline(const QString& pipelineID) = 0;
     // The main window shows the pipeline library.

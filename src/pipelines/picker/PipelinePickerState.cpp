@@ -65,6 +65,11 @@ void PipelinePickerState::choose(const QString& pipelineID)
     setOpen(false);
 }
 
+bool PipelinePickerState::canOpenSelected() const
+{
+    return m_services.canOpenPipeline();
+}
+
 void PipelinePickerState::openSelected()
 {
     const QString id = selectedID();

@@ -42,6 +42,8 @@ public:
     // in the editor (even one the library has no row for), the library opened.
     void choose(const QString& pipelineID);
     void openSelected();
+    // Whether the panel offers the editor at all.
+    [[nodiscard]] bool canOpenSelected() const;
     void openLibrary();
 
     // On screen: an empty library is read once; one with rows never is from here. Off screen:

@@ -154,6 +154,8 @@ void PipelineChoicePanel::refresh()
     // A name from a file: its "&" is no shortcut and its markup is shown as typed.
     const auto buttonText = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
     const QString title = m_state.openButtonTitle();
+    // Without an editor to show the pipeline in, the button would open an empty place.
+    m_open->setVisible(m_state.canOpenSelected());
     m_open->setText(buttonText(title));
     m_open->setToolTip(kit::ElidedLabel::plainTip(title));
     const int room = kWidth - 8 * 2 - 6 - m_library->sizeHint().width();

@@ -127,6 +127,23 @@ TEST(PipelinePickerView, AnEmptyLibraryShowsTheRawIDAndTheFooterOpensTheEditorOn
     ASSERT_TRUE(waitFor("the panel closed", [&] { return picker.panel() == nullptr; }));
 }
 
+// Without an editor to show a pipeline in, the footer offers only the library: no button
+// leads to an empty place.
+TEST(PipelinePickerView, WithoutAnEditorTheFooterOffersOnlyTheLibrary)
+{
+    FakePickerServices services;
+    services.editor = false;
+    services.library = library();
+    PipelinePicker picker(services);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    PipelineChoicePanel* panel = picker.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->openButton()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->libraryButton()->isVisibleTo(panel));
+}
+
 // A name too long for the footer is cut at its end so both buttons fit the panel; the whole
 // title is its tooltip.
 TEST(PipelinePickerView, TheFooterCutsALongNameSoBothButtonsFit)
