@@ -440,6 +440,11 @@ TEST(RunEnd, ARunWhoseSessionIsGoneWhenTheApplicationStartsIsFailed)
             if (c.session == Session::WatchdogRuns) {
                 watchdog.start(u("bash"), {u("-c"), u("exec -a 'watchdog.sh app-run' sleep 300")});
                 ASSERT_TRUE(watchdog.waitForStarted());
+                // Read only once bash has become the named process, not while its command line changes.
+                ASSERT_TRUE(test::waitFor("the watchdog's own name", [&] {
+                    QFile f(u("/proc/%1/cmdline").arg(watchdog.processId()));
+                    return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("watchdog.sh ");
+                }));
                 files.insert(u("watchdog.pid"), QByteArray::number(watchdog.processId()) + "\n");
             }
             f.writeInstance(u("app-run"), copy, files);

@@ -152,6 +152,13 @@ TEST_F(InstanceMemoTest, AKeptReadingFollowsTheWatchdogsProcess)
     QProcess watchdog;
     watchdog.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec -a 'watchdog.sh %1' sleep 600").arg(nameOf(1))});
     ASSERT_TRUE(watchdog.waitForStarted());
+    // Until bash has become the named process its command line changes under the reader,
+    // and the two readings each poll compares could be taken either side of that change.
+    const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(watchdog.processId());
+    ASSERT_TRUE(test::waitFor("the watchdog's own name", [&] {
+        QFile f(cmdline);
+        return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("watchdog.sh ");
+    }));
     test::writeFile(fileOf(1, QStringLiteral("watchdog.pid")), QByteArray::number(watchdog.processId()) + "\n");
     const auto one = [](const InstanceReader::Listing& listing) {
         return *std::ranges::find(listing.instances, nameOf(1), &SupervisorInstance::slug);
