@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+// Named: in a unity batch with the other engine-backed sharing tests, its helpers of the
+// same names stay apart.
+namespace orvane::httpsimport {
 namespace {
 
 using test::makeTempDir;
@@ -319,4 +321,4 @@ TEST(ImportOverHttps, PlainHttpIsNeverFetched)
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::httpsimport
