@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
