@@ -165,7 +165,8 @@ void PipelineEditorState::startWrite(std::function<void()> done)
     auto write = std::make_shared<Write>();
     m_writing = write;
     QPointer<PipelineEditorState> self(this);
-    // Step 9 and 10 of a save: the first to hear of the write's end.
+    // The save's own end, first to hear of the write's: changes that came in meanwhile are
+    // written at once.
     write->waiters.push_back([self, write, done = std::move(done)]() mutable {
         if (!self)
             return;
