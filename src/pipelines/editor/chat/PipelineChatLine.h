@@ -19,11 +19,11 @@ struct PipelineChatLine {
 
     QUuid id = QUuid::createUuid();
     Role role = Role::Note;
-    QString text;
+    QString text{};
     // The readable change lines of a proposal; empty on any other line.
-    std::vector<QString> changes;
+    std::vector<QString> changes{};
     // The texts of the issues a proposal would add; empty on any other line.
-    std::vector<QString> newProblems;
+    std::vector<QString> newProblems{};
     ProposalState state = ProposalState::None;
 
     bool operator==(const PipelineChatLine&) const = default;
