@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 
 namespace orvane {
+// Its helpers share names with the other sharing tests: a namespace of its own keeps them
+// apart when a unity batch joins the files.
+namespace importoverhttps {
 namespace {
 
 using test::makeTempDir;
@@ -319,4 +322,5 @@ TEST(ImportOverHttps, PlainHttpIsNeverFetched)
 }
 
 } // namespace
+} // namespace importoverhttps
 } // namespace orvane
