@@ -25,6 +25,9 @@ The application's own one-shot prompts are answered as it asks them:
                 its markers kept, so the worker acts on them
   Codex's drafting of a plan      one step: the message's first line, markers and its end stop left out, as
                 its title, the message as written as its mission, in the default place
+  the pipeline editing chat      a sentence, then in a json code fence the {"say", "patch"} object: the
+                revision test of the revision the prompt names and a rename of the pipeline to
+                the request's first line
 
 Usage: model_service.py PORT_FILE LOG. It binds a free port and writes it to PORT_FILE once it
 listens, so parallel tests never race for a port. Every request is appended to LOG as one JSON
@@ -119,6 +122,24 @@ def plan_answer(prompt):
                         "visual": False}], ensure_ascii=False)
 
 
+PIPELINE_REVISION = re.compile(r"^CURRENT DESCRIPTION \(revision (-?\d+)\):$", re.M)
+PIPELINE_REQUEST = "\n\nREQUEST:\n"
+
+
+def pipeline_chat_answer(prompt):
+    """The editing chat's answer, fenced with a sentence before it as models often write despite
+    being told not to; None for any other prompt."""
+    revision = PIPELINE_REVISION.search(prompt)
+    at = prompt.rfind(PIPELINE_REQUEST)
+    if revision is None or at < 0 or "PALETTE:" not in prompt:
+        return None
+    name = first_line(prompt[at + len(PIPELINE_REQUEST):]) or "Renamed"
+    answer = {"say": "Renamed the pipeline to %s." % name,
+              "patch": [{"op": "test", "path": "/revision", "value": int(revision.group(1))},
+                        {"op": "replace", "path": "/name", "value": name}]}
+    return "Here is the change.\n\n```json\n%s\n```" % json.dumps(answer, ensure_ascii=False, indent=2)
+
+
 def wanted(prompt):
     """(kind, argument) the prompt asks for. A review quotes the turn it judges, so VERDICT wins."""
     if "VERDICT" in prompt:
@@ -189,6 +210,9 @@ def claude_answer(body):
         routed = router_answer(prompt)
         if routed is not None:
             return [{"type": "text", "text": routed}], "end_turn", 0
+        edited = pipeline_chat_answer(prompt)
+        if edited is not None:
+            return [{"type": "text", "text": edited}], "end_turn", 0
         # A side call (a title, a summary): a short answer, or the verdict a reviewer wants.
         return [{"type": "text", "text": verdict_text() if kind == "verdict" else "Side answer"}], "end_turn", 0
     if "StructuredOutput" in tools:
