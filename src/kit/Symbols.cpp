@@ -430,9 +430,10 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         branches.quadTo(QPointF(left.x(), fork.y() - side * 0.08), fork);
         branches.quadTo(QPointF(right.x(), fork.y() - side * 0.08), right);
         painter.drawPath(branches);
+        // Each branch ends heading straight up, so its arrowhead points up.
         for (const QPointF& tip : {left, right}) {
-            painter.drawLine(tip, tip + QPointF(0, side * 0.16));
-            painter.drawLine(tip, tip + QPointF(tip.x() < s.center().x() ? side * 0.16 : -side * 0.16, 0));
+            painter.drawLine(tip, tip + QPointF(-side * 0.12, side * 0.12));
+            painter.drawLine(tip, tip + QPointF(side * 0.12, side * 0.12));
         }
         break;
     }

@@ -1,11 +1,15 @@
 #include "pipelines/views/editor/palette/ModulePalette.h"
 
+#include "pipelines/editor/palette/ModulePaletteListing.h"
+#include "pipelines/views/editor/palette/ModuleCategoryMark.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTranslator>
@@ -37,6 +41,19 @@ TEST(ModulePalettePictures, ThePaletteInEnglishAndUkrainian)
     voice.d = PipelineText{u"Запуск голосом"_s, u"Starts from your voice"_s};
     registry->modules.emplace(u"later.voice"_s, voice);
 
+    // The category symbols large, where a stroke out of place shows.
+    QImage symbols(8 * 56, 56, QImage::Format_ARGB32_Premultiplied);
+    symbols.fill(Qt::white);
+    {
+        QPainter painter(&symbols);
+        int x = 0;
+        for (const QString& category : modulepalette::categories()) {
+            kit::paintSymbol(painter, moduleCategorySymbol(category), QRectF(x + 4, 4, 48, 48), Qt::black);
+            x += 56;
+        }
+    }
+    EXPECT_TRUE(symbols.save(out + u"/palette-symbols.png"_s));
+
     const QLocale before;
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     for (const QString& language : {u"en"_s, u"uk"_s}) {
@@ -56,6 +73,8 @@ TEST(ModulePalettePictures, ThePaletteInEnglishAndUkrainian)
             palette.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
             QTest::keyClicks(palette.searchField(), query);
+            // The hidden rows give up their room once the layout has run.
+            QCoreApplication::processEvents();
             const QString name = u"palette-"_s + language + (query.isEmpty() ? QString() : u"-search"_s) + u".png"_s;
             EXPECT_TRUE(palette.grab().save(out + u'/' + name));
         }

@@ -77,6 +77,10 @@ TEST(ModulePaletteView, TheSearchNarrowsTheRowsAndHidesEmptySections)
     EXPECT_EQ(palette.shownCategories(), QStringList{u"agent"_s});
     EXPECT_EQ(palette.shownKeys(), (QStringList{u"agent.claude"_s, u"agent.aider"_s}));
     EXPECT_TRUE(palette.row(u"trigger.chat"_s)->isHidden());
+    // The hidden sections give up their room: the one left moves to the top of the list.
+    const QWidget* agents = palette.findChild<QWidget*>(u"modulePalette.section:agent"_s);
+    ASSERT_NE(agents, nullptr);
+    EXPECT_TRUE(waitFor("the list to close up", [&] { return agents->y() == 8; })) << agents->y();
 
     QTest::keyClick(palette.searchField(), Qt::Key_Return);
     EXPECT_EQ(picked.count(), 0);
