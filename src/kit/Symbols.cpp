@@ -339,6 +339,125 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.drawPath(cloth);
         break;
     }
+    case Symbol::Bolt: {
+        QPainterPath bolt;
+        bolt.moveTo(s.left() + side * 0.58, s.top() + side * 0.04);
+        bolt.lineTo(s.left() + side * 0.2, s.top() + side * 0.56);
+        bolt.lineTo(s.left() + side * 0.46, s.top() + side * 0.56);
+        bolt.lineTo(s.left() + side * 0.4, s.bottom() - side * 0.04);
+        bolt.lineTo(s.right() - side * 0.2, s.top() + side * 0.42);
+        bolt.lineTo(s.left() + side * 0.54, s.top() + side * 0.42);
+        bolt.closeSubpath();
+        painter.fillPath(bolt, color);
+        break;
+    }
+    case Symbol::DocTextMagnifyingGlass: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        // The page's lower right corner stays open for the lens.
+        QPainterPath page;
+        page.moveTo(s.left() + side * 0.52, s.bottom() - side * 0.08);
+        page.lineTo(s.left() + side * 0.14, s.bottom() - side * 0.08);
+        page.lineTo(s.left() + side * 0.14, s.top() + side * 0.08);
+        page.lineTo(s.right() - side * 0.22, s.top() + side * 0.08);
+        page.lineTo(s.right() - side * 0.22, s.top() + side * 0.42);
+        painter.drawPath(page);
+        for (qreal y : {0.28, 0.44})
+            painter.drawLine(QPointF(s.left() + side * 0.28, s.top() + side * y), QPointF(s.left() + side * 0.58, s.top() + side * y));
+        const QPointF lens(s.left() + side * 0.66, s.top() + side * 0.66);
+        painter.drawEllipse(lens, side * 0.14, side * 0.14);
+        painter.drawLine(lens + QPointF(side * 0.1, side * 0.1), QPointF(s.right() - side * 0.06, s.bottom() - side * 0.06));
+        break;
+    }
+    case Symbol::PersonCropSquare: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        const QRectF frame = s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1);
+        painter.drawRoundedRect(frame, side * 0.16, side * 0.16);
+        painter.drawEllipse(QPointF(s.center().x(), s.top() + side * 0.4), side * 0.12, side * 0.12);
+        // The shoulders, cut off by the frame's lower edge.
+        QPainterPath shoulders;
+        shoulders.moveTo(s.left() + side * 0.26, frame.bottom());
+        shoulders.cubicTo(QPointF(s.left() + side * 0.28, s.top() + side * 0.6), QPointF(s.right() - side * 0.28, s.top() + side * 0.6),
+                          QPointF(s.right() - side * 0.26, frame.bottom()));
+        painter.drawPath(shoulders);
+        break;
+    }
+    case Symbol::WandAndStars: {
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.left() + side * 0.1, s.bottom() - side * 0.1), QPointF(s.left() + side * 0.62, s.top() + side * 0.38));
+        const auto star = [&](QPointF c, qreal r) {
+            QPainterPath p;
+            p.moveTo(c.x(), c.y() - r);
+            p.quadTo(c, QPointF(c.x() + r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() + r));
+            p.quadTo(c, QPointF(c.x() - r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() - r));
+            painter.fillPath(p, color);
+        };
+        star(QPointF(s.left() + side * 0.74, s.top() + side * 0.24), side * 0.2);
+        star(QPointF(s.left() + side * 0.36, s.top() + side * 0.16), side * 0.12);
+        star(QPointF(s.right() - side * 0.12, s.top() + side * 0.62), side * 0.1);
+        break;
+    }
+    case Symbol::CheckmarkShield: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        QPainterPath shield;
+        shield.moveTo(s.center().x(), s.top() + side * 0.06);
+        shield.lineTo(s.right() - side * 0.14, s.top() + side * 0.2);
+        shield.cubicTo(QPointF(s.right() - side * 0.14, s.top() + side * 0.62), QPointF(s.right() - side * 0.3, s.bottom() - side * 0.14),
+                       QPointF(s.center().x(), s.bottom() - side * 0.04));
+        shield.cubicTo(QPointF(s.left() + side * 0.3, s.bottom() - side * 0.14), QPointF(s.left() + side * 0.14, s.top() + side * 0.62),
+                       QPointF(s.left() + side * 0.14, s.top() + side * 0.2));
+        shield.closeSubpath();
+        painter.drawPath(shield);
+        QPainterPath tick;
+        tick.moveTo(s.left() + side * 0.34, s.top() + side * 0.5);
+        tick.lineTo(s.left() + side * 0.46, s.top() + side * 0.62);
+        tick.lineTo(s.right() - side * 0.32, s.top() + side * 0.38);
+        painter.drawPath(tick);
+        break;
+    }
+    case Symbol::ArrowTriangleBranch: {
+        painter.setPen(pen);
+        const QPointF fork(s.center().x(), s.top() + side * 0.5);
+        painter.drawLine(QPointF(s.center().x(), s.bottom() - side * 0.08), fork);
+        const QPointF left(s.left() + side * 0.2, s.top() + side * 0.14);
+        const QPointF right(s.right() - side * 0.2, s.top() + side * 0.14);
+        QPainterPath branches;
+        branches.moveTo(left);
+        branches.quadTo(QPointF(left.x(), fork.y() - side * 0.08), fork);
+        branches.quadTo(QPointF(right.x(), fork.y() - side * 0.08), right);
+        painter.drawPath(branches);
+        // Each branch ends heading straight up, so its arrowhead points up.
+        for (const QPointF& tip : {left, right}) {
+            painter.drawLine(tip, tip + QPointF(-side * 0.12, side * 0.12));
+            painter.drawLine(tip, tip + QPointF(side * 0.12, side * 0.12));
+        }
+        break;
+    }
+    case Symbol::TrayAndArrowUp: {
+        painter.setPen(pen);
+        QPainterPath tray;
+        tray.moveTo(s.left() + side * 0.1, s.top() + side * 0.56);
+        tray.lineTo(s.left() + side * 0.1, s.bottom() - side * 0.1);
+        tray.lineTo(s.right() - side * 0.1, s.bottom() - side * 0.1);
+        tray.lineTo(s.right() - side * 0.1, s.top() + side * 0.56);
+        painter.drawPath(tray);
+        const QPointF tip(s.center().x(), s.top() + side * 0.08);
+        painter.drawLine(tip, QPointF(s.center().x(), s.top() + side * 0.66));
+        painter.drawLine(tip, tip + QPointF(-side * 0.18, side * 0.18));
+        painter.drawLine(tip, tip + QPointF(side * 0.18, side * 0.18));
+        break;
+    }
+    case Symbol::Clock: {
+        painter.setPen(pen);
+        painter.drawEllipse(s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1));
+        painter.drawLine(s.center(), QPointF(s.center().x(), s.top() + side * 0.26));
+        painter.drawLine(s.center(), QPointF(s.center().x() + side * 0.17, s.center().y() + side * 0.1));
+        break;
+    }
     }
     painter.restore();
 }

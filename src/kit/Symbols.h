@@ -43,6 +43,15 @@ enum class Symbol {
     CircleDotted,
     DocText,
     Flag,
+    // The pipeline module categories' glyphs.
+    Bolt,
+    DocTextMagnifyingGlass,
+    PersonCropSquare,
+    WandAndStars,
+    CheckmarkShield,
+    ArrowTriangleBranch,
+    TrayAndArrowUp,
+    Clock,
 };
 
 // Draws the symbol filling `box` (kept square and centred).
