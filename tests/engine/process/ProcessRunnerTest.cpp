@@ -629,10 +629,12 @@ TEST(ProcessRunnerTreeStop, EndsTheWholeTree)
         auto stop = std::make_shared<ProcessTreeStop>();
         QByteArray seen;
         const CommandResult r = test::runOffMain({
+            // The stop is asked for once the second child has set its trap: asked earlier,
+            // TERM would end that child before its trap is set.
             .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & echo $!; "
                         "(trap '(trap \"\" TERM; exec sleep 60) & echo $! > \"$1\"' TERM; "
-                        "while :; do sleep 0.05; done) & "
-                        "printf '\\xff'; wait"),
+                        "printf '\\xff'; while :; do sleep 0.05; done) & "
+                        "wait"),
             .args = {late},
             .timeout = 120,
             .processTree = ProcessTree::OwnGroup,
