@@ -212,21 +212,32 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
         if (folders == m_checkedFolders)
             return;
         m_checkedFolders = std::move(folders);
-        // The engine's scripts being replaced are no verdict: the refresh after the install
-        // runs, stale, on the products as they are then.
+        // The engine's scripts being replaced are no verdict: the folders are checked again,
+        // once, when the install has ended, on the products as they are then.
         if (m_products->installation().installingEngine()) {
             gate().markStale();
+            if (!std::exchange(m_foldersAfterInstall, true)) {
+                m_products->whenEngineFree(this, [this] {
+                    m_foldersAfterInstall = false;
+                    checkFoldersAgain();
+                });
+            }
             return;
         }
-        const ReadinessRunner& runner = m_area->runner();
-        if (!runner.checks().isEmpty() || runner.running())
-            gate().checkAgain();
+        checkFoldersAgain();
     });
     connect(&model.products(), &ProductsStore::productsChanged, &m_productsChanged, qOverload<>(&QTimer::start));
     connect(&model.projects(), &ProjectsStore::projectsChanged, &m_productsChanged, qOverload<>(&QTimer::start));
 }
 
 ReadinessWiring::~ReadinessWiring() = default;
+
+void ReadinessWiring::checkFoldersAgain()
+{
+    const ReadinessRunner& runner = m_area->runner();
+    if (!runner.checks().isEmpty() || runner.running())
+        gate().checkAgain();
+}
 
 ReadinessGate& ReadinessWiring::gate() const
 {

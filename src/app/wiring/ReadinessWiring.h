@@ -67,6 +67,9 @@ signals:
     void engineWorkChanged();
 
 private:
+    // The folder checks again, when any checks ran or are running.
+    void checkFoldersAgain();
+
     class AreaSide;
     class ScreenSide;
     class InstallSide;
@@ -90,6 +93,8 @@ private:
     // the folders they connect are not those last seen.
     QTimer m_productsChanged;
     QStringList m_checkedFolders;
+    // A change seen while the engine was being installed waits for the install's end.
+    bool m_foldersAfterInstall = false;
 };
 
 } // namespace orvane::app

@@ -9,6 +9,7 @@
 #include "app/MenuCommands.h"
 #include "app/root/RootView.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/ReadinessWiring.h"
 #include "core/ModelRun.h"
 #include "kit/Buttons.h"
 #include "readiness/views/CheckRow.h"
@@ -17,6 +18,9 @@
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/EngineInstallation.h"
+#include "products/ProductsArea.h"
+#include "products/ReadinessGate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,6 +232,42 @@ TEST(ReadinessWiringTest, AProductAddedOrRemovedChecksTheFoldersAgain)
         return foldersDetail() == QStringLiteral("Nothing is connected yet.");
     }, std::chrono::seconds(90)));
     EXPECT_EQ(log.startingWith(QStringLiteral("readiness checks started")).size(), 1) << log.lines().join(u'\n').toStdString();
+}
+
+// A product added while the engine is being installed is no verdict then, and is not lost
+// either: its folders are checked once the install has ended.
+TEST(ReadinessWiringTest, AProductAddedDuringTheEngineInstallIsCheckedWhenItEnds)
+{
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    test::AppModelFixture base(QStringLiteral("readiness-install"));
+    AppModel& model = *base.model;
+    std::function<void(const EngineInstaller::Outcome&)> finishInstall;
+    auto* readiness = new app::ReadinessWiring(model, [&](QObject*, auto done) { finishInstall = std::move(done); });
+    const QScopedPointer<app::ReadinessWiring> owned(readiness);
+    bool checked = false;
+    readiness->gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No, [&] { checked = true; });
+    ASSERT_TRUE(test::waitFor("the first checks", [&] { return checked; }, std::chrono::seconds(90)));
+
+    test::LogCapture log;
+    bool installed = false;
+    readiness->products().installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { installed = true; });
+    ASSERT_TRUE(test::waitFor("the install under way", [&] { return bool(finishInstall); }));
+    ASSERT_TRUE(readiness->products().installation().installingEngine());
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = model.projects().addProject(test::makeTempDir(QStringLiteral("readiness-during"))).id;
+    model.products().createProduct(QStringLiteral("Lantern"), {resource}, {});
+    // The products' change is seen in its own turn; nothing is checked while the scripts are replaced.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.startingWith(QStringLiteral("readiness checks started")).isEmpty()) << log.lines().join(u'\n').toStdString();
+
+    finishInstall(EngineInstaller::Outcome{.ok = true, .log = {}});
+    EXPECT_TRUE(test::waitFor("the install's end", [&] { return installed; }));
+    EXPECT_TRUE(test::waitFor("the folders checked after the install", [&] {
+        return !log.startingWith(QStringLiteral("readiness checks started")).isEmpty();
+    }, std::chrono::seconds(90))) << log.lines().join(u'\n').toStdString();
 }
 
 TEST(ReadinessWiringTest, TheStartsEngineInstallIsTheProductsAreasAndLogged)
