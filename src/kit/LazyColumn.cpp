@@ -73,7 +73,6 @@ void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     fill();
-    update();
 }
 
 QWidget* LazyColumn::row(const QString& key) const
@@ -178,14 +177,23 @@ int LazyColumn::guess() const
 bool LazyColumn::reckon()
 {
     const int g = guess();
+    const size_t before = m_tops.size();
     m_tops.resize(m_slots.size());
     int y = 0;
+    int movedFrom = -1;
     for (size_t i = 0; i < m_slots.size(); ++i) {
         if (i > 0)
             y += kLazyRule;
+        if (movedFrom < 0 && (i >= before || m_tops[i] != y))
+            movedFrom = std::min(y, i < before ? m_tops[i] : y);
         m_tops[i] = y;
         y += m_slots[i].height >= 0 ? m_slots[i].height : g;
     }
+    if (movedFrom < 0 && m_slots.size() < before)
+        movedFrom = y;
+    // Only the rules that moved are drawn again; rows that stay in place are not repainted.
+    if (movedFrom >= 0)
+        update(QRect(0, movedFrom - kLazyRule, width(), std::max(y, m_total) - movedFrom + kLazyRule));
     const bool changed = y != m_total;
     m_total = y;
     return changed;
@@ -290,7 +298,8 @@ void LazyColumn::orderFocus()
         for (QWidget* w : std::as_const(focusable)) {
             if (!(w->focusPolicy() & Qt::TabFocus))
                 continue;
-            if (previous)
+            // Already in place: asking again costs a walk of the window's chain.
+            if (previous && previous->nextInFocusChain() != w)
                 QWidget::setTabOrder(previous, w);
             previous = w;
         }
