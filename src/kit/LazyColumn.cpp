@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace orvane::kit {
 
@@ -17,7 +18,34 @@ namespace {
 // The rule between two rows.
 constexpr int kLazyRule = 1;
 
+// The batches open, and the columns that wait for the last one to end (main thread only).
+int lazyBatches = 0;
+QList<QPointer<LazyColumn>>& lazyWaiting()
+{
+    static QList<QPointer<LazyColumn>> waiting;
+    return waiting;
+}
+
 } // namespace
+
+LazyColumn::Batch::Batch()
+{
+    ++lazyBatches;
+}
+
+LazyColumn::Batch::~Batch()
+{
+    if (--lazyBatches > 0)
+        return;
+    const QList<QPointer<LazyColumn>> waiting = std::exchange(lazyWaiting(), {});
+    if (waiting.isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QPointer<LazyColumn>& column : waiting) {
+        if (column)
+            column->fill();
+    }
+}
 
 LazyColumn::LazyColumn(Maker maker, ThemeColor rule, QWidget* parent)
     : QWidget(parent)
@@ -65,13 +93,17 @@ void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
         m_focusOrdered = false;
     const bool grew = reckon();
     placeRows();
-    if (grew) {
+    if (grew)
         updateGeometry();
-        // What lies below moves with the new height: placed first, so that rows are made by
-        // where they will be, not where they were.
-        if (isVisible())
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (lazyBatches > 0) {
+        if (!lazyWaiting().contains(this))
+            lazyWaiting().append(this);
+        return;
     }
+    // What lies below moves with the new height: placed first, so that rows are made by where
+    // they will be, not where they were.
+    if (grew && isVisible())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     fill();
 }
 
@@ -219,9 +251,8 @@ void LazyColumn::fill()
     if (m_area) {
         const QWidget* view = m_area->viewport();
         viewTop = mapFrom(view, QPoint(0, 0)).y();
-        const int reach = std::max(kReach, view->height() / 2);
-        bandTop = viewTop - reach;
-        bandBottom = viewTop + view->height() + reach;
+        bandTop = viewTop - kReach;
+        bandBottom = viewTop + view->height() + kReach;
     }
     const int g = guess();
     int grewAbove = 0;

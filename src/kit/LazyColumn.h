@@ -49,7 +49,17 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
-    // How far beyond the visible part rows are made ahead, at least; half a view when more.
+    // While one lives, columns given new keys wait to make their rows until it ends, and the
+    // layouts above settle once for all of them (a screen of several columns changing at once).
+    class Batch final {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // How far beyond the visible part rows are made ahead.
     static constexpr int kReach = 240;
     static constexpr int kFirstGuess = 56;
 

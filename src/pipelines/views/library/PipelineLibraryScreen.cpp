@@ -259,6 +259,7 @@ void PipelineLibraryScreen::refresh()
     m_failure->setVisible(m_state->failure().has_value());
     m_failure->setText(m_state->failure().value_or(QString()));
     m_unread->setVisible(m_state->listingFailed());
+    const kit::LazyColumn::Batch batch;
     layRows(*m_own, m_state->ownRows());
     m_emptyOwn->setVisible(m_state->knownToHaveNothingOfYourOwn());
     layRows(*m_builtIn, m_state->builtInRows());

@@ -598,6 +598,7 @@ void SkillsScreen::syncSections(bool countingChanged, const std::optional<QStrin
             box->show();
         m_shownBoxes = boxes;
     }
+    const kit::LazyColumn::Batch batch;
     for (size_t i = 0; i < m_sections.size(); ++i)
         fillSection(*shown[i], m_sections[i], countingChanged, wasBusy);
 }
