@@ -188,9 +188,10 @@ int LazyColumn::heightOf(QWidget* row) const
     // Polished first: a size asked before the style and fonts are set is not the one shown.
     row->ensurePolished();
     const int w = width();
-    if (row->hasHeightForWidth() && w > 0)
-        return std::max(row->heightForWidth(w), row->minimumSizeHint().height());
-    return row->sizeHint().height();
+    const int wanted = row->hasHeightForWidth() && w > 0 ? std::max(row->heightForWidth(w), row->minimumSizeHint().height())
+                                                          : row->sizeHint().height();
+    // A row without a layout asks for nothing: its own bounds say its height.
+    return std::clamp(wanted, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
 }
 
 int LazyColumn::guess() const
