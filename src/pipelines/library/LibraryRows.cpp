@@ -65,6 +65,20 @@ qint64 useCount(const QString& pipelineID, const QList<Chat>& chats, const std::
     return uses;
 }
 
+QHash<QString, qint64> useCounts(const QList<Chat>& chats, const std::vector<Automation>& automations)
+{
+    QHash<QString, qint64> uses;
+    for (const Chat& chat : chats) {
+        if (!chat.archived && chat.pipelineID)
+            ++uses[*chat.pipelineID];
+    }
+    for (const Automation& automation : automations) {
+        if (automation.pipelineID)
+            ++uses[*automation.pipelineID];
+    }
+    return uses;
+}
+
 std::optional<QString> displayDescription(const PipelineSummary& row, bool ukrainian)
 {
     // The engine's own pipelines are written in English with a Ukrainian table, as their names.

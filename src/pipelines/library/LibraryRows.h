@@ -4,6 +4,7 @@
 #include "model/pipeline/PipelineSummary.h"
 #include "model/run/Automation.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,8 @@ namespace libraryrows {
 // The chats not archived and the automations that name the pipeline themselves; those that
 // follow the default are not counted.
 [[nodiscard]] qint64 useCount(const QString& pipelineID, const QList<Chat>& chats, const std::vector<Automation>& automations);
+// The same for every pipeline at once, by id: one pass over the chats and automations.
+[[nodiscard]] QHash<QString, qint64> useCounts(const QList<Chat>& chats, const std::vector<Automation>& automations);
 
 // The row's description in the interface language: the language's own table, else the stored
 // one; none when that is absent or empty.

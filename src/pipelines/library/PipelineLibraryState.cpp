@@ -3,6 +3,8 @@
 #include "model/common/UiText.h"
 #include "pipelines/library/PipelineLibraryNeighbours.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 PipelineLibraryState::PipelineLibraryState(PipelineLibraryNeighbours& neighbours, QObject* parent)
@@ -14,12 +16,11 @@ PipelineLibraryState::PipelineLibraryState(PipelineLibraryNeighbours& neighbours
 std::vector<LibraryRow> PipelineLibraryState::rowsOf(const QList<PipelineSummary>& summaries) const
 {
     const QString forNewChats = m_n.pipelineForNewChats();
-    const QList<Chat> chats = m_n.chats();
-    const std::vector<Automation> automations = m_n.automations();
+    const QHash<QString, qint64> uses = libraryrows::useCounts(m_n.chats(), m_n.automations());
     std::vector<LibraryRow> rows;
     rows.reserve(summaries.size());
     for (const PipelineSummary& summary : summaries)
-        rows.push_back({summary, summary.id == forNewChats, libraryrows::useCount(summary.id, chats, automations)});
+        rows.push_back({summary, summary.id == forNewChats, uses.value(summary.id)});
     return rows;
 }
 
@@ -54,7 +55,7 @@ bool PipelineLibraryState::knownToHaveNothingOfYourOwn() const
     // Before the first reading ends an empty library says nothing yet; a failed one never does.
     if (m_n.listingFailed() || (m_loading && library.isEmpty()))
         return false;
-    return libraryrows::ownPipelines(library).isEmpty();
+    return std::all_of(library.begin(), library.end(), libraryrows::isBuiltIn);
 }
 
 libraryrows::MenuOffers PipelineLibraryState::menuOffers(bool canShare) const

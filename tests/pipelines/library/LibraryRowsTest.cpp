@@ -57,6 +57,9 @@ TEST(LibraryRowsTest, TheUseCountLeavesOutArchivedChatsAndThoseThatFollowTheDefa
     EXPECT_EQ(libraryrows::useCount(u"mine"_s, chats, automations), 3);
     EXPECT_EQ(libraryrows::useCount(u"other"_s, chats, automations), 1);
     EXPECT_EQ(libraryrows::useCount(u"plain"_s, chats, automations), 0) << "following the default is no use of it";
+    // All at once, the same counts.
+    const QHash<QString, qint64> all = libraryrows::useCounts(chats, automations);
+    EXPECT_EQ(all, (QHash<QString, qint64>{{u"mine"_s, 3}, {u"other"_s, 1}}));
 }
 
 TEST(LibraryRowsTest, TagsShowInOrderOnlyWhenTheyApply)

@@ -2,6 +2,7 @@
 
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/LazyColumn.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/PlainLabel.h"
@@ -30,14 +31,6 @@ namespace {
 
 constexpr int kListWidth = 860;
 const char* const kRowID = "pipelineID";
-
-// Hidden at once, deleted once the events under way are done: a row may go in the redraw
-// its own menu caused.
-void dropLater(QWidget* widget)
-{
-    widget->hide();
-    widget->deleteLater();
-}
 
 QWidget* tagMark(libraryrows::Tag tag, QWidget* parent)
 {
@@ -74,10 +67,9 @@ struct PipelineLibraryScreen::Section {
     QWidget* box = nullptr;
     QLabel* title = nullptr;
     QVBoxLayout* card = nullptr;
-    // The row made from each of `laid`, and the rules between them.
-    std::vector<QWidget*> made;
-    std::vector<QWidget*> lines;
-    // What the rows were made from, with what could be done with them then.
+    // The rows, made as they come near the view.
+    kit::LazyColumn* column = nullptr;
+    // What the rows are made from, with what could be done with them then.
     std::vector<LibraryRow> laid;
     std::optional<libraryrows::MenuOffers> offers;
 };
@@ -144,6 +136,10 @@ PipelineLibraryScreen::PipelineLibraryScreen(std::unique_ptr<PipelineLibraryNeig
         section->card = new QVBoxLayout(card->surface());
         section->card->setContentsMargins(0, 0, 0, 0);
         section->card->setSpacing(0);
+        section->column = new kit::LazyColumn(
+            [this, section](qsizetype index, QWidget* parent) { return makeRow(section->laid[size_t(index)], parent); },
+            kit::colors::line(), card->surface());
+        section->card->addWidget(section->column);
         box->addWidget(card);
         entries->addWidget(section->box);
     }
@@ -263,6 +259,7 @@ void PipelineLibraryScreen::refresh()
     m_failure->setVisible(m_state->failure().has_value());
     m_failure->setText(m_state->failure().value_or(QString()));
     m_unread->setVisible(m_state->listingFailed());
+    const kit::LazyColumn::Batch batch;
     layRows(*m_own, m_state->ownRows());
     m_emptyOwn->setVisible(m_state->knownToHaveNothingOfYourOwn());
     layRows(*m_builtIn, m_state->builtInRows());
@@ -282,70 +279,17 @@ void PipelineLibraryScreen::layRows(Section& section, const std::vector<LibraryR
         for (size_t i = 0; i < section.laid.size(); ++i)
             before.insert(section.laid[i].summary.id, i);
     }
-    QWidget* card = section.card->parentWidget();
-    std::vector<QWidget*> next(rows.size(), nullptr);
-    std::vector<bool> kept(section.made.size(), false);
-    // Every row stays where it was, or is new in the place of one that went.
-    bool inPlace = rows.size() == section.made.size();
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const auto known = before.constFind(rows[j].summary.id);
-        if (known != before.constEnd() && !kept[*known] && section.laid[*known] == rows[j]) {
-            kept[*known] = true;
-            next[j] = section.made[*known];
-            inPlace = inPlace && *known == j;
-        }
+    QStringList keys;
+    keys.reserve(qsizetype(rows.size()));
+    QSet<QString> stale;
+    for (const LibraryRow& row : rows) {
+        keys.append(row.summary.id);
+        const auto known = before.constFind(row.summary.id);
+        if (known == before.constEnd() || !(section.laid[*known] == row))
+            stale.insert(row.summary.id);
     }
-    size_t fresh = 0;
-    std::vector<bool> made(rows.size(), false);
-    for (size_t j = 0; j < rows.size(); ++j) {
-        if (!next[j]) {
-            next[j] = makeRow(rows[j], card);
-            made[j] = true;
-            ++fresh;
-        }
-    }
-    // Each row shown into a visible card lays out the whole card again: many go in while it
-    // is hidden, and are laid out once as it shows again.
-    const bool batch = card->isVisible() && (fresh > 1 || !inPlace);
-    if (batch)
-        card->hide();
-    if (inPlace) {
-        for (size_t j = 0; j < rows.size(); ++j) {
-            if (next[j] == section.made[j])
-                continue;
-            delete section.card->replaceWidget(section.made[j], next[j]);
-        }
-    } else {
-        for (size_t i = 0; i < section.made.size(); ++i)
-            section.card->removeWidget(section.made[i]);
-        for (QWidget* line : section.lines)
-            section.card->removeWidget(line);
-        while (section.lines.size() + 1 < rows.size())
-            section.lines.push_back(new kit::Hairline(kit::colors::line(), card));
-        while (!section.lines.empty() && section.lines.size() + 1 > rows.size()) {
-            dropLater(section.lines.back());
-            section.lines.pop_back();
-        }
-        for (size_t j = 0; j < rows.size(); ++j) {
-            if (j > 0)
-                section.card->addWidget(section.lines[j - 1]);
-            section.card->addWidget(next[j]);
-        }
-    }
-    for (size_t i = 0; i < section.made.size(); ++i) {
-        if (!kept[i])
-            dropLater(section.made[i]);
-    }
-    for (size_t j = 0; j < rows.size(); ++j) {
-        if (made[j])
-            next[j]->show();
-    }
-    for (QWidget* line : section.lines)
-        line->show();
-    if (batch)
-        card->show();
-    section.made = std::move(next);
     section.laid = rows;
+    section.column->setKeys(keys, stale);
 }
 
 QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
@@ -448,22 +392,20 @@ QWidget* PipelineLibraryScreen::makeRow(const LibraryRow& row, QWidget* parent)
 QWidget* PipelineLibraryScreen::row(const QString& pipelineID) const
 {
     for (const Section* section : {m_own.get(), m_builtIn.get()}) {
-        for (QWidget* shown : section->made) {
-            if (shown->property(kRowID).toString() == pipelineID)
-                return shown;
-        }
+        if (QWidget* shown = section->column->row(pipelineID))
+            return shown;
     }
     return nullptr;
 }
 
 QStringList PipelineLibraryScreen::shownIDs(bool own) const
 {
-    QStringList ids;
-    for (QWidget* shown : (own ? m_own : m_builtIn)->made) {
-        if (const QVariant id = shown->property(kRowID); id.isValid())
-            ids.append(id.toString());
-    }
-    return ids;
+    return (own ? m_own : m_builtIn)->column->keys();
+}
+
+kit::LazyColumn* PipelineLibraryScreen::rowColumn(bool own) const
+{
+    return (own ? m_own : m_builtIn)->column;
 }
 
 QMenu* PipelineLibraryScreen::rowMenu(const QString& pipelineID) const

@@ -14,6 +14,7 @@ class QMenu;
 class QVBoxLayout;
 
 namespace orvane::kit {
+class LazyColumn;
 class OrvaneButton;
 class Spinner;
 }
@@ -46,10 +47,12 @@ public:
     // "Could not read the library.", shown while the engine's last listing failed.
     [[nodiscard]] QLabel* unreadLine() const { return m_unread; }
     [[nodiscard]] kit::Spinner* loadingMark() const { return m_spinner; }
-    // The row of a pipeline, none when not shown.
+    // The row of a pipeline, none when not shown or not made yet: rows are made as they come
+    // near the visible part of the list.
     [[nodiscard]] QWidget* row(const QString& pipelineID) const;
-    // The ids in the order shown, in "Yours" or in "Built in".
+    // The ids in the order shown, in "Yours" or in "Built in", made or not.
     [[nodiscard]] QStringList shownIDs(bool own) const;
+    [[nodiscard]] kit::LazyColumn* rowColumn(bool own) const;
     [[nodiscard]] QWidget* emptyOwnCard() const { return m_emptyOwn; }
     [[nodiscard]] QMenu* rowMenu(const QString& pipelineID) const;
     [[nodiscard]] PipelineNameSheet* nameSheet() const;

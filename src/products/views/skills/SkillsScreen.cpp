@@ -2,6 +2,7 @@
 
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/LazyColumn.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
@@ -336,6 +337,9 @@ void SkillsScreen::syncCounts()
 {
     const std::vector<skillsscreen::CountText> line =
         skillsscreen::countsLine(m_state->effectiveInventory(), m_state->focusedProduct().has_value());
+    if (line == m_countsShown)
+        return;
+    m_countsShown = line;
     QLayout* layout = m_counts->layout();
     for (QLabel* label : m_countLabels) {
         layout->removeWidget(label);
@@ -391,25 +395,14 @@ void SkillsScreen::syncList()
             {effective, m_state->focusFolder(), focused.has_value(), m_state->fits(), m_state->query()});
     if (m_listKey && *m_listKey == *key)
         return;
-    if (m_listKey && m_listKey->sameLists(*key)) {
-        // Only the busy mark moved: the rows of the skill it left and of the one it marks are
-        // made again, the others stay.
-        const std::optional<QString> was = m_listKey->busy;
+    const auto listing = [](const ListKey& k) { return k.loaded && !k.noSkills; };
+    if (m_listKey && m_scroll && listing(*m_listKey) && listing(*key)) {
+        // The list stays: its sections and rows are brought up to date in place.
+        const bool countingChanged = m_listKey->counted != key->counted;
+        const std::optional<QString> wasBusy = m_listKey->busy;
         m_listKey = std::move(key);
-        const std::optional<QString>& now = m_listKey->busy;
-        for (auto& entry : m_rows) {
-            SkillRow*& row = entry.second;
-            const QString id = row->skill().id();
-            if ((was && *was == id) == (now && *now == id))
-                continue;
-            SkillRow* fresh = skillRow(row->skill(), !row->scopeText().isEmpty(), row->parentWidget());
-            delete row->parentWidget()->layout()->replaceWidget(row, fresh);
-            // Later: the row's own button may be what asked for this.
-            row->hide();
-            row->deleteLater();
-            fresh->show();
-            row = fresh;
-        }
+        m_sections = m_listKey->sections;
+        syncSections(countingChanged, wasBusy);
         return;
     }
     m_listKey = std::move(key);
@@ -422,7 +415,11 @@ void SkillsScreen::syncList()
     }
     m_loadingLine = nullptr;
     m_invite = nullptr;
-    m_rows.clear();
+    m_scroll = nullptr;
+    m_sectionColumn = nullptr;
+    // The views go with the list they were in.
+    m_views.clear();
+    m_shownBoxes.clear();
     m_sections = m_listKey->sections;
 
     if (!m_listKey->loaded && m_listKey->failed) {
@@ -450,85 +447,231 @@ void SkillsScreen::syncList()
                                         uiText("Orvane installs what a project turns out to need, after an audit."));
         m_listContent = m_invite;
     } else {
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("skills.screen.scroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll->viewport()->setAutoFillBackground(false);
+        m_scroll = new QScrollArea;
+        m_scroll->setObjectName(QStringLiteral("skills.screen.scroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_scroll->viewport()->setAutoFillBackground(false);
         auto* content = new QWidget;
         content->setAutoFillBackground(false);
-        auto* sections = new QVBoxLayout(content);
-        sections->setContentsMargins(18, 16, 18, 16);
-        sections->setSpacing(18);
-        for (const Section& section : m_sections)
-            sections->addWidget(sectionView(section, content));
-        sections->addStretch(1);
-        scroll->setWidget(content);
-        m_listContent = scroll;
+        m_sectionColumn = new QVBoxLayout(content);
+        m_sectionColumn->setContentsMargins(18, 16, 18, 16);
+        m_sectionColumn->setSpacing(18);
+        m_sectionColumn->addStretch(1);
+        m_scroll->setWidget(content);
+        m_listContent = m_scroll;
     }
     m_listArea->addWidget(m_listContent);
+    if (m_scroll) {
+        // Shown now rather than on the layout's later turn: rows are made only in a shown list.
+        if (isVisible())
+            m_scroll->show();
+        syncSections(true, std::nullopt);
+    }
 }
 
-QWidget* SkillsScreen::sectionView(const Section& section, QWidget* parent)
+namespace {
+
+// A section lists one kind of entry: suggestions, then missing skills, then installed ones.
+qsizetype skillsEntryCount(const Section& section)
 {
-    auto* view = new QWidget(parent);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    return qsizetype(section.fits.size() + section.missing.size() + section.skills.size());
+}
+
+const InstalledSkill* skillsEntrySkill(const Section& section, qsizetype index)
+{
+    const qsizetype first = qsizetype(section.fits.size() + section.missing.size());
+    return index >= first ? &section.skills[size_t(index - first)] : nullptr;
+}
+
+QString skillsEntryKey(const Section& section, qsizetype index)
+{
+    const auto fits = qsizetype(section.fits.size());
+    if (index < fits)
+        return QStringLiteral("fit\n") + section.fits[size_t(index)].skill;
+    if (index < fits + qsizetype(section.missing.size()))
+        return QStringLiteral("missing\n") + section.missing[size_t(index - fits)].name;
+    return QStringLiteral("skill\n") + skillsEntrySkill(section, index)->id();
+}
+
+bool skillsSameEntry(const Section& a, qsizetype i, const Section& b, qsizetype j)
+{
+    const auto fitsA = qsizetype(a.fits.size());
+    const auto fitsB = qsizetype(b.fits.size());
+    if (i < fitsA || j < fitsB)
+        return i < fitsA && j < fitsB && a.fits[size_t(i)] == b.fits[size_t(j)];
+    const auto missingA = fitsA + qsizetype(a.missing.size());
+    const auto missingB = fitsB + qsizetype(b.missing.size());
+    if (i < missingA || j < missingB)
+        return i < missingA && j < missingB && a.missing[size_t(i - fitsA)] == b.missing[size_t(j - fitsB)];
+    return *skillsEntrySkill(a, i) == *skillsEntrySkill(b, j) && a.showsScope == b.showsScope;
+}
+
+} // namespace
+
+struct SkillsScreen::SectionView {
+    Section::Kind kind = Section::Kind::Project;
+    QWidget* box = nullptr;
+    QVBoxLayout* column = nullptr;
+    QWidget* title = nullptr;
+    QString titleText;
+    QLabel* badge = nullptr;
+    QLabel* empty = nullptr;
+    kit::LazyColumn* rows = nullptr;
+    QLabel* caption = nullptr;
+    // What the rows are made from, and the busy mark and counting they were made with.
+    Section section;
+    std::vector<QString> keys;
+};
+
+SkillsScreen::SectionView& SkillsScreen::sectionView(Section::Kind kind)
+{
+    for (const auto& view : m_views) {
+        if (view->kind == kind)
+            return *view;
+    }
+    auto view = std::make_unique<SectionView>();
+    view->kind = kind;
+    QWidget* content = m_scroll->widget();
+    view->box = new QWidget(content);
+    view->column = new QVBoxLayout(view->box);
+    view->column->setContentsMargins(0, 0, 0, 0);
+    view->column->setSpacing(0);
+    if (kind == Section::Kind::CountingNote) {
+        view->caption = caption(QString(), view->box);
+        view->caption->setObjectName(QStringLiteral("skills.screen.countingNote"));
+        view->caption->setContentsMargins(6, 0, 6, 0);
+        view->column->addWidget(view->caption);
+    } else {
+        view->badge = skillpalette::label(QString(), skillpalette::kSmall, QFont::Normal, skillpalette::quietGrey(), nullptr);
+        view->badge->setFont(digitsFont(skillpalette::kSmall, QFont::Normal));
+        view->title = new kit::PanelTitle(QString(), view->badge, view->box);
+        view->column->addWidget(view->title);
+        view->column->addSpacing(6);
+        auto* card = new kit::PanelCard(view->box);
+        auto* rows = new QWidget(card);
+        auto* rowColumn = new QVBoxLayout(rows);
+        rowColumn->setContentsMargins(0, 0, 0, 0);
+        rowColumn->setSpacing(0);
+        view->empty = skillpalette::label(QString(), skillpalette::kSmall, QFont::Normal, skillpalette::mutedGrey(), rows);
+        view->empty->setWordWrap(true);
+        view->empty->setContentsMargins(10, 9, 10, 9);
+        view->empty->hide();
+        rowColumn->addWidget(view->empty);
+        SectionView* self = view.get();
+        view->rows = new kit::LazyColumn(
+            [this, self](qsizetype index, QWidget* parent) { return entryRow(self->section, index, parent); },
+            skillpalette::hairline(), rows);
+        rowColumn->addWidget(view->rows);
+        card->setContent(rows);
+        view->column->addWidget(card);
+        view->caption = caption(QString(), view->box);
+        view->caption->setContentsMargins(6, 6, 6, 0);
+        view->column->addWidget(view->caption);
+    }
+    m_views.push_back(std::move(view));
+    return *m_views.back();
+}
+
+void SkillsScreen::syncSections(bool countingChanged, const std::optional<QString>& wasBusy)
+{
+    // The sections in their order first, so that each one's rows are made where it will be.
+    QList<QWidget*> boxes;
+    std::vector<SectionView*> shown;
+    for (const Section& section : m_sections) {
+        SectionView& view = sectionView(section.kind);
+        boxes.append(view.box);
+        shown.push_back(&view);
+    }
+    if (boxes != m_shownBoxes) {
+        for (QWidget* box : std::as_const(m_shownBoxes)) {
+            if (!boxes.contains(box))
+                box->hide();
+        }
+        while (m_sectionColumn->count() > 0)
+            delete m_sectionColumn->takeAt(0);
+        for (QWidget* box : std::as_const(boxes))
+            m_sectionColumn->addWidget(box);
+        m_sectionColumn->addStretch(1);
+        for (QWidget* box : std::as_const(boxes))
+            box->show();
+        m_shownBoxes = boxes;
+    }
+    const kit::LazyColumn::Batch batch;
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        fillSection(*shown[i], m_sections[i], countingChanged, wasBusy);
+}
+
+void SkillsScreen::fillSection(SectionView& view, const Section& section, bool countingChanged,
+                               const std::optional<QString>& wasBusy)
+{
     if (section.kind == Section::Kind::CountingNote) {
-        QLabel* note = caption(section.caption, view);
-        note->setObjectName(QStringLiteral("skills.screen.countingNote"));
-        note->setContentsMargins(6, 0, 6, 0);
-        column->addWidget(note);
-        return view;
+        view.caption->setText(section.caption);
+        view.section = section;
+        return;
     }
-    QLabel* badge = skillpalette::label(QLocale().toString(section.count), skillpalette::kSmall, QFont::Normal,
-                                        skillpalette::quietGrey(), nullptr);
-    badge->setFont(digitsFont(skillpalette::kSmall, QFont::Normal));
-    column->addWidget(new kit::PanelTitle(section.title, badge, view));
-    column->addSpacing(6);
-    auto* card = new kit::PanelCard(view);
-    auto* rows = new QWidget(card);
-    auto* rowColumn = new QVBoxLayout(rows);
-    rowColumn->setContentsMargins(0, 0, 0, 0);
-    rowColumn->setSpacing(0);
-    int index = 0;
-    const auto rule = [&] {
-        if (index++ > 0)
-            rowColumn->addWidget(new kit::Hairline(skillpalette::hairline(), rows));
-    };
-    if (section.emptyText) {
-        QLabel* empty = skillpalette::label(*section.emptyText, skillpalette::kSmall, QFont::Normal, skillpalette::mutedGrey(), rows);
-        empty->setWordWrap(true);
-        empty->setContentsMargins(10, 9, 10, 9);
-        rowColumn->addWidget(empty);
+    if (view.titleText != section.title) {
+        // The title's words are fixed when it is made.
+        auto* title = new kit::PanelTitle(section.title, view.badge, view.box);
+        delete view.column->replaceWidget(view.title, title);
+        delete view.title;
+        view.title = title;
+        view.titleText = section.title;
     }
-    for (const SkillFit& fit : section.fits) {
-        rule();
-        rowColumn->addWidget(plainRow(fit.needsHisChoice ? SkillGlyph::QuestionCircle : SkillGlyph::CheckCircle,
-                                      fit.needsHisChoice ? skillpalette::amber() : skillpalette::quietGrey(), fit.skill,
-                                      fit.because, skillpalette::mutedGrey(), Qt::AlignTop, rows));
+    view.badge->setText(QLocale().toString(section.count));
+    view.empty->setVisible(section.emptyText.has_value());
+    view.empty->setText(section.emptyText.value_or(QString()));
+    view.caption->setVisible(!section.emptyText && !section.caption.isEmpty());
+    view.caption->setText(section.caption);
+
+    const std::optional<QString>& busy = m_listKey->busy;
+    QHash<QString, qsizetype> before;
+    for (qsizetype i = 0; i < qsizetype(view.keys.size()); ++i)
+        before.insert(view.keys[size_t(i)], i);
+    QStringList keys;
+    QSet<QString> taken;
+    QSet<QString> stale;
+    const qsizetype count = skillsEntryCount(section);
+    keys.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString entry = skillsEntryKey(section, i);
+        // Two entries of one name stay two rows.
+        QString key = entry;
+        for (int n = 2; taken.contains(key); ++n)
+            key = entry + u'\n' + QString::number(n);
+        taken.insert(key);
+        keys.append(key);
+        const auto known = before.constFind(key);
+        bool fresh = known == before.constEnd() || !skillsSameEntry(view.section, *known, section, i);
+        if (const InstalledSkill* skill = skillsEntrySkill(section, i); skill && !fresh) {
+            const QString id = skill->id();
+            fresh = countingChanged || (wasBusy && *wasBusy == id) != (busy && *busy == id);
+        }
+        if (fresh)
+            stale.insert(key);
     }
-    for (const MissingSkill& missing : section.missing) {
-        rule();
-        rowColumn->addWidget(plainRow(SkillGlyph::QuestionFolder, skillpalette::quietGrey(), missing.name,
-                                      skillsscreen::callsLine(missing), skillpalette::quietGrey(), Qt::AlignVCenter, rows));
+    view.section = section;
+    view.keys.assign(keys.begin(), keys.end());
+    view.rows->setVisible(count > 0);
+    view.rows->setKeys(keys, stale);
+}
+
+QWidget* SkillsScreen::entryRow(const Section& section, qsizetype index, QWidget* parent)
+{
+    const auto fits = qsizetype(section.fits.size());
+    if (index < fits) {
+        const SkillFit& fit = section.fits[size_t(index)];
+        return plainRow(fit.needsHisChoice ? SkillGlyph::QuestionCircle : SkillGlyph::CheckCircle,
+                        fit.needsHisChoice ? skillpalette::amber() : skillpalette::quietGrey(), fit.skill, fit.because,
+                        skillpalette::mutedGrey(), Qt::AlignTop, parent);
     }
-    for (const InstalledSkill& skill : section.skills) {
-        rule();
-        SkillRow* row = skillRow(skill, section.showsScope, rows);
-        rowColumn->addWidget(row);
-        m_rows.emplace_back(section.kind, row);
+    if (index < fits + qsizetype(section.missing.size())) {
+        const MissingSkill& missing = section.missing[size_t(index - fits)];
+        return plainRow(SkillGlyph::QuestionFolder, skillpalette::quietGrey(), missing.name, skillsscreen::callsLine(missing),
+                        skillpalette::quietGrey(), Qt::AlignVCenter, parent);
     }
-    card->setContent(rows);
-    column->addWidget(card);
-    if (!section.emptyText && !section.caption.isEmpty()) {
-        QLabel* text = caption(section.caption, view);
-        text->setContentsMargins(6, 6, 6, 0);
-        column->addWidget(text);
-    }
-    return view;
+    return skillRow(*skillsEntrySkill(section, index), section.showsScope, parent);
 }
 
 SkillRow* SkillsScreen::skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent)
@@ -550,10 +693,22 @@ QStringList SkillsScreen::sectionTitles() const
 std::vector<SkillRow*> SkillsScreen::rows(Section::Kind kind) const
 {
     std::vector<SkillRow*> out;
-    for (const auto& [k, row] : m_rows)
-        if (k == kind)
-            out.push_back(row);
+    if (kit::LazyColumn* column = rowColumn(kind)) {
+        for (QWidget* row : column->madeRows()) {
+            if (auto* skillRow = qobject_cast<SkillRow*>(row))
+                out.push_back(skillRow);
+        }
+    }
     return out;
+}
+
+kit::LazyColumn* SkillsScreen::rowColumn(Section::Kind kind) const
+{
+    for (const auto& view : m_views) {
+        if (view->kind == kind && view->rows && !view->box->isHidden())
+            return view->rows;
+    }
+    return nullptr;
 }
 
 void SkillsScreen::syncQuestion()

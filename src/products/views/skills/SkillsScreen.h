@@ -20,6 +20,7 @@ namespace orvane {
 
 namespace kit {
 class IconButton;
+class LazyColumn;
 class OrvaneButton;
 class InviteState;
 class Spinner;
@@ -60,8 +61,12 @@ public:
     [[nodiscard]] QStringList sectionTitles() const;
     // What each shown section lists, as built.
     [[nodiscard]] const std::vector<skillsscreen::Section>& sections() const { return m_sections; }
-    // The skill rows of one section.
+    // The skill rows of one section made so far: rows are made as they come near the visible
+    // part of the list.
     [[nodiscard]] std::vector<SkillRow*> rows(skillsscreen::Section::Kind kind) const;
+    // The rows' column of one section shown, null when it is not shown.
+    [[nodiscard]] kit::LazyColumn* rowColumn(skillsscreen::Section::Kind kind) const;
+    [[nodiscard]] QScrollArea* listScroll() const { return m_scroll; }
     [[nodiscard]] QMessageBox* removalQuestion() const { return m_question; }
 
 protected:
@@ -76,7 +81,14 @@ private:
     void syncReadFailure();
     void syncList();
     void syncQuestion();
-    QWidget* sectionView(const skillsscreen::Section& section, QWidget* parent);
+    struct SectionView;
+    // The sections shown anew over the kept views: rows whose entry, busy mark or counting
+    // changed are made again, the others stay.
+    void syncSections(bool countingChanged, const std::optional<QString>& wasBusy);
+    [[nodiscard]] SectionView& sectionView(skillsscreen::Section::Kind kind);
+    void fillSection(SectionView& view, const skillsscreen::Section& section, bool countingChanged,
+                     const std::optional<QString>& wasBusy);
+    QWidget* entryRow(const skillsscreen::Section& section, qsizetype index, QWidget* parent);
     SkillRow* skillRow(const InstalledSkill& skill, bool showsScope, QWidget* parent);
 
     std::unique_ptr<SkillsScreenNeighbours> m_ownNeighbours;
@@ -88,6 +100,7 @@ private:
     QComboBox* m_picker = nullptr;
     QWidget* m_counts = nullptr;
     std::vector<QLabel*> m_countLabels;
+    std::optional<std::vector<skillsscreen::CountText>> m_countsShown;
     QLineEdit* m_search = nullptr;
     kit::IconButton* m_clearSearch = nullptr;
     QWidget* m_banner = nullptr;
@@ -102,7 +115,11 @@ private:
     QWidget* m_loadingLine = nullptr;
     kit::InviteState* m_invite = nullptr;
     std::vector<skillsscreen::Section> m_sections;
-    std::vector<std::pair<skillsscreen::Section::Kind, SkillRow*>> m_rows;
+    // While the list shows: its scroll area, the column of sections and a view per kind.
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_sectionColumn = nullptr;
+    std::vector<std::unique_ptr<SectionView>> m_views;
+    QList<QWidget*> m_shownBoxes;
     // What the list was last built from.
     struct ListKey;
     std::unique_ptr<ListKey> m_listKey;

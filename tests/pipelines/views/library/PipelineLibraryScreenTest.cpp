@@ -1,6 +1,7 @@
 #include "pipelines/views/library/PipelineLibraryScreen.h"
 
 #include "kit/Buttons.h"
+#include "kit/LazyColumn.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
 #include "library/FakeLibraryNeighbours.h"
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,24 +250,99 @@ TEST(PipelineLibraryScreenTest, AReloadMakesOnlyTheRowsThatChanged)
         }
         if (c.order.contains(u"b"_s))
             EXPECT_EQ(s.tags(u"b"_s).contains(u"OFF UNTIL YOU CHECK IT"_s), c.next.contains(switchedOff)) << c.name;
-        // Rows stack in order with one rule between each two, in the card's own layout.
-        QWidget* card = s.screen->row(c.order.front())->parentWidget();
-        QStringList laidOut;
-        int rules = 0;
-        for (int i = 0; i < card->layout()->count(); ++i) {
-            QWidget* w = card->layout()->itemAt(i)->widget();
-            if (!w || w == s.screen->emptyOwnCard())
-                continue;
-            if (const QVariant id = w->property("pipelineID"); id.isValid())
-                laidOut.append(id.toString());
-            else
-                ++rules;
+        // Rows stack in order, top to bottom, with room for one rule between each two.
+        for (qsizetype i = 1; i < c.order.size(); ++i) {
+            const QRect above = s.screen->row(c.order[i - 1])->geometry();
+            EXPECT_EQ(s.screen->row(c.order[i])->y(), above.bottom() + 2) << c.name << ": " << c.order[i].toStdString();
         }
-        EXPECT_EQ(laidOut, c.order) << c.name;
-        EXPECT_EQ(rules, c.order.size() - 1) << c.name;
         for (const QString& id : c.order)
             EXPECT_TRUE(s.screen->row(id)->isVisible()) << c.name << ": " << id.toStdString();
     }
+}
+
+// A long library: rows are made only near the visible part, and come as they scroll in.
+QList<PipelineSummary> longLibrary(int count)
+{
+    QList<PipelineSummary> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(own(u"p%1"_s.arg(i), count - i));
+    rows.append(row(u"plain"_s, u"builtin"_s));
+    return rows;
+}
+
+QScrollBar* listBar(const Shown& s)
+{
+    return s.screen->findChild<QScrollArea*>(u"pipelineLibraryScroll"_s)->verticalScrollBar();
+}
+
+// Whether the row lies, at least in part, in the visible part of the list.
+bool inView(const Shown& s, QWidget* row)
+{
+    QWidget* view = s.screen->findChild<QScrollArea*>(u"pipelineLibraryScroll"_s)->viewport();
+    return row && QRect(row->mapTo(view, QPoint(0, 0)), row->size()).intersects(view->rect());
+}
+
+TEST(PipelineLibraryScreenTest, RowsAreMadeOnlyAsTheyComeIntoView)
+{
+    Shown s(longLibrary(300));
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    ASSERT_TRUE(waitFor("the first rows", [&] { return s.screen->row(u"p0"_s) != nullptr; }));
+    EXPECT_EQ(s.screen->shownIDs(true).size(), 300) << "every row has its place";
+    const qsizetype made = s.screen->rowColumn(true)->madeRows().size();
+    EXPECT_LT(made, 40) << "only the rows near the view";
+    EXPECT_EQ(s.screen->row(u"p299"_s), nullptr);
+    EXPECT_EQ(s.screen->row(u"plain"_s), nullptr) << "the built-in section is far below";
+    EXPECT_TRUE(inView(s, s.screen->row(u"p0"_s)));
+
+    QScrollBar* bar = listBar(s);
+    ASSERT_TRUE(waitFor("a scroll range", [&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor("the last rows", [&] {
+        bar->setValue(bar->maximum());
+        return inView(s, s.screen->row(u"plain"_s)) && s.screen->row(u"p299"_s) != nullptr;
+    }));
+    EXPECT_TRUE(s.screen->row(u"p299"_s)->isVisible());
+    EXPECT_EQ(s.screen->row(u"p150"_s), nullptr) << "rows passed over are not made";
+    EXPECT_NE(s.screen->row(u"p0"_s), nullptr) << "made rows are kept";
+
+    // Back in the middle: the rows there are made, and Tab goes through every made row in the
+    // order shown, though they were made out of order.
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(waitFor("the middle rows", [&] { return s.screen->row(u"p150"_s) != nullptr; }));
+    QStringList expected;
+    for (QWidget* r : s.screen->rowColumn(true)->madeRows())
+        expected.append(r->property("pipelineID").toString());
+    auto* first = s.screen->row(u"p0"_s)->findChild<QWidget*>(u"pipelineRow.open"_s);
+    QStringList tabbed;
+    for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+        if (w->objectName() == u"pipelineRow.open"_s)
+            tabbed.append(w->parentWidget()->property("pipelineID").toString());
+    }
+    tabbed.prepend(u"p0"_s);
+    EXPECT_EQ(tabbed.mid(0, expected.size()), expected);
+}
+
+// A row out of view that changes is made anew when it comes into view, with what it is now;
+// the rows in view stay the same widgets.
+TEST(PipelineLibraryScreenTest, AChangedRowOutOfViewShowsItsChangeWhenScrolledTo)
+{
+    Shown s(longLibrary(200));
+    FakeLibraryNeighbours::answer(s.n->reloads);
+    ASSERT_TRUE(waitFor("the first rows", [&] { return s.screen->row(u"p0"_s) != nullptr; }));
+    QWidget* top = s.screen->row(u"p0"_s);
+    s.n->rows[180].armed = false;
+    s.screen->refresh();
+    EXPECT_EQ(s.screen->row(u"p0"_s), top);
+    EXPECT_EQ(s.screen->row(u"p180"_s), nullptr);
+    QScrollBar* bar = listBar(s);
+    ASSERT_TRUE(waitFor("row 180 in view", [&] {
+        if (QWidget* r = s.screen->row(u"p180"_s); inView(s, r))
+            return true;
+        bar->setValue(std::min(bar->maximum(), bar->value() + 400));
+        return false;
+    }));
+    EXPECT_TRUE(s.tags(u"p180"_s).contains(u"OFF UNTIL YOU CHECK IT"_s));
+    EXPECT_FALSE(s.tags(u"p179"_s).contains(u"OFF UNTIL YOU CHECK IT"_s));
 }
 
 // A built-in row offers no sharing or deleting; the default is not offered as the default, and

@@ -3,6 +3,7 @@
 
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/LazyColumn.h"
 #include "kit/Spinner.h"
 #include "products/skills/SkillsScreenState.h"
 #include "products/views/skills/SkillGlyphs.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTranslator>
 
@@ -183,6 +186,49 @@ TEST(SkillsScreenTest, TheSearchFiltersRowsButNeverTheCounts)
     EXPECT_EQ(s.screen->searchField()->text(), QString());
     EXPECT_EQ(s.screen->rows(Kind::Global).size(), 2u);
     EXPECT_TRUE(s.screen->sectionTitles().contains(u"Called, but not in a skills folder"_s));
+}
+
+// A long inventory: rows are made only near the visible part, come as they scroll in, and a
+// search finds rows out of view and, cleared, brings every row back.
+TEST(SkillsScreenTest, RowsAreMadeAsTheyComeIntoViewAndTheSearchFindsAndClears)
+{
+    Screen s;
+    s.open();
+    std::vector<InstalledSkill> skills;
+    for (int i = 0; i < 300; ++i)
+        skills.push_back(installedSkill(u"skill-%1"_s.arg(i, 3, 10, QLatin1Char('0')), Scope::Global, 300 - i));
+    const SkillInventory inv = inventoryOf(skills, true, 5);
+    s.loadBoth(inv, inv);
+    kit::LazyColumn* column = s.screen->rowColumn(Kind::Global);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->count(), 300);
+    const size_t made = s.screen->rows(Kind::Global).size();
+    EXPECT_GT(made, 0u);
+    EXPECT_LT(made, 60u) << "only the rows near the view";
+    const auto madeNames = [&] {
+        QStringList names;
+        for (SkillRow* row : s.screen->rows(Kind::Global))
+            names.append(row->skill().name);
+        return names;
+    };
+    EXPECT_FALSE(madeNames().contains(u"skill-299"_s));
+
+    QScrollBar* bar = s.screen->listScroll()->verticalScrollBar();
+    ASSERT_TRUE(waitFor("the last row", [&] {
+        bar->setValue(bar->maximum());
+        return madeNames().contains(u"skill-299"_s);
+    }));
+    EXPECT_FALSE(madeNames().contains(u"skill-150"_s)) << "rows passed over are not made";
+
+    QTest::keyClicks(s.screen->searchField(), u"skill-15"_s);
+    EXPECT_EQ(column->count(), 10) << "skill-150 to skill-159";
+    EXPECT_TRUE(waitFor("the rows found", [&] { return madeNames().contains(u"skill-150"_s); }));
+    QTest::mouseClick(s.screen->clearSearchButton(), Qt::LeftButton);
+    EXPECT_EQ(column->count(), 300);
+    EXPECT_EQ(s.screen->sectionTitles().front(), u"Loaded everywhere"_s);
+    bar->setValue(0);
+    ASSERT_TRUE(waitFor("the first row again", [&] { return madeNames().contains(u"skill-000"_s); }));
+    EXPECT_LT(s.screen->rows(Kind::Global).size(), 120u) << "clearing makes only the rows near the view";
 }
 
 TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)

@@ -1,0 +1,418 @@
+#include "kit/LazyColumn.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace orvane::kit {
+
+namespace {
+
+// The rule between two rows.
+constexpr int kLazyRule = 1;
+
+// The batches open, and the columns that wait for the last one to end (main thread only).
+int lazyBatches = 0;
+QList<QPointer<LazyColumn>>& lazyWaiting()
+{
+    static QList<QPointer<LazyColumn>> waiting;
+    return waiting;
+}
+
+} // namespace
+
+LazyColumn::Batch::Batch()
+{
+    ++lazyBatches;
+}
+
+LazyColumn::Batch::~Batch()
+{
+    if (--lazyBatches > 0)
+        return;
+    const QList<QPointer<LazyColumn>> waiting = std::exchange(lazyWaiting(), {});
+    if (waiting.isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QPointer<LazyColumn>& column : waiting) {
+        if (column)
+            column->fill();
+    }
+}
+
+LazyColumn::LazyColumn(Maker maker, ThemeColor rule, QWidget* parent)
+    : QWidget(parent)
+    , m_maker(std::move(maker))
+    , m_rule(std::move(rule))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(&Theme::shared(), &Theme::schemeChanged, this, [this] { update(); });
+}
+
+LazyColumn::~LazyColumn() = default;
+
+void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
+{
+    QHash<QString, qsizetype> index;
+    index.reserve(keys.size());
+    std::vector<Slot> next(size_t(keys.size()));
+    bool moved = keys.size() != m_keys.size();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString& key = keys[i];
+        index.insert(key, i);
+        const auto was = m_index.constFind(key);
+        if (was == m_index.constEnd()) {
+            moved = true;
+            continue;
+        }
+        Slot& old = m_slots[size_t(*was)];
+        moved = moved || *was != i;
+        // The room a row held is the best guess for the one made in its place.
+        next[size_t(i)].height = old.height;
+        if (stale.contains(key)) {
+            dropRow(old.row);
+            old.row = nullptr;
+            continue;
+        }
+        next[size_t(i)].row = old.row;
+        old.row = nullptr;
+    }
+    for (Slot& gone : m_slots)
+        dropRow(gone.row);
+    m_keys = keys;
+    m_index = std::move(index);
+    m_slots = std::move(next);
+    if (moved)
+        m_focusOrdered = false;
+    const bool grew = reckon();
+    placeRows();
+    if (grew)
+        updateGeometry();
+    if (lazyBatches > 0) {
+        if (!lazyWaiting().contains(this))
+            lazyWaiting().append(this);
+        return;
+    }
+    // What lies below moves with the new height: placed first, so that rows are made by where
+    // they will be, not where they were.
+    if (grew && isVisible())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    fill();
+}
+
+QWidget* LazyColumn::row(const QString& key) const
+{
+    const auto at = m_index.constFind(key);
+    return at == m_index.constEnd() ? nullptr : m_slots[size_t(*at)].row.data();
+}
+
+QList<QWidget*> LazyColumn::madeRows() const
+{
+    QList<QWidget*> rows;
+    for (const Slot& slot : m_slots) {
+        if (slot.row)
+            rows.append(slot.row);
+    }
+    return rows;
+}
+
+QRect LazyColumn::place(qsizetype index) const
+{
+    if (index < 0 || size_t(index) >= m_slots.size())
+        return {};
+    const Slot& slot = m_slots[size_t(index)];
+    return {0, m_tops[size_t(index)], width(), slot.height >= 0 ? slot.height : guess()};
+}
+
+QWidget* LazyColumn::scrollTo(const QString& key)
+{
+    const auto at = m_index.constFind(key);
+    if (at == m_index.constEnd())
+        return nullptr;
+    Slot& slot = m_slots[size_t(*at)];
+    if (!slot.row) {
+        slot.row = m_maker(*at, this);
+        slot.height = heightOf(slot.row);
+        m_focusOrdered = false;
+        if (reckon())
+            updateGeometry();
+        placeRows();
+        orderFocus();
+    }
+    watchScrollArea();
+    if (m_area) {
+        // The column's own place in the scroll area follows its new height first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_area->ensureWidgetVisible(slot.row, 0, 0);
+    }
+    return slot.row;
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    return {0, m_total};
+}
+
+QSize LazyColumn::minimumSizeHint() const
+{
+    return {0, m_total};
+}
+
+void LazyColumn::watchScrollArea()
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    if (area == m_area)
+        return;
+    if (m_area) {
+        m_area->verticalScrollBar()->disconnect(this);
+        m_area->viewport()->removeEventFilter(this);
+    }
+    m_area = area;
+    if (!area)
+        return;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::fill);
+    area->viewport()->installEventFilter(this);
+}
+
+int LazyColumn::heightOf(QWidget* row) const
+{
+    // Polished first: a size asked before the style and fonts are set is not the one shown.
+    row->ensurePolished();
+    const int w = width();
+    const int wanted = row->hasHeightForWidth() && w > 0 ? std::max(row->heightForWidth(w), row->minimumSizeHint().height())
+                                                          : row->sizeHint().height();
+    // A row without a layout asks for nothing: its own bounds say its height.
+    return std::clamp(wanted, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
+}
+
+int LazyColumn::guess() const
+{
+    qint64 sum = 0;
+    qint64 known = 0;
+    for (const Slot& slot : m_slots) {
+        if (slot.height >= 0) {
+            sum += slot.height;
+            ++known;
+        }
+    }
+    return known > 0 ? int(sum / known) : kFirstGuess;
+}
+
+bool LazyColumn::reckon()
+{
+    const int g = guess();
+    const size_t before = m_tops.size();
+    m_tops.resize(m_slots.size());
+    int y = 0;
+    int movedFrom = -1;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (i > 0)
+            y += kLazyRule;
+        if (movedFrom < 0 && (i >= before || m_tops[i] != y))
+            movedFrom = std::min(y, i < before ? m_tops[i] : y);
+        m_tops[i] = y;
+        y += m_slots[i].height >= 0 ? m_slots[i].height : g;
+    }
+    if (movedFrom < 0 && m_slots.size() < before)
+        movedFrom = y;
+    // Only the rules that moved are drawn again; rows that stay in place are not repainted.
+    if (movedFrom >= 0)
+        update(QRect(0, movedFrom - kLazyRule, width(), std::max(y, m_total) - movedFrom + kLazyRule));
+    const bool changed = y != m_total;
+    m_total = y;
+    return changed;
+}
+
+void LazyColumn::fill()
+{
+    if (m_filling || !isVisible() || m_slots.empty())
+        return;
+    m_filling = true;
+    watchScrollArea();
+    if (width() != m_measuredWidth) {
+        // Rows that wrap take another height at another width.
+        m_measuredWidth = width();
+        for (Slot& slot : m_slots) {
+            if (slot.row)
+                slot.height = heightOf(slot.row);
+        }
+    }
+    int viewTop = INT_MIN / 2;
+    int bandTop = INT_MIN / 2;
+    int bandBottom = INT_MAX / 2;
+    if (m_area) {
+        const QWidget* view = m_area->viewport();
+        viewTop = mapFrom(view, QPoint(0, 0)).y();
+        bandTop = viewTop - kReach;
+        bandBottom = viewTop + view->height() + kReach;
+    }
+    const int g = guess();
+    int grewAbove = 0;
+    bool made = false;
+    int y = 0;
+    for (size_t i = 0; i < m_slots.size() && y < bandBottom; ++i) {
+        if (i > 0)
+            y += kLazyRule;
+        Slot& slot = m_slots[i];
+        const int room = slot.height >= 0 ? slot.height : g;
+        if (!slot.row && y + room > bandTop) {
+            slot.row = m_maker(qsizetype(i), this);
+            slot.height = heightOf(slot.row);
+            made = true;
+            // A row above the view that takes more or less than its room moves what is
+            // shown: the view follows it.
+            if (y + room <= viewTop)
+                grewAbove += slot.height - room;
+        }
+        y += slot.height >= 0 ? slot.height : g;
+    }
+    if (made)
+        m_focusOrdered = false;
+    const bool grew = reckon();
+    placeRows();
+    orderFocus();
+    if (grew)
+        updateGeometry();
+    m_filling = false;
+    if (grewAbove != 0 && m_area) {
+        // The new height reaches the scroll range only through the layouts' posted requests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar* bar = m_area->verticalScrollBar();
+        bar->setValue(bar->value() + grewAbove);
+    }
+}
+
+void LazyColumn::placeRows()
+{
+    const int w = width();
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        QWidget* row = m_slots[i].row;
+        if (!row)
+            continue;
+        const QRect at(0, m_tops[i], w, m_slots[i].height);
+        if (row->geometry() != at)
+            row->setGeometry(at);
+        // Shown now, not on a later turn: a row made while scrolling is drawn in the frame
+        // that scrolls it in.
+        if (row->isHidden())
+            row->show();
+    }
+}
+
+void LazyColumn::orderFocus()
+{
+    if (m_focusOrdered)
+        return;
+    m_focusOrdered = true;
+    // New widgets join the end of the window's chain: the rows' widgets are put back after the
+    // last focusable widget before the column, in the rows' order.
+    QWidget* previous = nullptr;
+    for (QWidget* w = previousInFocusChain(); w && w != this && w != window(); w = w->previousInFocusChain()) {
+        if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
+            previous = w;
+            break;
+        }
+    }
+    for (const Slot& slot : m_slots) {
+        if (!slot.row)
+            continue;
+        QList<QWidget*> focusable = slot.row->findChildren<QWidget*>();
+        focusable.prepend(slot.row);
+        for (QWidget* w : std::as_const(focusable)) {
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            // Already in place: asking again costs a walk of the window's chain.
+            if (previous && previous->nextInFocusChain() != w)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+}
+
+void LazyColumn::dropRow(QWidget* row)
+{
+    if (!row)
+        return;
+    row->hide();
+    row->deleteLater();
+}
+
+bool LazyColumn::event(QEvent* event)
+{
+    // A row asks for another size: measured again.
+    if (event->type() == QEvent::LayoutRequest) {
+        m_measuredWidth = -1;
+        fill();
+    }
+    return QWidget::event(event);
+}
+
+bool LazyColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+        fillSoon();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LazyColumn::paintEvent(QPaintEvent* event)
+{
+    if (m_tops.size() < 2)
+        return;
+    QPainter painter(this);
+    const QColor color = m_rule.now();
+    const QRect dirty = event->rect();
+    // The rules of the rows in the part to paint only.
+    auto it = std::upper_bound(m_tops.begin() + 1, m_tops.end(), dirty.top());
+    if (it != m_tops.begin() + 1)
+        --it;
+    for (; it != m_tops.end() && *it - kLazyRule <= dirty.bottom(); ++it)
+        painter.fillRect(QRect(0, *it - kLazyRule, width(), kLazyRule), color);
+}
+
+void LazyColumn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fillSoon();
+}
+
+void LazyColumn::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fillSoon();
+}
+
+void LazyColumn::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The rows are there as soon as the column is shown, where the settled layouts place it.
+    settle();
+}
+
+void LazyColumn::fillSoon()
+{
+    // A move or a new size comes while the layouts above are still settling, when the place
+    // it gives may not be the column's place for long: rows are made once they have settled,
+    // before the frame is painted (painting waits behind other events).
+    if (m_fillPosted)
+        return;
+    m_fillPosted = true;
+    QMetaObject::invokeMethod(this, &LazyColumn::settle, Qt::QueuedConnection);
+}
+
+void LazyColumn::settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_fillPosted = false;
+    fill();
+}
+
+} // namespace orvane::kit
