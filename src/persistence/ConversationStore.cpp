@@ -119,6 +119,11 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     // Read here, whatever the loading: it is short (folded into the file past its folding
     // size and after every launch that found lines), and appends go into it from now on.
     ConversationStoreJournal::Opening journal = m_journal->open(this->now());
+    // Lines whose flush failed may not be on the disk: the entries file is written whole,
+    // which holds them.
+    m_journal->setSyncFailed([this] {
+        QMetaObject::invokeMethod(this, [this] { writeEntriesNow(); }, Qt::QueuedConnection);
+    });
     m_journalWhole = journal.whole;
     m_journalHadRecords = !journal.records.empty();
     if (loading == Loading::Background) {
@@ -170,6 +175,9 @@ ConversationStore::~ConversationStore()
         writeEntriesNow();
     // A save still waiting takes its copy of the entries now: it no longer needs the store.
     m_writer->settle(m_entriesPath);
+    m_journal->setSyncFailed({});
+    // The journal outlives the store while a save holds it: its lines are on the disk now.
+    m_journal->finishSyncs();
 }
 
 QDateTime ConversationStore::now() const

@@ -64,9 +64,71 @@ QByteArray line(const QJsonObject& object)
 
 } // namespace
 
-ConversationStoreJournal::ConversationStoreJournal(QString path)
+ConversationStoreJournal::ConversationStoreJournal(QString path, Sync sync)
     : m_path(std::move(path))
+    , m_sync(sync ? std::move(sync) : Sync([](int fd) { return ::fdatasync(fd); }))
 {
+}
+
+ConversationStoreJournal::~ConversationStoreJournal()
+{
+    {
+        std::lock_guard guard(m_syncLock);
+        m_stopping = true;
+    }
+    m_syncWanted.notify_all();
+    // The thread flushes what was handed to it before it ends.
+    if (m_syncer.joinable())
+        m_syncer.join();
+}
+
+void ConversationStoreJournal::setSyncFailed(std::function<void()> failed)
+{
+    std::lock_guard guard(m_failedLock);
+    m_failed = std::move(failed);
+}
+
+void ConversationStoreJournal::finishSyncs()
+{
+    std::unique_lock guard(m_syncLock);
+    const quint64 wanted = m_handed;
+    m_syncDone.wait(guard, [&] { return m_synced >= wanted; });
+}
+
+void ConversationStoreJournal::syncLoop()
+{
+    std::unique_lock guard(m_syncLock);
+    for (;;) {
+        m_syncWanted.wait(guard, [&] { return m_stopping || !m_unsynced.empty(); });
+        if (m_unsynced.empty())
+            return;
+        std::vector<int> files;
+        files.swap(m_unsynced);
+        guard.unlock();
+        bool failed = false;
+        QString reason;
+        // Every file, in order: a rewrite between two appends makes them different files.
+        for (const int fd : files) {
+            int result = m_sync(fd);
+            while (result != 0 && errno == EINTR)
+                result = m_sync(fd);
+            if (result != 0 && !failed) {
+                failed = true;
+                reason = systemError();
+            }
+            ::close(fd);
+        }
+        if (failed) {
+            qCCritical(lcLifecycle, "cannot flush %s to the disk: %s", qUtf8Printable(QFileInfo(m_path).fileName()),
+                       qUtf8Printable(reason));
+            std::lock_guard told(m_failedLock);
+            if (m_failed)
+                m_failed();
+        }
+        guard.lock();
+        m_synced += files.size();
+        m_syncDone.notify_all();
+    }
 }
 
 QString ConversationStoreJournal::pathFor(const QString& entriesPath)
@@ -213,8 +275,6 @@ bool ConversationStoreJournal::append(const QByteArray& lines)
         }
         written += n;
     }
-    if (!failed && ::fdatasync(fd) != 0)
-        failed = true;
     if (failed) {
         const QString reason = systemError();
         // Half a line would glue itself to the next one.
@@ -227,8 +287,16 @@ bool ConversationStoreJournal::append(const QByteArray& lines)
         qCCritical(lcLifecycle, "cannot write %s: %s", name.constData(), qUtf8Printable(reason));
         return false;
     }
-    ::close(fd);
     m_end += static_cast<quint64>(lines.size());
+    // Flushed on the journal's thread, which closes the file.
+    {
+        std::lock_guard handing(m_syncLock);
+        m_unsynced.push_back(fd);
+        ++m_handed;
+        if (!m_syncer.joinable())
+            m_syncer = std::thread([this] { syncLoop(); });
+    }
+    m_syncWanted.notify_one();
     return true;
 }
 

@@ -1,4 +1,4 @@
-// A message of the user is on disk when append returns, through the journal beside
+// A message of the user is in the file when append returns, through the journal beside
 // conversations.json: what a kill leaves (the folder copied at that moment) loads with every
 // acknowledged message, the journal goes once a save holds it, a torn last line is dropped
 // and a corrupt journal is set aside without losing its readable lines.
@@ -6,7 +6,13 @@
 
 #include "persistence/ConversationStoreJournal.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::test {
 namespace {
@@ -239,6 +245,135 @@ TEST_F(ConversationStoreJournalTest, ALandedSaveCutsOnlyTheLinesBeforeItsSnapsho
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(journalPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A flush the disk holds up: until it lets go, what a test asks of the journal must not wait.
+class HeldSync {
+public:
+    ConversationStoreJournal::Sync sync()
+    {
+        return [this](int fd) {
+            std::unique_lock guard(m_lock);
+            m_threads.push_back(std::this_thread::get_id());
+            m_entered.notify_all();
+            m_released.wait(guard, [&] { return m_open; });
+            ++m_flushed;
+            return ::fdatasync(fd);
+        };
+    }
+    void waitEntered()
+    {
+        std::unique_lock guard(m_lock);
+        m_entered.wait(guard, [&] { return !m_threads.empty(); });
+    }
+    void release()
+    {
+        std::lock_guard guard(m_lock);
+        m_open = true;
+        m_released.notify_all();
+    }
+    int flushed()
+    {
+        std::lock_guard guard(m_lock);
+        return m_flushed;
+    }
+    std::vector<std::thread::id> threads()
+    {
+        std::lock_guard guard(m_lock);
+        return m_threads;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_entered;
+    std::condition_variable m_released;
+    std::vector<std::thread::id> m_threads;
+    bool m_open = false;
+    int m_flushed = 0;
+};
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+// The flush to the disk is the slow part of an append and runs on the journal's own thread:
+// the lines are in the file, in order, when append returns, so a kill from then on loses
+// none of them, and finishing waits for every flush.
+TEST_F(ConversationStoreJournalTest, AppendsAreInTheFileAtOnceAndFlushedInOrderOffTheCallersThread)
+{
+    const int filesBefore = openFiles();
+    HeldSync held;
+    std::vector<QByteArray> lines;
+    {
+        ConversationStoreJournal journal(journalPath(), held.sync());
+        (void)journal.open(clock);
+        for (int n = 1; n <= 3; ++n) {
+            lines.push_back(ConversationStoreJournal::putLine(message(uuid(20 + n), "words")));
+            ASSERT_TRUE(journal.append(lines.back())) << "an append does not wait for the flush before it";
+        }
+        held.waitEntered();
+        EXPECT_EQ(held.flushed(), 0);
+        EXPECT_EQ(readFile(journalPath()), lines[0] + lines[1] + lines[2]);
+
+        // What a kill leaves now: the file as it is, read by the next launch.
+        const QString copy = makeTempDir(QStringLiteral("killed")) + QStringLiteral("/conversations.journal");
+        ASSERT_TRUE(QFile::copy(journalPath(), copy));
+        ConversationStoreJournal next(copy);
+        const ConversationStoreJournal::Opening opened = next.open(clock);
+        ASSERT_EQ(opened.records.size(), 3u);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(opened.records[std::size_t(n)].id, uuid(21 + n));
+
+        std::thread releaser([&] { held.release(); });
+        journal.finishSyncs();
+        EXPECT_EQ(held.flushed(), 3) << "finishing waits for every flush handed over";
+        releaser.join();
+        for (const std::thread::id& thread : held.threads())
+            EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(openFiles(), filesBefore) << "each flushed file is closed";
+}
+
+// A flush that fails is told, so the store writes the entries another way; appends go on.
+TEST_F(ConversationStoreJournalTest, AFailedFlushIsToldAndLaterAppendsStillGoIn)
+{
+    std::atomic<int> failures = 0;
+    std::atomic<bool> failing = true;
+    ConversationStoreJournal journal(journalPath(), [&](int fd) {
+        if (!failing)
+            return ::fdatasync(fd);
+        errno = EIO;
+        return -1;
+    });
+    (void)journal.open(clock);
+    journal.setSyncFailed([&] { ++failures; });
+    const QByteArray a = ConversationStoreJournal::removedLine(uuid(1));
+    const QByteArray b = ConversationStoreJournal::removedLine(uuid(2));
+    ASSERT_TRUE(journal.append(a));
+    journal.finishSyncs();
+    EXPECT_EQ(failures, 1);
+    failing = false;
+    ASSERT_TRUE(journal.append(b));
+    journal.finishSyncs();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(readFile(journalPath()), a + b);
+}
+
+// A store that goes leaves everything in conversations.json, also what its journal was still
+// flushing: the next launch reads it without the journal.
+TEST_F(ConversationStoreJournalTest, AQuitWhileFlushesAreUnderWayLosesNothing)
+{
+    writeHistory();
+    {
+        auto store = open();
+        for (int n = 0; n < 5; ++n)
+            store->append(message(uuid(30 + n), "quick"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    auto reopened = open();
+    EXPECT_EQ(idsOf(reopened->entries()),
+              (QList<QUuid>{uuid(10), uuid(11), uuid(30), uuid(31), uuid(32), uuid(33), uuid(34)}));
 }
 
 } // namespace

@@ -137,11 +137,8 @@ TEST(proseDrawnParts, UsingTheTextMakesTheViews)
         std::function<void(Window&)> use;
     };
     const std::vector<Case> cases {
-        { "the pointer comes over it",
-          [](Window& w) {
-              QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w.prose->mapToGlobal(QPointF(5, 5)));
-              QApplication::sendEvent(w.prose, &enter);
-          } },
+        { "the pointer moves over it",
+          [](Window& w) { send(w.prose, QEvent::MouseMove, placeOf(*w.prose, "words"), Qt::NoButton, Qt::NoButton); } },
         { "a press", [](Window& w) { QTest::mouseClick(w.prose, Qt::LeftButton, {}, placeOf(*w.prose, "words")); } },
         { "a tab from the field before it",
           [](Window& w) {
@@ -166,6 +163,33 @@ TEST(proseDrawnParts, UsingTheTextMakesTheViews)
         EXPECT_EQ(shown.prose->drawnParts(), 0);
         EXPECT_EQ(shown.prose->findChildren<ProseTextView*>().size(), 1);
     }
+}
+
+// Qt tells a widget the pointer entered also when the widget moves under a pointer at rest
+// (rows scrolling under it while an answer streams): that alone makes no view; the pointer
+// moving then makes the view of the part under it only, and it takes the move.
+TEST(proseDrawnParts, ThePointerAtRestMakesNoViewAndAMoveMakesOnlyThePartsUnderIt)
+{
+    const QString text = QStringLiteral("First paragraph with words.\n\nThe last paragraph, still growing.");
+    Window shown(text);
+    MarkdownProse& prose = *shown.prose;
+    // A growing answer's last block is a part of its own.
+    prose.setGrowth(ProseDocument::Growth::Growing);
+    prose.setContent(text, {});
+    QCoreApplication::processEvents();
+    const qsizetype parts = prose.drawnParts();
+    ASSERT_GT(parts, 1);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), prose.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&prose, &enter);
+    EXPECT_EQ(prose.drawnParts(), parts);
+    EXPECT_TRUE(prose.findChildren<ProseTextView*>().isEmpty());
+
+    const QPoint over = placeOf(prose, "words");
+    send(&prose, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(prose.drawnParts(), parts - 1);
+    const QList<ProseTextView*> made = prose.findChildren<ProseTextView*>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first()->geometry().contains(over));
 }
 
 TEST(proseDrawnParts, APressOnADrawnLinkOpensItOnce)

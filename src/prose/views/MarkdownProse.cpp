@@ -78,6 +78,9 @@ MarkdownProse::MarkdownProse(QWidget* parent, Views views)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setMaximumWidth(kMaxWidth);
+    // A pointer moving over a drawn part makes its view; the mere entering does not, since
+    // Qt also tells it when rows move under a pointer at rest (a streamed answer scrolling).
+    setMouseTracking(views == Views::WhenUsed);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -340,11 +343,14 @@ void MarkdownProse::paintEvent(QPaintEvent* event)
     }
 }
 
-void MarkdownProse::enterEvent(QEnterEvent* event)
+
+std::optional<qsizetype> MarkdownProse::drawnAt(const QPoint& point) const
 {
-    // The pointer over the text wants its cursor shape, links and selection: the views'.
-    useViews();
-    QWidget::enterEvent(event);
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].drawn && m_shown[i].drawn->geometry().contains(point))
+            return i;
+    }
+    return std::nullopt;
 }
 
 ProseTextView* MarkdownProse::viewAt(const QPoint& point) const
@@ -356,9 +362,8 @@ ProseTextView* MarkdownProse::viewAt(const QPoint& point) const
     return nullptr;
 }
 
-void MarkdownProse::forwardMouse(QMouseEvent* event)
+void MarkdownProse::forwardMouse(QMouseEvent* event, ProseTextView* view)
 {
-    ProseTextView* view = m_pressed;
     if (!view) {
         event->ignore();
         return;
@@ -377,17 +382,24 @@ void MarkdownProse::mousePressEvent(QMouseEvent* event)
     // they are made, and the press and what follows it until release go to the one under it.
     useViews();
     m_pressed = viewAt(event->position().toPoint());
-    forwardMouse(event);
+    forwardMouse(event, m_pressed);
 }
 
 void MarkdownProse::mouseMoveEvent(QMouseEvent* event)
 {
-    forwardMouse(event);
+    if (!m_pressed && event->buttons() == Qt::NoButton) {
+        // The pointer over the text wants its cursor shape and links: the view's, made now
+        // for the part under it and told of the move.
+        const std::optional<qsizetype> part = drawnAt(event->position().toPoint());
+        forwardMouse(event, part ? useView(*part) : nullptr);
+        return;
+    }
+    forwardMouse(event, m_pressed);
 }
 
 void MarkdownProse::mouseReleaseEvent(QMouseEvent* event)
 {
-    forwardMouse(event);
+    forwardMouse(event, m_pressed);
     if (event->buttons() == Qt::NoButton)
         m_pressed = nullptr;
 }
@@ -397,7 +409,7 @@ void MarkdownProse::mouseDoubleClickEvent(QMouseEvent* event)
     useViews();
     if (!m_pressed)
         m_pressed = viewAt(event->position().toPoint());
-    forwardMouse(event);
+    forwardMouse(event, m_pressed);
 }
 
 void MarkdownProse::contextMenuEvent(QContextMenuEvent* event)

@@ -27,7 +27,7 @@ class ProseTextView;
 // A text view costs far more to make than its text costs to draw, and a long conversation makes
 // rows ahead of the reader that may never be touched. With `Views::WhenUsed` the parts are
 // drawn by this widget itself, from the copy each part was measured on, until something
-// needs a view: the pointer coming over the prose, a press, the focus, a find
+// needs a view: the pointer moving over a part (that part's), a press, the focus, a find
 // hit in a part, an accessibility client, or a caller asking for `parts()`. The views then
 // take the parts' places, drawn the same, and the press or focus goes on to them.
 class MarkdownProse final : public QWidget {
@@ -68,7 +68,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,8 +90,11 @@ private:
     void useViews();
     void applyFind();
     void applyMatches(qsizetype index);
-    void forwardMouse(QMouseEvent* event);
+    // Hands the event on to the view's text; without a view it is ignored.
+    void forwardMouse(QMouseEvent* event, ProseTextView* view);
     [[nodiscard]] ProseTextView* viewAt(const QPoint& point) const;
+    // The part drawn without a view at the point.
+    [[nodiscard]] std::optional<qsizetype> drawnAt(const QPoint& point) const;
     [[nodiscard]] ProseAppearance appearance() const;
 
     QString m_text;

@@ -278,7 +278,9 @@ int LazyRows::arrange(int top, int height, int width)
     // Ahead rows as long as the turn's few milliseconds last, one at least: each shift of the
     // rows above the view repaints it.
     bool first = true;
-    const auto mayBuild = [&] { return m_aheadClock.isValid() && (first || m_aheadClock.elapsed() < kAheadMs); };
+    const auto mayBuild = [&] {
+        return m_aheadClock.isValid() && (first || std::chrono::nanoseconds(m_aheadClock.nsecsElapsed()) < kAhead);
+    };
     bool waiting = false;
     int y = kTopInset;
 
@@ -314,11 +316,18 @@ int LazyRows::arrange(int top, int height, int width)
             }
             first = false;
         }
-        if (!row)
+        const bool made = !row;
+        if (made)
             row = build(entry);
         const int h = measure(row, column);
         m_measured[i] = h;
         m_offsets.set(i, h);
+        // Shown here, at its size, so the time ahead rows may take counts their showing too:
+        // the place below only moves it.
+        if (made) {
+            row->setGeometry(x, at, column, h);
+            row->show();
+        }
         if (at + guess <= top)
             grewAbove += h - guess;
         at += h;

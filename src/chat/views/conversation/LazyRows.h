@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <vector>
 
 namespace orvane {
@@ -124,7 +125,7 @@ private:
     int m_aheadAfterMs = 0;
     // While an arrange of a turn may build rows ahead.
     QElapsedTimer m_aheadClock;
-    static constexpr int kAheadMs = 4;
+    static constexpr std::chrono::nanoseconds kAhead = std::chrono::milliseconds(2);
     static constexpr int kTurnMs = 5;
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
