@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <set>
+#include <utility>
 
 namespace orvane {
 
@@ -292,8 +293,8 @@ void PipelineCanvas::sync()
     m_content->update();
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
-    if (m_addStep->isVisible() != editable)
-        m_addStep->setVisible(editable);
+    if (m_addStep->isHidden() == editable)
+        m_addStep->setHidden(!editable);
     if (!editable && m_popover)
         m_popover->close();
 }
@@ -366,9 +367,14 @@ void PipelineCanvas::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool PipelineCanvas::addingStep() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
 void PipelineCanvas::openAddStep()
 {
-    if (m_popover || m_state.isReadOnly())
+    if (addingStep() || m_state.isReadOnly())
         return;
     auto* popover = new QFrame(this, Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
@@ -390,8 +396,9 @@ void PipelineCanvas::openAddStep()
 
 void PipelineCanvas::pickModule(const QString& moduleKey)
 {
-    if (m_popover)
-        m_popover->close();
+    // Closed before the step is added; it is released once its own click has been handled.
+    if (QFrame* popover = std::exchange(m_popover, nullptr))
+        popover->close();
     m_gestures->addStep(moduleKey);
 }
 

@@ -52,7 +52,7 @@ public:
     [[nodiscard]] QLabel* zoomLabel() const { return m_zoomLabel; }
     // The popover of "Add step", while it is open.
     [[nodiscard]] QFrame* addStepPopover() const { return m_popover; }
-    [[nodiscard]] bool addingStep() const { return m_popover != nullptr; }
+    [[nodiscard]] bool addingStep() const;
 
     // The palette's pick: closes the popover, then adds a step of that module.
     void pickModule(const QString& moduleKey);
