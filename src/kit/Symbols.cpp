@@ -75,6 +75,40 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.fillPath(triangle.subtracted(cut), color);
         break;
     }
+    case Symbol::ExclamationOctagonFill: {
+        QPainterPath octagon;
+        const qreal r = side * 0.47;
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = (i + 0.5) * M_PI / 4;
+            const QPointF corner = s.center() + QPointF(std::cos(a), std::sin(a)) * r;
+            if (i == 0)
+                octagon.moveTo(corner);
+            else
+                octagon.lineTo(corner);
+        }
+        octagon.closeSubpath();
+        QPainterPath cut;
+        cut.addRoundedRect(QRectF(s.center().x() - side * 0.055, s.top() + side * 0.22, side * 0.11, side * 0.36), side * 0.05,
+                           side * 0.05);
+        cut.addEllipse(QPointF(s.center().x(), s.top() + side * 0.72), side * 0.065, side * 0.065);
+        painter.fillPath(octagon.subtracted(cut), color);
+        break;
+    }
+    case Symbol::Minus:
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.left() + side * 0.18, s.center().y()), QPointF(s.right() - side * 0.18, s.center().y()));
+        break;
+    case Symbol::ArrowsOutward: {
+        // Two arrows pointing away from the centre, to the upper left and the lower right.
+        painter.setPen(pen);
+        const qreal a = side * 0.14, b = side * 0.86, head = side * 0.3;
+        painter.drawLine(QPointF(s.left() + a, s.top() + a), QPointF(s.left() + side * 0.42, s.top() + side * 0.42));
+        painter.drawLine(QPointF(s.left() + b, s.top() + b), QPointF(s.left() + side * 0.58, s.top() + side * 0.58));
+        const QPointF ul(s.left() + a, s.top() + a), lr(s.left() + b, s.top() + b);
+        painter.drawPolyline(QPolygonF{ul + QPointF(head, 0), ul, ul + QPointF(0, head)});
+        painter.drawPolyline(QPolygonF{lr - QPointF(head, 0), lr, lr - QPointF(0, head)});
+        break;
+    }
     case Symbol::XMark:
         painter.setPen(pen);
         painter.drawLine(QPointF(s.left() + side * 0.2, s.top() + side * 0.2), QPointF(s.right() - side * 0.2, s.bottom() - side * 0.2));

@@ -11,6 +11,10 @@ namespace orvane::kit {
 enum class Symbol {
     CheckmarkCircleFill,
     ExclamationTriangleFill,
+    // The pipeline canvas's marks and zoom controls.
+    ExclamationOctagonFill,
+    Minus,
+    ArrowsOutward,
     InfoCircleFill,
     XMark,
     DocOnDoc,

@@ -5,6 +5,7 @@
 #include "support/EngineCopy.h"
 #include "pipelines/sharing/PipelineImport.h"
 #include "pipelines/sharing/ImportPreviewReading.h"
+#include "pipelines/sharing/PipelineSharingNeighbours.h"
 
 #include "engine/client/EnginePipelines.h"
 #include "engine/client/SupervisorClient.h"

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/pipeline/PipelineRegistry.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QScrollArea;
+
+namespace orvane {
+
+namespace kit {
+class IconButton;
+class OrvaneButton;
+} // namespace kit
+
+class PipelineCanvasGestures;
+class PipelineCanvasServices;
+class PipelineEditorState;
+class PipelineStepCard;
+
+// The pipeline as a graph the user edits by hand: step cards with typed ports over a dotted
+// grid, wires between them (a looping one dashed and labelled), in a view that scrolls both
+// ways and is drawn at any zoom; along its bottom "Add step" and the zoom bar. The cards are
+// widgets of their own, kept per step id, so each is a control assistive technologies can
+// reach; the wires are painted by the content beneath them. Every change goes through the
+// editing state by way of the canvas's gestures. Main thread only.
+class PipelineCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    PipelineCanvas(PipelineEditorState& state, std::optional<PipelineRegistry> registry, PipelineCanvasServices& services,
+                   QWidget* parent = nullptr);
+    ~PipelineCanvas() override;
+
+    [[nodiscard]] PipelineCanvasGestures& gestures() const { return *m_gestures; }
+    void setRegistry(std::optional<PipelineRegistry> registry);
+
+    // The scrolled content: wires are painted here and gesture locations are its points.
+    [[nodiscard]] QWidget* content() const;
+    [[nodiscard]] QScrollArea* scrollArea() const;
+    [[nodiscard]] PipelineStepCard* card(const QString& nodeID) const;
+    [[nodiscard]] kit::OrvaneButton* addStepButton() const { return m_addStep; }
+    [[nodiscard]] kit::IconButton* zoomOutButton() const { return m_zoomOut; }
+    [[nodiscard]] kit::IconButton* zoomInButton() const { return m_zoomIn; }
+    [[nodiscard]] kit::IconButton* fitButton() const { return m_fit; }
+    [[nodiscard]] QLabel* zoomLabel() const { return m_zoomLabel; }
+    // The popover of "Add step", while it is open.
+    [[nodiscard]] QFrame* addStepPopover() const { return m_popover; }
+    [[nodiscard]] bool addingStep() const;
+
+    // The palette's pick: closes the popover, then adds a step of that module.
+    void pickModule(const QString& moduleKey);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Content;
+    class Scroll;
+    class ZoomBar;
+
+    void sync();
+    void syncCards();
+    void placeControls();
+    void openAddStep();
+
+    PipelineEditorState& m_state;
+    PipelineCanvasServices& m_services;
+    PipelineCanvasGestures* m_gestures;
+    Scroll* m_scroll;
+    Content* m_content;
+    std::map<QString, PipelineStepCard*> m_cards;
+    kit::OrvaneButton* m_addStep;
+    ZoomBar* m_zoomBar;
+    kit::IconButton* m_zoomOut;
+    kit::IconButton* m_zoomIn;
+    kit::IconButton* m_fit;
+    QLabel* m_zoomLabel;
+    QPointer<QFrame> m_popover;
+    bool m_fitted = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,291 @@
+#include "pipelines/views/editor/canvas/PipelineStepCard.h"
+
+#include "model/common/UiText.h"
+#include "model/pipeline/PipelineLayout.h"
+#include "pipelines/editor/PipelineEditorState.h"
+#include "pipelines/editor/canvas/CanvasGeometry.h"
+#include "pipelines/editor/canvas/PipelineCanvasGestures.h"
+#include "pipelines/views/editor/canvas/CanvasCategorySymbol.h"
+#include "kit/SoftShadow.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+namespace canvas = pipelinecanvas;
+
+constexpr qreal kHeaderPadding = 9;
+constexpr qreal kHeaderTop = 7;
+constexpr qreal kSymbolBox = 16;
+constexpr qreal kSymbolGlyph = 11;
+constexpr qreal kHeaderSpacing = 7;
+constexpr qreal kMarkSize = 10;
+constexpr qreal kDotDiameter = 9;
+constexpr qreal kDotRing = 1.2;
+// A dot takes hovers this far round its circle.
+constexpr qreal kDotReach = kDotDiameter / 2 + 6;
+constexpr qreal kLabelInset = 10;
+
+QRectF cardBody(qreal height)
+{
+    return {0, 0, canvas::kCardWidth, height};
+}
+
+QRectF issueMarkBox()
+{
+    return {canvas::kCardWidth - kHeaderPadding - kMarkSize, kHeaderTop + 2, kMarkSize, kMarkSize};
+}
+
+QPointF rowCentre(int row, bool input)
+{
+    return {input ? 0.0 : canvas::kCardWidth, canvas::kHeaderHeight + canvas::kPortRowHeight * (row + 0.5)};
+}
+
+void paintDot(QPainter& painter, QPointF centre, bool highlighted)
+{
+    const QColor ring = (highlighted ? kit::colors::accent() : kit::colors::textFaint()).now();
+    const QColor fill = (highlighted ? kit::colors::accent() : kit::colors::panel()).now();
+    const qreal r = kDotDiameter / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(centre, r, r);
+    painter.setPen(QPen(ring, kDotRing));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, r - kDotRing / 2, r - kDotRing / 2);
+}
+
+} // namespace
+
+PipelineStepCard::PipelineStepCard(PipelineCanvasGestures& gestures, QString nodeID, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_gestures(gestures)
+    , m_nodeID(std::move(nodeID))
+{
+    setFocusPolicy(Qt::NoFocus);
+    // The accessible press selects; the pointer goes through the drag handlers instead.
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] { m_gestures.selectNode(m_nodeID); });
+}
+
+const PipelineNode* PipelineStepCard::node() const
+{
+    const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
+    return doc ? doc->nodeWithID(m_nodeID) : nullptr;
+}
+
+void PipelineStepCard::sync()
+{
+    const PipelineNode* step = node();
+    if (!step)
+        return;
+    const double zoom = m_gestures.zoom();
+    const QRect area = canvas::cardHitRect(*step, m_gestures.registry(), zoom).toAlignedRect();
+    m_origin = canvas::cardRect(*step, m_gestures.registry(), zoom).topLeft() - QPointF(area.topLeft());
+    setGeometry(area);
+    const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
+    setAccessibleName(pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian()));
+    update();
+}
+
+QPointF PipelineStepCard::contentPoint(QPointF globalPosition) const
+{
+    return parentWidget()->mapFromGlobal(globalPosition);
+}
+
+void PipelineStepCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // The content hands its focus on to the canvas, where Delete is heard.
+    parentWidget()->setFocus(Qt::MouseFocusReason);
+    m_dragging = true;
+    m_dragStart = contentPoint(event->globalPosition());
+    m_gestures.cardDragChanged(m_nodeID, m_dragStart, m_dragStart);
+    event->accept();
+}
+
+void PipelineStepCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    m_gestures.cardDragChanged(m_nodeID, m_dragStart, contentPoint(event->globalPosition()));
+    event->accept();
+}
+
+void PipelineStepCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    const QPointF end = contentPoint(event->globalPosition());
+    m_gestures.cardDragChanged(m_nodeID, m_dragStart, end);
+    m_gestures.cardDragEnded(m_nodeID, end);
+    event->accept();
+}
+
+bool PipelineStepCard::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractButton::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const PipelineNode* step = node();
+    const double zoom = m_gestures.zoom();
+    if (!step || zoom <= 0) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QPointF at = (QPointF(help->pos()) - m_origin) / zoom;
+    const PipelineCanvasGestures& g = m_gestures;
+    const canvas::CardLook look = canvas::cardLook(*step, g.registry(), g.state().issuesForNode(m_nodeID),
+                                                   g.state().selection(), pipelinelayout::ukrainian());
+    QString text;
+    if (look.mark != canvas::IssueMark::None && issueMarkBox().adjusted(-3, -3, 3, 3).contains(at))
+        text = look.issueText;
+    if (const PipelineModuleSpec* module = canvas::moduleSpec(*step, g.registry()); text.isEmpty() && module) {
+        for (int row = 0; row < static_cast<int>(module->outPorts.size()); ++row) {
+            const QPointF d = at - rowCentre(row, false);
+            if (std::hypot(d.x(), d.y()) <= kDotReach)
+                text = uiText("Drag to an input to connect");
+        }
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, this);
+    return true;
+}
+
+void PipelineStepCard::paintEvent(QPaintEvent*)
+{
+    const PipelineNode* step = node();
+    if (!step)
+        return;
+    const PipelineCanvasGestures& g = m_gestures;
+    const PipelineRegistry* registry = g.registry();
+    const std::optional<PipelineDocument>& doc = g.state().doc();
+    const bool ukrainian = pipelinelayout::ukrainian();
+    const PipelineModuleSpec* module = canvas::moduleSpec(*step, registry);
+    const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(m_nodeID), g.state().selection(), ukrainian);
+    const qreal height = canvas::cardHeight(*step, registry);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(m_origin);
+    painter.scale(g.zoom(), g.zoom());
+
+    const QRectF body = cardBody(height);
+    const qreal shadow = look.selected ? 0.1 : 0.04;
+    kit::paintSoftShadow(painter, body, canvas::kCornerRadius, kit::ThemeColor::shadowTint(shadow).now(), look.selected ? 8 : 3,
+                         QPointF(0, 1));
+    QPainterPath shape;
+    shape.addRoundedRect(body, canvas::kCornerRadius, canvas::kCornerRadius);
+    painter.fillPath(shape, kit::colors::panel().now());
+
+    const bool strong = look.border != canvas::CardBorder::Rest;
+    const qreal width = strong ? 1.5 : 1;
+    const QColor borderColor = (look.border == canvas::CardBorder::Error ? kit::colors::problem()
+                                : look.border == canvas::CardBorder::Selected ? kit::colors::accent()
+                                                                               : kit::colors::lineStrong())
+                                   .now();
+    QPen border(borderColor, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    border.setMiterLimit(10);
+    if (look.dashed)
+        border.setDashPattern({4 / width, 3 / width});
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = width / 2;
+    painter.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), canvas::kCornerRadius - inset,
+                            canvas::kCornerRadius - inset);
+
+    // The header: category symbol, title over module line, issue mark.
+    const QRectF symbolBox(kHeaderPadding, kHeaderTop, kSymbolBox, kSymbolBox);
+    kit::paintSymbol(painter, canvasCategorySymbol(module ? module->cat : QString()),
+                     QRectF(symbolBox.center() - QPointF(kSymbolGlyph / 2, kSymbolGlyph / 2), QSizeF(kSymbolGlyph, kSymbolGlyph)),
+                     kit::colors::textSecondary().now());
+    const qreal textLeft = kHeaderPadding + kSymbolBox + kHeaderSpacing;
+    const qreal textRight = canvas::kCardWidth - kHeaderPadding
+        - (look.mark != canvas::IssueMark::None ? kMarkSize + kHeaderSpacing : 0);
+    const qreal textWidth = std::max<qreal>(0, textRight - textLeft);
+    const QFont titleFont = kit::fonts::themeFont(11.5, QFont::Medium);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QString title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
+    painter.setFont(titleFont);
+    painter.setPen(kit::colors::textPrimary().now());
+    painter.drawText(QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                     titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+    if (const auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
+        const QFont lineFont = kit::fonts::themeFont(9.5, QFont::Normal);
+        const QFontMetricsF lineMetrics(lineFont);
+        painter.setFont(lineFont);
+        painter.setPen((line->notInEngine ? kit::colors::attention() : kit::colors::textFaint()).now());
+        painter.drawText(QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, lineMetrics.elidedText(line->text, Qt::ElideRight, textWidth));
+    }
+    if (look.mark != canvas::IssueMark::None) {
+        const bool error = look.mark == canvas::IssueMark::Error;
+        kit::paintSymbol(painter, error ? kit::Symbol::ExclamationOctagonFill : kit::Symbol::ExclamationTriangleFill,
+                         issueMarkBox(), (error ? kit::colors::problem() : kit::colors::attention()).now());
+    }
+    paintPorts(painter, *step);
+}
+
+void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) const
+{
+    const PipelineModuleSpec* module = canvas::moduleSpec(step, m_gestures.registry());
+    if (!module)
+        return;
+    const PipelineRegistry* registry = m_gestures.registry();
+    const std::optional<PipelineCanvasGestures::PendingWire>& pending = m_gestures.pending();
+    const bool ukrainian = pipelinelayout::ukrainian();
+    const QFont labelFont = kit::fonts::themeFont(9.5, QFont::Normal);
+    const QFontMetricsF metrics(labelFont);
+    // The two columns share the card's width, with room between them.
+    const qreal room = canvas::kCardWidth - 2 * kLabelInset - 4;
+    qreal inputWidth = 0, outputWidth = 0;
+    for (const PipelinePortSpec& port : module->inPorts)
+        inputWidth = std::max(inputWidth, metrics.horizontalAdvance(canvas::portLabel(port, true, registry, ukrainian)));
+    for (const PipelinePortSpec& port : module->outPorts)
+        outputWidth = std::max(outputWidth, metrics.horizontalAdvance(canvas::portLabel(port, false, registry, ukrainian)));
+    if (inputWidth + outputWidth > room) {
+        const qreal half = room / 2;
+        if (inputWidth > half && outputWidth > half)
+            inputWidth = outputWidth = half;
+        else if (inputWidth > half)
+            inputWidth = room - outputWidth;
+        else
+            outputWidth = room - inputWidth;
+    }
+    painter.setFont(labelFont);
+    const QColor labelColor = kit::colors::textTertiary().now();
+    const auto paintColumn = [&](const std::vector<PipelinePortSpec>& ports, bool input, qreal width) {
+        for (int row = 0; row < static_cast<int>(ports.size()); ++row) {
+            const PipelinePortSpec& port = ports[static_cast<size_t>(row)];
+            const QPointF centre = rowCentre(row, input);
+            const bool highlighted = pending
+                && (input ? pending->fromNode != m_nodeID && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())
+                          : pending->fromNode == m_nodeID && pending->fromPort == port.id);
+            const QString text = metrics.elidedText(canvas::portLabel(port, input, registry, ukrainian), Qt::ElideRight, width);
+            const QRectF box(input ? kLabelInset : canvas::kCardWidth - kLabelInset - width,
+                             centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
+            painter.setPen(labelColor);
+            painter.drawText(box, (input ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            paintDot(painter, centre, highlighted);
+        }
+    };
+    paintColumn(module->inPorts, true, inputWidth);
+    paintColumn(module->outPorts, false, outputWidth);
+}
+
+} // namespace orvane

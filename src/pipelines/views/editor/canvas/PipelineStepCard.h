@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointF>
+#include <QString>
+
+namespace orvane {
+
+class PipelineCanvasGestures;
+struct PipelineNode;
+
+// One step of the canvas: a card with its header and its typed ports, drawn at the canvas's
+// zoom, inside a margin that takes presses just outside its edge (where the port dots stick
+// out). A press and drag on it moves the step or pulls a wire from an output port; the card
+// reads the step, its findings and the selection from the editing state at every paint.
+// Assistive technologies hear it as a button named by the step's title, whose action selects
+// the step. Main thread only.
+class PipelineStepCard final : public QAbstractButton {
+    Q_OBJECT
+public:
+    PipelineStepCard(PipelineCanvasGestures& gestures, QString nodeID, QWidget* parent);
+
+    [[nodiscard]] const QString& nodeID() const { return m_nodeID; }
+    // Fits the card to the step's place and size at the zoom of the moment.
+    void sync();
+    // The card's top-left corner in this widget.
+    [[nodiscard]] QPointF cardOrigin() const { return m_origin; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The point of the scrolled content under a pointer event.
+    [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
+    [[nodiscard]] const PipelineNode* node() const;
+    void paintPorts(QPainter& painter, const PipelineNode& node) const;
+
+    PipelineCanvasGestures& m_gestures;
+    QString m_nodeID;
+    QPointF m_origin;
+    QPointF m_dragStart;
+    bool m_dragging = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,241 @@
+#include "pipelines/views/editor/canvas/PipelineCanvas.h"
+
+#include "editor/canvas/CanvasFixtures.h"
+#include "kit/Buttons.h"
+#include "pipelines/editor/canvas/PipelineCanvasGestures.h"
+#include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
+#include "pipelines/views/editor/canvas/PipelineStepCard.h"
+#include "support/TestSupport.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+// A stand-in for the module palette: one button per module, named by its key.
+class FakeCanvasServices final : public PipelineCanvasServices {
+public:
+    int pickersMade = 0;
+
+    QWidget* modulePicker(const PipelineRegistry* registry, std::function<void(const QString&)> pick, QWidget* parent) override
+    {
+        ++pickersMade;
+        auto* list = new QWidget(parent);
+        auto* layout = new QVBoxLayout(list);
+        if (registry) {
+            for (const auto& [key, module] : registry->modules) {
+                auto* row = new QPushButton(key, list);
+                row->setObjectName(key);
+                QObject::connect(row, &QPushButton::clicked, list, [pick, key] { pick(key); });
+                layout->addWidget(row);
+            }
+        }
+        return list;
+    }
+};
+
+// The canvas of a loaded pipeline, shown at a size that fits it at 100 %.
+struct CanvasView {
+    CanvasEditor editor;
+    FakeCanvasServices services;
+    PipelineCanvas canvas;
+
+    explicit CanvasView(const PipelineDocument& document = canvasDocument(), const QString& kind = u"user"_s)
+        : editor(document, kind)
+        , canvas(*editor.state, canvasRegistry(), services)
+    {
+        canvas.resize(1000, 700);
+        canvas.show();
+        canvas.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&canvas));
+    }
+
+    [[nodiscard]] PipelineEditorState& state() const { return *editor.state; }
+    [[nodiscard]] QWidget* content() const { return canvas.content(); }
+    [[nodiscard]] QPointF position(const QString& id) const
+    {
+        const PipelineNode* node = state().doc()->nodeWithID(id);
+        return {node->x.value_or(0), node->y.value_or(0)};
+    }
+    // A point of the content in the coordinates of the widget the event is sent to.
+    [[nodiscard]] QPoint on(QWidget* target, QPoint contentPoint) const
+    {
+        return target->mapFromGlobal(content()->mapToGlobal(contentPoint));
+    }
+    // Presses on the step's card, moves through the points and releases on the last, as the
+    // pointer would: the card keeps the pointer however far it goes.
+    void dragCard(const QString& id, QPoint from, std::initializer_list<QPoint> through)
+    {
+        PipelineStepCard* card = canvas.card(id);
+        ASSERT_TRUE(card);
+        QTest::mousePress(card, Qt::LeftButton, {}, on(card, from));
+        QPoint last = from;
+        for (const QPoint& at : through) {
+            QTest::mouseMove(card, on(card, at));
+            last = at;
+        }
+        QTest::mouseRelease(card, Qt::LeftButton, {}, on(card, last));
+    }
+    // Where the step's card is drawn, in content points.
+    [[nodiscard]] QPointF corner(const QString& id) const
+    {
+        PipelineStepCard* card = canvas.card(id);
+        return QPointF(card->geometry().topLeft()) + card->cardOrigin();
+    }
+    void clickContent(QPoint at) const { QTest::mouseClick(content(), Qt::LeftButton, {}, at); }
+};
+
+TEST(PipelineCanvasView, EveryStepHasACardWhereItsPositionIsDrawn)
+{
+    CanvasView v;
+    EXPECT_EQ(v.canvas.gestures().zoom(), 1.0);
+    EXPECT_EQ(v.content()->size(), QSize(1024, 460));
+    for (const QString& id : {u"chat"_s, u"claude"_s, u"review"_s}) {
+        ASSERT_TRUE(v.canvas.card(id)) << id.toStdString();
+        EXPECT_EQ(v.corner(id), QPointF(64 + v.position(id).x(), 32)) << id.toStdString();
+    }
+    EXPECT_EQ(v.canvas.card(u"claude"_s)->accessibleName(), u"Claude"_s);
+    // Later steps lie over earlier ones.
+    EXPECT_GT(v.content()->children().indexOf(v.canvas.card(u"review"_s)),
+              v.content()->children().indexOf(v.canvas.card(u"chat"_s)));
+}
+
+TEST(PipelineCanvasView, DraggingACardMovesTheStepAsOneUndoStep)
+{
+    CanvasView v;
+    v.dragCard(u"claude"_s, {360, 60}, {{370, 70}, {390, 90}, {401, 119}});
+    EXPECT_EQ(v.position(u"claude"_s), QPointF(280, 60));
+    EXPECT_EQ(v.state().undoStack().size(), 1u);
+    EXPECT_EQ(v.state().selection(), u"claude"_s);
+    // The card went with it.
+    EXPECT_EQ(v.corner(u"claude"_s), QPointF(344, 92));
+}
+
+TEST(PipelineCanvasView, AWireDraggedFromAnOutputDotOntoAnInputConnects)
+{
+    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0), canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0)}));
+    PipelineStepCard* chat = v.canvas.card(u"chat"_s);
+    QTest::mousePress(chat, Qt::LeftButton, {}, v.on(chat, {241, 82}));
+    QTest::mouseMove(chat, v.on(chat, {280, 86}));
+    ASSERT_TRUE(v.canvas.gestures().pending());
+    EXPECT_EQ(v.canvas.gestures().pending()->end, QPointF(280, 86));
+    QTest::mouseRelease(chat, Qt::LeftButton, {}, v.on(chat, {300, 84}));
+    ASSERT_EQ(v.state().doc()->edges.size(), 1u);
+    EXPECT_EQ(v.state().doc()->edges[0].id(), u"chat.task>claude.task"_s);
+    EXPECT_EQ(v.state().selectedEdge(), u"chat.task>claude.task"_s);
+    EXPECT_EQ(v.canvas.gestures().pending(), std::nullopt);
+    EXPECT_EQ(v.position(u"chat"_s), QPointF(0, 0));
+}
+
+TEST(PipelineCanvasView, ClicksSelectACardAWireOrNothing)
+{
+    CanvasView v;
+    v.dragCard(u"review"_s, {600, 60}, {});
+    EXPECT_EQ(v.state().selection(), u"review"_s);
+    // Between the chat's output (240, 82) and the worker's input (304, 82), clear of both
+    // cards' margins.
+    v.clickContent({272, 84});
+    EXPECT_EQ(v.state().selectedEdge(), u"chat.task>claude.task"_s);
+    EXPECT_EQ(v.state().selection(), std::nullopt);
+    v.clickContent({272, 300});
+    EXPECT_EQ(v.state().selectedEdge(), std::nullopt);
+    EXPECT_TRUE(v.state().undoStack().empty());
+}
+
+TEST(PipelineCanvasView, DeleteRemovesTheSelectedStepAndItsCard)
+{
+    CanvasView v;
+    v.dragCard(u"claude"_s, {360, 60}, {});
+    EXPECT_TRUE(v.canvas.hasFocus());
+    QTest::keyClick(&v.canvas, Qt::Key_Delete);
+    EXPECT_EQ(v.state().doc()->nodeWithID(u"claude"), nullptr);
+    EXPECT_TRUE(v.state().doc()->edges.empty());
+    EXPECT_EQ(v.canvas.card(u"claude"_s), nullptr);
+    // A selected connection goes the same way.
+    v.state().edit([](PipelineDocument& d) { d.edges.push_back(editorEdge(u"chat.task"_s, u"review.work"_s)); });
+    v.clickContent({300, 84});
+    ASSERT_EQ(v.state().selectedEdge(), u"chat.task>review.work"_s);
+    QTest::keyClick(&v.canvas, Qt::Key_Backspace);
+    EXPECT_TRUE(v.state().doc()->edges.empty());
+    EXPECT_EQ(v.state().doc()->nodes.size(), 2u);
+}
+
+TEST(PipelineCanvasView, TheZoomBarScalesTheCanvasAndFitsItBack)
+{
+    CanvasView v;
+    EXPECT_EQ(v.canvas.zoomLabel()->text(), u"100%"_s);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(v.canvas.zoomInButton(), Qt::LeftButton);
+    EXPECT_EQ(v.canvas.zoomLabel()->text(), u"130%"_s);
+    EXPECT_EQ(v.content()->size(), QSize(1331, 598));
+    EXPECT_NEAR(v.corner(u"claude"_s).x(), 304 * 1.3, 1e-9);
+    EXPECT_NEAR(v.corner(u"claude"_s).y(), 32 * 1.3, 1e-9);
+    // A drag at 130 % moves the step by the pointer's way over the zoom.
+    v.dragCard(u"claude"_s, {450, 80}, {{502, 80}});
+    EXPECT_EQ(v.position(u"claude"_s), QPointF(280, 0));
+    QTest::mouseClick(v.canvas.fitButton(), Qt::LeftButton);
+    EXPECT_EQ(v.canvas.zoomLabel()->text(), u"100%"_s);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(v.canvas.zoomOutButton(), Qt::LeftButton);
+    EXPECT_EQ(v.canvas.zoomLabel()->text(), u"50%"_s);
+    EXPECT_EQ(v.canvas.zoomOutButton()->toolTip(), u"Zoom out"_s);
+}
+
+TEST(PipelineCanvasView, ShownInASmallViewTheCanvasFitsThePipeline)
+{
+    CanvasEditor editor;
+    FakeCanvasServices services;
+    PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+    canvas.resize(560, 400);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    EXPECT_EQ(canvas.zoomLabel()->text(), u"70%"_s);
+}
+
+TEST(PipelineCanvasView, AStepPickedFromThePopoverIsAddedAndSelected)
+{
+    CanvasView v;
+    v.canvas.gestures().selectNode(u"review"_s);
+    QTest::mouseClick(v.canvas.addStepButton(), Qt::LeftButton);
+    ASSERT_TRUE(v.canvas.addingStep());
+    QFrame* popover = v.canvas.addStepPopover();
+    ASSERT_TRUE(waitFor("the popover", [&] { return popover->isVisible(); }));
+    // It opens above the button.
+    EXPECT_LT(popover->geometry().bottom(), v.canvas.addStepButton()->mapToGlobal(QPoint()).y());
+    auto* row = popover->findChild<QPushButton*>(u"gate.review"_s);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_FALSE(v.canvas.addingStep());
+    ASSERT_EQ(v.state().doc()->nodes.size(), 4u);
+    EXPECT_EQ(v.state().doc()->nodes.back().id, u"review-2"_s);
+    EXPECT_EQ(v.position(u"review-2"_s), QPointF(710, 0));
+    EXPECT_EQ(v.state().selection(), u"review-2"_s);
+    EXPECT_TRUE(v.canvas.card(u"review-2"_s));
+    // Each opening starts a fresh list.
+    QTest::mouseClick(v.canvas.addStepButton(), Qt::LeftButton);
+    EXPECT_EQ(v.services.pickersMade, 2);
+}
+
+TEST(PipelineCanvasView, ABuiltInPipelineOffersNoWayToChangeIt)
+{
+    CanvasView v(canvasDocument(), u"builtin"_s);
+    EXPECT_FALSE(v.canvas.addStepButton()->isVisible());
+    v.dragCard(u"claude"_s, {360, 60}, {{420, 120}});
+    EXPECT_EQ(v.position(u"claude"_s), QPointF(240, 0));
+    EXPECT_EQ(v.state().selection(), u"claude"_s);
+    QTest::keyClick(&v.canvas, Qt::Key_Delete);
+    EXPECT_EQ(v.state().doc()->nodes.size(), 3u);
+    // Looking around still works.
+    QTest::mouseClick(v.canvas.zoomInButton(), Qt::LeftButton);
+    EXPECT_EQ(v.canvas.zoomLabel()->text(), u"110%"_s);
+}
+
+} // namespace
+} // namespace orvane::test
