@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 namespace orvane::kit {
 
@@ -118,6 +120,76 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.setPen(pen);
         painter.drawPath(checkStroke(s, -0.1));
         break;
+    case Symbol::XMarkOctagon: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        QPolygonF octagon;
+        for (int corner = 0; corner < 8; ++corner) {
+            const qreal angle = (22.5 + 45.0 * corner) * std::numbers::pi / 180.0;
+            octagon << QPointF(s.center().x() + std::cos(angle) * side * 0.42, s.center().y() + std::sin(angle) * side * 0.42);
+        }
+        painter.drawPolygon(octagon);
+        const qreal arm = side * 0.15;
+        painter.drawLine(s.center() + QPointF(-arm, -arm), s.center() + QPointF(arm, arm));
+        painter.drawLine(s.center() + QPointF(arm, -arm), s.center() + QPointF(-arm, arm));
+        break;
+    }
+    case Symbol::CheckmarkShield:
+    case Symbol::ExclamationShield: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        QPainterPath shield;
+        shield.moveTo(s.center().x(), s.top() + side * 0.08);
+        shield.lineTo(s.right() - side * 0.16, s.top() + side * 0.22);
+        shield.cubicTo(s.right() - side * 0.16, s.top() + side * 0.6, s.center().x() + side * 0.12, s.bottom() - side * 0.16,
+                       s.center().x(), s.bottom() - side * 0.08);
+        shield.cubicTo(s.center().x() - side * 0.12, s.bottom() - side * 0.16, s.left() + side * 0.16, s.top() + side * 0.6,
+                       s.left() + side * 0.16, s.top() + side * 0.22);
+        shield.closeSubpath();
+        painter.drawPath(shield);
+        if (symbol == Symbol::CheckmarkShield) {
+            painter.drawPath(checkStroke(s, 0.05));
+        } else {
+            painter.drawLine(QPointF(s.center().x(), s.top() + side * 0.3), QPointF(s.center().x(), s.top() + side * 0.55));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(QPointF(s.center().x(), s.top() + side * 0.68), side * 0.05, side * 0.05);
+        }
+        break;
+    }
+    case Symbol::Trash: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.left() + side * 0.14, s.top() + side * 0.24), QPointF(s.right() - side * 0.14, s.top() + side * 0.24));
+        painter.drawLine(QPointF(s.left() + side * 0.4, s.top() + side * 0.12), QPointF(s.right() - side * 0.4, s.top() + side * 0.12));
+        QPainterPath can;
+        can.moveTo(s.left() + side * 0.24, s.top() + side * 0.24);
+        can.lineTo(s.left() + side * 0.3, s.bottom() - side * 0.1);
+        can.lineTo(s.right() - side * 0.3, s.bottom() - side * 0.1);
+        can.lineTo(s.right() - side * 0.24, s.top() + side * 0.24);
+        painter.drawPath(can);
+        for (qreal x : {0.42, 0.58})
+            painter.drawLine(QPointF(s.left() + side * x, s.top() + side * 0.38), QPointF(s.left() + side * x, s.bottom() - side * 0.24));
+        break;
+    }
+    case Symbol::ArrowRight:
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.left() + side * 0.14, s.center().y()), QPointF(s.right() - side * 0.16, s.center().y()));
+        painter.drawLine(QPointF(s.right() - side * 0.42, s.top() + side * 0.24), QPointF(s.right() - side * 0.16, s.center().y()));
+        painter.drawLine(QPointF(s.right() - side * 0.42, s.bottom() - side * 0.24), QPointF(s.right() - side * 0.16, s.center().y()));
+        break;
+    case Symbol::ArrowUturnBackward: {
+        painter.setPen(pen);
+        QPainterPath turn;
+        turn.moveTo(s.left() + side * 0.2, s.top() + side * 0.34);
+        turn.lineTo(s.right() - side * 0.4, s.top() + side * 0.34);
+        turn.arcTo(QRectF(s.right() - side * 0.62, s.top() + side * 0.34, side * 0.44, side * 0.44), 90, -180);
+        turn.lineTo(s.left() + side * 0.42, s.top() + side * 0.78);
+        painter.drawPath(turn);
+        painter.drawLine(QPointF(s.left() + side * 0.2, s.top() + side * 0.34), QPointF(s.left() + side * 0.38, s.top() + side * 0.16));
+        painter.drawLine(QPointF(s.left() + side * 0.2, s.top() + side * 0.34), QPointF(s.left() + side * 0.38, s.top() + side * 0.52));
+        break;
+    }
     case Symbol::DocOnDoc: {
         pen.setWidthF(std::max(1.0, side * 0.08));
         painter.setPen(pen);

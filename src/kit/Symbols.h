@@ -19,6 +19,13 @@ enum class Symbol {
     XMark,
     DocOnDoc,
     Checkmark,
+    // The pipeline inspectors' glyphs.
+    XMarkOctagon,
+    CheckmarkShield,
+    ExclamationShield,
+    Trash,
+    ArrowRight,
+    ArrowUturnBackward,
     // The window frame's and sidebar's glyphs.
     MagnifyingGlass,
     SunMax,

@@ -49,4 +49,9 @@ void PipelineEditorWiring::reloadPipelines(QObject* context, std::function<void(
     m_model.reloadPipelines(context, std::move(done));
 }
 
+void PipelineEditorWiring::defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done)
+{
+    m_model.client().pipelines().defaultPrompt(moduleKey, context, std::move(done));
+}
+
 } // namespace orvane

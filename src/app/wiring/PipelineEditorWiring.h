@@ -28,6 +28,7 @@ public:
     void validatePipeline(const PipelineDocument& document, QObject* context,
                           std::function<void(const std::optional<PipelineValidation>&)> done) override;
     void reloadPipelines(QObject* context, std::function<void()> done) override;
+    void defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done) override;
 
 private:
     AppModel& m_model;

@@ -39,6 +39,9 @@ public:
                                   std::function<void(const std::optional<PipelineValidation>&)> done) = 0;
     // Reads the library and the registry anew.
     virtual void reloadPipelines(QObject* context, std::function<void()> done) = 0;
+    // The prompt a module sends when its step has none of its own; empty when the engine has
+    // none or could not be asked.
+    virtual void defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done) = 0;
 };
 
 } // namespace orvane

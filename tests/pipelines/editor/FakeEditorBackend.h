@@ -87,6 +87,14 @@ public:
     int reloads = 0;
     std::vector<Save> saves;
     std::vector<Validation> validations;
+    struct PromptAsk {
+        QString moduleKey;
+        QPointer<QObject> context;
+        std::function<void(const QString&)> done;
+        bool answered = false;
+    };
+    // Built-in prompts asked for; they wait until a test answers them.
+    std::vector<PromptAsk> promptAsks;
 
     QObject& lifetime() override { return life; }
     [[nodiscard]] const PipelineRegistry* pipelineRegistry() const override { return registry ? &*registry : nullptr; }
@@ -112,6 +120,18 @@ public:
         ++reloads;
         if (context)
             done();
+    }
+
+    void defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done) override
+    {
+        promptAsks.push_back({moduleKey, context, std::move(done)});
+    }
+    void answerPrompt(size_t index, const QString& text)
+    {
+        PromptAsk& ask = promptAsks.at(index);
+        ask.answered = true;
+        if (ask.context)
+            ask.done(text);
     }
 
     // Writes not answered yet.
