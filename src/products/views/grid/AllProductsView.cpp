@@ -549,6 +549,7 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
     : QWidget(parent)
     , m_model(model)
     , m_readings(std::move(readings))
+    , m_faces(std::make_unique<ProductGridCards>(model, *m_readings))
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("allProducts"));
@@ -633,10 +634,15 @@ AllProductsView::~AllProductsView() = default;
 
 void AllProductsView::refresh()
 {
-    const std::vector<ProductGrid::Card> faces = ProductGrid::cards(*m_readings);
+    const bool changed = m_faces->refresh();
+    const bool offerAdd = m_actions->canAdd();
+    if (!changed && m_offeredAdd == offerAdd)
+        return;
+    m_offeredAdd = offerAdd;
+    const std::vector<ProductGrid::Card>& faces = m_faces->cards();
     const bool empty = faces.empty();
     m_invitation->setVisible(empty);
-    m_addFirst->setVisible(m_actions->canAdd());
+    m_addFirst->setVisible(offerAdd);
     m_grid->setVisible(!empty);
 
     // Cards live as long as their product, so hover and focus survive a change.
@@ -669,8 +675,8 @@ void AllProductsView::refresh()
             ++it;
         }
     }
-    m_addCard->setVisible(m_actions->canAdd());
-    if (m_actions->canAdd())
+    m_addCard->setVisible(offerAdd);
+    if (offerAdd)
         cells.append(m_addCard);
     m_grid->setCells(cells);
 }
