@@ -217,6 +217,21 @@ std::vector<BacklogTask> ProductLookups::tasksForProduct(const std::optional<QUu
     return tasks;
 }
 
+std::vector<const BacklogTask*> ProductLookups::storedTasksOfProduct(const Product& product) const
+{
+    const auto& byProduct = tasksByProduct();
+    const auto it = byProduct.constFind(product.id);
+    if (it == byProduct.constEnd())
+        return {};
+    const std::vector<BacklogTask>& all = m_model.backlog().tasks();
+    std::vector<const BacklogTask*> tasks;
+    tasks.reserve(it->size());
+    for (const qsizetype i : *it)
+        if (std::size_t(i) < all.size())
+            tasks.push_back(&all[std::size_t(i)]);
+    return tasks;
+}
+
 std::vector<BacklogTask> ProductLookups::tasksOfProduct(const Product& product) const
 {
     return tasksForProduct(product.id);

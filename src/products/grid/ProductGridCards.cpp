@@ -12,6 +12,7 @@
 #include "persistence/WorkItemStore.h"
 #include "products/ProductLookups.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace orvane {
@@ -218,10 +219,15 @@ bool ProductGridCards::refresh()
         const ProductLookups lookups(m_model);
         QSet<QString> touched;
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-            const std::vector<BacklogTask> now = lookups.tasksOfProduct(it->product);
-            if (now == it->tasks)
+            const std::vector<const BacklogTask*> now = lookups.storedTasksOfProduct(it->product);
+            if (std::equal(now.begin(), now.end(), it->tasks.begin(), it->tasks.end(),
+                           [](const BacklogTask* a, const BacklogTask& b) { return *a == b; }))
                 continue;
-            touched.unite(changedTaskSlugs(it->tasks, now));
+            std::vector<BacklogTask> copied;
+            copied.reserve(now.size());
+            for (const BacklogTask* task : now)
+                copied.push_back(*task);
+            touched.unite(changedTaskSlugs(it->tasks, copied));
             dirty.insert(it.key());
         }
         if (!touched.isEmpty()) {

@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -636,7 +637,7 @@ void AllProductsView::refresh()
 {
     const bool changed = m_faces->refresh();
     const bool offerAdd = m_actions->canAdd();
-    if (!changed && m_offeredAdd == offerAdd)
+    if (!changed && m_offeredAdd == offerAdd && !m_building)
         return;
     m_offeredAdd = offerAdd;
     const std::vector<ProductGrid::Card>& faces = m_faces->cards();
@@ -646,12 +647,22 @@ void AllProductsView::refresh()
     m_grid->setVisible(!empty);
 
     // Cards live as long as their product, so hover and focus survive a change.
+    // Building a card and laying it out the first time is what costs: a first look at many
+    // products builds the cards of about a screen, and the rest follow, as many a turn of
+    // the event loop, so the window keeps drawing.
     QSet<QUuid> shown;
     QList<QWidget*> cells;
+    int built = 0;
+    bool more = false;
     for (const ProductGrid::Card& face : faces) {
         shown.insert(face.id);
         ProductCard* card = m_cards.value(face.id);
+        if (!card && (more || built == kCardsBuiltATurn)) {
+            more = true;
+            continue;
+        }
         if (!card) {
+            ++built;
             card = new ProductCard(m_grid);
             const QUuid id = face.id;
             connect(card, &QAbstractButton::clicked, this, [this, id] { open(id); });
@@ -675,10 +686,19 @@ void AllProductsView::refresh()
             ++it;
         }
     }
-    m_addCard->setVisible(offerAdd);
-    if (offerAdd)
+    // The add card is the last cell: it waits for the cards still to be built.
+    m_addCard->setVisible(offerAdd && !more);
+    if (offerAdd && !more)
         cells.append(m_addCard);
     m_grid->setCells(cells);
+    m_building = more;
+    if (more && !m_buildQueued) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_buildQueued = false;
+            refresh();
+        });
+    }
 }
 
 void AllProductsView::open(const QUuid& productID)

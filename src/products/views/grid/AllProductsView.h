@@ -202,6 +202,9 @@ public:
     [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
     [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
 
+    // How many new cards one refresh builds; the rest wait for the next turn.
+    static constexpr int kCardsBuiltATurn = 24;
+
 private:
     AppModel& m_model;
     std::unique_ptr<ProductGridReadings> m_readings;
@@ -217,6 +220,9 @@ private:
     QHash<QUuid, productgrid::ProductCard*> m_cards;
     // Whether the add card was offered at the last refresh; none before the first.
     std::optional<bool> m_offeredAdd;
+    // Cards of the last refresh are still to be built, on the next turn of the event loop.
+    bool m_building = false;
+    bool m_buildQueued = false;
 };
 
 } // namespace orvane
