@@ -21,6 +21,7 @@
 #include "persistence/ManualScheduler.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
 #include "products/grid/ProductGrid.h"
 #include "products/grid/ProductGridCards.h"
 
@@ -145,11 +146,16 @@ void BM_PollEndingRuns(benchmark::State& state)
 }
 BENCHMARK(BM_PollEndingRuns)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+ProductGridCards::Sources gridSourcesOf(const AppModel& m)
+{
+    return {m.backlog(), m.products(), m.projects(), m.conversations(), m.automations(), m.workItems(), m.snapshot()};
+}
+
 void BM_GridCardsOnAPoll(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     const auto readings = ModelGridReadings::withProductStatus(*b.model);
-    ProductGridCards cards(*b.model, *readings);
+    ProductGridCards cards(*b.model, gridSourcesOf(*b.model), *readings);
     cards.refresh();
     qsizetype made = 0;
     for (auto _ : state) {
@@ -167,7 +173,7 @@ void BM_GridCardsAfterATaskChanged(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     const auto readings = ModelGridReadings::withProductStatus(*b.model);
-    ProductGridCards cards(*b.model, *readings);
+    ProductGridCards cards(*b.model, gridSourcesOf(*b.model), *readings);
     cards.refresh();
     const QUuid id = b.model->backlog().tasks().back().id;
     bool review = false;

@@ -1,6 +1,5 @@
 #include "products/grid/ProductGridCards.h"
 
-#include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -51,13 +50,15 @@ bool sameGridGroup(const std::vector<const SupervisorInstance*>& a, const std::v
 
 } // namespace
 
-ProductGridCards::ProductGridCards(const AppModel& model, const ProductGridReadings& readings, QObject* parent)
+ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings,
+                                   QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_sources(sources)
     , m_readings(readings)
 {
     // None of these makes the grid refresh; each only tells which cards the next refresh makes.
-    const ConversationStore& conversations = model.conversations();
+    const ConversationStore& conversations = sources.conversations;
     connect(&conversations, &ConversationStore::chatEntriesChanged, this,
             [this](const ChatEntryChanges& changes) { chatsChanged(changes.chatID); });
     connect(&conversations, &ConversationStore::productChatsChanged, this,
@@ -66,15 +67,15 @@ ProductGridCards::ProductGridCards(const AppModel& model, const ProductGridReadi
         m_all = true;
         m_followersStale = true;
     };
-    connect(&model.automations(), &AutomationStore::automationsChanged, this, everything);
-    connect(&model.automations(), &AutomationStore::runsChanged, this, everything);
-    connect(&model.workItems(), &WorkItemStore::itemsChanged, this, everything);
+    connect(&sources.automations, &AutomationStore::automationsChanged, this, everything);
+    connect(&sources.automations, &AutomationStore::runsChanged, this, everything);
+    connect(&sources.workItems, &WorkItemStore::itemsChanged, this, everything);
 }
 
 void ProductGridCards::chatsChanged(const QUuid& chatID)
 {
     // Entries of no chat still belong to a product, which the change does not name.
-    const auto chat = chatID.isNull() ? std::nullopt : m_model.conversations().chat(chatID);
+    const auto chat = chatID.isNull() ? std::nullopt : m_sources.conversations.chat(chatID);
     if (chat)
         m_dirty.insert(chat->productID);
     else
@@ -84,14 +85,14 @@ void ProductGridCards::chatsChanged(const QUuid& chatID)
 void ProductGridCards::rebuildFollowers()
 {
     m_followers.clear();
-    const AutomationStore& automations = m_model.automations();
+    const AutomationStore& automations = m_sources.automations;
     QSet<QUuid> withRuns;
     for (const AutomationRun& run : automations.runs())
         withRuns.insert(run.automationID);
     for (const Automation& automation : automations.automations())
         if (withRuns.contains(automation.id))
             m_followers.insert(automation.productID);
-    for (const WorkItem& item : m_model.workItems().items())
+    for (const WorkItem& item : m_sources.workItems.items())
         m_followers.insert(item.productID);
     m_followersStale = false;
 }
@@ -102,7 +103,7 @@ void ProductGridCards::keepReadings(Kept& kept) const
     kept.slugs.clear();
     kept.runIDs.clear();
     for (const QUuid& projectID : kept.product.projectIDs())
-        if (const auto project = m_model.projects().project(projectID))
+        if (const auto project = m_sources.projects.project(projectID))
             kept.slugs.insert(InstanceNames::instanceName(project->path));
     for (const BacklogTask& task : kept.tasks) {
         if (task.boundRunID && !task.boundRunID->isEmpty())
@@ -140,7 +141,7 @@ QSet<QString> ProductGridCards::changedTaskSlugs(const std::vector<BacklogTask>&
 
 void ProductGridCards::markSnapshotChanges(QSet<QUuid>& dirty)
 {
-    const std::vector<SupervisorInstance>& now = m_model.snapshot().instances;
+    const std::vector<SupervisorInstance>& now = m_sources.snapshot.instances;
     const GridInstanceGroups before = gridInstancesBySlug(m_instances);
     const GridInstanceGroups after = gridInstancesBySlug(now);
     QSet<QString> slugs;
@@ -172,18 +173,18 @@ void ProductGridCards::markSnapshotChanges(QSet<QUuid>& dirty)
 bool ProductGridCards::refresh()
 {
     const quint64 grouping = ProductLookups(m_model).groupingRevision();
-    const quint64 products = m_model.products().revision();
-    const quint64 projects = m_model.projects().revision();
+    const quint64 products = m_sources.products.revision();
+    const quint64 projects = m_sources.projects.revision();
     // A change of the products or projects may move any task to another product.
     if (products != m_products || projects != m_projects)
         m_all = true;
     if (m_followersStale)
         rebuildFollowers();
     QSet<QUuid> dirty = std::exchange(m_dirty, {});
-    if (m_model.snapshot().instances != m_instances) {
+    if (m_sources.snapshot.instances != m_instances) {
         if (!m_all)
             markSnapshotChanges(dirty);
-        m_instances = m_model.snapshot().instances;
+        m_instances = m_sources.snapshot.instances;
     }
     const bool tasksChanged = grouping != m_grouping;
     m_grouping = grouping;
@@ -193,7 +194,7 @@ bool ProductGridCards::refresh()
 
     if (m_all) {
         m_all = false;
-        m_order = m_model.products().orderedProducts();
+        m_order = m_sources.products.orderedProducts();
         QHash<QUuid, Kept> kept;
         std::vector<ProductGrid::Card> cards;
         cards.reserve(m_order.size());

@@ -16,6 +16,13 @@
 namespace orvane {
 
 class AppModel;
+class AutomationStore;
+class BacklogStore;
+class ConversationStore;
+class ProductsStore;
+class ProjectsStore;
+class WorkItemStore;
+struct SupervisorSnapshot;
 
 // The grid's cards kept from one refresh to the next. A card is made again (ProductGrid::card
 // over the readings) only when what it was made from changed: its product, its tasks, the
@@ -27,8 +34,19 @@ class AppModel;
 class ProductGridCards final : public QObject {
     Q_OBJECT
 public:
-    // `model` and `readings` outlive the cards.
-    ProductGridCards(const AppModel& model, const ProductGridReadings& readings, QObject* parent = nullptr);
+    // What the cards are made from, as the model holds it.
+    struct Sources {
+        const BacklogStore& backlog;
+        const ProductsStore& products;
+        const ProjectsStore& projects;
+        const ConversationStore& conversations;
+        const AutomationStore& automations;
+        const WorkItemStore& workItems;
+        const SupervisorSnapshot& snapshot;
+    };
+
+    // `model`, `sources` and `readings` outlive the cards; `model` is only handed to the lookups.
+    ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
 
     // Brings the cards up to date; true when any card, or their order, changed.
     bool refresh();
@@ -59,6 +77,7 @@ private:
     void rebuildFollowers();
 
     const AppModel& m_model;
+    Sources m_sources;
     const ProductGridReadings& m_readings;
     std::vector<ProductGrid::Card> m_cards;
     QHash<QUuid, Kept> m_kept;

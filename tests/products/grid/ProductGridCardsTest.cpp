@@ -3,7 +3,9 @@
 #include "ProductsTestSupport.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/WorkItemStore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,10 @@
 namespace orvane::test {
 namespace gridcardstest {
 
-using Access = ResourceAccess;
+ProductGridCards::Sources sourcesOf(const AppModel& m)
+{
+    return {m.backlog(), m.products(), m.projects(), m.conversations(), m.automations(), m.workItems(), m.snapshot()};
+}
 
 // Two products, each with a project, and a task at work in a folder of its own beside each.
 struct Busy {
@@ -80,7 +85,7 @@ TEST(ProductGridCards, KeptCardsMatchFreshOnesAfterEveryKindOfChange)
 {
     Busy b;
     BacklogStore& backlog = b.f.model->backlog();
-    ProductGridCards cards(*b.f.model, *b.readings);
+    ProductGridCards cards(*b.f.model, sourcesOf(*b.f.model), *b.readings);
     ASSERT_TRUE(cards.refresh());
     EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
     EXPECT_EQ(cards.madeLastTime(), 2);
@@ -155,7 +160,7 @@ TEST(ProductGridCards, KeptCardsMatchFreshOnesAfterEveryKindOfChange)
 TEST(ProductGridCards, AChatsQuestionReachesTheCard)
 {
     Busy b;
-    ProductGridCards cards(*b.f.model, *b.readings);
+    ProductGridCards cards(*b.f.model, sourcesOf(*b.f.model), *b.readings);
     cards.refresh();
     const auto betaCard = [&] {
         for (const ProductGrid::Card& card : cards.cards())

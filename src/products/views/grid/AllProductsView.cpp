@@ -12,10 +12,12 @@
 #include "kit/ThemeInk.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -550,7 +552,11 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
     : QWidget(parent)
     , m_model(model)
     , m_readings(std::move(readings))
-    , m_faces(std::make_unique<ProductGridCards>(model, *m_readings))
+    , m_faces(std::make_unique<ProductGridCards>(
+          model,
+          ProductGridCards::Sources{model.backlog(), model.products(), model.projects(), model.conversations(),
+                                    model.automations(), model.workItems(), model.snapshot()},
+          *m_readings))
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("allProducts"));
