@@ -21,7 +21,9 @@
 #include "persistence/ManualScheduler.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
 #include "products/grid/ProductGrid.h"
+#include "products/grid/ProductGridCards.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -143,14 +146,26 @@ void BM_PollEndingRuns(benchmark::State& state)
 }
 BENCHMARK(BM_PollEndingRuns)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+ProductGridCards::Sources gridSourcesOf(const AppModel& m)
+{
+    return {m.backlog(), m.products(), m.projects(), m.conversations(), m.automations(), m.workItems(), m.snapshot()};
+}
+
 void BM_GridCardsOnAPoll(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     const auto readings = ModelGridReadings::withProductStatus(*b.model);
-    benchmark::DoNotOptimize(ProductGrid::cards(*readings));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    ProductGridCards cards(*b.model, gridSourcesOf(*b.model), *readings);
+    cards.refresh();
+    qsizetype made = 0;
+    for (auto _ : state) {
+        // A poll brings a snapshot of the same instances.
+        b.model->setSnapshot(SupervisorSnapshot(b.model->snapshot()));
+        benchmark::DoNotOptimize(cards.refresh());
+        made += cards.madeLastTime();
+    }
     state.counters["tasks"] = double(state.range(0));
+    state.counters["made/refresh"] = double(made) / double(state.iterations());
 }
 BENCHMARK(BM_GridCardsOnAPoll)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
@@ -158,18 +173,27 @@ void BM_GridCardsAfterATaskChanged(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     const auto readings = ModelGridReadings::withProductStatus(*b.model);
+    ProductGridCards cards(*b.model, gridSourcesOf(*b.model), *readings);
+    cards.refresh();
     const QUuid id = b.model->backlog().tasks().back().id;
     bool review = false;
+    qsizetype made = 0;
     for (auto _ : state) {
         state.PauseTiming();
         review = !review;
         b.model->backlog().setState(id, review ? TaskState::Review : TaskState::Ready);
+        // The write of the backlog is the store's, not the grid's.
+        CoalescedWrites::shared().flushAll();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(cards.refresh());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        made += cards.madeLastTime();
     }
     state.counters["tasks"] = double(state.range(0));
+    state.counters["made/refresh"] = double(made) / double(state.iterations());
 }
-BENCHMARK(BM_GridCardsAfterATaskChanged)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCardsAfterATaskChanged)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Every product's icon scanned once, as at a first start, and then written.
 void BM_IconScansOfAStart(benchmark::State& state)

@@ -150,6 +150,16 @@ std::vector<ProductLookups::ResolvedResource> ProductLookups::resolvedResources(
     return resolved;
 }
 
+namespace {
+quint64 groupingsMade = 0;
+}
+
+quint64 ProductLookups::groupingRevision() const
+{
+    (void)tasksByProduct();
+    return groupingsMade;
+}
+
 const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() const
 {
     // Every view asks for many products on every poll; the walk over the whole backlog is
@@ -173,6 +183,7 @@ const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() con
         && index.projects == m_model.projects().revision() && (!index.readsFolders || now - index.builtAt < kFresh))
         return index.byProduct;
     index.byProduct.clear();
+    ++groupingsMade;
     index.readsFolders = false;
     index.builtAt = now;
     const Owners known = owners();
@@ -203,6 +214,21 @@ std::vector<BacklogTask> ProductLookups::tasksForProduct(const std::optional<QUu
     for (const qsizetype i : *it)
         if (std::size_t(i) < all.size())
             tasks.push_back(all[std::size_t(i)]);
+    return tasks;
+}
+
+std::vector<const BacklogTask*> ProductLookups::storedTasksOfProduct(const Product& product) const
+{
+    const auto& byProduct = tasksByProduct();
+    const auto it = byProduct.constFind(product.id);
+    if (it == byProduct.constEnd())
+        return {};
+    const std::vector<BacklogTask>& all = m_model.backlog().tasks();
+    std::vector<const BacklogTask*> tasks;
+    tasks.reserve(it->size());
+    for (const qsizetype i : *it)
+        if (std::size_t(i) < all.size())
+            tasks.push_back(&all[std::size_t(i)]);
     return tasks;
 }
 

@@ -76,6 +76,12 @@ public:
     // Every task when none; else the tasks whose product is that one. Stored order.
     [[nodiscard]] std::vector<BacklogTask> tasksForProduct(const std::optional<QUuid>& productID) const;
     [[nodiscard]] std::vector<BacklogTask> tasksOfProduct(const Product& product) const;
+    // The same tasks where the backlog holds them, without copies: valid until it changes.
+    [[nodiscard]] std::vector<const BacklogTask*> storedTasksOfProduct(const Product& product) const;
+    // New whenever the grouping of the backlog by product was made again (a store changed,
+    // or the folders of tasks known by their folder alone were resolved afresh): while it
+    // stays, every product has the tasks it had.
+    [[nodiscard]] quint64 groupingRevision() const;
     // The task's project delivers to a client.
     [[nodiscard]] bool taskIsForClient(const BacklogTask& task) const;
     // None without a product id; empty for an id that names no product; else the writable

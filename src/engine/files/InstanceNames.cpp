@@ -8,9 +8,12 @@
 
 #include <unicode/ubrk.h>
 
+#include <QHash>
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace orvane {
@@ -74,7 +77,22 @@ QString InstanceNames::folderSlug(const QString& folderPath)
 
 QString InstanceNames::instanceNameOfCanonical(const QString& canonicalPath)
 {
-    return folderSlug(canonicalPath) + QLatin1Char('-') + hashOf(canonicalPath);
+    // Screens ask for the names of the same few hundred folders on every refresh, and each
+    // name costs a grapheme walk and a SHA-1: the answer never changes for a path, so it is kept.
+    constexpr qsizetype kKeptNames = 8192;
+    static std::mutex lock;
+    static QHash<QString, QString> kept;
+    {
+        const std::lock_guard guard(lock);
+        if (const auto it = kept.constFind(canonicalPath); it != kept.constEnd())
+            return *it;
+    }
+    QString name = folderSlug(canonicalPath) + QLatin1Char('-') + hashOf(canonicalPath);
+    const std::lock_guard guard(lock);
+    if (kept.size() >= kKeptNames)
+        kept.clear();
+    kept.insert(canonicalPath, name);
+    return name;
 }
 
 QString InstanceNames::instanceName(const QString& folderPath)

@@ -433,5 +433,30 @@ TEST(AllProductsView, TablesAreComplete)
             << language;
 }
 
+// Many products at once: the first refresh builds a screen's worth of cards, the rest follow
+// on the next turns of the event loop, in display order, and the add card comes last.
+TEST(AllProductsView, ManyProductsAreBuiltAFewATurnInOrder)
+{
+    GridOnScreen s(QStringLiteral("grid-many"));
+    QStringList names;
+    for (int n = 0; n < 2 * AllProductsView::kCardsBuiltATurn + 5; ++n) {
+        names.append(QStringLiteral("Product %1").arg(n));
+        s.fixture.product(names.last(), {});
+    }
+    AllProductsView& view = s.show();
+    EXPECT_TRUE(test::waitFor("every card to be built", [&] { return s.order().size() == names.size(); }));
+    EXPECT_EQ(s.order(), names);
+    EXPECT_EQ(view.grid()->cells().last(), view.addCard());
+    EXPECT_TRUE(view.addCard()->isVisible());
+
+    // A first look builds no more than a turn's worth.
+    AllProductsView again(*s.fixture.model, std::make_unique<ModelGridReadings>(*s.fixture.model, ModelGridReadings::StatusRule{}),
+                          std::make_unique<RecordingActions>(s.asked));
+    EXPECT_EQ(again.cards().size(), AllProductsView::kCardsBuiltATurn);
+    EXPECT_FALSE(again.grid()->cells().contains(again.addCard()));
+    EXPECT_TRUE(test::waitFor("the rest to follow", [&] { return again.cards().size() == names.size(); }));
+    EXPECT_EQ(again.grid()->cells().last(), again.addCard());
+}
+
 } // namespace gridviewtest
 } // namespace orvane::test

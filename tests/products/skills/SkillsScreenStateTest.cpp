@@ -4,6 +4,9 @@
 
 #include "products/skills/SkillsScreenState.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -12,10 +12,12 @@
 #include "kit/ThemeInk.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -27,6 +29,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -549,6 +552,11 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
     : QWidget(parent)
     , m_model(model)
     , m_readings(std::move(readings))
+    , m_faces(std::make_unique<ProductGridCards>(
+          model,
+          ProductGridCards::Sources{model.backlog(), model.products(), model.projects(), model.conversations(),
+                                    model.automations(), model.workItems(), model.snapshot()},
+          *m_readings))
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("allProducts"));
@@ -633,19 +641,34 @@ AllProductsView::~AllProductsView() = default;
 
 void AllProductsView::refresh()
 {
-    const std::vector<ProductGrid::Card> faces = ProductGrid::cards(*m_readings);
+    const bool changed = m_faces->refresh();
+    const bool offerAdd = m_actions->canAdd();
+    if (!changed && m_offeredAdd == offerAdd && !m_building)
+        return;
+    m_offeredAdd = offerAdd;
+    const std::vector<ProductGrid::Card>& faces = m_faces->cards();
     const bool empty = faces.empty();
     m_invitation->setVisible(empty);
-    m_addFirst->setVisible(m_actions->canAdd());
+    m_addFirst->setVisible(offerAdd);
     m_grid->setVisible(!empty);
 
     // Cards live as long as their product, so hover and focus survive a change.
+    // Building a card and laying it out the first time is what costs: a first look at many
+    // products builds the cards of about a screen, and the rest follow, as many a turn of
+    // the event loop, so the window keeps drawing.
     QSet<QUuid> shown;
     QList<QWidget*> cells;
+    int built = 0;
+    bool more = false;
     for (const ProductGrid::Card& face : faces) {
         shown.insert(face.id);
         ProductCard* card = m_cards.value(face.id);
+        if (!card && (more || built == kCardsBuiltATurn)) {
+            more = true;
+            continue;
+        }
         if (!card) {
+            ++built;
             card = new ProductCard(m_grid);
             const QUuid id = face.id;
             connect(card, &QAbstractButton::clicked, this, [this, id] { open(id); });
@@ -669,10 +692,19 @@ void AllProductsView::refresh()
             ++it;
         }
     }
-    m_addCard->setVisible(m_actions->canAdd());
-    if (m_actions->canAdd())
+    // The add card is the last cell: it waits for the cards still to be built.
+    m_addCard->setVisible(offerAdd && !more);
+    if (offerAdd && !more)
         cells.append(m_addCard);
     m_grid->setCells(cells);
+    m_building = more;
+    if (more && !m_buildQueued) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_buildQueued = false;
+            refresh();
+        });
+    }
 }
 
 void AllProductsView::open(const QUuid& productID)

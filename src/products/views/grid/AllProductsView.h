@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/grid/ProductGrid.h"
+#include "products/grid/ProductGridCards.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -183,7 +185,8 @@ public:
                     std::unique_ptr<AllProductsActions> actions, QWidget* parent = nullptr);
     ~AllProductsView() override;
 
-    // Reads everything again; the stores' and the model's changes call it.
+    // Brings the cards up to date; the stores' and the model's changes call it. Only the
+    // cards whose product's work changed are made again, and only those changed are set.
     void refresh();
     // Opens the product: its ordinary chat, then its route.
     void open(const QUuid& productID);
@@ -199,9 +202,13 @@ public:
     [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
     [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
 
+    // How many new cards one refresh builds; the rest wait for the next turn.
+    static constexpr int kCardsBuiltATurn = 24;
+
 private:
     AppModel& m_model;
     std::unique_ptr<ProductGridReadings> m_readings;
+    std::unique_ptr<ProductGridCards> m_faces;
     std::unique_ptr<AllProductsActions> m_actions;
     QScrollArea* m_scroll;
     QLabel* m_title;
@@ -211,6 +218,11 @@ private:
     productgrid::GridBody* m_grid;
     productgrid::AddCard* m_addCard;
     QHash<QUuid, productgrid::ProductCard*> m_cards;
+    // Whether the add card was offered at the last refresh; none before the first.
+    std::optional<bool> m_offeredAdd;
+    // Cards of the last refresh are still to be built, on the next turn of the event loop.
+    bool m_building = false;
+    bool m_buildQueued = false;
 };
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 #include "products/inspector/run/RunWords.h"
 
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 

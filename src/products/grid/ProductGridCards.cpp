@@ -1,0 +1,259 @@
+#include "products/grid/ProductGridCards.h"
+
+#include "core/EngineInstanceViews.h"
+#include "engine/files/InstanceNames.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
+#include "products/ProductLookups.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+// The instance name of the folder a task is run in, when the snapshot is asked by folder.
+std::optional<QString> gridTaskSlug(const BacklogTask& task)
+{
+    if (task.boundRunID && !task.boundRunID->isEmpty())
+        return std::nullopt;
+    if (!task.dispatchedAt || !EngineInstanceViews::isActive(task.state) || !task.projectPath)
+        return std::nullopt;
+    return InstanceNames::instanceName(EngineInstanceViews::workFolder(task));
+}
+
+using GridInstanceGroups = QHash<QString, std::vector<const SupervisorInstance*>>;
+
+GridInstanceGroups gridInstancesBySlug(const std::vector<SupervisorInstance>& instances)
+{
+    GridInstanceGroups groups;
+    for (const SupervisorInstance& instance : instances)
+        groups[instance.slug].push_back(&instance);
+    return groups;
+}
+
+bool sameGridGroup(const std::vector<const SupervisorInstance*>& a, const std::vector<const SupervisorInstance*>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(*a[i] == *b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_sources(sources)
+    , m_readings(readings)
+{
+    // None of these makes the grid refresh; each only tells which cards the next refresh makes.
+    const ConversationStore& conversations = sources.conversations;
+    connect(&conversations, &ConversationStore::chatEntriesChanged, this,
+            [this](const ChatEntryChanges& changes) { chatsChanged(changes.chatID); });
+    connect(&conversations, &ConversationStore::productChatsChanged, this,
+            [this](const QUuid& productID) { m_dirty.insert(productID); });
+    const auto everything = [this] {
+        m_all = true;
+        m_followersStale = true;
+    };
+    connect(&sources.automations, &AutomationStore::automationsChanged, this, everything);
+    connect(&sources.automations, &AutomationStore::runsChanged, this, everything);
+    connect(&sources.workItems, &WorkItemStore::itemsChanged, this, everything);
+}
+
+void ProductGridCards::chatsChanged(const QUuid& chatID)
+{
+    // Entries of no chat still belong to a product, which the change does not name.
+    const auto chat = chatID.isNull() ? std::nullopt : m_sources.conversations.chat(chatID);
+    if (chat)
+        m_dirty.insert(chat->productID);
+    else
+        m_all = true;
+}
+
+void ProductGridCards::rebuildFollowers()
+{
+    m_followers.clear();
+    const AutomationStore& automations = m_sources.automations;
+    QSet<QUuid> withRuns;
+    for (const AutomationRun& run : automations.runs())
+        withRuns.insert(run.automationID);
+    for (const Automation& automation : automations.automations())
+        if (withRuns.contains(automation.id))
+            m_followers.insert(automation.productID);
+    for (const WorkItem& item : m_sources.workItems.items())
+        m_followers.insert(item.productID);
+    m_followersStale = false;
+}
+
+void ProductGridCards::keepReadings(Kept& kept) const
+{
+    kept.tasks = ProductLookups(m_model).tasksOfProduct(kept.product);
+    kept.slugs.clear();
+    kept.runIDs.clear();
+    for (const QUuid& projectID : kept.product.projectIDs())
+        if (const auto project = m_sources.projects.project(projectID))
+            kept.slugs.insert(InstanceNames::instanceName(project->path));
+    for (const BacklogTask& task : kept.tasks) {
+        if (task.boundRunID && !task.boundRunID->isEmpty())
+            kept.runIDs.insert(*task.boundRunID);
+        else if (const auto slug = gridTaskSlug(task))
+            kept.slugs.insert(*slug);
+    }
+}
+
+QSet<QString> ProductGridCards::changedTaskSlugs(const std::vector<BacklogTask>& before,
+                                                 const std::vector<BacklogTask>& after) const
+{
+    // Which task runs a folder depends on the other tasks in it: a task that changed there
+    // touches every card reading that folder.
+    QHash<QUuid, const BacklogTask*> old;
+    for (const BacklogTask& task : before)
+        old.insert(task.id, &task);
+    QSet<QString> slugs;
+    const auto note = [&slugs](const BacklogTask& task) {
+        if (const auto slug = gridTaskSlug(task))
+            slugs.insert(*slug);
+    };
+    for (const BacklogTask& task : after) {
+        const BacklogTask* was = old.take(task.id);
+        if (was && *was == task)
+            continue;
+        note(task);
+        if (was)
+            note(*was);
+    }
+    for (const BacklogTask* gone : std::as_const(old))
+        note(*gone);
+    return slugs;
+}
+
+void ProductGridCards::markSnapshotChanges(QSet<QUuid>& dirty)
+{
+    const std::vector<SupervisorInstance>& now = m_sources.snapshot.instances;
+    const GridInstanceGroups before = gridInstancesBySlug(m_instances);
+    const GridInstanceGroups after = gridInstancesBySlug(now);
+    QSet<QString> slugs;
+    QSet<QString> runIDs;
+    const auto note = [&](const QString& slug, const std::vector<const SupervisorInstance*>& group) {
+        slugs.insert(slug);
+        for (const SupervisorInstance* instance : group)
+            if (instance->runID)
+                runIDs.insert(*instance->runID);
+    };
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was != before.cend() && sameGridGroup(*was, *it))
+            continue;
+        note(it.key(), *it);
+        if (was != before.cend())
+            note(it.key(), *was);
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()))
+            note(it.key(), *it);
+    if (slugs.isEmpty())
+        return;
+    for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
+        if (it->slugs.intersects(slugs) || it->runIDs.intersects(runIDs))
+            dirty.insert(it.key());
+}
+
+bool ProductGridCards::refresh()
+{
+    const quint64 grouping = ProductLookups(m_model).groupingRevision();
+    const quint64 products = m_sources.products.revision();
+    const quint64 projects = m_sources.projects.revision();
+    // A change of the products or projects may move any task to another product.
+    if (products != m_products || projects != m_projects)
+        m_all = true;
+    if (m_followersStale)
+        rebuildFollowers();
+    QSet<QUuid> dirty = std::exchange(m_dirty, {});
+    if (m_sources.snapshot.instances != m_instances) {
+        if (!m_all)
+            markSnapshotChanges(dirty);
+        m_instances = m_sources.snapshot.instances;
+    }
+    const bool tasksChanged = grouping != m_grouping;
+    m_grouping = grouping;
+    m_products = products;
+    m_projects = projects;
+    m_made = 0;
+
+    if (m_all) {
+        m_all = false;
+        m_order = m_sources.products.orderedProducts();
+        QHash<QUuid, Kept> kept;
+        std::vector<ProductGrid::Card> cards;
+        cards.reserve(m_order.size());
+        for (const Product& product : m_order) {
+            Kept k;
+            k.product = product;
+            k.card = ProductGrid::card(product, m_readings);
+            keepReadings(k);
+            cards.push_back(k.card);
+            kept.insert(product.id, std::move(k));
+        }
+        m_made = qsizetype(cards.size());
+        m_kept = std::move(kept);
+        if (cards == m_cards)
+            return false;
+        m_cards = std::move(cards);
+        return true;
+    }
+
+    if (tasksChanged) {
+        // The grouping is made once per change of the backlog; a product is made again only
+        // when its own list of tasks differs.
+        const ProductLookups lookups(m_model);
+        QSet<QString> touched;
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            const std::vector<const BacklogTask*> now = lookups.storedTasksOfProduct(it->product);
+            if (std::equal(now.begin(), now.end(), it->tasks.begin(), it->tasks.end(),
+                           [](const BacklogTask* a, const BacklogTask& b) { return *a == b; }))
+                continue;
+            std::vector<BacklogTask> copied;
+            copied.reserve(now.size());
+            for (const BacklogTask* task : now)
+                copied.push_back(*task);
+            touched.unite(changedTaskSlugs(it->tasks, copied));
+            dirty.insert(it.key());
+        }
+        if (!touched.isEmpty()) {
+            for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
+                if (it->slugs.intersects(touched))
+                    dirty.insert(it.key());
+        }
+    }
+    dirty.unite(m_followers);
+    bool changed = false;
+    for (ProductGrid::Card& card : m_cards) {
+        if (!dirty.contains(card.id))
+            continue;
+        const auto it = m_kept.find(card.id);
+        if (it == m_kept.end())
+            continue;
+        it->card = ProductGrid::card(it->product, m_readings);
+        keepReadings(*it);
+        ++m_made;
+        if (it->card != card) {
+            card = it->card;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace orvane

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/product/Product.h"
+#include "model/snapshot/EngineInstance.h"
+#include "model/work/BacklogTask.h"
+#include "products/grid/ProductGrid.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <vector>
+
+namespace orvane {
+
+class AppModel;
+class AutomationStore;
+class BacklogStore;
+class ConversationStore;
+class ProductsStore;
+class ProjectsStore;
+class WorkItemStore;
+struct SupervisorSnapshot;
+
+// The grid's cards kept from one refresh to the next. A card is made again (ProductGrid::card
+// over the readings) only when what it was made from changed: its product, its tasks, the
+// engine instances its tasks and folders are run by, its chats, or the automations and work
+// items. A refresh after a change of one task makes the cards of that task's products (and of
+// those whose tasks share its work folder); one that changed nothing makes none. A product
+// with automation runs or work items follows the whole snapshot (their states read chats and
+// streams through other areas): its card is made on every refresh. Main thread.
+class ProductGridCards final : public QObject {
+    Q_OBJECT
+public:
+    // What the cards are made from, as the model holds it.
+    struct Sources {
+        const BacklogStore& backlog;
+        const ProductsStore& products;
+        const ProjectsStore& projects;
+        const ConversationStore& conversations;
+        const AutomationStore& automations;
+        const WorkItemStore& workItems;
+        const SupervisorSnapshot& snapshot;
+    };
+
+    // `model`, `sources` and `readings` outlive the cards; `model` is only handed to the lookups.
+    ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
+
+    // Brings the cards up to date; true when any card, or their order, changed.
+    bool refresh();
+    // The cards of the last refresh in display order, as ProductGrid::cards would make them.
+    [[nodiscard]] const std::vector<ProductGrid::Card>& cards() const { return m_cards; }
+    // How many cards the last refresh made again.
+    [[nodiscard]] qsizetype madeLastTime() const { return m_made; }
+
+private:
+    // What one card was made from.
+    struct Kept {
+        ProductGrid::Card card;
+        Product product;
+        std::vector<BacklogTask> tasks;
+        // The instance names and run ids whose instances its tasks and folders are run by.
+        QSet<QString> slugs;
+        QSet<QString> runIDs;
+    };
+
+    // Marks every card whose product's chats changed.
+    void chatsChanged(const QUuid& chatID);
+    // The products whose reading of the snapshot changed from the last one seen.
+    void markSnapshotChanges(QSet<QUuid>& dirty);
+    // The work folders' instance names of tasks that differ between the two lists.
+    [[nodiscard]] QSet<QString> changedTaskSlugs(const std::vector<BacklogTask>& before,
+                                                 const std::vector<BacklogTask>& after) const;
+    void keepReadings(Kept& kept) const;
+    void rebuildFollowers();
+
+    const AppModel& m_model;
+    Sources m_sources;
+    const ProductGridReadings& m_readings;
+    std::vector<ProductGrid::Card> m_cards;
+    QHash<QUuid, Kept> m_kept;
+    std::vector<Product> m_order;
+    std::vector<SupervisorInstance> m_instances;
+    quint64 m_grouping = 0;
+    quint64 m_products = 0;
+    quint64 m_projects = 0;
+    bool m_all = true;
+    bool m_followersStale = true;
+    QSet<QUuid> m_dirty;
+    // Products with automation runs or work items.
+    QSet<QUuid> m_followers;
+    qsizetype m_made = 0;
+};
+
+} // namespace orvane

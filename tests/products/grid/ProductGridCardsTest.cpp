@@ -1,0 +1,191 @@
+#include "products/grid/ProductGridCards.h"
+
+#include "ProductsTestSupport.h"
+#include "engine/files/InstanceNames.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvane::test {
+namespace gridcardstest {
+
+ProductGridCards::Sources sourcesOf(const AppModel& m)
+{
+    return {m.backlog(), m.products(), m.projects(), m.conversations(), m.automations(), m.workItems(), m.snapshot()};
+}
+
+// Two products, each with a project, and a task at work in a folder of its own beside each.
+struct Busy {
+    ProductsFixture f;
+    Project app;
+    Project site;
+    Product alpha;
+    Product beta;
+    QString runFolder;
+    std::unique_ptr<ModelGridReadings> readings;
+
+    Busy()
+        : f(QStringLiteral("grid-cards"))
+        , app(f.project(QStringLiteral("app")))
+        , site(f.project(QStringLiteral("site")))
+        , alpha(f.product(QStringLiteral("Alpha"), {ProductsFixture::resource(app)}))
+        , beta(f.product(QStringLiteral("Beta"), {ProductsFixture::resource(site)}))
+        , runFolder(QDir(f.folders).filePath(QStringLiteral("run")))
+        , readings(ModelGridReadings::withProductStatus(*f.model))
+    {
+        QDir().mkpath(runFolder);
+        for (const auto& [title, state] : {std::pair{"review", TaskState::Review}, std::pair{"merged", TaskState::Merged},
+                                           std::pair{"planned", TaskState::Ready}}) {
+            BacklogTask task = f.task(QString::fromUtf8(title), state);
+            task.projectID = app.id;
+            f.add(task);
+        }
+        BacklogTask running = f.task(QStringLiteral("running"), TaskState::Executing);
+        running.productID = beta.id;
+        running.projectPath = runFolder;
+        running.dispatchedAt = kNow.addSecs(-600);
+        f.add(running);
+    }
+
+    [[nodiscard]] BacklogTask taskTitled(const QString& title) const
+    {
+        for (const BacklogTask& task : f.model->backlog().tasks())
+            if (task.title == title)
+                return task;
+        ADD_FAILURE() << "no task " << title.toStdString();
+        return {};
+    }
+
+    void instanceInRunFolder(bool asking)
+    {
+        SupervisorInstance instance;
+        instance.slug = InstanceNames::instanceName(runFolder);
+        instance.projectPath = runFolder;
+        instance.watchdogAlive = true;
+        instance.workerStatus = QStringLiteral("busy");
+        if (asking) {
+            PendingUserQuestion question;
+            question.questions.push_back({QStringLiteral("Which one?"), std::nullopt, {}, false, std::nullopt});
+            instance.pendingQuestion = question;
+        }
+        SupervisorSnapshot snapshot;
+        snapshot.instances.push_back(instance);
+        f.model->setSnapshot(snapshot);
+    }
+};
+
+// After every kind of change the kept cards are the cards made afresh, and only the cards of
+// the products the change touched were made again.
+TEST(ProductGridCards, KeptCardsMatchFreshOnesAfterEveryKindOfChange)
+{
+    Busy b;
+    BacklogStore& backlog = b.f.model->backlog();
+    ProductGridCards cards(*b.f.model, sourcesOf(*b.f.model), *b.readings);
+    ASSERT_TRUE(cards.refresh());
+    EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
+    EXPECT_EQ(cards.madeLastTime(), 2);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        // How many cards at most the refresh may make again.
+        qsizetype made;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, 0},
+        {"a task added", [&] {
+             BacklogTask task = b.f.task(QStringLiteral("added"), TaskState::Review);
+             task.productID = b.alpha.id;
+             b.f.add(task);
+         }, 1},
+        {"a state changes", [&] { backlog.setState(b.taskTitled(QStringLiteral("planned")).id, TaskState::Closed); }, 1},
+        {"runs end together", [&] {
+             BacklogTask a = b.taskTitled(QStringLiteral("review"));
+             a.state = TaskState::Approved;
+             BacklogTask r = b.taskTitled(QStringLiteral("running"));
+             r.state = TaskState::Failed;
+             backlog.update(std::vector<BacklogTask>{a, r});
+         }, 2},
+        {"a task moves to the other product", [&] {
+             BacklogTask t = b.taskTitled(QStringLiteral("added"));
+             t.productID = b.beta.id;
+             backlog.update(t);
+         }, 2},
+        {"a task goes", [&] { backlog.remove(b.taskTitled(QStringLiteral("merged")).id); }, 1},
+        {"the run is at work again", [&] { backlog.setState(b.taskTitled(QStringLiteral("running")).id, TaskState::Executing); }, 1},
+        {"its instance asks a question", [&] { b.instanceInRunFolder(true); }, 1},
+        {"an instance nobody reads", [&] {
+             SupervisorSnapshot snapshot = b.f.model->snapshot();
+             SupervisorInstance other;
+             other.slug = QStringLiteral("elsewhere-0123456789ab");
+             other.watchdogAlive = true;
+             snapshot.instances.push_back(other);
+             b.f.model->setSnapshot(snapshot);
+         }, 0},
+        {"the question is answered", [&] { b.instanceInRunFolder(false); }, 1},
+        {"a question in Alpha's chat", [&] {
+             ConversationEntry entry;
+             entry.id = QUuid::createUuid();
+             entry.productID = b.alpha.id;
+             entry.chatID = b.f.model->conversations().createChat(b.alpha.id).id;
+             entry.kind = ConversationEntry::Kind::Question;
+             entry.taskID = b.taskTitled(QStringLiteral("planned")).id;
+             entry.at = kNow;
+             b.f.model->conversations().append(entry);
+         }, 1},
+        {"a product renamed", [&] { b.f.model->products().renameProduct(b.beta.id, QStringLiteral("Gamma")); }, 2},
+        {"Alpha takes the run's folder", [&] {
+             const Project run = b.f.model->projects().addProject(b.runFolder);
+             b.f.model->products().addResource(ProductsFixture::resource(run), b.alpha.id);
+         }, 2},
+        {"Beta is removed", [&] { b.f.model->products().removeProduct(b.beta.id, kNow); }, 1},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const std::vector<ProductGrid::Card> before = cards.cards();
+        const bool changed = cards.refresh();
+        EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings)) << change.name;
+        EXPECT_EQ(changed, cards.cards() != before) << change.name;
+        EXPECT_LE(cards.madeLastTime(), change.made) << change.name;
+    }
+}
+
+// A question of a blocked task in the product's chat shows on the card at the next refresh,
+// though no store the grid refreshes on changed: the chat marks the card.
+TEST(ProductGridCards, AChatsQuestionReachesTheCard)
+{
+    Busy b;
+    ProductGridCards cards(*b.f.model, sourcesOf(*b.f.model), *b.readings);
+    cards.refresh();
+    const auto betaCard = [&] {
+        for (const ProductGrid::Card& card : cards.cards())
+            if (card.id == b.beta.id)
+                return card;
+        return ProductGrid::Card{};
+    };
+    b.f.model->backlog().setState(b.taskTitled(QStringLiteral("running")).id, TaskState::Blocked);
+    cards.refresh();
+    EXPECT_EQ(betaCard().status.words, ProductGrid::Words::NeedsALook);
+    EXPECT_FALSE(cards.refresh());
+    EXPECT_EQ(cards.madeLastTime(), 0);
+
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = b.beta.id;
+    entry.chatID = b.f.model->conversations().createChat(b.beta.id).id;
+    entry.kind = ConversationEntry::Kind::Question;
+    entry.taskID = b.taskTitled(QStringLiteral("running")).id;
+    entry.at = kNow;
+    b.f.model->conversations().append(entry);
+    EXPECT_TRUE(cards.refresh());
+    EXPECT_EQ(betaCard().status.words, ProductGrid::Words::NeedsAnswer);
+    EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
+}
+
+} // namespace gridcardstest
+} // namespace orvane::test
