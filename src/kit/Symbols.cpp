@@ -506,25 +506,6 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         star(QPointF(s.right() - side * 0.12, s.top() + side * 0.62), side * 0.1);
         break;
     }
-    case Symbol::CheckmarkShield: {
-        pen.setWidthF(std::max(1.0, side * 0.09));
-        painter.setPen(pen);
-        QPainterPath shield;
-        shield.moveTo(s.center().x(), s.top() + side * 0.06);
-        shield.lineTo(s.right() - side * 0.14, s.top() + side * 0.2);
-        shield.cubicTo(QPointF(s.right() - side * 0.14, s.top() + side * 0.62), QPointF(s.right() - side * 0.3, s.bottom() - side * 0.14),
-                       QPointF(s.center().x(), s.bottom() - side * 0.04));
-        shield.cubicTo(QPointF(s.left() + side * 0.3, s.bottom() - side * 0.14), QPointF(s.left() + side * 0.14, s.top() + side * 0.62),
-                       QPointF(s.left() + side * 0.14, s.top() + side * 0.2));
-        shield.closeSubpath();
-        painter.drawPath(shield);
-        QPainterPath tick;
-        tick.moveTo(s.left() + side * 0.34, s.top() + side * 0.5);
-        tick.lineTo(s.left() + side * 0.46, s.top() + side * 0.62);
-        tick.lineTo(s.right() - side * 0.32, s.top() + side * 0.38);
-        painter.drawPath(tick);
-        break;
-    }
     case Symbol::ArrowTriangleBranch: {
         painter.setPen(pen);
         const QPointF fork(s.center().x(), s.top() + side * 0.5);

@@ -59,7 +59,6 @@ enum class Symbol {
     DocTextMagnifyingGlass,
     PersonCropSquare,
     WandAndStars,
-    CheckmarkShield,
     ArrowTriangleBranch,
     TrayAndArrowUp,
     Clock,

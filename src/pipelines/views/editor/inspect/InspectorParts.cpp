@@ -1,6 +1,7 @@
 #include "pipelines/views/editor/inspect/InspectorParts.h"
 
 #include "pipelines/editor/inspect/ChecksReading.h"
+#include "pipelines/views/editor/palette/ModuleCategoryMark.h"
 #include "pipelines/views/sharing/SharingLabels.h"
 
 #include <QAbstractScrollArea>
@@ -101,9 +102,7 @@ void retire(QWidget* part)
 
 std::optional<kit::Symbol> categorySymbol(const QString& category)
 {
-    if (category == QLatin1StringView("gate"))
-        return kit::Symbol::CheckmarkShield;
-    return std::nullopt;
+    return moduleCategorySymbol(category);
 }
 
 } // namespace orvane::inspectorparts

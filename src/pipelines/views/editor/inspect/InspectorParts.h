@@ -40,7 +40,7 @@ namespace inspectorparts {
 // Takes a rebuilt part off the screen at once and deletes it once the event that caused the
 // rebuild is over: that may be a click on one of its own buttons.
 void retire(QWidget* part);
-// The symbol of a module category; none where the kit draws none.
+// The symbol of a module category, as the palette and the step cards show it.
 [[nodiscard]] std::optional<kit::Symbol> categorySymbol(const QString& category);
 
 } // namespace inspectorparts
