@@ -158,10 +158,18 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         }
     }
 
+    // Every chat the entries went to is stamped in one change of the list.
     const QDateTime at = stampNow();
+    Chats chats = m_chats;
     bool stamped = false;
-    for (const QUuid& chatID : touched)
-        stamped = editChat(chatID, [&](Chat& c) { stamp(c, at); }) || stamped;
+    for (const QUuid& chatID : touched) {
+        const qsizetype index = chatIndex(chatID);
+        if (index < 0)
+            continue;
+        stamp(chats[index], at);
+        stamped = true;
+    }
+    setChats(std::move(chats));
     if (stamped)
         saveChats();
     // The user's own words are not left to the coalescing window: the journal has them

@@ -104,7 +104,7 @@ TEST_F(ConversationStoreChatsTest, CurrentChatRemembersTheFallbackOrMakesANewCha
 
 // Entries that name no chat go to their product's current chat as currentChat finds it; the
 // chats missing for them are made in one change of the list and of the open chats, before the
-// entries are told.
+// entries are told, and the chats they went to are stamped in one change too.
 TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentChatsInOneChange)
 {
     const QUuid productC = uuid(0xC00), productD = uuid(0xD00);
@@ -148,9 +148,14 @@ TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentC
     EXPECT_EQ(store->openChatIDs().value(productC), remembered);
     EXPECT_EQ(store->openChatIDs().value(productD), madeD.first().id);
     EXPECT_EQ(store->chats().size(), 5);
-    // Two chats made, one change of each list before the entries were told.
+    // Two chats made, one change of each list before the entries were told; then one more of
+    // the chats stamping the five the entries went to (a later time stays), and the one of
+    // chats.json merged in as it is written.
     ASSERT_FALSE(atEntries.empty());
     EXPECT_EQ(atEntries.front(), (std::pair<qsizetype, qsizetype>{1, 1}));
+    EXPECT_EQ(chatsChanged.count(), 3);
+    for (const Chat& chat : store->chats())
+        EXPECT_EQ(chat.updatedAt, chat.id == other ? utc("2025-03-02T09:00:00Z") : clock) << chat.id.toString().toStdString();
 }
 
 TEST_F(ConversationStoreChatsTest, AnOpenAutomationChatIsLeftForTheFirstOrdinaryChat)
