@@ -83,19 +83,35 @@ std::optional<QUuid> ConversationStore::shownChatID(const QUuid& productID) cons
 
 Chat ConversationStore::currentChat(const QUuid& productID)
 {
-    const auto remembered = m_openChatID.constFind(productID);
-    if (remembered != m_openChatID.constEnd() && chatIsOpenable(*remembered))
-        return *chat(*remembered);
-    const Chats ordinary = chatsOfProduct(productID, IncludeAutomation::No);
-    if (!ordinary.isEmpty()) {
-        setOpenChat(ordinary.first().id, productID);
-        return ordinary.first();
-    }
-    Chat made = createChat(productID);
+    return currentChats({productID}).value(productID);
+}
+
+QHash<QUuid, Chat> ConversationStore::currentChats(const QList<QUuid>& productIDs)
+{
+    QHash<QUuid, Chat> current;
+    Chats chats = m_chats;
     auto open = m_openChatID;
-    open.insert(productID, made.id);
+    auto viewing = m_viewingArchivedID;
+    for (const QUuid& productID : productIDs) {
+        if (current.contains(productID))
+            continue;
+        const auto remembered = m_openChatID.constFind(productID);
+        if (remembered != m_openChatID.constEnd() && chatIsOpenable(*remembered)) {
+            current.insert(productID, *chat(*remembered));
+            continue;
+        }
+        const Chats ordinary = chatsOfProduct(productID, IncludeAutomation::No);
+        const Chat opened = ordinary.isEmpty() ? newChat(productID) : ordinary.first();
+        if (ordinary.isEmpty())
+            chats.append(opened);
+        open.insert(productID, opened.id);
+        viewing.remove(productID);
+        current.insert(productID, opened);
+    }
+    setChats(std::move(chats));
     setOpenChatIDs(std::move(open));
-    return made;
+    setViewingArchivedIDs(std::move(viewing));
+    return current;
 }
 
 Chat ConversationStore::resolveChat(const QUuid& chatID, const QUuid& productID)
@@ -123,7 +139,7 @@ Chat ConversationStore::resolveChat(const QUuid& chatID, const QUuid& productID)
     return made;
 }
 
-Chat ConversationStore::createChat(const QUuid& productID)
+Chat ConversationStore::newChat(const QUuid& productID) const
 {
     Chat made;
     made.id = QUuid::createUuid();
@@ -131,6 +147,12 @@ Chat ConversationStore::createChat(const QUuid& productID)
     made.title = uiText("New chat");
     made.createdAt = stampNow();
     made.updatedAt = made.createdAt;
+    return made;
+}
+
+Chat ConversationStore::createChat(const QUuid& productID)
+{
+    const Chat made = newChat(productID);
     Chats next = m_chats;
     next.append(made);
     setChats(std::move(next));

@@ -77,6 +77,16 @@ bool ConversationStore::hasTaskEntry(const QUuid& productID, const QUuid& taskID
     return m_taskEntries.contains(TaskEntryKey{productID, taskID, kind});
 }
 
+ConversationStore::Entries ConversationStore::taskEntries(const QUuid& taskID, ConversationEntry::Kind kind) const
+{
+    Entries list;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->kind == kind && entry->taskID == taskID)
+            list.append(*entry);
+    }
+    return list;
+}
+
 std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -107,9 +117,19 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
     // Grown geometrically: reserving the exact size would move every entry on every append.
     if (m_entries.capacity() < m_entries.size() + entries.size())
         m_entries.reserve(std::max(m_entries.size() + entries.size(), 2 * m_entries.capacity()));
-    for (ConversationEntry& entry : entries) {
+    // Entries that name no chat go to their product's current chat, every missing one made
+    // in one change before the entries join.
+    QList<QUuid> unplaced;
+    for (const ConversationEntry& entry : entries)
         if (!entry.chatID)
-            entry.chatID = currentChat(entry.productID).id;
+            unplaced.append(entry.productID);
+    if (!unplaced.isEmpty()) {
+        const QHash<QUuid, Chat> current = currentChats(unplaced);
+        for (ConversationEntry& entry : entries)
+            if (!entry.chatID)
+                entry.chatID = current.value(entry.productID).id;
+    }
+    for (ConversationEntry& entry : entries) {
         const QUuid chatID = *entry.chatID;
         if (std::find(touched.begin(), touched.end(), chatID) == touched.end())
             touched.push_back(chatID);
@@ -138,10 +158,18 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         }
     }
 
+    // Every chat the entries went to is stamped in one change of the list.
     const QDateTime at = stampNow();
+    Chats chats = m_chats;
     bool stamped = false;
-    for (const QUuid& chatID : touched)
-        stamped = editChat(chatID, [&](Chat& c) { stamp(c, at); }) || stamped;
+    for (const QUuid& chatID : touched) {
+        const qsizetype index = chatIndex(chatID);
+        if (index < 0)
+            continue;
+        stamp(chats[index], at);
+        stamped = true;
+    }
+    setChats(std::move(chats));
     if (stamped)
         saveChats();
     // The user's own words are not left to the coalescing window: the journal has them

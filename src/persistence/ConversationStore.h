@@ -162,6 +162,8 @@ public:
     // kept on every change, not by a walk (the products grid asks it for every open task).
     [[nodiscard]] bool hasTaskEntry(const QUuid& productID, const QUuid& taskID, ConversationEntry::Kind kind) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
+    // The entries of that kind and task, in stored order; only those are copied.
+    [[nodiscard]] Entries taskEntries(const QUuid& taskID, ConversationEntry::Kind kind) const;
 
     // Places the entry in its chat (the product's current chat when it names none),
     // appends it, records a first user message, touches the chat and saves both files.
@@ -403,6 +405,10 @@ private:
     static void stamp(Chat& chat, const QDateTime& at);
     // The chat exists and is not archived.
     [[nodiscard]] bool chatIsOpenable(const std::optional<QUuid>& chatID) const;
+    // currentChat for each product, as one change of the chat list and of the open chats:
+    // a poll that posts into many products without a chat rebuilds their rows once.
+    QHash<QUuid, Chat> currentChats(const QList<QUuid>& productIDs);
+    [[nodiscard]] Chat newChat(const QUuid& productID) const;
 
     Clock m_now;
     CoalescedWrites* m_writer;

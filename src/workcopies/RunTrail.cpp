@@ -50,12 +50,9 @@ bool RunTrail::taskNeedsYou(const BacklogTask& task) const
     if (m_neighbours.hasPendingQuestion(task))
         return true;
     if (m_model) {
-        if (const auto productID = productOf(task)) {
-            for (const ConversationEntry& entry : m_model->conversations().entriesOfProduct(*productID)) {
-                if (entry.kind == ConversationEntry::Kind::Question && entry.taskID == task.id)
-                    return true;
-            }
-        }
+        const auto productID = productOf(task);
+        if (productID && m_model->conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question))
+            return true;
     }
     return task.externalBlocker && !task.externalBlocker->trimmed().isEmpty();
 }

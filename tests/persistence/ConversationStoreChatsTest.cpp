@@ -102,6 +102,62 @@ TEST_F(ConversationStoreChatsTest, CurrentChatRemembersTheFallbackOrMakesANewCha
     EXPECT_EQ(store->chats().size(), 2);
 }
 
+// Entries that name no chat go to their product's current chat as currentChat finds it; the
+// chats missing for them are made in one change of the list and of the open chats, before the
+// entries are told, and the chats they went to are stamped in one change too.
+TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentChatsInOneChange)
+{
+    const QUuid productC = uuid(0xC00), productD = uuid(0xD00);
+    const QUuid fallback = uuid(1), remembered = uuid(2), other = uuid(3);
+    openWith({chatJson(fallback, productB, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+              chatJson(remembered, productC, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+              chatJson(other, productC, "2025-03-02T09:00:00Z", "2025-03-02T09:00:00Z")});
+    store->setOpenChat(remembered, productC);
+    QSignalSpy chatsChanged(store.get(), &ConversationStore::chatsChanged);
+    QSignalSpy openChanged(store.get(), &ConversationStore::openChatIDChanged);
+    std::vector<std::pair<qsizetype, qsizetype>> atEntries;
+    QObject::connect(store.get(), &ConversationStore::chatEntriesChanged, store.get(),
+                     [&] { atEntries.emplace_back(chatsChanged.count(), openChanged.count()); });
+    const auto card = [](int n, const QUuid& product, const std::optional<QUuid>& chat = std::nullopt) {
+        ConversationEntry e;
+        e.id = uuid(n);
+        e.productID = product;
+        e.chatID = chat;
+        e.kind = ConversationEntry::Kind::Report;
+        e.at = utc("2025-03-01T11:00:00Z");
+        e.text = QStringLiteral("done");
+        return e;
+    };
+    store->appendAll({card(10, productA), card(11, productB), card(12, productA), card(13, productC),
+                      card(14, productC, other), card(15, productD)});
+
+    const auto chatOf = [&](int n) { return store->entry(uuid(n))->chatID.value_or(QUuid()); };
+    const QList<Chat> madeA = store->chatsOfProduct(productA, Include::No);
+    const QList<Chat> madeD = store->chatsOfProduct(productD, Include::No);
+    ASSERT_EQ(madeA.size(), 1);
+    ASSERT_EQ(madeD.size(), 1);
+    EXPECT_EQ(madeA.first().title, uiText("New chat"));
+    EXPECT_EQ(chatOf(10), madeA.first().id);
+    EXPECT_EQ(chatOf(12), madeA.first().id);
+    EXPECT_EQ(chatOf(11), fallback);
+    EXPECT_EQ(chatOf(13), remembered);
+    EXPECT_EQ(chatOf(14), other);
+    EXPECT_EQ(chatOf(15), madeD.first().id);
+    EXPECT_EQ(store->openChatIDs().value(productA), madeA.first().id);
+    EXPECT_EQ(store->openChatIDs().value(productB), fallback);
+    EXPECT_EQ(store->openChatIDs().value(productC), remembered);
+    EXPECT_EQ(store->openChatIDs().value(productD), madeD.first().id);
+    EXPECT_EQ(store->chats().size(), 5);
+    // Two chats made, one change of each list before the entries were told; then one more of
+    // the chats stamping the five the entries went to (a later time stays), and the one of
+    // chats.json merged in as it is written.
+    ASSERT_FALSE(atEntries.empty());
+    EXPECT_EQ(atEntries.front(), (std::pair<qsizetype, qsizetype>{1, 1}));
+    EXPECT_EQ(chatsChanged.count(), 3);
+    for (const Chat& chat : store->chats())
+        EXPECT_EQ(chat.updatedAt, chat.id == other ? utc("2025-03-02T09:00:00Z") : clock) << chat.id.toString().toStdString();
+}
+
 TEST_F(ConversationStoreChatsTest, AnOpenAutomationChatIsLeftForTheFirstOrdinaryChat)
 {
     const QUuid ordinary = uuid(1), runChat = uuid(3);

@@ -352,7 +352,8 @@ TEST_F(ConversationStoreEntriesTest, ChatAnswersAgreeWithAWalkAfterEveryChange)
 }
 
 // Whether a task has an entry of a kind in a product's entries is kept as counts; after any
-// change it answers as a walk of the product's entries does.
+// change it answers as a walk of the product's entries does, and a task's entries of a kind
+// are those of a walk of all entries, in stored order.
 TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
 {
     const QUuid taskOne = uuid(301);
@@ -397,9 +398,23 @@ TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
         {"a task's entries detached", [&] { store->detachTaskEntries(taskThree, productB); }},
         {"the last question of the task removed", [&] { store->removeEntry(uuid(51)); }},
     };
+    const auto walkAll = [&](const QUuid& task, Kind kind) {
+        QList<QUuid> ids;
+        for (const ConversationEntry& e : store->entries())
+            if (e.kind == kind && e.taskID == task)
+                ids.append(e.id);
+        return ids;
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
+        for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
+            for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {
+                QList<QUuid> ids;
+                for (const ConversationEntry& e : store->taskEntries(task, kind))
+                    ids.append(e.id);
+                EXPECT_EQ(ids, walkAll(task, kind));
+            }
         for (const QUuid& product : {productA, productB, uuid(98)})
             for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
                 for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {

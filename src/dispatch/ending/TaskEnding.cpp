@@ -48,25 +48,41 @@ std::optional<QString> endWord(const BacklogTask& task, const SupervisorInstance
     return instance.doneResult;
 }
 
-// The instance of the task's run, finished or not: by its bound run, else the instance named
-// after its work folder.
-const SupervisorInstance* runInstance(const SupervisorSnapshot& snapshot, const BacklogTask& task)
-{
-    if (task.boundRunID && !task.boundRunID->isEmpty()) {
-        for (const SupervisorInstance& instance : snapshot.instances)
-            if (instance.runID == task.boundRunID)
-                return &instance;
-        return nullptr;
+// The instances of one snapshot by run and by name, the first of each as a walk of the list
+// would find it: a poll looks each task at work up once, whatever the number of instances.
+class InstanceIndex {
+public:
+    InstanceIndex(const SupervisorSnapshot& snapshot, QHash<QString, QString>& names)
+        : m_names(names)
+    {
+        for (const SupervisorInstance& instance : snapshot.instances) {
+            if (instance.runID && !m_byRun.contains(*instance.runID))
+                m_byRun.insert(*instance.runID, &instance);
+            if (!m_bySlug.contains(instance.slug))
+                m_bySlug.insert(instance.slug, &instance);
+        }
     }
-    const QString folder = EngineInstanceViews::workFolder(task);
-    if (folder.isEmpty())
-        return nullptr;
-    const QString name = InstanceNames::instanceName(folder);
-    for (const SupervisorInstance& instance : snapshot.instances)
-        if (instance.slug == name)
-            return &instance;
-    return nullptr;
-}
+
+    // The instance of the task's run, finished or not: by its bound run, else the instance
+    // named after its work folder.
+    [[nodiscard]] const SupervisorInstance* runInstance(const BacklogTask& task) const
+    {
+        if (task.boundRunID && !task.boundRunID->isEmpty())
+            return m_byRun.value(*task.boundRunID, nullptr);
+        const QString folder = EngineInstanceViews::workFolder(task);
+        if (folder.isEmpty())
+            return nullptr;
+        auto name = m_names.constFind(folder);
+        if (name == m_names.constEnd())
+            name = m_names.insert(folder, InstanceNames::instanceName(folder));
+        return m_bySlug.value(*name, nullptr);
+    }
+
+private:
+    QHash<QString, QString>& m_names;
+    QHash<QString, const SupervisorInstance*> m_byRun;
+    QHash<QString, const SupervisorInstance*> m_bySlug;
+};
 
 } // namespace taskending
 
@@ -105,9 +121,13 @@ void TaskEnding::apply()
         return;
     AppModel& model = *m_model;
     std::vector<BacklogTask> ended;
+    const taskending::InstanceIndex instances(model.snapshot(), m_instanceNames);
     // The list is only read here: the changes go in together below.
     for (const BacklogTask& task : model.backlog().tasks()) {
-        const SupervisorInstance* instance = taskending::runInstance(model.snapshot(), task);
+        // Only a task at work can end (endingFor), so no other is looked up.
+        if (!taskending::atWork(task))
+            continue;
+        const SupervisorInstance* instance = instances.runInstance(task);
         if (!instance)
             continue;
         const std::optional<Ending> ending = endingFor(task, *instance);

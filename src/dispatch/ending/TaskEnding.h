@@ -2,6 +2,7 @@
 
 #include "model/work/BacklogTask.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,9 @@ public:
 private:
     QPointer<AppModel> m_model;
     Ended m_ended;
+    // The engine's instance name of each work folder met, kept: naming walks the folder's
+    // characters, and a poll meets the same folders again.
+    QHash<QString, QString> m_instanceNames;
 };
 
 } // namespace orvane

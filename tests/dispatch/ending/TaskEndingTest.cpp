@@ -119,6 +119,58 @@ TEST(TaskEnding, ASnapshotWithTheEndedRunMovesTheTaskOnceAndTellsIt)
     EXPECT_EQ(model.model->backlog().task(task.id)->state, TaskState::Review);
 }
 
+// Each task meets the instance a walk of the snapshot finds first: its bound run's, else the
+// first named after its work folder; a bound run the snapshot lacks ends nothing.
+TEST(TaskEnding, EachTaskMeetsTheFirstInstanceOfItsRunOrFolder)
+{
+    review::ReviewModel model(u("ending-lookup"));
+    const auto instanceOf = [](const QString& folder, const QString& run, const std::optional<QString>& word) {
+        SupervisorInstance instance = ended(word);
+        instance.projectPath = folder;
+        instance.slug = InstanceNames::instanceName(folder);
+        instance.runID = run;
+        return instance;
+    };
+    const auto taskIn = [](const QString& folder, const std::optional<QString>& run, TaskState state = TaskState::Executing) {
+        BacklogTask task = atWork(state);
+        task.projectPath = folder;
+        task.boundRunID = run;
+        return task;
+    };
+    const BacklogTask boundToSecond = taskIn(u("/work/a"), u("run-a2"));
+    const BacklogTask firstOfFolder = taskIn(u("/work/b"), std::nullopt);
+    const BacklogTask runGone = taskIn(u("/work/c"), u("run-c9"));
+    const BacklogTask inReview = taskIn(u("/work/d"), std::nullopt, TaskState::Review);
+    const BacklogTask unbound = taskIn(u("/work/e"), std::nullopt);
+    for (const BacklogTask& task : {boundToSecond, firstOfFolder, runGone, inReview, unbound})
+        model.model->backlog().add(task);
+    SupervisorSnapshot snapshot;
+    snapshot.instances = {instanceOf(u("/work/a"), u("run-a1"), u("passed")),
+                          instanceOf(u("/work/a"), u("run-a2"), u("failed")),
+                          instanceOf(u("/work/b"), u("run-b1"), std::nullopt),
+                          instanceOf(u("/work/b"), u("run-b2"), u("passed")),
+                          instanceOf(u("/work/c"), u("run-c1"), u("passed")),
+                          instanceOf(u("/work/d"), u("run-d1"), u("failed")),
+                          instanceOf(u("/work/e"), u("run-e1"), u("needs-user"))};
+    std::vector<QUuid> told;
+    TaskEnding ending(*model.model, [&](const std::vector<BacklogTask>& ended) {
+        for (const BacklogTask& t : ended)
+            told.push_back(t.id);
+    });
+    QObject::connect(model.model.get(), &AppModel::snapshotChanged, &ending, &TaskEnding::apply);
+    model.model->setSnapshot(snapshot);
+
+    const auto stateOf = [&](const BacklogTask& task) { return model.model->backlog().task(task.id)->state; };
+    EXPECT_EQ(stateOf(boundToSecond), TaskState::Failed);
+    EXPECT_EQ(stateOf(firstOfFolder), TaskState::Executing);
+    EXPECT_EQ(stateOf(runGone), TaskState::Executing);
+    EXPECT_EQ(stateOf(inReview), TaskState::Review);
+    EXPECT_EQ(stateOf(unbound), TaskState::Blocked);
+    EXPECT_EQ(model.model->backlog().task(unbound.id)->boundRunID, u("run-e1"));
+    // In backlog order: the newest first.
+    EXPECT_EQ(told, (std::vector<QUuid>{unbound.id, boundToSecond.id}));
+}
+
 // A poll that ends many runs writes the backlog once, and the file then holds every end.
 TEST(TaskEnding, APollEndingManyRunsWritesTheBacklogOnce)
 {

@@ -321,7 +321,8 @@ public:
         // Whether the task waits on the user is the question flow's to say; its instance tells the rest.
         const WorkState state = WorkProgress::taskState(task, instance, false, m_model.now());
         return {ExplainRows::taskFinished(state),
-                ExplainRows::taskContext(task, instance, state, manifest, m_model.conversations().entries())};
+                ExplainRows::taskContext(task, instance, state, manifest,
+                                                 m_model.conversations().taskEntries(task.id, ConversationEntry::Kind::Foreman))};
     }
     void watchToolCards(QObject* receiver, std::function<void()> changed) override
     {
