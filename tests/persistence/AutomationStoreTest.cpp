@@ -588,7 +588,7 @@ TEST_F(AutomationStoreTest, StoredFilesOfAnotherVersionLoseNothingWhenSaved)
 
     const auto again = open();
     EXPECT_EQ(again->automations(), store->automations());
-    EXPECT_EQ(again->runs(), store->runs());
+    EXPECT_EQ(again->runs().toVector(), store->runs().toVector());
 }
 
 } // namespace
