@@ -59,10 +59,23 @@ bool AutomationRunList::hasOccurrence(const QUuid& automationID, const QString& 
     return own != m_byAutomation.constEnd() && own->occurrences.contains(occurrence);
 }
 
-std::vector<quint64> AutomationRunList::keysOf(const QUuid& automationID) const
+std::vector<AutomationRunList::Held> AutomationRunList::runsOf(const QUuid& automationID) const
 {
+    std::vector<Held> held;
     const auto own = m_byAutomation.constFind(automationID);
-    return own == m_byAutomation.constEnd() ? std::vector<quint64>{} : own->keys;
+    if (own == m_byAutomation.constEnd())
+        return held;
+    held.reserve(own->keys.size());
+    // Both ascend: each chunk is passed once, however many of its runs are the automation's.
+    std::size_t c = 0;
+    for (const quint64 key : own->keys) {
+        while (m_chunks[c]->keys.back() < key)
+            ++c;
+        const Chunk& chunk = *m_chunks[c];
+        const auto at = std::lower_bound(chunk.keys.begin(), chunk.keys.end(), key);
+        held.push_back({key, &chunk.runs[std::size_t(at - chunk.keys.begin())]});
+    }
+    return held;
 }
 
 void AutomationRunList::append(AutomationRun run)

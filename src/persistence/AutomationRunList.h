@@ -30,7 +30,7 @@ class AutomationRunList final {
     using Chunks = std::vector<std::shared_ptr<Chunk>>;
 
 public:
-    static constexpr std::size_t kChunkRuns = 512;
+    static constexpr std::size_t kChunkRuns = 256;
 
     // Walks the runs of a list of chunks, none empty, in stored order.
     class const_iterator {
@@ -103,8 +103,13 @@ public:
     [[nodiscard]] std::optional<quint64> keyOf(const QUuid& id) const;
     [[nodiscard]] const AutomationRun& at(quint64 key) const;
     [[nodiscard]] bool hasOccurrence(const QUuid& automationID, const QString& occurrence) const;
-    // The keys of the automation's runs, in stored order.
-    [[nodiscard]] std::vector<quint64> keysOf(const QUuid& automationID) const;
+    // A run with its key; the pointer holds until the list next changes.
+    struct Held {
+        quint64 key;
+        const AutomationRun* run;
+    };
+    // The automation's runs in stored order, found in one walk along the chunks.
+    [[nodiscard]] std::vector<Held> runsOf(const QUuid& automationID) const;
 
     void append(AutomationRun run);
     void replace(quint64 key, AutomationRun run);

@@ -153,8 +153,8 @@ std::optional<AutomationRun> AutomationStore::run(const QUuid& id) const
 std::vector<AutomationRun> AutomationStore::runs(const QUuid& automationID) const
 {
     std::vector<AutomationRun> out;
-    for (const quint64 key : m_runs.keysOf(automationID))
-        out.push_back(m_runs.at(key));
+    for (const AutomationRunList::Held& held : m_runs.runsOf(automationID))
+        out.push_back(*held.run);
     std::stable_sort(out.begin(), out.end(), [](const AutomationRun& a, const AutomationRun& b) { return a.createdAt > b.createdAt; });
     return out;
 }
@@ -370,32 +370,40 @@ bool AutomationStore::addRunOnce(const AutomationRun& run)
 QList<QUuid> AutomationStore::pruneRuns(const QUuid& automationID)
 {
     // Only this automation's runs are counted, so only they may go.
-    const std::vector<quint64> own = m_runs.keysOf(automationID);
+    using Held = AutomationRunList::Held;
+    const std::vector<Held> own = m_runs.runsOf(automationID);
     const auto n = static_cast<qsizetype>(own.size());
     if (n <= kRunsPerAutomation)
         return {};
-    const auto at = [this](quint64 key) -> const AutomationRun& { return m_runs.at(key); };
-    std::vector<quint64> candidates;
-    std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
-                 [&](quint64 k) { return AutomationRun::isEnded(at(k).state) && !at(k).needsAttention(); });
-    std::stable_sort(candidates.begin(), candidates.end(), [&](quint64 a, quint64 b) {
-        if (at(a).isQuiet() != at(b).isQuiet())
-            return at(a).isQuiet();
-        return at(a).createdAt < at(b).createdAt;
+    std::vector<Held> candidates;
+    candidates.reserve(own.size());
+    std::copy_if(own.begin(), own.end(), std::back_inserter(candidates), [](const Held& held) {
+        return AutomationRun::isEnded(held.run->state) && !held.run->needsAttention();
     });
     const auto take = std::min<qsizetype>(n - kRunsPerAutomation, static_cast<qsizetype>(candidates.size()));
     if (take <= 0)
         return {};
+    // Quiet runs first, then the oldest; equal ones in stored order. Only the first few are
+    // put in order: at the cap one run goes per run added.
+    std::partial_sort(candidates.begin(), candidates.begin() + take, candidates.end(), [](const Held& a, const Held& b) {
+        if (a.run->isQuiet() != b.run->isQuiet())
+            return a.run->isQuiet();
+        if (a.run->createdAt != b.run->createdAt)
+            return a.run->createdAt < b.run->createdAt;
+        return a.key < b.key;
+    });
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < take; ++i)
-        ids.insert(at(candidates[static_cast<size_t>(i)]).id);
+        ids.insert(candidates[static_cast<size_t>(i)].run->id);
     // A chosen id takes every run of the automation that holds it.
     std::vector<quint64> going;
-    std::copy_if(own.begin(), own.end(), std::back_inserter(going), [&](quint64 k) { return ids.contains(at(k).id); });
     QList<QUuid> removed;
-    for (const quint64 k : going) {
-        if (!removed.contains(at(k).id))
-            removed.append(at(k).id);
+    for (const Held& held : own) {
+        if (!ids.contains(held.run->id))
+            continue;
+        going.push_back(held.key);
+        if (!removed.contains(held.run->id))
+            removed.append(held.run->id);
     }
     m_runs.removeKeys(std::move(going));
     return removed;

@@ -78,8 +78,10 @@ TEST(AutomationRunList, ManyChunksChangedAtRandomReadAsAPlainList)
         std::vector<AutomationRun> own;
         std::copy_if(plain.begin(), plain.end(), std::back_inserter(own), [&](const AutomationRun& r) { return r.automationID == automation; });
         std::vector<AutomationRun> listed;
-        for (const quint64 key : list.keysOf(automation))
-            listed.push_back(list.at(key));
+        for (const AutomationRunList::Held& held : list.runsOf(automation)) {
+            EXPECT_EQ(&list.at(held.key), held.run);
+            listed.push_back(*held.run);
+        }
         EXPECT_EQ(listed, own);
     }
     for (const AutomationRun& gone : atFirst) {
