@@ -5,7 +5,8 @@
 //   one task changed, over the same backlogs;
 // - the icon scans of a start for 50, 200 and 800 products, until products.json holds them;
 // - 500 automation runs arriving one by one over runs files of 2,000, 20,000 and 80,000 runs
-//   of 200 automations (the last at the cap of 400 each, so every new run prunes one);
+//   of 200 automations (the last at the cap of 400 each, so every new run prunes one), and
+//   over files of those sizes whose every automation is at the cap;
 // - the grid's cards over 2,000 tasks with chats of 4,000, 16,000 and 64,000 entries, a few
 //   of them questions of tasks.
 // After the runs a line per family gives the cost at the largest size over the smallest:
@@ -237,24 +238,23 @@ void BM_IconScansOfAStart(benchmark::State& state)
 }
 BENCHMARK(BM_IconScansOfAStart)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
-// 500 runs, each its own call as the tick makes them, over a runs file of `stored` runs of 200
-// automations. Timed: what the main thread pays, the adds and the taking of what the burst's
-// write needs; the write itself, on the writer's queue in the application, is not.
-void BM_RunsArrivingOneByOne(benchmark::State& state)
+// 500 runs, each its own call as the tick makes them, over a runs file of `stored` runs of
+// `automationCount` automations. Timed: what the main thread pays, the adds and the taking of
+// what the burst's write needs; the write itself, on the writer's queue in the application,
+// is not.
+void runsArriving(benchmark::State& state, int stored, int automationCount)
 {
-    constexpr int kAutomations = 200;
     constexpr int kArriving = 500;
-    const int stored = int(state.range(0));
     QTemporaryDir root;
     const QString path = root.path() + QStringLiteral("/automation-runs.json");
     std::vector<QUuid> automations;
-    for (int n = 0; n < kAutomations; ++n)
+    for (int n = 0; n < automationCount; ++n)
         automations.push_back(QUuid::createUuid());
     const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-400);
     const auto makeRun = [&](int n) {
         AutomationRun r;
         r.id = QUuid::createUuid();
-        r.automationID = automations[std::size_t(n % kAutomations)];
+        r.automationID = automations[std::size_t(n % automationCount)];
         r.occurrence = QStringLiteral("slot:%1").arg(n);
         r.createdAt = t0.addSecs(60LL * n);
         r.startedAt = r.createdAt;
@@ -298,7 +298,22 @@ void BM_RunsArrivingOneByOne(benchmark::State& state)
     state.counters["stored"] = stored;
     state.counters["writes/burst"] = double(writes) / double(state.iterations());
 }
+
+// Over 200 automations: the last size at the cap of 400 each, so every new run prunes one.
+void BM_RunsArrivingOneByOne(benchmark::State& state)
+{
+    runsArriving(state, int(state.range(0)), 200);
+}
 BENCHMARK(BM_RunsArrivingOneByOne)->Arg(2000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Every automation at the cap at each size (5, 50 and 200 automations of 400 runs), so every
+// new run prunes one: what a prune costs beside how many runs the store holds.
+void BM_RunsArrivingAtTheCap(benchmark::State& state)
+{
+    const int stored = int(state.range(0));
+    runsArriving(state, stored, stored / int(AutomationStore::kRunsPerAutomation));
+}
+BENCHMARK(BM_RunsArrivingAtTheCap)->Arg(2000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A backlog of 2,000 tasks whose products' chats hold `entries` entries; every 500th entry is
 // a question of a task.

@@ -66,7 +66,7 @@ bool KeepAwake::hasWork(const Inputs& inputs)
     return false;
 }
 
-bool KeepAwake::automationsKeepAwake(const std::vector<AutomationRun>& runs, bool anyPreparing,
+bool KeepAwake::automationsKeepAwake(const AutomationRunList& runs, bool anyPreparing,
                                      const std::vector<Automation>& automations, const QDateTime& now)
 {
     if (anyPreparing)

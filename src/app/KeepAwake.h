@@ -8,7 +8,7 @@
 namespace orvane {
 class AppModel;
 struct Automation;
-struct AutomationRun;
+class AutomationRunList;
 struct SupervisorSnapshot;
 }
 
@@ -44,7 +44,7 @@ public:
 
     // A run waiting for the user to be away, preparing or running, or an enabled scheduled
     // automation whose next occurrence falls at or before now plus the horizon.
-    [[nodiscard]] static bool automationsKeepAwake(const std::vector<AutomationRun>& runs, bool anyPreparing,
+    [[nodiscard]] static bool automationsKeepAwake(const AutomationRunList& runs, bool anyPreparing,
                                                    const std::vector<Automation>& automations, const QDateTime& now);
 
     // The model's inputs at this moment.

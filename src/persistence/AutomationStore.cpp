@@ -24,6 +24,17 @@ CoalescedWrites::Producer producerFor(std::vector<T> items, KeptElements kept, j
     };
 }
 
+CoalescedWrites::Producer runsProducer(AutomationRunList::Snapshot runs, KeptElements kept)
+{
+    // Shares the runs' chunks as they are now; the main thread copies a chunk before it
+    // changes one. The large file: compact, as the reader takes either.
+    return [runs = std::move(runs), kept = std::move(kept)] {
+        return storefile::encode(
+            storeListJson(runs, kept, [](const AutomationRun& run) { return QJsonValue(run.toJson()); }),
+            json::Layout::Compact);
+    };
+}
+
 template <class T>
 qsizetype indexOfId(const std::vector<T>& items, const QUuid& id)
 {
@@ -133,17 +144,17 @@ std::vector<Automation> AutomationStore::automationsOfProduct(const QUuid& produ
 
 std::optional<AutomationRun> AutomationStore::run(const QUuid& id) const
 {
-    const qsizetype i = m_runs.indexOf(id);
-    if (i < 0)
+    const auto key = m_runs.keyOf(id);
+    if (!key)
         return std::nullopt;
-    return m_runs.items()[static_cast<size_t>(i)];
+    return m_runs.at(*key);
 }
 
 std::vector<AutomationRun> AutomationStore::runs(const QUuid& automationID) const
 {
     std::vector<AutomationRun> out;
-    for (const qsizetype i : m_runs.placesOf(automationID))
-        out.push_back(m_runs.items()[static_cast<size_t>(i)]);
+    for (const AutomationRunList::Held& held : m_runs.runsOf(automationID))
+        out.push_back(*held.run);
     std::stable_sort(out.begin(), out.end(), [](const AutomationRun& a, const AutomationRun& b) { return a.createdAt > b.createdAt; });
     return out;
 }
@@ -177,16 +188,16 @@ bool AutomationStore::saveAutomations()
 
 void AutomationStore::saveRuns()
 {
-    m_writer->writeNow(m_runPath, producerFor(m_runs.items(), m_keptRuns, json::Layout::Compact));
+    m_writer->writeNow(m_runPath, runsProducer(m_runs.snapshot(), m_keptRuns));
 }
 
 void AutomationStore::saveRunsSoon()
 {
     m_writer->scheduleSnapshot(
         m_runPath, this,
-        // Taken once per window on this thread (a copy of the list, no encoding); the text is
-        // made and written on the queue. The large file: compact, as the reader takes either.
-        [this] { return producerFor(m_runs.items(), m_keptRuns, json::Layout::Compact); }, kRunsSaveDelay);
+        // Taken once per window on this thread (the list's chunks shared, no encoding); the
+        // text is made and written on the queue.
+        [this] { return runsProducer(m_runs.snapshot(), m_keptRuns); }, kRunsSaveDelay);
 }
 
 void AutomationStore::saveCopies()
@@ -321,17 +332,24 @@ void AutomationStore::noteEvaluated(const QUuid& id, const QDateTime& date)
 
 void AutomationStore::changeRun(const QUuid& id, const RunChange& change)
 {
-    const qsizetype i = m_runs.indexOf(id);
-    if (i < 0)
+    const auto key = m_runs.keyOf(id);
+    if (!key)
         return;
-    const AutomationRun& stored = m_runs.items()[static_cast<size_t>(i)];
+    const AutomationRun& stored = m_runs.at(*key);
     AutomationRun copy = stored;
     if (change)
         change(copy);
     if (copy == stored)
         return;
-    m_runs.replace(i, std::move(copy));
-    emit runsChanged();
+    AutomationRunChanges changes;
+    changes.automations.append(stored.automationID);
+    if (copy.automationID != stored.automationID)
+        changes.automations.append(copy.automationID);
+    changes.changed.append(stored.id);
+    if (copy.id != stored.id)
+        changes.changed.append(copy.id);
+    m_runs.replace(*key, std::move(copy));
+    emit runsChanged(changes);
     saveRunsSoon();
 }
 
@@ -340,39 +358,55 @@ bool AutomationStore::addRunOnce(const AutomationRun& run)
     if (hasRunForOccurrence(run.occurrence, run.automationID))
         return false;
     m_runs.append(run);
-    pruneRuns(run.automationID);
-    emit runsChanged();
+    AutomationRunChanges changes;
+    changes.automations.append(run.automationID);
+    changes.added.append(run.id);
+    changes.removed = pruneRuns(run.automationID);
+    emit runsChanged(changes);
     saveRunsSoon();
     return true;
 }
 
-void AutomationStore::pruneRuns(const QUuid& automationID)
+QList<QUuid> AutomationStore::pruneRuns(const QUuid& automationID)
 {
     // Only this automation's runs are counted, so only they may go.
-    const std::vector<qsizetype> own = m_runs.placesOf(automationID);
+    using Held = AutomationRunList::Held;
+    const std::vector<Held> own = m_runs.runsOf(automationID);
     const auto n = static_cast<qsizetype>(own.size());
     if (n <= kRunsPerAutomation)
-        return;
-    const std::vector<AutomationRun>& runs = m_runs.items();
-    const auto at = [&runs](qsizetype i) -> const AutomationRun& { return runs[static_cast<size_t>(i)]; };
-    std::vector<qsizetype> candidates;
-    std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
-                 [&](qsizetype i) { return AutomationRun::isEnded(at(i).state) && !at(i).needsAttention(); });
-    std::stable_sort(candidates.begin(), candidates.end(), [&](qsizetype a, qsizetype b) {
-        if (at(a).isQuiet() != at(b).isQuiet())
-            return at(a).isQuiet();
-        return at(a).createdAt < at(b).createdAt;
+        return {};
+    std::vector<Held> candidates;
+    candidates.reserve(own.size());
+    std::copy_if(own.begin(), own.end(), std::back_inserter(candidates), [](const Held& held) {
+        return AutomationRun::isEnded(held.run->state) && !held.run->needsAttention();
     });
     const auto take = std::min<qsizetype>(n - kRunsPerAutomation, static_cast<qsizetype>(candidates.size()));
     if (take <= 0)
-        return;
+        return {};
+    // Quiet runs first, then the oldest; equal ones in stored order. Only the first few are
+    // put in order: at the cap one run goes per run added.
+    std::partial_sort(candidates.begin(), candidates.begin() + take, candidates.end(), [](const Held& a, const Held& b) {
+        if (a.run->isQuiet() != b.run->isQuiet())
+            return a.run->isQuiet();
+        if (a.run->createdAt != b.run->createdAt)
+            return a.run->createdAt < b.run->createdAt;
+        return a.key < b.key;
+    });
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < take; ++i)
-        ids.insert(at(candidates[static_cast<size_t>(i)]).id);
+        ids.insert(candidates[static_cast<size_t>(i)].run->id);
     // A chosen id takes every run of the automation that holds it.
-    std::vector<qsizetype> going;
-    std::copy_if(own.begin(), own.end(), std::back_inserter(going), [&](qsizetype i) { return ids.contains(at(i).id); });
-    m_runs.removeAt(std::move(going));
+    std::vector<quint64> going;
+    QList<QUuid> removed;
+    for (const Held& held : own) {
+        if (!ids.contains(held.run->id))
+            continue;
+        going.push_back(held.key);
+        if (!removed.contains(held.run->id))
+            removed.append(held.run->id);
+    }
+    m_runs.removeKeys(std::move(going));
+    return removed;
 }
 
 void AutomationStore::updateRun(const QUuid& id, const RunChange& change)

@@ -9,6 +9,7 @@
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -20,6 +21,16 @@
 namespace orvane {
 
 class CoalescedWrites;
+
+// What one change of the runs touched: the automations whose runs it changed (two when a run
+// moved from one to another) and the runs by id.
+struct AutomationRunChanges {
+    QList<QUuid> automations;
+    QList<QUuid> added;
+    QList<QUuid> changed;
+    QList<QUuid> removed;
+    bool operator==(const AutomationRunChanges&) const = default;
+};
 
 // The user's automations, their runs and the work copies that runs, chats and tasks work
 // in, each list in a file of its own in the state folder ("automations.json",
@@ -59,7 +70,8 @@ public:
 
     // ---- reading ----
     [[nodiscard]] const std::vector<Automation>& automations() const { return m_automations; }
-    [[nodiscard]] const std::vector<AutomationRun>& runs() const { return m_runs.items(); }
+    // Every run in stored order.
+    [[nodiscard]] const AutomationRunList& runs() const { return m_runs; }
     [[nodiscard]] const std::vector<WorkCopy>& copies() const { return m_copies; }
     // True while the last immediate write of automations.json failed.
     [[nodiscard]] bool automationsUnsaved() const { return m_automationsUnsaved; }
@@ -141,7 +153,7 @@ public:
 
 signals:
     void automationsChanged();
-    void runsChanged();
+    void runsChanged(const AutomationRunChanges& changes);
     void copiesChanged();
     void automationsUnsavedChanged(bool unsaved);
 
@@ -150,7 +162,8 @@ private:
     bool changeAutomation(const QUuid& id, const AutomationChange& change);
     void changeRun(const QUuid& id, const RunChange& change);
     void changeCopy(const QUuid& id, const std::function<void(WorkCopy&)>& change);
-    void pruneRuns(const QUuid& automationID);
+    // The ids of the runs it let go.
+    QList<QUuid> pruneRuns(const QUuid& automationID);
     // One write of the runs as they are when the delay is over, encoded off the main thread.
     void saveRunsSoon();
     void setAutomationsUnsaved(bool unsaved);

@@ -8,6 +8,7 @@
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationRunList.h"
 #include "platform/PowerSource.h"
 #include "platform/SleepInhibitor.h"
 
@@ -174,10 +175,10 @@ TEST(KeepAwake, AutomationsWithinTwelveHours)
     AutomationRun away = finished;
     away.state = AutomationRun::State::AwaitingAway;
 
-    EXPECT_FALSE(KeepAwake::automationsKeepAwake({finished}, false, {}, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({finished, running}, false, {}, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({away}, false, {}, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({}, true, {}, kNow)) << "one preparing";
+    EXPECT_FALSE(KeepAwake::automationsKeepAwake(AutomationRunList({finished}), false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake(AutomationRunList({finished, running}), false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake(AutomationRunList({away}), false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake(AutomationRunList(), true, {}, kNow)) << "one preparing";
 
     // A daily schedule at a time some seconds from now, in UTC.
     const auto dailyIn = [](qint64 seconds, bool enabled = true) {
@@ -207,7 +208,7 @@ TEST(KeepAwake, AutomationsWithinTwelveHours)
     };
     ASSERT_EQ(kNow.time().second(), 0) << "the cases need a whole minute";
     for (const auto& c : cases)
-        EXPECT_EQ(KeepAwake::automationsKeepAwake({finished}, false, c.automations, kNow), c.keeps) << c.name;
+        EXPECT_EQ(KeepAwake::automationsKeepAwake(AutomationRunList({finished}), false, c.automations, kNow), c.keeps) << c.name;
 }
 
 struct Keeping {

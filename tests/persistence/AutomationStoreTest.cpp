@@ -306,9 +306,20 @@ TEST_F(AutomationStoreTest, RunsArePrunedTo400PerAutomationKeepingThoseThatNeedA
         put("automation-runs.json", arrayOf(existing));
 
         auto store = open();
+        std::vector<AutomationRunChanges> told;
+        QObject::connect(store.get(), &AutomationStore::runsChanged,
+                         [&told](const AutomationRunChanges& changes) { told.push_back(changes); });
         const AutomationRun added = c.added(automation);
         EXPECT_TRUE(store->addRunOnce(added));
         EXPECT_EQ(static_cast<int>(store->runs(automation).size()), c.expectedCount);
+        AutomationRunChanges expected;
+        expected.automations = {automation};
+        expected.added = {added.id};
+        if (c.removed >= 0)
+            expected.removed = {existing[static_cast<size_t>(399 - c.removed)].id};
+        else if (c.removed == -2)
+            expected.removed = {added.id};
+        EXPECT_EQ(told, std::vector<AutomationRunChanges>{expected}) << "one change, naming what it added and let go";
         EXPECT_TRUE(store->run(otherOld.id).has_value()) << "another automation's runs are never touched";
         if (c.removed >= 0) {
             EXPECT_FALSE(store->run(existing[static_cast<size_t>(399 - c.removed)].id).has_value());
@@ -448,6 +459,23 @@ TEST_F(AutomationStoreTest, RunChanges)
 
     store->markRunMerged(r.id, QStringLiteral("main"));
     EXPECT_EQ(store->run(r.id)->mergedInto, QStringLiteral("main"));
+
+    // A change names its run and automation; a run moved to another automation names both.
+    std::vector<AutomationRunChanges> told;
+    QObject::connect(store.get(), &AutomationStore::runsChanged,
+                     [&told](const AutomationRunChanges& changes) { told.push_back(changes); });
+    store->markReportAsked(r.id);
+    const QUuid elsewhere = QUuid::createUuid();
+    store->updateRun(r.id, [&elsewhere](AutomationRun& run) { run.automationID = elsewhere; });
+    store->updateRun(r.id, [&elsewhere](AutomationRun& run) { run.automationID = elsewhere; });
+    AutomationRunChanges seen;
+    seen.automations = {r.automationID};
+    seen.changed = {r.id};
+    AutomationRunChanges moved = seen;
+    moved.automations.append(elsewhere);
+    EXPECT_EQ(told, (std::vector<AutomationRunChanges>{seen, moved})) << "an equal change tells nothing";
+    EXPECT_EQ(store->runs(elsewhere).size(), 1u);
+    store->updateRun(r.id, [&r](AutomationRun& run) { run.automationID = r.automationID; });
     clock = utc("2025-06-03T00:00:00Z");
     store->markRunStarted(r.id);
     store->reopenRun(r.id);
@@ -588,7 +616,7 @@ TEST_F(AutomationStoreTest, StoredFilesOfAnotherVersionLoseNothingWhenSaved)
 
     const auto again = open();
     EXPECT_EQ(again->automations(), store->automations());
-    EXPECT_EQ(again->runs(), store->runs());
+    EXPECT_EQ(again->runs().toVector(), store->runs().toVector());
 }
 
 } // namespace

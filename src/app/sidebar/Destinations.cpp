@@ -44,7 +44,7 @@ SidebarDestinations::SidebarDestinations(AppModel& model, QWidget* parent)
 
     connect(&model, &AppModel::routeChanged, this, &SidebarDestinations::sync);
     connect(&model, &AppModel::snapshotChanged, this, &SidebarDestinations::sync);
-    connect(&model.automations(), &AutomationStore::runsChanged, this, &SidebarDestinations::sync);
+    connect(&model.automations(), &AutomationStore::runsChanged, this, &SidebarDestinations::syncRuns);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &SidebarDestinations::sync);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &SidebarDestinations::syncReach);
     syncTexts();
@@ -121,9 +121,33 @@ void SidebarDestinations::sync()
         parts.glyph->setColor(on ? kit::colors::textPrimary() : kit::colors::textSecondary());
         parts.name->setFont(kit::fonts::themeFont(13, on ? QFont::DemiBold : QFont::Medium));
     }
+    m_waitingRuns.clear();
+    for (const AutomationRun& run : RowMarks::runsNeedingAttention(m_model))
+        m_waitingRuns.insert(run.id);
+    syncBadge();
+}
+
+void SidebarDestinations::syncRuns(const AutomationRunChanges& changes)
+{
+    for (const QUuid& id : changes.removed)
+        m_waitingRuns.remove(id);
+    for (const QList<QUuid>* ids : {&changes.added, &changes.changed}) {
+        for (const QUuid& id : *ids) {
+            const auto run = m_model.automations().run(id);
+            if (run && RowMarks::runNeedsAttention(m_model, *run))
+                m_waitingRuns.insert(id);
+            else
+                m_waitingRuns.remove(id);
+        }
+    }
+    syncBadge();
+}
+
+void SidebarDestinations::syncBadge()
+{
     // The marks grow in from their centre and shrink away; a new number cross-fades.
     const kit::Animation motion = kit::Animation::standard();
-    const qsizetype waiting = RowMarks::runsNeedingAttention(m_model).size();
+    const qsizetype waiting = m_waitingRuns.size();
     if (waiting > 0 && !m_badge->isHidden() && m_badge->text() != QString::number(waiting))
         kit::crossFade(m_badge, motion, [this, waiting] { m_badge->setCount(waiting); });
     else if (waiting > 0)

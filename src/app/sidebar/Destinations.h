@@ -2,12 +2,15 @@
 
 #include "core/Route.h"
 
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <optional>
 
 namespace orvane {
 class AppModel;
+struct AutomationRunChanges;
 }
 
 namespace orvane::kit {
@@ -57,11 +60,17 @@ private:
     };
     Parts makeRow(Row which, QWidget* parent);
     void syncTexts();
+    // A change of some runs counts only those runs again.
+    void syncRuns(const AutomationRunChanges& changes);
+    void syncBadge();
 
     AppModel& m_model;
     Parts m_rows[3];
     kit::CounterBadge* m_badge = nullptr;
     QWidget* m_pulse = nullptr;
+    // The runs that need the user, counted whole on a change of the route, the snapshot or
+    // the chats (a chat's phase can change with them).
+    QSet<QUuid> m_waitingRuns;
 };
 
 } // namespace orvane::app

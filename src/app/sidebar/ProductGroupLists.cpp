@@ -3,6 +3,7 @@
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Route.h"
+#include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 
@@ -52,6 +53,22 @@ bool ProductGroupLists::runNeedsUser(const AutomationRun& run, bool chatWantsAtt
     if (run.state == AutomationRun::State::Finished && run.result == AutomationRun::Result::NeedsYou)
         return true;
     return run.needsAttention();
+}
+
+bool ProductGroupLists::runsReachGroup(const AutomationRunChanges& changes, const QUuid& productID,
+                                       const std::vector<Automation>& automations, const QList<RunEntry>& entries)
+{
+    for (const QUuid& id : changes.automations) {
+        const auto automation = std::find_if(automations.begin(), automations.end(), [&id](const Automation& a) { return a.id == id; });
+        if (automation != automations.end() && automation->productID == productID)
+            return true;
+    }
+    const auto named = [&changes](const QUuid& run) {
+        return changes.added.contains(run) || changes.changed.contains(run) || changes.removed.contains(run);
+    };
+    return std::any_of(entries.begin(), entries.end(), [&named](const RunEntry& entry) {
+        return (entry.chat.automationRunID && named(*entry.chat.automationRunID)) || (entry.run && named(entry.run->id));
+    });
 }
 
 ProductGroupContent ProductGroupContent::read(AppModel& model, const QUuid& productID, const GroupSwitches& switches)

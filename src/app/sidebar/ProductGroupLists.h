@@ -7,9 +7,12 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 namespace orvane {
 class AppModel;
+struct Automation;
+struct AutomationRunChanges;
 }
 
 namespace orvane::app {
@@ -72,6 +75,10 @@ public:
     [[nodiscard]] static QList<RunEntry> orderRuns(QList<RunEntry> entries, const std::optional<QUuid>& selectedChat, bool allRuns);
     // Whether a run needs the user now, given whether its chat's phase asks for attention.
     [[nodiscard]] static bool runNeedsUser(const AutomationRun& run, bool chatWantsAttention);
+    // Whether a change of the runs reaches a product's group: a run of one of the product's
+    // automations (its row's mark reads them), or a run one of its run rows names.
+    [[nodiscard]] static bool runsReachGroup(const AutomationRunChanges& changes, const QUuid& productID,
+                                             const std::vector<Automation>& automations, const QList<RunEntry>& entries);
 };
 
 } // namespace orvane::app

@@ -72,7 +72,11 @@ ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUu
         if (productID == m_productID)
             sync();
     });
-    connect(&model.automations(), &AutomationStore::runsChanged, this, &ProductGroupView::sync);
+    // Only runs of this product's automations, or runs its rows show, change the group.
+    connect(&model.automations(), &AutomationStore::runsChanged, this, [this](const AutomationRunChanges& changes) {
+        if (ProductGroupLists::runsReachGroup(changes, m_productID, m_model.automations().automations(), m_content.runEntries))
+            sync();
+    });
     connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
     connect(&model, &AppModel::snapshotChanged, this, &ProductGroupView::sync);
     sync();

@@ -114,17 +114,35 @@ std::optional<Chat> chatOfRun(const ConversationStore& conversations, const QUui
     return std::nullopt;
 }
 
+// The chat of every run that has one (the first in the list, as chatOfRun finds it): one walk
+// of the chats, however many runs are asked about.
+QHash<QUuid, QUuid> chatsOfRuns(const ConversationStore& conversations)
+{
+    const ConversationStore::Chats chats = conversations.chats();
+    QHash<QUuid, QUuid> found;
+    for (const Chat& chat : chats) {
+        if (chat.automationRunID && !found.contains(*chat.automationRunID))
+            found.insert(*chat.automationRunID, chat.id);
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<AutomationAttention> RowMarks::automationAttentionState(AppModel& model, const QUuid& productID)
 {
     ChatPhase phases(model);
+    // Taken at the first run: a product without runs walks no chat.
+    std::optional<QHash<QUuid, QUuid>> runChats;
     QList<AutomationAttention> states;
     for (const Automation& automation : model.automations().automationsOfProduct(productID)) {
         for (const AutomationRun& run : model.automations().runs(automation.id)) {
+            if (!runChats)
+                runChats = chatsOfRuns(model.conversations());
+            const QHash<QUuid, QUuid>& chats = *runChats;
             std::optional<DirectChatPhase> phase;
-            if (const auto chat = chatOfRun(model.conversations(), run.id))
-                phase = phases.directChatPhase(chat->id);
+            if (const auto chat = chats.constFind(run.id); chat != chats.constEnd())
+                phase = phases.directChatPhase(*chat);
             if (const auto state = runAttention(run, phase))
                 states.append(*state);
         }
@@ -135,15 +153,23 @@ std::optional<AutomationAttention> RowMarks::automationAttentionState(AppModel& 
 QList<AutomationRun> RowMarks::runsNeedingAttention(AppModel& model)
 {
     ChatPhase phases(model);
+    const QHash<QUuid, QUuid> chats = chatsOfRuns(model.conversations());
     QList<AutomationRun> runs;
     for (const AutomationRun& run : model.automations().runs()) {
-        bool wants = false;
-        if (const auto chat = chatOfRun(model.conversations(), run.id))
-            wants = phases.directChatPhase(chat->id).wantsAttention();
+        const auto chat = chats.constFind(run.id);
+        const bool wants = chat != chats.constEnd() && phases.directChatPhase(*chat).wantsAttention();
         if (ProductGroupLists::runNeedsUser(run, wants))
             runs.append(run);
     }
     return runs;
+}
+
+bool RowMarks::runNeedsAttention(AppModel& model, const AutomationRun& run)
+{
+    bool wants = false;
+    if (const auto chat = chatOfRun(model.conversations(), run.id))
+        wants = ChatPhase(model).directChatPhase(chat->id).wantsAttention();
+    return ProductGroupLists::runNeedsUser(run, wants);
 }
 
 void RowMarks::archiveChat(AppModel& model, QUuid chatID)

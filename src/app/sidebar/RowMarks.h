@@ -46,6 +46,8 @@ public:
     [[nodiscard]] static std::optional<AutomationAttention> automationAttentionState(AppModel& model, const QUuid& productID);
     // The runs that need the user now.
     [[nodiscard]] static QList<AutomationRun> runsNeedingAttention(AppModel& model);
+    // Whether this one run needs the user now.
+    [[nodiscard]] static bool runNeedsAttention(AppModel& model, const AutomationRun& run);
     // Ids and runs are taken by value, as the rows that call these may be deleted by them.
     // Archives a chat; when it was its product's open chat the first remaining ordinary
     // chat opens, or a new one. A chat gone or already archived changes nothing.

@@ -69,7 +69,7 @@ void AutomationTick::tick(const QDateTime& now, std::function<void()> done)
 
 void AutomationTick::syncRunCopies()
 {
-    const std::vector<AutomationRun> runs = m_store.runs();
+    const std::vector<AutomationRun> runs = m_store.runs().toVector();
     for (const AutomationRun& run : runs) {
         if (!run.chatID || !run.workspaceID || !m_store.automation(run.automationID))
             continue;
@@ -121,7 +121,7 @@ void AutomationTick::checkSchedules(const QDateTime& now)
 
 void AutomationTick::advanceRuns(const QDateTime& now)
 {
-    const std::vector<AutomationRun> runs = m_store.runs();
+    const std::vector<AutomationRun> runs = m_store.runs().toVector();
     for (const AutomationRun& run : runs) {
         switch (run.state) {
         case State::AwaitingApproval:

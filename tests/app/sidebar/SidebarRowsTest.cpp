@@ -360,3 +360,62 @@ TEST(SidebarDestinations, TheBadgeGrowsInWithTheFirstRunThatNeedsTheUserAndGoesW
 }
 
 } // namespace
+
+namespace {
+
+// The badge counts again only the runs a change names; after every kind of change it shows
+// what a count of every run would.
+TEST(SidebarDestinations, TheBadgeCountsAsAWholeCountWouldAfterEachRunChange)
+{
+    Rows s(QStringLiteral("rows-badge-count"));
+    app::SidebarDestinations& d = *s.view->destinations();
+    AutomationStore& automations = s.model.automations();
+    std::vector<QUuid> ids;
+    for (int n = 0; n < 2; ++n) {
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.productID = s.product(QStringLiteral("Mill %1").arg(n));
+        automation.projectID = QUuid::createUuid();
+        automation.createdAt = automation.updatedAt = test::kNow;
+        automations.add(automation);
+        ids.push_back(automation.id);
+    }
+    const auto shown = [&d] { return d.badge()->isHidden() ? 0 : d.badge()->text().toInt(); };
+    const auto whole = [&s] { return int(app::RowMarks::runsNeedingAttention(s.model).size()); };
+    const auto run = [&](int n, AutomationRun::Result result) {
+        AutomationRun r;
+        r.id = QUuid::createUuid();
+        r.automationID = ids[std::size_t(n) % ids.size()];
+        r.occurrence = QStringLiteral("o%1").arg(n);
+        r.createdAt = test::kNow.addSecs(n);
+        r.state = AutomationRun::State::Finished;
+        r.result = result;
+        return r;
+    };
+    const AutomationRun a = run(0, AutomationRun::Result::NeedsYou);
+    const AutomationRun b = run(1, AutomationRun::Result::NeedsYou);
+    const AutomationRun c = run(2, AutomationRun::Result::Done);
+    const QUuid renamed = QUuid::createUuid();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int count;
+    } steps[] = {
+        {"a run that needs the user", [&] { automations.addRunOnce(a); }, 1},
+        {"another", [&] { automations.addRunOnce(b); }, 2},
+        {"one that does not", [&] { automations.addRunOnce(c); }, 2},
+        {"the same occurrence again", [&] { automations.addRunOnce(run(0, AutomationRun::Result::NeedsYou)); }, 2},
+        {"answered", [&] { automations.updateRun(a.id, [](AutomationRun& r) { r.result = AutomationRun::Result::Done; }); }, 1},
+        {"now needs the user", [&] { automations.updateRun(c.id, [](AutomationRun& r) { r.result = AutomationRun::Result::NeedsYou; }); }, 2},
+        {"its id changes", [&] { automations.updateRun(b.id, [&](AutomationRun& r) { r.id = renamed; }); }, 2},
+        {"moved to the other automation", [&] { automations.updateRun(renamed, [&](AutomationRun& r) { r.automationID = ids[0]; }); }, 2},
+        {"running, without a chat", [&] { automations.updateRun(renamed, [](AutomationRun& r) { r.state = AutomationRun::State::Running; r.result.reset(); }); }, 1},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(whole(), step.count) << step.name;
+        EXPECT_EQ(shown(), whole()) << step.name;
+    }
+}
+
+} // namespace

@@ -4,12 +4,15 @@
 #include "app/UpdateController.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ProductGroupView.h"
+#include "app/sidebar/ProductRow.h"
 #include "app/sidebar/SidebarFoot.h"
 #include "app/sidebar/SidebarParts.h"
 #include "app/sidebar/SidebarView.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
+#include "model/run/Automation.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -185,6 +188,68 @@ TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsChats)
     EXPECT_GT(group->syncCount(), before);
     EXPECT_EQ(group->chatRow(inP)->findChild<app::ShellLabel*>(QStringLiteral("title"))->text(),
               QStringLiteral("Renamed in P"));
+}
+
+// A run arriving or changing draws again only the group of its automation's product, and a
+// group whose run row names the run.
+TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsRuns)
+{
+    Sidebar s(QStringLiteral("sidebar-own-runs"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    const QUuid q = s.product(QStringLiteral("Q"));
+    AutomationStore& automations = s.model.automations();
+    const auto automationOf = [&](const QUuid& product) {
+        Automation a;
+        a.id = QUuid::createUuid();
+        a.productID = product;
+        a.projectID = QUuid::createUuid();
+        a.createdAt = a.updatedAt = test::kNow;
+        automations.add(a);
+        return a.id;
+    };
+    const QUuid inP = automationOf(p);
+    const QUuid inQ = automationOf(q);
+    int occurrence = 0;
+    const auto runOf = [&](const QUuid& automation, AutomationRun::State state) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation;
+        run.occurrence = QStringLiteral("o%1").arg(++occurrence);
+        run.createdAt = test::kNow;
+        run.state = state;
+        EXPECT_TRUE(automations.addRunOnce(run));
+        return run.id;
+    };
+    app::ProductGroupView* groupP = s.view->group(p);
+    app::ProductGroupView* groupQ = s.view->group(q);
+    ASSERT_TRUE(groupP && groupQ);
+
+    int beforeP = groupP->syncCount();
+    int beforeQ = groupQ->syncCount();
+    const QUuid runQ = runOf(inQ, AutomationRun::State::Finished);
+    automations.markRunSeen(runQ);
+    EXPECT_EQ(groupP->syncCount(), beforeP);
+    EXPECT_GT(groupQ->syncCount(), beforeQ);
+
+    beforeQ = groupQ->syncCount();
+    const QUuid runP = runOf(inP, AutomationRun::State::AwaitingApproval);
+    EXPECT_GT(groupP->syncCount(), beforeP);
+    EXPECT_EQ(groupQ->syncCount(), beforeQ);
+    EXPECT_EQ(groupP->productRowState()->mark(), app::RowMark::Attention) << "the row's mark follows its runs";
+    automations.updateRun(runP, [](AutomationRun& r) {
+        r.state = AutomationRun::State::Finished;
+        r.result = AutomationRun::Result::Done;
+    });
+    EXPECT_EQ(groupP->productRowState()->mark(), app::RowMark::None);
+
+    // A chat of P that carries a run of Q's automation: its row reads that run too.
+    const QUuid chat = s.chat(p, QStringLiteral("Carries Q's run"));
+    s.model.conversations().attachWorkCopy(chat, runQ, QUuid::createUuid(), std::nullopt);
+    ASSERT_TRUE(groupP->content().runEntries.size() == 1 && groupP->content().runEntries.front().run);
+    beforeP = groupP->syncCount();
+    automations.setRunNote(runQ, QStringLiteral("A note"));
+    EXPECT_GT(groupP->syncCount(), beforeP);
+    EXPECT_EQ(groupP->content().runEntries.front().run->note, QStringLiteral("A note"));
 }
 
 TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)

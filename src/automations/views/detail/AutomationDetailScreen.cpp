@@ -278,7 +278,10 @@ AutomationDetailScreen::AutomationDetailScreen(AppModel& model, const QUuid& aut
         refreshHeader();
         refreshBlocks();
     });
-    connect(&store, &AutomationStore::runsChanged, this, &AutomationDetailScreen::refreshRuns);
+    connect(&store, &AutomationStore::runsChanged, this, [this](const AutomationRunChanges& changes) {
+        if (changes.automations.contains(m_id))
+            refreshRuns();
+    });
     connect(&store, &AutomationStore::copiesChanged, this, &AutomationDetailScreen::refreshRuns);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, &AutomationDetailScreen::refreshBlocks);
     connect(&m_model.projects(), &ProjectsStore::projectsChanged, this, &AutomationDetailScreen::refreshBlocks);
