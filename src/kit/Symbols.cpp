@@ -545,6 +545,15 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.drawLine(s.center(), QPointF(s.center().x() + side * 0.17, s.center().y() + side * 0.1));
         break;
     }
+    case Symbol::ArrowUp: {
+        pen.setWidthF(std::max(1.0, side * 0.12));
+        painter.setPen(pen);
+        const QPointF tip(s.center().x(), s.top() + side * 0.12);
+        painter.drawLine(tip, QPointF(s.center().x(), s.bottom() - side * 0.1));
+        painter.drawLine(tip, tip + QPointF(-side * 0.32, side * 0.32));
+        painter.drawLine(tip, tip + QPointF(side * 0.32, side * 0.32));
+        break;
+    }
     }
     painter.restore();
 }

@@ -62,6 +62,8 @@ enum class Symbol {
     ArrowTriangleBranch,
     TrayAndArrowUp,
     Clock,
+    // The editing chat's send button.
+    ArrowUp,
 };
 
 // Draws the symbol filling `box` (kept square and centred).

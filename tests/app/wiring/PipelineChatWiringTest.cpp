@@ -1,0 +1,175 @@
+// The editing chat over the model, this checkout's engine and the real Claude Code (the
+// project's pinned version, from the machine's cache) talking to the project's own model
+// service on loopback: a request becomes a proposal the engine tried, Apply changes and saves
+// the pipeline, and a built-in pipeline's proposal becomes a copy that opens. Skips in one
+// line when the programs cannot be installed.
+#include "app/wiring/PipelineChatWiring.h"
+#include "app/wiring/PipelineEditorWiring.h"
+#include "support/EngineCopy.h"
+
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/Route.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/SupervisorClient.h"
+#include "pipelines/editor/PipelineEditorState.h"
+#include "pipelines/editor/chat/PipelineChatSession.h"
+#include "pipelines/editor/chat/PipelineChatSessions.h"
+#include "support/AwaitReply.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using test::ModelFixture;
+using test::waitFor;
+using ProposalState = PipelineChatLine::ProposalState;
+
+// The folder of the real programs, or none when they cannot be had.
+std::optional<QString> realChatAgents()
+{
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+    // An install takes longer than this test may: the real-agent roads install them.
+    environment.insert(QStringLiteral("ORVANE_REAL_AGENTS_NO_INSTALL"), QStringLiteral("1"));
+    install.setProcessEnvironment(environment);
+    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/scripts/install-real-agents.sh"), {});
+    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
+}
+
+std::optional<PipelineDetail> storedPipeline(AppModel& model, const QString& id)
+{
+    return test::awaitReply<std::optional<PipelineDetail>>(
+        [&](QObject* c, auto done) { model.client().pipelines().showPipeline(id, c, done); });
+}
+
+// The chat's last reply once the answer is worked out.
+const PipelineChatLine* answered(const PipelineChatSession& session)
+{
+    if (session.thinking() || session.lines().empty() || session.lines().back().role == PipelineChatLine::Role::You)
+        return nullptr;
+    return &session.lines().back();
+}
+
+TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
+{
+    const std::optional<QString> agents = realChatAgents();
+    if (!agents)
+        GTEST_SKIP() << "the real Claude Code is not installed yet (the real-agent roads install it)";
+
+    const QString service = test::makeTempDir(QStringLiteral("real-chat-service"));
+    QProcess modelService;
+    modelService.start(QStringLiteral("python3"),
+                       {qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/realagents/model_service.py"),
+                        service + QStringLiteral("/port"), service + QStringLiteral("/requests.jsonl")});
+    ASSERT_TRUE(waitFor("the model service listens", [&] { return !test::readFile(service + QStringLiteral("/port")).isEmpty(); }));
+    const QString port = QString::fromUtf8(test::readFile(service + QStringLiteral("/port"))).trimmed();
+    // The key is whole: Claude Code remembers a key by its last 20 characters.
+    const QByteArray key = "sk-ant-test-0000";
+    qputenv("ANTHROPIC_BASE_URL", "http://127.0.0.1:" + port.toUtf8());
+    qputenv("ANTHROPIC_API_KEY", key);
+    qputenv("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1");
+    qputenv("DISABLE_AUTOUPDATER", "1");
+    // The real program before the fake one the tests put first.
+    qputenv("PATH", (*agents + QStringLiteral("/node_modules/.bin:")).toUtf8() + qgetenv("PATH"));
+    test::writeFile(QDir::homePath() + QStringLiteral("/.claude.json"),
+                    R"({"hasCompletedOnboarding":true,"customApiKeyResponses":{"approved":[")" + key + R"("],"rejected":[]}})");
+
+    const test::EngineCopy engine(test::EngineCopy::Pipelines::Cleared);
+    ModelFixture base(QStringLiteral("chat-wiring"));
+    AppModel& model = base.open();
+    PipelineDocument mine;
+    mine.id = QStringLiteral("mine");
+    mine.name = QStringLiteral("Mine");
+    PipelineNode chat;
+    chat.id = QStringLiteral("chat");
+    chat.module = QStringLiteral("orvane/trigger.chat@1");
+    mine.nodes = {chat};
+    ASSERT_TRUE(std::holds_alternative<PipelineWriteResult::Saved>(
+        test::awaitReply<PipelineWriteResult>([&](QObject* c, auto done) {
+            model.client().pipelines().savePipeline(mine, 0, c, done);
+        }).value));
+
+    PipelineEditorState state(QStringLiteral("mine"));
+    bool loaded = false;
+    state.load(PipelineEditorWiring::of(model), [&] { loaded = true; });
+    ASSERT_TRUE(waitFor("the editor's load", [&] { return loaded && state.doc(); }));
+    ASSERT_TRUE(model.pipelineRegistry());
+
+    PipelineChatWiring& wiring = PipelineChatWiring::of(model);
+    EXPECT_EQ(&PipelineChatWiring::of(model), &wiring);
+    PipelineChatSession& session = wiring.chatSessions().pipelineChatSession(QStringLiteral("mine"));
+    session.send(QStringLiteral("Fast lane"), state, *model.pipelineRegistry());
+    ASSERT_TRUE(waitFor("the real agent's proposal", [&] { return answered(session) != nullptr; }, std::chrono::minutes(3)));
+    const PipelineChatLine reply = *answered(session);
+    ASSERT_EQ(reply.role, PipelineChatLine::Role::Orvane) << reply.text.toStdString();
+    EXPECT_EQ(reply.text, QStringLiteral("Renamed the pipeline to Fast lane."));
+    EXPECT_EQ(reply.changes, std::vector<QString>{QStringLiteral("Renamed to “Fast lane”")});
+    EXPECT_EQ(reply.state, ProposalState::Open);
+    EXPECT_TRUE(test::readFile(service + QStringLiteral("/requests.jsonl")).contains("REQUEST:\\nFast lane"));
+    EXPECT_EQ(storedPipeline(model, QStringLiteral("mine"))->document.name, QStringLiteral("Mine")) << "a dry run saves nothing";
+
+    std::optional<PipelineChatSession::ApplyOutcome> outcome;
+    session.apply(reply.id, state, *model.pipelineRegistry(), [&](PipelineChatSession::ApplyOutcome o) { outcome = o; });
+    EXPECT_EQ(outcome, PipelineChatSession::ApplyOutcome::InPlace);
+    EXPECT_EQ(state.doc()->name, QStringLiteral("Fast lane"));
+    ASSERT_TRUE(waitFor("the applied change saved", [&] {
+        return state.saveState().is<PipelineEditorState::SaveState::Saved>();
+    }));
+    EXPECT_EQ(storedPipeline(model, QStringLiteral("mine"))->document.name, QStringLiteral("Fast lane"));
+
+    // A built-in pipeline: the proposal goes into a copy, which opens with the same chat.
+    PipelineEditorState builtin(QStringLiteral("plain"));
+    loaded = false;
+    builtin.load(PipelineEditorWiring::of(model), [&] { loaded = true; });
+    ASSERT_TRUE(waitFor("the built-in's load", [&] { return loaded && builtin.doc(); }));
+    ASSERT_TRUE(builtin.isReadOnly());
+    PipelineChatSession& plainChat = wiring.chatSessions().pipelineChatSession(QStringLiteral("plain"));
+    plainChat.send(QStringLiteral("Quick plain"), builtin, *model.pipelineRegistry());
+    ASSERT_TRUE(waitFor("the proposal for the built-in", [&] { return answered(plainChat) != nullptr; }, std::chrono::minutes(3)));
+    const PipelineChatLine offered = *answered(plainChat);
+    ASSERT_EQ(offered.state, ProposalState::Open) << offered.text.toStdString();
+    outcome.reset();
+    plainChat.apply(offered.id, builtin, *model.pipelineRegistry(), [&](PipelineChatSession::ApplyOutcome o) { outcome = o; });
+    ASSERT_EQ(outcome, PipelineChatSession::ApplyOutcome::NeedsNewPipeline);
+    bool copied = false;
+    wiring.chatSessions().applyAsNewPipeline(plainChat, offered.id, builtin, [&] { copied = true; });
+    ASSERT_TRUE(waitFor("the copy", [&] { return copied; }));
+    EXPECT_EQ(plainChat.lines().back().state, ProposalState::Applied) << plainChat.lines().back().text.toStdString();
+    ASSERT_EQ(model.route().kind, Route::Kind::Pipeline);
+    const QString copyID = model.route().pipeline;
+    EXPECT_NE(copyID, QStringLiteral("plain"));
+    EXPECT_EQ(&wiring.chatSessions().pipelineChatSession(copyID), &plainChat);
+    const std::optional<PipelineDetail> copy = storedPipeline(model, copyID);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->kind, QStringLiteral("builtin"));
+    EXPECT_FALSE(copy->document.builtin.value_or(false));
+    EXPECT_TRUE(model.pipelineSummary(copyID)) << "the library was read again";
+
+    modelService.kill();
+    modelService.waitForFinished();
+}
+
+// The wish a new pipeline was made with is handed over once and leaves the table.
+TEST(PipelineChatWiring, AWaitingWishIsHandedOverOnce)
+{
+    ModelFixture base(QStringLiteral("chat-wish"));
+    AppModel& model = base.open();
+    model.setPendingPipelineRequests({{QStringLiteral("mine"), QStringLiteral("Make it fast")}, {QStringLiteral("other"), QString()}});
+    PipelineChatWiring& wiring = PipelineChatWiring::of(model);
+    EXPECT_EQ(wiring.takePendingRequest(QStringLiteral("mine")), QStringLiteral("Make it fast"));
+    EXPECT_EQ(wiring.takePendingRequest(QStringLiteral("mine")), std::nullopt);
+    EXPECT_EQ(wiring.takePendingRequest(QStringLiteral("other")), QString());
+    EXPECT_TRUE(model.pendingPipelineRequests().isEmpty());
+}
+
+} // namespace
+} // namespace orvane
