@@ -325,6 +325,8 @@ TEST(SkillsScreenTest, SuggestionAndMissingRowsShowTheirMarks)
     inv.missing = {{u"simplify"_s, 2, u"2026-12-01"_s}};
     s.loadBoth(inv, inv);
     ASSERT_TRUE(waitFor([&] { return s.screen->state().fits().size() == 2; }));
+    // Read through the screen first: the list is redrawn once the suggestions' turn ends.
+    ASSERT_TRUE(s.screen->sectionTitles().contains(u"Applies to this product"_s));
     QStringList marks;
     for (const SkillMark* mark : s.screen->findChildren<SkillMark*>()) {
         if (const auto* glyph = std::get_if<SkillGlyph>(&mark->symbol()))
