@@ -10,17 +10,39 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace orvane::kit {
 
 namespace {
 constexpr qreal kCardShadowBlur = 10;
 constexpr QPointF kCardShadowOffset{0, 4};
 
-QRegion roundedRegion(const QRect& rect, qreal radius)
+QRegion tracedRoundedRegion(const QRect& rect, qreal radius)
 {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect), radius, radius);
     return QRegion(path.toFillPolygon().toPolygon());
+}
+
+// The rounded shape from its corners alone: a tall card is resized often, and tracing its
+// whole outline each time cost more than the rows inside it.
+QRegion roundedRegion(const QRect& rect, qreal radius)
+{
+    const int c = int(std::ceil(radius));
+    if (c <= 0 || rect.width() < 2 * c + 1 || rect.height() < 2 * c + 1)
+        return tracedRoundedRegion(rect, radius);
+    const int d = 2 * c;
+    const QRegion corners = tracedRoundedRegion(QRect(0, 0, d, d), radius);
+    const int right = rect.width() - d;
+    const int bottom = rect.height() - d;
+    QRegion shape(rect.adjusted(0, c, 0, -c));
+    shape += QRegion(rect.adjusted(c, 0, -c, 0));
+    shape += corners.intersected(QRect(0, 0, c, c)).translated(rect.topLeft());
+    shape += corners.intersected(QRect(c, 0, c, c)).translated(rect.topLeft() + QPoint(right, 0));
+    shape += corners.intersected(QRect(0, c, c, c)).translated(rect.topLeft() + QPoint(0, bottom));
+    shape += corners.intersected(QRect(c, c, c, c)).translated(rect.topLeft() + QPoint(right, bottom));
+    return shape;
 }
 } // namespace
 

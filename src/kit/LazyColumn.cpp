@@ -26,6 +26,48 @@ QList<QPointer<LazyColumn>>& lazyWaiting()
     return waiting;
 }
 
+// Counts the layout requests delivered while the layouts settle.
+class LazyLayoutRequests final : public QObject {
+public:
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++seen;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool lazySettling = false;
+
+// A layout that settles asks the one above it to settle in a request of its own, which one
+// pass over the posted requests leaves for later (a scroll area sizes its content only once
+// the content's layout has settled): passes run until one delivers no request. Rows made
+// before then would be made by places the columns do not keep.
+void settleLazyLayouts()
+{
+    constexpr int kPasses = 16;
+    LazyLayoutRequests requests;
+    QCoreApplication::instance()->installEventFilter(&requests);
+    lazySettling = true;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        requests.seen = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (requests.seen == 0)
+            break;
+    }
+    lazySettling = false;
+    QCoreApplication::instance()->removeEventFilter(&requests);
+}
+
+void lazyWait(LazyColumn* column)
+{
+    if (!lazyWaiting().contains(column))
+        lazyWaiting().append(column);
+}
+
 } // namespace
 
 LazyColumn::Batch::Batch()
@@ -35,12 +77,17 @@ LazyColumn::Batch::Batch()
 
 LazyColumn::Batch::~Batch()
 {
-    if (--lazyBatches > 0)
+    if (--lazyBatches > 0 || lazyWaiting().isEmpty())
+        return;
+    settleLazyLayouts();
+    fillWaiting();
+}
+
+void LazyColumn::fillWaiting()
+{
+    if (lazyBatches > 0 || lazySettling)
         return;
     const QList<QPointer<LazyColumn>> waiting = std::exchange(lazyWaiting(), {});
-    if (waiting.isEmpty())
-        return;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const QPointer<LazyColumn>& column : waiting) {
         if (column)
             column->fill();
@@ -95,16 +142,14 @@ void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
     placeRows();
     if (grew)
         updateGeometry();
-    if (lazyBatches > 0) {
-        if (!lazyWaiting().contains(this))
-            lazyWaiting().append(this);
+    lazyWait(this);
+    if (lazyBatches > 0 || lazySettling)
         return;
-    }
     // What lies below moves with the new height: placed first, so that rows are made by where
     // they will be, not where they were.
     if (grew && isVisible())
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    fill();
+        settleLazyLayouts();
+    fillWaiting();
 }
 
 QWidget* LazyColumn::row(const QString& key) const
@@ -351,7 +396,11 @@ bool LazyColumn::event(QEvent* event)
     // A row asks for another size: measured again.
     if (event->type() == QEvent::LayoutRequest) {
         m_measuredWidth = -1;
-        fill();
+        // While the layouts above settle, the column's place is not yet its own.
+        if (lazyBatches > 0 || lazySettling)
+            lazyWait(this);
+        else
+            fill();
     }
     return QWidget::event(event);
 }
@@ -410,9 +459,12 @@ void LazyColumn::fillSoon()
 
 void LazyColumn::settle()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_fillPosted = false;
-    fill();
+    lazyWait(this);
+    if (lazyBatches > 0 || lazySettling)
+        return;
+    settleLazyLayouts();
+    fillWaiting();
 }
 
 } // namespace orvane::kit

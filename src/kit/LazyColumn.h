@@ -86,6 +86,8 @@ private:
     void fill();
     void fillSoon();
     void settle();
+    // Fills the columns that wait for the layouts to settle, once no batch is open.
+    static void fillWaiting();
     void placeRows();
     void orderFocus();
     void dropRow(QWidget* row);

@@ -2,6 +2,7 @@
 #include "kit/WrappingHStack.h"
 
 #include <QLabel>
+#include <QPainterPath>
 #include <QPushButton>
 
 #include <cmath>
@@ -80,6 +81,27 @@ TEST(KitCards, CardCutsContentAndDrawsItsBorderInside)
     EXPECT_EQ(image.pixelColor(60, 40), QColor(Qt::red));
     // The border covers the content at the edge.
     EXPECT_NE(image.pixelColor(60, 0), QColor(Qt::red));
+}
+
+// The surface's cut is the rounded outline traced whole, pixel for pixel, at every size and
+// radius, including cards too small for their corners.
+TEST(KitCards, TheCutFollowsTheWholeRoundedOutline)
+{
+    struct Case {
+        qreal radius;
+        QSize size;
+    };
+    const std::vector<Case> cases = {{12, {120, 80}}, {12, {600, 4000}}, {10, {864, 1701}}, {7.5, {33, 200}},
+                                     {12, {25, 25}},  {12, {20, 300}},   {8, {17, 17}},     {1, {5, 5}}};
+    for (const Case& c : cases) {
+        kit::Card card(c.radius, kit::colors::panel(), kit::colors::lineStrong(), kit::Card::Shadow::No);
+        card.resize(c.size);
+        card.show();
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QRect(QPoint(0, 0), card.surface()->size())), c.radius, c.radius);
+        const QRegion traced(path.toFillPolygon().toPolygon());
+        EXPECT_EQ(card.surface()->mask(), traced) << c.radius << " " << c.size.width() << "x" << c.size.height();
+    }
 }
 
 // The invitation's tile draws its symbol: the empty chat's tile was an empty square.

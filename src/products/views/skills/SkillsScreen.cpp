@@ -147,6 +147,7 @@ SkillsScreen::SkillsScreen(SkillsScreenNeighbours& neighbours, QWidget* parent)
         sync();
     });
     sync();
+    syncDue();
 }
 
 SkillsScreen::~SkillsScreen()
@@ -293,9 +294,23 @@ void SkillsScreen::sync()
     if (m_search->text() != m_state->query())
         m_search->setText(m_state->query());
     syncPicker();
-    syncCounts();
     syncBanner();
     syncReadFailure();
+    // The counts and the list are worked out from the whole inventory: one answer often brings
+    // several changes in one turn (the inventory, the end of loading, the focus's uses), and
+    // they are redrawn once, after the last.
+    if (m_due)
+        return;
+    m_due = true;
+    QMetaObject::invokeMethod(this, &SkillsScreen::syncDue, Qt::QueuedConnection);
+}
+
+void SkillsScreen::syncDue()
+{
+    if (!m_due)
+        return;
+    m_due = false;
+    syncCounts();
     syncList();
 }
 
@@ -356,8 +371,9 @@ void SkillsScreen::syncCounts()
     m_counts->setVisible(!line.empty());
 }
 
-QStringList SkillsScreen::countTexts() const
+QStringList SkillsScreen::countTexts()
 {
+    syncDue();
     QStringList out;
     for (const QLabel* label : m_countLabels)
         out.append(label->text());
@@ -682,15 +698,40 @@ SkillRow* SkillsScreen::skillRow(const InstalledSkill& skill, bool showsScope, Q
         [this, skill] { m_state->updateSkill(skill); }, parent);
 }
 
-QStringList SkillsScreen::sectionTitles() const
+bool SkillsScreen::showsLoadingLine()
 {
+    syncDue();
+    return m_loadingLine != nullptr;
+}
+
+kit::InviteState* SkillsScreen::emptyState()
+{
+    syncDue();
+    return m_invite;
+}
+
+const std::vector<Section>& SkillsScreen::sections()
+{
+    syncDue();
+    return m_sections;
+}
+
+QScrollArea* SkillsScreen::listScroll()
+{
+    syncDue();
+    return m_scroll;
+}
+
+QStringList SkillsScreen::sectionTitles()
+{
+    syncDue();
     QStringList out;
     for (const Section& section : m_sections)
         out.append(section.kind == Section::Kind::CountingNote ? section.caption : section.title);
     return out;
 }
 
-std::vector<SkillRow*> SkillsScreen::rows(Section::Kind kind) const
+std::vector<SkillRow*> SkillsScreen::rows(Section::Kind kind)
 {
     std::vector<SkillRow*> out;
     if (kit::LazyColumn* column = rowColumn(kind)) {
@@ -702,8 +743,9 @@ std::vector<SkillRow*> SkillsScreen::rows(Section::Kind kind) const
     return out;
 }
 
-kit::LazyColumn* SkillsScreen::rowColumn(Section::Kind kind) const
+kit::LazyColumn* SkillsScreen::rowColumn(Section::Kind kind)
 {
+    syncDue();
     for (const auto& view : m_views) {
         if (view->kind == kind && view->rows && !view->box->isHidden())
             return view->rows;

@@ -48,25 +48,27 @@ public:
     [[nodiscard]] QComboBox* picker() const { return m_picker; }
     [[nodiscard]] QLineEdit* searchField() const { return m_search; }
     [[nodiscard]] kit::IconButton* clearSearchButton() const { return m_clearSearch; }
-    [[nodiscard]] QStringList countTexts() const;
+    // What the counts, the sections and their rows show. They are redrawn once at the end of
+    // the turn that changed them; these readers bring them up to date first.
+    [[nodiscard]] QStringList countTexts();
     // None without a banner.
     [[nodiscard]] std::optional<QString> bannerText() const;
     [[nodiscard]] kit::IconButton* closeBannerButton() const { return m_closeBanner; }
-    [[nodiscard]] bool showsLoadingLine() const { return m_loadingLine != nullptr; }
+    [[nodiscard]] bool showsLoadingLine();
     // Shown while the last load could read nothing; its button reads again.
     [[nodiscard]] bool showsReadFailure() const;
     [[nodiscard]] kit::OrvaneButton* retryButton() const { return m_retry; }
-    [[nodiscard]] kit::InviteState* emptyState() const { return m_invite; }
+    [[nodiscard]] kit::InviteState* emptyState();
     // The titles of the sections shown, top to bottom (the counting note as its caption).
-    [[nodiscard]] QStringList sectionTitles() const;
+    [[nodiscard]] QStringList sectionTitles();
     // What each shown section lists, as built.
-    [[nodiscard]] const std::vector<skillsscreen::Section>& sections() const { return m_sections; }
+    [[nodiscard]] const std::vector<skillsscreen::Section>& sections();
     // The skill rows of one section made so far: rows are made as they come near the visible
     // part of the list.
-    [[nodiscard]] std::vector<SkillRow*> rows(skillsscreen::Section::Kind kind) const;
+    [[nodiscard]] std::vector<SkillRow*> rows(skillsscreen::Section::Kind kind);
     // The rows' column of one section shown, null when it is not shown.
-    [[nodiscard]] kit::LazyColumn* rowColumn(skillsscreen::Section::Kind kind) const;
-    [[nodiscard]] QScrollArea* listScroll() const { return m_scroll; }
+    [[nodiscard]] kit::LazyColumn* rowColumn(skillsscreen::Section::Kind kind);
+    [[nodiscard]] QScrollArea* listScroll();
     [[nodiscard]] QMessageBox* removalQuestion() const { return m_question; }
 
 protected:
@@ -74,7 +76,9 @@ protected:
 
 private:
     void build();
+    // What is cheap now; the counts and the list once the turn ends.
     void sync();
+    void syncDue();
     void syncPicker();
     void syncCounts();
     void syncBanner();
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<SkillsScreenNeighbours> m_ownNeighbours;
     SkillsScreenState* m_state;
     bool m_shown = false;
+    bool m_due = false;
 
     kit::Spinner* m_spinner = nullptr;
     kit::IconButton* m_refresh = nullptr;

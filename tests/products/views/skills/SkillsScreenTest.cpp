@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -221,14 +222,56 @@ TEST(SkillsScreenTest, RowsAreMadeAsTheyComeIntoViewAndTheSearchFindsAndClears)
     EXPECT_FALSE(madeNames().contains(u"skill-150"_s)) << "rows passed over are not made";
 
     QTest::keyClicks(s.screen->searchField(), u"skill-15"_s);
+    // Read through the screen: the list is redrawn once the keystrokes' turn ends.
+    EXPECT_EQ(s.screen->rowColumn(Kind::Global), column) << "the column stays";
     EXPECT_EQ(column->count(), 10) << "skill-150 to skill-159";
     EXPECT_TRUE(waitFor("the rows found", [&] { return madeNames().contains(u"skill-150"_s); }));
     QTest::mouseClick(s.screen->clearSearchButton(), Qt::LeftButton);
-    EXPECT_EQ(column->count(), 300);
+    EXPECT_EQ(s.screen->rowColumn(Kind::Global)->count(), 300);
     EXPECT_EQ(s.screen->sectionTitles().front(), u"Loaded everywhere"_s);
     bar->setValue(0);
     ASSERT_TRUE(waitFor("the first row again", [&] { return madeNames().contains(u"skill-000"_s); }));
     EXPECT_LT(s.screen->rows(Kind::Global).size(), 120u) << "clearing makes only the rows near the view";
+}
+
+// Changes that come together are drawn once, from the last of them: a search typed and
+// cleared in one turn leaves the rows made before it, and the counts follow the latest
+// inventory without ever showing one in between.
+TEST(SkillsScreenTest, SeveralChangesInOneTurnAreDrawnOnceInTheirLatestState)
+{
+    Screen s;
+    s.open();
+    const InstalledSkill deploy = installedSkill(u"deploy"_s, Scope::Global, 3);
+    const InstalledSkill review = installedSkill(u"review"_s, Scope::Global, 1);
+    s.loadBoth(inventoryOf({deploy, review}), inventoryOf({deploy, review}));
+    const std::vector<SkillRow*> before = s.screen->rows(Kind::Global);
+    ASSERT_EQ(before.size(), 2u);
+    const QPointer<SkillRow> deployRow = before.front();
+    ASSERT_EQ(deployRow->skill(), deploy);
+
+    const QPointer<SkillRow> reviewRow = before.back();
+    s.screen->state().setQuery(u"rev"_s);
+    s.screen->state().setQuery(u"re"_s);
+    s.screen->state().setQuery(QString());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(deployRow.isNull()) << "a row the search would have dropped for a moment stays";
+    const std::vector<SkillRow*> after = s.screen->rows(Kind::Global);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after.front(), deployRow.data());
+    EXPECT_EQ(after.back(), reviewRow.data());
+    EXPECT_EQ(s.screen->findChildren<SkillRow*>().size(), 2) << "no row was made for a query in between";
+
+    // A refresh whose two answers land in one turn: the counts show the second.
+    QTest::mouseClick(s.screen->refreshButton(), Qt::LeftButton);
+    const InstalledSkill added = installedSkill(u"added"_s, Scope::Global, 0);
+    s.n.answer(EngineSkills::Scan::Fast, inventoryOf({deploy}));
+    s.n.answer(EngineSkills::Scan::Full, inventoryOf({deploy, review, added}));
+    ASSERT_TRUE(waitFor([&] { return !s.screen->state().loading(); }));
+    EXPECT_EQ(s.screen->countTexts().front(), u"3 installed"_s);
+    EXPECT_EQ(s.screen->rows(Kind::Global).size(), 3u);
+    EXPECT_FALSE(deployRow.isNull());
+    EXPECT_FALSE(reviewRow.isNull()) << "the quick list without it was never drawn";
 }
 
 TEST(SkillsScreenTest, DeletingAsksAndAFailureShowsOnTheBannerWithoutItsMark)
@@ -282,6 +325,8 @@ TEST(SkillsScreenTest, SuggestionAndMissingRowsShowTheirMarks)
     inv.missing = {{u"simplify"_s, 2, u"2026-12-01"_s}};
     s.loadBoth(inv, inv);
     ASSERT_TRUE(waitFor([&] { return s.screen->state().fits().size() == 2; }));
+    // Read through the screen first: the list is redrawn once the suggestions' turn ends.
+    ASSERT_TRUE(s.screen->sectionTitles().contains(u"Applies to this product"_s));
     QStringList marks;
     for (const SkillMark* mark : s.screen->findChildren<SkillMark*>()) {
         if (const auto* glyph = std::get_if<SkillGlyph>(&mark->symbol()))
