@@ -154,6 +154,9 @@ void PipelinePicker::showPanel(bool open)
     m_popup = popup;
     // Dismissed from outside (a click elsewhere, Escape) it closes the state too.
     connect(popup, &QObject::destroyed, this, [this] {
+        // Let go of the popup before the state's answer looks at it: it is no frame any more.
+        m_popup.clear();
+        m_panel.clear();
         m_state->setOpen(false);
         update();
     });
