@@ -62,6 +62,10 @@ enum class Symbol {
     ArrowTriangleBranch,
     TrayAndArrowUp,
     Clock,
+    // The pipeline editor's header.
+    ChevronLeft,
+    ArrowUturnForward,
+    PlusSquareOnSquare,
 };
 
 // Draws the symbol filling `box` (kept square and centred).
