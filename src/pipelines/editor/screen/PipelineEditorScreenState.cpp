@@ -49,7 +49,8 @@ PipelineEditorScreenState::~PipelineEditorScreenState()
     m_state->setUndoManager(nullptr);
     // The write goes on after the screen: the model keeps the state until it has ended.
     PipelineEditorState* leaving = m_state.release();
-    leaving->disconnect(this);
+    // Nobody shows it any longer.
+    QObject::disconnect(leaving, nullptr, nullptr, nullptr);
     leaving->setParent(&m_neighbours.editorBackend().lifetime());
     leaving->saveNow([leaving] { leaving->deleteLater(); });
 }
