@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Keep mine</source>
-        <translation>Оставить мою</translation>
+        <translation>Оставить моё</translation>
     </message>
     <message>
         <source>Switch it on</source>

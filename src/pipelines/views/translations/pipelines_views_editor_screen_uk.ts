@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Keep mine</source>
-        <translation>Залишити мою</translation>
+        <translation>Залишити моє</translation>
     </message>
     <message>
         <source>Switch it on</source>
