@@ -190,6 +190,25 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.drawLine(QPointF(s.left() + side * 0.2, s.top() + side * 0.34), QPointF(s.left() + side * 0.38, s.top() + side * 0.52));
         break;
     }
+    case Symbol::ArrowUturnForward: {
+        // The backward turn, mirrored.
+        painter.save();
+        painter.translate(s.left() + s.right(), 0);
+        painter.scale(-1, 1);
+        paintSymbol(painter, Symbol::ArrowUturnBackward, s, color);
+        painter.restore();
+        break;
+    }
+    case Symbol::PlusSquareOnSquare: {
+        pen.setWidthF(std::max(1.0, side * 0.08));
+        painter.setPen(pen);
+        const qreal r = side * 0.1;
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.08, s.top() + side * 0.3, side * 0.6, side * 0.6), r, r);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.32, s.top() + side * 0.08, side * 0.6, side * 0.6), r, r);
+        painter.drawLine(QPointF(s.left() + side * 0.62, s.top() + side * 0.22), QPointF(s.left() + side * 0.62, s.top() + side * 0.54));
+        painter.drawLine(QPointF(s.left() + side * 0.46, s.top() + side * 0.38), QPointF(s.left() + side * 0.78, s.top() + side * 0.38));
+        break;
+    }
     case Symbol::DocOnDoc: {
         pen.setWidthF(std::max(1.0, side * 0.08));
         painter.setPen(pen);
@@ -254,7 +273,8 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         break;
     case Symbol::ChevronDown:
     case Symbol::ChevronUp:
-    case Symbol::ChevronRight: {
+    case Symbol::ChevronRight:
+    case Symbol::ChevronLeft: {
         painter.setPen(pen);
         QPainterPath chevron;
         chevron.moveTo(s.left() + side * 0.2, s.top() + side * 0.36);
@@ -262,7 +282,7 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         chevron.lineTo(s.right() - side * 0.2, s.top() + side * 0.36);
         QTransform turn;
         turn.translate(s.center().x(), s.center().y());
-        turn.rotate(symbol == Symbol::ChevronUp ? 180 : symbol == Symbol::ChevronRight ? -90 : 0);
+        turn.rotate(symbol == Symbol::ChevronUp ? 180 : symbol == Symbol::ChevronRight ? -90 : symbol == Symbol::ChevronLeft ? 90 : 0);
         turn.translate(-s.center().x(), -s.center().y());
         painter.drawPath(turn.map(chevron));
         break;

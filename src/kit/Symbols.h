@@ -64,6 +64,10 @@ enum class Symbol {
     Clock,
     // The editing chat's send button.
     ArrowUp,
+    // The pipeline editor's header.
+    ChevronLeft,
+    ArrowUturnForward,
+    PlusSquareOnSquare,
 };
 
 // Draws the symbol filling `box` (kept square and centred).

@@ -5,7 +5,7 @@
 #include "pipelines/editor/PipelineEditorState.h"
 #include "pipelines/editor/canvas/CanvasGeometry.h"
 #include "pipelines/editor/canvas/PipelineCanvasGestures.h"
-#include "pipelines/views/editor/canvas/CanvasCategorySymbol.h"
+#include "pipelines/views/editor/palette/ModuleCategoryMark.h"
 #include "kit/SoftShadow.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -211,7 +211,7 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
 
     // The header: category symbol, title over module line, issue mark.
     const QRectF symbolBox(kHeaderPadding, kHeaderTop, kSymbolBox, kSymbolBox);
-    kit::paintSymbol(painter, canvasCategorySymbol(module ? module->cat : QString()),
+    kit::paintSymbol(painter, moduleCategorySymbol(module ? module->cat : QString()),
                      QRectF(symbolBox.center() - QPointF(kSymbolGlyph / 2, kSymbolGlyph / 2), QSizeF(kSymbolGlyph, kSymbolGlyph)),
                      kit::colors::textSecondary().now());
     const qreal textLeft = kHeaderPadding + kSymbolBox + kHeaderSpacing;

@@ -1,0 +1,242 @@
+#include "pipelines/editor/screen/PipelineEditorScreenState.h"
+
+#include "editor/EditorDocuments.h"
+#include "editor/screen/FakeScreenNeighbours.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using ScreenState = PipelineEditorScreenState;
+
+PipelineDetail storedDetail(QString kind = QStringLiteral("user"))
+{
+    PipelineDetail detail;
+    detail.kind = std::move(kind);
+    detail.document = editorDocument({editorNode(QStringLiteral("a")), editorNode(QStringLiteral("b"))});
+    detail.document.revision = 7;
+    return detail;
+}
+
+struct ScreenFixture : ::testing::Test {
+    SteppedEditorClock clock;
+    FakeScreenNeighbours neighbours;
+    std::unique_ptr<ScreenState> screen;
+
+    void open(PipelineDetail detail = storedDetail())
+    {
+        neighbours.backend.stored = std::move(detail);
+        screen = std::make_unique<ScreenState>(QStringLiteral("mine"), neighbours, clock);
+        screen->start();
+    }
+};
+
+TEST_F(ScreenFixture, StatusFollowsTheSaveFromLoadThroughSaving)
+{
+    open();
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Revision 7"));
+    screen->rename(QStringLiteral("Mine, renamed"));
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Saving…"));
+    clock.advance(PipelineEditorState::kSaveDelay);
+    ASSERT_EQ(neighbours.backend.saves.size(), 1u);
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Saving…"));
+    EXPECT_EQ(neighbours.backend.saves[0].document.name, QStringLiteral("Mine, renamed"));
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Saved · revision 8"));
+    EXPECT_FALSE(screen->statusAlarms());
+}
+
+TEST_F(ScreenFixture, RefusedAndStaleSavesAlarm)
+{
+    open();
+    screen->rename(QStringLiteral("X"));
+    clock.advance(PipelineEditorState::kSaveDelay);
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Refused{QStringLiteral("disk full")}});
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Not saved: disk full"));
+    EXPECT_TRUE(screen->statusAlarms());
+    screen->rename(QStringLiteral("Y"));
+    clock.advance(PipelineEditorState::kSaveDelay);
+    neighbours.backend.answerSave(1, {PipelineWriteResult::Stale{9}});
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Changed elsewhere"));
+    ASSERT_TRUE(screen->banner());
+    EXPECT_EQ(screen->banner()->kind, ScreenState::Banner::Kind::Conflict);
+    // Keep mine writes over the revision the engine holds.
+    screen->keepMine();
+    ASSERT_EQ(neighbours.backend.saves.size(), 3u);
+    EXPECT_EQ(neighbours.backend.saves[2].expected, 9);
+}
+
+TEST_F(ScreenFixture, BuiltInIsReadOnlyAndOffersACopy)
+{
+    open(storedDetail(QStringLiteral("builtin")));
+    EXPECT_TRUE(screen->isReadOnly());
+    EXPECT_EQ(screen->statusText(), QStringLiteral("Built in · read only"));
+    EXPECT_EQ(screen->menuItems(), std::vector{ScreenState::MenuItem::UseForNewChats});
+    neighbours.forNewChats = QStringLiteral("mine");
+    EXPECT_TRUE(screen->menuItems().empty());
+    screen->askCopy();
+    ASSERT_TRUE(screen->naming());
+    EXPECT_EQ(screen->naming()->source->kind, QStringLiteral("builtin"));
+    EXPECT_EQ(screen->naming()->source->name, QStringLiteral("Mine"));
+}
+
+TEST_F(ScreenFixture, DuplicateAsksForTheUniqueIdReloadsAndOpensTheCopy)
+{
+    open();
+    screen->activate(ScreenState::MenuItem::MakeCopy);
+    ASSERT_TRUE(screen->naming());
+    EXPECT_EQ(screen->naming()->source->kind, QStringLiteral("user"));
+    screen->finishNaming(QStringLiteral("Copy"));
+    EXPECT_FALSE(screen->naming());
+    ASSERT_EQ(neighbours.copies.size(), 1u);
+    EXPECT_EQ(neighbours.copies[0].newID, QStringLiteral("copy-2"));
+    neighbours.copies[0].done(QStringLiteral("copy-3"));
+    EXPECT_EQ(neighbours.reloads, 1);
+    EXPECT_EQ(neighbours.opened, QStringList{QStringLiteral("copy-3")});
+    // A refused copy reloads and stays.
+    screen->activate(ScreenState::MenuItem::MakeCopy);
+    screen->finishNaming(QStringLiteral("Copy"));
+    neighbours.copies[1].done(std::unexpected(PipelineToolError{PipelineToolError::Message{QStringLiteral("no")}}));
+    EXPECT_EQ(neighbours.reloads, 2);
+    EXPECT_EQ(neighbours.opened.size(), 1);
+}
+
+TEST_F(ScreenFixture, DeleteGoesToTheLibraryOnlyWhenDeleted)
+{
+    open();
+    EXPECT_EQ(screen->deleteQuestion(), QStringLiteral("Delete “Mine”?"));
+    screen->activate(ScreenState::MenuItem::Delete);
+    EXPECT_TRUE(screen->confirmingDelete());
+    screen->confirmDelete();
+    EXPECT_FALSE(screen->confirmingDelete());
+    neighbours.deletes[0].second(false);
+    EXPECT_EQ(neighbours.libraryShown, 0);
+    screen->activate(ScreenState::MenuItem::Delete);
+    screen->confirmDelete();
+    neighbours.deletes[1].second(true);
+    EXPECT_EQ(neighbours.libraryShown, 1);
+}
+
+TEST_F(ScreenFixture, SwitchedOffBannerTexts)
+{
+    struct Case {
+        std::optional<PipelineOrigin> origin;
+        std::optional<bool> armed;
+        std::optional<QString> text;
+    };
+    PipelineOrigin full;
+    full.repo = QStringLiteral("team/flows");
+    full.path = QStringLiteral("review");
+    full.sha = QStringLiteral("0123456789abcdef");
+    PipelineOrigin shaOnly;
+    shaOnly.sha = QStringLiteral("0123456789abcdef");
+    const QString tail = QStringLiteral(" Read its steps and prompts; messages can go through it once you switch it on.");
+    const std::vector<Case> cases = {
+        {full, false, QStringLiteral("Imported from team/flows/review @0123456789 and switched off.") + tail},
+        {shaOnly, false, QStringLiteral("Switched off.") + tail},
+        {std::nullopt, false, QStringLiteral("Switched off.") + tail},
+        {full, std::nullopt, std::nullopt},
+        {full, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PipelineDetail detail = storedDetail();
+        detail.document.origin = c.origin;
+        detail.document.armed = c.armed;
+        open(detail);
+        const auto banner = screen->banner();
+        EXPECT_EQ(banner ? std::optional(banner->text) : std::nullopt, c.text);
+    }
+}
+
+TEST_F(ScreenFixture, SwitchOnSavesArmsReloadsAndEndsArming)
+{
+    PipelineDetail detail = storedDetail();
+    detail.document.armed = false;
+    open(detail);
+    screen->switchOn();
+    EXPECT_TRUE(screen->arming());
+    EXPECT_FALSE(screen->canSwitchOn());
+    ASSERT_EQ(neighbours.arms.size(), 1u);
+    const int loadsBefore = neighbours.backend.loads;
+    neighbours.backend.stored->document.armed = true;
+    neighbours.arms[0].second(true);
+    EXPECT_FALSE(screen->arming());
+    EXPECT_GT(neighbours.backend.loads, loadsBefore);
+    EXPECT_FALSE(screen->banner());
+}
+
+TEST_F(ScreenFixture, TabsFollowWishesAndSelections)
+{
+    neighbours.pending = true;
+    open();
+    EXPECT_EQ(screen->tab(), ScreenState::Tab::Chat);
+    screen->editing().setSelection(QStringLiteral("a"));
+    EXPECT_EQ(screen->tab(), ScreenState::Tab::Chat);
+    screen->setTab(ScreenState::Tab::Checks);
+    screen->editing().setSelectedEdge(QStringLiteral("a.out>b.in"));
+    EXPECT_EQ(screen->tab(), ScreenState::Tab::Checks);
+    screen->editing().setSelection(std::nullopt);
+    EXPECT_EQ(screen->tab(), ScreenState::Tab::Checks);
+    screen->editing().setSelection(QStringLiteral("b"));
+    EXPECT_EQ(screen->tab(), ScreenState::Tab::Step);
+}
+
+TEST_F(ScreenFixture, ChecksTitleCountsErrorsOnly)
+{
+    PipelineDetail detail = storedDetail();
+    for (const char* level : {"error", "warning", "error", "warning", "warning"}) {
+        PipelineIssue issue;
+        issue.level = QString::fromLatin1(level);
+        issue.code = QStringLiteral("c");
+        detail.validation.issues.push_back(issue);
+    }
+    open(detail);
+    EXPECT_EQ(screen->checksTabTitle(), QStringLiteral("Checks · 2"));
+    EXPECT_FALSE(screen->canSwitchOn());
+}
+
+TEST_F(ScreenFixture, LeavingSavesAtOnceAndUndoNoLongerReachesIt)
+{
+    neighbours.undo = std::make_unique<UndoManager>();
+    open();
+    screen->rename(QStringLiteral("Last words"));
+    EXPECT_TRUE(neighbours.undo->canUndo());
+    screen.reset();
+    EXPECT_FALSE(neighbours.undo->canUndo());
+    ASSERT_EQ(neighbours.backend.saves.size(), 1u);
+    EXPECT_EQ(neighbours.backend.saves[0].document.name, QStringLiteral("Last words"));
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+}
+
+TEST_F(ScreenFixture, UndoThroughTheWindowUndoesTheWholeTypingBurst)
+{
+    neighbours.undo = std::make_unique<UndoManager>();
+    open();
+    screen->rename(QStringLiteral("M"));
+    screen->rename(QStringLiteral("Mo"));
+    screen->rename(QStringLiteral("Mor"));
+    screen->undo();
+    EXPECT_EQ(screen->title(), QStringLiteral("Mine"));
+    screen->redo();
+    EXPECT_EQ(screen->title(), QStringLiteral("Mor"));
+}
+
+TEST(PipelineEditorScreenTexts, EveryTextHasUkrainianAndRussian)
+{
+    for (const auto& [folder, table] : {std::pair{"src/pipelines/editor/screen", "pipelines_editor_screen"},
+                                        std::pair{"src/pipelines/views/editor/screen", "pipelines_views_editor_screen"}}) {
+        const QStringList keys = uiTextKeys(QString::fromLatin1(folder));
+        ASSERT_GE(keys.size(), 5) << folder;
+        for (const char* language : {"uk", "ru"})
+            EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/%1_%2.qm").arg(QString::fromLatin1(table), QString::fromLatin1(language)), keys)
+                          .join(QLatin1Char('\n'))
+                          .toStdString(),
+                      "")
+                << folder << language;
+    }
+}
+
+} // namespace
+} // namespace orvane::test
