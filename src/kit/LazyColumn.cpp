@@ -192,10 +192,10 @@ QWidget* LazyColumn::scrollTo(const QString& key)
         orderFocus();
     }
     watchScrollArea();
-    if (m_area) {
+    if (QScrollArea* scroll = area()) {
         // The column's own place in the scroll area follows its new height first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        m_area->ensureWidgetVisible(slot.row, 0, 0);
+        scroll->ensureWidgetVisible(slot.row, 0, 0);
     }
     return slot.row;
 }
@@ -210,22 +210,27 @@ QSize LazyColumn::minimumSizeHint() const
     return {0, m_total};
 }
 
+QScrollArea* LazyColumn::area() const
+{
+    return qobject_cast<QScrollArea*>(m_area.data());
+}
+
 void LazyColumn::watchScrollArea()
 {
-    QScrollArea* area = nullptr;
-    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
-        area = qobject_cast<QScrollArea*>(up);
-    if (area == m_area)
+    QScrollArea* found = nullptr;
+    for (QWidget* up = parentWidget(); up && !found; up = up->parentWidget())
+        found = qobject_cast<QScrollArea*>(up);
+    if (found == m_area.data())
         return;
-    if (m_area) {
-        m_area->verticalScrollBar()->disconnect(this);
-        m_area->viewport()->removeEventFilter(this);
+    if (QScrollArea* old = area()) {
+        old->verticalScrollBar()->disconnect(this);
+        old->viewport()->removeEventFilter(this);
     }
-    m_area = area;
-    if (!area)
+    m_area = found;
+    if (!found)
         return;
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::fill);
-    area->viewport()->installEventFilter(this);
+    connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::fill);
+    found->viewport()->installEventFilter(this);
 }
 
 int LazyColumn::heightOf(QWidget* row) const
@@ -294,8 +299,8 @@ void LazyColumn::fill()
     int viewTop = INT_MIN / 2;
     int bandTop = INT_MIN / 2;
     int bandBottom = INT_MAX / 2;
-    if (m_area) {
-        const QWidget* view = m_area->viewport();
+    if (QScrollArea* scroll = area()) {
+        const QWidget* view = scroll->viewport();
         viewTop = mapFrom(view, QPoint(0, 0)).y();
         bandTop = viewTop - kReach;
         bandBottom = viewTop + view->height() + kReach;
@@ -328,10 +333,11 @@ void LazyColumn::fill()
     if (grew)
         updateGeometry();
     m_filling = false;
-    if (grewAbove != 0 && m_area) {
+    QScrollArea* scroll = area();
+    if (grewAbove != 0 && scroll) {
         // The new height reaches the scroll range only through the layouts' posted requests.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QScrollBar* bar = m_area->verticalScrollBar();
+        QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(bar->value() + grewAbove);
     }
 }
@@ -407,7 +413,8 @@ bool LazyColumn::event(QEvent* event)
 
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+    const QScrollArea* scroll = area();
+    if (scroll && watched == scroll->viewport() && event->type() == QEvent::Resize)
         fillSoon();
     return QWidget::eventFilter(watched, event);
 }

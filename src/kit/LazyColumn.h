@@ -92,6 +92,8 @@ private:
     void orderFocus();
     void dropRow(QWidget* row);
 
+    [[nodiscard]] QScrollArea* area() const;
+
     Maker m_maker;
     ThemeColor m_rule;
     QStringList m_keys;
@@ -100,7 +102,9 @@ private:
     std::vector<int> m_tops;
     int m_total = 0;
     int m_measuredWidth = -1;
-    QPointer<QScrollArea> m_area;
+    // Held as a plain object and reached through `area()`: while the scroll area is being
+    // destroyed its viewport still sends events, and it is no scroll area any more.
+    QPointer<QObject> m_area;
     bool m_filling = false;
     bool m_fillPosted = false;
     bool m_focusOrdered = true;

@@ -3,11 +3,14 @@
 #include "kit/Theme.h"
 #include "support/TestSupport.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
@@ -45,6 +48,19 @@ struct Lazy {
         area.show();
     }
 };
+
+// A shown scroll area that goes with its column: its viewport still sends events while the
+// area is being destroyed, and the column must not take it for a scroll area then (the
+// sanitizers' build fails on such a read).
+TEST(LazyColumnTest, AShownScrollAreaGoesWithItsColumn)
+{
+    auto lazy = std::make_unique<Lazy>(200);
+    ASSERT_TRUE(waitFor("the first rows", [&] { return lazy->column->row(u"k0"_s) != nullptr; }));
+    lazy->area.viewport()->resize(280, 300);
+    QPointer<kit::LazyColumn> column(lazy->column);
+    lazy.reset();
+    EXPECT_TRUE(column.isNull());
+}
 
 TEST(LazyColumnTest, MakesOnlyTheRowsWithinReachAndPlacesThemARuleApart)
 {
