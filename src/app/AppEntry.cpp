@@ -19,6 +19,7 @@
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ForemanWiring.h"
+#include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/SkillsWiring.h"
@@ -327,6 +328,7 @@ void AppEntry::build()
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
     registerPipelineLibrary(SurfaceFactory::shared());
+    registerPipelineEditorScreen(SurfaceFactory::shared());
     registerSkillsScreen(SurfaceFactory::shared());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());

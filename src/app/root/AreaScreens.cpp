@@ -65,6 +65,7 @@ public:
         if (m_model)
             TerminalCommands::installPackages(*m_model, packages);
     }
+    [[nodiscard]] bool opensPipelines() const override { return SurfaceFactory::shared().has(DetailScreen::PipelineEditor); }
 
 private:
     QPointer<AppModel> m_model;

@@ -80,9 +80,9 @@ QString SurfaceFactory::sheetName(Sheet sheet)
 bool SurfaceFactory::leftUnbuilt(DetailScreen screen)
 {
     switch (screen) {
-    // No pipeline editor or screen of the account browser yet.
-    case DetailScreen::PipelineEditor:
+    // No screen of the account browser yet.
     case DetailScreen::Browser: return true;
+    case DetailScreen::PipelineEditor:
     case DetailScreen::PipelineLibrary:
     case DetailScreen::Skills:
     case DetailScreen::Conversation:

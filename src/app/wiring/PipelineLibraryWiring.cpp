@@ -103,18 +103,6 @@ private:
     QPointer<AppModel> m_model;
 };
 
-// Calls `closed` once, when the sheet ends or goes without ending.
-void whenClosed(QDialog* sheet, std::function<void()> closed)
-{
-    auto once = std::make_shared<std::function<void()>>(std::move(closed));
-    const auto fire = [once] {
-        if (*once)
-            std::exchange(*once, nullptr)();
-    };
-    QObject::connect(sheet, &QDialog::finished, sheet, fire);
-    QObject::connect(sheet, &QObject::destroyed, fire);
-}
-
 // The import and export sheets over the model's sharing neighbours, which outlive the screen.
 class ModelSharingSheets final : public PipelineLibraryScreenServices {
 public:
@@ -130,7 +118,7 @@ public:
             closed();
             return;
         }
-        whenClosed(presentPipelineImportSheet(PipelineSharingWiring::of(*m_model), window), std::move(closed));
+        PipelineSharingWiring::whenClosed(presentPipelineImportSheet(PipelineSharingWiring::of(*m_model), window), std::move(closed));
     }
     [[nodiscard]] bool offersExport() const override { return m_model != nullptr; }
     void presentExport(QWidget* window, const PipelineSummary& row, std::function<void()> closed) override
@@ -139,7 +127,7 @@ public:
             closed();
             return;
         }
-        whenClosed(presentPipelineExportSheet(PipelineSharingWiring::of(*m_model), row, window), std::move(closed));
+        PipelineSharingWiring::whenClosed(presentPipelineExportSheet(PipelineSharingWiring::of(*m_model), row, window), std::move(closed));
     }
 
 private:

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
+
+#include <memory>
 
 namespace orvane {
 
@@ -24,6 +27,17 @@ PipelineSharingWiring& PipelineSharingWiring::of(AppModel& model)
     if (auto* made = model.findChild<PipelineSharingWiring*>(QString(), Qt::FindDirectChildrenOnly))
         return *made;
     return *new PipelineSharingWiring(model, &model);
+}
+
+void PipelineSharingWiring::whenClosed(QDialog* sheet, std::function<void()> closed)
+{
+    auto once = std::make_shared<std::function<void()>>(std::move(closed));
+    const auto fire = [once] {
+        if (*once)
+            std::exchange(*once, nullptr)();
+    };
+    QObject::connect(sheet, &QDialog::finished, sheet, fire);
+    QObject::connect(sheet, &QObject::destroyed, fire);
 }
 
 void PipelineSharingWiring::fetchPipeline(

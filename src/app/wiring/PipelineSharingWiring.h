@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#include <functional>
+
+class QDialog;
+
 namespace orvane {
 
 class AppModel;
@@ -18,6 +22,8 @@ public:
 
     // The model's own, made on first use and kept until the model goes.
     [[nodiscard]] static PipelineSharingWiring& of(AppModel& model);
+    // Calls `closed` once, when the sheet ends or goes without ending.
+    static void whenClosed(QDialog* sheet, std::function<void()> closed);
 
     void fetchPipeline(const QString& source, const std::optional<QString>& folder,
                        std::function<void(const std::expected<PipelineImportPreview, PipelineImportFailure>&)> done) override;

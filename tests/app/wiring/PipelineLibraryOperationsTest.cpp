@@ -2,6 +2,7 @@
 // choosing and deleting pipelines through the model and the engine's own pipeline tool, the
 // sharing sheets it opens, and screens or sheets that go while that work still runs.
 #include "app/wiring/PipelineLibraryWiring.h"
+#include "app/wiring/PipelineEditorScreenWiring.h"
 
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/PipelineSharingWiring.h"
@@ -156,11 +157,14 @@ TEST(PipelineLibraryOperations, MakeCopyChooseAndDeleteGoThroughTheEngine)
     EXPECT_EQ(l.model.route(), before) << "no editor to open it in";
     EXPECT_FALSE(l.screen->failureLine()->isVisible());
 
-    // A second one of the same name gets the next free id.
+    // A second one of the same name gets the next free id; with the editor registered the
+    // window goes to it.
+    app::registerPipelineEditorScreen(SurfaceFactory::shared());
     l.screen->newButton()->click();
     l.name(QStringLiteral("Night review"));
     ASSERT_TRUE(waitFor("the second row", [&] { return l.shows(QStringLiteral("night-review-2")); }, std::chrono::seconds(60)));
     EXPECT_FALSE(l.model.pendingPipelineRequests().contains(QStringLiteral("night-review-2"))) << "no wish, none left";
+    EXPECT_TRUE(waitFor("the editor's route", [&] { return l.model.route() == Route::pipelineRoute(QStringLiteral("night-review-2")); }));
 
     // A copy of a built-in is the user's own, named as the sheet says.
     l.choose(QStringLiteral("plain"), QStringLiteral("Make a copy…"));

@@ -1,6 +1,7 @@
 // The pipeline library as the running application has it: over the model's rows, settings and
 // stores, read from the engine's own pipeline tool.
 #include "app/wiring/PipelineLibraryWiring.h"
+#include "app/wiring/PipelineEditorScreenWiring.h"
 
 #include "app/root/SurfaceFactory.h"
 #include "kit/Buttons.h"
@@ -94,13 +95,23 @@ TEST(PipelineLibraryWiring, TheScreenShowsTheEnginesPipelinesAndFollowsTheModel)
     // Making, importing and sharing are offered; opening is not while the window has no editor.
     EXPECT_TRUE(screen->newButton()->isVisible());
     EXPECT_TRUE(screen->importButton()->isVisible());
-    QStringList items;
-    for (QAction* action : screen->rowMenu(QStringLiteral("mine"))->actions()) {
-        if (!action->isSeparator())
-            items.append(action->text());
-    }
-    EXPECT_EQ(items, QStringList({QStringLiteral("Make a copy…"), QStringLiteral("Share…"), QStringLiteral("Delete pipeline…")}))
+    const auto menuOf = [&](const QString& id) {
+        QStringList items;
+        for (QAction* action : screen->rowMenu(id)->actions()) {
+            if (!action->isSeparator())
+                items.append(action->text());
+        }
+        return items;
+    };
+    EXPECT_EQ(menuOf(QStringLiteral("mine")),
+              QStringList({QStringLiteral("Make a copy…"), QStringLiteral("Share…"), QStringLiteral("Delete pipeline…")}))
         << "no Open without an editor, no Use for new chats on the default";
+
+    // With the application's editor registered, every row opens first.
+    app::registerPipelineEditorScreen(factory);
+    EXPECT_EQ(menuOf(QStringLiteral("mine")), QStringList({QStringLiteral("Open"), QStringLiteral("Make a copy…"),
+                                                           QStringLiteral("Share…"), QStringLiteral("Delete pipeline…")}));
+    EXPECT_EQ(menuOf(QStringLiteral("plain")).value(0), QStringLiteral("Open"));
     factory.reset();
 }
 

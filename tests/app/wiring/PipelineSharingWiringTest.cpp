@@ -1,6 +1,8 @@
 // The sharing sheets' neighbours over the model: an import is installed under an id the
 // library does not have yet, the library is read again, and the window shows it.
 #include "app/wiring/PipelineSharingWiring.h"
+#include "app/root/SurfaceFactory.h"
+#include "app/wiring/PipelineEditorScreenWiring.h"
 #include "support/EngineCopy.h"
 
 #include "core/AppModel.h"
@@ -82,8 +84,14 @@ TEST(PipelineSharingWiring, AnImportTakenByABuiltInIsAddedBesideItAndShown)
     ASSERT_TRUE(model.pipelineSummary(QStringLiteral("plain-2")).has_value());
     EXPECT_EQ(model.pipelineSummary(QStringLiteral("plain-2"))->armed, false) << "an import arrives switched off";
 
+    // Without an editor the library shows the new row; with one, the pipeline itself shows.
+    app::SurfaceFactory::shared().reset();
     wiring.showAddedPipeline(QStringLiteral("plain-2"));
     EXPECT_EQ(model.route().kind, Route::Kind::Pipelines);
+    app::registerPipelineEditorScreen(app::SurfaceFactory::shared());
+    wiring.showAddedPipeline(QStringLiteral("plain-2"));
+    EXPECT_EQ(model.route(), Route::pipelineRoute(QStringLiteral("plain-2")));
+    app::SurfaceFactory::shared().reset();
 }
 
 // The real neighbours, with a download already made: the fetch answers with it at once and

@@ -37,10 +37,12 @@ namespace {
 // automation runs behind them.
 class ScreenComposerNeighbours final : public ModelComposerNeighbours {
 public:
-    explicit ScreenComposerNeighbours(QPointer<ChatArea> chats)
+    ScreenComposerNeighbours(QPointer<ChatArea> chats, const ConversationScreenNeighbours* desktop)
         : m_chats(std::move(chats))
+        , m_desktop(desktop)
     {
     }
+    bool opensPipelines() const override { return m_desktop && m_desktop->opensPipelines(); }
     ChatFolders* folders() const override { return m_chats ? &m_chats->folders() : nullptr; }
     void stopAnswer(const QUuid& chatID) override
     {
@@ -56,6 +58,7 @@ public:
 
 private:
     QPointer<ChatArea> m_chats;
+    const ConversationScreenNeighbours* m_desktop;
 };
 
 // The model operations' neighbours on this screen: the running chats' sync opens the feeds.
@@ -84,7 +87,7 @@ public:
         : ownState(chats ? nullptr : std::make_unique<ChatState>())
         , state(chats ? chats->state() : *ownState)
         , desktop(std::move(neighbours))
-        , composerNeighbours(chats)
+        , composerNeighbours(chats, desktop.get())
         , composer(new ModelComposerServices(model, state, sendingOf(chats, sending), composerNeighbours, this))
         , operations(ConversationOperations::ofModel(model, state, std::make_unique<ScreenOperationNeighbours>(chats)))
         , entries(model, state, chats, *composer, entryDesktop(desktop.get()), holds)

@@ -31,6 +31,8 @@ public:
     virtual void showInFolder(const QString& path) = 0;
     virtual void runInTerminal(const QStringList& argv) = 0;
     virtual void installPackages(const QStringList& packages) = 0;
+    // Whether the window has an editor to open a pipeline in.
+    [[nodiscard]] virtual bool opensPipelines() const { return false; }
 };
 
 // The product chat screen as the application shows it: a conversation view over the real
