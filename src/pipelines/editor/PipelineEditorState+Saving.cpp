@@ -128,10 +128,12 @@ void PipelineEditorState::afterWrites(std::function<void()> then)
     }
     const std::shared_ptr<Write> write = m_writing;
     QPointer<PipelineEditorState> self(this);
-    write->waiters.push_back([self, write, then = std::move(then)]() mutable {
+    // Held weakly: a write whose answer never comes must not keep itself alive.
+    const std::weak_ptr<Write> mine = write;
+    write->waiters.push_back([self, mine, then = std::move(then)]() mutable {
         if (!self)
             return;
-        if (self->m_writing == write)
+        if (self->m_writing == mine.lock())
             self->m_writing.reset();
         self->afterWrites(std::move(then));
     });
@@ -167,10 +169,11 @@ void PipelineEditorState::startWrite(std::function<void()> done)
     QPointer<PipelineEditorState> self(this);
     // The save's own end, first to hear of the write's: changes that came in meanwhile are
     // written at once.
-    write->waiters.push_back([self, write, done = std::move(done)]() mutable {
+    const std::weak_ptr<Write> mine = write;
+    write->waiters.push_back([self, mine, done = std::move(done)]() mutable {
         if (!self)
             return;
-        if (self->m_writing == write)
+        if (self->m_writing == mine.lock())
             self->m_writing.reset();
         if (self->hasUnsavedChanges() && self->m_saveState.is<SaveState::Pending>()) {
             self->save(std::move(done));
