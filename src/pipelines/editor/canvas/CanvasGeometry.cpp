@@ -402,9 +402,9 @@ std::optional<PipelineNode> newStep(const PipelineDocument* document, const Pipe
     node.module = QStringLiteral("orvane/") + moduleKey + QStringLiteral("@1");
     if (module->second.p) {
         QJsonObject params;
-        for (const PipelineParamSpec& spec : *module->second.p) {
-            if (spec.defaultValue)
-                params.insert(spec.k, *spec.defaultValue);
+        for (const PipelineParamSpec& setting : *module->second.p) {
+            if (setting.defaultValue)
+                params.insert(setting.k, *setting.defaultValue);
         }
         if (!params.isEmpty())
             node.params = params;

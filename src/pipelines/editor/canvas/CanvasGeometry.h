@@ -135,7 +135,7 @@ inline constexpr double kMoveThreshold = 3;
 // "80%".
 [[nodiscard]] QString zoomPercent(double zoom);
 
-// A port's default label when its spec has none: an input names the types it takes, an
+// A port's default label when the registry gives it none: an input names the types it takes, an
 // output its verdict ("if passed") or the type it gives.
 [[nodiscard]] QString inputPortLabel(const PipelinePortSpec& port, const PipelineRegistry* registry, bool ukrainian);
 [[nodiscard]] QString outputPortLabel(const PipelinePortSpec& port, const PipelineRegistry* registry, bool ukrainian);

@@ -88,25 +88,25 @@ StepTabContent StepInspection::content(bool ukrainian) const
 StepContent StepInspection::stepContent(const PipelineNode& node, bool ukrainian) const
 {
     const PipelineRegistry* modules = registry();
-    const PipelineModuleSpec* spec = nullptr;
+    const PipelineModuleSpec* registered = nullptr;
     if (modules) {
         const auto found = modules->modules.find(node.moduleKey());
         if (found != modules->modules.end())
-            spec = &found->second;
+            registered = &found->second;
     }
     StepContent step;
     step.nodeID = node.id;
-    step.category = spec ? spec->cat : QString();
-    step.heading = spec ? shownText(spec->t, ukrainian) : node.moduleKey();
-    step.description = spec ? shownText(spec->d, ukrainian) : QString();
+    step.category = registered ? registered->cat : QString();
+    step.heading = registered ? shownText(registered->t, ukrainian) : node.moduleKey();
+    step.description = registered ? shownText(registered->d, ukrainian) : QString();
     step.name = node.title.value_or(QString());
-    step.namePlaceholder = spec ? shownText(spec->t, ukrainian) : QString();
-    if (spec && spec->p) {
-        for (const PipelineParamSpec& param : *spec->p)
+    step.namePlaceholder = registered ? shownText(registered->t, ukrainian) : QString();
+    if (registered && registered->p) {
+        for (const PipelineParamSpec& param : *registered->p)
             step.params.push_back(stepreading::paramRow(param, node, ukrainian));
     }
     step.problems = checksreading::issueLines(m_state.issuesForNode(node.id), ukrainian);
-    if (spec && spec->prompt.value_or(false)) {
+    if (registered && registered->prompt.value_or(false)) {
         PromptContent prompt;
         prompt.moduleKey = node.moduleKey();
         prompt.own = stepreading::hasOwnPrompt(node);
@@ -264,15 +264,15 @@ void StepInspection::setParam(PipelineDocument& document, const QString& nodeID,
 
 namespace stepreading {
 
-ParamRowContent paramRow(const PipelineParamSpec& spec, const PipelineNode& node, bool ukrainian)
+ParamRowContent paramRow(const PipelineParamSpec& setting, const PipelineNode& node, bool ukrainian)
 {
-    std::optional<QJsonValue> current = node.param(spec.k);
+    std::optional<QJsonValue> current = node.param(setting.k);
     if (!current)
-        current = spec.defaultValue;
+        current = setting.defaultValue;
     ParamRowContent row;
-    row.key = spec.k;
-    const QString label = shownText(spec.label, ukrainian);
-    if (spec.type == QLatin1StringView("bool")) {
+    row.key = setting.k;
+    const QString label = shownText(setting.label, ukrainian);
+    if (setting.type == QLatin1StringView("bool")) {
         row.kind = ParamRowContent::Kind::Toggle;
         row.label = label;
         row.on = current && ((current->isString() && current->toString() == QLatin1StringView("true"))
@@ -280,12 +280,12 @@ ParamRowContent paramRow(const PipelineParamSpec& spec, const PipelineNode& node
         return row;
     }
     row.label = tableText(label);
-    if (spec.type == QLatin1StringView("select")) {
+    if (setting.type == QLatin1StringView("select")) {
         row.kind = ParamRowContent::Kind::Choice;
-        for (const QString& option : spec.options.value_or(std::vector<QString>{})) {
+        for (const QString& option : setting.options.value_or(std::vector<QString>{})) {
             QString shown = option;
-            if (spec.ol) {
-                if (const auto named = spec.ol->find(option); named != spec.ol->end())
+            if (setting.ol) {
+                if (const auto named = setting.ol->find(option); named != setting.ol->end())
                     shown = shownText(named->second, ukrainian);
             }
             row.options.push_back({option, shown});

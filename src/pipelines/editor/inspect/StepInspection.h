@@ -156,7 +156,7 @@ private:
 // The pieces of the step tab that need no state.
 namespace stepreading {
 
-[[nodiscard]] ParamRowContent paramRow(const PipelineParamSpec& spec, const PipelineNode& node, bool ukrainian);
+[[nodiscard]] ParamRowContent paramRow(const PipelineParamSpec& setting, const PipelineNode& node, bool ukrainian);
 // What an own prompt does to the module's prompt: replaces it for the preparation steps that
 // compose none of their own, and is added to it for every other module.
 [[nodiscard]] QString promptNote(const QString& moduleKey);

@@ -52,9 +52,9 @@ PipelineRegistry changeRegistry()
 {
     PipelineRegistry registry;
     const auto module = [](PipelineText title) {
-        PipelineModuleSpec spec;
-        spec.t = std::move(title);
-        return spec;
+        PipelineModuleSpec module;
+        module.t = std::move(title);
+        return module;
     };
     registry.modules.emplace(u"trigger.chat"_s, module({u"Повідомлення"_s, u"A message"_s}));
     registry.modules.emplace(u"gate.review"_s, module({u"Рецензент"_s, u"Reviewer"_s}));
