@@ -1,5 +1,7 @@
 #include "pipelines/views/library/PipelineLibraryScreen.h"
 
+#include "pipelines/views/library/PipelineDeleteQuestion.h"
+
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/LazyColumn.h"
@@ -490,31 +492,18 @@ void PipelineLibraryScreen::syncDeleteQuestion()
     closeDeleteQuestion();
     if (!pending)
         return;
-    // The question is the box's own text, not only its window title, so that it is always seen.
     const QString question = uiText("Delete “%@”?", {pipelinelayout::displayName(*pending, pipelinelayout::ukrainian())});
-    auto* box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("pipelineLibrary.deleteQuestion"));
-    box->setProperty(kRowID, pending->id);
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(uiText("Chats and automations that used it go back to the default. A run already under way "
-                                   "finishes on its own copy."));
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove = box->addButton(uiText("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("pipelineLibrary.deleteConfirm"));
-    QPushButton* keep = box->addButton(uiText("Keep"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("pipelineLibrary.deleteKeep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    // Delete deletes; Keep, Escape or any other ending keeps the pipeline.
-    connect(box, &QDialog::finished, m_state.get(), [state = m_state.get(), box, remove] {
-        if (box->clickedButton() == remove)
+    QPointer<PipelineLibraryState> state(m_state.get());
+    QMessageBox* box = askPipelineDeletion(this, question, QStringLiteral("pipelineLibrary"), [state](bool remove) {
+        if (!state)
+            return;
+        if (remove)
             state->confirmDelete();
         else
             state->keepPipeline();
     });
+    box->setProperty(kRowID, pending->id);
     m_deleteQuestion = box;
-    box->open();
 }
 
 void PipelineLibraryScreen::closeDeleteQuestion()

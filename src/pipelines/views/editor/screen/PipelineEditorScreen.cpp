@@ -9,6 +9,7 @@
 #include "pipelines/views/editor/inspect/StepInspector.h"
 #include "pipelines/views/editor/palette/ModulePalette.h"
 #include "pipelines/views/editor/screen/PipelineEditorScreenServices.h"
+#include "pipelines/views/library/PipelineDeleteQuestion.h"
 #include "pipelines/views/library/PipelineNameSheet.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
@@ -525,27 +526,15 @@ void PipelineEditorScreen::syncDeleteQuestion()
     if (m_deleteQuestion)
         return;
     const QString question = m_state->deleteQuestion();
-    auto* box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("pipelineEditor.deleteQuestion"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(uiText("Chats and automations that used it go back to the default. A run already under way "
-                                   "finishes on its own copy."));
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* remove = box->addButton(uiText("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("pipelineEditor.deleteConfirm"));
-    QPushButton* keep = box->addButton(uiText("Keep"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("pipelineEditor.deleteKeep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    connect(box, &QDialog::finished, m_state.get(), [state = m_state.get(), box, remove] {
-        if (box->clickedButton() == remove)
+    QPointer<PipelineEditorScreenState> state(m_state.get());
+    m_deleteQuestion = askPipelineDeletion(this, question, QStringLiteral("pipelineEditor"), [state](bool remove) {
+        if (!state)
+            return;
+        if (remove)
             state->confirmDelete();
         else
             state->keepPipeline();
     });
-    m_deleteQuestion = box;
-    box->open();
 }
 
 } // namespace orvane
