@@ -11,8 +11,9 @@
 
 namespace orvane {
 
-// One started child with its pipes. Only the process runner and the login-PATH probe use it:
-// nothing else in the application starts a process.
+// One started child with its pipes. Only the process runner and the login-PATH probe use it;
+// the one other process the application starts is its own browser, whose DevTools pipe sits
+// on descriptors 3 and 4 (ChromePipe).
 //
 // Every descriptor is close-on-exec and the child gets only 0, 1 and 2 (and the files it is
 // asked to open read-only above them), so a run started meanwhile on another thread never
