@@ -2,8 +2,8 @@
 
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
-#include "core/services/RequestFiles.h"
 #include "core/AppModel.h"
+#include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
