@@ -3,11 +3,13 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
+#include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/ReportPage.h"
+#include "engine/process/Background.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
@@ -20,8 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -50,6 +55,51 @@ QString twinPage(const QString& path)
     return path.chopped(QFileInfo(path).suffix().size()) + QStringLiteral("html");
 }
 
+struct Request {
+    QString path;
+    QString project;
+};
+
+std::optional<Request> readableRequest(const std::optional<QByteArray>& bytes)
+{
+    const auto object = bytes ? json::parseObject(*bytes) : std::nullopt;
+    if (!object)
+        return std::nullopt;
+    const QJsonValue path = object->value(QLatin1String("path"));
+    const QJsonValue project = object->value(QLatin1String("project"));
+    if (!path.isString() || !project.isString() || project.toString().isEmpty())
+        return std::nullopt;
+    return Request{path.toString(), project.toString()};
+}
+
+// The entry itself, never what a link points at; none when there is nothing there.
+std::optional<struct stat> entryAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+qint64 modifiedNs(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The page of a Markdown report, written on a pool thread: the report read bounded, as the
+// regular file it was checked to be. A failed write keeps whatever page was there.
+void writeTwin(const QString& report, const QString& page, const QString& title)
+{
+    const auto markdown = BoundedFile::read(report, DecisionRequests::kMaxMarkdownBytes);
+    if (!markdown) {
+        qCWarning(lcState) << "markdown report not read:" << report;
+        return;
+    }
+    const QByteArray html = ReportPage::fromMarkdown(title, QString::fromUtf8(*markdown)).toUtf8();
+    if (!CoalescedWrites::shared().writeNow(page, [html]() -> std::optional<QByteArray> { return html; }))
+        qCWarning(lcState) << "report page not written:" << page;
+}
+
 } // namespace
 
 DecisionRequests::DecisionRequests(AppModel& model, RequestFolderService& service, DecisionLogs& logs,
@@ -59,24 +109,34 @@ DecisionRequests::DecisionRequests(AppModel& model, RequestFolderService& servic
     , m_service(service)
     , m_logs(logs)
     , m_neighbours(neighbours)
+    , m_writeReply([](const QString& path, const QByteArray& bytes) {
+        return CoalescedWrites::shared().writeNow(path, [bytes]() -> std::optional<QByteArray> { return bytes; });
+    })
 {
+    // The pause runs from the end of a pass, so a slow pass never has the next one queued behind it.
+    m_timer.setSingleShot(true);
     m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        pollRequests();
-        if (++m_passes % kPassesPerHeartbeat == 0)
-            m_service.writeHeartbeat();
-    });
+    connect(&m_timer, &QTimer::timeout, this, &DecisionRequests::pass);
     connect(&m_service, &RequestFolderService::runningChanged, this, &DecisionRequests::followService);
     followService();
 }
 
 DecisionRequests::~DecisionRequests() = default;
 
+qint64 DecisionRequests::now() const
+{
+    if (m_ticks)
+        return m_ticks();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void DecisionRequests::followService()
 {
     // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
     m_service.removeHeartbeat();
-    if (!m_service.running()) {
+    m_running = m_service.running();
+    if (!m_running) {
         m_timer.stop();
         return;
     }
@@ -85,74 +145,162 @@ void DecisionRequests::followService()
     m_timer.start();
 }
 
-void DecisionRequests::pollRequests()
+void DecisionRequests::pass()
 {
-    for (const QString& path : m_service.pendingRequests()) {
-        const QString id = QFileInfo(path).fileName().chopped(5);
-        const QString reply = QFileInfo(path).dir().filePath(id + QStringLiteral(".done"));
-        if (m_inFlight.contains(id) || QFileInfo::exists(reply))
-            continue;
-        m_inFlight.insert(id);
-        RequestFolderService::writeFile(reply, handleRequest(m_service.readRequest(path)));
-        m_inFlight.remove(id);
-    }
+    if (!m_running)
+        return;
+    pollRequests();
+    if (++m_passes % kPassesPerHeartbeat == 0)
+        m_service.writeHeartbeat();
+    if (m_running)
+        m_timer.start();
 }
 
-QJsonObject DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes)
+bool DecisionRequests::settled(const QString& path)
 {
-    const auto request = bytes ? json::parseObject(*bytes) : std::nullopt;
-    const QJsonValue rawPath = request ? request->value(QLatin1String("path")) : QJsonValue();
-    const QJsonValue rawProject = request ? request->value(QLatin1String("project")) : QJsonValue();
-    if (!rawPath.isString() || !rawProject.isString() || rawProject.toString().isEmpty())
-        return requestRefusal(uiText("The request is not readable."));
+    const auto info = entryAt(path);
+    if (!info)
+        return false;
+    const qint64 size = qint64(info->st_size);
+    const qint64 modified = modifiedNs(*info);
+    const auto seen = m_settling.constFind(path);
+    if (seen == m_settling.constEnd() || seen->size != size || seen->modifiedNs != modified) {
+        // Seen for the first time: a file left long ago is whole already.
+        const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified / 1000000;
+        if (seen == m_settling.constEnd() && age >= kSettleTime.count())
+            return true;
+        m_settling.insert(path, Seen{size, modified, now()});
+        return false;
+    }
+    return now() - seen->since >= kSettleTime.count();
+}
 
-    const QString project = FilePaths::resolvedExisting(rawProject.toString());
-    const QString report = FilePaths::resolvedExisting(QDir(project).filePath(rawPath.toString()));
+void DecisionRequests::pollRequests()
+{
+    QSet<QString> listed;
+    for (const RequestFiles::Entry& entry : m_service.requestEntries()) {
+        const QString& path = entry.path;
+        listed.insert(path);
+        if (m_answered.contains(path) || m_inFlight.contains(path))
+            continue;
+        if (const auto waiting = m_unwritten.constFind(path); waiting != m_unwritten.constEnd()) {
+            // Answered already: only the reply's write is tried again, after its pause.
+            if (now() >= waiting->next)
+                deliver(path, waiting->reply);
+            continue;
+        }
+        const auto bytes = entry.acceptable ? m_service.readRequest(path) : std::nullopt;
+        if (!readableRequest(bytes) && !settled(path))
+            continue;
+        m_settling.remove(path);
+        m_inFlight.insert(path);
+        const QPointer<DecisionRequests> self(this);
+        handleRequest(bytes, [self, path](const QJsonObject& reply) {
+            if (!self)
+                return;
+            self->m_inFlight.remove(path);
+            self->deliver(path, reply);
+        });
+    }
+    // Files gone from the folder are forgotten.
+    for (auto it = m_settling.begin(); it != m_settling.end();)
+        it = listed.contains(it.key()) ? std::next(it) : m_settling.erase(it);
+    for (auto it = m_unwritten.begin(); it != m_unwritten.end();)
+        it = listed.contains(it.key()) ? std::next(it) : m_unwritten.erase(it);
+}
+
+void DecisionRequests::deliver(const QString& request, const QJsonObject& reply)
+{
+    const QString done = request.chopped(5) + QStringLiteral(".done");
+    const auto bytes = json::write(reply);
+    const bool written = bytes && m_writeReply(done, *bytes);
+    if (written) {
+        m_unwritten.remove(request);
+        m_answered.insert(request);
+        return;
+    }
+    // The same reply is kept, so a request is handled once however often its write fails.
+    Unwritten& waiting = m_unwritten[request];
+    waiting.reply = reply;
+    const qint64 pause = std::min<qint64>(kPollInterval.count() << std::min(waiting.attempts, 16), kLongestRetryPause.count());
+    ++waiting.attempts;
+    waiting.next = now() + pause;
+    qCWarning(lcState) << "decision reply not written, tried again in" << pause << "ms:" << done;
+}
+
+void DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes, Answered answered)
+{
+    const auto request = readableRequest(bytes);
+    if (!request)
+        return answered(requestRefusal(uiText("The request is not readable.")));
+
+    const QString project = FilePaths::resolvedExisting(request->project);
+    const QString report = FilePaths::resolvedExisting(QDir(project).filePath(request->path));
     const QString outside = uiText("Only what is inside a project folder Orvane knows can be shared.");
     if (!FilePaths::isInside(report, project, FilePaths::FolderItself::Outside))
-        return requestRefusal(outside);
+        return answered(requestRefusal(outside));
     const QStringList parts = report.mid(project.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (std::any_of(parts.begin(), parts.end(), [](const QString& part) { return part.startsWith(QLatin1Char('.')); }))
-        return requestRefusal(uiText("Hidden files and folders are never shared."));
+        return answered(requestRefusal(uiText("Hidden files and folders are never shared.")));
 
     const auto decisionBytes = DecisionFiles::read(report);
     if (!decisionBytes)
-        return requestRefusal(QStringLiteral("no decisions.json next to ") + QFileInfo(report).fileName());
+        return answered(requestRefusal(QStringLiteral("no decisions.json next to ") + QFileInfo(report).fileName()));
     const auto set = DecisionSet::parse(*decisionBytes);
     if (!set)
-        return requestRefusal(set.error().message);
+        return answered(requestRefusal(set.error().message));
 
-    QString page;
-    switch (pageKind(report)) {
+    const QString nothing = uiText("There is nothing at that path to share.");
+    const PageKind kind = pageKind(report);
+    const QString page = kind == PageKind::Markdown ? twinPage(report) : report;
+    switch (kind) {
     case PageKind::Html:
-        page = report;
+        if (!QFileInfo(page).isFile())
+            return answered(requestRefusal(nothing));
         break;
     case PageKind::Markdown: {
-        page = twinPage(report);
-        // The twin is written by name: a link there would carry the write out of the project.
-        if (QFileInfo(page).isSymLink())
-            return requestRefusal(outside);
-        const QString markdown = QString::fromUtf8(BoundedFile::read(report, kMaxMarkdownBytes).value_or(QByteArray()));
-        const QByteArray html = ReportPage::fromMarkdown(set->title, markdown).toUtf8();
-        if (!CoalescedWrites::shared().writeNow(page, [html]() -> std::optional<QByteArray> { return html; }))
-            qCWarning(lcState) << "report page not written:" << page;
+        // The Markdown itself must be there, a regular file of a size worth rendering.
+        const auto markdown = entryAt(report);
+        if (!markdown || !S_ISREG(markdown->st_mode) || qint64(markdown->st_size) > kMaxMarkdownBytes)
+            return answered(requestRefusal(nothing));
+        // The page is written by name: a link there would carry the write out of the project,
+        // and a page someone else wrote there is theirs.
+        if (const auto existing = entryAt(page)) {
+            if (S_ISLNK(existing->st_mode))
+                return answered(requestRefusal(outside));
+            const auto head = BoundedFile::readHead(page, ReportPage::kHeadBytes);
+            if (!S_ISREG(existing->st_mode) || !head || !ReportPage::madeHere(*head))
+                return answered(requestRefusal(QFileInfo(page).fileName()
+                                               + QStringLiteral(" is already there and was not made from the Markdown report")));
+        }
         break;
     }
     case PageKind::Other:
-        return requestRefusal(QStringLiteral("a report with decisions is an .html or .md file"));
+        return answered(requestRefusal(QStringLiteral("a report with decisions is an .html or .md file")));
     }
-    if (!QFileInfo(page).isFile())
-        return requestRefusal(uiText("There is nothing at that path to share."));
 
     const std::optional<Chat> chat = chatWorkingIn(project);
     if (!chat)
-        return requestRefusal(uiText("No chat is working in that project now."));
+        return answered(requestRefusal(uiText("No chat is working in that project now.")));
 
+    if (kind == PageKind::Html)
+        return answered(tie(*chat, page));
+    runInBackground(
+        nullptr, this, [report, page, title = set->title] { writeTwin(report, page, title); },
+        [this, chat = *chat, page, nothing, answered = std::move(answered)] {
+            if (!QFileInfo(page).isFile())
+                return answered(requestRefusal(nothing));
+            answered(tie(chat, page));
+        });
+}
+
+QJsonObject DecisionRequests::tie(const Chat& chat, const QString& page)
+{
     DecisionAnswerLog log = m_logs.answerLog(page);
-    log.chatID = chat->id;
+    log.chatID = chat.id;
     m_logs.saveLog(log);
-    m_model.conversations().noteReportPosted(chat->id, page);
-    return {{QStringLiteral("ok"), true}, {QStringLiteral("chat"), chat->title}, {QStringLiteral("report"), page}};
+    m_model.conversations().noteReportPosted(chat.id, page);
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("chat"), chat.title}, {QStringLiteral("report"), page}};
 }
 
 std::optional<Chat> DecisionRequests::chatWorkingIn(const QString& projectFolder) const
@@ -177,13 +325,15 @@ std::optional<Chat> DecisionRequests::chatWorkingIn(const QString& projectFolder
 
 bool DecisionRequests::reportHasDecisions(const QString& file)
 {
+    // The page by its canonical path, the one its log and its chat know it by.
+    const QString resolved = FilePaths::resolvedExisting(file);
     QString page;
-    switch (pageKind(file)) {
+    switch (pageKind(resolved)) {
     case PageKind::Html:
-        page = file;
+        page = resolved;
         break;
     case PageKind::Markdown:
-        page = twinPage(file);
+        page = twinPage(resolved);
         break;
     case PageKind::Other:
         return false;

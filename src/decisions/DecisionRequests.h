@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -21,27 +23,46 @@ struct Chat;
 // request names the report and its project; the report is tied to the chat working in that
 // project and every request gets exactly one reply, "<id>.done". "service.json" tells agents
 // the service is alive. Follows the model's decision request service: polls while it runs,
-// removes the heartbeat when it stops. Main thread only.
+// removes the heartbeat when it stops. Main thread only; a Markdown report's page is
+// rendered and written on a pool thread.
 class DecisionRequests final : public QObject {
     Q_OBJECT
 
 public:
+    // Milliseconds on a clock that only goes forward; tests pass their own.
+    using Ticks = std::function<qint64()>;
+    using Answered = std::function<void(const QJsonObject& reply)>;
+    // Writes a reply's bytes atomically; true once they are on disk.
+    using ReplyWriter = std::function<bool(const QString& path, const QByteArray& bytes)>;
+
+    // The pause between the end of one pass and the start of the next.
     static constexpr std::chrono::milliseconds kPollInterval{400};
     // The heartbeat is rewritten after every twelfth pass.
     static constexpr int kPassesPerHeartbeat = 12;
     // Far more than any report an agent writes.
     static constexpr qint64 kMaxMarkdownBytes = qint64(8) * 1024 * 1024;
+    // A request that is not readable yet and changed within this time may still be being
+    // written: it is answered only once it has stood still that long.
+    static constexpr std::chrono::milliseconds kSettleTime{2000};
+    // A reply that could not be written is tried again after a pause that doubles up to this.
+    static constexpr std::chrono::milliseconds kLongestRetryPause{60000};
 
     DecisionRequests(AppModel& model, RequestFolderService& service, DecisionLogs& logs, DecisionNeighbours& neighbours,
                      QObject* parent = nullptr);
     ~DecisionRequests() override;
 
-    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
+    void setTicks(Ticks ticks) { m_ticks = std::move(ticks); }
+    void setReplyWriter(ReplyWriter writer) { m_writeReply = std::move(writer); }
 
-    // One pass: every waiting request, in name order, answered and its reply written.
+    [[nodiscard]] bool polling() const { return m_running; }
+
+    // One pass: every waiting request, in name order, handled and its reply written once it
+    // is ready (a Markdown report's at the end of its page's writing).
     void pollRequests();
-    // The reply to one request's bytes: {"ok": true, "chat", "report"} or {"ok": false, "error"}.
-    [[nodiscard]] QJsonObject handleRequest(const std::optional<QByteArray>& bytes);
+    // The reply to one request's bytes, {"ok": true, "chat", "report"} or {"ok": false,
+    // "error"}, handed to `answered` on this thread: at once, or once a Markdown report's
+    // page is written. Every check runs before anything is written.
+    void handleRequest(const std::optional<QByteArray>& bytes, Answered answered);
     // The first chat, in stored order, whose engine instance works in the folder.
     [[nodiscard]] std::optional<Chat> chatWorkingIn(const QString& projectFolder) const;
     // A clicked link to a report with decisions opens it in the viewer (true); anything
@@ -50,15 +71,40 @@ public:
     bool reportHasDecisions(const QString& file);
 
 private:
+    struct Seen {
+        qint64 size = -1;
+        qint64 modifiedNs = -1;
+        qint64 since = 0;
+    };
+    struct Unwritten {
+        QJsonObject reply;
+        int attempts = 0;
+        qint64 next = 0;
+    };
+
     void followService();
+    void pass();
+    [[nodiscard]] qint64 now() const;
+    // Whether a request that is not readable has stood still long enough to be answered so.
+    [[nodiscard]] bool settled(const QString& path);
+    void deliver(const QString& request, const QJsonObject& reply);
+    [[nodiscard]] QJsonObject tie(const Chat& chat, const QString& page);
 
     AppModel& m_model;
     RequestFolderService& m_service;
     DecisionLogs& m_logs;
     DecisionNeighbours& m_neighbours;
+    Ticks m_ticks;
+    ReplyWriter m_writeReply;
     QTimer m_timer;
-    QSet<QString> m_inFlight;
+    bool m_running = false;
     int m_passes = 0;
+    // By request path: the requests being answered, those answered (so a pass never takes
+    // them up again), those not readable yet, and replies waiting for a write that failed.
+    QSet<QString> m_inFlight;
+    QSet<QString> m_answered;
+    QHash<QString, Seen> m_settling;
+    QHash<QString, Unwritten> m_unwritten;
 };
 
 } // namespace orvane

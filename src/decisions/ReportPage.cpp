@@ -27,7 +27,15 @@ blockquote { margin: 0; padding-left: 14px; border-left: 3px solid var(--rule); 
 img { max-width: 100%; }
 )";
 
+// Early in the head, so a short read of the file finds it.
+const char* const kMadeHereMark = "<meta name=\"generator\" content=\"orvane-report-page\">";
+
 } // namespace
+
+bool ReportPage::madeHere(const QByteArray& head)
+{
+    return head.left(kHeadBytes).contains(kMadeHereMark);
+}
 
 QString ReportPage::fromMarkdown(const QString& title, const QString& markdown)
 {
@@ -40,7 +48,9 @@ QString ReportPage::fromMarkdown(const QString& title, const QString& markdown)
             std::free(html);
         }
     }
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n")
+           + QString::fromLatin1(kMadeHereMark)
+           + QStringLiteral("\n"
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>")
            + title.toHtmlEscaped() + QStringLiteral("</title>\n<style>") + QString::fromUtf8(kReportPageStyle)
            + QStringLiteral("</style>\n</head>\n<body>\n<main>\n") + body + QStringLiteral("</main>\n</body>\n</html>\n");

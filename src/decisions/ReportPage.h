@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace orvane {
@@ -10,6 +11,11 @@ namespace orvane {
 class ReportPage final {
 public:
     [[nodiscard]] static QString fromMarkdown(const QString& title, const QString& markdown);
+    // Whether the opening bytes of a file are those of a page made here: only such a page
+    // may be replaced by a newer one, never a page someone wrote by hand.
+    [[nodiscard]] static bool madeHere(const QByteArray& head);
+    // How many opening bytes `madeHere` needs.
+    static constexpr qint64 kHeadBytes = 512;
 };
 
 } // namespace orvane

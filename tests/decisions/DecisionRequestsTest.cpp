@@ -1,8 +1,10 @@
 #include "DecisionsTestSupport.h"
 
 #include "core/services/DecisionCenter.h"
+#include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionRequests.h"
+#include "decisions/ReportPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace orvane::test {
 
@@ -45,9 +50,14 @@ struct RequestWorld {
             chat = fixture.chatWorkingIn(project, u("run-1"), u("Launch chat"));
     }
 
-    QJsonObject ask(const QJsonObject& body)
+    QJsonObject ask(const QJsonObject& body) { return answer(QJsonDocument(body).toJson(QJsonDocument::Compact)); }
+    // The reply, once handed back (a Markdown report's after its page is written).
+    QJsonObject answer(const std::optional<QByteArray>& bytes)
     {
-        return fixture.desk->requests().handleRequest(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        std::optional<QJsonObject> reply;
+        fixture.desk->requests().handleRequest(bytes, [&reply](const QJsonObject& given) { reply = given; });
+        EXPECT_TRUE(waitFor("the reply", [&] { return reply.has_value(); }));
+        return reply.value_or(QJsonObject{});
     }
     [[nodiscard]] QString folder() const { return QDir(fixture.engineState).filePath(u("decision-requests")); }
 };
@@ -55,6 +65,19 @@ struct RequestWorld {
 QJsonObject refused(const char* error)
 {
     return {{u("ok"), false}, {u("error"), u(error)}};
+}
+
+// Moves a file's modification time by that many seconds from now (a link or pipe itself).
+void touchBy(const QString& path, qint64 seconds)
+{
+    const timespec when{time_t(QDateTime::currentSecsSinceEpoch() + seconds), 0};
+    const timespec both[2]{when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
+}
+
+QJsonObject replyIn(const QDir& folder, const QString& id)
+{
+    return parsed(readFile(folder.filePath(id + u(".done")))).toObject();
 }
 
 } // namespace
@@ -69,6 +92,13 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
     writeFile(world.project + u("/broken/decisions.json"), R"({"items":[]})");
     writeFile(world.project + u("/broken/r.html"), "x");
     writeFile(world.project + u("/bare/r.html"), "x");
+    // Files others may have planted: a pipe as the decisions, a pipe as the page, decisions
+    // past their bound.
+    writeFile(world.project + u("/piped/r.html"), "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(world.project + u("/piped/decisions.json")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(world.project + u("/reports/pipe.html")).constData(), 0600), 0);
+    writeFile(world.project + u("/big/r.html"), "x");
+    writeFile(world.project + u("/big/decisions.json"), threeItems() + QByteArray(DecisionFiles::kMaxBytes, ' '));
 
     const QString p = world.project;
     const std::vector<std::pair<QJsonObject, QJsonObject>> cases{
@@ -80,6 +110,9 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
         {request(u("reports/.cache/r.html"), p), refused("Hidden files and folders are never shared.")},
         {request(u("bare/r.html"), p), refused("no decisions.json next to r.html")},
         {request(u("broken/r.html"), p), refused("decisions.json needs a non-empty \"items\" array")},
+        {request(u("piped/r.html"), p), refused("no decisions.json next to r.html")},
+        {request(u("big/r.html"), p), refused("no decisions.json next to r.html")},
+        {request(u("reports/pipe.html"), p), refused("There is nothing at that path to share.")},
         {request(u("reports/r.txt"), p), refused("a report with decisions is an .html or .md file")},
         {request(u("reports/missing.html"), p), refused("There is nothing at that path to share.")},
         {request(p + u("/reports/r.html"), p),
@@ -89,7 +122,7 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
     };
     for (const auto& [body, reply] : cases)
         EXPECT_EQ(world.ask(body), reply) << QJsonDocument(body).toJson().constData();
-    EXPECT_EQ(world.fixture.desk->requests().handleRequest(std::nullopt), refused("The request is not readable."));
+    EXPECT_EQ(world.answer(std::nullopt), refused("The request is not readable."));
 
     // The accepted report is tied to the chat: its log names the chat, the binding lists the page.
     EXPECT_EQ(world.fixture.desk->logs().answerLog(p + u("/reports/r.html")).chatID, world.chat.id);
@@ -112,20 +145,69 @@ TEST(DecisionRequests, AMarkdownReportGetsItsPageAndTheFirstWorkingChat)
     EXPECT_FALSE(world.fixture.model->conversations().chat(second.id)->session->reportPaths.size())
         << "only the first chat in stored order gets the report";
 
-    // A missing Markdown file still gets a page of its own.
-    writeFile(world.project + u("/empty/decisions.json"), threeItems("Empty <b>one</b>"));
-    const QJsonObject empty = world.ask(request(u("empty/gone.md"), world.project));
-    EXPECT_EQ(empty.value(u("ok")), true);
-    EXPECT_TRUE(readFile(world.project + u("/empty/gone.html")).contains("<title>Empty &lt;b&gt;one&lt;/b&gt;</title>"));
+    // A page made here is made again from the newer Markdown.
+    writeFile(world.project + u("/reports/notes.md"), "# Notes\n\n*revised*\n");
+    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)).value(u("ok")), true);
+    EXPECT_TRUE(readFile(world.project + u("/reports/notes.html")).contains("<em>revised</em>"));
+}
 
-    // A link planted where the page goes is never written through.
+TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
+{
+    RequestWorld world(u("req-md-pages"));
+    const QString p = world.project;
     const QString outside = makeTempDir(u("req-md-outside"));
     writeFile(outside + u("/victim.html"), "mine");
-    QFile::link(outside + u("/victim.html"), world.project + u("/reports/planted.html"));
-    writeFile(world.project + u("/reports/planted.md"), "# x");
-    EXPECT_EQ(world.ask(request(u("reports/planted.md"), world.project)),
-              refused("Only what is inside a project folder Orvane knows can be shared."));
+    const QString dir = p + u("/md");
+    QDir().mkpath(dir);
+    writeFile(dir + u("/decisions.json"), threeItems());
+    // The agent's own HTML report beside a Markdown one, a hand-written page, a planted link.
+    writeFile(dir + u("/report.md"), "# short");
+    writeFile(dir + u("/report.html"), "<p>the agent's real report</p>");
+    writeFile(dir + u("/README.markdown"), "# readme");
+    writeFile(dir + u("/README.html"), "<html><head><title>hand-made</title></head></html>");
+    writeFile(dir + u("/planted.md"), "# x");
+    QFile::link(outside + u("/victim.html"), dir + u("/planted.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + u("/piped.md")).constData(), 0600), 0);
+    writeFile(dir + u("/huge.md"), QByteArray(DecisionRequests::kMaxMarkdownBytes + 1, 'x'));
+    QDir().mkpath(dir + u("/folder.html"));
+    writeFile(dir + u("/folder.md"), "# x");
+
+    const char* nothing = "There is nothing at that path to share.";
+    struct Case {
+        const char* path;
+        QJsonObject reply;
+        const char* pageLeft; // the page's bytes afterwards; null: no page made
+    };
+    const std::vector<Case> cases{
+        {"md/gone.md", refused(nothing), nullptr},
+        {"md/piped.md", refused(nothing), nullptr},
+        {"md/huge.md", refused(nothing), nullptr},
+        {"md/report.md", refused("report.html is already there and was not made from the Markdown report"),
+         "<p>the agent's real report</p>"},
+        {"md/README.markdown", refused("README.html is already there and was not made from the Markdown report"),
+         "<html><head><title>hand-made</title></head></html>"},
+        {"md/folder.md", refused("folder.html is already there and was not made from the Markdown report"), nullptr},
+        {"md/planted.md", refused("Only what is inside a project folder Orvane knows can be shared."), nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString name = u(c.path);
+        EXPECT_EQ(world.ask(request(name, p)), c.reply) << c.path;
+        const QString twin = p + u("/") + name.left(name.lastIndexOf(QLatin1Char('.'))) + u(".html");
+        if (c.pageLeft)
+            EXPECT_EQ(readFile(twin), QByteArray(c.pageLeft)) << c.path;
+        else if (!QFileInfo(twin).isSymLink() && !QFileInfo(twin).isDir())
+            EXPECT_FALSE(QFileInfo::exists(twin)) << c.path;
+    }
     EXPECT_EQ(readFile(outside + u("/victim.html")), QByteArray("mine"));
+    EXPECT_TRUE(world.fixture.model->conversations().chat(world.chat.id)->session->reportPaths.empty());
+}
+
+TEST(DecisionRequests, ARefusedMarkdownRequestWritesNothing)
+{
+    // Every check runs before the page is written: here the last one, the chat.
+    RequestWorld world(u("req-md-nochat"), false);
+    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)), refused("No chat is working in that project now."));
+    EXPECT_FALSE(QFileInfo::exists(world.project + u("/reports/notes.html")));
 }
 
 TEST(DecisionRequests, NoChatWorkingInTheProjectIsRefused)
@@ -166,6 +248,118 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     EXPECT_FALSE(world.fixture.desk->requests().polling());
     EXPECT_FALSE(folder.exists(u("service.json")));
     EXPECT_TRUE(folder.exists(u("a.b.json")) && folder.exists(u("a.b.done"))) << "requests and replies stay";
+}
+
+TEST(DecisionRequests, AHalfWrittenRequestIsAnsweredOnlyOnceItStandsStill)
+{
+    RequestWorld world(u("req-settle"));
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    DecisionRequests& requests = world.fixture.desk->requests();
+    qint64 ticks = 0;
+    requests.setTicks([&ticks] { return ticks; });
+    const QDir folder(world.folder());
+    const QByteArray whole = QJsonDocument(request(u("reports/r.html"), world.project)).toJson();
+
+    // An agent writing in place, first half of its request; junk that stays; a pipe; junk
+    // left long before this run. Fresh files are dated ahead so a slow machine keeps them fresh.
+    writeFile(folder.filePath(u("half.json")), whole.left(12));
+    writeFile(folder.filePath(u("junk.json")), "not json at all");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(u("pipe.json"))).constData(), 0600), 0);
+    for (const char* fresh : {"half.json", "junk.json", "pipe.json"})
+        touchBy(folder.filePath(u(fresh)), 3600);
+    writeFile(folder.filePath(u("old.json")), "{\"path\":");
+    touchBy(folder.filePath(u("old.json")), -3600);
+
+    const auto answered = [&](const char* id) { return folder.exists(u(id) + u(".done")); };
+    requests.pollRequests();
+    EXPECT_EQ(replyIn(folder, u("old")), refused("The request is not readable."));
+    ticks += 1000;
+    requests.pollRequests();
+    for (const char* id : {"half", "junk", "pipe"})
+        EXPECT_FALSE(answered(id)) << id << " is answered while it may still be being written";
+
+    // The second step of the write: the whole request, handled at once.
+    writeFile(folder.filePath(u("half.json")), whole);
+    requests.pollRequests();
+    EXPECT_EQ(replyIn(folder, u("half")).value(u("ok")), true);
+
+    // What stood still for the whole settling time is answered as it is, once.
+    ticks += 1000;
+    requests.pollRequests();
+    EXPECT_EQ(replyIn(folder, u("junk")), refused("The request is not readable."));
+    EXPECT_EQ(replyIn(folder, u("pipe")), refused("The request is not readable."));
+}
+
+TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRequestAgain)
+{
+    RequestWorld world(u("req-backoff"));
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    DecisionRequests& requests = world.fixture.desk->requests();
+    qint64 ticks = 0;
+    requests.setTicks([&ticks] { return ticks; });
+    int attempts = 0;
+    bool failing = true;
+    requests.setReplyWriter([&](const QString& path, const QByteArray& bytes) {
+        ++attempts;
+        if (failing)
+            return false;
+        writeFile(path, bytes);
+        return true;
+    });
+    const QDir folder(world.folder());
+    const QString page = world.project + u("/reports/notes.html");
+    writeFile(folder.filePath(u("m.json")), QJsonDocument(request(u("reports/notes.md"), world.project)).toJson());
+
+    requests.pollRequests();
+    ASSERT_TRUE(waitFor("the first write of the reply", [&] { return attempts == 1; }));
+    // Handling it again would make the page again.
+    ASSERT_TRUE(QFile::remove(page));
+
+    // The pause doubles from the pass interval: 400 ms, then 800 ms.
+    struct Step {
+        qint64 advance;
+        int attempts;
+    };
+    for (const Step& step : std::vector<Step>{{0, 1}, {0, 1}, {399, 1}, {1, 2}, {400, 2}, {400, 3}}) {
+        ticks += step.advance;
+        requests.pollRequests();
+        EXPECT_EQ(attempts, step.attempts) << "at " << ticks << " ms";
+    }
+    failing = false;
+    ticks += 1600;
+    requests.pollRequests();
+    EXPECT_EQ(attempts, 4);
+    EXPECT_EQ(replyIn(folder, u("m")), (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), page}}));
+    EXPECT_FALSE(QFileInfo::exists(page)) << "the request was handled once";
+    requests.pollRequests();
+    EXPECT_EQ(attempts, 4);
+}
+
+TEST(DecisionRequests, AProjectReachedThroughALinkIsKnownByItsCanonicalPath)
+{
+    RequestWorld world(u("req-link"), false);
+    const QString link = makeTempDir(u("req-link-home")) + u("/code");
+    ASSERT_TRUE(QFile::link(world.project, link));
+    const Chat chat = world.fixture.chatWorkingIn(link, u("run-1"), u("Linked chat"));
+    const QString canonical = world.project + u("/reports/r.html");
+    const QJsonObject tied{{u("ok"), true}, {u("chat"), u("Linked chat")}, {u("report"), canonical}};
+
+    for (const QJsonObject& body : {request(u("reports/r.html"), link), request(u("reports/r.html"), world.project),
+                                    request(link + u("/reports/r.html"), world.project), request(canonical, link)})
+        EXPECT_EQ(world.ask(body), tied) << QJsonDocument(body).toJson().constData();
+    for (const QString& folder : {link, world.project, link + u("/")})
+        EXPECT_EQ(world.fixture.desk->requests().chatWorkingIn(folder).value_or(Chat{}).id, chat.id) << folder.toStdString();
+
+    EXPECT_EQ(world.fixture.desk->logs().answerLog(canonical).chatID, chat.id);
+    const auto bound = world.fixture.model->conversations().chat(chat.id);
+    ASSERT_TRUE(bound && bound->session);
+    for (const QString& path : bound->session->reportPaths)
+        EXPECT_EQ(path, canonical);
+
+    // A link clicked through the linked path opens the page its chat and log know.
+    EXPECT_TRUE(world.fixture.desk->requests().reportHasDecisions(link + u("/reports/r.html")));
+    ASSERT_EQ(world.fixture.neighbours->opened.size(), 1u);
+    EXPECT_EQ(world.fixture.neighbours->opened[0].path, canonical);
 }
 
 TEST(DecisionRequests, AClickedReportWithDecisionsOpensInTheViewer)
