@@ -1,0 +1,146 @@
+#include "week/WeekRaw.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace orvane {
+
+WeekRaw WeekRaw::empty(const QDateTime& instant, const QTimeZone& zone)
+{
+    WeekRaw raw;
+    raw.bounds = WeekCalendar::bounds(instant, zone);
+    raw.today = WeekCalendar::todayIndex(instant, raw.bounds);
+    raw.isoWeek = WeekCalendar::isoWeek(instant, zone);
+    return raw;
+}
+
+namespace weekcollector {
+
+namespace {
+
+struct TurnInterval {
+    QDateTime start, end;
+    std::optional<QString> project;
+};
+
+} // namespace
+
+void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const TranscriptCache& cache,
+              const ProjectName& projectName, const QString& home)
+{
+    QSet<QString> turnsSeen, answersSeen, editsSeen, paths, sessions;
+    std::map<QString, std::vector<double>> samples;
+    std::array<std::map<QString, double>, 7> weightedByDay;
+    std::vector<TurnInterval> intervals;
+
+    for (const auto& [path, transcript] : cache) {
+        for (const auto& [model, observed] : transcript.prices) {
+            std::vector<double>& merged = samples[model];
+            merged.insert(merged.end(), observed.begin(), observed.end());
+        }
+        if (transcript.isService)
+            continue;
+        const std::optional<QString> project =
+            transcript.cwd && projectName ? std::optional(projectName(*transcript.cwd)) : std::nullopt;
+        for (const WeekTranscript::Turn& turn : transcript.turns) {
+            if (turnsSeen.contains(turn.uuid))
+                continue;
+            turnsSeen.insert(turn.uuid);
+            if (turn.end > upTo)
+                continue;
+            intervals.push_back({turn.start, turn.end, project});
+            if (transcript.session)
+                sessions.insert(*transcript.session);
+        }
+        for (const WeekTranscript::Answer& answer : transcript.answers) {
+            if (answersSeen.contains(answer.id))
+                continue;
+            answersSeen.insert(answer.id);
+            const std::optional<int> day = WeekCalendar::dayIndex(answer.at, raw.bounds);
+            if (!(answer.at < upTo) || !day)
+                continue;
+            raw.tokensIn += answer.input;
+            raw.tokensOut += answer.output;
+            raw.cacheRead += answer.cacheRead;
+            raw.cacheWrite += answer.cacheWrite;
+            weightedByDay[size_t(*day)][answer.model] +=
+                weightedTokens(double(answer.input), double(answer.output), double(answer.cacheRead), double(answer.cacheWrite));
+        }
+        for (const WeekTranscript::Edit& edit : transcript.edits) {
+            if (editsSeen.contains(edit.uuid))
+                continue;
+            editsSeen.insert(edit.uuid);
+            const std::optional<int> day = WeekCalendar::dayIndex(edit.at, raw.bounds);
+            if (!(edit.at < upTo) || !countsEditPath(edit.path, home) || !day)
+                continue;
+            raw.added[size_t(*day)] += edit.added;
+            raw.removed[size_t(*day)] += edit.removed;
+            paths.insert(edit.path);
+        }
+    }
+
+    // A model's price is the median of what its cost records showed (the upper middle one).
+    std::map<QString, double> prices;
+    for (auto& [model, list] : samples) {
+        if (list.empty())
+            continue;
+        std::sort(list.begin(), list.end());
+        prices[model] = list[list.size() / 2];
+    }
+    double total = 0;
+    std::map<QString, double> unpricedTally;
+    for (size_t day = 0; day < 7; ++day) {
+        for (const auto& [model, weighted] : weightedByDay[day]) {
+            total += weighted;
+            if (const auto price = prices.find(model); price != prices.end())
+                raw.costPerDay[day] += weighted * price->second;
+            else
+                unpricedTally[model] += weighted;
+        }
+    }
+    raw.unpriced.clear();
+    if (total > 0) {
+        for (const auto& [model, weighted] : unpricedTally) {
+            if (weighted / total > 0.01)
+                raw.unpriced.append(model);
+        }
+    }
+    std::sort(raw.unpriced.begin(), raw.unpriced.end());
+    raw.files = paths.size();
+    raw.sessions = sessions.size();
+
+    for (const TurnInterval& interval : intervals) {
+        const double seconds = double(interval.start.msecsTo(interval.end)) / 1000.0;
+        if (seconds > raw.longestSec) {
+            raw.longestSec = seconds;
+            raw.longestProject = interval.project;
+            raw.longestEnd = interval.end;
+        }
+        WeekCalendar::spreadOverHours(interval.start, interval.end, raw.bounds, zone, [&](int day, int hour, double s) {
+            raw.agentSec[size_t(day)] += s;
+            raw.heatSec[size_t(day)][size_t(hour)] += s;
+        });
+    }
+    if (raw.bounds.size() >= 8) {
+        for (size_t day = 0; day < 7; ++day) {
+            std::vector<WeekCalendar::Interval> pieces;
+            for (const TurnInterval& interval : intervals) {
+                const QDateTime start = std::max(interval.start, raw.bounds[day]);
+                const QDateTime end = std::min(interval.end, raw.bounds[day + 1]);
+                if (start < end)
+                    pieces.emplace_back(start, end);
+            }
+            raw.wallSec[day] = WeekCalendar::unionSeconds(std::move(pieces));
+        }
+    }
+    std::vector<WeekCalendar::Interval> all;
+    all.reserve(intervals.size());
+    for (const TurnInterval& interval : intervals)
+        all.emplace_back(interval.start, interval.end);
+    raw.peakParallel = WeekCalendar::peakOverlap(all);
+}
+
+} // namespace weekcollector
+
+} // namespace orvane
