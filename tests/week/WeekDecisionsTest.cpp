@@ -1,0 +1,114 @@
+#include "week/WeekDecisions.h"
+
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace weekcollector;
+
+// The week of Monday 21 December 2026 in UTC.
+WeekRaw week()
+{
+    return WeekRaw::empty(QDateTime(QDate(2026, 12, 23), QTime(12, 0), Qt::UTC), QTimeZone::utc());
+}
+
+QString file(const QByteArray& bytes)
+{
+    const QString path = makeTempDir(u"week-decisions"_s) + u"/file"_s;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+WeekRaw decisions(const QByteArray& log, const QDateTime& end = QDateTime(QDate(2026, 12, 28), QTime(0, 0), Qt::UTC))
+{
+    WeekRaw raw = week();
+    readDecisions(raw, file(log), raw.bounds[0], end);
+    return raw;
+}
+
+QByteArray terminal(const char* day, const char* id, const char* disposition)
+{
+    QByteArray line = "{\"ts\":\"2026-12-" + QByteArray(day) + "T10:00:00Z\",\"kind\":\"terminal\"";
+    if (id)
+        line += ",\"dispatch_id\":\"" + QByteArray(id) + "\"";
+    if (disposition)
+        line += ",\"disposition\":\"" + QByteArray(disposition) + "\"";
+    return line + "}\n";
+}
+
+TEST(WeekDecisions, TheLastWordOfADispatchInTheFileDecidesHowItEnded)
+{
+    struct Case {
+        const char* what;
+        QByteArray log;
+        std::array<qint64, 7> passed, waiting;
+    };
+    const std::vector<Case> cases{
+        {"needs the user, then passed", terminal("22", "d1", "needs-user") + terminal("24", "d1", "passed"),
+         {0, 0, 0, 1, 0, 0, 0}, {}},
+        {"the other way round", terminal("24", "d1", "passed") + terminal("22", "d1", "needs-user"), {}, {0, 1, 0, 0, 0, 0, 0}},
+        {"a later word without a disposition", terminal("22", "d1", "passed") + terminal("23", "d1", nullptr), {}, {}},
+        // Before the week: neither counted nor replacing.
+        {"a word from before the week", terminal("22", "d1", "passed") + terminal("20", "d1", "needs-user"),
+         {0, 1, 0, 0, 0, 0, 0}, {}},
+        {"two words of no dispatch", terminal("22", nullptr, "passed") + terminal("22", nullptr, "passed"),
+         {0, 2, 0, 0, 0, 0, 0}, {}},
+        {"a scope violation waits", terminal("25", "d2", "scope_violation"), {}, {0, 0, 0, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const WeekRaw raw = decisions(c.log);
+        EXPECT_EQ(raw.passed, c.passed) << c.what;
+        EXPECT_EQ(raw.waiting, c.waiting) << c.what;
+    }
+}
+
+TEST(WeekDecisions, CountsTasksConsultationsAndQuestionsInsideTheWindowOnly)
+{
+    const QByteArray log = "{\"ts\":\"2026-12-21T00:00:00Z\",\"kind\":\"dispatch-delivered\"}\n"
+                           "{\"kind\":\"dispatch-delivered\"}\n"
+                           "{\"ts\":\"2026-12-22T10:00:00.250Z\",\"kind\":\"dispatch-delivered\"}\n"
+                           "{\"ts\":\"2026-12-22T10:00:00+02:00\",\"kind\":\"peer-consultation\"}\n"
+                           "{\"ts\":\"2026-12-22T11:00:00Z\",\"kind\":\"question\"}\n"
+                           "{\"ts\":\"2026-12-22T11:00:00Z\",\"kind\":\"codex-decision-asked\"}\n"
+                           "{\"ts\":\"2026-12-22T11:00:00Z\",\"kind\":\"Question\"}\n"
+                           "not json at all with \"ts\" in it\n"
+                           "\n"
+                           "{\"ts\":\"2026-12-23T12:00:00Z\",\"kind\":\"dispatch-delivered\"}\n";
+    // The window ends at noon on Wednesday: a line at that instant is outside it.
+    const WeekRaw raw = decisions(log, QDateTime(QDate(2026, 12, 23), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(raw.tasksGiven, 1);
+    EXPECT_EQ(raw.codexConsults, 1);
+    EXPECT_EQ(raw.questions, 2);
+    WeekRaw missing = week();
+    readDecisions(missing, u"/nonexistent/decisions.jsonl"_s, missing.bounds[0], missing.bounds[7]);
+    EXPECT_EQ(missing, week());
+}
+
+TEST(WeekDecisions, CountsTheUsersMessagesFromAWholeConversationFileOnly)
+{
+    const QDateTime end(QDate(2026, 12, 28), QTime(0, 0), Qt::UTC);
+    const QByteArray entries = R"([{"kind":"user","at":"2026-12-20T23:59:59Z"},{"kind":"user","at":"2026-12-21T00:00:00Z"},
+        {"kind":"user","at":"2026-12-23T09:00:00Z"},{"kind":"foreman","at":"2026-12-23T09:00:00Z"},
+        {"kind":"user","at":"2026-12-23T09:00:00.5Z"},{"kind":"user"}])";
+    WeekRaw raw = week();
+    readConversations(raw, file(entries), end);
+    EXPECT_EQ(raw.prompts, (std::array<qint64, 7>{1, 0, 1, 0, 0, 0, 0}));
+
+    for (const QByteArray& whole : {QByteArray(R"({"kind":"user","at":"2026-12-23T09:00:00Z"})"),
+                                    QByteArray(R"([{"kind":"user","at":"2026-12-23T09:00:00Z"},3])")}) {
+        WeekRaw none = week();
+        readConversations(none, file(whole), end);
+        EXPECT_EQ(none.prompts, (std::array<qint64, 7>{})) << whole.toStdString();
+    }
+}
+
+} // namespace
+} // namespace orvane::test
