@@ -164,6 +164,11 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
         m_parts.chats->setTaskActions(m_sides.get());
 }
 
+ResultOperations& TaskWiring::operations() const
+{
+    return *m_sides;
+}
+
 TaskWiring::~TaskWiring()
 {
     if (m_parts.chats && m_parts.chats->taskActions() == m_sides.get())

@@ -10,6 +10,7 @@ class AcceptancesInFlight;
 class AppModel;
 class ChatArea;
 class ModelPresentationFacts;
+class ResultOperations;
 class ReviewRecords;
 class RunTrail;
 class RunTrailNeighbours;
@@ -54,6 +55,8 @@ public:
     [[nodiscard]] ReportReviewSide& review() const { return *m_review; }
     // The tasks whose merge or pull request runs now.
     [[nodiscard]] AcceptancesInFlight& acceptances() const { return *m_inFlight; }
+    // What the task's and the result's buttons do.
+    [[nodiscard]] ResultOperations& operations() const;
 
 private:
     class Sides;

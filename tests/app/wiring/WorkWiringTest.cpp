@@ -5,6 +5,8 @@
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
+#include "dispatch/presentation/PresentationNeighbours.h"
+#include "dispatch/presentation/TaskPresentation.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/gates/ChatHolds.h"
 
@@ -394,8 +396,13 @@ TEST(WorkAcceptance, ASecondPressWhileTheMergeRunsStartsNoSecondMerge)
     };
     ASSERT_EQ(acceptOff(), std::nullopt);
 
+    // A list built before the first press, as a button drawn then holds it, and the list as
+    // it stands after it: neither starts a second merge.
+    const std::vector<ResultAction> drawn = app.work->tasks().presentation().reviewActions(t, shown, std::nullopt);
+    ASSERT_EQ(drawn.back().id, u("merge"));
     review.performReviewAction(t, shown, std::nullopt, u("merge"));
     EXPECT_EQ(acceptOff(), u("This work is being accepted already — wait for it to finish."));
+    drawn.back().perform(app.work->tasks().operations());
     review.performReviewAction(t, shown, std::nullopt, u("merge"));
 
     ASSERT_TRUE(waitFor("the merge", [&] { return !app.run->busy().busy(); }, std::chrono::minutes(2)));
@@ -404,6 +411,8 @@ TEST(WorkAcceptance, ASecondPressWhileTheMergeRunsStartsNoSecondMerge)
     for (const AppEvent& event : app.model.events().events())
         merges += event.kind == AppEvent::Kind::Merged ? 1 : 0;
     EXPECT_EQ(merges, 1);
+    // One merge, and nothing else said: no second merge refused or failed either.
+    EXPECT_EQ(app.toastTexts().size(), 1) << app.toastTexts().join(u("; ")).toStdString();
     EXPECT_EQ(app.toastTexts().filter(u("Approved and merged")).size(), 1) << app.toastTexts().join(u("; ")).toStdString();
     EXPECT_EQ(acceptOff(), std::nullopt);
 }

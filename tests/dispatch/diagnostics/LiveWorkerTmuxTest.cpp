@@ -26,12 +26,13 @@ QString printingCommand(const QString& more)
         + more + u("\"");
 }
 
-// A program that writes the arguments it was given, one a line, to `<its own path>.args`.
+// A program that adds the arguments it was given to `<its own path>.args`, one call a line,
+// the arguments apart by "|".
 QString recorder(const QString& folder, const QString& name)
 {
     QDir().mkpath(folder);
     const QString path = folder + u("/") + name;
-    writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.part\" && mv \"$0.args.part\" \"$0.args\"\n");
+    writeFile(path, "#!/bin/sh\n(IFS='|'; printf '%s\\n' \"$*\") >> \"$0.args\"\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 }
@@ -114,19 +115,21 @@ TEST(ModelDiagnosticsServices, OnlyAnEngineSessionNameReachesTmuxOrATerminal)
         EXPECT_EQ(pane->contains(u("hello-from-the-worker")), std::string(name) == "corvathane-named") << name;
     }
 
+    // The refused name is asked for first: by the time the two good calls are in, it would be too.
+    const QString attach = u("-e|tmux|attach|-t|=corvathane-named");
     services.openWorkerTerminal(u("corvathane named; $(touch pwned)"));
     services.openWorkerTerminal(u("corvathane-named"));
-    ASSERT_TRUE(waitFor("the terminal's arguments", [&] { return QFileInfo::exists(fallback + u(".args")); }));
-    EXPECT_EQ(livetmux::recorded(fallback),
-              (QStringList{u("-e"), u("tmux"), u("attach"), u("-t"), u("=corvathane-named")}));
+    services.openWorkerTerminal(u("corvathane-named"));
+    ASSERT_TRUE(waitFor("the terminal's calls", [&] { return livetmux::recorded(fallback).size() >= 2; }));
+    EXPECT_EQ(livetmux::recorded(fallback), (QStringList{attach, attach}));
 
     {
         ScopedEnv terminal("TERMINAL", chosen);
         services.openWorkerTerminal(u("corvathane-named"));
-        ASSERT_TRUE(waitFor("the chosen terminal's arguments", [&] { return QFileInfo::exists(chosen + u(".args")); }));
-        EXPECT_EQ(livetmux::recorded(chosen),
-                  (QStringList{u("-e"), u("tmux"), u("attach"), u("-t"), u("=corvathane-named")}));
+        ASSERT_TRUE(waitFor("the chosen terminal's call", [&] { return !livetmux::recorded(chosen).isEmpty(); }));
+        EXPECT_EQ(livetmux::recorded(chosen), QStringList{attach});
     }
+    EXPECT_EQ(livetmux::recorded(fallback).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(u("pwned")));
     EXPECT_FALSE(QFileInfo::exists(root + u("/pwned")));
     EXPECT_FALSE(QFileInfo::exists(bin + u("/pwned")));
