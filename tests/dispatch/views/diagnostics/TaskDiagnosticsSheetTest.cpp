@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -440,7 +441,7 @@ TEST(TaskDiagnosticsPictures, TheSheetInEnglishAndUkrainian)
         s.asked->finishCapture(0, pane.join(QLatin1Char('\n')) + u("\n\n\n"));
         ASSERT_FALSE(s.asked->loads.empty());
         s.asked->finishLoad(0, packageWith("diff --git a/db/schema.sql b/db/schema.sql\nindex 1..2 100644\n"
-                                           "--- a/db/schema.sql\n+++ b/db/schema.sql\n@@ -1,4 +1,2 @@\n"
+                                           "--- a/db/schema.sql\n+++ b/db/schema.sql\n@@ -1,3 +1,2 @@\n"
                                            "--- the old greeting table\n-create table greeting (id int);\n"
                                            "+++ counts kept\n create table visit (id int);\n"));
         QCoreApplication::processEvents();
@@ -449,6 +450,12 @@ TEST(TaskDiagnosticsPictures, TheSheetInEnglishAndUkrainian)
             return bar->value() == bar->maximum();
         }));
         EXPECT_TRUE(s.sheet->grab().save(out + u("/diagnostics-") + u(language) + u(".png")));
+        // And scrolled down to the changes.
+        for (QScrollArea* area : s.sheet->findChildren<QScrollArea*>()) {
+            if (area->widget() && area->widget()->findChild<QWidget*>(u("diagnostics.changes")))
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+        EXPECT_TRUE(s.sheet->grab().save(out + u("/diagnostics-changes-") + u(language) + u(".png")));
         for (const auto& table : tables)
             QCoreApplication::removeTranslator(table.get());
     }
