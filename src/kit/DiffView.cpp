@@ -40,11 +40,12 @@ DiffView::DiffView(const QString& text, int maxLines, QWidget* parent)
     // Git's text is shown as it is, never as markup; the plain text layout lays out lazily.
     QTextCursor cursor(m_text->document());
     const QStringList lines = TerminalLines::diffLines(text, maxLines);
+    const std::vector<TerminalLines::DiffKind> kinds = TerminalLines::diffKinds(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             cursor.insertBlock();
         QTextCharFormat format;
-        format.setForeground(QColor::fromRgb(TerminalLines::diffColor(TerminalLines::diffKind(lines[i]))));
+        format.setForeground(QColor::fromRgb(TerminalLines::diffColor(kinds[static_cast<std::size_t>(i)])));
         cursor.insertText(lines[i].isEmpty() ? QStringLiteral(" ") : lines[i], format);
     }
     m_text->moveCursor(QTextCursor::Start);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace orvane {
 
 // The lines a terminal pane and a diff view draw: the tail of a worker's tmux pane
@@ -17,8 +19,14 @@ public:
     [[nodiscard]] static QStringList paneTail(const QString& text, int tailLines);
     // The first `maxLines` lines of the text split at every line feed, empty ones kept; nothing marks a cut.
     [[nodiscard]] static QStringList diffLines(const QString& text, int maxLines);
-    // File headers first, so "---" and "+++" are never read as a removed or an added line.
+    // One line read alone: file headers first, so "---" and "+++" are never read as a
+    // removed or an added line.
     [[nodiscard]] static DiffKind diffKind(QStringView line);
+    // The kind of each line of a diff read from its top. Inside a hunk, as far as its "@@"
+    // counts reach, a line is what its first character says, so a removed "-- comment" or
+    // "---" rule and an added "++x" keep their colours; file headers are only read between
+    // hunks. A hunk header whose counts cannot be read leaves each line read alone.
+    [[nodiscard]] static std::vector<DiffKind> diffKinds(const QStringList& lines);
     // The line's colour as 24-bit sRGB; the panes are dark in both appearances.
     [[nodiscard]] static quint32 diffColor(DiffKind kind);
 

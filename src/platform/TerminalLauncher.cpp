@@ -13,6 +13,14 @@ namespace orvane::platform {
 
 QString TerminalLauncher::terminalProgram()
 {
+    // The user's own choice first, when it names a program that is there; it is a program,
+    // never a command line.
+    const QString chosen = qEnvironmentVariable("TERMINAL");
+    if (!chosen.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(chosen);
+        if (!found.isEmpty())
+            return found;
+    }
     return QStringLiteral("x-terminal-emulator");
 }
 

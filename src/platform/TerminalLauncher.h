@@ -11,12 +11,13 @@ class QObject;
 
 namespace orvane::platform {
 
-// Runs a program in a new terminal window through Debian's `x-terminal-emulator -e`, which
+// Runs a program in a new terminal window through `$TERMINAL -e` or Debian's `x-terminal-emulator -e`, which
 // takes the program and each of its arguments as arguments of its own: nothing goes through
 // a shell, so a name the engine reported can never become a command. Main thread.
 class TerminalLauncher final {
 public:
-    // The terminal program; `x-terminal-emulator` from the PATH.
+    // The terminal program: the one `$TERMINAL` names when it is found, else
+    // `x-terminal-emulator` from the PATH.
     static QString terminalProgram();
 
     // A terminal that ends with an error this soon after it was started is taken to have

@@ -12,6 +12,7 @@
 #include "core/TaskReports.h"
 #include "dispatch/ending/TaskEnding.h"
 #include "dispatch/launch/TaskLaunch.h"
+#include "dispatch/presentation/AcceptancesInFlight.h"
 #include "dispatch/presentation/ModelPresentationFacts.h"
 #include "dispatch/presentation/PresentationNeighbours.h"
 #include "dispatch/presentation/TaskPresentation.h"
@@ -83,7 +84,12 @@ public:
     void acknowledgeAnswer(const BacklogTask& task) override { m_w.m_parts.closing.markReviewed(task); }
     void acceptTask(const BacklogTask& task, const ReviewPackage& package) override
     {
-        m_w.m_parts.acceptance.acceptTask(task, package);
+        const bool started = m_w.m_inFlight->run(task.id, [&](AcceptancesInFlight::Finished finished) {
+            m_w.m_parts.acceptance.acceptTask(task, package,
+                                              [finished = std::move(finished)](const QString&, bool) { finished(); });
+        });
+        if (!started)
+            qCInfo(lcLifecycle) << "an acceptance was asked for while one of the same task runs";
     }
     void openInEditor(const Project& project) override { ProductFolders::openInEditor(project.path, &m_w); }
 
@@ -121,10 +127,13 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
 {
     m_trailNeighbours = std::make_unique<taskwiring::TrailNeighbours>(m_parts.model);
     m_trail = std::make_unique<RunTrail>(m_parts.model, *m_trailNeighbours);
-    m_facts = std::make_unique<ModelPresentationFacts>(m_parts.model, *m_trail, m_parts.records);
+    m_inFlight = std::make_unique<AcceptancesInFlight>();
+    m_facts = std::make_unique<ModelPresentationFacts>(m_parts.model, *m_trail, m_parts.records, m_inFlight.get());
     m_presentation = std::make_unique<TaskPresentation>(*m_facts);
     m_sides = std::make_unique<Sides>(*this);
     m_review = std::make_unique<ReportReviewSide>(m_parts.model, m_parts.records, m_parts.verification, *m_sides, *m_facts);
+    // The accept button's state follows the acceptance it started.
+    connect(m_inFlight.get(), &AcceptancesInFlight::changed, &m_review->changes(), &ReportReviewChanges::tasksChanged);
     QPointer<TaskWiring> self(this);
     m_ending = std::make_unique<TaskEnding>(m_parts.model, [self](const std::vector<BacklogTask>& ended) {
         if (!self)
@@ -155,6 +164,11 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
         m_parts.chats->setTaskActions(m_sides.get());
 }
 
+ResultOperations& TaskWiring::operations() const
+{
+    return *m_sides;
+}
+
 TaskWiring::~TaskWiring()
 {
     if (m_parts.chats && m_parts.chats->taskActions() == m_sides.get())
@@ -164,6 +178,7 @@ TaskWiring::~TaskWiring()
     m_sides.reset();
     m_presentation.reset();
     m_facts.reset();
+    m_inFlight.reset();
     m_trail.reset();
 }
 

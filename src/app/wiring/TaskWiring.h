@@ -6,9 +6,11 @@
 #include <memory>
 
 namespace orvane {
+class AcceptancesInFlight;
 class AppModel;
 class ChatArea;
 class ModelPresentationFacts;
+class ResultOperations;
 class ReviewRecords;
 class RunTrail;
 class RunTrailNeighbours;
@@ -51,6 +53,10 @@ public:
     [[nodiscard]] TaskEnding& ending() const { return *m_ending; }
     // The review a task's report shows: its readiness, its checks and its result actions.
     [[nodiscard]] ReportReviewSide& review() const { return *m_review; }
+    // The tasks whose merge or pull request runs now.
+    [[nodiscard]] AcceptancesInFlight& acceptances() const { return *m_inFlight; }
+    // What the task's and the result's buttons do.
+    [[nodiscard]] ResultOperations& operations() const;
 
 private:
     class Sides;
@@ -58,6 +64,7 @@ private:
     Parts m_parts;
     std::unique_ptr<RunTrailNeighbours> m_trailNeighbours;
     std::unique_ptr<RunTrail> m_trail;
+    std::unique_ptr<AcceptancesInFlight> m_inFlight;
     std::unique_ptr<ModelPresentationFacts> m_facts;
     std::unique_ptr<TaskPresentation> m_presentation;
     std::unique_ptr<Sides> m_sides;

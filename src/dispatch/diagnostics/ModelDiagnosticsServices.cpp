@@ -5,7 +5,10 @@
 #include "dispatch/review/ReviewPackageLoader.h"
 #include "dispatch/review/WorkerTerminal.h"
 #include "engine/client/WorkerSessions.h"
+#include "model/common/Log.h"
 #include "persistence/BacklogStore.h"
+
+#include <QRegularExpression>
 
 namespace orvane {
 
@@ -33,14 +36,30 @@ void ModelDiagnosticsServices::loadReviewPackage(const BacklogTask& task, QObjec
     ReviewPackageLoader(m_model).load(task, context, std::move(done));
 }
 
+bool ModelDiagnosticsServices::isSessionName(const QString& session)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._:-]+$"));
+    return name.match(session).hasMatch();
+}
+
 void ModelDiagnosticsServices::capturePane(const QString& session, int lines, QObject* context,
                                            std::function<void(const QString&)> done)
 {
+    if (!isSessionName(session)) {
+        qCWarning(lcDispatch) << "not capturing a session with an unexpected name";
+        // Answered through the event loop, as a capture would be: an empty pane.
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(QString()); }, Qt::QueuedConnection);
+        return;
+    }
     WorkerSessions::capturePane(session, lines, context, std::move(done));
 }
 
 void ModelDiagnosticsServices::openWorkerTerminal(const QString& session)
 {
+    if (!isSessionName(session)) {
+        qCWarning(lcDispatch) << "not attaching a terminal to a session with an unexpected name";
+        return;
+    }
     WorkerTerminal::open(session);
 }
 

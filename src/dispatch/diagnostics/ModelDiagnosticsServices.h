@@ -18,7 +18,11 @@ public:
                            std::function<void(std::optional<ReviewPackage>)> done) override;
     void capturePane(const QString& session, int lines, QObject* context,
                      std::function<void(const QString&)> done) override;
+    // A session named otherwise than the engine names them is neither captured nor attached to.
     void openWorkerTerminal(const QString& session) override;
+
+    // Letters, digits, ".", "_", ":" and "-", as the engine names its sessions.
+    [[nodiscard]] static bool isSessionName(const QString& session);
 
 private:
     const AppModel& m_model;

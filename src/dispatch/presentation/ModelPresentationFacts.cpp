@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
+#include "dispatch/presentation/AcceptancesInFlight.h"
 #include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskAcceptance.h"
@@ -12,10 +13,12 @@
 
 namespace orvane {
 
-ModelPresentationFacts::ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records)
+ModelPresentationFacts::ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records,
+                                               const AcceptancesInFlight* inFlight)
     : m_model(model)
     , m_trail(trail)
     , m_records(records)
+    , m_inFlight(inFlight)
 {
 }
 
@@ -86,6 +89,11 @@ std::optional<Project> ModelPresentationFacts::projectOfTask(const ProjectsStore
 DeliveryMode ModelPresentationFacts::taskDeliveryMode(const BacklogTask& task) const
 {
     return TaskAcceptance::taskDeliveryMode(task, m_model.projects());
+}
+
+bool ModelPresentationFacts::acceptanceInFlight(const BacklogTask& task) const
+{
+    return m_inFlight && m_inFlight->contains(task.id);
 }
 
 } // namespace orvane

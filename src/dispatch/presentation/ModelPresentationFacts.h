@@ -4,6 +4,7 @@
 
 namespace orvane {
 
+class AcceptancesInFlight;
 class AppModel;
 class ProjectsStore;
 class ReviewRecords;
@@ -12,10 +13,11 @@ class RunTrail;
 // The task words' reads answered from the application model: the snapshot's instance of the
 // task, the backlog's waits and holds, the known projects, the trail's questions and entries,
 // and the report files of the engine's run folders, a report once found remembered in the
-// review records. Main thread only; the three it is given outlive it.
+// review records, and the acceptances running now. Main thread only; what it is given outlives it.
 class ModelPresentationFacts final : public PresentationNeighbours {
 public:
-    ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records);
+    ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records,
+                           const AcceptancesInFlight* inFlight = nullptr);
 
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const override;
@@ -26,6 +28,7 @@ public:
     [[nodiscard]] bool isHeld(const BacklogTask& task) const override;
     [[nodiscard]] std::optional<Project> taskProject(const BacklogTask& task) const override;
     [[nodiscard]] DeliveryMode taskDeliveryMode(const BacklogTask& task) const override;
+    [[nodiscard]] bool acceptanceInFlight(const BacklogTask& task) const override;
 
     // By the task's project id, else by its folder.
     [[nodiscard]] static std::optional<Project> projectOfTask(const ProjectsStore& projects, const BacklogTask& task);
@@ -37,6 +40,7 @@ private:
     const AppModel& m_model;
     const RunTrail& m_trail;
     ReviewRecords& m_records;
+    const AcceptancesInFlight* m_inFlight;
 };
 
 } // namespace orvane

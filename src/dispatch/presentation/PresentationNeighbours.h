@@ -40,6 +40,8 @@ public:
     [[nodiscard]] virtual std::optional<Project> taskProject(const BacklogTask& task) const = 0;
     // Personal when the task's project is unknown or has no mode.
     [[nodiscard]] virtual DeliveryMode taskDeliveryMode(const BacklogTask& task) const = 0;
+    // A merge or pull request of the task runs now.
+    [[nodiscard]] virtual bool acceptanceInFlight(const BacklogTask&) const { return false; }
 };
 
 // The operations the actions perform. Each reports its own refusals and outcomes through its
@@ -64,6 +66,7 @@ public:
     virtual void readTrail(const BacklogTask& task) = 0;
     virtual void acknowledgeAnswer(const BacklogTask& task) = 0;
     // Merges locally or opens a pull request and reports the outcome; the model is busy meanwhile.
+    // One acceptance of a task at a time: a second one while the first runs is not started.
     virtual void acceptTask(const BacklogTask& task, const ReviewPackage& package) = 0;
     // Opens the project's folder in an editor; the outcome is not examined.
     virtual void openInEditor(const Project& project) = 0;

@@ -69,6 +69,18 @@ ResultAction acknowledge(const BacklogTask& task, Emphasis emphasis)
     return action("ack", "That answers it", "checkmark", emphasis, onTask(&ResultOperations::acknowledgeAnswer, task));
 }
 
+// How the engine says a task's run ended, in words; none for a word that is not one of them.
+std::optional<QString> taskOutcomeWord(const QString& outcome)
+{
+    if (outcome == QLatin1String("succeeded_no_change"))
+        return uiText("Nothing needed changing");
+    if (outcome == QLatin1String("succeeded_research"))
+        return uiText("Answered");
+    if (outcome == QLatin1String("succeeded_changes"))
+        return uiText("Changes made");
+    return std::nullopt;
+}
+
 std::optional<QString> nonEmpty(const std::optional<QString>& text)
 {
     if (text && !text->isEmpty())
@@ -109,6 +121,7 @@ WorkState TaskPresentation::workState(const BacklogTask& task) const
 std::optional<QString> TaskPresentation::statusLine(const BacklogTask& task) const
 {
     using presentation_detail::nonEmpty;
+    using presentation_detail::taskOutcomeWord;
     const SupervisorInstance* instance = m_neighbours.taskInstance(task);
     switch (workState(task)) {
     case WorkState::Planned:
@@ -131,6 +144,9 @@ std::optional<QString> TaskPresentation::statusLine(const BacklogTask& task) con
     case WorkState::Done:
         if (!task.lastOutcome)
             return std::nullopt;
+        // The engine's own words for how a task's run ended are no queue words.
+        if (auto word = taskOutcomeWord(task.lastOutcome->trimmed()))
+            return word;
         return title(QueueDoneEntry::outcomeFromResult(task.lastOutcome));
     case WorkState::Partial:
         return uiText("Part of this is in — the report says what is missing");
@@ -273,6 +289,13 @@ std::vector<ResultAction> TaskPresentation::reviewActions(const BacklogTask& tas
             return;
         operations.acceptTask(task, package);
     };
+    // Why it cannot be pressed now: there is nothing to accept into, or it runs already
+    // (a second merge races the first on the index; a second pull request is a duplicate).
+    std::optional<QString> acceptBlocked = mergeHint;
+    if (!task.projectPath)
+        acceptBlocked = uiText("This task has no project folder, so there is nothing to accept it into.");
+    else if (m_neighbours.acceptanceInFlight(task))
+        acceptBlocked = uiText("This work is being accepted already — wait for it to finish.");
     ResultAction last;
     if (pullRequest)
         last = action("pr", "Open a pull request into %@", "arrow.up.forward.square", Emphasis::Primary, accept);
@@ -282,7 +305,7 @@ std::vector<ResultAction> TaskPresentation::reviewActions(const BacklogTask& tas
         last = action("merge", "Merge it", "arrow.triangle.merge", Emphasis::Primary, accept);
     if (target)
         last.titleValues = QStringList{*target};
-    last.disabledReason = mergeHint;
+    last.disabledReason = acceptBlocked;
     actions.push_back(std::move(last));
     return actions;
 }

@@ -151,5 +151,25 @@
         <source>Merge into %@</source>
         <translation>Слить в %@</translation>
     </message>
+    <message>
+        <source>Nothing needed changing</source>
+        <translation>Ничего не нужно было менять</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Ответ дан</translation>
+    </message>
+    <message>
+        <source>Changes made</source>
+        <translation>Изменения внесены</translation>
+    </message>
+    <message>
+        <source>This task has no project folder, so there is nothing to accept it into.</source>
+        <translation>У этой задачи нет папки проекта, так что её некуда принять.</translation>
+    </message>
+    <message>
+        <source>This work is being accepted already — wait for it to finish.</source>
+        <translation>Эту работу уже принимают — дождитесь, пока это закончится.</translation>
+    </message>
 </context>
 </TS>

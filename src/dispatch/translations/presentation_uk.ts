@@ -151,5 +151,25 @@
         <source>Merge into %@</source>
         <translation>Злити в %@</translation>
     </message>
+    <message>
+        <source>Nothing needed changing</source>
+        <translation>Нічого не треба було змінювати</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Відповідь дано</translation>
+    </message>
+    <message>
+        <source>Changes made</source>
+        <translation>Зміни внесено</translation>
+    </message>
+    <message>
+        <source>This task has no project folder, so there is nothing to accept it into.</source>
+        <translation>У цієї задачі немає теки проєкту, тож її нікуди прийняти.</translation>
+    </message>
+    <message>
+        <source>This work is being accepted already — wait for it to finish.</source>
+        <translation>Цю роботу вже приймають — зачекайте, доки це завершиться.</translation>
+    </message>
 </context>
 </TS>

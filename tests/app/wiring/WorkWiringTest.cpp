@@ -3,6 +3,10 @@
 #include "app/wiring/WorkWiring.h"
 
 #include "app/wiring/WorkDrive.h"
+#include "app/wiring/ReportReviewSide.h"
+#include "app/wiring/TaskWiring.h"
+#include "dispatch/presentation/PresentationNeighbours.h"
+#include "dispatch/presentation/TaskPresentation.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/gates/ChatHolds.h"
 
@@ -321,12 +325,10 @@ TEST_F(WorkLaunchTest, ClosingAFinishedTaskStopsItsDoneInstance)
     EXPECT_TRUE(waitFor("the done instance to stop", [&] { return !tmux.sessions().contains(session); }, 2min));
 }
 
-// A finished task whose worker committed a file on its own branch, reviewed as passed and
-// verified on its head, is accepted through the wiring: the merge puts the file on main.
-TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
+// A task in review whose branch holds the worker's commit, with a passing review and
+// evidence of its head, added to the backlog.
+BacklogTask reviewedGreeting(WorkApp& app, const QString& repo)
 {
-    WorkApp app(u("work-accept"));
-    const QString repo = workRepository(makeTempDir(u("work accept")) + u("/shop"));
     BacklogTask t;
     t.id = QUuid::createUuid();
     t.title = u("Add the greeting");
@@ -357,6 +359,17 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
                                                                               {u("criteria"), QJsonArray{criterion}},
                                                                               {u("overall_status"), u("pass")}}));
     app.model.backlog().add(t);
+    return t;
+}
+
+// A finished task whose worker committed a file on its own branch, reviewed as passed and
+// verified on its head, is accepted through the wiring: the merge puts the file on main.
+TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
+{
+    WorkApp app(u("work-accept"));
+    const QString repo = workRepository(makeTempDir(u("work accept")) + u("/shop"));
+    const BacklogTask t = reviewedGreeting(app, repo);
+    const QString branch = *t.boundBranch;
 
     // The test drive's accept line takes the application's road.
     WorkDrive drive(app);
@@ -365,6 +378,43 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
     EXPECT_EQ(git(repo, {u("show"), u("main:hello.txt")}).stdout.trimmed(), u("hello"));
     EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
     EXPECT_FALSE(app.run->busy().busy());
+}
+
+// Pressing merge twice runs one merge: while it runs the button says why it cannot be pressed
+// and a second press is not carried out; once it ended the button is usable again.
+TEST(WorkAcceptance, ASecondPressWhileTheMergeRunsStartsNoSecondMerge)
+{
+    WorkApp app(u("work-accept-twice"));
+    const QString repo = workRepository(makeTempDir(u("work accept twice")) + u("/shop"));
+    const BacklogTask t = reviewedGreeting(app, repo);
+    ReportReview& review = app.work->tasks().review();
+    ReviewPackage shown;
+    shown.mergeTarget = u("main");
+    const auto acceptOff = [&] {
+        const auto actions = review.reviewActions(t, shown, std::nullopt);
+        return actions.empty() ? std::optional<QString>(u("no actions")) : actions.back().disabledReason;
+    };
+    ASSERT_EQ(acceptOff(), std::nullopt);
+
+    // A list built before the first press, as a button drawn then holds it, and the list as
+    // it stands after it: neither starts a second merge.
+    const std::vector<ResultAction> drawn = app.work->tasks().presentation().reviewActions(t, shown, std::nullopt);
+    ASSERT_EQ(drawn.back().id, u("merge"));
+    review.performReviewAction(t, shown, std::nullopt, u("merge"));
+    EXPECT_EQ(acceptOff(), u("This work is being accepted already — wait for it to finish."));
+    drawn.back().perform(app.work->tasks().operations());
+    review.performReviewAction(t, shown, std::nullopt, u("merge"));
+
+    ASSERT_TRUE(waitFor("the merge", [&] { return !app.run->busy().busy(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
+    int merges = 0;
+    for (const AppEvent& event : app.model.events().events())
+        merges += event.kind == AppEvent::Kind::Merged ? 1 : 0;
+    EXPECT_EQ(merges, 1);
+    // One merge, and nothing else said: no second merge refused or failed either.
+    EXPECT_EQ(app.toastTexts().size(), 1) << app.toastTexts().join(u("; ")).toStdString();
+    EXPECT_EQ(app.toastTexts().filter(u("Approved and merged")).size(), 1) << app.toastTexts().join(u("; ")).toStdString();
+    EXPECT_EQ(acceptOff(), std::nullopt);
 }
 
 // The foreman's whole-product report of a product where nothing has finished says so; one

@@ -173,6 +173,59 @@ TEST(TerminalLines, EachDiffLineTakesTheColourOfTheFirstRuleItMeets)
     }
 }
 
+// Read from the top, a line inside a hunk is what its first character says as far as the
+// hunk's counts reach: a removed SQL comment "-- x", a removed YAML rule "---" and an added
+// "++x" keep their colours, and file headers are read only between hunks.
+TEST(TerminalLines, InsideAHunkEveryLineIsReadByItsCounts)
+{
+    using K = TerminalLines::DiffKind;
+    struct Line {
+        const char* text;
+        K kind;
+    };
+    const std::vector<Line> diff{
+        {"diff --git a/q.sql b/q.sql", K::FileHeader},
+        {"index 1..2 100644", K::FileHeader},
+        {"--- a/q.sql", K::FileHeader},
+        {"+++ b/q.sql", K::FileHeader},
+        {"@@ -1,4 +1,4 @@ select", K::Hunk},
+        {"--- a rule that was removed", K::Removed},
+        {"-- a comment that was removed", K::Removed},
+        {"+++x added", K::Added},
+        {"++x added", K::Added},
+        {" select 1;\r", K::Plain},
+        {"", K::Plain},
+        {"\\ No newline at end of file", K::Plain},
+        // The hunk is over: this is the next file's header again.
+        {"diff --git a/c.yml b/c.yml", K::FileHeader},
+        {"--- a/c.yml", K::FileHeader},
+        {"+++ b/c.yml", K::FileHeader},
+        {"@@ -3 +3,2 @@", K::Hunk},
+        {"----", K::Removed},
+        {"+---", K::Added},
+        {"+--- twice", K::Added},
+        {"--- not counted", K::FileHeader},
+        // Counts that are wrong: the line that does not fit is read alone.
+        {"@@ -1,5 +1,5 @@", K::Hunk},
+        {" kept", K::Plain},
+        {"diff --git a/d b/d", K::FileHeader},
+        {"-gone", K::Removed},
+        // A header whose counts cannot be read leaves the lines read alone.
+        {"@@@ -1,2 -1,2 +1,2 @@@", K::Hunk},
+        {"--- read alone", K::FileHeader},
+    };
+    QStringList lines;
+    std::vector<K> expected;
+    for (const Line& line : diff) {
+        lines.append(u(line.text));
+        expected.push_back(line.kind);
+    }
+    const std::vector<K> kinds = TerminalLines::diffKinds(lines);
+    ASSERT_EQ(kinds.size(), expected.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(kinds[i], expected[i]) << i << ": " << diff[i].text;
+}
+
 // The instance that runs the task in the model's current snapshot gives the session; a task
 // with no live instance, or one whose instance names no session, has none.
 TEST(ModelDiagnosticsServices, TheWorkerSessionFollowsTheSnapshot)

@@ -32,6 +32,7 @@ public:
     std::optional<QString> wait;
     std::optional<Project> project;
     DeliveryMode delivery = DeliveryMode::Personal;
+    bool accepting = false;
 
     QDateTime now() const override { return testNow(); }
     const SupervisorInstance* taskInstance(const BacklogTask&) const override { return instance ? &*instance : nullptr; }
@@ -42,6 +43,7 @@ public:
     bool isHeld(const BacklogTask&) const override { return held; }
     std::optional<Project> taskProject(const BacklogTask&) const override { return project; }
     DeliveryMode taskDeliveryMode(const BacklogTask&) const override { return delivery; }
+    bool acceptanceInFlight(const BacklogTask&) const override { return accepting; }
 };
 
 // Each operation as one line: its name and the title of the task it got, plus what else it got.

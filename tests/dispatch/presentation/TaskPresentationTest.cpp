@@ -154,6 +154,11 @@ TEST(TaskPresentation, StatusLineFollowsTheWorkState)
          std::nullopt},
         {"done, passed", withOutcome(makeTask(TaskState::Merged), " passed\n"), noFacts, u("Passed")},
         {"done, unknown word", withOutcome(makeTask(TaskState::Approved), "sideways"), noFacts, u("Unknown")},
+        // The engine's own words for a task's end are no queue words, and not unknown.
+        {"done, answered", withOutcome(makeTask(TaskState::Approved), "succeeded_research"), noFacts, u("Answered")},
+        {"done, nothing to change", withOutcome(makeTask(TaskState::Approved), " succeeded_no_change\n"), noFacts,
+         u("Nothing needed changing")},
+        {"done, changes made", withOutcome(makeTask(TaskState::Merged), "succeeded_changes"), noFacts, u("Changes made")},
         {"done, no outcome", makeTask(TaskState::Closed), noFacts, std::nullopt},
         {"failed, worker gone", withOutcome(makeTask(TaskState::Failed), "gone"), noFacts,
          u("The worker was stopped before it finished, so there is no result. You can run it again or drop it.")},
@@ -434,5 +439,49 @@ TEST(TaskPresentation, EveryListHasAtMostOnePrimaryAndOnlyDropIsDanger)
                 }
             }
         }
+    }
+}
+
+// The accept action says why it cannot be pressed: the task has no folder to accept into, or
+// its merge or pull request runs already; either wins over the merge hint. Asking for changes
+// and opening the project stay usable.
+TEST(TaskPresentation, TheAcceptIsOffWithoutAFolderAndWhileItRuns)
+{
+    const QString noFolder = u("This task has no project folder, so there is nothing to accept it into.");
+    const QString running = u("This work is being accepted already — wait for it to finish.");
+    struct AcceptCase {
+        const char* name;
+        bool hasFolder;
+        bool accepting;
+        std::optional<QString> hint;
+        DeliveryMode delivery;
+        std::optional<QString> expected;
+    };
+    const std::vector<AcceptCase> cases{
+        {"free", true, false, std::nullopt, DeliveryMode::Personal, std::nullopt},
+        {"a hint", true, false, u("Verify the work first"), DeliveryMode::Personal, u("Verify the work first")},
+        {"merging", true, true, std::nullopt, DeliveryMode::Personal, running},
+        {"opening a pull request", true, true, std::nullopt, DeliveryMode::Client, running},
+        {"merging, with a hint", true, true, u("Verify the work first"), DeliveryMode::Personal, running},
+        {"no folder", false, false, std::nullopt, DeliveryMode::Personal, noFolder},
+        {"no folder, with a hint", false, false, u("Verify the work first"), DeliveryMode::Client, noFolder},
+    };
+    for (const AcceptCase& c : cases) {
+        FakeFacts facts;
+        facts.project = Project{};
+        facts.project->path = u("/tmp/project");
+        facts.project->gitRemote = u("git@example.com:me/project.git");
+        facts.delivery = c.delivery;
+        facts.accepting = c.accepting;
+        BacklogTask task = withOutcome(makeTask(TaskState::Review), "succeeded");
+        if (!c.hasFolder)
+            task.projectPath.reset();
+        ReviewPackage package;
+        package.mergeTarget = u("main");
+        const auto actions = TaskPresentation(facts).reviewActions(task, package, c.hint);
+        ASSERT_EQ(actions.size(), 3u) << c.name;
+        EXPECT_EQ(actions.back().id, c.delivery == DeliveryMode::Client ? u("pr") : u("merge")) << c.name;
+        EXPECT_EQ(actions.back().disabledReason, c.expected) << c.name;
+        EXPECT_TRUE(actions[0].usable() && actions[1].usable()) << c.name;
     }
 }

@@ -73,7 +73,7 @@ QString LiveWorkerPane::note() const
 {
     if (!m_lines.isEmpty())
         return {};
-    return m_loading ? uiText("Attaching…") : uiText("No output. Open the session in Terminal to look at it.");
+    return m_loading ? uiText("Attaching…") : uiText("No output — the session may have ended; open it in a terminal.");
 }
 
 void LiveWorkerPane::paintEvent(QPaintEvent*)
@@ -142,6 +142,8 @@ void LiveWorkerPane::render()
 {
     QScrollBar* bar = m_text->verticalScrollBar();
     const int kept = bar->value();
+    // A view that showed the last line goes on showing it when the text is laid out anew.
+    const bool atBottom = kept > 0 && kept >= bar->maximum();
     m_text->clear();
     QTextCursor cursor(m_text->document());
     QTextBlockFormat block;
@@ -162,7 +164,7 @@ void LiveWorkerPane::render()
         // An empty line keeps its height.
         cursor.insertText(m_lines[i].isEmpty() ? QStringLiteral(" ") : m_lines[i], format);
     }
-    bar->setValue(kept);
+    bar->setValue(atBottom ? bar->maximum() : kept);
 }
 
 void LiveWorkerPane::followTail()

@@ -40,8 +40,8 @@
         <translation>Подключение…</translation>
     </message>
     <message>
-        <source>No output. Open the session in Terminal to look at it.</source>
-        <translation>Вывода нет. Откройте сессию в терминале, чтобы посмотреть.</translation>
+        <source>No output — the session may have ended; open it in a terminal.</source>
+        <translation>Нет вывода — возможно, сессия завершилась; откройте её в терминале.</translation>
     </message>
 </context>
 </TS>

@@ -40,8 +40,8 @@
         <translation>Підключення…</translation>
     </message>
     <message>
-        <source>No output. Open the session in Terminal to look at it.</source>
-        <translation>Виводу немає. Відкрийте сесію в терміналі, щоб подивитися.</translation>
+        <source>No output — the session may have ended; open it in a terminal.</source>
+        <translation>Нічого не виведено — можливо, сесія завершилася; відкрийте її в терміналі.</translation>
     </message>
 </context>
 </TS>

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -304,6 +306,15 @@ TEST(DiffView, LinesAreColouredByKindCutAtTheLimitAndCannotBeSelected)
     EXPECT_EQ(view.textView()->textInteractionFlags(), Qt::NoTextInteraction);
     EXPECT_EQ(view.textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
+    // A removed "---" rule and a removed "-- comment" inside the hunk stay red, an added "++x" green.
+    DiffView rules(u("--- a/c.yml\n+++ b/c.yml\n@@ -1,2 +1,1 @@\n---\n-- note\n++x"), 400);
+    const std::vector<quint32> ruleColors{0x9A9AA2, 0x9A9AA2, 0xA5A8FF, 0xEF7770, 0xEF7770, 0x69C58C};
+    block = rules.textView()->document()->begin();
+    for (std::size_t i = 0; i < ruleColors.size(); ++i, block = block.next()) {
+        ASSERT_TRUE(block.isValid());
+        EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor::fromRgb(ruleColors[i])) << i;
+    }
+
     QStringList many;
     for (int i = 0; i < 450; ++i)
         many.append(u("+line %1").arg(i));
@@ -347,7 +358,7 @@ TEST(LiveWorkerPane, CapturesOnlyOnScreenAndAgainAfterEachCaptureEnds)
     // A failed capture is empty text: the pane says there is no output.
     p.asked->finishCapture(1, QString());
     EXPECT_TRUE(p.pane->lines().isEmpty());
-    EXPECT_EQ(p.shownText(), u("No output. Open the session in Terminal to look at it."));
+    EXPECT_EQ(p.shownText(), u("No output — the session may have ended; open it in a terminal."));
 
     ASSERT_TRUE(waitFor("the third capture", [&] { return p.asked->captures.size() == 3; }));
     // Off screen the loop ends: its answer is dropped and nothing more is asked.
@@ -392,4 +403,62 @@ TEST(LiveWorkerPane, KeepsTheLastLinesAndFollowsTheTail)
 }
 
 } // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// Pictures of the sheet for a person to look at, in English and Ukrainian: a running task's
+// scope, its live pane and its changes with a removed SQL comment inside a hunk. Taken only
+// when ORVANE_DIAGNOSTICS_PICTURES names a folder (run it under xvfb-run with
+// QT_QPA_PLATFORM=xcb for the desktop's fonts).
+TEST(TaskDiagnosticsPictures, TheSheetInEnglishAndUkrainian)
+{
+    const QString out = qEnvironmentVariable("ORVANE_DIAGNOSTICS_PICTURES");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORVANE_DIAGNOSTICS_PICTURES is not set";
+    QDir().mkpath(out);
+    for (const char* language : {"en", "uk"}) {
+        std::vector<std::unique_ptr<QTranslator>> tables;
+        if (std::string(language) == "uk") {
+            for (const char* table : {":/i18n/dispatch_views_uk.qm", ":/i18n/dispatch_diagnostics_uk.qm"}) {
+                tables.push_back(std::make_unique<QTranslator>());
+                ASSERT_TRUE(tables.back()->load(u(table)));
+                QCoreApplication::installTranslator(tables.back().get());
+            }
+        }
+        BacklogTask shown = task("Drop the old greeting table", "Remove the greeting table and the comment above it.\n"
+                                                                "Keep the <b>migrations</b> & seeds as they are.");
+        shown.runMode = RunMode::Patch;
+        shown.writePaths = {u("db/schema.sql"), u("db/seeds/")};
+        shown.acceptance = {u("the schema loads"), u("the tests pass")};
+        shown.boundBranch = u("corvathane/task-1a2b3c4d");
+        Sheet s(shown, u("corvathane-shop"));
+        s.sheet->resize(TaskDiagnosticsSheet::kWidth, TaskDiagnosticsSheet::kHeight);
+        QStringList pane;
+        for (int i = 1; i <= 40; ++i)
+            pane.append(u("[worker] step %1: reading db/schema.sql").arg(i));
+        ASSERT_FALSE(s.asked->captures.empty());
+        s.asked->finishCapture(0, pane.join(QLatin1Char('\n')) + u("\n\n\n"));
+        ASSERT_FALSE(s.asked->loads.empty());
+        s.asked->finishLoad(0, packageWith("diff --git a/db/schema.sql b/db/schema.sql\nindex 1..2 100644\n"
+                                           "--- a/db/schema.sql\n+++ b/db/schema.sql\n@@ -1,3 +1,2 @@\n"
+                                           "--- the old greeting table\n-create table greeting (id int);\n"
+                                           "+++ counts kept\n create table visit (id int);\n"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitFor("the pane at its last line", [&] {
+            QScrollBar* bar = s.sheet->livePane()->textView()->verticalScrollBar();
+            return bar->value() == bar->maximum();
+        }));
+        EXPECT_TRUE(s.sheet->grab().save(out + u("/diagnostics-") + u(language) + u(".png")));
+        // And scrolled down to the changes.
+        for (QScrollArea* area : s.sheet->findChildren<QScrollArea*>()) {
+            if (area->widget() && area->widget()->findChild<QWidget*>(u("diagnostics.changes")))
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+        EXPECT_TRUE(s.sheet->grab().save(out + u("/diagnostics-changes-") + u(language) + u(".png")));
+        for (const auto& table : tables)
+            QCoreApplication::removeTranslator(table.get());
+    }
+}
+
 } // namespace orvane::test
