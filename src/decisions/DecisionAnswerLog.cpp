@@ -50,31 +50,30 @@ QJsonObject DecisionAnswerLog::toJson() const
         object.insert(QStringLiteral("chatID"), json::uuidText(*chatID));
     if (draftIsHis.value_or(false))
         object.insert(QStringLiteral("draftIsHis"), true);
-    return object;
+    return unread.restore(object);
 }
 
 std::optional<DecisionAnswerLog> DecisionAnswerLog::fromJson(const QJsonValue& value)
 {
-    const QJsonObject object = value.toObject();
-    const QJsonValue path = object.value(QLatin1String("reportPath"));
-    auto draft = DecisionAnswers::fromJson(object.value(QLatin1String("draft")));
-    const QJsonValue sent = object.value(QLatin1String("submissions"));
-    if (!path.isString() || !draft || !sent.isArray())
+    if (!value.isObject() || !value.toObject().value(QLatin1String("reportPath")).isString())
         return std::nullopt;
+    const json::ObjectReader reader(value.toObject());
     DecisionAnswerLog log;
-    log.reportPath = path.toString();
-    log.draft = std::move(*draft);
-    for (const QJsonValue& element : sent.toArray()) {
-        auto submission = DecisionSubmission::fromJson(element);
-        if (!submission)
-            return std::nullopt;
-        log.submissions.push_back(std::move(*submission));
-    }
-    if (const QJsonValue chat = object.value(QLatin1String("chatID")); chat.isString())
-        log.chatID = json::parseUuid(chat.toString());
-    if (object.value(QLatin1String("draftIsHis")).toBool(false))
+    log.reportPath = reader.raw(json::key("reportPath")).toString();
+    log.draft = reader.lenient<DecisionAnswers>(json::key("draft"));
+    log.submissions = reader.keptList<DecisionSubmission>(json::key("submissions"));
+    log.chatID = reader.lenientOptional<QUuid>(json::key("chatID"));
+    // Never stored as false; a false read is no flag.
+    if (reader.lenientOptional<bool>(json::key("draftIsHis")).value_or(false))
         log.draftIsHis = true;
+    log.unread = reader.unread();
     return log;
+}
+
+bool DecisionAnswerLog::operator==(const DecisionAnswerLog& other) const
+{
+    return reportPath == other.reportPath && chatID == other.chatID && draft == other.draft
+           && draftIsHis == other.draftIsHis && submissions == other.submissions;
 }
 
 } // namespace orvane

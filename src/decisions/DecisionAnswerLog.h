@@ -2,6 +2,7 @@
 
 #include "decisions/DecisionAnswers.h"
 #include "decisions/DecisionSubmission.h"
+#include "model/common/Json.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,6 +24,10 @@ struct DecisionAnswerLog {
     // True when the user kept the draft, an empty one too; never stored as false.
     std::optional<bool> draftIsHis;
     std::vector<DecisionSubmission> submissions;
+    // What the file held that the fields above do not: keys this version does not know,
+    // values it could not read and sendings it could not read, each written back where it
+    // was, so a save never buries part of the history.
+    json::Unread unread{};
 
     // The answers a panel starts from: the user's own draft (even empty), else a draft that
     // is not blank, else the last sending carried over to the items, else nothing.
@@ -33,9 +38,11 @@ struct DecisionAnswerLog {
     [[nodiscard]] std::optional<QUuid> lastSubmissionID() const;
 
     [[nodiscard]] QJsonObject toJson() const;
-    // "reportPath", "draft" and "submissions" are required.
+    // An object with a "reportPath" text is a log; everything else is read as far as it
+    // can be: a missing or unreadable draft reads as empty, the sendings one by one.
     [[nodiscard]] static std::optional<DecisionAnswerLog> fromJson(const QJsonValue& value);
-    bool operator==(const DecisionAnswerLog&) const = default;
+    // The five fields; what was kept unread does not count.
+    bool operator==(const DecisionAnswerLog& other) const;
 };
 
 } // namespace orvane

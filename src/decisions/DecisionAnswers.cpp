@@ -56,7 +56,7 @@ DecisionAnswers DecisionAnswers::pruned(const std::vector<DecisionSet::Item>& it
     DecisionAnswers kept;
     kept.general = general;
     for (const DecisionSet::Item& item : items) {
-        if (const auto choice = choices.constFind(item.id); choice != choices.cend() && item.options.contains(*choice))
+        if (const auto choice = choices.constFind(item.id); choice != choices.cend() && item.option(*choice))
             kept.choices.insert(item.id, *choice);
         if (const auto comment = comments.constFind(item.id); comment != comments.cend() && !comment->isEmpty())
             kept.comments.insert(item.id, *comment);
@@ -71,7 +71,7 @@ std::expected<DecisionAnswers, DecisionRefusal> DecisionAnswers::validated(const
         if (it.value().isEmpty())
             continue;
         const DecisionSet::Item* item = itemWithID(items, it.key());
-        if (!item || !item->options.contains(it.value()))
+        if (!item || !item->option(it.value()))
             return std::unexpected(DecisionRefusal{DecisionRefusal::Code::Invalid,
                                                    uiText("An answer names a choice this report does not offer.")});
         clean.choices.insert(it.key(), it.value());

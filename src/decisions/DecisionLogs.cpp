@@ -2,6 +2,7 @@
 
 #include "model/common/Json.h"
 #include "model/common/Log.h"
+#include "persistence/CanonicalPaths.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
 #include "persistence/Persistence.h"
@@ -15,8 +16,18 @@ namespace orvane {
 
 namespace {
 
-// Far more than 40 items with every comment at its longest, sent many times.
-constexpr qint64 kMaxLogBytes = qint64(16) * 1024 * 1024;
+QString keyOfText(const QString& path)
+{
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(12).toHex());
+}
+
+// The key earlier logs were filed under: the path cleaned as text, links left as named. A
+// report reached through a linked folder had a second key there.
+QString textKey(const QString& reportPath)
+{
+    return keyOfText(QDir::cleanPath(reportPath));
+}
 
 } // namespace
 
@@ -32,15 +43,19 @@ DecisionLogs::DecisionLogs(QString folder, CoalescedWrites& writer, QObject* par
 {
 }
 
-QString DecisionLogs::standardized(const QString& reportPath)
+QString DecisionLogs::canonical(const QString& reportPath)
 {
-    return QDir::cleanPath(reportPath);
+    return CanonicalPaths::canonicalPath(reportPath);
 }
 
 QString DecisionLogs::logKey(const QString& reportPath)
 {
-    const QByteArray digest = QCryptographicHash::hash(standardized(reportPath).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.left(12).toHex());
+    return keyOfText(canonical(reportPath));
+}
+
+bool DecisionLogs::sameReport(const QString& one, const QString& other)
+{
+    return one == other || canonical(one) == canonical(other);
 }
 
 QString DecisionLogs::fileOf(const QString& key) const
@@ -50,11 +65,18 @@ QString DecisionLogs::fileOf(const QString& key) const
 
 std::optional<DecisionAnswerLog> DecisionLogs::readFile(const QString& key) const
 {
-    const auto bytes = storefile::readUnwrittenFile(fileOf(key), kMaxLogBytes);
-    if (!bytes)
+    std::optional<DecisionAnswerLog> log;
+    // A file that is not a log is set aside under the writer's lock before anything can be
+    // written over it.
+    const storefile::Reading reading = storefile::read(m_writer, fileOf(key), [&log](const QJsonValue& json) {
+        log = DecisionAnswerLog::fromJson(json);
+        return log ? std::nullopt : std::optional<QString>(QStringLiteral("not an answer log"));
+    });
+    if (reading.status != LoadStatus::Loaded)
         return std::nullopt;
-    const auto parsed = json::parse(*bytes);
-    return parsed ? DecisionAnswerLog::fromJson(*parsed) : std::nullopt;
+    if (!log->unread.elements.empty() || !log->unread.values.empty())
+        qCWarning(lcState) << "answer log" << key << "holds values that cannot be read; they are kept as they are";
+    return log;
 }
 
 DecisionAnswerLog DecisionLogs::answerLog(const QString& reportPath)
@@ -63,23 +85,20 @@ DecisionAnswerLog DecisionLogs::answerLog(const QString& reportPath)
     if (const auto cached = m_records.constFind(key); cached != m_records.cend())
         return *cached;
     std::optional<DecisionAnswerLog> log = readFile(key);
-    if (!log) {
-        const QString file = fileOf(key);
-        if (QFileInfo(file).isFile())
-            (void)storefile::moveAside(file, QStringLiteral("not an answer log"));
-        log = DecisionAnswerLog{};
-        log->reportPath = standardized(reportPath);
+    if (!log && !QFileInfo::exists(fileOf(key))) {
+        if (const QString earlier = textKey(reportPath); earlier != key)
+            log = readFile(earlier);
     }
+    if (!log)
+        log = DecisionAnswerLog{};
+    // Saved under the report's one key from now on.
+    log->reportPath = canonical(reportPath);
     m_records.insert(key, *log);
     return *log;
 }
 
-void DecisionLogs::saveLog(const DecisionAnswerLog& log)
+bool DecisionLogs::write(const QString& key, const DecisionAnswerLog& log)
 {
-    const QString key = logKey(log.reportPath);
-    m_records.insert(key, log);
-    ++m_version;
-    emit saved(log.reportPath);
     Persistence::makePrivateFolder(m_folder);
     const QJsonObject object = log.toJson();
     const bool written = m_writer.writeNow(fileOf(key), [object]() -> std::optional<QByteArray> {
@@ -88,6 +107,18 @@ void DecisionLogs::saveLog(const DecisionAnswerLog& log)
     });
     if (!written)
         qCWarning(lcState) << "answer log not written:" << fileOf(key);
+    return written;
+}
+
+bool DecisionLogs::saveLog(const DecisionAnswerLog& log)
+{
+    DecisionAnswerLog kept = log;
+    kept.reportPath = canonical(log.reportPath);
+    const QString key = keyOfText(kept.reportPath);
+    m_records.insert(key, kept);
+    ++m_version;
+    emit saved(kept.reportPath);
+    return write(key, kept);
 }
 
 void DecisionLogs::saveDraft(const std::optional<DecisionAnswers>& answers, const QString& reportPath)
@@ -112,7 +143,8 @@ QString DecisionLogs::reloadLog(const QString& reportPath)
 
 std::optional<QString> DecisionLogs::logForReference(const QString& reference) const
 {
-    static const QRegularExpression keyPattern(QStringLiteral("^[0-9a-f]{24}$"));
+    // Anchored whole: "$" alone would also take a key followed by a line feed.
+    static const QRegularExpression keyPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{24}")));
     const QString prefix = QString::fromLatin1(kReferencePrefix);
     if (!reference.startsWith(prefix))
         return std::nullopt;
@@ -124,6 +156,11 @@ std::optional<QString> DecisionLogs::logForReference(const QString& reference) c
     if (const auto log = readFile(key))
         return log->reportPath;
     return std::nullopt;
+}
+
+bool DecisionLogs::canKeep(const QString& reportPath)
+{
+    return write(logKey(reportPath), answerLog(reportPath));
 }
 
 } // namespace orvane

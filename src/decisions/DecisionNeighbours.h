@@ -19,6 +19,9 @@ public:
 
     virtual ~DecisionNeighbours() = default;
 
+    // Whether the chats can be reached at all; answers are refused until they can.
+    [[nodiscard]] virtual bool ready() const { return true; }
+
     // Sends the text as the user's message with that id (no attachments), marking the
     // product as worked on; idempotent by message id.
     virtual Sent sendToChat(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) = 0;

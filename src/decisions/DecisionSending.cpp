@@ -17,9 +17,9 @@ namespace orvane {
 
 namespace {
 
-DecisionRefusal sendingRefusal(DecisionRefusal::Code code, const char* message)
+DecisionRefusal sendingRefusal(DecisionRefusal::Code code, QString message)
 {
-    return {code, uiText(message)};
+    return {code, std::move(message)};
 }
 
 } // namespace
@@ -36,29 +36,36 @@ std::expected<DecisionSubmission, DecisionRefusal> DecisionSending::submit(const
     DecisionAnswerLog log = m_logs.answerLog(request.reportPath);
     if (const DecisionSubmission* earlier = log.submission(request.id))
         return *earlier;
+    if (!m_neighbours.ready())
+        return std::unexpected(sendingRefusal(DecisionRefusal::Code::Gone, uiText("Orvane is not ready yet.")));
 
     const std::optional<DecisionSet> set = DecisionFiles::setOf(request.reportPath);
     if (!set)
         return std::unexpected(
-            sendingRefusal(DecisionRefusal::Code::Gone, "The report's decisions are not there any more."));
+            sendingRefusal(DecisionRefusal::Code::Gone, uiText("The report's decisions are not there any more.")));
     if (set->revision != request.revision)
         return std::unexpected(sendingRefusal(DecisionRefusal::Code::Stale,
-                                              "The report changed while it was open. Look at it again before sending."));
+                                              uiText("The report changed while it was open. Look at it again before sending.")));
     if (request.basedOn != log.lastSubmissionID())
         return std::unexpected(sendingRefusal(
             DecisionRefusal::Code::Conflict,
-            "Decisions for this report were sent from another device meanwhile. Look at them before sending yours."));
+            uiText("Decisions for this report were sent from another device meanwhile. Look at them before sending yours.")));
     auto clean = request.answers.validated(set->items);
     if (!clean)
         return std::unexpected(clean.error());
     if (clean->isEmpty())
-        return std::unexpected(sendingRefusal(DecisionRefusal::Code::Invalid, "Nothing is chosen or written yet."));
+        return std::unexpected(sendingRefusal(DecisionRefusal::Code::Invalid, uiText("Nothing is chosen or written yet.")));
 
     const DecisionRefusal noChat =
-        sendingRefusal(DecisionRefusal::Code::Gone, "The chat this report belongs to is not there any more.");
+        sendingRefusal(DecisionRefusal::Code::Gone, uiText("The chat this report belongs to is not there any more."));
     const std::optional<Chat> chat = chatOf(m_conversations, log, request.reportPath);
     if (!chat)
         return std::unexpected(noChat);
+    // A sending the log cannot keep would be forgotten at the next start, and the same
+    // answers could then be sent again as a first sending: refused before the chat sees it.
+    if (!m_logs.canKeep(request.reportPath))
+        return std::unexpected(sendingRefusal(DecisionRefusal::Code::Gone,
+                                              uiText("Orvane cannot save these answers: its decisions folder cannot be written.")));
 
     const QString text = composeMessage(set->title, set->items, *clean, log.lastSubmission());
     const DecisionNeighbours::Sent sent = m_neighbours.sendToChat(text, chat->productID, chat->id, request.id);
@@ -73,7 +80,9 @@ std::expected<DecisionSubmission, DecisionRefusal> DecisionSending::submit(const
     log.submissions.push_back(submission);
     log.draft = {};
     log.draftIsHis.reset();
-    m_logs.saveLog(log);
+    // The answers are in the chat: a write that fails now is logged and tried again by the
+    // writer, and the cache keeps the sending for every later check.
+    (void)m_logs.saveLog(log);
     return submission;
 }
 
@@ -105,11 +114,15 @@ QString DecisionSending::composeMessage(const QString& title, const std::vector<
 
 std::optional<QUuid> DecisionSending::chatForReport(const ConversationStore& conversations, const QString& reportPath)
 {
+    // Paths are listed as their writers named them; the report is the same through a link.
+    const QString report = DecisionLogs::canonical(reportPath);
     for (const Chat& chat : conversations.chats()) {
         if (!chat.session)
             continue;
         const std::vector<QString>& paths = chat.session->reportPaths;
-        if (std::find(paths.begin(), paths.end(), reportPath) != paths.end())
+        if (std::any_of(paths.begin(), paths.end(), [&](const QString& path) {
+                return path == reportPath || path == report || DecisionLogs::canonical(path) == report;
+            }))
             return chat.id;
     }
     return std::nullopt;

@@ -45,7 +45,7 @@ public:
     [[nodiscard]] static QString composeMessage(const QString& title, const std::vector<DecisionSet::Item>& items,
                                                 const DecisionAnswers& answers, const DecisionSubmission* previous);
 
-    // The first chat, in stored order, whose session lists the report's path exactly.
+    // The first chat, in stored order, whose session lists the report (by its canonical path).
     [[nodiscard]] static std::optional<QUuid> chatForReport(const ConversationStore& conversations,
                                                             const QString& reportPath);
     // The chat the answers go to: the log's, else the one listing the report.

@@ -41,11 +41,13 @@ bool labelsFit(const QStringList& labels)
 {
     if (labels.size() < DecisionSet::kMinOptions || labels.size() > DecisionSet::kMaxOptions)
         return false;
+    // Labels written in two Unicode forms read the same to the user: they are the same label.
     QSet<QString> seen;
     for (const QString& label : labels) {
-        if (label.isEmpty() || UserCharacters::exceeds(label, DecisionSet::kMaxLabel) || seen.contains(label))
+        const QString canonical = label.normalized(QString::NormalizationForm_C);
+        if (label.isEmpty() || UserCharacters::exceeds(label, DecisionSet::kMaxLabel) || seen.contains(canonical))
             return false;
-        seen.insert(label);
+        seen.insert(canonical);
     }
     return true;
 }
@@ -84,7 +86,8 @@ std::expected<DecisionSet, DecisionRefusal> DecisionSet::parse(const QByteArray&
     if (elements->size() > kMaxItems)
         return std::unexpected(setRefusal(QStringLiteral("decisions.json has more than 40 items")));
 
-    static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z0-9_-]{1,40}$"));
+    // Anchored whole: "$" alone would also let an id end in a line feed.
+    static const QRegularExpression idPattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,40}")));
     DecisionSet set;
     QSet<QString> ids;
     qsizetype position = 0;
@@ -122,17 +125,20 @@ std::expected<DecisionSet, DecisionRefusal> DecisionSet::parse(const QByteArray&
             QString recommended = rawRecommended.toString().trimmed();
             if (!recommended.isEmpty() && !ownLabels) {
                 // The default labels are named in English by the agent and shown translated.
+                const QString canonical = recommended.normalized(QString::NormalizationForm_C);
                 for (int i = 0; i < 3; ++i) {
-                    if (recommended.compare(QLatin1StringView(kDefaultLabels[i]), Qt::CaseInsensitive) == 0) {
+                    if (canonical.compare(QLatin1StringView(kDefaultLabels[i]), Qt::CaseInsensitive) == 0) {
                         recommended = item.options.at(i);
                         break;
                     }
                 }
             }
             if (!recommended.isEmpty()) {
-                if (!item.options.contains(recommended))
+                const QString* option = item.option(recommended);
+                if (!option)
                     return std::unexpected(itemRefusal(position, QStringLiteral("\"recommended\" must be one of its options")));
-                item.recommended = recommended;
+                // Always one of the options as they are written.
+                item.recommended = *option;
             }
         }
 
@@ -150,6 +156,20 @@ std::expected<DecisionSet, DecisionRefusal> DecisionSet::parse(const QByteArray&
     set.revision = revisionOf(bytes);
     set.title = title.isEmpty() ? uiText("Decisions") : UserCharacters::head(title, kMaxTitle);
     return set;
+}
+
+const QString* DecisionSet::Item::option(const QString& label) const
+{
+    for (const QString& candidate : options) {
+        if (candidate == label)
+            return &candidate;
+    }
+    const QString canonical = label.normalized(QString::NormalizationForm_C);
+    for (const QString& candidate : options) {
+        if (candidate.normalized(QString::NormalizationForm_C) == canonical)
+            return &candidate;
+    }
+    return nullptr;
 }
 
 const DecisionSet::Item* DecisionSet::item(const QString& id) const

@@ -29,6 +29,10 @@ struct DecisionSet {
         // Whether the user may comment on this item.
         bool comment = true;
 
+        // The option that is the label, exactly or in another Unicode form of the same
+        // text (an accent typed as one character or as two); null when none is.
+        [[nodiscard]] const QString* option(const QString& label) const;
+
         [[nodiscard]] QJsonObject toJson() const;
         [[nodiscard]] static std::optional<Item> fromJson(const QJsonValue& value);
         bool operator==(const Item&) const = default;

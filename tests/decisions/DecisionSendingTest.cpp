@@ -5,8 +5,13 @@
 #include "persistence/TimeWords.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvane::test {
 
@@ -20,16 +25,19 @@ struct SentReport {
     Chat chat;
     DecisionSet set;
 
-    explicit SentReport(const QString& name)
+    // The chat lists the report as `listed`, the sending names it as `named` (both the
+    // report itself when empty).
+    explicit SentReport(const QString& name, const QString& projectFolder = {}, const QString& listed = {},
+                        const QString& named = {})
         : fixture(name)
-        , folder(makeTempDir(name + u("-project")))
-        , report(QDir(folder).filePath(u("report.html")))
+        , folder(projectFolder.isEmpty() ? makeTempDir(name + u("-project")) : projectFolder)
+        , report(named.isEmpty() ? QDir(folder).filePath(u("report.html")) : named)
     {
-        writeFile(report, "<h1>Report</h1>");
+        writeFile(QDir(folder).filePath(u("report.html")), "<h1>Report</h1>");
         writeFile(QDir(folder).filePath(u("decisions.json")), threeItems());
         set = *DecisionSet::parse(threeItems());
         chat = fixture.chatWorkingIn(folder, u("run-1"), u("Launch chat"));
-        fixture.model->conversations().noteReportPosted(chat.id, report);
+        fixture.model->conversations().noteReportPosted(chat.id, listed.isEmpty() ? report : listed);
     }
 
     [[nodiscard]] DecisionSending::Request request(DecisionAnswers answers, std::optional<QUuid> basedOn = std::nullopt,
@@ -158,6 +166,14 @@ TEST(DecisionSending, WithoutDecisionsOrChatItIsGone)
         EXPECT_EQ(result.error(), noChat);
     }
     {
+        SentReport r(u("send-not-ready"));
+        r.fixture.neighbours->reachable = false;
+        const auto result = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes")));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), (DecisionRefusal{DecisionRefusal::Code::Gone, u("Orvane is not ready yet.")}));
+        EXPECT_TRUE(r.fixture.neighbours->sends.empty());
+    }
+    {
         SentReport r(u("send-no-product"));
         r.fixture.neighbours->answer = DecisionNeighbours::Sent::NoSuchProduct;
         const auto result = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes")));
@@ -166,6 +182,139 @@ TEST(DecisionSending, WithoutDecisionsOrChatItIsGone)
         EXPECT_TRUE(r.log().submissions.empty()) << "a refused send records nothing, so it can be tried again";
         r.fixture.neighbours->answer = DecisionNeighbours::Sent::AlreadySent;
         EXPECT_TRUE(r.fixture.desk->sending().submit(r.request(choosing("a", "Yes"))).has_value());
+    }
+}
+
+TEST(DecisionSending, ADecisionsFileIsReadOnlyAsAPlainFileOfBoundedSize)
+{
+    const DecisionRefusal gone{DecisionRefusal::Code::Gone, u("The report's decisions are not there any more.")};
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> plant;
+    };
+    const std::vector<Case> cases{
+        // Opening a pipe to read would wait for a writer that never comes.
+        {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        // Valid decisions, padded past the bound: read whole, they would parse.
+        {"a file past the bound", [](const QString& path) { writeFile(path, threeItems() + QByteArray(1024 * 1024, ' ')); }},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+    };
+    for (const Case& c : cases) {
+        SentReport r(u("send-planted"));
+        const QString decisions = QDir(r.folder).filePath(u("decisions.json"));
+        ASSERT_TRUE(QFile::remove(decisions));
+        c.plant(decisions);
+        const auto result = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes")));
+        ASSERT_FALSE(result.has_value()) << c.name;
+        EXPECT_EQ(result.error(), gone) << c.name;
+        EXPECT_TRUE(r.fixture.neighbours->sends.empty()) << c.name;
+    }
+}
+
+TEST(DecisionSending, TheReportIsTheSameThroughALinkedFolder)
+{
+    const QString real = QFileInfo(makeTempDir(u("send-linked"))).canonicalFilePath();
+    const QString linked = QDir(makeTempDir(u("send-linked-links"))).filePath(u("code"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    const QString realReport = QDir(real).filePath(u("report.html"));
+    const QString linkedReport = linked + u("/report.html");
+    struct Case {
+        const char* name;
+        QString listed;
+        QString named;
+    };
+    // The request folder lists the page by its real path; a chat report may list it as named.
+    const std::vector<Case> cases{
+        {"listed by its real path, sent through the link", realReport, linkedReport},
+        {"listed through the link, sent by its real path", linkedReport, realReport},
+    };
+    for (const Case& c : cases) {
+        SentReport r(u("send-linked-state"), real, c.listed, c.named);
+        const auto first = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes")));
+        ASSERT_TRUE(first.has_value()) << c.name << ": " << first.error().message.toStdString();
+        EXPECT_EQ(r.fixture.neighbours->sends.size(), 1u) << c.name;
+        // Whichever name the panel or the phone uses next, it sees this sending.
+        for (const QString& path : {realReport, linkedReport}) {
+            const DecisionAnswerLog log = r.fixture.desk->logs().answerLog(path);
+            EXPECT_EQ(log.lastSubmissionID(), first->id) << c.name;
+            EXPECT_EQ(log.chatID, r.chat.id) << c.name;
+        }
+        const QString otherName = c.named == realReport ? linkedReport : realReport;
+        const auto repeated = r.fixture.desk->sending().submit(
+            {otherName, choosing("a", "Wait"), r.set.revision, std::nullopt, first->id, u("phone")});
+        ASSERT_TRUE(repeated.has_value()) << c.name;
+        EXPECT_EQ(*repeated, *first) << c.name << ": the same sending by the other name is not sent twice";
+        EXPECT_EQ(r.fixture.neighbours->sends.size(), 1u) << c.name;
+    }
+}
+
+TEST(DecisionSending, AHistoryWithAnUnreadableSendingStillGuardsAgainstConflicts)
+{
+    SentReport r(u("send-partial"));
+    const auto first = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes")));
+    ASSERT_TRUE(first.has_value());
+    // The next run finds one sending it cannot read before the one it can.
+    const QString file = QDir(r.fixture.logsFolder()).filePath(DecisionLogs::logKey(r.report) + u(".json"));
+    QJsonObject object = parsed(readFile(file)).toObject();
+    QJsonArray sendings = object.value(u("submissions")).toArray();
+    sendings.prepend(QJsonObject{{u("id"), u("not an id")}});
+    object.insert(u("submissions"), sendings);
+    writeFile(file, QJsonDocument(object).toJson(QJsonDocument::Compact));
+
+    DecisionLogs nextRun(r.fixture.logsFolder());
+    DecisionSending sending(nextRun, r.fixture.model->conversations(), *r.fixture.neighbours);
+    const auto unaware = sending.submit(r.request(choosing("a", "Wait")));
+    ASSERT_FALSE(unaware.has_value()) << "a sending based on nothing while one was sent";
+    EXPECT_EQ(unaware.error().code, DecisionRefusal::Code::Conflict);
+    const auto correction = sending.submit(r.request(choosing("a", "Wait"), first->id));
+    ASSERT_TRUE(correction.has_value()) << correction.error().message.toStdString();
+    EXPECT_EQ(parsed(readFile(file)).toObject().value(u("submissions")).toArray().size(), 3)
+        << "the unreadable sending is written back with the others";
+}
+
+TEST(DecisionSending, ASendingTheLogCannotKeepIsRefusedBeforeTheChatSeesIt)
+{
+    const DecisionRefusal cannotKeep{DecisionRefusal::Code::Gone,
+                                     u("Orvane cannot save these answers: its decisions folder cannot be written.")};
+    struct Case {
+        const char* name;
+        // Puts something in the way of the log and returns what takes it away again.
+        std::function<std::function<void()>(SentReport&)> block;
+    };
+    // Tests run as root: only something in the way makes a write fail.
+    const std::vector<Case> cases{
+        {"a file where the decisions folder goes",
+         [](SentReport& r) -> std::function<void()> {
+             const QString folder = r.fixture.logsFolder();
+             QDir(folder).removeRecursively();
+             writeFile(folder, "in the way");
+             return [folder] { QFile::remove(folder); };
+         }},
+        {"a folder where the report's log goes",
+         [](SentReport& r) -> std::function<void()> {
+             (void)r.log();
+             const QString file = QDir(r.fixture.logsFolder()).filePath(DecisionLogs::logKey(r.report) + u(".json"));
+             QFile::remove(file);
+             QDir().mkpath(QDir(file).filePath(u("inside")));
+             return [file] { QDir(file).removeRecursively(); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SentReport r(u("send-unkept"));
+        const std::function<void()> unblock = c.block(r);
+        const QUuid id = QUuid::createUuid();
+        const auto refused = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes"), std::nullopt, id));
+        ASSERT_FALSE(refused.has_value()) << c.name;
+        EXPECT_EQ(refused.error(), cannotKeep) << c.name;
+        EXPECT_TRUE(r.fixture.neighbours->sends.empty()) << c.name;
+        EXPECT_TRUE(r.log().submissions.empty()) << c.name;
+
+        unblock();
+        const auto sent = r.fixture.desk->sending().submit(r.request(choosing("a", "Yes"), std::nullopt, id));
+        ASSERT_TRUE(sent.has_value()) << c.name << ": " << sent.error().message.toStdString();
+        EXPECT_EQ(r.fixture.neighbours->sends.size(), 1u) << c.name;
+        DecisionLogs nextRun(r.fixture.logsFolder());
+        EXPECT_EQ(nextRun.answerLog(r.report).lastSubmissionID(), id) << c.name;
     }
 }
 

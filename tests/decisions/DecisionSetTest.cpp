@@ -49,6 +49,16 @@ QJsonArray labels(int count, int length)
     return list;
 }
 
+// One character on screen, five code units (a person, a joiner, a laptop).
+const char* const kTechnologist = "\U0001F469\u200D\U0001F4BB";
+// One character on screen, two code units (a letter and a combining accent).
+const char* const kAccented = "e\u0301";
+
+QString repeated(const char* character, int count)
+{
+    return QString::fromUtf8(character).repeated(count);
+}
+
 QString refusalOf(const QByteArray& bytes)
 {
     const auto parsed = DecisionSet::parse(bytes);
@@ -94,6 +104,13 @@ TEST(DecisionSet, EachBrokenRuleIsNamedByItsMessage)
         {setWith({itemWith("options", QJsonArray{QStringLiteral("Same"), QStringLiteral(" Same ")})}), badOptions},
         {setWith({itemWith("options", QJsonArray{QStringLiteral("A"), QStringLiteral("  ")})}), badOptions},
         {setWith({itemWith("recommended", QStringLiteral("Maybe"))}), badRecommended},
+        // "$" alone would let an id end in a line feed.
+        {setWith({item(QStringLiteral("q\n"))}), u("item 1: \"id\" must be 1–40 letters, digits, - or _")},
+        // The same label in two Unicode forms is the same label twice.
+        {setWith({itemWith("options", QJsonArray{u("Caf\u00e9"), u("Cafe\u0301")})}), badOptions},
+        // Counted in characters a reader sees: 61 of them, each several code units.
+        {setWith({itemWith("options", QJsonArray{repeated(kTechnologist, 61), QStringLiteral("b")})}), badOptions},
+        {setWith({item(QStringLiteral("q"), repeated(kAccented, 301))}), badTitle},
         {setWith({QJsonObject{{QStringLiteral("id"), QStringLiteral("q")},
                               {QStringLiteral("title"), QStringLiteral("T")},
                               {QStringLiteral("options"), QJsonArray{QStringLiteral("Yes"), QStringLiteral("No way")}},
@@ -110,7 +127,9 @@ TEST(DecisionSet, LimitsThatStillPass)
     forty[0] = item(QString(40, QLatin1Char('i')), QString(300, QLatin1Char('t')));
     QJsonObject sixLong = item(QStringLiteral("q"));
     sixLong.insert(QStringLiteral("options"), labels(6, 60));
-    const std::vector<QByteArray> cases{setWith(forty), setWith({sixLong})};
+    QJsonObject wide = item(QStringLiteral("q"), repeated(kTechnologist, 300));
+    wide.insert(QStringLiteral("options"), QJsonArray{repeated(kAccented, 60), repeated(kTechnologist, 60)});
+    const std::vector<QByteArray> cases{setWith(forty), setWith({sixLong}), setWith({wide})};
     for (const QByteArray& bytes : cases)
         EXPECT_TRUE(DecisionSet::parse(bytes).has_value()) << bytes.left(120).constData();
 }
@@ -153,6 +172,41 @@ TEST(DecisionSet, FieldsAreTrimmedCutAndDefaulted)
     EXPECT_EQ(DecisionSet::fromJson(set->toJson()), *set);
 }
 
+TEST(DecisionSet, CutsFallBetweenCharacters)
+{
+    QJsonObject first = item(QStringLiteral("q"));
+    first.insert(QStringLiteral("detail"), repeated(kTechnologist, 2001));
+    const auto set = DecisionSet::parse(setWith({first}, repeated(kAccented, 201)));
+    ASSERT_TRUE(set.has_value()) << set.error().message.toStdString();
+    EXPECT_EQ(set->title, repeated(kAccented, 200));
+    EXPECT_EQ(set->items[0].detail, repeated(kTechnologist, 2000));
+}
+
+TEST(DecisionSet, ARecommendationInAnotherUnicodeFormIsTheOptionAsWritten)
+{
+    QJsonObject own = itemWith("options", QJsonArray{u("Caf\u00e9"), u("Tea")});
+    own.insert(QStringLiteral("recommended"), u("Cafe\u0301"));
+    const auto set = DecisionSet::parse(setWith({own}));
+    ASSERT_TRUE(set.has_value()) << set.error().message.toStdString();
+    EXPECT_EQ(set->items[0].recommended, u("Caf\u00e9"));
+}
+
+TEST(DecisionSet, TheRevisionIsTheDigestOfTheRawBytes)
+{
+    // The digests were computed apart from this code (Python's hashlib).
+    const QByteArray bytes = R"({"items":[{"id":"q","title":"Question"}]})";
+    const std::vector<std::pair<QByteArray, QString>> cases{
+        {bytes, u("7ba2743b690f7d5083b54c4f")},
+        {bytes + "\r\n", u("c399702108c89a631a34d3b1")},
+        {bytes + "\n", u("bedaa0e2c28cfd049dcfcd0e")},
+    };
+    for (const auto& [raw, revision] : cases) {
+        const auto set = DecisionSet::parse(raw);
+        ASSERT_TRUE(set.has_value());
+        EXPECT_EQ(set->revision, revision) << raw.constData();
+    }
+}
+
 TEST(DecisionSet, TheRevisionFollowsEveryByteOfTheFile)
 {
     const QByteArray bytes = setWith({item(QStringLiteral("q"))});
@@ -168,7 +222,10 @@ TEST(DecisionSet, TheRevisionFollowsEveryByteOfTheFile)
 
 TEST(DecisionAnswers, ValidationDropsBlanksAndRefusesWhatDoesNotFit)
 {
-    const auto set = DecisionSet::parse(setWith({itemWith("options", QJsonArray{QStringLiteral("Yes"), QStringLiteral("No")})}));
+    QJsonObject accented = item(QStringLiteral("r"));
+    accented.insert(QStringLiteral("options"), QJsonArray{u("Caf\u00e9"), u("Tea")});
+    const auto set = DecisionSet::parse(
+        setWith({itemWith("options", QJsonArray{QStringLiteral("Yes"), QStringLiteral("No")}), accented}));
     ASSERT_TRUE(set.has_value());
     const QString choiceMessage = u("An answer names a choice this report does not offer.");
     const QString commentMessage = u("A comment is too long, or belongs to nothing in this report.");
@@ -187,6 +244,9 @@ TEST(DecisionAnswers, ValidationDropsBlanksAndRefusesWhatDoesNotFit)
         {"comment of 2000 characters and spaces", {{}, {{u("q"), QString(2000, QLatin1Char('c')) + u("  ")}}, {}}, std::nullopt},
         {"general note of 4001 characters", {{}, {}, QString(4001, QLatin1Char('g'))}, commentMessage},
         {"general note of 4000 characters", {{}, {}, QString(4000, QLatin1Char('g'))}, std::nullopt},
+        {"comment of 2000 characters of five code units", {{}, {{u("q"), repeated(kTechnologist, 2000)}}, {}}, std::nullopt},
+        {"comment of 2001 characters of five code units", {{}, {{u("q"), repeated(kTechnologist, 2001)}}, {}}, commentMessage},
+        {"label in another Unicode form", {{{u("r"), u("Cafe\u0301")}}, {}, {}}, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto result = c.answers.validated(set->items);

@@ -29,10 +29,12 @@ struct FakeDecisionNeighbours final : DecisionNeighbours {
     };
 
     AppModel* model = nullptr;
+    bool reachable = true;
     Sent answer = Sent::Sent;
     std::vector<Send> sends;
     std::vector<Opened> opened;
 
+    [[nodiscard]] bool ready() const override { return reachable; }
     Sent sendToChat(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) override
     {
         sends.push_back({text, productID, chatID, messageID});

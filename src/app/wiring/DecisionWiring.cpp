@@ -26,6 +26,8 @@ public:
     {
     }
 
+    [[nodiscard]] bool ready() const override { return !m_chats.isNull(); }
+
     Sent sendToChat(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) override
     {
         // Without the sending door there is no chat to reach: the answers stay unsent.

@@ -5,7 +5,9 @@
 namespace orvane {
 
 // Answers the decision requests agents leave in its request folder; its own records live
-// in "decisions" of the application's state folder.
+// in "decisions" of the application's state folder. The answer logs kept there and the
+// sending of answers belong to the decisions area, which is handed this service and reads
+// the folder from it.
 class DecisionCenter final : public RequestFolderService {
     Q_OBJECT
 

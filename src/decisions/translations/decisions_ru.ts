@@ -123,5 +123,13 @@
         <source>Decisions sent to the chat.</source>
         <translation>Решения отправлены в чат.</translation>
     </message>
+    <message>
+        <source>Orvane is not ready yet.</source>
+        <translation>Orvane ещё не готов.</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save these answers: its decisions folder cannot be written.</source>
+        <translation>Orvane не может сохранить эти ответы: в его папку решений невозможно записать.</translation>
+    </message>
 </context>
 </TS>

@@ -123,5 +123,13 @@
         <source>Decisions sent to the chat.</source>
         <translation>Рішення надіслано в чат.</translation>
     </message>
+    <message>
+        <source>Orvane is not ready yet.</source>
+        <translation>Orvane ще не готовий.</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save these answers: its decisions folder cannot be written.</source>
+        <translation>Orvane не може зберегти ці відповіді: до його теки рішень неможливо записати.</translation>
+    </message>
 </context>
 </TS>
