@@ -1,0 +1,126 @@
+#include "week/WeekRollouts.h"
+
+#include "agents/NDJSONFramer.h"
+#include "week/WeekTranscript.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace orvane::weekcollector {
+
+namespace {
+
+// Codex writes its times with a fraction of a second; a time without one is not its.
+std::optional<QDateTime> rolloutTime(const QString& text)
+{
+    const qsizetype t = text.indexOf(u'T');
+    if (t < 0 || text.indexOf(u'.', t) < 0)
+        return std::nullopt;
+    return parseTimestamp(text);
+}
+
+std::optional<qint64> lineTotal(const QString& line, QDateTime& at)
+{
+    if (!line.contains(QLatin1String("\"token_count\"")))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject o = document.object();
+    const QJsonValue stamp = o.value(QLatin1String("timestamp"));
+    if (!stamp.isString())
+        return std::nullopt;
+    const std::optional<QDateTime> time = rolloutTime(stamp.toString());
+    if (!time)
+        return std::nullopt;
+    const QJsonValue payload = o.value(QLatin1String("payload"));
+    const QJsonValue info = payload.toObject().value(QLatin1String("info"));
+    const QJsonValue usage = info.toObject().value(QLatin1String("total_token_usage"));
+    if (!payload.isObject() || !info.isObject() || !usage.isObject())
+        return std::nullopt;
+    const QJsonObject u = usage.toObject();
+    const double total = jsonNumber(u.value(QLatin1String("input_tokens"))) + jsonNumber(u.value(QLatin1String("output_tokens")));
+    // A total beyond what a session can hold is not a reading.
+    if (!std::isfinite(total) || total < 0 || total > 9.0e18)
+        return std::nullopt;
+    at = *time;
+    return qint64(std::trunc(total));
+}
+
+} // namespace
+
+qint64 rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 before = 0;
+    std::optional<qint64> last;
+    NDJSONFramer framer;
+    const auto take = [&](const QStringList& lines) {
+        for (const QString& line : lines) {
+            QDateTime at;
+            const std::optional<qint64> total = lineTotal(line, at);
+            if (!total)
+                continue;
+            if (at < start)
+                before = *total;
+            else if (at < end)
+                last = *total;
+        }
+    };
+    for (;;) {
+        const QByteArray chunk = file.read(4 * 1024 * 1024);
+        if (chunk.isEmpty())
+            break;
+        take(framer.feed(chunk));
+    }
+    take(framer.finish());
+    if (!last)
+        return 0;
+    return std::max<qint64>(0, *last - before);
+}
+
+void scanRollouts(WeekRaw& raw, const QString& folder, RolloutCache& cache, const QDateTime& start, const QDateTime& end)
+{
+    if (!QFileInfo(folder).isDir())
+        return;
+    QSet<QString> seen;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.suffix() != QLatin1String("jsonl") || !info.completeSuffix().endsWith(QLatin1String("jsonl")))
+            continue;
+        const QDateTime modified = info.lastModified();
+        if (!modified.isValid() || modified < start)
+            continue;
+        const auto size = quint64(std::max<qint64>(0, info.size()));
+        seen.insert(path);
+        const auto known = cache.find(path);
+        if (known != cache.end() && known->second.size == size && known->second.modified == modified)
+            continue;
+        cache[path] = {size, modified, rolloutGrowth(path, start, end)};
+    }
+    qint64 sum = 0;
+    for (auto entry = cache.begin(); entry != cache.end();) {
+        if (!seen.contains(entry->first)) {
+            entry = cache.erase(entry);
+            continue;
+        }
+        // Held at the end of the range rather than wrapping.
+        sum = entry->second.growth > std::numeric_limits<qint64>::max() - sum ? std::numeric_limits<qint64>::max()
+                                                                                : sum + entry->second.growth;
+        ++entry;
+    }
+    raw.codexTokens = sum;
+}
+
+} // namespace orvane::weekcollector
