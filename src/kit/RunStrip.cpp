@@ -8,6 +8,7 @@
 #include "model/pipeline/PipelineLayout.h"
 #include "model/run/RunStates.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -69,7 +70,7 @@ private:
     Breathing* m_breathing;
 };
 
-// A plain text button in green, underlined under the pointer.
+// A plain text button in green, underlined under the pointer or with the keyboard's focus.
 class ShowRunButton final : public QAbstractButton {
 public:
     explicit ShowRunButton(QWidget* parent)
@@ -91,11 +92,24 @@ protected:
     {
         QPainter p(this);
         QFont f = font();
-        f.setUnderline(underMouse() || hasFocus());
+        f.setUnderline(underMouse() || m_keyboardFocus);
         p.setFont(f);
         p.setPen(runcolors::green().now());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        m_keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+
+private:
+    bool m_keyboardFocus = false;
 };
 
 } // namespace
