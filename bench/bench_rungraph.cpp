@@ -1,14 +1,22 @@
 // A chat's run follower reads a run's event log, folds the message's events into a run graph
-// and words the notes it shows: 10,000 events and 10,000 notes.
+// and words the notes it shows: 10,000 events and 10,000 notes. Then the run views over a
+// pipeline of 100 steps with 10,000 events: the steps' states, the graph's widgets and the
+// event log sheet shown.
 #include "BenchRunEvents.h"
 #include "model/pipeline/PipelineDocument.h"
 #include "model/run/RunEvent.h"
 #include "model/run/RunGraph.h"
 #include "model/run/RunNoteWording.h"
+#include "model/run/RunStates.h"
+#include "products/inspector/run/RunWords.h"
+#include "products/inspector/views/run/RunSection.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 using namespace orvane;
@@ -110,5 +118,108 @@ void BM_WordRunNotes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * all.size());
 }
 BENCHMARK(BM_WordRunNotes)->Unit(benchmark::kMillisecond);
+
+constexpr int kSteps = 100;
+
+// A chain of 100 steps, each a node of its own.
+PipelineDocument hundredSteps()
+{
+    QJsonArray nodes;
+    QJsonArray edges;
+    for (int i = 0; i < kSteps; ++i) {
+        nodes.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("n%1").arg(i)},
+                                 {QStringLiteral("module"), QStringLiteral("orvane/agent.claude@1")},
+                                 {QStringLiteral("title"), QStringLiteral("Step %1").arg(i)}});
+        if (i > 0)
+            edges.append(QJsonObject{{QStringLiteral("from"), QStringLiteral("n%1.out").arg(i - 1)},
+                                     {QStringLiteral("to"), QStringLiteral("n%1.in").arg(i)}});
+    }
+    return PipelineDocument::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("long")},
+                                                  {QStringLiteral("nodes"), nodes},
+                                                  {QStringLiteral("edges"), edges}})
+        .value();
+}
+
+// The run half way: the first half done, one step at work, 10,000 events with notes.
+ChatRun hundredStepRun()
+{
+    ChatRun run;
+    run.document = hundredSteps();
+    run.graph.overall = RunOverall::Working{};
+    for (int i = 0; i < kSteps / 2; ++i)
+        run.graph.nodes[QStringLiteral("n%1").arg(i)].state = RunNodeState::Done;
+    run.graph.nodes[QStringLiteral("n%1").arg(kSteps / 2)].state = RunNodeState::Running;
+    run.graph.nodes[QStringLiteral("n%1").arg(kSteps / 2)].note = QStringLiteral("Прийнято");
+    const QStringList all = notes();
+    run.graph.events.reserve(kEvents);
+    for (int i = 0; i < kEvents; ++i) {
+        RunEvent e;
+        e.ms = 1740823200000.0 + i * 1500.0;
+        e.stage = QStringLiteral("agent");
+        e.node = QStringLiteral("n%1").arg(i % kSteps);
+        e.state = QStringLiteral("running");
+        e.round = 1 + i % 3;
+        e.max = 3;
+        e.note = all.at(i % all.size());
+        run.graph.events.push_back(std::move(e));
+    }
+    return run;
+}
+
+QApplication& viewsApplication()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_rungraph";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// What the graph and the strip read off the run: every step's state, the step at work.
+void BM_HundredStepStates(benchmark::State& state)
+{
+    const ChatRun run = hundredStepRun();
+    for (auto _ : state) {
+        std::vector<runwords::Step> steps = runwords::steps(run);
+        std::vector<RunNodeState> columns = runstates::columnStates(run);
+        benchmark::DoNotOptimize(steps);
+        benchmark::DoNotOptimize(columns);
+        benchmark::DoNotOptimize(runstates::currentStep(run));
+    }
+}
+BENCHMARK(BM_HundredStepStates)->Unit(benchmark::kMillisecond);
+
+// The graph's widgets for 100 steps, laid out.
+void BM_HundredStepGraphView(benchmark::State& state)
+{
+    viewsApplication();
+    const ChatRun run = hundredStepRun();
+    for (auto _ : state) {
+        QWidget* graph = makeRunGraphView(run, nullptr, true);
+        graph->resize(280, graph->sizeHint().height());
+        graph->show();
+        QCoreApplication::processEvents();
+        delete graph;
+    }
+}
+BENCHMARK(BM_HundredStepGraphView)->Unit(benchmark::kMillisecond);
+
+// The event log of 10,000 events opened and drawn once: only the rows in sight are made.
+void BM_EventLogOfTenThousand(benchmark::State& state)
+{
+    viewsApplication();
+    const ChatRun run = hundredStepRun();
+    for (auto _ : state) {
+        auto* log = new RunEventLogSheet(run, nullptr);
+        log->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(log->grab());
+        benchmark::DoNotOptimize(log->rowCount());
+        delete log;
+    }
+}
+BENCHMARK(BM_EventLogOfTenThousand)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -41,8 +41,9 @@ namespace {
 // terminals and package installs as argument vectors.
 class DesktopScreenNeighbours final : public ConversationScreenNeighbours {
 public:
-    explicit DesktopScreenNeighbours(AppModel& model)
+    DesktopScreenNeighbours(AppModel& model, QPointer<ShellState> shell)
         : m_model(&model)
+        , m_shell(std::move(shell))
     {
     }
     void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
@@ -66,30 +67,37 @@ public:
             TerminalCommands::installPackages(*m_model, packages);
     }
     [[nodiscard]] bool opensPipelines() const override { return SurfaceFactory::shared().has(DetailScreen::PipelineEditor); }
+    // Set again when already open: the panel simply stays.
+    void showInspector() override
+    {
+        if (m_shell)
+            m_shell->setInspectorShown(true);
+    }
 
 private:
     QPointer<AppModel> m_model;
+    QPointer<ShellState> m_shell;
 };
 
 } // namespace
 
-void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ShellState> shell)
 {
     registerAreaScreens(factory, chats, chats ? QPointer<ChatHolds>(&chats->holds()) : nullptr,
-                        chats ? QPointer<ChatSending>(&chats->sending()) : nullptr);
+                        chats ? QPointer<ChatSending>(&chats->sending()) : nullptr, std::move(shell));
 }
 
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
-                         QPointer<ChatSending> sending)
+                         QPointer<ChatSending> sending, QPointer<ShellState> shell)
 {
     factory.setChatHolds(holds);
     factory.setScreen(DetailScreen::Conversation,
-                      [chats, holds, sending](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+                      [chats, holds, sending, shell](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
                           const QUuid productID = QUuid::fromString(choice.identity);
                           if (productID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
                           return ConversationScreen::make(model, productID, chats, holds, sending,
-                                                          std::make_unique<DesktopScreenNeighbours>(model), nullptr, parent);
+                                                          std::make_unique<DesktopScreenNeighbours>(model, shell), nullptr, parent);
                       });
     registerAutomationDetail(factory);
     factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {

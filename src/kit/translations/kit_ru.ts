@@ -83,5 +83,13 @@
         <source>Haiku</source>
         <translation>Haiku</translation>
     </message>
+    <message>
+        <source>Show the run</source>
+        <translation>Показать выполнение</translation>
+    </message>
+    <message>
+        <source>Every step of this run, in the right panel</source>
+        <translation>Все шаги этого выполнения — на правой панели</translation>
+    </message>
 </context>
 </TS>

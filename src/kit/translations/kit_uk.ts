@@ -83,5 +83,13 @@
         <source>Haiku</source>
         <translation>Haiku</translation>
     </message>
+    <message>
+        <source>Show the run</source>
+        <translation>Показати виконання</translation>
+    </message>
+    <message>
+        <source>Every step of this run, in the right panel</source>
+        <translation>Усі кроки цього виконання — на правій панелі</translation>
+    </message>
 </context>
 </TS>

@@ -927,5 +927,45 @@
             <numerusform>%lld других шагов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sent back for another round</source>
+        <translation>Возвращено на ещё один круг</translation>
+    </message>
+    <message>
+        <source>Waiting for you</source>
+        <translation>Вас ждут</translation>
+    </message>
+    <message>
+        <source>Work accepted</source>
+        <translation>Работа принята</translation>
+    </message>
+    <message>
+        <source>Preparing the task</source>
+        <translation>Готовит задачу</translation>
+    </message>
+    <message>
+        <source>The worker is on it</source>
+        <translation>Исполнитель работает</translation>
+    </message>
+    <message>
+        <source>Checking the result</source>
+        <translation>Проверяет результат</translation>
+    </message>
+    <message>
+        <source>Waiting for Codex</source>
+        <translation>Ожидание Codex</translation>
+    </message>
+    <message>
+        <source>Waiting for the usage limit</source>
+        <translation>Ждёт лимита использования</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не начато</translation>
+    </message>
 </context>
 </TS>

@@ -927,5 +927,45 @@
             <numerusform>%lld інших кроків</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sent back for another round</source>
+        <translation>Повернуто на ще одне коло</translation>
+    </message>
+    <message>
+        <source>Waiting for you</source>
+        <translation>На вас чекають</translation>
+    </message>
+    <message>
+        <source>Work accepted</source>
+        <translation>Роботу прийнято</translation>
+    </message>
+    <message>
+        <source>Preparing the task</source>
+        <translation>Готує задачу</translation>
+    </message>
+    <message>
+        <source>The worker is on it</source>
+        <translation>Виконавець працює</translation>
+    </message>
+    <message>
+        <source>Checking the result</source>
+        <translation>Перевіряє результат</translation>
+    </message>
+    <message>
+        <source>Waiting for Codex</source>
+        <translation>Очікування Codex</translation>
+    </message>
+    <message>
+        <source>Waiting for the usage limit</source>
+        <translation>Чекає на ліміт використання</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Скасовано</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не почато</translation>
+    </message>
 </context>
 </TS>

@@ -52,10 +52,6 @@
         <translation>Не доставлено</translation>
     </message>
     <message>
-        <source>Sent back · round %lld of %lld</source>
-        <translation>Возвращено · круг %lld из %lld</translation>
-    </message>
-    <message>
         <source>Sent back for another round</source>
         <translation>Возвращено на ещё один круг</translation>
     </message>
@@ -106,18 +102,6 @@
     <message>
         <source>It stopped at the step below. Send a message to carry on.</source>
         <translation>Остановилось на шаге ниже. Отправьте сообщение, чтобы продолжить.</translation>
-    </message>
-    <message>
-        <source>round %lld of %lld</source>
-        <translation>круг %lld из %lld</translation>
-    </message>
-    <message>
-        <source>Sent back with %lld findings</source>
-        <translation>Возвращено с замечаниями: %lld</translation>
-    </message>
-    <message>
-        <source>Started %@ · %@</source>
-        <translation>Начато в %@ · %@</translation>
     </message>
     <message>
         <source>Preparation</source>

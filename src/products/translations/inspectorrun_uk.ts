@@ -52,10 +52,6 @@
         <translation>Не доставлено</translation>
     </message>
     <message>
-        <source>Sent back · round %lld of %lld</source>
-        <translation>Повернуто · коло %lld з %lld</translation>
-    </message>
-    <message>
         <source>Sent back for another round</source>
         <translation>Повернуто на ще одне коло</translation>
     </message>
@@ -106,18 +102,6 @@
     <message>
         <source>It stopped at the step below. Send a message to carry on.</source>
         <translation>Зупинилося на кроці нижче. Надішліть повідомлення, щоб продовжити.</translation>
-    </message>
-    <message>
-        <source>round %lld of %lld</source>
-        <translation>коло %lld з %lld</translation>
-    </message>
-    <message>
-        <source>Sent back with %lld findings</source>
-        <translation>Повернуто із зауваженнями: %lld</translation>
-    </message>
-    <message>
-        <source>Started %@ · %@</source>
-        <translation>Почато о %@ · %@</translation>
     </message>
     <message>
         <source>Preparation</source>

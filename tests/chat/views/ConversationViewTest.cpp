@@ -7,6 +7,7 @@
 #include "chat/views/conversation/FindBar.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/conversation/SessionStatusRow.h"
+#include "kit/RunStrip.h"
 #include "chat/sync/UndeliveredMessages.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
@@ -72,6 +73,7 @@ protected:
             composer->setObjectName(QStringLiteral("composer"));
             return composer;
         };
+        parts.showRun = [this] { ++m_showRuns; };
         auto view = std::make_unique<ConversationView>(m_model, m_chatState, m_product, parts);
         view->resize(900, 700);
         view->show();
@@ -101,6 +103,7 @@ protected:
     Chat m_chat;
     ScriptedOperations m_operations;
     ManualScheduler m_clock;
+    int m_showRuns = 0;
 };
 
 // The shown chat's pipeline run is read while the view shows the chat, through the model's
@@ -135,6 +138,48 @@ TEST_F(ConversationViewTest, FollowsTheShownChatsRunWhileItShowsIt)
         EXPECT_FALSE(follow.expired()) << "showing the view again did not follow the chat anew";
     }
     EXPECT_TRUE(follow.expired()) << "the view went, yet its chat is still followed";
+}
+
+// A chat whose run stops to wait for the user shows the run strip in its status row: a bar
+// per step, the step that waits, and "Show the run", which opens the run's full view.
+TEST_F(ConversationViewTest, TheStatusRowShowsTheChatsRunStrip)
+{
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("conversation-strip"));
+    binding.activeRunID = QStringLiteral("run-2");
+    binding.startedAt = m_fixture.clockNow;
+    m_model.conversations().setSession(binding, m_chat.id);
+    const ConversationEntry message = entry(ConversationEntry::Kind::User, QStringLiteral("Make it so"), m_chat.id);
+    m_model.conversations().append(message);
+    // The run's frozen pipeline, which is read only inside the engine's state folder.
+    const QString snapshot = m_fixture.engineState + QStringLiteral("/snapshots/strip");
+    QDir().mkpath(snapshot + QStringLiteral("/pipeline"));
+    writeFile(snapshot + QStringLiteral("/pipeline/pipeline.json"),
+              R"({"schema":"orvane.pipeline/1","id":"fast","name":"Fast lane",
+        "nodes":[{"id":"start","module":"orvane/trigger.chat@1","title":"Your message"},
+                 {"id":"worker","module":"orvane/agent.claude@1","title":"Claude works"},
+                 {"id":"review","module":"orvane/gate.review@1","title":"Codex reviews"}],
+        "edges":[{"from":"start.out","to":"worker.in"},{"from":"worker.out","to":"review.in"}]})");
+    const QByteArray id = message.id.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QString run = m_fixture.engineState + QStringLiteral("/runs/run-2");
+    QDir().mkpath(run);
+    writeFile(run + QStringLiteral("/run-events.jsonl"),
+              "{\"stage\":\"pipeline\",\"state\":\"running\",\"pipeline\":\"fast\",\"snapshot\":\"" + snapshot.toUtf8()
+                  + "\",\"message_id\":\"" + id + "\"}\n"
+                  + "{\"stage\":\"worker\",\"node\":\"worker\",\"state\":\"running\",\"message_id\":\"" + id + "\"}\n"
+                  + "{\"stage\":\"outcome\",\"state\":\"declared\",\"result\":\"needs_input\",\"message_id\":\"" + id
+                  + "\"}\n");
+
+    const auto view = makeView();
+    kit::RunStrip* strip = view->runStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(waitFor("the strip", [&] { return view->statusRow()->runStripSlot()->isVisible(); }));
+    EXPECT_EQ(strip->segmentStates(), (std::vector<RunNodeState>{RunNodeState::Done, RunNodeState::Waiting,
+                                                                 RunNodeState::Queued}));
+    EXPECT_EQ(strip->currentStepText(), QStringLiteral("Claude works"));
+    EXPECT_EQ(strip->accessibleName(), QStringLiteral("Waiting for you"));
+    strip->showRunButton()->click();
+    EXPECT_EQ(m_showRuns, 1);
 }
 
 TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)

@@ -160,6 +160,8 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
         bar->setChat(chatID);
         return bar;
     };
+    if (ConversationScreenNeighbours* desktop = owned->desktop.get())
+        parts.showRun = [desktop] { desktop->showInspector(); };
     auto* view = new ConversationView(model, owned->state, productID, std::move(parts), parent);
     // A repair's phase is no part of its message: the row under the message it is about, and
     // the one it was under before, are shown again at every change.

@@ -33,6 +33,8 @@ public:
     virtual void installPackages(const QStringList& packages) = 0;
     // Whether the window has an editor to open a pipeline in.
     [[nodiscard]] virtual bool opensPipelines() const { return false; }
+    // Opens the window's inspector panel, where a chat's run shows in full.
+    virtual void showInspector() {}
 };
 
 // The product chat screen as the application shows it: a conversation view over the real

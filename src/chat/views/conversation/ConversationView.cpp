@@ -21,6 +21,7 @@
 #include "chat/views/conversation/UncheckedFoldersRow.h"
 #include "core/AppModel.h"
 #include "kit/Cards.h"
+#include "kit/RunStrip.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -129,6 +130,13 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
     m_bottomAnchor->setObjectName(QStringLiteral("conversation.bottom"));
     m_bottomAnchor->setFixedHeight(1);
     m_rows->setTrailing({{m_status, 12}, {m_unchecked, 0}, {m_outcome, 0}, {m_bottomAnchor, 0}});
+    // The chat's pipeline run in the status row; its full view is the inspector's.
+    m_runStrip = new kit::RunStrip(m_status->runStripSlot());
+    m_status->runStripSlot()->layout()->addWidget(m_runStrip);
+    connect(m_runStrip, &kit::RunStrip::showRunRequested, this, [this] {
+        if (m_parts.showRun)
+            m_parts.showRun();
+    });
 
     if (m_parts.composer) {
         m_composer = m_parts.composer(productID, this);
@@ -188,6 +196,7 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
         if (m_chatID == chatID)
             refresh();
     });
+    connect(&m_model, &AppModel::pipelineRegistryChanged, this, &ConversationView::refresh);
 
     refresh();
 }
@@ -313,6 +322,8 @@ void ConversationView::showState(bool entering, bool entriesChanged)
 
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
+    if (status.run)
+        m_runStrip->setRun(*status.run, m_model.pipelineRegistry());
     m_status->setStatus(status);
     m_status->setVisible(!question);
     if (auto* bar = qobject_cast<WorkCopyBar*>(m_topBar))

@@ -37,6 +37,10 @@ class ViewScheduler;
 class SessionStatusRow;
 class UncheckedFoldersRow;
 
+namespace kit {
+class RunStrip;
+}
+
 // What a conversation view is built from besides the model: the entry views, the composer
 // and work-copy bar of their own areas, the model operations and the clock of its waits.
 struct ConversationParts {
@@ -47,6 +51,8 @@ struct ConversationParts {
     ConversationOperations* operations = nullptr;
     // The event loop's when null.
     ViewScheduler* scheduler = nullptr;
+    // Opens the panel where the run strip's run shows in full; nothing when unset.
+    std::function<void()> showRun;
 };
 
 // The chat screen of one product: the shown chat as one lazily built column of entry rows,
@@ -79,6 +85,7 @@ public:
     [[nodiscard]] FindBar* findBar() const { return m_findBar; }
     [[nodiscard]] ConversationContext* context() const { return m_context; }
     [[nodiscard]] SessionStatusRow* statusRow() const { return m_status; }
+    [[nodiscard]] kit::RunStrip* runStrip() const { return m_runStrip; }
     [[nodiscard]] ChatOutcomeActions* outcomeRow() const { return m_outcome; }
     [[nodiscard]] UncheckedFoldersRow* uncheckedRow() const { return m_unchecked; }
     [[nodiscard]] ArchivedChatBar* archivedBar() const { return m_archivedBar; }
@@ -163,6 +170,7 @@ private:
     QScrollArea* m_area;
     LazyRows* m_rows;
     SessionStatusRow* m_status;
+    kit::RunStrip* m_runStrip = nullptr;
     UncheckedFoldersRow* m_unchecked;
     ChatOutcomeActions* m_outcome;
     QWidget* m_bottomAnchor;

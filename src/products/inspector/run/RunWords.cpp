@@ -3,24 +3,16 @@
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineLayout.h"
 #include "model/run/RunNoteWording.h"
+#include "model/run/RunStates.h"
 #include "persistence/TimeWords.h"
 
 #include <algorithm>
 
 namespace orvane::runwords {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-
-template <class... States>
-bool anyOf(const std::vector<RunNodeState>& states, States... wanted)
-{
-    return std::ranges::any_of(states, [&](RunNodeState s) { return ((s == wanted) || ...); });
-}
-
-bool allAre(const std::vector<RunNodeState>& states, RunNodeState wanted)
-{
-    return std::ranges::all_of(states, [&](RunNodeState s) { return s == wanted; });
-}
 
 QString number(qint64 value)
 {
@@ -31,8 +23,7 @@ QString number(qint64 value)
 
 bool isMoving(const RunOverall& overall)
 {
-    return overall.is<RunOverall::Returned>() || overall.is<RunOverall::Preparing>()
-           || overall.is<RunOverall::Working>() || overall.is<RunOverall::Checking>();
+    return runstates::isMoving(overall);
 }
 
 bool isHalted(const ChatRun& run, bool chatWorks)
@@ -80,30 +71,7 @@ Tone nodeTone(RunNodeState state)
 
 QString overallLabel(const RunOverall& overall)
 {
-    if (const auto* returned = overall.as<RunOverall::Returned>()) {
-        if (returned->max >= 1)
-            return uiText("Sent back · round %lld of %lld", {number(returned->round), number(returned->max)});
-        return uiText("Sent back for another round");
-    }
-    if (overall.is<RunOverall::WaitingForYou>())
-        return uiText("Waiting for you");
-    if (const auto* finished = overall.as<RunOverall::Finished>())
-        return finished->verdict == QLatin1StringView("debt") ? uiText("Accepted with notes") : uiText("Work accepted");
-    if (overall.is<RunOverall::Failed>())
-        return uiText("Stopped");
-    if (overall.is<RunOverall::Preparing>())
-        return uiText("Preparing the task");
-    if (overall.is<RunOverall::Working>())
-        return uiText("The worker is on it");
-    if (overall.is<RunOverall::Checking>())
-        return uiText("Checking the result");
-    if (overall.is<RunOverall::WaitingForCodex>())
-        return uiText("Waiting for Codex");
-    if (overall.is<RunOverall::WaitingForLimit>())
-        return uiText("Waiting for the usage limit");
-    if (overall.is<RunOverall::Cancelled>())
-        return uiText("Cancelled");
-    return uiText("Not started");
+    return runstates::overallLabel(overall);
 }
 
 QString statusText(const ChatRun& run, bool halted)
@@ -143,23 +111,7 @@ QString statusDetail(const ChatRun& run, bool halted)
 
 RunNodeState combined(const std::vector<RunNodeState>& states)
 {
-    using S = RunNodeState;
-    if (states.empty())
-        return S::Queued;
-    for (S first : {S::Failed, S::Retrying, S::Waiting, S::Parked, S::Running, S::Delivered})
-        if (anyOf(states, first))
-            return first;
-    if (allAre(states, S::Queued))
-        return S::Queued;
-    if (allAre(states, S::Cancelled))
-        return S::Cancelled;
-    if (anyOf(states, S::Queued))
-        return S::Running; // some started, some not
-    if (anyOf(states, S::Verified))
-        return S::Verified;
-    if (anyOf(states, S::Done))
-        return S::Done;
-    return S::Skipped;
+    return runstates::combined(states);
 }
 
 std::vector<Step> steps(const ChatRun& run)
@@ -193,11 +145,16 @@ bool railFlows(RunNodeState stepState, bool live, const ChatRun& run)
     return live && isMoving(run.graph.overall) && isActive(stepState);
 }
 
+bool graphLive(const ChatRun& run, bool halted)
+{
+    return runstates::isLive(run.graph.overall, halted);
+}
+
 QString roundText(const RunNodeStatus& status)
 {
     if (!status.round || !status.max || *status.max < 1)
         return {};
-    return uiText("round %lld of %lld", {number(*status.round), number(*status.max)});
+    return runstates::composedText(u"round "_s + number(*status.round) + u" of "_s + number(*status.max));
 }
 
 QString detailText(const RunNodeStatus& status)
@@ -205,7 +162,7 @@ QString detailText(const RunNodeStatus& status)
     if (status.state == RunNodeState::Queued || status.state == RunNodeState::Done)
         return {};
     if (status.state == RunNodeState::Retrying && status.findings && *status.findings >= 1)
-        return uiText("Sent back with %lld findings", {number(*status.findings)});
+        return runstates::composedText(u"Sent back with "_s + number(*status.findings) + u" findings"_s);
     if (status.note && !status.note->isEmpty())
         return RunNoteWording::display(*status.note);
     return {};
@@ -218,7 +175,8 @@ QString startedText(const RunGraph& graph, bool moving, const QDateTime& now)
     const QDateTime end = moving ? now : graph.lastEventAt.value_or(now);
     const double seconds = double(graph.startedAt->secsTo(end));
     const TimeWords& words = TimeWords::shared();
-    return uiText("Started %@ · %@", {words.time(*graph.startedAt), words.duration(std::max(0.0, seconds))});
+    return runstates::composedText(u"Started "_s + words.time(*graph.startedAt) + u" · "_s
+                                   + words.duration(std::max(0.0, seconds)));
 }
 
 QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document, const PipelineRegistry* registry)

@@ -51,8 +51,11 @@ struct Step {
 // The rail under a step is finished (done, verified, skipped, unavailable) / flows.
 [[nodiscard]] bool railFinished(RunNodeState stepState);
 [[nodiscard]] bool railFlows(RunNodeState stepState, bool live, const ChatRun& run);
+// The graph's glyphs may pulse and its rails flow: the run moves and is not halted.
+[[nodiscard]] bool graphLive(const ChatRun& run, bool halted);
 
-// "round R of M" when M is 1 or more; empty otherwise.
+// "round R of M" when M is 1 or more; empty otherwise. Texts with numbers are looked up as
+// finished texts, so they read in English unless the table holds that exact text.
 [[nodiscard]] QString roundText(const RunNodeStatus& status);
 // The second line of a node row; empty when it shows none.
 [[nodiscard]] QString detailText(const RunNodeStatus& status);

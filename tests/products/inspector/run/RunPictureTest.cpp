@@ -7,10 +7,14 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/views/InspectorPanel.h"
 #include "products/inspector/views/run/RunSection.h"
+#include "kit/RunStrip.h"
+#include "model/run/RunStates.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QJsonDocument>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +89,8 @@ TEST(RunPicture, AChatUnderAPipelineRun)
         if (row->property("nodeID").toString() == u"review"_s)
             review = row;
     ASSERT_NE(review, nullptr);
-    EXPECT_EQ(review->findChild<QLabel*>(u"runNodeDetail"_s)->text(), uiText("Sent back with %lld findings", {u"2"_s}));
+    // Composed with its number, the text stays English in every language.
+    EXPECT_EQ(review->findChild<QLabel*>(u"runNodeDetail"_s)->text(), u"Sent back with 2 findings"_s);
     if (const QString out = qEnvironmentVariable("ORVANE_INSPECTOR_PICTURES"); !out.isEmpty()) {
         QDir().mkpath(out);
         EXPECT_TRUE(panel.grab().save(out + u"/inspector-run-"_s + language + u".png"_s));
@@ -94,6 +99,83 @@ TEST(RunPicture, AChatUnderAPipelineRun)
         QCoreApplication::processEvents();
         EXPECT_TRUE(section->eventLog()->grab().save(out + u"/inspector-run-log-"_s + language + u".png"_s));
         section->eventLog()->close();
+    }
+    for (const auto& table : tables)
+        QCoreApplication::removeTranslator(table.get());
+    QLocale::setDefault(before);
+}
+
+// The run strip over the graph of a running and of a failed run, in the interface language
+// of ORVANE_PICTURE_LANGUAGE; kept as PNGs in ORVANE_RUN_PICTURES when that is set.
+TEST(RunPicture, TheStripAndTheGraphOfARunningAndAFailedRun)
+{
+    const QString language = qEnvironmentVariable("ORVANE_PICTURE_LANGUAGE", u"en"_s);
+    std::vector<std::unique_ptr<QTranslator>> tables;
+    const QLocale before;
+    if (language != u"en"_s) {
+        QLocale::setDefault(QLocale(language));
+        const QDir folder(u":/i18n"_s);
+        for (const QString& name : folder.entryList({u"*_"_s + language + u".qm"_s}, QDir::Files)) {
+            auto table = std::make_unique<QTranslator>();
+            if (table->load(folder.filePath(name))) {
+                QCoreApplication::installTranslator(table.get());
+                tables.push_back(std::move(table));
+            }
+        }
+    }
+    auto document = PipelineDocument::fromJson(QJsonDocument::fromJson(R"({"id":"fast","nodes":[
+        {"id":"start","module":"orvane/trigger.chat@1","title":"Your message"},
+        {"id":"worker","module":"orvane/agent.claude@1","title":"Claude works"},
+        {"id":"verify","module":"orvane/gate.verify@1","title":"Tests"},
+        {"id":"scope","module":"orvane/gate.scope@1","title":"Scope of the change"},
+        {"id":"review","module":"orvane/gate.review@1","title":"Codex reviews"}],
+      "edges":[{"from":"start.out","to":"worker.in"},{"from":"worker.out","to":"verify.in"},
+               {"from":"worker.out","to":"scope.in"},{"from":"verify.out","to":"review.in"},
+               {"from":"scope.out","to":"review.in"}]})").object());
+    ASSERT_TRUE(document.has_value());
+    using S = RunNodeState;
+    const auto runOf = [&](RunOverall overall, const std::map<QString, RunNodeStatus>& nodes) {
+        ChatRun run;
+        run.document = *document;
+        run.graph.overall = std::move(overall);
+        for (const auto& [id, status] : nodes)
+            run.graph.nodes[id] = status;
+        return run;
+    };
+    const auto in = [](S state) {
+        RunNodeStatus status;
+        status.state = state;
+        return status;
+    };
+    const ChatRun running = runOf(RunOverall::Checking{}, {{u"start"_s, in(S::Done)}, {u"worker"_s, in(S::Done)},
+                                                          {u"verify"_s, in(S::Verified)}, {u"scope"_s, in(S::Running)}});
+    RunNodeStatus failedScope = in(S::Failed);
+    failedScope.note = u"The change touches files outside the task."_s;
+    const ChatRun failed = runOf(RunOverall::Failed{u"Scope check failed"_s},
+                                 {{u"start"_s, in(S::Done)}, {u"worker"_s, in(S::Done)}, {u"verify"_s, in(S::Verified)},
+                                  {u"scope"_s, failedScope}});
+    for (const auto& [name, run] : {std::pair{u"running"_s, running}, std::pair{u"failed"_s, failed}}) {
+        QWidget card;
+        card.setObjectName(u"runPictureCard"_s);
+        card.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&card);
+        auto* strip = new kit::RunStrip(&card);
+        strip->setRun(run, std::nullopt);
+        column->addWidget(strip);
+        column->addSpacing(12);
+        QWidget* graph = makeRunGraphView(run, nullptr, runstates::isLive(run.graph.overall, false), &card);
+        column->addWidget(graph);
+        column->addStretch(1);
+        card.resize(300, 260);
+        card.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(strip->segmentStates().size(), 4u) << name.toStdString();
+        EXPECT_EQ(strip->currentStepText(), u"Scope of the change"_s);
+        EXPECT_EQ(graph->findChildren<QWidget*>(u"runStep"_s).size(), 4);
+        if (const QString out = qEnvironmentVariable("ORVANE_RUN_PICTURES"); !out.isEmpty()) {
+            QDir().mkpath(out);
+            EXPECT_TRUE(card.grab().save(out + u"/run-"_s + name + u"-"_s + language + u".png"_s));
+        }
     }
     for (const auto& table : tables)
         QCoreApplication::removeTranslator(table.get());

@@ -6,6 +6,9 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/views/InspectorPanel.h"
 #include "products/inspector/views/run/RunSection.h"
+#include "kit/LazyColumn.h"
+#include "kit/Motion.h"
+#include "kit/RunGlyphs.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -20,6 +23,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Section = ProductInspector::Section;
+
+class SectionReducedMotion final : public kit::ReduceMotionSource {
+public:
+    [[nodiscard]] bool reduceMotion() const override { return true; }
+};
 
 class RunViewNeighbours final : public InspectorViewNeighbours {
 public:
@@ -198,38 +206,94 @@ TEST_F(RunSectionTest, TheToolGivesTheDocumentTheTitlesAndTheName)
     EXPECT_EQ(stepsNow[2]->findChildren<QWidget*>(u"runNodeRow"_s).size(), 2);
 }
 
-// A long run's log makes its rows a batch at a time as it is scrolled to the end; an event
-// without a time shows a dash, and no event is left out.
-TEST(RunEventLogTest, RowsAreMadeAsTheListIsScrolled)
+// A long run's log makes only the rows near what is looked at, even at its far end; every
+// event keeps its place, an event without a time shows a dash, and a note shows as written.
+TEST(RunEventLogTest, RowsAreMadeOnlyNearWhatIsShown)
 {
     ChatRun run;
-    for (int i = 0; i < 450; ++i) {
+    constexpr int kEvents = 10'000;
+    for (int i = 0; i < kEvents; ++i) {
         RunEvent event;
-        event.stage = u"worker"_s;
+        event.stage = u"gate"_s;
         event.state = u"running"_s;
         event.round = i;
+        if (i > 0)
+            event.ms = 1.7e12 + i * 1000.0;
+        if (i == kEvents - 1)
+            event.note = u"<b>last</b> & done"_s;
         run.graph.events.push_back(event);
     }
     RunEventLogSheet log(run, nullptr);
     log.show();
-    EXPECT_EQ(log.rowCount(), RunEventLogSheet::kBatch);
+    ASSERT_TRUE(waitFor("the first rows", [&] { return log.rowCount() > 0; }));
+    EXPECT_EQ(log.rows()->count(), kEvents) << "one place per event, none merged or left out";
+    EXPECT_LT(log.rowCount(), 100);
+    QWidget* first = log.rows()->row(u"0"_s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->findChild<QLabel*>(u"runEventTime"_s)->text(), u"—"_s);
+    EXPECT_EQ(first->findChild<QLabel*>(u"runEventState"_s)->text(), u"running · 0"_s);
+
     auto* bar = log.findChild<QScrollArea*>(u"runEventScroll"_s)->verticalScrollBar();
-    int laidOut = 0;
-    for (int expected : {400, 450}) {
-        ASSERT_TRUE(waitFor("the list laid out", [&] { return bar->maximum() > laidOut; }));
-        laidOut = bar->maximum();
+    const QString last = QString::number(kEvents - 1);
+    ASSERT_TRUE(waitFor("the end of the list", [&] {
         bar->setValue(bar->maximum());
-        EXPECT_EQ(log.rowCount(), expected);
-    }
-    const auto rows = log.findChildren<QWidget*>(u"runEventRow"_s);
-    EXPECT_EQ(rows.size(), 450);
-    EXPECT_EQ(rows.front()->findChild<QLabel*>()->text(), u"—"_s);
+        return log.rows()->row(last) != nullptr;
+    }));
+    EXPECT_LT(log.rowCount(), 200) << "the rows on the way were not made";
+    auto* note = log.rows()->row(last)->findChild<QLabel*>(u"runEventNote"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), u"<b>last</b> & done"_s);
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+}
+
+// A run that waits for Codex is not moving: its worker, left running in the graph, does not
+// pulse although the chat still works.
+TEST_F(RunSectionTest, ARunThatIsNotMovingDoesNotPulse)
+{
+    fixture.writeEvents(fixture.started()
+                        + fixture.event({{u"stage"_s, u"gate.review"_s}, {u"state"_s, u"waiting"_s},
+                                         {u"reason"_s, u"codex-limit"_s}, {u"ms"_s, 1.7e12 + 9000}}));
+    open();
+    ASSERT_TRUE(statusReads(u"Waiting for Codex"_s));
+    EXPECT_EQ(rows().value(1), u"Claude works=Working"_s);
+    const auto glyphs = section()->findChildren<kit::RunGlyph*>(u"runStepGlyph"_s);
+    ASSERT_EQ(glyphs.size(), 3);
+    EXPECT_EQ(glyphs[1]->state(), RunNodeState::Running);
+    EXPECT_FALSE(glyphs[1]->live());
+    EXPECT_EQ(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+    for (auto* rail : section()->findChildren<kit::RailSegment*>())
+        EXPECT_FALSE(rail->animating());
+}
+
+// A working run's step at work pulses and its rail flows, until motion is switched off.
+TEST_F(RunSectionTest, AMovingRunPulsesAndFlowsOnlyWithMotion)
+{
+    fixture.writeEvents(fixture.started());
+    open();
+    ASSERT_TRUE(statusReads(u"The worker is on it"_s));
+    const auto rails = section()->findChildren<kit::RailSegment*>(u"runStepRail"_s);
+    ASSERT_EQ(rails.size(), 2);
+    EXPECT_FALSE(rails[0]->flowing()) << "the finished first step";
+    EXPECT_TRUE(rails[0]->finished());
+    EXPECT_TRUE(rails[1]->flowing());
+    EXPECT_TRUE(rails[1]->animating());
+    EXPECT_NE(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+    kit::Motion::shared().resolveFrom(std::make_unique<SectionReducedMotion>());
+    EXPECT_EQ(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+    for (auto* rail : section()->findChildren<kit::RailSegment*>())
+        EXPECT_FALSE(rail->animating());
+    kit::Motion::shared().resolveFrom(nullptr);
+    EXPECT_TRUE(section()->startedClockRuns());
+    panel->hide();
+    for (auto* rail : section()->findChildren<kit::RailSegment*>())
+        EXPECT_FALSE(rail->animating()) << "hidden";
+    EXPECT_FALSE(section()->startedClockRuns()) << "hidden";
 }
 
 TEST(RunTexts, TablesAreComplete)
 {
     const QStringList keys = uiTextKeys(u"src/products/inspector/run"_s) + uiTextKeys(u"src/products/inspector/views/run"_s);
-    ASSERT_GE(keys.size(), 30);
+    ASSERT_GE(keys.size(), 25); // the overall words are the model's, checked with its tables
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(u":/i18n/inspectorrun_%1.qm"_s.arg(QString::fromLatin1(language)), keys), QStringList())
             << language;

@@ -4,9 +4,9 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/ElidedLabel.h"
+#include "kit/LazyColumn.h"
 #include "kit/Motion.h"
-#include "kit/StatusMarks.h"
-#include "kit/Symbols.h"
+#include "kit/RunGlyphs.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
@@ -19,9 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -49,11 +47,6 @@ const kit::ThemeColor& red()
 const kit::ThemeColor& amber()
 {
     static const auto c = kit::ThemeColor::adaptive(0x8A4E12, 0xE8A45D);
-    return c;
-}
-const kit::ThemeColor& amberTint()
-{
-    static const auto c = kit::ThemeColor::perAppearance(0x8A4E12, 0.09, 0xE8A45D, 0.13);
     return c;
 }
 const kit::ThemeColor& grey()
@@ -84,16 +77,6 @@ const kit::ThemeColor& ink()
 const kit::ThemeColor& rule()
 {
     static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.075, 0xFFFFFF, 0.075);
-    return c;
-}
-const kit::ThemeColor& hairline()
-{
-    static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.14, 0xFFFFFF, 0.13);
-    return c;
-}
-const kit::ThemeColor& markOnFill()
-{
-    static const auto c = kit::ThemeColor::adaptive(0xFFFFFF, 0x242426);
     return c;
 }
 const kit::ThemeColor& surface()
@@ -180,136 +163,6 @@ private:
     kit::ThemeColor m_color;
 };
 
-// A step's state as a small round glyph; the running dot pulses while live and motion is on.
-class RunGlyph final : public QWidget {
-public:
-    RunGlyph(RunNodeState state, int size, bool live, QWidget* parent)
-        : QWidget(parent)
-        , m_state(state)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setProperty("runState", QString::fromLatin1(EnumTraits<RunNodeState>::table[int(state)].raw));
-        const bool runs = state == RunNodeState::Running || state == RunNodeState::Delivered;
-        if (runs && live && kit::Motion::shared().enabled()) {
-            auto* pulse = new kit::PulseDot(runpalette::green(), size * 0.55, this);
-            pulse->setObjectName(QStringLiteral("runGlyphPulse"));
-            pulse->setGeometry(rect());
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (findChild<kit::PulseDot*>())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        const qreal size = box.width();
-        using S = RunNodeState;
-        auto filled = [&](const QColor& fill) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(box);
-        };
-        auto outline = [&](const QColor& color, qreal width, bool dashed) {
-            QPen pen(color, width);
-            if (dashed)
-                pen.setDashPattern({2.0 / width, 2.0 / width});
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(box.adjusted(width / 2, width / 2, -width / 2, -width / 2));
-        };
-        auto inner = [&](qreal fraction) {
-            const qreal side = size * fraction;
-            return QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-        };
-        switch (m_state) {
-        case S::Queued: outline(runpalette::hairline().now(), 1.2, false); break;
-        case S::Running:
-        case S::Delivered: {
-            p.setPen(Qt::NoPen);
-            p.setBrush(runpalette::green().now());
-            p.drawEllipse(inner(0.55));
-            break;
-        }
-        case S::Done:
-        case S::Verified:
-            filled(runpalette::deepGreen().now());
-            kit::paintSymbol(p, kit::Symbol::Checkmark, inner(0.5), runpalette::markOnFill().now());
-            break;
-        case S::Failed:
-            filled(runpalette::red().now());
-            kit::paintSymbol(p, kit::Symbol::XMark, inner(0.45), runpalette::markOnFill().now());
-            break;
-        case S::Retrying: {
-            filled(runpalette::amberTint().now());
-            // A turn back: a hook bending left with its arrow head.
-            const QRectF r = inner(0.5);
-            QPainterPath path;
-            path.moveTo(r.right(), r.bottom());
-            path.lineTo(r.right(), r.center().y());
-            path.arcTo(QRectF(r.left() + r.width() * 0.25, r.top(), r.width() * 0.75, r.height()), 0, 180);
-            p.setPen(QPen(runpalette::amber().now(), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(path);
-            const QPointF tip(r.left() + r.width() * 0.25, r.center().y());
-            p.drawLine(tip, tip + QPointF(-r.width() * 0.2, -r.height() * 0.2));
-            p.drawLine(tip, tip + QPointF(r.width() * 0.2, -r.height() * 0.2));
-            break;
-        }
-        case S::Waiting:
-        case S::Parked: {
-            outline(runpalette::amber().now(), 1.4, false);
-            const QRectF r = inner(0.4);
-            p.setPen(Qt::NoPen);
-            p.setBrush(runpalette::amber().now());
-            p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.35, r.height()));
-            p.drawRect(QRectF(r.right() - r.width() * 0.35, r.top(), r.width() * 0.35, r.height()));
-            break;
-        }
-        case S::Skipped:
-        case S::Unavailable:
-        case S::Cancelled: outline(runpalette::hairline().now(), 1.2, true); break;
-        }
-    }
-
-private:
-    RunNodeState m_state;
-};
-
-// The connector under a step's glyph down to the next step.
-class RailSegment final : public QWidget {
-public:
-    RailSegment(bool finished, bool flowing, QWidget* parent)
-        : QWidget(parent)
-        , m_finished(finished)
-    {
-        setMinimumHeight(12 + 6);
-        setFixedWidth(13);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        setProperty("flowing", flowing);
-        setProperty("finished", finished);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QColor color = m_finished ? [] {
-            QColor c = runpalette::deepGreen().now();
-            c.setAlphaF(0.45);
-            return c;
-        }()
-                                        : runpalette::hairline().now();
-        p.fillRect(QRectF((width() - 1.2) / 2, 3, 1.2, height() - 6), color);
-    }
-
-private:
-    bool m_finished;
-};
-
 QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
                  QWidget* parent)
 {
@@ -362,7 +215,9 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
     return row;
 }
 
-QWidget* runGraph(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent)
+} // namespace
+
+QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent)
 {
     auto* graph = new QWidget(parent);
     graph->setObjectName(QStringLiteral("runGraph"));
@@ -381,12 +236,16 @@ QWidget* runGraph(const ChatRun& run, const PipelineRegistry* registry, bool liv
         auto* gutter = new QVBoxLayout;
         gutter->setContentsMargins(0, 2, 0, 0);
         gutter->setSpacing(0);
-        gutter->addWidget(new RunGlyph(step.state, 13, live, stepRow), 0, Qt::AlignHCenter);
-        if (!last)
-            gutter->addWidget(new RailSegment(runwords::railFinished(step.state),
+        auto* glyph = new kit::RunGlyph(step.state, 13, live, stepRow);
+        glyph->setObjectName(QStringLiteral("runStepGlyph"));
+        gutter->addWidget(glyph, 0, Qt::AlignHCenter);
+        if (!last) {
+            auto* rail = new kit::RailSegment(runwords::railFinished(step.state),
                                               runwords::railFlows(step.state, live, run) && kit::Motion::shared().enabled(),
-                                              stepRow),
-                              1);
+                                              stepRow);
+            rail->setObjectName(QStringLiteral("runStepRail"));
+            gutter->addWidget(rail, 1);
+        }
         else
             gutter->addStretch(1);
         h->addLayout(gutter);
@@ -400,8 +259,6 @@ QWidget* runGraph(const ChatRun& run, const PipelineRegistry* registry, bool liv
     }
     return graph;
 }
-
-} // namespace
 
 RunSection::RunSection(const InspectorSectionContext& context, QWidget* parent)
     : QWidget(parent)
@@ -447,15 +304,11 @@ RunSection::RunSection(const InspectorSectionContext& context, QWidget* parent)
     column->addWidget(card);
 
     m_startedTimer.setInterval(30'000);
-    connect(&m_startedTimer, &QTimer::timeout, this, [this] {
-        if (m_started && m_shown)
-            m_started->setText(runwords::startedText(
-                m_shown->graph, runwords::isMoving(m_shown->graph.overall) && !m_shownHalted,
-                m_context.inspector.model().now()));
-    });
+    connect(&m_startedTimer, &QTimer::timeout, this, &RunSection::refreshStarted);
     if (m_follower)
         connect(m_follower, &ChatRunFollower::runChanged, this, &RunSection::refresh);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &RunSection::rebuild);
+    connect(&kit::Motion::shared(), &kit::Motion::enabledChanged, this, &RunSection::rebuild);
     // The pipeline's name comes from the library.
     connect(&context.inspector.model(), &AppModel::pipelineLibraryChanged, this, &RunSection::rebuild);
     setExpanded(true);
@@ -467,6 +320,30 @@ QString RunSection::pipelineName() const
     if (!m_pipelineButton->isVisibleTo(this))
         return {};
     return m_pipelineName ? m_pipelineName->text() : static_cast<QAbstractButton*>(m_pipelineButton)->text();
+}
+
+void RunSection::refreshStarted()
+{
+    if (m_started && m_shown)
+        m_started->setText(runwords::startedText(m_shown->graph,
+                                                 runwords::isMoving(m_shown->graph.overall) && !m_shownHalted,
+                                                 m_context.inspector.model().now()));
+}
+
+void RunSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Out of sight the age is not kept up; back in sight it is told anew at once.
+    if (m_started) {
+        refreshStarted();
+        m_startedTimer.start();
+    }
+}
+
+void RunSection::hideEvent(QHideEvent* event)
+{
+    m_startedTimer.stop();
+    QWidget::hideEvent(event);
 }
 
 void RunSection::setExpanded(bool expanded)
@@ -559,7 +436,7 @@ void RunSection::rebuild()
         return;
     m_cardLayout->addWidget(new kit::Hairline(runpalette::rule(), m_card));
     if (run.document) {
-        m_cardLayout->addWidget(runGraph(run, registry, !halted, m_card));
+        m_cardLayout->addWidget(makeRunGraphView(run, registry, runwords::graphLive(run, halted), m_card));
     } else {
         // The events were read but not the pipeline they run: the steps cannot be laid out.
         auto* missing = runLabel(uiText("The steps of this run cannot be shown: its pipeline file is missing or "
@@ -581,7 +458,8 @@ void RunSection::rebuild()
                              9.5, QFont::Normal, runpalette::grey(), footer);
         m_started->setObjectName(QStringLiteral("runStarted"));
         footerLine->addWidget(m_started);
-        m_startedTimer.start();
+        if (isVisible())
+            m_startedTimer.start();
     }
     footerLine->addStretch(1);
     auto* log = new kit::OrvaneButton(uiText("Event log"), kit::ButtonRole::Quiet, footer);
@@ -637,65 +515,68 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("runEventRows"));
-    m_rowsLayout = new QVBoxLayout(m_list);
-    m_rowsLayout->setContentsMargins(16, 6, 16, 6);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(m_list);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("runEventRows"));
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(16, 6, 16, 6);
+    rows->setSpacing(0);
+    m_rows = new kit::LazyColumn([this](qsizetype index, QWidget* rowParent) { return eventRow(index, rowParent); },
+                                 runpalette::rule(), content);
+    rows->addWidget(m_rows);
+    rows->addStretch(1);
+    scroll->setWidget(content);
     column->addWidget(scroll, 1);
-    addBatch();
-    // Near the end of what is made, the next batch follows.
-    QScrollBar* bar = scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-        if (m_rows < eventCount() && value >= bar->maximum() - bar->pageStep())
-            addBatch();
-    });
+    // Rows are keyed by their place in the list: no event is merged, sorted or left out.
+    QStringList keys;
+    keys.reserve(qsizetype(m_run.graph.events.size()));
+    for (size_t i = 0; i < m_run.graph.events.size(); ++i)
+        keys.append(QString::number(i));
+    m_rows->setKeys(keys);
 }
 
-void RunEventLogSheet::addBatch()
+int RunEventLogSheet::rowCount() const
+{
+    return int(m_rows->madeRows().size());
+}
+
+QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
 {
     QFont mono = kit::fonts::themeFont(10.5, QFont::Normal);
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("monospace"));
     const PipelineRegistry* registry = m_registry ? &*m_registry : nullptr;
-    const int end = std::min(eventCount(), m_rows + kBatch);
-    for (; m_rows < end; ++m_rows) {
-        const RunEvent& event = m_run.graph.events[size_t(m_rows)];
-        // Before the stretch that keeps the rows at the top.
-        const int at = m_rowsLayout->count() - 1;
-        if (m_rows > 0)
-            m_rowsLayout->insertWidget(at, new kit::Hairline(runpalette::rule(), m_list));
-        auto* row = new QWidget(m_list);
-        row->setObjectName(QStringLiteral("runEventRow"));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 6, 0, 6);
-        h->setSpacing(10);
-        auto* time = runLabel(runwords::clockText(event), 10.5, QFont::Normal, runpalette::grey(), row);
-        time->setFont(mono);
-        time->setFixedWidth(64);
-        h->addWidget(time, 0, Qt::AlignTop);
-        auto* step = runLabel(runwords::stepName(event, m_run.document, registry), 11.5, QFont::Medium, runpalette::ink(),
-                              row);
-        step->setObjectName(QStringLiteral("runEventStep"));
-        step->setFixedWidth(150);
-        h->addWidget(step, 0, Qt::AlignTop);
-        auto* what = new QVBoxLayout;
-        what->setSpacing(2);
-        auto* state = runLabel(runwords::stateWithRound(event), 10.5, QFont::Normal, runpalette::secondary(), row);
-        state->setFont(mono);
-        what->addWidget(state);
-        if (event.note && !event.note->isEmpty()) {
-            // The note exactly as the engine wrote it.
-            auto* note = runLabel(*event.note, 11, QFont::Normal, runpalette::dimGrey(), row);
-            note->setWordWrap(true);
-            note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            what->addWidget(note);
-        }
-        h->addLayout(what, 1);
-        m_rowsLayout->insertWidget(at + (m_rows > 0 ? 1 : 0), row);
+    const RunEvent& event = m_run.graph.events[size_t(index)];
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("runEventRow"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 6, 0, 6);
+    h->setSpacing(10);
+    auto* time = runLabel(runwords::clockText(event), 10.5, QFont::Normal, runpalette::grey(), row);
+    time->setObjectName(QStringLiteral("runEventTime"));
+    time->setFont(mono);
+    time->setFixedWidth(64);
+    h->addWidget(time, 0, Qt::AlignTop);
+    auto* step = runLabel(runwords::stepName(event, m_run.document, registry), 11.5, QFont::Medium, runpalette::ink(), row);
+    step->setObjectName(QStringLiteral("runEventStep"));
+    step->setFixedWidth(150);
+    h->addWidget(step, 0, Qt::AlignTop);
+    auto* what = new QVBoxLayout;
+    what->setSpacing(2);
+    auto* state = runLabel(runwords::stateWithRound(event), 10.5, QFont::Normal, runpalette::secondary(), row);
+    state->setObjectName(QStringLiteral("runEventState"));
+    state->setFont(mono);
+    what->addWidget(state);
+    if (event.note && !event.note->isEmpty()) {
+        // The note exactly as the engine wrote it.
+        auto* note = runLabel(*event.note, 11, QFont::Normal, runpalette::dimGrey(), row);
+        note->setObjectName(QStringLiteral("runEventNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        what->addWidget(note);
     }
+    h->addLayout(what, 1);
+    return row;
 }
 
 namespace inspectorsections {

@@ -21,7 +21,14 @@ class ChatRunFollower;
 
 namespace kit {
 class IconButton;
+class LazyColumn;
 }
+
+// The run's steps top to bottom, one per depth of its document: each step's glyph in the
+// step's one state with the rail down to the next, and its nodes with their states, rounds
+// and notes. Glyphs pulse and rails flow only while `live` (and motion is on).
+[[nodiscard]] QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live,
+                                        QWidget* parent = nullptr);
 
 // The inspector's "Run" section: the shown chat's pipeline run in one line (its state, why
 // it stopped), and while expanded the steps of the pipeline with their states, the run's
@@ -43,9 +50,16 @@ public:
     // The pipeline's name as the title line shows it.
     [[nodiscard]] QString pipelineName() const;
     void showEventLog();
+    // The started line's 30 s clock runs (only while the section is on screen).
+    [[nodiscard]] bool startedClockRuns() const { return m_startedTimer.isActive(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    void refreshStarted();
     void rebuild();
 
     InspectorSectionContext m_context;
@@ -66,26 +80,23 @@ private:
     QPointer<QDialog> m_log;
 };
 
-// The sheet that lists every event of the run in order. Rows are made a batch at a time as
-// the list is scrolled near its end, so a long run costs only what is looked at.
+// The sheet that lists every event of the run in order. A row is made only once the list is
+// scrolled near it, so a long run costs only what is looked at.
 class RunEventLogSheet final : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kBatch = 200;
-
     RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent = nullptr);
     // The rows made so far.
-    [[nodiscard]] int rowCount() const { return m_rows; }
+    [[nodiscard]] int rowCount() const;
     [[nodiscard]] int eventCount() const { return int(m_run.graph.events.size()); }
+    [[nodiscard]] kit::LazyColumn* rows() const { return m_rows; }
 
 private:
-    void addBatch();
+    [[nodiscard]] QWidget* eventRow(qsizetype index, QWidget* parent) const;
 
     ChatRun m_run;
     std::optional<PipelineRegistry> m_registry;
-    QWidget* m_list = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    int m_rows = 0;
+    kit::LazyColumn* m_rows = nullptr;
 };
 
 } // namespace orvane
