@@ -427,7 +427,10 @@ void DecisionPanel::follow()
         // The decisions went while the sheet was asked for: there is nothing to confirm.
         m_state->cancelSending();
     } else if (!m_state->confirming() && m_sheet) {
+        // Gone for the panel at once: a Send pressed before the sheet is deleted opens a new one.
+        disconnect(m_sheet, nullptr, m_state.get(), nullptr);
         m_sheet->close();
+        m_sheet.clear();
     } else if (m_sheet) {
         m_sheet->refresh();
     }
@@ -520,8 +523,9 @@ void DecisionPanel::rebuild()
     QFont titleFont = kit::fonts::cardTitle();
     titleFont.setWeight(QFont::DemiBold);
     m_title = themedLabel(set->title, titleFont, kit::colors::textPrimary(), header);
-    // At most two lines of the title.
-    m_title->setMaximumHeight(2 * m_title->fontMetrics().lineSpacing() + 2);
+    // At most two lines of the title: a third starts below the label's edge.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_title->setMaximumHeight(2 * m_title->fontMetrics().lineSpacing());
     headerColumn->addWidget(m_title);
     auto* progressRow = new QHBoxLayout;
     progressRow->setSpacing(6);

@@ -6,13 +6,17 @@
 #include "kit/Buttons.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -426,6 +430,96 @@ TEST(DecisionPanel, PicturesOfADraftAndOfAnAnswerFromThePhone)
         ASSERT_NE(phone.notice(), nullptr);
         EXPECT_FALSE(phone.sendButton()->isEnabled());
         shoot(phone, u("decisions-phone-") + u(language) + u(".png"));
+    }
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+TEST(DecisionPanel, AfterASendCommentFieldsStayOpenExactlyWhereCommentsWentOut)
+{
+    PanelScreen screen(u("panel-sent-comments"));
+    DecisionPanel panel(*screen.fixture.desk, screen.report);
+    panel.itemCards()[0]->optionButton(u("Wait"))->click();
+    for (DecisionItemCard* card : {panel.itemCards()[0], panel.itemCards()[1]})
+        card->commentButton()->click();
+    panel.itemCards()[0]->commentField()->insertPlainText(u("after billing"));
+    // Blank: dropped from what is sent.
+    panel.itemCards()[1]->commentField()->insertPlainText(u("   "));
+    panel.sendButton()->click();
+    ASSERT_TRUE(waitFor("the sheet", [&] { return panel.sheet() != nullptr; }));
+    panel.sheet()->sendButton()->click();
+    ASSERT_TRUE(waitFor("the sheet to go", [&] { return panel.sheet() == nullptr; }));
+    ASSERT_EQ(screen.fixture.neighbours->sends.size(), 1u);
+
+    const bool open[] = {true, false, false};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(panel.itemCards()[i]->commentField() != nullptr, open[i]) << "item " << i + 1;
+    EXPECT_EQ(panel.itemCards()[0]->commentField()->toPlainText(), u("after billing"));
+    EXPECT_FALSE(panel.sendButton()->isEnabled());
+}
+
+TEST(DecisionPanel, ADecisionsFileGoneAtSendLosesNoAnswers)
+{
+    PanelScreen screen(u("panel-file-gone"));
+    DecisionPanel panel(*screen.fixture.desk, screen.report);
+    panel.show();
+    panel.itemCards()[1]->optionButton(u("Orbit"))->click();
+    const QByteArray file = readFile(QDir(screen.folder).filePath(u("decisions.json")));
+    ASSERT_TRUE(QFile::remove(QDir(screen.folder).filePath(u("decisions.json"))));
+
+    panel.sendButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.sheet(), nullptr) << "nothing to confirm";
+    EXPECT_FALSE(panel.state().confirming());
+    EXPECT_TRUE(panel.itemCards().isEmpty()) << "only the background and its edge";
+    EXPECT_TRUE(screen.fixture.neighbours->sends.empty());
+    EXPECT_EQ(screen.fixture.desk->logs().answerLog(screen.report).draft.choices.value(u("b")), u("Orbit"));
+
+    // The file is back when the panel is next in sight: so are the answers.
+    writeFile(QDir(screen.folder).filePath(u("decisions.json")), file);
+    panel.hide();
+    panel.show();
+    ASSERT_EQ(panel.itemCards().size(), 3);
+    EXPECT_EQ(panel.itemCards()[1]->optionButton(u("Orbit"))->role(), kit::ButtonRole::Primary);
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+TEST(DecisionPanel, ADecisionsFileThatCannotBeTrustedShowsNothingAndHangsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file, const QString& elsewhere)> plant;
+    };
+    const QByteArray good = threeItems();
+    const std::vector<Case> cases{
+        {"a pipe nobody writes", [](const QString& file, const QString&) { ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0); }},
+        {"a folder", [](const QString& file, const QString&) { ASSERT_TRUE(QDir().mkpath(file)); }},
+        {"a link to a file elsewhere",
+         [&](const QString& file, const QString& elsewhere) {
+             writeFile(elsewhere, good);
+             ASSERT_TRUE(QFile::link(elsewhere, file));
+         }},
+        {"more than a mebibyte",
+         [&](const QString& file, const QString&) { writeFile(file, good + QByteArray(1024 * 1024, ' ')); }},
+        {"not JSON", [](const QString& file, const QString&) { writeFile(file, "{\"title\":\"Launch plan\",\"items\":["); }},
+    };
+    for (const Case& c : cases) {
+        PanelScreen screen(u("panel-untrusted"));
+        const QString file = QDir(screen.folder).filePath(u("decisions.json"));
+        ASSERT_TRUE(QFile::remove(file));
+        c.plant(file, makeTempDir(u("panel-untrusted-elsewhere")) + u("/decisions.json"));
+        DecisionPanel panel(*screen.fixture.desk, screen.report);
+        panel.show();
+        EXPECT_FALSE(panel.state().set().has_value()) << c.name;
+        EXPECT_TRUE(panel.itemCards().isEmpty()) << c.name;
+        EXPECT_EQ(panel.sendButton(), nullptr) << c.name;
+        EXPECT_EQ(panel.state().problem(), std::nullopt) << c.name << ": nothing is reported";
+        EXPECT_EQ(screen.fixture.desk->logs().version(), 0) << c.name << ": no log is written";
     }
 }
 
