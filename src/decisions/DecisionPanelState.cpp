@@ -43,11 +43,18 @@ void DecisionPanelState::load()
     m_set = DecisionFiles::setOf(m_report);
     if (m_set && m_loadedFor != m_report) {
         const DecisionAnswerLog current = log();
+        const DecisionAnswers before = m_answers;
         m_answers = current.startingAnswers(m_set->items);
         openCommentsOfAnswers();
         m_loadedFor = m_report;
         m_review = {};
         m_review.open(current);
+        // Setting up answers is a change like any other: what it starts from becomes the
+        // user's draft, or clears it when it is what was sent.
+        if (m_answers != before) {
+            answersChanged();
+            return;
+        }
     }
     emit changed();
 }

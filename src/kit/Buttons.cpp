@@ -177,7 +177,9 @@ void OrvaneButton::setSymbol(std::optional<Symbol> symbol)
 
 QSize OrvaneButton::sizeHint() const
 {
-    int width = fontMetrics().horizontalAdvance(text()) + 2 * horizontalPadding(m_role);
+    // "&&" is one shown ampersand, as Qt's own buttons draw it: callers double the "&" of
+    // outside texts so that it makes no Alt shortcut.
+    int width = fontMetrics().size(Qt::TextSingleLine | Qt::TextHideMnemonic, text()).width() + 2 * horizontalPadding(m_role);
     if (m_symbol)
         width += kSymbolSide + kSymbolGap;
     return {width, kHeight};
@@ -242,7 +244,7 @@ void OrvaneButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(l.foreground);
     painter.setFont(font());
-    painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+    painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextHideMnemonic, text());
 }
 
 IconButton::IconButton(Symbol glyph, int size, int glyphSize, ThemeColor tint, QWidget* parent)

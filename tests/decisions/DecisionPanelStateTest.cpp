@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -239,6 +242,113 @@ TEST(DecisionPanelState, AnotherReportIsSetUpAfresh)
     EXPECT_EQ(state.answers(), (DecisionAnswers{{{u("b"), u("Orbit")}}, {}, {}})) << "the other report's own draft";
     state.setReportPath(world.report);
     EXPECT_EQ(state.answers().choices.value(u("a")), u("Yes")) << "and back: the first report's draft";
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+TEST(DecisionPanelState, EveryChangeOfTheAnswersIsOnDiskAtOnce)
+{
+    PanelWorld world(u("panel-disk"));
+    DecisionPanelState state(*world.fixture.desk, world.report);
+    state.load();
+    // What a restart would read: the log file itself, not the desk's cache.
+    const auto stored = [&] {
+        DecisionLogs fresh(world.fixture.logsFolder());
+        return fresh.answerLog(world.report);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        DecisionAnswers expected;
+    };
+    const std::vector<Step> steps{
+        {"a click", [&] { state.choose(u("a"), u("Wait")); }, {{{u("a"), u("Wait")}}, {}, {}}},
+        {"a keystroke in a comment", [&] { state.setComment(u("a"), u("s")); }, {{{u("a"), u("Wait")}}, {{u("a"), u("s")}}, {}}},
+        {"the next one", [&] { state.setComment(u("a"), u("so")); }, {{{u("a"), u("Wait")}}, {{u("a"), u("so")}}, {}}},
+        {"a keystroke in the note", [&] { state.setGeneral(u("n")); }, {{{u("a"), u("Wait")}}, {{u("a"), u("so")}}, u("n")}},
+        {"the chosen option again", [&] { state.choose(u("a"), u("Wait")); }, {{}, {{u("a"), u("so")}}, u("n")}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(stored().draft, step.expected) << step.name;
+        EXPECT_EQ(stored().draftIsHis, true) << step.name;
+    }
+    // Sent, the answers are what was sent: no draft is left.
+    state.choose(u("b"), u("Orbit"));
+    state.askToSend();
+    state.send();
+    ASSERT_EQ(state.problem(), std::nullopt);
+    EXPECT_EQ(stored().draft, DecisionAnswers{});
+    EXPECT_EQ(stored().draftIsHis, std::nullopt);
+    EXPECT_EQ(stored().submissions.size(), 1u);
+}
+
+TEST(DecisionPanelState, SettingUpTheAnswersCountsAsAChange)
+{
+    struct Case {
+        const char* name;
+        // The log as the panel finds it.
+        std::optional<DecisionAnswers> draft;
+        std::optional<bool> draftIsHis;
+        bool sentBefore;
+        // What the log holds once the panel set up its answers.
+        DecisionAnswers draftAfter;
+        std::optional<bool> hisAfter;
+        int savesAtLoad;
+    };
+    const DecisionAnswers someone{{{u("b"), u("Nova")}}, {}, {}};
+    const std::vector<Case> cases{
+        {"nothing there", std::nullopt, std::nullopt, false, {}, std::nullopt, 0},
+        {"the user's own draft", someone, true, false, someone, true, 0},
+        {"a draft that is not his becomes his", someone, std::nullopt, false, someone, true, 1},
+        {"a sending only: nothing to keep", std::nullopt, std::nullopt, true, {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        PanelWorld world(u("panel-setup"));
+        if (c.sentBefore)
+            world.sendFromPhone({{{u("a"), u("Yes")}}, {}, {}});
+        if (c.draft) {
+            DecisionAnswerLog log = world.log();
+            log.draft = *c.draft;
+            log.draftIsHis = c.draftIsHis;
+            world.fixture.desk->logs().saveLog(log);
+        }
+        const int before = world.fixture.desk->logs().version();
+        DecisionPanelState state(*world.fixture.desk, world.report);
+        state.load();
+        EXPECT_EQ(world.fixture.desk->logs().version() - before, c.savesAtLoad) << c.name;
+        EXPECT_EQ(world.log().draft, c.draftAfter) << c.name;
+        EXPECT_EQ(world.log().draftIsHis, c.hisAfter) << c.name;
+        // Reading the file again in the same panel sets nothing up.
+        state.load();
+        EXPECT_EQ(world.fixture.desk->logs().version() - before, c.savesAtLoad) << c.name;
+    }
+}
+
+TEST(DecisionPanelState, GotItKeepsEditsThatMatchThePhoneButNothingIsLeftToSend)
+{
+    PanelWorld world(u("panel-phone-same"));
+    DecisionPanelState state(*world.fixture.desk, world.report);
+    state.load();
+    state.choose(u("a"), u("Wait"));
+    const std::size_t sendsBefore = world.fixture.neighbours->sends.size();
+    world.sendFromPhone({{{u("a"), u("Wait")}}, {}, {}});
+    // Blocked twice: the button, and the sending itself before it reaches the desk.
+    EXPECT_FALSE(state.canSend());
+    state.send();
+    ASSERT_TRUE(state.problem().has_value());
+    EXPECT_EQ(state.problem()->message,
+              u("Decisions for this report were sent from another device meanwhile. Look at them before sending yours."));
+    EXPECT_EQ(world.log().submissions.size(), 1u) << "only the phone's";
+    EXPECT_EQ(world.fixture.neighbours->sends.size(), sendsBefore + 1);
+
+    state.acknowledgeOtherDevice();
+    EXPECT_EQ(state.answers(), (DecisionAnswers{{{u("a"), u("Wait")}}, {}, {}}));
+    EXPECT_TRUE(state.isUnchangedFromSent());
+    EXPECT_FALSE(state.canSend()) << "the edits are what the phone sent";
+    EXPECT_EQ(state.sendTitle(), u("Send a correction"));
 }
 
 } // namespace orvane::test

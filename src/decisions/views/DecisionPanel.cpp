@@ -2,6 +2,7 @@
 
 #include "decisions/DecisionPanelState.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "kit/WrappingHStack.h"
@@ -18,8 +19,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,8 +90,43 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCard(*this, kit::colors::attentionWash(), kit::colors::attentionWash()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::colors::attentionWash().now());
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
 };
+
+// An option label from the decisions file on a button: its "&" is shown, never an Alt key.
+QString buttonText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The lines a document's text takes in a width, each paragraph at least one; for a box
+// sized before it is shown, when its own layout has not run.
+int wrappedLines(const QTextDocument& document, const QFont& font, qreal width)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int inBlock = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++inBlock;
+        }
+        layout.endLayout();
+        lines += std::max(1, inBlock);
+    }
+    return std::max(1, lines);
+}
 
 } // namespace decisionviews
 
@@ -122,16 +161,35 @@ void GrowingTextField::showText(const QString& text)
     m_showing = false;
 }
 
+int GrowingTextField::textLines() const
+{
+    // The editor's layout counts wrapped lines as it lays out each changed paragraph.
+    return std::max(1, int(document()->lineCount()));
+}
+
+int GrowingTextField::shownLines() const
+{
+    return std::clamp(textLines(), m_minLines, m_maxLines);
+}
+
 QSize GrowingTextField::sizeHint() const
 {
-    const int lines = std::clamp(int(document()->lineCount()), m_minLines, m_maxLines);
     const int frame = 2 * frameWidth() + int(std::ceil(document()->documentMargin() * 2));
-    return {QPlainTextEdit::sizeHint().width(), lines * fontMetrics().lineSpacing() + frame + 2};
+    return {QPlainTextEdit::sizeHint().width(), shownLines() * fontMetrics().lineSpacing() + frame + 2};
+}
+
+void GrowingTextField::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // Another width wraps the text over another number of lines.
+    fitHeight();
 }
 
 void GrowingTextField::fitHeight()
 {
-    setFixedHeight(sizeHint().height());
+    const int height = sizeHint().height();
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 // ---- the item card ----------------------------------------------------------------------
@@ -143,6 +201,7 @@ DecisionItemCard::DecisionItemCard(DecisionPanelState& state, int number, const 
 {
     const DecisionSet::Item* item = state.set() ? state.set()->item(itemID) : nullptr;
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     if (!item)
@@ -152,7 +211,7 @@ DecisionItemCard::DecisionItemCard(DecisionPanelState& state, int number, const 
     heading->setSpacing(0);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(kit::fonts::rowTitle().pixelSize() > 0 ? kit::fonts::rowTitle().pixelSize() : 13);
-    auto* numberLabel = themedLabel(QString::number(number), mono, kit::colors::textTertiary(), this);
+    auto* numberLabel = themedLabel(QString::number(number), mono, kit::colors::textFaint(), this);
     numberLabel->setFixedWidth(20);
     numberLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     heading->addWidget(numberLabel, 0, Qt::AlignTop);
@@ -170,10 +229,10 @@ DecisionItemCard::DecisionItemCard(DecisionPanelState& state, int number, const 
         auto* holderRow = new QHBoxLayout(holder);
         holderRow->setContentsMargins(0, 0, 0, 0);
         holderRow->setSpacing(4);
-        auto* button = new kit::OrvaneButton(option, kit::ButtonRole::Quiet, holder);
+        auto* button = new kit::OrvaneButton(decisionviews::buttonText(option), kit::ButtonRole::Quiet, holder);
         button->setCheckable(true);
         const bool advised = item->recommended == option;
-        button->setToolTip(advised ? uiText("The agent's advice") : option);
+        button->setToolTip(advised ? uiText("The agent's advice") : kit::ElidedLabel::plainTip(option));
         connect(button, &QAbstractButton::clicked, this, [this, option] { m_state.choose(m_itemID, option); });
         holderRow->addWidget(button);
         if (advised)
@@ -189,18 +248,24 @@ DecisionItemCard::DecisionItemCard(DecisionPanelState& state, int number, const 
         controls->addWidget(m_commentButton, 0, Qt::AlignTop);
     }
     column->addLayout(controls);
-
-    if (state.openComments().contains(itemID)) {
-        m_comment = new GrowingTextField(2, 6, uiText("Comment"), this);
-        m_comment->showText(state.answers().comments.value(itemID));
-        connect(m_comment, &GrowingTextField::edited, this, [this](const QString& text) { m_state.setComment(m_itemID, text); });
-        column->addWidget(m_comment);
-    }
     refresh();
 }
 
 void DecisionItemCard::refresh()
 {
+    const bool open = m_state.openComments().contains(m_itemID);
+    if (open && !m_comment) {
+        m_comment = new GrowingTextField(2, 6, uiText("Comment"), this);
+        m_comment->showText(m_state.answers().comments.value(m_itemID));
+        connect(m_comment, &GrowingTextField::edited, this, [this](const QString& text) { m_state.setComment(m_itemID, text); });
+        m_column->addWidget(m_comment);
+    } else if (!open && m_comment) {
+        // Never from the field's own signal: only a toggle, a sending or "Got it" closes it.
+        m_column->removeWidget(m_comment);
+        m_comment->hide();
+        m_comment->deleteLater();
+        m_comment = nullptr;
+    }
     const auto choice = m_state.answers().choices.constFind(m_itemID);
     m_decided = choice != m_state.answers().choices.cend();
     for (auto it = m_options.begin(); it != m_options.end(); ++it) {
@@ -222,7 +287,8 @@ void DecisionItemCard::paintEvent(QPaintEvent*)
 
 DecisionConfirmSheet::DecisionConfirmSheet(DecisionPanelState& state, QWidget* parent)
     : QDialog(parent)
-    , m_heading(themedLabel(state.confirmationHeading(), kit::fonts::rowTitle(), kit::colors::textPrimary(), this))
+    , m_state(state)
+    , m_heading(themedLabel(QString(), kit::fonts::rowTitle(), kit::colors::textPrimary(), this))
     , m_preview(new QPlainTextEdit(this))
     , m_back(new kit::OrvaneButton(uiText("Back"), kit::ButtonRole::Quiet, this))
     , m_send(new kit::OrvaneButton(uiText("Send"), kit::ButtonRole::Primary, this))
@@ -230,39 +296,65 @@ DecisionConfirmSheet::DecisionConfirmSheet(DecisionPanelState& state, QWidget* p
     setObjectName(QStringLiteral("decisions.confirm"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(uiText("Your decisions"));
-    setFixedWidth(520);
+    setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
     column->addWidget(m_heading);
     m_preview->setReadOnly(true);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_preview->setPlainText(state.preview());
     m_preview->setFont(kit::fonts::bodyText());
     m_preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Lines are laid out only once shown; a line of room per paragraph and two to spare.
-    const int lines = m_preview->document()->blockCount() + 2;
-    m_preview->setFixedHeight(std::min(lines * m_preview->fontMetrics().lineSpacing() + 16, 360));
+    m_preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_preview);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_back);
     row->addWidget(m_send);
     column->addLayout(row);
-    m_send->setEnabled(state.canSend());
-    m_send->setFocus();
     connect(m_back, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_send, &QAbstractButton::clicked, this, [this, &state] {
+    connect(m_send, &QAbstractButton::clicked, this, [this] {
         // Sending clears the sheet first, as the state does.
         hide();
-        state.send();
+        m_state.send();
     });
-    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    connect(enter, &QShortcut::activated, m_send, [this] {
-        if (m_send->isEnabled())
-            m_send->click();
-    });
+    // The painted Send is the sheet's default button: Return sends, from the preview too.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        connect(enter, &QShortcut::activated, m_send, [this] {
+            if (m_send->isEnabled())
+                m_send->click();
+        });
+    }
+    refresh();
+    m_send->setFocus();
+}
+
+void DecisionConfirmSheet::refresh()
+{
+    m_heading->setText(m_state.confirmationHeading());
+    const QString preview = m_state.preview();
+    if (m_preview->toPlainText() != preview) {
+        m_preview->setPlainText(preview);
+        fitPreview();
+    }
+    m_send->setEnabled(m_state.canSend());
+}
+
+void DecisionConfirmSheet::fitPreview()
+{
+    // The message's lines as they wrap in the sheet's width, up to the most; past it the box scrolls.
+    const QFontMetrics metrics(m_preview->font());
+    const int width = kWidth - 2 * 18 - 2 * m_preview->frameWidth() - int(std::ceil(2 * m_preview->document()->documentMargin()))
+                      - m_preview->verticalScrollBar()->sizeHint().width();
+    const int lines = decisionviews::wrappedLines(*m_preview->document(), m_preview->font(), width);
+    const int frame = 2 * m_preview->frameWidth() + int(std::ceil(2 * m_preview->document()->documentMargin()));
+    const int wanted = (lines + 1) * metrics.lineSpacing() + frame;
+    // The editor counts its scroll range in whole lines and offers a bar for a message that
+    // fits; only one taller than the box scrolls.
+    m_preview->setVerticalScrollBarPolicy(wanted > kMaxPreviewHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_preview->setFixedHeight(std::min(wanted, kMaxPreviewHeight));
 }
 
 // ---- the panel --------------------------------------------------------------------------
@@ -285,23 +377,36 @@ DecisionPanel::DecisionPanel(DecisionDesk& desk, const QString& reportPath, QWid
     m_state->load();
 }
 
-DecisionPanel::~DecisionPanel() = default;
+DecisionPanel::~DecisionPanel()
+{
+    // The cards and the sheet hold the state: they go before it does.
+    delete m_sheet.data();
+    delete m_body;
+}
 
 void DecisionPanel::setReportPath(const QString& reportPath)
 {
     m_state->setReportPath(reportPath);
 }
 
+void DecisionPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The first appearance was read when the panel was made.
+    if (m_appeared)
+        m_state->load();
+    m_appeared = true;
+}
+
 QString DecisionPanel::structureKey() const
 {
+    // The cards stand for the set as read; answers, comment fields and the notice change in place.
     const auto& set = m_state->set();
     if (!set)
         return {};
-    QStringList open(m_state->openComments().begin(), m_state->openComments().end());
-    open.sort();
-    const auto unseen = m_state->unseenSubmission();
-    return m_state->reportPath() + QLatin1Char('|') + set->revision + QLatin1Char('|') + open.join(QLatin1Char(','))
-           + QLatin1Char('|') + (unseen ? unseen->id.toString() : QString());
+    return m_state->reportPath() + QLatin1Char('|') + set->revision;
 }
 
 void DecisionPanel::follow()
@@ -322,7 +427,12 @@ void DecisionPanel::follow()
         // The decisions went while the sheet was asked for: there is nothing to confirm.
         m_state->cancelSending();
     } else if (!m_state->confirming() && m_sheet) {
+        // Gone for the panel at once: a Send pressed before the sheet is deleted opens a new one.
+        disconnect(m_sheet, nullptr, m_state.get(), nullptr);
         m_sheet->close();
+        m_sheet.clear();
+    } else if (m_sheet) {
+        m_sheet->refresh();
     }
 }
 
@@ -331,6 +441,7 @@ QWidget* DecisionPanel::buildNotice(QWidget* parent)
     const auto unseen = m_state->unseenSubmission();
     const auto& set = m_state->set();
     auto* card = new decisionviews::NoticeCard(parent);
+    card->setObjectName(QStringLiteral("decisions.notice"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
@@ -347,11 +458,32 @@ QWidget* DecisionPanel::buildNotice(QWidget* parent)
     if (!unseen->answers.general.isEmpty())
         column->addWidget(themedLabel(unseen->answers.general, kit::fonts::smallText(), kit::colors::textSecondary(), card));
     column->addWidget(themedLabel(uiText("What you send now replaces it."), kit::fonts::smallText(),
-                                  kit::colors::textTertiary(), card));
+                                  kit::colors::textFaint(), card));
     m_gotIt = new kit::OrvaneButton(uiText("Got it"), kit::ButtonRole::Secondary, card);
     connect(m_gotIt, &QAbstractButton::clicked, m_state.get(), &DecisionPanelState::acknowledgeOtherDevice);
     column->addWidget(m_gotIt, 0, Qt::AlignLeft);
     return card;
+}
+
+void DecisionPanel::showNotice()
+{
+    const auto unseen = m_state->unseenSubmission();
+    const QString wanted = unseen ? unseen->id.toString(QUuid::WithoutBraces) : QString();
+    if (wanted == m_noticeFor && (m_notice != nullptr) == unseen.has_value())
+        return;
+    if (m_notice) {
+        // "Got it" of the old notice may be the button whose click led here: it goes once that is done.
+        m_list->removeWidget(m_notice);
+        m_notice->hide();
+        m_notice->deleteLater();
+        m_notice = nullptr;
+        m_gotIt = nullptr;
+    }
+    m_noticeFor = wanted;
+    if (unseen) {
+        m_notice = buildNotice(m_list->parentWidget());
+        m_list->insertWidget(0, m_notice);
+    }
 }
 
 void DecisionPanel::rebuild()
@@ -366,6 +498,7 @@ void DecisionPanel::rebuild()
     }
     m_title = m_progress = m_problem = m_note = nullptr;
     m_legend = m_notice = nullptr;
+    m_noticeFor.clear();
     m_scroll = nullptr;
     m_list = nullptr;
     m_gotIt = m_send = nullptr;
@@ -386,11 +519,13 @@ void DecisionPanel::rebuild()
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 14, 16, 12);
     headerColumn->setSpacing(4);
-    headerColumn->addWidget(new kit::Eyebrow(uiText("Your decisions"), kit::colors::textTertiary(), header));
+    headerColumn->addWidget(new kit::Eyebrow(uiText("Your decisions"), kit::colors::textFaint(), header));
     QFont titleFont = kit::fonts::cardTitle();
     titleFont.setWeight(QFont::DemiBold);
     m_title = themedLabel(set->title, titleFont, kit::colors::textPrimary(), header);
-    m_title->setMaximumHeight(2 * m_title->fontMetrics().lineSpacing() + 2);
+    // At most two lines of the title: a third starts below the label's edge.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_title->setMaximumHeight(2 * m_title->fontMetrics().lineSpacing());
     headerColumn->addWidget(m_title);
     auto* progressRow = new QHBoxLayout;
     progressRow->setSpacing(6);
@@ -404,7 +539,7 @@ void DecisionPanel::rebuild()
         legendRow->setContentsMargins(0, 0, 0, 0);
         legendRow->setSpacing(4);
         legendRow->addWidget(new decisionviews::AdviceDot(m_legend), 0, Qt::AlignVCenter);
-        legendRow->addWidget(themedLabel(uiText("The agent's advice"), kit::fonts::smallText(), kit::colors::textTertiary(), m_legend));
+        legendRow->addWidget(themedLabel(uiText("The agent's advice"), kit::fonts::smallText(), kit::colors::textFaint(), m_legend));
         progressRow->addWidget(m_legend);
     }
     headerColumn->addLayout(progressRow);
@@ -421,10 +556,6 @@ void DecisionPanel::rebuild()
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(14, 14, 14, 14);
     m_list->setSpacing(10);
-    if (m_state->unseenSubmission()) {
-        m_notice = buildNotice(list);
-        m_list->addWidget(m_notice);
-    }
     int number = 0;
     for (const DecisionSet::Item& item : set->items) {
         auto* card = new DecisionItemCard(*m_state, ++number, item.id, list);
@@ -435,7 +566,7 @@ void DecisionPanel::rebuild()
     auto* overallColumn = new QVBoxLayout(overall);
     overallColumn->setContentsMargins(0, 4, 0, 0);
     overallColumn->setSpacing(6);
-    overallColumn->addWidget(themedLabel(uiText("Overall comment"), kit::fonts::label(), kit::colors::textTertiary(), overall));
+    overallColumn->addWidget(themedLabel(uiText("Overall comment"), kit::fonts::label(), kit::colors::textFaint(), overall));
     m_overall = new GrowingTextField(2, 8, uiText("What else to keep in mind, where to start"), overall);
     m_overall->showText(m_state->answers().general);
     connect(m_overall, &GrowingTextField::edited, m_state.get(), &DecisionPanelState::setGeneral);
@@ -454,7 +585,7 @@ void DecisionPanel::rebuild()
     footerColumn->addWidget(m_problem);
     auto* footerRow = new QHBoxLayout;
     footerRow->setSpacing(8);
-    m_note = themedLabel(QString(), kit::fonts::smallText(), kit::colors::textTertiary(), footer);
+    m_note = themedLabel(QString(), kit::fonts::smallText(), kit::colors::textFaint(), footer);
     footerRow->addWidget(m_note, 1);
     m_send = new kit::OrvaneButton(m_state->sendTitle(), kit::ButtonRole::Primary, footer);
     connect(m_send, &QAbstractButton::clicked, m_state.get(), &DecisionPanelState::askToSend);
@@ -472,6 +603,7 @@ void DecisionPanel::refresh()
 {
     if (!m_body)
         return;
+    showNotice();
     m_progress->setText(m_state->progressText());
     for (DecisionItemCard* card : m_cards)
         card->refresh();

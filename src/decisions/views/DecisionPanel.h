@@ -21,19 +21,27 @@ class OrvaneButton;
 class IconButton;
 } // namespace kit
 
-// A plain text field that grows with its text between a least and a most number of lines.
+// A plain text field that grows with its text, wrapped lines counted, between a least and a
+// most number of lines; past the most it scrolls.
 class GrowingTextField final : public QPlainTextEdit {
     Q_OBJECT
 public:
     GrowingTextField(int minLines, int maxLines, const QString& placeholder, QWidget* parent = nullptr);
     // Replaces the text without telling `edited`, keeping the cursor where it can.
     void showText(const QString& text);
+    // The lines the text takes at the present width, at least one.
+    [[nodiscard]] int textLines() const;
+    // The lines the field shows now: the text's lines held between the least and the most.
+    [[nodiscard]] int shownLines() const;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     // The user changed the text.
     void edited(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitHeight();
@@ -49,7 +57,8 @@ class DecisionItemCard final : public QWidget {
     Q_OBJECT
 public:
     DecisionItemCard(DecisionPanelState& state, int number, const QString& itemID, QWidget* parent = nullptr);
-    // Follows the answers on screen without rebuilding, so a field being typed in keeps its focus.
+    // Follows the answers and the open comment fields without rebuilding, so a field being
+    // typed in keeps its focus and its cursor.
     void refresh();
 
     [[nodiscard]] const QString& itemID() const { return m_itemID; }
@@ -64,17 +73,24 @@ protected:
 private:
     DecisionPanelState& m_state;
     QString m_itemID;
+    QVBoxLayout* m_column = nullptr;
     QHash<QString, kit::OrvaneButton*> m_options;
     kit::IconButton* m_commentButton = nullptr;
     GrowingTextField* m_comment = nullptr;
     bool m_decided = false;
 };
 
-// The sheet that shows the message before it is sent, and the chat it goes to.
+// The sheet that shows the message before it is sent, and the chat it goes to. It follows
+// the panel while it is open: a sending from another device meanwhile disables Send. Back
+// and Escape leave it; Send and Return send.
 class DecisionConfirmSheet final : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 520;
+    static constexpr int kMaxPreviewHeight = 360;
+
     DecisionConfirmSheet(DecisionPanelState& state, QWidget* parent = nullptr);
+    void refresh();
 
     [[nodiscard]] QLabel* heading() const { return m_heading; }
     [[nodiscard]] QPlainTextEdit* preview() const { return m_preview; }
@@ -82,6 +98,9 @@ public:
     [[nodiscard]] kit::OrvaneButton* sendButton() const { return m_send; }
 
 private:
+    void fitPreview();
+
+    DecisionPanelState& m_state;
     QLabel* m_heading;
     QPlainTextEdit* m_preview;
     kit::OrvaneButton* m_back;
@@ -118,11 +137,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Coming into sight again reads the decisions file again, as opening did.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void follow();
     void rebuild();
     void refresh();
+    void showNotice();
     [[nodiscard]] QString structureKey() const;
     QWidget* buildNotice(QWidget* parent);
 
@@ -142,6 +164,9 @@ private:
     kit::OrvaneButton* m_send = nullptr;
     QPointer<DecisionConfirmSheet> m_sheet;
     QString m_builtFor;
+    // The unseen sending the notice shows; empty when none.
+    QString m_noticeFor;
+    bool m_appeared = false;
 };
 
 } // namespace orvane

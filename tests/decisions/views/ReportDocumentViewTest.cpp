@@ -182,3 +182,46 @@ TEST(ReportDocumentView, CloseAndEscapeLeaveTheViewer)
 }
 
 } // namespace orvane::test
+
+namespace orvane::test {
+
+TEST(ReportDocumentView, ThePanelStandsAtTheTrailingEdgeBesideTheDocument)
+{
+    Viewing viewing(u("viewer-placement"));
+    writeFile(viewing.folder + u("/decisions.json"), threeItems());
+    struct Case {
+        const char* file;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {
+        {"report.html", Qt::LeftToRight},
+        {"notes.md", Qt::LeftToRight},
+        {"report.html", Qt::RightToLeft},
+    };
+    for (const Case& c : cases) {
+        auto view = viewing.open(u(c.file), u("Work done"));
+        view->setLayoutDirection(c.direction);
+        view->resize(1000, 700);
+        view->show();
+        QCoreApplication::processEvents();
+        DecisionPanel* panel = view->panel();
+        ASSERT_NE(panel, nullptr) << c.file;
+        QWidget* document = view->browser() ? static_cast<QWidget*>(view->browser())
+                                            : view->prose()->parentWidget()->parentWidget();
+        ASSERT_NE(document, nullptr) << c.file;
+        EXPECT_EQ(panel->parentWidget(), document->parentWidget()) << c.file << ": one row";
+        EXPECT_EQ(panel->width(), DecisionPanel::kWidth) << c.file;
+        EXPECT_EQ(panel->height(), document->height()) << c.file;
+        const QRect row = panel->parentWidget()->rect();
+        if (c.direction == Qt::LeftToRight) {
+            EXPECT_EQ(panel->geometry().right(), row.right()) << c.file;
+            EXPECT_EQ(document->geometry().right() + 1, panel->geometry().left()) << c.file;
+        } else {
+            EXPECT_EQ(panel->geometry().left(), row.left()) << c.file;
+            EXPECT_EQ(panel->geometry().right() + 1, document->geometry().left()) << c.file;
+        }
+        EXPECT_EQ(document->width() + panel->width(), row.width()) << c.file << ": the document takes the rest";
+    }
+}
+
+} // namespace orvane::test
