@@ -16,6 +16,8 @@ packages=(
   libxss1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the report documents are loaded in a real browser, headless
+  chromium
   # the walk of the window's accessible tree: a session bus, the AT-SPI bus, and Debian's
   # Python with its AT-SPI bindings
   dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0

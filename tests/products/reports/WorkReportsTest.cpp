@@ -81,7 +81,7 @@ TEST(WorkReports, FileNamesAreTheFirstEightLowerCaseDigitsAndTheProductsAreMarke
 
 TEST(WorkReports, EachStateHasItsOutcomeLabelAndAbsenceNote)
 {
-    using O = WorkReportSection::Outcome;
+    using O = ReportHTML::ItemSection::Outcome;
     struct Row {
         WorkState state;
         O outcome;
