@@ -1013,7 +1013,7 @@
     </message>
     <message>
         <source>One task · one report</source>
-        <translation>Одне завдання · один звіт</translation>
+        <translation>Одна задача · один звіт</translation>
     </message>
     <message>
         <source>What is inside</source>

@@ -310,9 +310,12 @@ TEST(ReportDocuments, ChromiumLoadsBothDocuments)
     if (program.isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it): the documents were not loaded in a browser";
     const QString folder = makeTempDir(u("report-chromium"));
-    // The shots the documents name, so the pictures show them.
-    QDir(folder).mkpath(u("run-1"));
-    QDir(folder).mkpath(u("shots"));
+    // The shots the documents name, so the pictures show them: a small checkered frame.
+    const QByteArray frame = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAKAAAABkCAIAAACO1KzYAAABDklEQVR42u3coQ0AIAxFwe7OcGyBQODZoDtUVDSX4H/yzjbEua/89l/lZ7dnN4QGLDRgoQEDBmwXsF3AdgEDFhqw0ICFBmwXsF3AdgEDFhqw0ICFBgy4FVis2buAAQsNWGjAgAHbBWwXsF3AgIUGLDRgoQHbBWwXsF3AgIUGLDRgoQED7gUWy1Wl0ICFBgwYsF3AdgHbBQxYaMBCAxYasF3AdgHbBQxYaMBCAxYaMGDAdv2TZddVpV3AgIUGLDRgoQHbBWwXsF3AgIUGLDRgoQHbBWwXsF3AgIUGLDRgof2TBclVpV3AdgHbBQxYaMBCAxYasF3AdgHbBQxYaMBCAxYaMGDAdgHbBQxY6NG7CeHUgCkfX1meAAAAAElFTkSuQmCC");
+    for (const char* shot : {"run-1/b.png", "run-1/a.png", "run-1/shot\" onerror=\"alert(1).png", "shots/before.png",
+                             "shots/after\" onerror=\"alert(1).png", "shots/home.png"})
+        writeFile(folder + u("/") + QString::fromUtf8(shot), frame);
     const QString pictures = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e");
     QDir().mkpath(pictures);
 
@@ -332,7 +335,7 @@ TEST(ReportDocuments, ChromiumLoadsBothDocuments)
     std::vector<ReportHTML::ItemSection> plain = taskSections(u("Вхід через пошту"), u("pass"));
     documents.push_back({"report-task-uk",
                          ReportHTML::taskReport(u("Новий вхід"), u("Крамниця"), plain, {1, 1, 0, 2, 0}, u("Сьогодні, 10:00"), u("uk")),
-                         "Одне завдання · один звіт", 2});
+                         "Одна задача · один звіт", 2});
     QCoreApplication::removeTranslator(&ukrainian);
 
     for (const Document& d : documents) {
