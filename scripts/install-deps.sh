@@ -16,7 +16,8 @@ packages=(
   libxss1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # the application's own browser for agents, driven over its DevTools pipe
+  # the application's own browser for agents, driven over its DevTools pipe, and the
+  # report documents loaded in a real browser, headless
   chromium
   # the walk of the window's accessible tree: a session bus, the AT-SPI bus, and Debian's
   # Python with its AT-SPI bindings

@@ -7,6 +7,7 @@
 #include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
+#include "model/reports/ReportHTML.h"
 
 #include <QUrl>
 
@@ -32,14 +33,14 @@ TaskReports::TaskReports(AppModel& model, const ClientCore& client, const ChatRe
     : m_model(model)
     , m_client(client)
     , m_reports(reports)
-    , m_pageBuilder(&TaskReports::plainPage)
+    , m_pageBuilder(&ReportHTML::reviewedWorkReport)
 {
 }
 
 std::optional<QString> TaskReports::reportKey(const BacklogTask& task)
 {
     if (task.boundReportKey) {
-        if (!EngineNames::isSafeName(*task.boundReportKey))
+        if (task.boundReportKey->size() > kLongestKey || !EngineNames::isSafeName(*task.boundReportKey))
             return std::nullopt;
         return *task.boundReportKey;
     }
@@ -116,26 +117,6 @@ std::function<std::optional<ReportManifest>()> TaskReports::manifestReader(const
             return std::nullopt;
         return readTaskManifest(stateDir, *key);
     };
-}
-
-QString TaskReports::plainPage(const ReportManifest& manifest, const QString& fallbackTitle)
-{
-    const QString title = manifest.title.value_or(fallbackTitle).toHtmlEscaped();
-    QString page = QStringLiteral("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n<h1>%1</h1>\n")
-                       .arg(title);
-    auto paragraph = [&page](const std::optional<QString>& text) {
-        if (text && !text->trimmed().isEmpty())
-            page += QStringLiteral("<p style=\"white-space: pre-wrap\">%1</p>\n").arg(text->toHtmlEscaped());
-    };
-    paragraph(manifest.summary);
-    paragraph(manifest.body);
-    for (const auto& section : manifest.sections.value_or(std::vector<ReportManifest::Section>{})) {
-        if (section.title)
-            page += QStringLiteral("<h2>%1</h2>\n").arg(section.title->toHtmlEscaped());
-        paragraph(section.body);
-    }
-    page += QStringLiteral("</body></html>\n");
-    return page;
 }
 
 } // namespace orvane

@@ -23,17 +23,19 @@ class ClientCore;
 // are read on the engine client's executor.
 class TaskReports final {
 public:
-    // Renders a manifest as a page; the reports screens set their own builder.
+    // Renders a manifest as a page: the reviewed-work report unless a caller sets another.
     using PageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
 
     // The files are read on `client`'s executor, the pages found through `reports`.
     TaskReports(AppModel& model, const ClientCore& client, const ChatReports& reports);
 
+    static constexpr qsizetype kLongestKey = 64;
+
     void setPageBuilder(PageBuilder builder) { m_pageBuilder = std::move(builder); }
 
     // The task's bound report key, else the first 8 characters of its id, lowercased. None
-    // when the bound key is not one plain folder name ([A-Za-z0-9._-], not "." or ".."): it
-    // comes from the engine's files and names a folder to read.
+    // when the bound key is not one plain folder name (1 to 64 of [A-Za-z0-9._-], not "." or
+    // ".."): it comes from the engine's files and names a folder to read and write in.
     [[nodiscard]] static std::optional<QString> reportKey(const BacklogTask& task);
 
     // Opens the report in the viewer, or posts "No report for this task yet". A second request
@@ -51,9 +53,6 @@ public:
     // The same read as a function of its own, for views that run it off the main thread: it
     // holds copies only.
     [[nodiscard]] std::function<std::optional<ReportManifest>()> manifestReader(const BacklogTask& task) const;
-
-    // A plain page of the manifest's texts, every text escaped.
-    [[nodiscard]] static QString plainPage(const ReportManifest& manifest, const QString& fallbackTitle);
 
 private:
     AppModel& m_model;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Theme.h"
+#include "model/common/BrandMark.h"
 #include "model/common/Engine.h"
 
 #include <QPainterPath>
@@ -39,7 +40,7 @@ namespace brandmark {
 // "M x y", then "L x y" steps, then "Z", single spaces.
 [[nodiscard]] QString pathData();
 // The polygon's bounds in its own coordinates.
-inline constexpr QRectF kBounds{324, 216, 401.5, 591};
+inline constexpr QRectF kBounds{BrandMark::kX, BrandMark::kY, BrandMark::kWidth, BrandMark::kHeight};
 [[nodiscard]] QPainterPath path();
 // Scaled uniformly and centred in r, as large as fits.
 [[nodiscard]] QPainterPath fittedPath(const QRectF& r);

@@ -3,6 +3,7 @@
 #include "core/TaskReports.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,9 @@ TEST(TaskReports, KeyIsTheBoundKeyOrTheLowercasedStartOfTheID)
     BacklogTask task = taskWithID("9F3A1C2E-0000-4000-8000-000000000001");
     EXPECT_EQ(TaskReports::reportKey(task), QStringLiteral("9f3a1c2e"));
     const std::vector<std::pair<const char*, bool>> bound{
-        {"run-2025.03_a", true}, {"..", false}, {".", false}, {"a/b", false}, {"../x", false}, {"", false}, {"-rf", false}};
+        {"run-2025.03_a", true}, {"..", false}, {".", false}, {"a/b", false}, {"../x", false}, {"", false}, {"-rf", false},
+        {"k234567890123456789012345678901234567890123456789012345678901234", true},
+        {"k2345678901234567890123456789012345678901234567890123456789012345", false}};
     for (const auto& [key, safe] : bound) {
         task.boundReportKey = QString::fromLatin1(key);
         EXPECT_EQ(TaskReports::reportKey(task).has_value(), safe) << key;
@@ -143,13 +146,22 @@ TEST(TaskReports, ManifestIsLoadedOnlyWithContent)
     EXPECT_EQ(model.taskReports().manifestReader(task)(), std::nullopt);
 }
 
-TEST(TaskReports, PlainPageEscapesTheAgentsText)
+TEST(TaskReports, TheWrittenPageIsTheReviewedWorkReportWithTheAgentsTextEscaped)
 {
-    ReportManifest manifest;
-    manifest.summary = QStringLiteral("<script>alert(1)</script>");
-    const QString page = TaskReports::plainPage(manifest, QStringLiteral("A & B"));
-    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
-    EXPECT_TRUE(page.contains(QStringLiteral("A &amp; B")));
+    ModelFixture fixture(QStringLiteral("report-page"));
+    AppModel& model = fixture.open();
+    BacklogTask task = taskWithID("0A1B2C3D-0000-4000-8000-000000000009");
+    task.title = QStringLiteral("A & B");
+    writeReport(fixture.engineState, QStringLiteral("0a1b2c3d"), R"({"summary":"<script>alert(1)</script>"})");
+    model.taskReports().prepareTaskReport(task);
+    ASSERT_TRUE(waitFor("the viewer", [&] { return model.reportViewer().has_value(); }));
+    QFile page(model.reportViewer()->htmlURL.toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"eyebrow\">Work finished · reviewed</p>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>A &amp; B</h1>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
 }
 
 } // namespace orvane::test

@@ -1,11 +1,11 @@
-#include "engine/files/EngineNames.h"
-#include "base/FilePaths.h"
 #include "engine/client/ChatReports.h"
+
+#include "base/FilePaths.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 
-#include "engine/client/ClientCore.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,12 +28,22 @@ ChatReportTurn* ChatReports::requestReportTurn(ChatReportTurn::Arguments argumen
     return turn;
 }
 
+std::optional<QString> ChatReports::reportFolder(const QString& reportName) const
+{
+    if (reportName.size() > kLongestName || !EngineNames::isSafeName(reportName))
+        return std::nullopt;
+    // A folder that is a link leading out of "reports" would have the page written there.
+    return enginefiles::canonicalInside(m_client.paths().stateDir + QStringLiteral("/reports/") + reportName,
+                                        m_client.paths().stateDir + QStringLiteral("/reports"));
+}
+
 std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName,
                                                    const std::optional<QString>& projectPath) const
 {
-    if (!EngineNames::isSafeName(reportName))
+    const auto found = reportFolder(reportName);
+    if (!found)
         return std::nullopt;
-    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
+    const QString folder = *found;
     // The run or its worker writes the pointer: never a blocking open, never an unbounded read.
     const auto pointer = enginefiles::readBytes(folder + QStringLiteral("/artifact-path"), kPointerBytes);
     if (!pointer)
@@ -60,9 +70,10 @@ std::optional<QString> ChatReports::chatReportFile(const QString& reportName, co
 {
     if (auto named = reportArtifactPath(reportName, projectPath))
         return named;
-    if (!EngineNames::isSafeName(reportName) || !buildPage)
+    const auto found = reportFolder(reportName);
+    if (!found || !buildPage)
         return std::nullopt;
-    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
+    const QString folder = *found;
     const auto manifestBytes = enginefiles::readBytes(folder + QStringLiteral("/report.json"));
     if (!manifestBytes)
         return std::nullopt;

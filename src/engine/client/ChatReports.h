@@ -46,7 +46,14 @@ public:
     [[nodiscard]] std::optional<QString> chatReportFile(const QString& reportName, const std::optional<QString>& projectPath,
                                                         const QString& fallbackTitle, const ReportPageBuilder& buildPage) const;
 
+    // A report key names one folder: at most this long.
+    static constexpr qsizetype kLongestName = 64;
+
 private:
+    // The real path of the key's folder, only when the key is one plain name and the folder
+    // exists inside the engine's "reports" folder once links are followed.
+    [[nodiscard]] std::optional<QString> reportFolder(const QString& reportName) const;
+
     ClientCore& m_client;
 };
 

@@ -967,5 +967,109 @@
         <source>Not started</source>
         <translation>Не начато</translation>
     </message>
+    <message>
+        <source>Reviewer's notes</source>
+        <translation>Заметки рецензента</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld of %lld streams produced a result.</source>
+        <translation>
+            <numerusform>%lld из %lld потоков дал результат.</numerusform>
+            <numerusform>%lld из %lld потоков дали результат.</numerusform>
+            <numerusform>%lld из %lld потоков дали результат.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld failed — each one says why below.</source>
+        <translation>
+            <numerusform>%lld потерпел неудачу — ниже сказано почему.</numerusform>
+            <numerusform>%lld потерпели неудачу — каждый ниже говорит почему.</numerusform>
+            <numerusform>%lld потерпели неудачу — каждый ниже говорит почему.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld had not finished when this was written.</source>
+        <translation>
+            <numerusform>%lld ещё не завершился, когда это писалось.</numerusform>
+            <numerusform>%lld ещё не завершились, когда это писалось.</numerusform>
+            <numerusform>%lld ещё не завершились, когда это писалось.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld more were asked for and never started.</source>
+        <translation>
+            <numerusform>Ещё %lld просили, но он так и не начался.</numerusform>
+            <numerusform>Ещё %lld просили, но они так и не начались.</numerusform>
+            <numerusform>Ещё %lld просили, но они так и не начались.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld older finished tasks are not shown.</source>
+        <translation>
+            <numerusform>%lld более раннюю завершённую задачу не показано.</numerusform>
+            <numerusform>%lld более ранние завершённые задачи не показаны.</numerusform>
+            <numerusform>%lld более ранних завершённых задач не показано.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld files changed, +%lld / −%lld</source>
+        <translation>
+            <numerusform>%lld файл изменён, +%lld / −%lld</numerusform>
+            <numerusform>%lld файла изменено, +%lld / −%lld</numerusform>
+            <numerusform>%lld файлов изменено, +%lld / −%lld</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>пройдено</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>провалено</translation>
+    </message>
+    <message>
+        <source>inconclusive</source>
+        <translation>неясно</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>не запускалось</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>неизвестно</translation>
+    </message>
+    <message>
+        <source>Not ready to accept</source>
+        <translation>Пока нельзя принять</translation>
+    </message>
+    <message>
+        <source>Machine checks</source>
+        <translation>Машинные проверки</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Изменения</translation>
+    </message>
+    <message>
+        <source>One task · one report</source>
+        <translation>Одна задача · один отчёт</translation>
+    </message>
+    <message>
+        <source>What is inside</source>
+        <translation>Что внутри</translation>
+    </message>
+    <message>
+        <source>Produced by Orvane. Every stream of this task is in this document — including the ones that did not work out.</source>
+        <translation>Составлено Orvane. Каждый поток этой задачи есть в этом документе — включая те, что не удались.</translation>
+    </message>
+    <message>
+        <source>Needs your decision</source>
+        <translation>Нужно ваше решение</translation>
+    </message>
+    <message>
+        <source>This run left no written report and captured nothing.</source>
+        <translation>Этот запуск не оставил письменного отчёта и ничего не снял.</translation>
+    </message>
 </context>
 </TS>

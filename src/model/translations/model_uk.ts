@@ -967,5 +967,109 @@
         <source>Not started</source>
         <translation>Не почато</translation>
     </message>
+    <message>
+        <source>Reviewer's notes</source>
+        <translation>Нотатки рецензента</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld of %lld streams produced a result.</source>
+        <translation>
+            <numerusform>%lld з %lld потоків дав результат.</numerusform>
+            <numerusform>%lld з %lld потоків дали результат.</numerusform>
+            <numerusform>%lld з %lld потоків дали результат.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld failed — each one says why below.</source>
+        <translation>
+            <numerusform>%lld зазнав невдачі — нижче сказано чому.</numerusform>
+            <numerusform>%lld зазнали невдачі — кожен нижче каже чому.</numerusform>
+            <numerusform>%lld зазнали невдачі — кожен нижче каже чому.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld had not finished when this was written.</source>
+        <translation>
+            <numerusform>%lld ще не завершився, коли це писалося.</numerusform>
+            <numerusform>%lld ще не завершилися, коли це писалося.</numerusform>
+            <numerusform>%lld ще не завершилися, коли це писалося.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld more were asked for and never started.</source>
+        <translation>
+            <numerusform>Ще %lld просили, але він так і не почався.</numerusform>
+            <numerusform>Ще %lld просили, але вони так і не почалися.</numerusform>
+            <numerusform>Ще %lld просили, але вони так і не почалися.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld older finished tasks are not shown.</source>
+        <translation>
+            <numerusform>%lld давніше завершене завдання не показано.</numerusform>
+            <numerusform>%lld давніше завершені завдання не показано.</numerusform>
+            <numerusform>%lld давніше завершених завдань не показано.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld files changed, +%lld / −%lld</source>
+        <translation>
+            <numerusform>%lld файл змінено, +%lld / −%lld</numerusform>
+            <numerusform>%lld файли змінено, +%lld / −%lld</numerusform>
+            <numerusform>%lld файлів змінено, +%lld / −%lld</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>пройдено</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>провалено</translation>
+    </message>
+    <message>
+        <source>inconclusive</source>
+        <translation>непевно</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>не запускалося</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>невідомо</translation>
+    </message>
+    <message>
+        <source>Not ready to accept</source>
+        <translation>Ще не можна прийняти</translation>
+    </message>
+    <message>
+        <source>Machine checks</source>
+        <translation>Машинні перевірки</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Зміни</translation>
+    </message>
+    <message>
+        <source>One task · one report</source>
+        <translation>Одна задача · один звіт</translation>
+    </message>
+    <message>
+        <source>What is inside</source>
+        <translation>Що всередині</translation>
+    </message>
+    <message>
+        <source>Produced by Orvane. Every stream of this task is in this document — including the ones that did not work out.</source>
+        <translation>Складено Orvane. Кожен потік цього завдання є в цьому документі — зокрема й ті, що не вдалися.</translation>
+    </message>
+    <message>
+        <source>Needs your decision</source>
+        <translation>Потрібне ваше рішення</translation>
+    </message>
+    <message>
+        <source>This run left no written report and captured nothing.</source>
+        <translation>Цей запуск не лишив письмового звіту й нічого не зняв.</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "products/ProductLookups.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
@@ -113,20 +114,20 @@ QString WorkReports::productFileName(const QUuid& productID)
     return QStringLiteral("task-product-") + eightDigits(productID) + QStringLiteral(".html");
 }
 
-WorkReportSection::Outcome WorkReports::outcome(WorkState state)
+ReportHTML::ItemSection::Outcome WorkReports::outcome(WorkState state)
 {
     switch (state) {
     case WorkState::ReportReady:
-    case WorkState::Done: return WorkReportSection::Outcome::Delivered;
-    case WorkState::Failed: return WorkReportSection::Outcome::Failed;
+    case WorkState::Done: return ReportHTML::ItemSection::Outcome::Delivered;
+    case WorkState::Failed: return ReportHTML::ItemSection::Outcome::Failed;
     case WorkState::Planned:
     case WorkState::Running:
     case WorkState::NeedsAnswer:
     case WorkState::Paused:
     case WorkState::Partial:
-    case WorkState::Stopped: return WorkReportSection::Outcome::Unfinished;
+    case WorkState::Stopped: return ReportHTML::ItemSection::Outcome::Unfinished;
     }
-    return WorkReportSection::Outcome::Unfinished;
+    return ReportHTML::ItemSection::Outcome::Unfinished;
 }
 
 QString WorkReports::stateLabel(WorkState state)
@@ -163,13 +164,13 @@ std::optional<QString> WorkReports::absenceNote(const std::optional<ReportManife
     }
 }
 
-WorkReportSection WorkReports::section(int number, const WorkItem::Stream& stream, const BacklogTask& task,
+ReportHTML::ItemSection WorkReports::section(int number, const WorkItem::Stream& stream, const BacklogTask& task,
                                        const std::optional<ReviewPackage>& package,
                                        const std::optional<Evidence>& evidence,
                                        const std::optional<ReportManifest>& manifest, WorkState state,
                                        const std::optional<QString>& mergeHint)
 {
-    WorkReportSection s;
+    ReportHTML::ItemSection s;
     s.number = number;
     s.title = stream.title;
     s.projectName = !stream.projectName.isEmpty() ? stream.projectName : package ? package->projectName : QString();
@@ -308,7 +309,7 @@ void WorkReports::buildWorkItemReport(const WorkItem& item, QObject* context, Do
         parts.push_back({stream, *task, static_cast<int>(i) + 1});
     }
     const std::optional<Product> product = m_model.products().product(item.productID);
-    WorkReportCounts counts;
+    ReportHTML::Counts counts;
     counts.delivered = delivered;
     counts.failed = failed;
     counts.unfinished = static_cast<int>(item.streams.size()) - delivered - failed;
@@ -320,10 +321,10 @@ void WorkReports::buildWorkItemReport(const WorkItem& item, QObject* context, Do
     QPointer<QObject> caller(context);
     buildSections(std::move(parts), &m_model,
                   [self, caller, counts, title, productName, fileName, done = std::move(done)](
-                      std::vector<WorkReportSection> sections) mutable {
-                      const QString html = WorkReportPage::html(title, productName, sections, counts, self->dateText());
+                      std::vector<ReportHTML::ItemSection> sections) mutable {
                       if (caller)
-                          self->write(fileName, html, caller, std::move(done));
+                          self->write(fileName, self->page(title, productName, std::move(sections), counts), caller,
+                                      std::move(done));
                   });
 }
 
@@ -352,36 +353,36 @@ void WorkReports::buildProductReport(const QUuid& productID, QObject* context, D
     QPointer<QObject> caller(context);
     buildSections(std::move(parts), &m_model,
                   [self, caller, productID, title, productName, leftOut, done = std::move(done)](
-                      std::vector<WorkReportSection> sections) mutable {
+                      std::vector<ReportHTML::ItemSection> sections) mutable {
                       // Gone while its sections were read: nothing is written.
                       if (!self->m_model.products().product(productID)) {
                           if (caller)
                               done(std::nullopt);
                           return;
                       }
-                      WorkReportCounts counts;
-                      for (const WorkReportSection& s : sections) {
-                          if (s.outcome == WorkReportSection::Outcome::Delivered)
+                      ReportHTML::Counts counts;
+                      for (const ReportHTML::ItemSection& s : sections) {
+                          if (s.outcome == ReportHTML::ItemSection::Outcome::Delivered)
                               ++counts.delivered;
-                          else if (s.outcome == WorkReportSection::Outcome::Failed)
+                          else if (s.outcome == ReportHTML::ItemSection::Outcome::Failed)
                               ++counts.failed;
                       }
                       counts.unfinished = static_cast<int>(sections.size()) - counts.delivered - counts.failed;
                       counts.leftOut = leftOut;
-                      const QString html = WorkReportPage::html(title, productName, sections, counts, self->dateText());
                       if (caller)
-                          self->write(productFileName(productID), html, caller, std::move(done));
+                          self->write(productFileName(productID), self->page(title, productName, std::move(sections), counts),
+                                      caller, std::move(done));
                   });
 }
 
 void WorkReports::buildSections(std::vector<Part> parts, QObject* context,
-                                std::function<void(std::vector<WorkReportSection>)> done)
+                                std::function<void(std::vector<ReportHTML::ItemSection>)> done)
 {
     struct Run {
         std::vector<Part> parts;
         std::size_t next = 0;
-        std::vector<WorkReportSection> sections;
-        std::function<void(std::vector<WorkReportSection>)> done;
+        std::vector<ReportHTML::ItemSection> sections;
+        std::function<void(std::vector<ReportHTML::ItemSection>)> done;
         std::function<void()> step;
     };
     auto run = std::make_shared<Run>();
@@ -424,11 +425,24 @@ void WorkReports::buildSections(std::vector<Part> parts, QObject* context,
     run->step();
 }
 
-void WorkReports::write(const QString& fileName, const QString& html, QObject* context, Done done)
+std::function<QString()> WorkReports::page(const QString& title, const QString& productName,
+                                           std::vector<ReportHTML::ItemSection> sections,
+                                           const ReportHTML::Counts& counts) const
+{
+    // The date words and the interface language are read here, on the main thread; the
+    // page itself is built on the executor from these copies.
+    return [title, productName, sections = std::move(sections), counts, when = dateText(),
+            language = ReportHTML::languageCode(QLocale())] {
+        return ReportHTML::taskReport(title, productName, sections, counts, when, language);
+    };
+}
+
+void WorkReports::write(const QString& fileName, std::function<QString()> build, QObject* context, Done done)
 {
     SupervisorClient* client = &m_model.client();
     const QString stateDir = client->paths().stateDir;
-    client->perform(context, [stateDir, fileName, html] { return writeReportFile(stateDir, fileName, html); },
+    client->perform(context,
+                    [stateDir, fileName, build = std::move(build)] { return writeReportFile(stateDir, fileName, build()); },
                     std::move(done));
 }
 

@@ -6,7 +6,7 @@
 #include "model/work/ReviewPackage.h"
 #include "model/work/WorkItem.h"
 #include "model/work/WorkState.h"
-#include "products/reports/WorkReportPage.h"
+#include "model/reports/ReportHTML.h"
 
 #include <QString>
 #include <QUuid>
@@ -56,13 +56,13 @@ public:
     // "task-product-" and the first 8 hexadecimal digits of the product's id, ".html".
     [[nodiscard]] static QString productFileName(const QUuid& productID);
 
-    [[nodiscard]] static WorkReportSection::Outcome outcome(WorkState state);
+    [[nodiscard]] static ReportHTML::ItemSection::Outcome outcome(WorkState state);
     [[nodiscard]] static QString stateLabel(WorkState state);
     // Why a section shows no result of its own; none when its manifest has content.
     [[nodiscard]] static std::optional<QString> absenceNote(const std::optional<ReportManifest>& manifest,
                                                             const BacklogTask& task, WorkState state, bool hasChecks);
     // A section from what was read for its task.
-    [[nodiscard]] static WorkReportSection section(int number, const WorkItem::Stream& stream, const BacklogTask& task,
+    [[nodiscard]] static ReportHTML::ItemSection section(int number, const WorkItem::Stream& stream, const BacklogTask& task,
                                                    const std::optional<ReviewPackage>& package,
                                                    const std::optional<Evidence>& evidence,
                                                    const std::optional<ReportManifest>& manifest, WorkState state,
@@ -91,8 +91,12 @@ private:
     };
     // The sections of `parts`, built one after another.
     void buildSections(std::vector<Part> parts, QObject* context,
-                       std::function<void(std::vector<WorkReportSection>)> done);
-    void write(const QString& fileName, const QString& html, QObject* context, Done done);
+                       std::function<void(std::vector<ReportHTML::ItemSection>)> done);
+    // The page's builder, to be run off the main thread.
+    [[nodiscard]] std::function<QString()> page(const QString& title, const QString& productName,
+                                                std::vector<ReportHTML::ItemSection> sections,
+                                                const ReportHTML::Counts& counts) const;
+    void write(const QString& fileName, std::function<QString()> build, QObject* context, Done done);
     void openViewer(const QUuid& itemID, const QString& title, const QString& file);
     void cannotBuild();
     [[nodiscard]] QString dateText() const;

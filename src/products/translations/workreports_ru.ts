@@ -4,14 +4,6 @@
 <context>
     <name>orvane</name>
     <message>
-        <source>Checks</source>
-        <translation>Проверки</translation>
-    </message>
-    <message>
-        <source>Reviewer's notes</source>
-        <translation>Заметки рецензента</translation>
-    </message>
-    <message>
         <source>Planned</source>
         <translation>Запланировано</translation>
     </message>
@@ -87,63 +79,11 @@
         <source>%@ — everything done so far</source>
         <translation>%@ — всё, что сделано до сих пор</translation>
     </message>
-    <message numerus="yes">
-        <source>%lld of %lld streams produced a result.</source>
-        <translation>
-            <numerusform>%lld из %lld потоков дал результат.</numerusform>
-            <numerusform>%lld из %lld потоков дали результат.</numerusform>
-            <numerusform>%lld из %lld потоков дали результат.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld failed — each one says why below.</source>
-        <translation>
-            <numerusform>%lld потерпел неудачу — ниже сказано почему.</numerusform>
-            <numerusform>%lld потерпели неудачу — каждый ниже говорит почему.</numerusform>
-            <numerusform>%lld потерпели неудачу — каждый ниже говорит почему.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld had not finished when this was written.</source>
-        <translation>
-            <numerusform>%lld ещё не завершился, когда это писалось.</numerusform>
-            <numerusform>%lld ещё не завершились, когда это писалось.</numerusform>
-            <numerusform>%lld ещё не завершились, когда это писалось.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld more were asked for and never started.</source>
-        <translation>
-            <numerusform>Ещё %lld просили, но он так и не начался.</numerusform>
-            <numerusform>Ещё %lld просили, но они так и не начались.</numerusform>
-            <numerusform>Ещё %lld просили, но они так и не начались.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld older finished tasks are not shown.</source>
-        <translation>
-            <numerusform>%lld более раннюю завершённую задачу не показано.</numerusform>
-            <numerusform>%lld более ранние завершённые задачи не показаны.</numerusform>
-            <numerusform>%lld более ранних завершённых задач не показано.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld files changed, +%lld −%lld</source>
-        <translation>
-            <numerusform>%lld файл изменён, +%lld −%lld</numerusform>
-            <numerusform>%lld файла изменено, +%lld −%lld</numerusform>
-            <numerusform>%lld файлов изменено, +%lld −%lld</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Which part do you mean?
 %@</source>
         <translation>Какую часть вы имеете в виду?
 %@</translation>
-    </message>
-    <message>
-        <source>Overall: %@</source>
-        <translation>В целом: %@</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>orvane</name>
     <message>
-        <source>Checks</source>
-        <translation>Перевірки</translation>
-    </message>
-    <message>
-        <source>Reviewer's notes</source>
-        <translation>Нотатки рецензента</translation>
-    </message>
-    <message>
         <source>Planned</source>
         <translation>Заплановано</translation>
     </message>
@@ -87,63 +79,11 @@
         <source>%@ — everything done so far</source>
         <translation>%@ — усе, що зроблено досі</translation>
     </message>
-    <message numerus="yes">
-        <source>%lld of %lld streams produced a result.</source>
-        <translation>
-            <numerusform>%lld з %lld потоків дав результат.</numerusform>
-            <numerusform>%lld з %lld потоків дали результат.</numerusform>
-            <numerusform>%lld з %lld потоків дали результат.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld failed — each one says why below.</source>
-        <translation>
-            <numerusform>%lld зазнав невдачі — нижче сказано чому.</numerusform>
-            <numerusform>%lld зазнали невдачі — кожен нижче каже чому.</numerusform>
-            <numerusform>%lld зазнали невдачі — кожен нижче каже чому.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld had not finished when this was written.</source>
-        <translation>
-            <numerusform>%lld ще не завершився, коли це писалося.</numerusform>
-            <numerusform>%lld ще не завершилися, коли це писалося.</numerusform>
-            <numerusform>%lld ще не завершилися, коли це писалося.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld more were asked for and never started.</source>
-        <translation>
-            <numerusform>Ще %lld просили, але він так і не почався.</numerusform>
-            <numerusform>Ще %lld просили, але вони так і не почалися.</numerusform>
-            <numerusform>Ще %lld просили, але вони так і не почалися.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld older finished tasks are not shown.</source>
-        <translation>
-            <numerusform>%lld давніше завершене завдання не показано.</numerusform>
-            <numerusform>%lld давніше завершені завдання не показано.</numerusform>
-            <numerusform>%lld давніше завершених завдань не показано.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%lld files changed, +%lld −%lld</source>
-        <translation>
-            <numerusform>%lld файл змінено, +%lld −%lld</numerusform>
-            <numerusform>%lld файли змінено, +%lld −%lld</numerusform>
-            <numerusform>%lld файлів змінено, +%lld −%lld</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Which part do you mean?
 %@</source>
         <translation>Яку частину ви маєте на увазі?
 %@</translation>
-    </message>
-    <message>
-        <source>Overall: %@</source>
-        <translation>Загалом: %@</translation>
     </message>
 </context>
 </TS>

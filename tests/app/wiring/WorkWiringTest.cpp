@@ -453,7 +453,9 @@ TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
             QFile page(app.model.reportViewer()->htmlURL.toLocalFile());
             ASSERT_TRUE(page.open(QIODevice::ReadOnly));
             const QString html = QString::fromUtf8(page.readAll());
-            EXPECT_TRUE(html.contains(u("<b>greets in Ukrainian</b> · pass <code>make check</code>"))) << html.toStdString();
+            EXPECT_TRUE(html.contains(u("<tr><td class=\"crit\">greets in Ukrainian</td><td><span class=\"st pass\">pass</span></td>"
+                                        "<td class=\"cmd\"><code>make check</code></td></tr>")))
+                << html.toStdString();
         }
     }
 }

@@ -228,5 +228,30 @@ TEST(ChatReportRequest, APageIsBuiltFromAManifestWithContentOnly)
     EXPECT_EQ(seenTitle, "Task");
 }
 
+// A key names a folder the page is written into: a link out of "reports" or an overlong key
+// writes nothing anywhere.
+TEST(ChatReportRequest, AKeyFolderOutsideTheReportsFolderIsRefused)
+{
+    const QString state = makeTempDir(QStringLiteral("state"));
+    const SupervisorClient client(SupervisorPaths{state}, std::nullopt);
+    const auto build = [](const ReportManifest&, const QString&) { return QStringLiteral("<html>report</html>"); };
+    const QString outside = makeTempDir(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/report.json"), R"({"summary":"Planted."})");
+    writeFile(outside + QStringLiteral("/page.html"), "<html>planted</html>");
+    writeFile(outside + QStringLiteral("/artifact-path"), (outside + QStringLiteral("/page.html")).toUtf8());
+    QDir().mkpath(state + QStringLiteral("/reports"));
+    ASSERT_TRUE(QFile::link(outside, state + QStringLiteral("/reports/linked")));
+    EXPECT_FALSE(client.reports().chatReportFile(QStringLiteral("linked"), std::nullopt, QStringLiteral("Task"), build));
+    EXPECT_FALSE(client.reports().reportArtifactPath(QStringLiteral("linked"), std::nullopt));
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/report.html")));
+
+    const QString longest(64, QLatin1Char('k'));
+    for (const auto& [key, built] : {std::pair{longest, true}, std::pair{longest + QLatin1Char('k'), false}}) {
+        writeFile(state + QStringLiteral("/reports/") + key + QStringLiteral("/report.json"), R"({"summary":"Done."})");
+        EXPECT_EQ(client.reports().chatReportFile(key, std::nullopt, QStringLiteral("Task"), build).has_value(), built)
+            << key.size();
+    }
+}
+
 } // namespace
 } // namespace orvane

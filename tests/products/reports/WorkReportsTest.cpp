@@ -81,7 +81,7 @@ TEST(WorkReports, FileNamesAreTheFirstEightLowerCaseDigitsAndTheProductsAreMarke
 
 TEST(WorkReports, EachStateHasItsOutcomeLabelAndAbsenceNote)
 {
-    using O = WorkReportSection::Outcome;
+    using O = ReportHTML::ItemSection::Outcome;
     struct Row {
         WorkState state;
         O outcome;
@@ -157,13 +157,19 @@ TEST(WorkReports, AWorkItemsReportHasASectionPerStreamWithATaskInStreamOrder)
     EXPECT_TRUE(html.contains(QStringLiteral("1 of 2 streams produced a result. 1 failed — each one says why below. "
                                              "1 had not finished when this was written.")));
     EXPECT_TRUE(html.contains(QStringLiteral("Shop &lt;&amp;&gt; · ")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<h2>1. Checkout &lt;button&gt;</h2>")));
-    EXPECT_FALSE(html.contains(QStringLiteral("<h2>2.")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<h2>3. Payments</h2>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"stream-n\">1</span>\n    <div class=\"stream-id\">\n      "
+                                             "<h2>Checkout &lt;button&gt;</h2>")));
+    // Numbered as the streams are: the stream without a task leaves a gap.
+    EXPECT_FALSE(html.contains(QStringLiteral("id=\"s2\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"stream-n\">3</span>\n    <div class=\"stream-id\">\n      "
+                                             "<h2>Payments</h2>")));
     // The stream names no project: the package's name stands in.
-    EXPECT_TRUE(html.contains(QStringLiteral("shop-web · Report ready")) || html.contains(QStringLiteral("shop-web · ")));
-    EXPECT_TRUE(html.contains(QStringLiteral("payments · Stopped")));
-    EXPECT_TRUE(html.contains(QStringLiteral("2 files changed, +5 −1")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"where\">shop-web</p>\n    </div>\n    <span class=\"badge "
+                                             "delivered\">Report ready</span>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"where\">payments</p>\n    </div>\n    <span class=\"badge "
+                                             "failed\">Stopped</span>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("2 files changed, +5 / \u22121")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"st fail\">fail</span>")));
     EXPECT_TRUE(html.contains(QStringLiteral("The checks and the reviewer's notes below")) ||
                 html.contains(QStringLiteral("The checks and the reviewer&#39;s notes below")));
     EXPECT_TRUE(html.contains(QStringLiteral("<code>npm test</code>")));
@@ -230,7 +236,8 @@ TEST(WorkReports, TheProductsReportShowsItsTwentyNewestFinishedTasksAndIsRecorde
     EXPECT_EQ(viewer.htmlURL.fileName(), WorkReports::productFileName(r.product.id));
     const QString html = Reports::read(viewer.htmlURL.toLocalFile());
     EXPECT_TRUE(html.contains(QStringLiteral("<h1>Shop &lt;&amp;&gt; — everything done so far</h1>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<h2>20. finished 6</h2>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"stream-n\">20</span>\n    <div class=\"stream-id\">\n      "
+                                             "<h2>finished 6</h2>")));
     EXPECT_FALSE(html.contains(QStringLiteral("finished 5<")));
     EXPECT_FALSE(html.contains(QStringLiteral("still executing")));
     // Older work left out has its own sentence, not the never-started one.
