@@ -1,0 +1,106 @@
+#include "week/WeekRollouts.h"
+
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The folder of the real programs, or none when they are not installed yet (the real-agent
+// roads install them).
+std::optional<QString> realAgents()
+{
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CACHE_HOME"_s, qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+    environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
+    install.setProcessEnvironment(environment);
+    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/scripts/install-real-agents.sh"_s, {});
+    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
+}
+
+qint64 responsesAsked(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 n = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        n += line.contains("/responses") ? 1 : 0;
+    return n;
+}
+
+// Codex writes its rollout for real, against the project's model service, and the week reads
+// from it what the service said each answer cost (200 tokens in, 20 out).
+TEST(WeekRealCodex, TheTokensOfARealSessionAreReadFromItsRollout)
+{
+    const std::optional<QString> agents = realAgents();
+    if (!agents)
+        GTEST_SKIP() << "the real Codex is not installed yet (the real-agent roads install it)";
+
+    const QString service = makeTempDir(u"codex-week-service"_s);
+    QProcess modelService;
+    const auto stopService = qScopeGuard([&] {
+        modelService.kill();
+        modelService.waitForFinished();
+    });
+    modelService.start(u"python3"_s, {qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/realagents/model_service.py"_s,
+                                      service + u"/port"_s, service + u"/requests.jsonl"_s});
+    ASSERT_TRUE(waitFor("the model service listens", [&] { return !readFile(service + u"/port"_s).isEmpty(); }));
+    const QString port = QString::fromUtf8(readFile(service + u"/port"_s)).trimmed();
+
+    const QString home = makeTempDir(u"codex-week-home"_s);
+    const QString codexHome = home + u"/.codex"_s;
+    QDir().mkpath(codexHome);
+    writeFile(codexHome + u"/config.toml"_s,
+              ("model = \"gpt-5.5\"\nmodel_provider = \"stand-in\"\n[model_providers.stand-in]\nname = \"Stand-in\"\n"
+               "base_url = \"http://127.0.0.1:"
+               + port + "/v1\"\nwire_api = \"responses\"\nenv_key = \"FAKE_OPENAI_KEY\"\n")
+                  .toUtf8());
+    const QString project = makeTempDir(u"codex-week-project"_s);
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    QProcess codex;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"CODEX_HOME"_s, codexHome);
+    environment.insert(u"FAKE_OPENAI_KEY"_s, u"sk-test-0000"_s);
+    environment.insert(u"PATH"_s, *agents + u"/node_modules/.bin:"_s + environment.value(u"PATH"_s));
+    codex.setProcessEnvironment(environment);
+    codex.setWorkingDirectory(project);
+    codex.setProcessChannelMode(QProcess::MergedChannels);
+    // With its input open, codex waits to read more of the prompt there.
+    codex.setStandardInputFile(QProcess::nullDevice());
+    // By its path: the program is looked up on this process's PATH, where a fake stands first.
+    codex.start(*agents + u"/node_modules/.bin/codex"_s, {u"exec"_s, u"--skip-git-repo-check"_s, u"Say hello to the week"_s});
+    ASSERT_TRUE(waitFor("codex to answer", [&] { return codex.state() == QProcess::NotRunning; }, std::chrono::seconds(240)));
+    const QByteArray said = codex.readAll();
+    ASSERT_EQ(codex.exitCode(), 0) << said.toStdString();
+
+    WeekRaw raw = WeekRaw::empty(QDateTime::currentDateTimeUtc(), QTimeZone::utc());
+    weekcollector::RolloutCache cache;
+    const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(60);
+    weekcollector::scanRollouts(raw, codexHome + u"/sessions"_s, cache, before, end);
+    ASSERT_EQ(cache.size(), 1u) << "rollouts under " << codexHome.toStdString() << "\n" << said.toStdString();
+    const qint64 asked = responsesAsked(service + u"/requests.jsonl"_s);
+    ASSERT_GE(asked, 1);
+    EXPECT_GT(raw.codexTokens, 0);
+    EXPECT_EQ(raw.codexTokens % 220, 0) << raw.codexTokens;
+    EXPECT_LE(raw.codexTokens, 220 * asked);
+
+    // Everything was used inside the window: none of it before.
+    EXPECT_EQ(weekcollector::rolloutGrowth(cache.begin()->first, end, end.addSecs(60)), 0);
+}
+
+} // namespace
+} // namespace orvane::test
