@@ -28,6 +28,7 @@ namespace orvane::app {
 
 class ForemanWiring;
 class TaskWiring;
+struct WorkItem;
 
 // The task launch, review and acceptance and the foreman area, owned by the running
 // application over one model, its run and its chats. Made once the run exists, destroyed
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] ForemanWiring& foremanTurn() const { return *m_turn; }
     // The tasks' words, buttons and run ends.
     [[nodiscard]] TaskWiring& tasks() const { return *m_tasks; }
+    // The work item's report over the review of its tasks.
+    void openWorkItemReport(const WorkItem& item);
 
     // The text a launch is refused with while no readiness check is connected.
     [[nodiscard]] static QString uncheckedRefusal(const BacklogTask& task);

@@ -13,6 +13,10 @@ namespace orvane {
 
 class AppModel;
 class ChatArea;
+class ConversationContext;
+class ConversationOperations;
+class EntryOperations;
+struct ConversationEntry;
 class ChatHolds;
 class ChatSending;
 class ConversationView;
@@ -33,6 +37,19 @@ public:
     virtual void installPackages(const QStringList& packages) = 0;
     // Whether the window has an editor to open a pipeline in.
     [[nodiscard]] virtual bool opensPipelines() const { return false; }
+    // The card of a task entry's work item or task, over the conversation's operations; null
+    // when the task side offers none.
+    [[nodiscard]] virtual QWidget* makeTaskCard(const ConversationEntry& entry, ConversationContext* context,
+                                                ConversationOperations& operations, EntryOperations& entries,
+                                                QWidget* parent)
+    {
+        (void)entry;
+        (void)context;
+        (void)operations;
+        (void)entries;
+        (void)parent;
+        return nullptr;
+    }
 };
 
 // The product chat screen as the application shows it: a conversation view over the real
