@@ -22,13 +22,13 @@ class TaskAcceptance;
 class TaskClosing;
 class TaskVerification;
 struct BacklogTask;
+struct WorkItem;
 } // namespace orvane
 
 namespace orvane::app {
 
 class ForemanWiring;
 class TaskWiring;
-struct WorkItem;
 
 // The task launch, review and acceptance and the foreman area, owned by the running
 // application over one model, its run and its chats. Made once the run exists, destroyed
