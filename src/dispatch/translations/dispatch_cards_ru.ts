@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Partly done</source>
-        <translation>Частично готово</translation>
+        <translation>Выполнено частично</translation>
     </message>
     <message>
         <source>Stopped</source>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Partly done</source>
-        <translation>Частково готово</translation>
+        <translation>Виконано частково</translation>
     </message>
     <message>
         <source>Stopped</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Stopped — needs a look</source>
-        <translation>Зупинено — варто глянути</translation>
+        <translation>Зупинено — варто поглянути</translation>
     </message>
     <message>
         <source>Open all %lld variants</source>

@@ -140,6 +140,8 @@ void TaskCard::rebuild()
         layout->addWidget(plan(m_content));
     layout->addWidget(actions(m_content));
     m_card->setContent(m_content);
+    // Shown now, not on the layout's later turn: the card measures and draws at once.
+    m_content->show();
     ++m_builds;
     m_built = true;
 }

@@ -67,6 +67,7 @@ void WorkItemCard::rebuild()
         if (!m_taskCard) {
             m_taskCard = new TaskCard(*m_look.taskCard, m_services, this);
             outer->addWidget(m_taskCard);
+            m_taskCard->show();
         } else {
             m_taskCard->setTask(*m_look.taskCard);
         }
@@ -109,6 +110,8 @@ void WorkItemCard::rebuild()
     layout->addWidget(cardlook::hairline(m_content));
     layout->addWidget(footer(m_content));
     m_card->setContent(m_content);
+    // Shown now, not on the layout's later turn: the card measures and draws at once.
+    m_content->show();
 }
 
 QWidget* WorkItemCard::header(QWidget* parent) const

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -351,7 +353,7 @@ TEST(CardViews, ShowTheirWordsInUkrainian)
         c.stream(u("Back"), TaskState::Failed);
         WorkItemCard card(c.item, c.s);
         card.show();
-        EXPECT_EQ(card.findChild<kit::StatePill*>(u("workItemCard.pill"))->text(), u("Частково готово"));
+        EXPECT_EQ(card.findChild<kit::StatePill*>(u("workItemCard.pill"))->text(), u("Виконано частково"));
         EXPECT_EQ(labelText(&card, "workItemCard.done"), u("готово 1 із 2"));
         EXPECT_EQ(card.priorityButton()->text(), u("Пріоритет"));
     }
@@ -374,6 +376,90 @@ TEST(CardTexts, TablesAreComplete)
                                        keys),
                       QStringList())
                 << t.folder << " " << language;
+    }
+}
+
+
+// Pictures of the cards, for looking at them: written only when ORVANE_CARD_PICTURES names a
+// folder. A task card in each state and a work item card with variants, in English and Ukrainian.
+TEST(CardPictures, EachStateInEnglishAndUkrainian)
+{
+    const QString folder = qEnvironmentVariable("ORVANE_CARD_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ORVANE_CARD_PICTURES is not set";
+    QDir().mkpath(folder);
+    const auto save = [&](QWidget& widget, const QString& name) {
+        widget.setFixedWidth(720);
+        widget.show();
+        widget.adjustSize();
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(0xF6, 0xF6, 0xF7));
+        widget.render(&image);
+        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + u(".png"))) << name.toStdString() << " " << widget.width() << "x" << widget.height();
+    };
+    for (const char* language : {"en", "uk"}) {
+        QTranslator views;
+        QTranslator words;
+        const bool uk = QLatin1String(language) == QLatin1String("uk");
+        if (uk) {
+            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+            QCoreApplication::installTranslator(&views);
+            QCoreApplication::installTranslator(&words);
+        }
+        const TaskState states[] = {TaskState::Ready,  TaskState::Executing, TaskState::NeedsClarification,
+                                    TaskState::Review, TaskState::Merged,    TaskState::Failed,
+                                    TaskState::Blocked};
+        for (const TaskState state : states) {
+            FakeCardServices s;
+            BacklogTask task = cardTask(u("Make the sign-in page remember the last account"), state,
+                                        state != TaskState::Ready);
+            task.planSteps = {u("Read the form"), u("Keep the account"), u("Check it by hand")};
+            if (state == TaskState::NeedsClarification)
+                s.cards.needsYou = true;
+            s.cards.add(task);
+            s.status = u("Queued behind two tasks");
+            s.actions = {action(u("ask"), u("Ask for changes"))};
+            if (state == TaskState::Review)
+                s.actions.push_back(action(u("merge"), u("Merge"), u("The checks have not passed")));
+            TaskCard card(task, s);
+            card.show();
+            if (!s.cards.manifests.empty())
+                s.cards.answerManifest(s.cards.manifests.size() - 1);
+            if (!s.cards.packages.empty())
+                s.cards.answerPackage(s.cards.packages.size() - 1,
+                                      reviewWith(u("needs-user"), {u("worker blocker finding: Which account stays signed in, the last one or the first?")}));
+            save(card, u("task-card-") + u(EnumTraits<TaskState>::table[std::size_t(state)].raw) + u("-") + u(language));
+        }
+        ItemCase c;
+        c.item.kind = WorkItem::Kind::Variants;
+        c.item.title = u("Three looks for the landing page");
+        c.item.requestedVariants = 5;
+        c.item.priority = WorkPriority::Urgent;
+        c.item.dueBy = cardNow().addSecs(3600);
+        for (const TaskState state : {TaskState::Review, TaskState::Failed, TaskState::Merged}) {
+            c.stream(u("A calm look with a large photo"), state, u("site"));
+            c.item.streams.back().variantNumber = int(c.item.streams.size());
+        }
+        c.s.items[c.item.id] = c.item;
+        WorkItemCard variants(c.item, c.s);
+        save(variants, u("work-item-variants-") + u(language));
+        ItemCase job;
+        job.item.title = u("Sign-in for the shop and the app");
+        job.stream(u("Shop sign-in"), TaskState::Executing, u("shop"));
+        job.stream(u("App sign-in"), TaskState::Review, u("app"));
+        const QUuid waits = job.item.streams.front().id;
+        job.stream(u("Docs"), TaskState::Ready, u("docs"));
+        job.s.cards.tasks[job.item.streams.back().id].dispatchedAt.reset();
+        job.item.streams.back().dependsOn = {waits};
+        job.s.items[job.item.id] = job.item;
+        WorkItemCard jobCard(job.item, job.s);
+        save(jobCard, u("work-item-job-") + u(language));
+        if (uk) {
+            QCoreApplication::removeTranslator(&words);
+            QCoreApplication::removeTranslator(&views);
+        }
     }
 }
 
