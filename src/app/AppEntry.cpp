@@ -26,6 +26,7 @@
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
+#include "app/wiring/TaskCardWiring.h"
 #include "app/wiring/WorkWiring.h"
 #include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
@@ -191,6 +192,16 @@ public:
         m_shell->setTaskDetailID(taskID);
         return true;
     }
+    QWidget* workItemCard(const WorkItem& item, QWidget* parent) override
+    {
+        TaskCardWiring* cards = TaskCardWiring::running();
+        return cards ? cards->makeWorkItemCard(item, parent) : nullptr;
+    }
+    QWidget* taskCard(const BacklogTask& task, QWidget* parent) override
+    {
+        TaskCardWiring* cards = TaskCardWiring::running();
+        return cards ? cards->makeTaskCard(task, parent) : nullptr;
+    }
 
 private:
     QPointer<ShellState> m_shell;
@@ -311,6 +322,9 @@ void AppEntry::build()
         return readiness ? readiness->readiness().runner().gaps() : ReadinessGaps{};
     });
     m_shellState = std::make_unique<ShellState>();
+    // The conversation's task entries and the test drive draw their cards through it; it
+    // goes with the task wiring, before the shell's state.
+    new TaskCardWiring(*m_model, *work, m_shellState.get(), chats, &work->tasks());
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
     m_updateNeighbours = std::make_unique<EntryUpdateNeighbours>(*m_model, *m_shellState);

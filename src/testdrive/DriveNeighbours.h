@@ -9,9 +9,12 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace orvane {
 
 struct BacklogTask;
+struct WorkItem;
 
 // What the test drive asks of the shell around the model: the views' own state lives there,
 // out of the drive's reach. Implemented by whoever arms the drive. Main thread only.
@@ -32,6 +35,20 @@ public:
         return false;
     }
 
+    // The card of a work item (or of its one task) and of a task as the conversation draws
+    // them, for a picture; null when no cards are drawn here.
+    virtual QWidget* workItemCard(const WorkItem& item, QWidget* parent)
+    {
+        (void)item;
+        (void)parent;
+        return nullptr;
+    }
+    virtual QWidget* taskCard(const BacklogTask& task, QWidget* parent)
+    {
+        (void)task;
+        (void)parent;
+        return nullptr;
+    }
     // Launches the task as the director's launch does; `ended` once the launch has told its
     // outcome. False, and nothing called, when nothing launches tasks here.
     virtual bool launchTask(const BacklogTask& task, std::function<void()> ended)

@@ -5,7 +5,10 @@
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/EntryView.h"
 #include "core/AppModel.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/WorkItemStore.h"
+#include "testdrive/DriveNeighbours.h"
 #include "persistence/TimeWords.h"
 #include "testdrive/DrivePaths.h"
 #include "testdrive/DriveWindows.h"
@@ -129,6 +132,88 @@ QString unknownSurface(const QString& what)
         + QStringLiteral("” (confirm | decision | work | spoken | delivery | card | window)");
 }
 
+// The canvas of a picture: `fill` lays the widgets into it, `spacing` apart.
+QString renderShot(const DriveShots::Request& request, int spacing,
+                   const std::function<int(QWidget* canvas, QVBoxLayout* layout)>& fill)
+{
+    const QColor background = request.dark ? QColor(0x19, 0x19, 0x1A) : QColor(0xF6, 0xF6, 0xF7);
+    auto canvas = std::make_unique<QWidget>();
+    canvas->setAttribute(Qt::WA_DontShowOnScreen);
+    canvas->setAutoFillBackground(true);
+    QPalette palette = canvas->palette();
+    palette.setColor(QPalette::Window, background);
+    canvas->setPalette(palette);
+    auto* layout = new QVBoxLayout(canvas.get());
+    layout->setContentsMargins(DriveShots::kCanvasPadding, DriveShots::kCanvasPadding, DriveShots::kCanvasPadding,
+                               DriveShots::kCanvasPadding);
+    layout->setSpacing(spacing);
+    if (fill(canvas.get(), layout) == 0)
+        return QStringLiteral("shot: nothing to draw for ") + request.what;
+    canvas->setFixedWidth(DriveShots::kCanvasWidth + 2 * DriveShots::kCanvasPadding);
+    canvas->show();
+    canvas->adjustSize();
+    const QSize size = canvas->size();
+    QImage image(size * DriveShots::kScale, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QStringLiteral("shot: could not render ") + request.what;
+    image.setDevicePixelRatio(DriveShots::kScale);
+    image.fill(background);
+    canvas->render(&image);
+    const QByteArray png = DriveWindows::png(image);
+    if (png.isEmpty())
+        return QStringLiteral("shot: could not render ") + request.what;
+    if (const auto written = DrivePaths::write(request.path, png); !written)
+        return QStringLiteral("shot: write failed — ") + written.error();
+    return QStringLiteral("shot: ") + request.what + (request.dark ? QStringLiteral(" (dark) ") : QStringLiteral(" (light) "))
+        + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) + QStringLiteral(" → ")
+        + request.path;
+}
+
+// One card per work item of the product, in stored order; or the card of one task: the one
+// named (by id or title), else the product's newest.
+QString cardShot(const AppModel& model, DriveNeighbours* shell, const QUuid& product, const DriveShots::Request& request)
+{
+    if (!shell)
+        return QStringLiteral("shot: no cards are drawn here");
+    if (request.what == QStringLiteral("work")) {
+        return renderShot(request, 12, [&](QWidget* canvas, QVBoxLayout* layout) {
+            int made = 0;
+            for (const WorkItem& item : model.workItems().items()) {
+                if (item.productID != product)
+                    continue;
+                if (QWidget* card = shell->workItemCard(item, canvas)) {
+                    card->setFixedWidth(DriveShots::kCanvasWidth);
+                    layout->addWidget(card, 0, Qt::AlignLeft);
+                    ++made;
+                }
+            }
+            return made;
+        });
+    }
+    std::optional<BacklogTask> chosen;
+    for (const BacklogTask& task : model.backlog().tasks()) {
+        if (task.productID != product)
+            continue;
+        if (!request.task.isEmpty()) {
+            if (task.id.toString(QUuid::WithoutBraces).compare(request.task, Qt::CaseInsensitive) == 0
+                || task.title == request.task)
+                chosen = task;
+        } else if (!chosen || task.createdAt >= chosen->createdAt) {
+            chosen = task;
+        }
+    }
+    if (!chosen)
+        return QStringLiteral("shot: no such task in this product");
+    return renderShot(request, 14, [&](QWidget* canvas, QVBoxLayout* layout) {
+        QWidget* card = shell->taskCard(*chosen, canvas);
+        if (!card)
+            return 0;
+        card->setFixedWidth(DriveShots::kCanvasWidth);
+        layout->addWidget(card, 0, Qt::AlignLeft);
+        return 1;
+    });
+}
+
 // The entries a surface shows, or the text for none.
 std::variant<QList<ConversationEntry>, QString> surfaceEntries(const AppModel& model, const QUuid& product,
                                                                const QString& what)
@@ -154,7 +239,7 @@ std::variant<QList<ConversationEntry>, QString> surfaceEntries(const AppModel& m
 QString surfaceShot(const AppModel& model, const ChatHolds* holds, const QUuid& product,
                     const DriveShots::Request& request)
 {
-    // "work", "card" and "delivery" join once the task cards and report galleries exist.
+    // "delivery" joins once the report galleries exist.
     if (request.what != QStringLiteral("confirm") && request.what != QStringLiteral("decision")
         && request.what != QStringLiteral("spoken"))
         return unknownSurface(request.what);
@@ -327,7 +412,9 @@ void DriveShots::shot(TestDrive& drive, AppModel& model, const Request& request)
         return;
     }
     const ChatHolds* holds = drive.chats() ? &drive.chats()->holds() : nullptr;
-    QString text = surfaceShot(model, holds, *product, checked);
+    QString text = request.what == QStringLiteral("work") || request.what == QStringLiteral("card")
+        ? cardShot(model, drive.neighbours(), *product, checked)
+        : surfaceShot(model, holds, *product, checked);
     text.replace(QStringLiteral(" → ") + checked.path, QStringLiteral(" → ") + request.path);
     drive.reply(text);
 }

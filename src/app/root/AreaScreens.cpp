@@ -8,6 +8,7 @@
 #include "core/AppModel.h"
 #include "chat/ChatArea.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/list/AutomationsScreen.h"
@@ -72,6 +73,12 @@ public:
     {
         if (m_shell)
             m_shell->setInspectorShown(true);
+    }
+    QWidget* makeTaskCard(const ConversationEntry& entry, ConversationContext* context, ConversationOperations& operations,
+                          EntryOperations& entries, QWidget* parent) override
+    {
+        TaskCardWiring* cards = TaskCardWiring::running();
+        return cards ? cards->makeEntryCard(entry, context, &operations, &entries, parent) : nullptr;
     }
 
 private:

@@ -237,6 +237,11 @@ private:
     WorkWiring& m_w;
 };
 
+void WorkWiring::openWorkItemReport(const WorkItem& item)
+{
+    WorkReports(m_model, std::make_shared<WorkReportSide>(m_model, QPointer<WorkWiring>(this))).openWorkItemReport(item);
+}
+
 WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options options, QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -22,6 +22,7 @@ class TaskAcceptance;
 class TaskClosing;
 class TaskVerification;
 struct BacklogTask;
+struct WorkItem;
 } // namespace orvane
 
 namespace orvane::app {
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] ForemanWiring& foremanTurn() const { return *m_turn; }
     // The tasks' words, buttons and run ends.
     [[nodiscard]] TaskWiring& tasks() const { return *m_tasks; }
+    // The work item's report over the review of its tasks.
+    void openWorkItemReport(const WorkItem& item);
 
     // The text a launch is refused with while no readiness check is connected.
     [[nodiscard]] static QString uncheckedRefusal(const BacklogTask& task);

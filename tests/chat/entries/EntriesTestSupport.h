@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 namespace orvane::test {
@@ -206,6 +207,13 @@ struct RecordedEntryOperations final : EntryOperations {
         for (const auto& [receiver, changed] : watchers)
             if (receiver)
                 changed();
+    }
+
+    // The task side's card of a task entry, when a case hands one in.
+    std::function<QWidget*(const ConversationEntry&, QWidget*)> taskCard;
+    QWidget* makeTaskEntryCard(const ConversationEntry& entry, ConversationContext*, QWidget* parent) override
+    {
+        return taskCard ? taskCard(entry, parent) : nullptr;
     }
 
     static QString ids(const QUuid& a, const QUuid& b)

@@ -88,6 +88,33 @@ TEST(EntryViews, EachKindGoesToItsViewAndKeepsItWhileTheKindStays)
     EXPECT_TRUE(message->deliveryText().isEmpty()) << "a foreman message has no delivery row";
 }
 
+TEST(EntryViews, ATaskEntryShowsTheCardTheTaskSideMakesElseTakesNoRoom)
+{
+    test::RecordedEntryOperations ops;
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.kind = ConversationEntry::Kind::Task;
+    entry.taskID = QUuid::createUuid();
+    {
+        EntryView bare(entry, nullptr, ops);
+        EXPECT_FALSE(bare.child());
+        EXPECT_EQ(bare.maximumHeight(), 0);
+    }
+    QList<QUuid> asked;
+    ops.taskCard = [&asked](const ConversationEntry& e, QWidget* parent) -> QWidget* {
+        asked << *e.taskID;
+        auto* card = new QLabel(QStringLiteral("the work's card"), parent);
+        card->setMinimumHeight(40);
+        return card;
+    };
+    EntryView view(entry, nullptr, ops);
+    ASSERT_TRUE(view.child());
+    EXPECT_EQ(qobject_cast<QLabel*>(view.child())->text(), QStringLiteral("the work's card"));
+    EXPECT_GT(view.maximumHeight(), 0);
+    view.setEntry(entry);
+    EXPECT_EQ(asked, QList<QUuid>{*entry.taskID}) << "the card is made once and follows its stores itself";
+}
+
 TEST(EntryViews, FailedMessageOffersSendAgainAndCopyAndCopiedGoesBack)
 {
     Harness h;

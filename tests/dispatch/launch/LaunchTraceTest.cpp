@@ -6,6 +6,7 @@
 #include "dispatch/launch/LaunchRun.h"
 #include "dispatch/launch/LaunchTexts.h"
 #include "engine/TmuxServer.h"
+#include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/ProductsStore.h"

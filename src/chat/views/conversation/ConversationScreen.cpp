@@ -90,7 +90,7 @@ public:
         , composerNeighbours(chats, desktop.get())
         , composer(new ModelComposerServices(model, state, sendingOf(chats, sending), composerNeighbours, this))
         , operations(ConversationOperations::ofModel(model, state, std::make_unique<ScreenOperationNeighbours>(chats)))
-        , entries(model, state, chats, *composer, entryDesktop(desktop.get()), holds)
+        , entries(model, state, chats, *composer, entryDesktop(desktop.get(), operations.get()), holds)
         , workCopies(new ModelWorkCopyBarServices(model, folderReveal(desktop.get()), this))
     {
     }
@@ -113,13 +113,18 @@ private:
         return &chats->sending();
     }
     // The desktop's side of the entries and the copy bar; the defaults without neighbours.
-    static ModelEntryOperations::Desktop entryDesktop(ConversationScreenNeighbours* desktop)
+    static ModelEntryOperations::Desktop entryDesktop(ConversationScreenNeighbours* desktop,
+                                                      ConversationOperations* operations)
     {
         if (!desktop)
             return {};
         return {[desktop](const QString& path) { desktop->showInFolder(path); },
                 [desktop](const QStringList& argv) { desktop->runInTerminal(argv); },
-                [desktop](const QStringList& packages) { desktop->installPackages(packages); }};
+                [desktop](const QStringList& packages) { desktop->installPackages(packages); },
+                [desktop, operations](const ConversationEntry& entry, ConversationContext* context,
+                                      EntryOperations& entries, QWidget* parent) -> QWidget* {
+                    return desktop->makeTaskCard(entry, context, *operations, entries, parent);
+                }};
     }
     static ModelWorkCopyBarServices::Reveal folderReveal(ConversationScreenNeighbours* desktop)
     {

@@ -13,6 +13,10 @@ namespace orvane {
 
 class AppModel;
 class ChatArea;
+class ConversationContext;
+class ConversationOperations;
+class EntryOperations;
+struct ConversationEntry;
 class ChatHolds;
 class ChatSending;
 class ConversationView;
@@ -35,6 +39,19 @@ public:
     [[nodiscard]] virtual bool opensPipelines() const { return false; }
     // Opens the window's inspector panel, where a chat's run shows in full.
     virtual void showInspector() {}
+    // The card of a task entry's work item or task, over the conversation's operations; null
+    // when the task side offers none.
+    [[nodiscard]] virtual QWidget* makeTaskCard(const ConversationEntry& entry, ConversationContext* context,
+                                                ConversationOperations& operations, EntryOperations& entries,
+                                                QWidget* parent)
+    {
+        (void)entry;
+        (void)context;
+        (void)operations;
+        (void)entries;
+        (void)parent;
+        return nullptr;
+    }
 };
 
 // The product chat screen as the application shows it: a conversation view over the real

@@ -50,6 +50,10 @@ public:
         std::function<void(const QString& path)> showInFolder;
         std::function<void(const QStringList& argv)> runInTerminal;
         std::function<void(const QStringList& packages)> installPackages;
+        // The card of a task entry's work; none without it.
+        std::function<QWidget*(const ConversationEntry& entry, ConversationContext* context, EntryOperations& entries,
+                               QWidget* parent)>
+            taskCard;
     };
 
     // `holds` none: the chats' own (none without chats).
@@ -323,6 +327,10 @@ public:
         return {ExplainRows::taskFinished(state),
                 ExplainRows::taskContext(task, instance, state, manifest,
                                                  m_model.conversations().taskEntries(task.id, ConversationEntry::Kind::Foreman))};
+    }
+    QWidget* makeTaskEntryCard(const ConversationEntry& entry, ConversationContext* context, QWidget* parent) override
+    {
+        return m_desktop.taskCard ? m_desktop.taskCard(entry, context, *this, parent) : nullptr;
     }
     void watchToolCards(QObject* receiver, std::function<void()> changed) override
     {

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 class QObject;
+class QWidget;
 
 #include <functional>
 #include <optional>
@@ -152,6 +153,16 @@ public:
     {
         Q_UNUSED(receiver)
         Q_UNUSED(changed)
+    }
+    // The card of a task entry's work item or task, made by the task side; null where it is
+    // not handed in (the entry then takes no room).
+    [[nodiscard]] virtual QWidget* makeTaskEntryCard(const ConversationEntry& entry, ConversationContext* context,
+                                                     QWidget* parent)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(context)
+        Q_UNUSED(parent)
+        return nullptr;
     }
 };
 

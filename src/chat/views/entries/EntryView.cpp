@@ -81,6 +81,9 @@ void EntryView::refresh()
             m_child = new MessageEntry(m_environment, this);
             break;
         case 1:
+            m_child = m_environment.operations
+                ? m_environment.operations->makeTaskEntryCard(m_entry, m_environment.context, this)
+                : nullptr;
             break;
         case 3:
             m_child = new QuestionEntry(m_environment, this);
@@ -116,7 +119,7 @@ void EntryView::refresh()
         event->setEntry(m_entry);
     else if (auto* decision = qobject_cast<DecisionEntry*>(m_child))
         decision->setEntry(m_entry);
-    // A task entry takes no room; the conversation's own row spacing still applies.
+    // A task entry without a card takes no room; the conversation's own row spacing still applies.
     if (m_child) {
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);

@@ -13,7 +13,7 @@ class ConversationContext;
 // The row widget of one conversation entry: it hands the entry to the view of its kind and
 // keeps that view while the kind stays the same, so its state (a typed answer, "Copied",
 // folds) survives refreshes; the find mark and read-only state of the conversation's context
-// redraw it. A task entry takes no room. Main thread only.
+// redraw it. A task entry shows its work's card, when the task side hands one in. Main thread only.
 class EntryView final : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
 
     void setEntry(const ConversationEntry& entry);
     [[nodiscard]] const ConversationEntry& entry() const { return m_entry; }
-    // The view of the entry's kind; none for a task entry.
+    // The view of the entry's kind; none for a task entry without a card.
     [[nodiscard]] QWidget* child() const { return m_child; }
 
 private:

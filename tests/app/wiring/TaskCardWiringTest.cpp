@@ -1,0 +1,140 @@
+// The cards a conversation's task entries show, over a real model and its stores: which card
+// an entry gets, and the card following the stores it reads and writing through them.
+#include "app/wiring/TaskCardWiring.h"
+
+#include "app/wiring/WorkWiring.h"
+#include "chat/ChatArea.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/ModelRun.h"
+#include "dispatch/views/cards/TaskCard.h"
+#include "dispatch/views/cards/WorkItemCard.h"
+#include "kit/StatusMarks.h"
+#include "model/chat/ConversationEntry.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test::taskcardwiring {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CardApp {
+    ModelFixture base;
+    AppModel& model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    std::unique_ptr<app::WorkWiring> work;
+    std::unique_ptr<app::TaskCardWiring> cards;
+
+    explicit CardApp(const QString& name)
+        : base(name)
+        , model(base.open())
+    {
+        auto made = ChatArea::createRun(model);
+        run = std::move(made.run);
+        chats = made.chats;
+        app::WorkWiring::Options options;
+        options.foremanFolder = base.stateFolder;
+        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
+        options.openInBrowser = [](const QUrl&) {};
+        work = std::make_unique<app::WorkWiring>(model, *run, chats, std::move(options));
+        cards = std::make_unique<app::TaskCardWiring>(model, *work, nullptr, chats);
+    }
+    ~CardApp()
+    {
+        cards.reset();
+        work.reset();
+        run.reset();
+    }
+
+    BacklogTask task(const QString& title, TaskState state)
+    {
+        BacklogTask t;
+        t.id = QUuid::createUuid();
+        t.title = title;
+        t.state = state;
+        t.createdAt = model.now();
+        return model.backlog().add(t);
+    }
+    ConversationEntry entryFor(const QUuid& id) const
+    {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.kind = ConversationEntry::Kind::Task;
+        entry.taskID = id;
+        return entry;
+    }
+};
+
+TEST(TaskCardWiring, AnEntryShowsItsWorkItemElseItsTaskElseNothing)
+{
+    CardApp app(u("cards-entries"));
+    EXPECT_EQ(app::TaskCardWiring::running(), app.cards.get());
+    const BacklogTask front = app.task(u("Front"), TaskState::Review);
+    const BacklogTask back = app.task(u("Back"), TaskState::Executing);
+    WorkItem item;
+    item.id = QUuid::createUuid();
+    item.productID = QUuid::createUuid();
+    item.title = u("Sign-in everywhere");
+    for (const BacklogTask& t : {front, back}) {
+        WorkItem::Stream stream;
+        stream.id = t.id;
+        stream.title = t.title;
+        item.streams.push_back(stream);
+    }
+    item = app.model.workItems().add(item);
+
+    QWidget parent;
+    QWidget* itemCard = app.cards->makeEntryCard(app.entryFor(item.id), nullptr, nullptr, nullptr, &parent);
+    ASSERT_TRUE(itemCard);
+    auto* card = itemCard->findChild<WorkItemCard*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->look().doneText, u("1 of 2 done"));
+
+    QWidget* taskCard = app.cards->makeEntryCard(app.entryFor(front.id), nullptr, nullptr, nullptr, &parent);
+    ASSERT_TRUE(taskCard && taskCard->findChild<TaskCard*>());
+    EXPECT_FALSE(app.cards->makeEntryCard(app.entryFor(QUuid::createUuid()), nullptr, nullptr, nullptr, &parent));
+
+    // The backlog moves on: the card follows the store.
+    app.model.backlog().setState(back.id, TaskState::Review);
+    EXPECT_EQ(card->look().doneText, u("2 of 2 done"));
+    EXPECT_EQ(card->findChild<kit::StatePill*>(u("workItemCard.pill"))->text(), u("Report ready"));
+}
+
+TEST(TaskCardWiring, ThePriorityMenuWritesTheWorkItemStore)
+{
+    CardApp app(u("cards-priority"));
+    const BacklogTask a = app.task(u("A"), TaskState::Executing);
+    const BacklogTask b = app.task(u("B"), TaskState::Ready);
+    WorkItem item;
+    item.id = QUuid::createUuid();
+    item.productID = QUuid::createUuid();
+    item.title = u("Two parts");
+    item.dueBy = app.model.now().addDays(1);
+    for (const BacklogTask& t : {a, b}) {
+        WorkItem::Stream stream;
+        stream.id = t.id;
+        item.streams.push_back(stream);
+    }
+    item = app.model.workItems().add(item);
+    QWidget parent;
+    QWidget* host = app.cards->makeWorkItemCard(item, &parent);
+    auto* card = host->findChild<WorkItemCard*>();
+    ASSERT_TRUE(card && card->priorityButton());
+    card->priorityButton()->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(app.model.workItems().item(item.id)->priority, WorkPriority::WhenFree);
+    card->priorityButton()->menu()->findChild<QAction*>(u("workItemCard.clearDeadline"))->trigger();
+    EXPECT_FALSE(app.model.workItems().item(item.id)->dueBy);
+    EXPECT_FALSE(card->priorityButton()->menu()->findChild<QAction*>(u("workItemCard.clearDeadline")))
+        << "the card redrew from the store";
+}
+
+} // namespace
+} // namespace orvane::test::taskcardwiring

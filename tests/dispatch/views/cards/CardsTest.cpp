@@ -1,0 +1,467 @@
+// The task and work item cards driven offscreen over fake services: their buttons, what they
+// call, and their redraws when what they show changes.
+
+#include "../../cards/CardTestSupport.h"
+#include "dispatch/cards/TaskCardLoad.h"
+#include "dispatch/views/cards/CardServices.h"
+#include "dispatch/views/cards/MilestoneRow.h"
+#include "dispatch/views/cards/StreamRow.h"
+#include "dispatch/views/cards/TaskCard.h"
+#include "dispatch/views/cards/WorkItemCard.h"
+#include "kit/Buttons.h"
+#include "kit/Motion.h"
+#include "kit/StatusMarks.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test::cards {
+namespace {
+
+class FakeCardServices final : public TaskCardServices {
+public:
+    FakeCards cards;
+    std::map<QUuid, WorkItem> items;
+    std::vector<ResultAction> actions;
+    std::optional<QString> status;
+    bool readOnlyFlag = false;
+    QStringList calls;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+
+    const CardNeighbours& facts() const override { return cards; }
+    CardLoadNeighbours& loads() override { return cards; }
+    std::optional<WorkItem> workItem(const QUuid& id) const override
+    {
+        const auto it = items.find(id);
+        return it == items.end() ? std::nullopt : std::optional<WorkItem>(it->second);
+    }
+    std::optional<QString> statusLine(const BacklogTask&) const override { return status; }
+    std::vector<ResultAction> taskActions(const BacklogTask&) const override { return actions; }
+    void perform(const BacklogTask&, const QString& id) override { calls << u("perform ") + id; }
+    bool readOnly() const override { return readOnlyFlag; }
+    void showTaskDetail(const QUuid& id) override { calls << u("detail ") + id.toString(QUuid::WithoutBraces); }
+    void showVariantGallery(const QUuid&) override { calls << u("gallery"); }
+    void setPriority(WorkPriority priority, const QUuid&) override
+    {
+        calls << u("priority ") + QString::number(int(priority));
+    }
+    void clearDeadline(const QUuid&) override { calls << u("clear deadline"); }
+    void requestChanges(const WorkItem&, const std::optional<QUuid>& taskID) override
+    {
+        calls << (taskID ? u("changes ") + taskID->toString(QUuid::WithoutBraces) : u("changes"));
+    }
+    void openReport(const WorkItem&) override { calls << u("report"); }
+    void watch(QObject* receiver, std::function<void()> changed) override
+    {
+        watchers.emplace_back(receiver, std::move(changed));
+    }
+    // What the model's change signals do.
+    void changed()
+    {
+        for (auto& [receiver, call] : watchers)
+            if (receiver)
+                call();
+    }
+};
+
+ResultAction action(const QString& id, const QString& title, std::optional<QString> reason = std::nullopt)
+{
+    ResultAction a;
+    a.id = id;
+    a.titleKey = title;
+    a.symbol = u("checkmark");
+    a.disabledReason = std::move(reason);
+    return a;
+}
+
+QString labelText(const QWidget* scope, const char* name)
+{
+    const auto* label = scope->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : u("<none>");
+}
+
+TEST(TaskCard, ActionButtonsAreNamedForTheHarnessAndOffWhileReadOnly)
+{
+    FakeCardServices s;
+    const BacklogTask task = cardTask(u("Fix <b>login</b> & logout"), TaskState::Review);
+    s.cards.add(task);
+    s.actions = {action(u("merge"), u("Merge"), u("The checks have not passed")), action(u("ask"), u("Ask & fix"))};
+    struct Case {
+        bool readOnly;
+        bool mergeEnabled;
+        bool askEnabled;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}}) {
+        s.readOnlyFlag = c.readOnly;
+        s.calls.clear();
+        TaskCard card(task, s);
+        card.show();
+        auto* merge = card.findChild<kit::OrvaneButton*>(u("task-action-merge"));
+        auto* ask = card.findChild<kit::OrvaneButton*>(u("task-action-ask"));
+        ASSERT_TRUE(merge && ask);
+        EXPECT_EQ(merge->accessibleName(), u("task-action-merge"));
+        EXPECT_EQ(merge->isEnabled(), c.mergeEnabled);
+        EXPECT_EQ(ask->isEnabled(), c.askEnabled);
+        EXPECT_EQ(merge->toolTip(), u("The checks have not passed"));
+        EXPECT_EQ(ask->toolTip(), u("Ask &amp; fix"));
+        EXPECT_EQ(ask->text(), u("Ask && fix"));
+        EXPECT_EQ(labelText(&card, "taskCard.title"), task.title);
+        EXPECT_EQ(card.findChild<QLabel*>(u("taskCard.title"))->textFormat(), Qt::PlainText);
+        ask->click();
+        auto* details = card.findChild<kit::OrvaneButton*>(u("taskCard.details"));
+        ASSERT_TRUE(details);
+        EXPECT_TRUE(details->isEnabled()) << "details stay usable in a read-only chat";
+        details->click();
+        const QStringList expected = c.askEnabled
+            ? QStringList{u("perform ask"), u("detail ") + task.id.toString(QUuid::WithoutBraces)}
+            : QStringList{u("detail ") + task.id.toString(QUuid::WithoutBraces)};
+        EXPECT_EQ(s.calls, expected);
+    }
+}
+
+TEST(TaskCard, RedrawsWhenTheModelChangesAndOnlyThen)
+{
+    FakeCardServices s;
+    BacklogTask task = cardTask(u("Ship it"), TaskState::Executing);
+    s.cards.add(task);
+    TaskCard card(task, s);
+    card.show();
+    EXPECT_EQ(card.findChild<kit::StatePill*>(u("taskCard.pill"))->text(), u("Running"));
+    const int builds = card.builds();
+    s.changed();
+    EXPECT_EQ(card.builds(), builds) << "nothing it shows changed";
+
+    // The backlog moves on: the card follows the stored task, reads its review and redraws.
+    s.cards.tasks[task.id].state = TaskState::Failed;
+    s.changed();
+    EXPECT_EQ(card.findChild<kit::StatePill*>(u("taskCard.pill"))->text(), u("Stopped"));
+    ASSERT_GE(s.cards.manifests.size(), 2u);
+    s.cards.answerManifest(s.cards.manifests.size() - 1);
+    ASSERT_FALSE(s.cards.packages.empty());
+    s.cards.answerPackage(s.cards.packages.size() - 1, reviewWith(u("failed"), {u("finding: the build broke")}));
+    EXPECT_EQ(labelText(&card, "taskCard.whyStopped"), u("the build broke"));
+
+    // The snapshot's worker start shows up in "Working for".
+    s.cards.tasks[task.id].state = TaskState::Executing;
+    s.changed();
+    EXPECT_TRUE(card.findChild<QWidget*>(u("taskCard.since")));
+    s.status = u("Queued behind two tasks");
+    s.cards.tasks[task.id].dispatchedAt.reset();
+    s.changed();
+    EXPECT_EQ(labelText(&card, "taskCard.statusLine"), u("Queued behind two tasks"));
+}
+
+TEST(TaskCard, TheCollapsedStepOpensEveryStepForGood)
+{
+    FakeCardServices s;
+    const BacklogTask task = cardTask(u("Ship it"), TaskState::Executing);
+    s.cards.add(task);
+    TaskCard card(task, s);
+    card.show();
+    auto* collapsed = card.findChild<kit::RowButton*>(u("taskCard.collapsedSteps"));
+    ASSERT_TRUE(collapsed);
+    EXPECT_EQ(card.findChildren<MilestoneRow*>().size(), 1);
+    EXPECT_EQ(labelText(&card, "taskCard.stepCount"),
+              u("step %1 of 7").arg(card.look().stepIndex));
+    collapsed->click();
+    EXPECT_TRUE(card.stepsExpanded());
+    EXPECT_EQ(card.findChildren<MilestoneRow*>().size(), 7);
+    s.changed();
+    EXPECT_EQ(card.findChildren<MilestoneRow*>().size(), 7);
+    EXPECT_FALSE(card.findChild<kit::RowButton*>(u("taskCard.collapsedSteps")));
+}
+
+class StillDesktop final : public kit::ReduceMotionSource {
+public:
+    bool reduceMotion() const override { return true; }
+};
+
+TEST(MilestoneRow, TheCurrentArcTurnsOnlyWithMotionOnAndOnScreen)
+{
+    kit::Motion::shared().resolveFrom(nullptr);
+    {
+        MilestoneRow row({u("build"), u("Do the work"), WorkMilestone::Mark::Current});
+        row.show();
+        EXPECT_TRUE(row.spin());
+        EXPECT_TRUE(row.turning());
+        row.hide();
+        EXPECT_FALSE(row.turning()) << "nothing turns off screen";
+        EXPECT_TRUE(row.spin());
+    }
+    kit::Motion::shared().resolveFrom(std::make_unique<StillDesktop>());
+    {
+        MilestoneRow row({u("build"), u("Do the work"), WorkMilestone::Mark::Current});
+        row.show();
+        EXPECT_FALSE(row.spin());
+        EXPECT_FALSE(row.turning());
+        MilestoneRow done({u("plan"), u("Understand the work"), WorkMilestone::Mark::Done});
+        done.show();
+        EXPECT_FALSE(done.turning());
+    }
+    kit::Motion::shared().resolveFrom(nullptr);
+}
+
+struct ItemCase {
+    FakeCardServices s;
+    WorkItem item;
+    ItemCase()
+    {
+        item.id = QUuid::createUuid();
+        item.title = u("New landing page");
+    }
+    QUuid stream(const QString& title, std::optional<TaskState> state, const QString& project = QString())
+    {
+        WorkItem::Stream stream;
+        stream.id = QUuid::createUuid();
+        stream.title = title;
+        stream.projectName = project;
+        if (state) {
+            BacklogTask task = cardTask(title, *state);
+            task.id = stream.id;
+            s.cards.add(task);
+        }
+        item.streams.push_back(stream);
+        s.items[item.id] = item;
+        return stream.id;
+    }
+};
+
+TEST(WorkItemCard, ThePriorityMenuIsOneExclusiveChoiceAndClearsTheDeadline)
+{
+    ItemCase c;
+    c.stream(u("A"), TaskState::Executing);
+    c.stream(u("B"), TaskState::Ready);
+    c.item.priority = WorkPriority::Normal;
+    c.item.dueBy = cardNow().addDays(2);
+    c.s.items[c.item.id] = c.item;
+    WorkItemCard card(c.item, c.s);
+    card.show();
+    QToolButton* priority = card.priorityButton();
+    ASSERT_TRUE(priority && priority->menu());
+    EXPECT_EQ(priority->popupMode(), QToolButton::InstantPopup);
+    QStringList titles;
+    QStringList checked;
+    for (QAction* a : priority->menu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        titles << a->text();
+        if (a->isChecked())
+            checked << a->text();
+        if (a->isCheckable())
+            EXPECT_TRUE(a->actionGroup() && a->actionGroup()->isExclusive());
+    }
+    EXPECT_EQ(titles, (QStringList{u("Urgent"), u("Normal"), u("When there is room"), u("Clear the deadline")}));
+    EXPECT_EQ(checked, QStringList{u("Normal")});
+    priority->menu()->actions().at(0)->trigger();
+    priority->menu()->findChild<QAction*>(u("workItemCard.clearDeadline"))->trigger();
+    EXPECT_EQ(c.s.calls, (QStringList{u("priority ") + QString::number(int(WorkPriority::Urgent)), u("clear deadline")}));
+
+    // The store changes; the card redraws with the new choice and without the deadline.
+    c.item.priority = WorkPriority::Urgent;
+    c.item.dueBy.reset();
+    c.s.items[c.item.id] = c.item;
+    c.s.changed();
+    EXPECT_TRUE(card.findChild<QWidget*>(u("workItemCard.urgent")));
+    QStringList after;
+    for (QAction* a : card.priorityButton()->menu()->actions())
+        if (!a->isSeparator())
+            after << a->text() + (a->isChecked() ? u("*") : QString());
+    EXPECT_EQ(after, (QStringList{u("Urgent*"), u("Normal"), u("When there is room")}));
+
+    c.s.readOnlyFlag = true;
+    c.s.changed();
+    EXPECT_FALSE(card.priorityButton()->isEnabled());
+}
+
+TEST(WorkItemCard, AskForChangesIsAMenuOnlyForTwoDeliveredTasks)
+{
+    ItemCase one;
+    one.stream(u("Front"), TaskState::Review, u("web"));
+    one.stream(u("Back"), TaskState::Approved);
+    WorkItemCard single(one.item, one.s);
+    single.show();
+    auto* ask = single.findChild<kit::OrvaneButton*>(u("workItemCard.askForChanges"));
+    ASSERT_TRUE(ask);
+    ask->click();
+    EXPECT_EQ(one.s.calls, QStringList{u("changes")});
+    EXPECT_EQ(single.findChild<kit::OrvaneButton*>(u("workItemCard.report"))->text(), u("Open the report"));
+
+    ItemCase two;
+    const QUuid front = two.stream(u("Front"), TaskState::Review, u("web & app"));
+    two.stream(u("Back"), TaskState::Merged);
+    two.stream(u("Docs"), TaskState::Executing);
+    WorkItemCard card(two.item, two.s);
+    card.show();
+    auto* menu = card.findChild<QToolButton*>(u("workItemCard.askForChangesMenu"));
+    ASSERT_TRUE(menu && menu->menu());
+    QStringList entries;
+    for (QAction* a : menu->menu()->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{u("web && app"), u("Back")}));
+    menu->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(two.s.calls, QStringList{u("changes ") + front.toString(QUuid::WithoutBraces)});
+    EXPECT_EQ(card.findChild<kit::OrvaneButton*>(u("workItemCard.report"))->text(), u("Report on what is in (2 of 3)"));
+    EXPECT_EQ(card.findChildren<StreamRow*>().size(), 3);
+
+    two.s.readOnlyFlag = true;
+    two.s.changed();
+    EXPECT_FALSE(card.findChild<QToolButton*>(u("workItemCard.askForChangesMenu"))->isEnabled());
+    EXPECT_TRUE(card.findChild<kit::OrvaneButton*>(u("workItemCard.report"))->isEnabled());
+}
+
+TEST(WorkItemCard, ASingleStreamWithATaskIsThatTaskCardAndFollowsIt)
+{
+    ItemCase c;
+    const QUuid only = c.stream(u("Hero"), TaskState::Executing);
+    WorkItemCard card(c.item, c.s);
+    card.show();
+    ASSERT_TRUE(card.taskCard());
+    EXPECT_FALSE(card.findChild<QWidget*>(u("workItemCard.header")));
+    EXPECT_EQ(card.taskCard()->task().id, only);
+
+    // A second stream comes: the item's own card.
+    c.stream(u("Footer"), TaskState::Ready);
+    c.s.changed();
+    EXPECT_FALSE(card.taskCard());
+    EXPECT_TRUE(card.findChild<QWidget*>(u("workItemCard.header")));
+    auto* details = card.findChildren<StreamRow*>().at(0)->findChild<kit::IconButton*>(u("streamRow.details"));
+    ASSERT_TRUE(details);
+    details->click();
+    EXPECT_EQ(c.s.calls, QStringList{u("detail ") + only.toString(QUuid::WithoutBraces)});
+}
+
+TEST(CardViews, ShowTheirWordsInUkrainian)
+{
+    QTranslator views;
+    ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+    QTranslator words;
+    ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+    QCoreApplication::installTranslator(&views);
+    QCoreApplication::installTranslator(&words);
+    {
+        ItemCase c;
+        c.stream(u("Front"), TaskState::Review);
+        c.stream(u("Back"), TaskState::Failed);
+        WorkItemCard card(c.item, c.s);
+        card.show();
+        EXPECT_EQ(card.findChild<kit::StatePill*>(u("workItemCard.pill"))->text(), u("Виконано частково"));
+        EXPECT_EQ(labelText(&card, "workItemCard.done"), u("готово 1 із 2"));
+        EXPECT_EQ(card.priorityButton()->text(), u("Пріоритет"));
+    }
+    QCoreApplication::removeTranslator(&words);
+    QCoreApplication::removeTranslator(&views);
+}
+
+TEST(CardTexts, TablesAreComplete)
+{
+    struct Table {
+        const char* folder;
+        const char* table;
+    };
+    for (const Table t : {Table{"src/dispatch/views/cards", "dispatch_views"}, Table{"src/dispatch/cards", "dispatch_cards"}}) {
+        const QStringList keys = uiTextKeys(QString::fromLatin1(t.folder));
+        ASSERT_GE(keys.size(), 10) << t.folder;
+        for (const char* language : {"uk", "ru"})
+            EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/%1_%2.qm").arg(QString::fromLatin1(t.table),
+                                                                             QString::fromLatin1(language)),
+                                       keys),
+                      QStringList())
+                << t.folder << " " << language;
+    }
+}
+
+
+// Pictures of the cards, for looking at them: written only when ORVANE_CARD_PICTURES names a
+// folder. A task card in each state and a work item card with variants, in English and Ukrainian.
+TEST(CardPictures, EachStateInEnglishAndUkrainian)
+{
+    const QString folder = qEnvironmentVariable("ORVANE_CARD_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ORVANE_CARD_PICTURES is not set";
+    QDir().mkpath(folder);
+    const auto save = [&](QWidget& widget, const QString& name) {
+        widget.setFixedWidth(720);
+        widget.show();
+        widget.adjustSize();
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(0xF6, 0xF6, 0xF7));
+        widget.render(&image);
+        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + u(".png"))) << name.toStdString() << " " << widget.width() << "x" << widget.height();
+    };
+    for (const char* language : {"en", "uk"}) {
+        QTranslator views;
+        QTranslator words;
+        const bool uk = QLatin1String(language) == QLatin1String("uk");
+        if (uk) {
+            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+            QCoreApplication::installTranslator(&views);
+            QCoreApplication::installTranslator(&words);
+        }
+        const TaskState states[] = {TaskState::Ready,  TaskState::Executing, TaskState::NeedsClarification,
+                                    TaskState::Review, TaskState::Merged,    TaskState::Failed,
+                                    TaskState::Blocked};
+        for (const TaskState state : states) {
+            FakeCardServices s;
+            BacklogTask task = cardTask(u("Make the sign-in page remember the last account"), state,
+                                        state != TaskState::Ready);
+            task.planSteps = {u("Read the form"), u("Keep the account"), u("Check it by hand")};
+            if (state == TaskState::NeedsClarification)
+                s.cards.needsYou = true;
+            s.cards.add(task);
+            s.status = u("Queued behind two tasks");
+            s.actions = {action(u("ask"), u("Ask for changes"))};
+            if (state == TaskState::Review)
+                s.actions.push_back(action(u("merge"), u("Merge"), u("The checks have not passed")));
+            TaskCard card(task, s);
+            card.show();
+            if (!s.cards.manifests.empty())
+                s.cards.answerManifest(s.cards.manifests.size() - 1);
+            if (!s.cards.packages.empty())
+                s.cards.answerPackage(s.cards.packages.size() - 1,
+                                      reviewWith(u("needs-user"), {u("worker blocker finding: Which account stays signed in, the last one or the first?")}));
+            save(card, u("task-card-") + u(EnumTraits<TaskState>::table[std::size_t(state)].raw) + u("-") + u(language));
+        }
+        ItemCase c;
+        c.item.kind = WorkItem::Kind::Variants;
+        c.item.title = u("Three looks for the landing page");
+        c.item.requestedVariants = 5;
+        c.item.priority = WorkPriority::Urgent;
+        c.item.dueBy = cardNow().addSecs(3600);
+        for (const TaskState state : {TaskState::Review, TaskState::Failed, TaskState::Merged}) {
+            c.stream(u("A calm look with a large photo"), state, u("site"));
+            c.item.streams.back().variantNumber = int(c.item.streams.size());
+        }
+        c.s.items[c.item.id] = c.item;
+        WorkItemCard variants(c.item, c.s);
+        save(variants, u("work-item-variants-") + u(language));
+        ItemCase job;
+        job.item.title = u("Sign-in for the shop and the app");
+        job.stream(u("Shop sign-in"), TaskState::Executing, u("shop"));
+        job.stream(u("App sign-in"), TaskState::Review, u("app"));
+        const QUuid waits = job.item.streams.front().id;
+        job.stream(u("Docs"), TaskState::Ready, u("docs"));
+        job.s.cards.tasks[job.item.streams.back().id].dispatchedAt.reset();
+        job.item.streams.back().dependsOn = {waits};
+        job.s.items[job.item.id] = job.item;
+        WorkItemCard jobCard(job.item, job.s);
+        save(jobCard, u("work-item-job-") + u(language));
+        if (uk) {
+            QCoreApplication::removeTranslator(&words);
+            QCoreApplication::removeTranslator(&views);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane::test::cards
