@@ -28,6 +28,8 @@
 #include "model/work/Evidence.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
+#include "persistence/EventLog.h"
+#include "model/product/AppEvent.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
