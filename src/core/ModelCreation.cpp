@@ -85,7 +85,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     const QString engineStateDir = settings.stateDirURL().toLocalFile();
 
     AppModelParts parts;
-    parts.shares = std::make_unique<ShareCenter>(ShareStore::load(at("share/links.json")));
+    parts.shares = std::make_unique<ShareCenter>(at("share/links.json"));
     parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
     parts.automationDoor = std::make_unique<AutomationDoor>();
     parts.browser = std::make_unique<AccountBrowser>(at("browser"));

@@ -26,7 +26,10 @@ TEST(ServiceStoreFiles, APipeOrADeviceUnderTheNameReadsAsNothing)
         std::function<qsizetype(const QString&)> entries;
     };
     const Reader readers[] = {
-        {"shared links", R"([{"id":"a"},{"id":"b"}])", [](const QString& path) { return ShareStore::load(path).links.size(); }},
+        {"shared links",
+         R"([{"token":"a","root":"/p","entry":"a.pdf","scope":"file","title":"a","createdAt":1},)"
+         R"({"token":"b","root":"/p","entry":"b.pdf","scope":"file","title":"b","createdAt":1}])",
+         [](const QString& path) { return qsizetype(ShareStore(path).links().size()); }},
     };
     for (const Reader& r : readers) {
         SCOPED_TRACE(r.name);

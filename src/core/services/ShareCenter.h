@@ -1,34 +1,24 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
-
-#include <QJsonArray>
+#include "core/services/ShareStore.h"
 
 namespace orvane {
-
-// The links shared with the phone, as read from "share/links.json". The links are kept as
-// read: this side does not edit them yet.
-struct ShareStore {
-    QString file;
-    QJsonArray links;
-
-    // A missing or unreadable file gives no links.
-    [[nodiscard]] static ShareStore load(const QString& file);
-};
 
 // The share server over the store's links and its request folder.
 class ShareCenter final : public RequestFolderService {
     Q_OBJECT
 
 public:
-    explicit ShareCenter(ShareStore store, QObject* parent = nullptr)
+    explicit ShareCenter(const QString& linksFile, QObject* parent = nullptr)
         : RequestFolderService(QStringLiteral("share-requests"), parent)
-        , m_store(std::move(store))
+        , m_store(linksFile)
     {
     }
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     [[nodiscard]] bool enabled() const { return m_enabled; }
+    [[nodiscard]] ShareStore& store() { return m_store; }
     [[nodiscard]] const ShareStore& store() const { return m_store; }
 
 private:

@@ -135,5 +135,29 @@
         <source>Turn on</source>
         <translation>Включить</translation>
     </message>
+    <message>
+        <source>There is nothing at that path to share.</source>
+        <translation>По этому пути ничего нет.</translation>
+    </message>
+    <message>
+        <source>Only what is inside a project folder Orvane knows can be shared.</source>
+        <translation>Делиться можно только тем, что лежит в папке проекта, известного Orvane.</translation>
+    </message>
+    <message>
+        <source>Hidden files and folders are never shared.</source>
+        <translation>Скрытые файлы и папки никогда не передаются.</translation>
+    </message>
+    <message>
+        <source>A whole project folder is never shared. Put the result in a folder of its own, such as artifacts/.</source>
+        <translation>Целой папкой проекта не делятся никогда. Положите результат в отдельную папку, например artifacts/.</translation>
+    </message>
+    <message>
+        <source>That folder has no index.html to open.</source>
+        <translation>В этой папке нет index.html, который можно открыть.</translation>
+    </message>
+    <message>
+        <source>Only ordinary files can be shared.</source>
+        <translation>Делиться можно только обычными файлами.</translation>
+    </message>
 </context>
 </TS>

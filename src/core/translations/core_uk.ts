@@ -135,5 +135,29 @@
         <source>Turn on</source>
         <translation>Увімкнути</translation>
     </message>
+    <message>
+        <source>There is nothing at that path to share.</source>
+        <translation>За цим шляхом нічого немає.</translation>
+    </message>
+    <message>
+        <source>Only what is inside a project folder Orvane knows can be shared.</source>
+        <translation>Поширювати можна лише те, що лежить у теці проєкту, відомого Orvane.</translation>
+    </message>
+    <message>
+        <source>Hidden files and folders are never shared.</source>
+        <translation>Приховані файли й теки ніколи не поширюються.</translation>
+    </message>
+    <message>
+        <source>A whole project folder is never shared. Put the result in a folder of its own, such as artifacts/.</source>
+        <translation>Цілу теку проєкту ніколи не поширюють. Покладіть результат в окрему теку, наприклад artifacts/.</translation>
+    </message>
+    <message>
+        <source>That folder has no index.html to open.</source>
+        <translation>У цій теці немає index.html, який можна відкрити.</translation>
+    </message>
+    <message>
+        <source>Only ordinary files can be shared.</source>
+        <translation>Поширювати можна лише звичайні файли.</translation>
+    </message>
 </context>
 </TS>
