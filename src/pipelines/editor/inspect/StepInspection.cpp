@@ -53,7 +53,7 @@ StepInspection::StepInspection(PipelineEditorState& state, QObject* parent)
     connect(&m_state, &PipelineEditorState::changed, this, [this](PipelineEditorState::Aspect aspect) {
         using Aspect = PipelineEditorState::Aspect;
         if (aspect == Aspect::Kind || aspect == Aspect::Document || aspect == Aspect::Validation
-            || aspect == Aspect::Selection || aspect == Aspect::SelectedEdge)
+            || aspect == Aspect::Selection || aspect == Aspect::SelectedEdge || aspect == Aspect::Registry)
             emit changed();
     });
 }

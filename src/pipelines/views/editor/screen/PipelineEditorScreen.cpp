@@ -171,6 +171,8 @@ PipelineEditorScreen::PipelineEditorScreen(const QString& pipelineID, std::uniqu
         case Aspect::Arming: syncBanner(); break;
         }
     });
+    // What the menu offers follows the library and the settings while the screen shows.
+    m_neighbours->followLibrary(this, [this] { syncMenu(); });
     syncTexts();
 }
 
