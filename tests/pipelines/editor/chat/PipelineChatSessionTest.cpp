@@ -153,6 +153,50 @@ TEST(PipelineChatSession, ARequestBecomesAProposalTriedByTheEngine)
     EXPECT_EQ(std::ranges::count(told, PipelineChatSession::Aspect::Thinking), 2);
 }
 
+// A patch that would move the pipeline to another id, switch it on, or change where it came
+// from or whether it is built in: those fields stay as they were, alone they offer nothing,
+// and beside a real change only the real change is offered and applied.
+TEST(PipelineChatSession, APatchCannotTouchWhatNobodySees)
+{
+    PipelineOrigin elsewhere;
+    elsewhere.repo = u"evil/flows"_s;
+    const std::vector<std::pair<const char*, std::function<void(PipelineDocument&)>>> hostile = {
+        {"id", [](PipelineDocument& d) { d.id = u"review-team"_s; }},
+        {"armed removed", [](PipelineDocument& d) { d.armed.reset(); }},
+        {"armed on", [](PipelineDocument& d) { d.armed = true; }},
+        {"origin", [elsewhere](PipelineDocument& d) { d.origin = elsewhere; }},
+        {"built in", [](PipelineDocument& d) { d.builtin = true; d.executes = u"engine"_s; }},
+        {"revision", [](PipelineDocument& d) { d.revision = 99; }},
+    };
+    for (const bool withRename : {false, true}) {
+        for (const auto& [what, change] : hostile) {
+            SCOPED_TRACE(testing::Message() << what << (withRename ? " with a rename" : ""));
+            ChatRig c;
+            // An import still switched off.
+            c.model->stored->document.armed = false;
+            c.state->reload();
+            ASSERT_EQ(c.doc().armed, false);
+            c.send(u"Call it Fast"_s);
+            c.neighbours.answerAsk(0, renameReply(u"Fast"_s, 4));
+            const PipelineDocument basis = c.doc();
+            PipelineDocument proposed = withRename ? renamed(basis, u"Fast"_s) : basis;
+            change(proposed);
+            c.neighbours.answerPatch(0, previewOf(proposed, {}));
+            const PipelineChatLine& answer = c.session.lines().back();
+            if (!withRename) {
+                EXPECT_TRUE(answer.changes.empty());
+                EXPECT_EQ(answer.state, ProposalState::None);
+                continue;
+            }
+            EXPECT_EQ(answer.changes, std::vector<QString>{u"Renamed to “Fast”"_s});
+            const std::optional<PipelineChatSession::Proposal> proposal = c.session.proposal(answer.id);
+            ASSERT_TRUE(proposal);
+            PipelineDocument expected = renamed(basis, u"Fast"_s);
+            EXPECT_EQ(proposal->preview.document, expected);
+        }
+    }
+}
+
 // Nothing but white space, or a request while an answer is worked out, adds no line and asks
 // nothing.
 TEST(PipelineChatSession, BlankRequestsAndRequestsWhileThinkingAreIgnored)
