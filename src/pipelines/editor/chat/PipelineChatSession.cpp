@@ -222,6 +222,16 @@ void PipelineChatSession::offer(const QString& say, PipelinePatchPreview preview
     proposed.builtin = basis.builtin;
     proposed.executes = basis.executes;
     proposed.origin = basis.origin;
+    // A prompt the agent saw cut and copied back (a whole step replaced, say) would lose its
+    // tail for good: the step keeps the prompt it has.
+    const QString cut = PipelineChatPrompt::cutNote().trimmed();
+    for (PipelineNode& node : proposed.nodes) {
+        if (!node.prompt || !node.prompt->contains(cut))
+            continue;
+        const PipelineNode* before = basis.nodeWithID(node.id);
+        if (before && before->prompt)
+            node.prompt = before->prompt;
+    }
     const bool ukrainian = pipelinelayout::ukrainian();
     const QStringList changes = changelines::changeLines(basis, preview.document, &registry, ukrainian);
     PipelineChatLine line = chatLine(Role::Orvane, say);

@@ -5,6 +5,7 @@
 #include "editor/chat/FakeChatNeighbours.h"
 #include "model/common/Json.h"
 #include "pipelines/editor/PipelineEditorState.h"
+#include "pipelines/editor/chat/PipelineChatPrompt.h"
 #include "pipelines/editor/chat/PipelineChatSessions.h"
 
 #include <QJsonArray>
@@ -194,6 +195,30 @@ TEST(PipelineChatSession, APatchCannotTouchWhatNobodySees)
             PipelineDocument expected = renamed(basis, u"Fast"_s);
             EXPECT_EQ(proposal->preview.document, expected);
         }
+    }
+}
+
+// The agent is shown long prompts cut short; a step it copies back whole, cut prompt and all,
+// keeps its full prompt, while a prompt it really rewrote is taken.
+TEST(PipelineChatSession, APromptTheAgentSawCutIsNeverWrittenBackCut)
+{
+    const QString full = QString(700, u'p') + u" the tail that matters"_s;
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten);
+        ChatRig c;
+        c.model->stored->document.nodes[0].prompt = full;
+        c.state->reload();
+        c.send(u"Call it Fast"_s);
+        ASSERT_TRUE(c.neighbours.asks[0].prompt.contains(PipelineChatPrompt::cutNote()));
+        c.neighbours.answerAsk(0, renameReply(u"Fast"_s, 4));
+        const PipelineDocument basis = c.doc();
+        PipelineDocument proposed = renamed(basis, u"Fast"_s);
+        proposed.nodes[0].prompt = rewritten ? u"Short and new"_s : full.left(600) + PipelineChatPrompt::cutNote();
+        c.neighbours.answerPatch(0, previewOf(proposed, {}));
+        const std::optional<PipelineChatSession::Proposal> proposal = c.session.proposal(c.session.lines().back().id);
+        ASSERT_TRUE(proposal);
+        EXPECT_EQ(proposal->preview.document.nodes[0].prompt, rewritten ? u"Short and new"_s : full);
+        EXPECT_EQ(c.session.lines().back().changes.size(), rewritten ? 2u : 1u);
     }
 }
 
