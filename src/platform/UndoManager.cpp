@@ -1,6 +1,46 @@
 #include "platform/UndoManager.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QWidget>
+
 namespace orvane {
+
+namespace {
+
+// The window's command for one side of the history. A window shortcut: a text field that
+// has the focus claims the same keys first (shortcut override), so its own undo wins.
+QAction* windowCommand(QWidget* window, const QList<QKeySequence>& keys, UndoManager& manager, void (UndoManager::*run)(),
+                       bool (UndoManager::*can)() const)
+{
+    auto* action = new QAction(&manager);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled((manager.*can)());
+    QObject::connect(action, &QAction::triggered, &manager, run);
+    QObject::connect(&manager, &UndoManager::changed, action, [action, &manager, can] { action->setEnabled((manager.*can)()); });
+    window->addAction(action);
+    return action;
+}
+
+} // namespace
+
+UndoManager& UndoManager::ofWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (auto* made = window->findChild<UndoManager*>(QStringLiteral("windowUndo"), Qt::FindDirectChildrenOnly))
+        return *made;
+    auto* manager = new UndoManager(window);
+    manager->setObjectName(QStringLiteral("windowUndo"));
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!redo.contains(key))
+            redo.append(key);
+    }
+    windowCommand(window, {QKeySequence(QKeySequence::Undo)}, *manager, &UndoManager::undo, &UndoManager::canUndo);
+    windowCommand(window, redo, *manager, &UndoManager::redo, &UndoManager::canRedo);
+    return *manager;
+}
 
 UndoManager::UndoManager(QObject* parent)
     : QObject(parent)

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace orvane {
 
 // A window's undo history of actions registered by the objects that edit in it. An action
@@ -22,6 +24,11 @@ public:
     using Action = std::function<void()>;
 
     explicit UndoManager(QObject* parent = nullptr);
+
+    // The history of the window `widget` is in, made on first use and kept with the window.
+    // The window's Undo (Ctrl+Z) and Redo (Ctrl+Shift+Z, Ctrl+Y) run its steps anywhere in
+    // it; a focused text field keeps these keys for its own typing.
+    [[nodiscard]] static UndoManager& ofWindow(QWidget* widget);
 
     void registerUndo(QObject* target, Action action);
     // Names the step registered last (on the side it went to).

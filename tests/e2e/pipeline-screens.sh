@@ -8,8 +8,10 @@
 # picker open on those rows with their reasons, the skills screen of a product whose
 # repository holds a web interface and prose, with its suggestions, then the import sheet's
 # form, its download under way, a preview the audit passed, a preview it rejected and a
-# download that found nothing, and the export sheet before and after publishing. The texts
-# each picture must show are checked in the language shown.
+# download that found nothing, the export sheet before and after publishing, and the
+# pipeline editor: a pipeline without steps, a pipeline of twelve steps with review loops and a
+# connection to a step that is gone, its checks, the conflict with a change saved behind its
+# back, and its chat. The texts each picture must show are checked in the language shown.
 # Downloads come from bare repositories of the run's own: a git in front of the real one, put
 # first on the login shell's PATH, reads "https://github.com/test/NAME" as the local
 # repository NAME.git; publishing goes to the fake GitHub command line, first there as well.
@@ -181,6 +183,50 @@ JSON
   touch -d '1 day ago' "$folder/release-notes.json"; touch "$folder/daily-check.json"
 }
 
+# ---- the editor's pipelines ----
+editor_pipelines() {
+  cat > "$tmp/blank.json" <<'JSON'
+{"schema":"orvane.pipeline/1","id":"blank","name":"Blank","description":"Nothing in it yet.","nodes":[],"edges":[]}
+JSON
+  cat > "$tmp/twelve-steps.json" <<'JSON'
+{"schema":"orvane.pipeline/1","id":"twelve-steps","name":"Twelve steps","description":"Drafts, tests and reviews twice, then reports.",
+ "nodes":[{"id":"chat","module":"orvane/trigger.chat@1","title":"Message"},{"id":"plan","module":"orvane/prep.compose@1","title":"Plan"},
+          {"id":"tone","module":"orvane/skill.use@1","title":"Plain words","params":{"name":"humanizer"}},
+          {"id":"work","module":"orvane/agent.claude@1","title":"Draft"},{"id":"tests","module":"orvane/gate.tests@1","title":"Tests"},
+          {"id":"review","module":"orvane/gate.review@1","title":"Review"},{"id":"second","module":"orvane/agent.codex@1","title":"Second look"},
+          {"id":"check","module":"orvane/gate.review@1","title":"Check"},{"id":"join","module":"orvane/flow.join@1","title":"Join"},
+          {"id":"notes","module":"orvane/agent.claude@1","title":"Notes"},{"id":"final","module":"orvane/gate.review@1","title":"Final review"},
+          {"id":"report","module":"orvane/out.report@1","title":"Report"}],
+ "edges":[{"from":"chat.task","to":"plan.task"},{"from":"plan.task","to":"tone.task"},{"from":"tone.task","to":"work.task"},
+          {"from":"work.result","to":"tests.result"},{"from":"tests.fail","loop":{"max":3},"to":"work.feedback"},
+          {"from":"tests.pass","to":"review.result"},{"from":"review.fail","loop":{"max":2},"to":"work.feedback"},
+          {"from":"review.pass","to":"second.task"},{"from":"second.result","to":"check.result"},{"from":"check.pass","to":"join.in"},
+          {"from":"join.out","to":"notes.task"},{"from":"notes.result","to":"final.result"},{"from":"final.pass","to":"report.result"},
+          {"from":"final.fail","to":"gone.feedback"}]}
+JSON
+  for id in blank twelve-steps; do
+    python3 "$ORVANE_ENGINE/bin/pipeline-tool.py" save "$id" --in "$tmp/$id.json" > "$tmp/save-$id.log" 2>&1 \
+      || fail "the pipeline tool did not save $id: $(cat "$tmp/save-$id.log")"
+  done
+}
+open_pipeline() { # ID
+  local at; at="$(replies)"; send "{\"do\":\"route\",\"to\":\"pipeline\",\"name\":\"$1\"}"; wait_reply "$at" "route: pipeline" >/dev/null
+}
+# Presses the checks tab, whose label counts the errors; a label with a number is looked up
+# whole, so it has no translation of its own and reads as composed.
+press_checks() {
+  local label n at
+  for label in "$checks" "$checks · " "Checks · "; do
+    for n in "" 1 2 3 4 5; do
+      [ "$label" = "$checks" ] && [ -n "$n" ] && continue
+      at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"pipelineEditor.tab\",\"label\":\"$label$n\"}"
+      wait_reply "$at" "press: " >/dev/null
+      tail -n +"$((at + 1))" "$reply" | grep -qF -- "press: pipelineEditor.tab" && return 0
+    done
+  done
+  return 1
+}
+
 # The texts each language shows, as its tables have them.
 texts() { # LANGUAGE
   case "$1" in
@@ -190,14 +236,20 @@ texts() { # LANGUAGE
         downloading="Downloading and reading every prompt" passed="The audit found nothing wrong"
         rejected="Rejected by the audit" not_found="There is no pipeline.json there." cancel="Cancel"
         share="Share…" sharing="Share “Daily check”" publish="Publish as a public repository"
-        published="Published. Anyone with the link" done="Done" ;;
+        published="Published. Anyone with the link" done="Done"
+        step_tab="Step" checks="Checks" chat_tab="Chat" add_step="Add step" twelve="Twelve steps"
+        conflict="Somebody else changed this pipeline while it was open" keep_mine="Keep mine"
+        chat_empty="Make Codex review the research report, two rounds at most" ;;
     uk) review_team="Команда з рецензією" nothing="Власних поки немає." unreadable="Не вдається прочитати: " daily="Daily check" pipeline="Конвеєр"
         needs_fixing="треба виправити" switched_off="вимкнено" all="Усі конвеєри" applies="Підходить цьому продукту"
         used_here="Використовує цей продукт" import="Імпортувати" importing="Імпорт конвеєра" fetch="Завантажити й перевірити"
         downloading="Завантажуємо й читаємо кожен промпт" passed="Аудит не знайшов нічого поганого"
         rejected="Відхилено аудитом" not_found="Там немає pipeline.json." cancel="Скасувати"
         share="$(uk_text 'Share…')" sharing="Поділитися «Daily check»" publish="$(uk_text 'Publish as a public repository')"
-        published="Опубліковано. Будь-хто з посиланням" done="$(uk_text 'Done')" ;;
+        published="Опубліковано. Будь-хто з посиланням" done="$(uk_text 'Done')"
+        step_tab="$(uk_text 'Step')" checks="$(uk_text 'Checks')" chat_tab="$(uk_text 'Chat')" add_step="$(uk_text 'Add step')"
+        twelve="Twelve steps" conflict="$(uk_text 'Somebody else changed this pipeline while it was open: the chat or another window. Your last change is not saved.')"
+        keep_mine="$(uk_text 'Keep mine')" chat_empty="$(uk_text 'Make Codex review the research report, two rounds at most')" ;;
   esac
 }
 # The Ukrainian of an English text, from the tables of the sources.
@@ -302,6 +354,27 @@ for language in en uk; do
   picture "$language-11-export-published"
   press pipelines.export.done "$done"
   gone "$sharing" 30 || fail "the export sheet stays after Done"
+  step "$language: the pipeline editor, empty, twelve steps with loops, its checks, a conflict and its chat"
+  editor_pipelines
+  open_pipeline blank
+  shows "$add_step" 60 || { picture "$language-editor-empty-failed"; fail "the editor of an empty pipeline does not show"; }
+  picture "$language-12-editor-empty"
+  open_pipeline twelve-steps
+  shows "Final review" 60 || { picture "$language-editor-twelve-failed"; fail "the twelve steps are not drawn"; }
+  picture "$language-13-editor-twelve-steps"
+  press_checks || { picture "$language-editor-checks-failed"; fail "the checks tab cannot be pressed"; }
+  picture "$language-14-editor-issues"
+  press pipelineEditor.tab "$step_tab"
+  # Saved behind the editor's back, then changed in it: its save meets the other change.
+  python3 "$ORVANE_ENGINE/bin/pipeline-tool.py" save twelve-steps --in "$tmp/twelve-steps.json" > "$tmp/resave.log" 2>&1 \
+    || fail "the pipeline tool did not save again: $(cat "$tmp/resave.log")"
+  type_in pipelineEditor.name " again"
+  shows "${conflict%%:*}" 30 || { picture "$language-editor-conflict-failed"; fail "the conflict banner does not show"; }
+  shows "$keep_mine" 5 || fail "the conflict offers no Keep mine"
+  picture "$language-15-editor-conflict"
+  press pipelineEditor.tab "$chat_tab"
+  shows "$chat_empty" 30 || { picture "$language-editor-chat-failed"; fail "the chat tab does not show"; }
+  picture "$language-16-editor-chat"
   quit_by_menu
 done
 step "done: pictures in $out"

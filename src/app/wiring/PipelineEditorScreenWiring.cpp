@@ -13,6 +13,7 @@
 #include "pipelines/views/editor/screen/PipelineEditorScreenServices.h"
 #include "pipelines/views/sharing/PipelineExportSheet.h"
 #include "pipelines/views/sharing/PipelineSharingSheets.h"
+#include "platform/UndoManager.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -34,8 +35,15 @@ public:
     }
 
     [[nodiscard]] PipelineEditorBackend& editorBackend() override { return *m_backend; }
-    // The window keeps no undo history yet: the editing state keeps its own.
-    [[nodiscard]] UndoManager* undoManager() const override { return nullptr; }
+    // The history of the window the screen is shown in: the window's Undo and Redo reach
+    // the editor through it. Asked for once the screen is shown.
+    [[nodiscard]] UndoManager* undoManager() const override
+    {
+        if (!m_undo && m_screen)
+            m_undo = &UndoManager::ofWindow(m_screen);
+        return m_undo;
+    }
+    void setScreen(QWidget* screen) { m_screen = screen; }
     [[nodiscard]] bool hasPendingRequest(const QString& pipelineID) const override
     {
         return m_model && m_model->pendingPipelineRequests().contains(pipelineID);
@@ -45,6 +53,13 @@ public:
         return m_model ? m_model->pipelineSummary(pipelineID) : std::nullopt;
     }
     [[nodiscard]] QString pipelineForNewChats() const override { return m_model ? m_model->pipelineIDForChat() : QString(); }
+    void followLibrary(QObject* context, std::function<void()> changed) override
+    {
+        if (!m_model)
+            return;
+        QObject::connect(m_model, &AppModel::pipelineLibraryChanged, context, changed);
+        QObject::connect(m_model, &AppModel::settingsChanged, context, changed);
+    }
     void useForNewChats(const QString& pipelineID) override
     {
         if (m_model)
@@ -93,6 +108,8 @@ public:
 private:
     QPointer<AppModel> m_model;
     QPointer<PipelineEditorWiring> m_backend;
+    QPointer<QWidget> m_screen;
+    mutable QPointer<UndoManager> m_undo;
 };
 
 // The chat tab over the model's editing chats and the export sheet over its sharing
@@ -130,8 +147,12 @@ private:
 void registerPipelineEditorScreen(SurfaceFactory& factory)
 {
     factory.setScreen(DetailScreen::PipelineEditor, [](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
-        return new PipelineEditorScreen(choice.identity, std::make_unique<ModelEditorScreenNeighbours>(model),
-                                        std::make_unique<ModelEditorScreenServices>(model), parent);
+        auto neighbours = std::make_unique<ModelEditorScreenNeighbours>(model);
+        ModelEditorScreenNeighbours* host = neighbours.get();
+        auto* screen = new PipelineEditorScreen(choice.identity, std::move(neighbours),
+                                                std::make_unique<ModelEditorScreenServices>(model), parent);
+        host->setScreen(screen);
+        return screen;
     });
 }
 

@@ -25,6 +25,11 @@ const PipelineRegistry* PipelineEditorWiring::pipelineRegistry() const
     return registry ? &*registry : nullptr;
 }
 
+void PipelineEditorWiring::followRegistry(QObject* context, std::function<void()> changed)
+{
+    connect(&m_model, &AppModel::pipelineRegistryChanged, context, [changed = std::move(changed)] { changed(); });
+}
+
 void PipelineEditorWiring::loadPipelineRegistryIfNeeded(const QString& pipelineID, QObject* context,
                                                         std::function<void(const std::optional<PipelineDetail>&)> done)
 {

@@ -21,6 +21,7 @@ public:
 
     QObject& lifetime() override { return *this; }
     [[nodiscard]] const PipelineRegistry* pipelineRegistry() const override;
+    void followRegistry(QObject* context, std::function<void()> changed) override;
     void loadPipelineRegistryIfNeeded(const QString& pipelineID, QObject* context,
                                       std::function<void(const std::optional<PipelineDetail>&)> done) override;
     void savePipeline(const PipelineDocument& document, qint64 expectedRevision, QObject* context,

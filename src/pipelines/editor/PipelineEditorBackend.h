@@ -26,6 +26,9 @@ public:
     [[nodiscard]] virtual QObject& lifetime() = 0;
     // The module registry as last loaded; none before that.
     [[nodiscard]] virtual const PipelineRegistry* pipelineRegistry() const = 0;
+    // Runs `changed` each time the model comes to hold another registry (the first read
+    // included), until `context` is gone.
+    virtual void followRegistry(QObject* context, std::function<void()> changed) = 0;
 
     // Loads the registry and library first when they are not held, then the pipeline; none
     // when the tool failed or has no such pipeline.

@@ -31,6 +31,31 @@ void finished(const std::function<void()>& done)
 
 void PipelineEditorState::load(PipelineEditorBackend& backend, std::function<void()> done)
 {
+    // An editor of this pipeline closed a moment ago may still be writing its last edits
+    // (it waits on the backend until then): read the pipeline once it has, or this copy would
+    // miss them and its first save would meet them as a change made elsewhere.
+    const auto leaving = backend.lifetime().findChildren<PipelineEditorState*>(QString(), Qt::FindDirectChildrenOnly);
+    for (PipelineEditorState* other : leaving) {
+        if (other == this || other->id() != m_id || !other->m_writing)
+            continue;
+        QPointer<PipelineEditorState> self(this);
+        QPointer<QObject> life(&backend.lifetime());
+        PipelineEditorBackend* model = &backend;
+        other->afterWrites([self, life, model, done = std::move(done)]() mutable {
+            if (self && life)
+                self->load(*model, std::move(done));
+        });
+        return;
+    }
+    if (m_backend != &backend || !m_registryFollow) {
+        // The registry may arrive with this load or any later reload: the views redraw then.
+        m_registryFollow = std::make_unique<QObject>();
+        QPointer<PipelineEditorState> follower(this);
+        backend.followRegistry(m_registryFollow.get(), [follower] {
+            if (follower)
+                emit follower->changed(Aspect::Registry);
+        });
+    }
     m_backend = &backend;
     m_backendLife = &backend.lifetime();
     QPointer<PipelineEditorState> self(this);
@@ -42,6 +67,9 @@ void PipelineEditorState::load(PipelineEditorBackend& backend, std::function<voi
             finished(done);
             return;
         }
+        self->setLoadFailed(false);
+        // A validation asked for the copy being replaced must not land on the stored one.
+        self->m_validateTask.reset();
         self->setKind(detail->kind);
         if (self->m_undoManager)
             self->m_undoManager->removeAllActions(self);
@@ -86,9 +114,29 @@ void PipelineEditorState::cancelWaitingSave()
     m_saveTask.reset();
 }
 
+bool PipelineEditorState::isStored() const
+{
+    return !hasUnsavedChanges() && (m_saveState.is<SaveState::Saved>() || m_saveState.is<SaveState::Clean>());
+}
+
+void PipelineEditorState::stopSaving(std::function<void()> then)
+{
+    m_savesStopped = true;
+    cancelWaitingSave();
+    afterWrites(std::move(then));
+}
+
+void PipelineEditorState::resumeSaving()
+{
+    if (!std::exchange(m_savesStopped, false))
+        return;
+    if (hasUnsavedChanges())
+        scheduleSave();
+}
+
 void PipelineEditorState::scheduleSave()
 {
-    if (isReadOnly() || m_saveState.is<SaveState::Stale>())
+    if (isReadOnly() || m_savesStopped || m_saveState.is<SaveState::Stale>())
         return;
     if (!m_saveState.is<SaveState::Saving>())
         setSaveState({SaveState::Pending{}});
@@ -155,7 +203,7 @@ void PipelineEditorState::save(std::function<void()> done)
 void PipelineEditorState::startWrite(std::function<void()> done)
 {
     PipelineEditorBackend* model = backend();
-    if (m_editGeneration == m_savedGeneration || !m_doc || !model || m_saveState.is<SaveState::Stale>()) {
+    if (m_editGeneration == m_savedGeneration || !m_doc || !model || m_savesStopped || m_saveState.is<SaveState::Stale>()) {
         finished(done);
         return;
     }
@@ -236,7 +284,31 @@ void PipelineEditorState::keepMine(std::function<void()> done)
         finished(done);
         return;
     }
-    setBaseRevision(stale->revision);
+    if (stale->revision > 0) {
+        writeOver(stale->revision, std::move(done));
+        return;
+    }
+    // Expecting revision 0 would be refused for ever: ask the engine which one it holds.
+    PipelineEditorBackend* model = backend();
+    if (!model) {
+        finished(done);
+        return;
+    }
+    QPointer<PipelineEditorState> self(this);
+    model->loadPipelineRegistryIfNeeded(m_id, this, [self, done = std::move(done)](const std::optional<PipelineDetail>& detail) mutable {
+        if (!self)
+            return;
+        if (!detail || detail->document.revision <= 0 || !self->m_saveState.is<SaveState::Stale>()) {
+            finished(done);
+            return;
+        }
+        self->writeOver(detail->document.revision, std::move(done));
+    });
+}
+
+void PipelineEditorState::writeOver(qint64 revision, std::function<void()> done)
+{
+    setBaseRevision(revision);
     setSaveState({SaveState::Pending{}});
     save(std::move(done));
 }

@@ -122,6 +122,11 @@ void PipelineEditorState::setUndoManager(UndoManager* manager)
     m_undoManager = manager;
 }
 
+UndoManager* PipelineEditorState::undoManager() const
+{
+    return m_undoManager;
+}
+
 void PipelineEditorState::edit(const std::optional<QString>& key, const Change& change)
 {
     if (isReadOnly() || !m_doc)

@@ -69,7 +69,8 @@ public:
     };
 
     // What a `changed` signal is about.
-    enum class Aspect { Kind, Document, Validation, Selection, SelectedEdge, SaveState, LoadFailed, BaseRevision, History };
+    // `Registry`: the model came to hold another module registry (the backend's).
+    enum class Aspect { Kind, Document, Validation, Selection, SelectedEdge, SaveState, LoadFailed, BaseRevision, History, Registry };
     Q_ENUM(Aspect)
 
     // A change of the document, made on a copy.
@@ -106,6 +107,9 @@ public:
     [[nodiscard]] qint64 editGeneration() const { return m_editGeneration; }
     [[nodiscard]] qint64 savedGeneration() const { return m_savedGeneration; }
     [[nodiscard]] bool hasUnsavedChanges() const { return m_editGeneration != m_savedGeneration; }
+    // The engine holds every change: none waits, none was refused or met another change.
+    [[nodiscard]] bool isStored() const;
+    [[nodiscard]] bool savesStopped() const { return m_savesStopped; }
     // The model the last load was given, while it lives.
     [[nodiscard]] PipelineEditorBackend* backend() const;
     // The validator's findings on that step, in order.
@@ -116,6 +120,7 @@ public:
     void setSelectedEdge(std::optional<QString> edgeKey);
     // The window's undo manager, fed with one action per recorded change.
     void setUndoManager(UndoManager* manager);
+    [[nodiscard]] UndoManager* undoManager() const;
 
     // The one way views change the document. Changes with the same key (a text field's)
     // closer together than `kBurstGap` are one undo step.
@@ -151,8 +156,14 @@ public:
     void save(std::function<void()> done = {});
     // Saves without waiting for the pause, and tries a refused save again.
     void saveNow(std::function<void()> done = {});
-    // "Keep mine": writes the copy over the change made elsewhere.
+    // "Keep mine": writes the copy over the change made elsewhere; when the engine did not
+    // say which revision it holds, it is read first.
     void keepMine(std::function<void()> done = {});
+    // The pipeline is about to be deleted: no write starts from now on, the waiting one and
+    // the one on leaving included; `then` runs once no write is in flight.
+    void stopSaving(std::function<void()> then);
+    // The deletion was refused: changes are written again.
+    void resumeSaving();
 
 signals:
     void changed(orvane::PipelineEditorState::Aspect aspect);
@@ -178,6 +189,7 @@ private:
     void afterWrites(std::function<void()> then);
     void startWrite(std::function<void()> done);
     void finishSave(const PipelineWriteResult& result, qint64 generation);
+    void writeOver(qint64 revision, std::function<void()> done);
 
     const QString m_id;
     PipelineEditorClock& m_clock;
@@ -188,6 +200,7 @@ private:
     std::optional<QString> m_selectedEdge;
     SaveState m_saveState;
     bool m_loadFailed = false;
+    bool m_savesStopped = false;
     qint64 m_baseRevision = 0;
     std::vector<PipelineDocument> m_undoStack;
     std::vector<PipelineDocument> m_redoStack;
@@ -200,6 +213,8 @@ private:
     std::unique_ptr<QObject> m_validateTask;
     std::optional<PipelineDocument> m_gestureStart;
     PipelineEditorBackend* m_backend = nullptr;
+    // Lives while the backend's registry is followed; a load with another backend replaces it.
+    std::unique_ptr<QObject> m_registryFollow;
     QPointer<QObject> m_backendLife;
     QPointer<UndoManager> m_undoManager;
     std::optional<std::pair<QString, std::chrono::nanoseconds>> m_lastBurst;

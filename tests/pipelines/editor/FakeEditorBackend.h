@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane::test {
@@ -80,6 +81,11 @@ public:
     };
 
     QObject life;
+    struct Follower {
+        QPointer<QObject> context;
+        std::function<void()> changed;
+    };
+    std::vector<Follower> followers;
     std::optional<PipelineRegistry> registry;
     // What the engine holds: a load answers it.
     std::optional<PipelineDetail> stored;
@@ -98,10 +104,27 @@ public:
 
     QObject& lifetime() override { return life; }
     [[nodiscard]] const PipelineRegistry* pipelineRegistry() const override { return registry ? &*registry : nullptr; }
+    void followRegistry(QObject* context, std::function<void()> changed) override
+    {
+        followers.push_back({context, std::move(changed)});
+    }
+    // The model comes to hold another registry and tells whoever follows it.
+    void setRegistry(std::optional<PipelineRegistry> next)
+    {
+        registry = std::move(next);
+        for (const Follower& follower : std::vector<Follower>(followers)) {
+            if (follower.context)
+                follower.changed();
+        }
+    }
+    // Held before the pipeline is answered, as the model's first reload does.
+    std::optional<PipelineRegistry> registryOnLoad;
     void loadPipelineRegistryIfNeeded(const QString&, QObject* context,
                                       std::function<void(const std::optional<PipelineDetail>&)> done) override
     {
         ++loads;
+        if (registryOnLoad)
+            setRegistry(std::exchange(registryOnLoad, std::nullopt));
         if (context)
             done(stored);
     }

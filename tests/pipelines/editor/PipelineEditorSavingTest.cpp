@@ -245,6 +245,94 @@ TEST(PipelineEditorSaving, TakeTheirsLoadsTheStoredPipeline)
     EXPECT_EQ(s.model.saves.size(), 1u);
 }
 
+// A validation asked for before a reload ("Take theirs", switching on) answers for the copy
+// that is gone: the stored pipeline keeps the findings its load brought.
+TEST(PipelineEditorSaving, AValidationOfTheReplacedCopyDoesNotLandAfterAReload)
+{
+    Saving s;
+    s.rename(u"one"_s);
+    s.clock.advance(350ms);
+    ASSERT_EQ(s.model.validations.size(), 1u);
+    s.clock.advance(350ms);
+    ASSERT_EQ(s.model.saves.size(), 1u);
+    s.model.answerSave(0, {PipelineWriteResult::Stale{9}});
+    s.model.stored->document.revision = 9;
+    s.model.stored->validation = validationSaying(u"stored"_s);
+    s.state->reload();
+    ASSERT_EQ(s.state->validation(), validationSaying(u"stored"_s));
+    s.model.answerValidation(0, validationSaying(u"old-copy"_s));
+    EXPECT_EQ(s.state->validation(), validationSaying(u"stored"_s));
+}
+
+// A load that finds the pipeline after one that did not clears the failure.
+TEST(PipelineEditorSaving, ALoadThatSucceedsClearsAnEarlierFailure)
+{
+    Saving s;
+    const std::optional<PipelineDetail> stored = s.model.stored;
+    s.model.stored.reset();
+    s.state->reload();
+    ASSERT_TRUE(s.state->loadFailed());
+    s.model.stored = stored;
+    s.state->reload();
+    EXPECT_FALSE(s.state->loadFailed());
+    EXPECT_TRUE(s.state->doc());
+}
+
+// A conflict whose answer named no revision: "Keep mine" asks the engine which one it holds
+// and writes over that one, never expecting revision 0; when the engine cannot say, nothing
+// is written and the conflict stays.
+TEST(PipelineEditorSaving, KeepMineAfterAConflictWithoutARevisionReadsTheStoredOne)
+{
+    for (const bool engineAnswers : {true, false}) {
+        SCOPED_TRACE(engineAnswers);
+        Saving s;
+        s.rename(u"mine"_s);
+        s.clock.advance(700ms);
+        s.model.answerSave(0, {PipelineWriteResult::Stale{0}});
+        s.model.stored->document.revision = 12;
+        if (!engineAnswers)
+            s.model.stored.reset();
+        const int loads = s.model.loads;
+        s.state->keepMine();
+        EXPECT_EQ(s.model.loads, loads + 1);
+        if (!engineAnswers) {
+            EXPECT_EQ(s.model.saves.size(), 1u);
+            EXPECT_TRUE(s.state->saveState().is<SaveState::Stale>());
+            continue;
+        }
+        ASSERT_EQ(s.model.saves.size(), 2u);
+        EXPECT_EQ(s.model.saves[1].expected, 12);
+        EXPECT_EQ(s.model.saves[1].document.name, u"mine"_s);
+        // The working copy is what is written, not the stored one that was read.
+        EXPECT_EQ(s.state->doc()->name, u"mine"_s);
+    }
+}
+
+// Before a deletion: the waiting save is dropped, the one in flight is waited for, and no
+// save starts until the deletion is refused, after which the edits are written.
+TEST(PipelineEditorSaving, StoppedSavingWritesNothingUntilResumed)
+{
+    Saving s;
+    s.rename(u"one"_s);
+    s.clock.advance(700ms);
+    ASSERT_EQ(s.model.writesInFlight(), 1u);
+    s.rename(u"two"_s);
+    bool stopped = false;
+    s.state->stopSaving([&] { stopped = true; });
+    EXPECT_FALSE(stopped);
+    s.model.answerSave(0, savedAs(5));
+    EXPECT_TRUE(stopped);
+    s.state->saveNow();
+    s.clock.advance(5s);
+    EXPECT_EQ(s.model.saves.size(), 1u);
+
+    s.state->resumeSaving();
+    s.clock.advance(700ms);
+    ASSERT_EQ(s.model.saves.size(), 2u);
+    EXPECT_EQ(s.model.saves[1].document.name, u"two"_s);
+    EXPECT_EQ(s.model.saves[1].expected, 5);
+}
+
 // A refused write says why and keeps the changes; the next change or saving at once tries again.
 TEST(PipelineEditorSaving, ARefusedSaveIsTriedAgain)
 {

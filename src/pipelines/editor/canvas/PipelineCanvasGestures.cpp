@@ -88,6 +88,14 @@ void PipelineCanvasGestures::cardDragEnded(const QString& nodeID, QPointF end)
     setPending(std::nullopt);
 }
 
+void PipelineCanvasGestures::cardDragCancelled()
+{
+    const std::optional<Press> press = std::exchange(m_press, std::nullopt);
+    if (press && press->kind == Press::Kind::Move)
+        m_state.endGesture();
+    setPending(std::nullopt);
+}
+
 void PipelineCanvasGestures::selectNode(const QString& nodeID)
 {
     m_state.setSelection(nodeID);

@@ -59,6 +59,9 @@ public:
     // A drag on a step's card (a click is one of length 0), from `start` to `current`.
     void cardDragChanged(const QString& nodeID, QPointF start, QPointF current);
     void cardDragEnded(const QString& nodeID, QPointF end);
+    // A drag that ends without a release (Escape, the window losing the pointer): a move
+    // keeps where the step got to as one change, a wire is dropped unconnected.
+    void cardDragCancelled();
 
     void selectNode(const QString& nodeID);
     void selectEdge(const QString& edgeKey);

@@ -124,6 +124,11 @@ bool chatPromptIsTestOf(const QJsonValue& operation, const QString* path)
 
 } // namespace
 
+const QString& PipelineChatPrompt::cutNote()
+{
+    return kChatPromptCutNote;
+}
+
 QJsonObject PipelineChatPrompt::paletteEntry(const QString& key, const PipelineModuleSpec& module)
 {
     QJsonArray in;

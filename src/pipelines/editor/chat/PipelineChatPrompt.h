@@ -59,6 +59,8 @@ public:
 
     // A step prompt longer than this many characters reaches the agent cut, with a note.
     static constexpr qsizetype kPromptCharacters = 600;
+    // What ends a step's prompt the agent was shown cut to `kPromptCharacters`.
+    [[nodiscard]] static const QString& cutNote();
     // How many of the latest chat lines are looked at for the conversation.
     static constexpr qsizetype kConversationLines = 8;
 };

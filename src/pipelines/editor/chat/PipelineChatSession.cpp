@@ -212,6 +212,26 @@ void PipelineChatSession::offer(const QString& say, PipelinePatchPreview preview
                                 const PipelineDocument& basis, const QString& request, const PipelineRegistry& registry)
 {
     pipelineedits::dropStaleTranslations(preview.document, basis);
+    // The agent reads prompts an imported pipeline brought along: whatever it was talked into,
+    // a proposal never moves the pipeline to another id, switches it on, or changes where it
+    // came from or whether it is built in. None of these shows as a change line either.
+    PipelineDocument& proposed = preview.document;
+    proposed.id = basis.id;
+    proposed.revision = basis.revision;
+    proposed.armed = basis.armed;
+    proposed.builtin = basis.builtin;
+    proposed.executes = basis.executes;
+    proposed.origin = basis.origin;
+    // A prompt the agent saw cut and copied back (a whole step replaced, say) would lose its
+    // tail for good: the step keeps the prompt it has.
+    const QString cut = PipelineChatPrompt::cutNote().trimmed();
+    for (PipelineNode& node : proposed.nodes) {
+        if (!node.prompt || !node.prompt->contains(cut))
+            continue;
+        const PipelineNode* before = basis.nodeWithID(node.id);
+        if (before && before->prompt)
+            node.prompt = before->prompt;
+    }
     const bool ukrainian = pipelinelayout::ukrainian();
     const QStringList changes = changelines::changeLines(basis, preview.document, &registry, ukrainian);
     PipelineChatLine line = chatLine(Role::Orvane, say);

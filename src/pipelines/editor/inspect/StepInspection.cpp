@@ -53,7 +53,7 @@ StepInspection::StepInspection(PipelineEditorState& state, QObject* parent)
     connect(&m_state, &PipelineEditorState::changed, this, [this](PipelineEditorState::Aspect aspect) {
         using Aspect = PipelineEditorState::Aspect;
         if (aspect == Aspect::Kind || aspect == Aspect::Document || aspect == Aspect::Validation
-            || aspect == Aspect::Selection || aspect == Aspect::SelectedEdge)
+            || aspect == Aspect::Selection || aspect == Aspect::SelectedEdge || aspect == Aspect::Registry)
             emit changed();
     });
 }
@@ -291,10 +291,10 @@ ParamRowContent paramRow(const PipelineParamSpec& setting, const PipelineNode& n
             row.options.push_back({option, shown});
         }
         const std::optional<QString> text = current ? jsonvalue::text(*current) : std::nullopt;
+        // Neither set nor defaulted: nothing shows as chosen, so that picking the first option
+        // stores it instead of seeming to change nothing.
         if (text)
             row.chosen = *text;
-        else if (!row.options.empty())
-            row.chosen = row.options.front().value;
         return row;
     }
     row.kind = ParamRowContent::Kind::Text;

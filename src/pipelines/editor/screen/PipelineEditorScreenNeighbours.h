@@ -35,6 +35,9 @@ public:
     [[nodiscard]] virtual std::optional<PipelineSummary> pipelineSummary(const QString& pipelineID) const = 0;
     // The pipeline a new chat would get.
     [[nodiscard]] virtual QString pipelineForNewChats() const = 0;
+    // Runs `changed` each time the library's rows or the settings change (another window, the
+    // library, a chat), until `context` is gone.
+    virtual void followLibrary(QObject* context, std::function<void()> changed) = 0;
     virtual void useForNewChats(const QString& pipelineID) = 0;
     [[nodiscard]] virtual QString uniquePipelineID(const QString& name) const = 0;
     // The engine's copy of `sourceID` under `newID`; the library is not reloaded.

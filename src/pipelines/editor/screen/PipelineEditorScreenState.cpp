@@ -44,7 +44,8 @@ PipelineEditorScreenState::PipelineEditorScreenState(QString pipelineID, Pipelin
 
 PipelineEditorScreenState::~PipelineEditorScreenState()
 {
-    if (UndoManager* undo = m_neighbours.undoManager())
+    // The history the state was handed: asking the neighbours could make one as the window goes.
+    if (UndoManager* undo = m_state->undoManager())
         undo->removeAllActions(m_state.get());
     m_state->setUndoManager(nullptr);
     // The write goes on after the screen: the model keeps the state until it has ended.
@@ -166,8 +167,13 @@ std::vector<PipelineEditorScreenState::MenuItem> PipelineEditorScreenState::menu
     std::vector<MenuItem> items;
     if (m_neighbours.pipelineForNewChats() != m_id)
         items.push_back(MenuItem::UseForNewChats);
-    if (!isReadOnly())
-        items.insert(items.end(), {MenuItem::MakeCopy, MenuItem::Share, MenuItem::Delete});
+    if (!isReadOnly()) {
+        items.push_back(MenuItem::MakeCopy);
+        // The export sheet works on the library's row: without one there is nothing to share.
+        if (m_neighbours.pipelineSummary(m_id))
+            items.push_back(MenuItem::Share);
+        items.push_back(MenuItem::Delete);
+    }
     return items;
 }
 
@@ -180,7 +186,7 @@ void PipelineEditorScreenState::rename(const QString& name)
 
 void PipelineEditorScreenState::undo()
 {
-    if (UndoManager* manager = m_neighbours.undoManager())
+    if (UndoManager* manager = m_state->undoManager())
         manager->undo();
     else
         m_state->undo();
@@ -188,7 +194,7 @@ void PipelineEditorScreenState::undo()
 
 void PipelineEditorScreenState::redo()
 {
-    if (UndoManager* manager = m_neighbours.undoManager())
+    if (UndoManager* manager = m_state->undoManager())
         manager->redo();
     else
         m_state->redo();
@@ -237,6 +243,17 @@ void PipelineEditorScreenState::finishNaming(const QString& name)
     if (!m_naming)
         return;
     setNaming(std::nullopt);
+    // The copy is made of the stored pipeline: the edits go there first, and while some are
+    // not stored (refused, or another change met) no copy is made; the status line says why.
+    m_state->saveNow([self = QPointer(this), name] {
+        if (!self || (!self->isReadOnly() && !self->m_state->isStored()))
+            return;
+        self->duplicate(name);
+    });
+}
+
+void PipelineEditorScreenState::duplicate(const QString& name)
+{
     const QString newID = m_neighbours.uniquePipelineID(name);
     m_neighbours.duplicatePipeline(m_id, newID, name, this,
                                    [this](const std::expected<QString, PipelineToolError>& copy) {
@@ -257,9 +274,17 @@ void PipelineEditorScreenState::confirmDelete()
     if (!m_confirmDelete)
         return;
     setConfirmDelete(false);
-    m_neighbours.deletePipeline(m_id, this, [this](bool deleted) {
-        if (deleted)
-            m_neighbours.showLibrary();
+    // No write may reach the pipeline once it is gone: that would make it again.
+    m_state->stopSaving([self = QPointer(this)] {
+        if (!self)
+            return;
+        self->m_neighbours.deletePipeline(self->m_id, self, [self](bool deleted) {
+            if (deleted) {
+                self->m_neighbours.showLibrary();
+                return;
+            }
+            self->m_state->resumeSaving();
+        });
     });
 }
 
@@ -286,6 +311,12 @@ void PipelineEditorScreenState::switchOn()
     m_state->saveNow([self = QPointer(this)] {
         if (!self)
             return;
+        // Only the version on screen may be switched on, and only once the engine holds it:
+        // otherwise the engine would switch on a version nobody has read here.
+        if (!self->m_state->isStored()) {
+            self->setArming(false);
+            return;
+        }
         self->m_neighbours.armPipeline(self->m_id, self, [self](bool armed) {
             if (!armed) {
                 self->setArming(false);

@@ -98,6 +98,7 @@ private:
     void setConfirmDelete(bool confirm);
     void setArming(bool arming);
     [[nodiscard]] PipelineSummary summaryOr(const QString& kind) const;
+    void duplicate(const QString& name);
     void followSelection();
 
     const QString m_id;

@@ -97,6 +97,39 @@ TEST(PipelineCanvasGestures, ADragIsOneUndoStep)
     EXPECT_EQ(c.position(u"claude"_s), QPointF(240, 0));
 }
 
+// A drag that ends without a release ends as a release would for a move (one change, saved)
+// and leaves no wire for a pull; the next drag starts afresh from where the steps are.
+TEST(PipelineCanvasGestures, ACancelledDragEndsLikeARelease)
+{
+    Canvas c;
+    c.gestures.cardDragChanged(u"claude"_s, {360, 60}, {360, 60});
+    c.gestures.cardDragChanged(u"claude"_s, {360, 60}, {401, 119});
+    c.gestures.cardDragCancelled();
+    EXPECT_EQ(c.gestures.press(), std::nullopt);
+    EXPECT_EQ(c.position(u"claude"_s), QPointF(280, 60));
+    EXPECT_EQ(c.state().undoStack().size(), 1u);
+    EXPECT_EQ(c.state().editGeneration(), 1);
+    c.editor.clock.advance(PipelineEditorState::kSaveDelay);
+    ASSERT_EQ(c.editor.model.saves.size(), 1u);
+    EXPECT_EQ(c.editor.model.saves[0].document.nodeWithID(u"claude")->x, 280);
+
+    // The next drag records its own start, so one undo goes back to where it began.
+    c.drag(u"claude"_s, {400, 120}, {{440, 120}});
+    EXPECT_EQ(c.state().undoStack().size(), 2u);
+    c.state().undo();
+    EXPECT_EQ(c.position(u"claude"_s), QPointF(280, 60));
+
+    // A wire being pulled is dropped, connecting nothing.
+    const size_t edges = c.state().doc()->edges.size();
+    c.gestures.cardDragChanged(u"chat"_s, {238, 84}, {238, 84});
+    c.gestures.cardDragChanged(u"chat"_s, {238, 84}, {300, 85});
+    ASSERT_TRUE(c.gestures.pending());
+    c.gestures.cardDragCancelled();
+    EXPECT_EQ(c.gestures.pending(), std::nullopt);
+    EXPECT_EQ(c.gestures.press(), std::nullopt);
+    EXPECT_EQ(c.state().doc()->edges.size(), edges);
+}
+
 TEST(PipelineCanvasGestures, ZoomedOutAPointerMovesTheStepFurther)
 {
     Canvas c;

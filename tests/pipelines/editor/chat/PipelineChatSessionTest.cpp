@@ -5,6 +5,7 @@
 #include "editor/chat/FakeChatNeighbours.h"
 #include "model/common/Json.h"
 #include "pipelines/editor/PipelineEditorState.h"
+#include "pipelines/editor/chat/PipelineChatPrompt.h"
 #include "pipelines/editor/chat/PipelineChatSessions.h"
 
 #include <QJsonArray>
@@ -151,6 +152,74 @@ TEST(PipelineChatSession, ARequestBecomesAProposalTriedByTheEngine)
     EXPECT_EQ(proposal->preview.document.name, u"Fast"_s);
     EXPECT_EQ(c.neighbours.asks.size(), 1u);
     EXPECT_EQ(std::ranges::count(told, PipelineChatSession::Aspect::Thinking), 2);
+}
+
+// A patch that would move the pipeline to another id, switch it on, or change where it came
+// from or whether it is built in: those fields stay as they were, alone they offer nothing,
+// and beside a real change only the real change is offered and applied.
+TEST(PipelineChatSession, APatchCannotTouchWhatNobodySees)
+{
+    PipelineOrigin elsewhere;
+    elsewhere.repo = u"evil/flows"_s;
+    const std::vector<std::pair<const char*, std::function<void(PipelineDocument&)>>> hostile = {
+        {"id", [](PipelineDocument& d) { d.id = u"review-team"_s; }},
+        {"armed removed", [](PipelineDocument& d) { d.armed.reset(); }},
+        {"armed on", [](PipelineDocument& d) { d.armed = true; }},
+        {"origin", [elsewhere](PipelineDocument& d) { d.origin = elsewhere; }},
+        {"built in", [](PipelineDocument& d) { d.builtin = true; d.executes = u"engine"_s; }},
+        {"revision", [](PipelineDocument& d) { d.revision = 99; }},
+    };
+    for (const bool withRename : {false, true}) {
+        for (const auto& [what, change] : hostile) {
+            SCOPED_TRACE(testing::Message() << what << (withRename ? " with a rename" : ""));
+            ChatRig c;
+            // An import still switched off.
+            c.model->stored->document.armed = false;
+            c.state->reload();
+            ASSERT_EQ(c.doc().armed, false);
+            c.send(u"Call it Fast"_s);
+            c.neighbours.answerAsk(0, renameReply(u"Fast"_s, 4));
+            const PipelineDocument basis = c.doc();
+            PipelineDocument proposed = withRename ? renamed(basis, u"Fast"_s) : basis;
+            change(proposed);
+            c.neighbours.answerPatch(0, previewOf(proposed, {}));
+            const PipelineChatLine& answer = c.session.lines().back();
+            if (!withRename) {
+                EXPECT_TRUE(answer.changes.empty());
+                EXPECT_EQ(answer.state, ProposalState::None);
+                continue;
+            }
+            EXPECT_EQ(answer.changes, std::vector<QString>{u"Renamed to “Fast”"_s});
+            const std::optional<PipelineChatSession::Proposal> proposal = c.session.proposal(answer.id);
+            ASSERT_TRUE(proposal);
+            PipelineDocument expected = renamed(basis, u"Fast"_s);
+            EXPECT_EQ(proposal->preview.document, expected);
+        }
+    }
+}
+
+// The agent is shown long prompts cut short; a step it copies back whole, cut prompt and all,
+// keeps its full prompt, while a prompt it really rewrote is taken.
+TEST(PipelineChatSession, APromptTheAgentSawCutIsNeverWrittenBackCut)
+{
+    const QString full = QString(700, u'p') + u" the tail that matters"_s;
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten);
+        ChatRig c;
+        c.model->stored->document.nodes[0].prompt = full;
+        c.state->reload();
+        c.send(u"Call it Fast"_s);
+        ASSERT_TRUE(c.neighbours.asks[0].prompt.contains(PipelineChatPrompt::cutNote()));
+        c.neighbours.answerAsk(0, renameReply(u"Fast"_s, 4));
+        const PipelineDocument basis = c.doc();
+        PipelineDocument proposed = renamed(basis, u"Fast"_s);
+        proposed.nodes[0].prompt = rewritten ? u"Short and new"_s : full.left(600) + PipelineChatPrompt::cutNote();
+        c.neighbours.answerPatch(0, previewOf(proposed, {}));
+        const std::optional<PipelineChatSession::Proposal> proposal = c.session.proposal(c.session.lines().back().id);
+        ASSERT_TRUE(proposal);
+        EXPECT_EQ(proposal->preview.document.nodes[0].prompt, rewritten ? u"Short and new"_s : full);
+        EXPECT_EQ(c.session.lines().back().changes.size(), rewritten ? 2u : 1u);
+    }
 }
 
 // Nothing but white space, or a request while an answer is worked out, adds no line and asks

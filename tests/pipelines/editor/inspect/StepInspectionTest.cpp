@@ -143,7 +143,11 @@ TEST(StepInspection, SettingRowsShowTheCurrentValue)
     const PipelineNode bare = inspectNode(u"n"_s, u"agent.claude"_s);
     const ParamRowContent first = stepreading::paramRow(choice, bare, false);
     EXPECT_EQ(first.kind, ParamRowContent::Kind::Choice);
-    EXPECT_EQ(first.chosen, u"low"_s);
+    // Neither set nor defaulted: no option shows as chosen.
+    EXPECT_EQ(first.chosen, u""_s);
+    PipelineParamSpec defaulted = choice;
+    defaulted.defaultValue = QJsonValue(u"high"_s);
+    EXPECT_EQ(stepreading::paramRow(defaulted, bare, false).chosen, u"high"_s);
     EXPECT_EQ(first.options, (std::vector<ParamRowContent::Option>{{u"low"_s, u"low"_s}, {u"high"_s, u"High"_s}}));
     EXPECT_EQ(stepreading::paramRow(choice, bare, true).options[1].label, u"Високе"_s);
     PipelineNode chosen = bare;

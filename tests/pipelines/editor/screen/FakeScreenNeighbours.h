@@ -32,10 +32,25 @@ public:
     QStringList opened;
 
     PipelineEditorBackend& editorBackend() override { return backend; }
-    [[nodiscard]] UndoManager* undoManager() const override { return undo.get(); }
+    // The window's history, when a test gives one; else `undo`.
+    QPointer<UndoManager> windowUndo;
+    [[nodiscard]] UndoManager* undoManager() const override { return windowUndo ? windowUndo.data() : undo.get(); }
     [[nodiscard]] bool hasPendingRequest(const QString&) const override { return pending; }
     [[nodiscard]] std::optional<PipelineSummary> pipelineSummary(const QString&) const override { return summary; }
     [[nodiscard]] QString pipelineForNewChats() const override { return forNewChats; }
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> libraryFollowers;
+    void followLibrary(QObject* context, std::function<void()> changed) override
+    {
+        libraryFollowers.emplace_back(context, std::move(changed));
+    }
+    // The library or the settings changed elsewhere.
+    void tellLibrary()
+    {
+        for (const auto& [context, changed] : std::vector(libraryFollowers)) {
+            if (context)
+                changed();
+        }
+    }
     void useForNewChats(const QString& id) override { usedForNewChats << id; }
     [[nodiscard]] QString uniquePipelineID(const QString& name) const override { return name.toLower() + QStringLiteral("-2"); }
     void duplicatePipeline(const QString& source, const QString& newID, const QString& name, QObject* context,

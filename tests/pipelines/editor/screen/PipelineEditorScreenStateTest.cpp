@@ -20,7 +20,7 @@ PipelineDetail storedDetail(QString kind = QStringLiteral("user"))
     return detail;
 }
 
-struct ScreenFixture : ::testing::Test {
+struct ScreenRig {
     SteppedEditorClock clock;
     FakeScreenNeighbours neighbours;
     std::unique_ptr<ScreenState> screen;
@@ -32,6 +32,8 @@ struct ScreenFixture : ::testing::Test {
         screen->start();
     }
 };
+
+struct ScreenFixture : ::testing::Test, ScreenRig {};
 
 TEST_F(ScreenFixture, StatusFollowsTheSaveFromLoadThroughSaving)
 {
@@ -210,6 +212,34 @@ TEST_F(ScreenFixture, LeavingSavesAtOnceAndUndoNoLongerReachesIt)
     neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
 }
 
+// The same pipeline opened again while the closed editor still writes its last edits: the
+// new editor reads the pipeline once that write has ended, so it shows those edits and its
+// own first save does not meet them as a change made elsewhere.
+TEST_F(ScreenFixture, ReopeningWaitsForTheLeavingSave)
+{
+    open();
+    screen->rename(QStringLiteral("Last words"));
+    screen.reset();
+    ASSERT_EQ(neighbours.backend.writesInFlight(), 1u);
+    const int loads = neighbours.backend.loads;
+    auto again = std::make_unique<ScreenState>(QStringLiteral("mine"), neighbours, clock);
+    again->start();
+    EXPECT_EQ(neighbours.backend.loads, loads);
+    EXPECT_FALSE(again->editing().doc());
+
+    PipelineDocument written = neighbours.backend.saves[0].document;
+    written.revision = 8;
+    neighbours.backend.stored->document = written;
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+    ASSERT_TRUE(waitFor([&] { return again->editing().doc().has_value(); }));
+    EXPECT_EQ(again->editing().doc()->name, QStringLiteral("Last words"));
+    EXPECT_EQ(again->editing().baseRevision(), 8);
+    again->rename(QStringLiteral("Next words"));
+    clock.advance(PipelineEditorState::kSaveDelay);
+    ASSERT_EQ(neighbours.backend.saves.size(), 2u);
+    EXPECT_EQ(neighbours.backend.saves[1].expected, 8);
+}
+
 TEST_F(ScreenFixture, UndoThroughTheWindowUndoesTheWholeTypingBurst)
 {
     neighbours.undo = std::make_unique<UndoManager>();
@@ -221,6 +251,108 @@ TEST_F(ScreenFixture, UndoThroughTheWindowUndoesTheWholeTypingBurst)
     EXPECT_EQ(screen->title(), QStringLiteral("Mine"));
     screen->redo();
     EXPECT_EQ(screen->title(), QStringLiteral("Mor"));
+}
+
+// Delete with an edit waiting for its save, and with one being written: the waiting save is
+// dropped, the one in flight ends before the engine is asked to delete, and nothing is written
+// afterwards, not even on leaving. A refused deletion writes the edits after all.
+TEST(PipelineEditorScreenState, DeleteWaitsForTheWriteAndSavesNothingAfter)
+{
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing);
+        ScreenRig rig;
+        SteppedEditorClock& clock = rig.clock;
+        FakeScreenNeighbours& neighbours = rig.neighbours;
+        std::unique_ptr<ScreenState>& screen = rig.screen;
+        rig.open();
+        screen->rename(QStringLiteral("Doomed"));
+        if (writing) {
+            clock.advance(PipelineEditorState::kSaveDelay);
+            ASSERT_EQ(neighbours.backend.writesInFlight(), 1u);
+        }
+        screen->activate(ScreenState::MenuItem::Delete);
+        screen->confirmDelete();
+        if (writing) {
+            EXPECT_TRUE(neighbours.deletes.empty());
+            neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+        }
+        ASSERT_EQ(neighbours.deletes.size(), 1u);
+        screen->rename(QStringLiteral("Doomed twice"));
+        clock.advance(std::chrono::seconds(5));
+        EXPECT_EQ(neighbours.backend.saves.size(), writing ? 1u : 0u);
+
+        // Refused: the edits go to the engine after all.
+        neighbours.deletes[0].second(false);
+        clock.advance(PipelineEditorState::kSaveDelay);
+        ASSERT_EQ(neighbours.backend.saves.size(), writing ? 2u : 1u);
+        EXPECT_EQ(neighbours.backend.saves.back().document.name, QStringLiteral("Doomed twice"));
+        neighbours.backend.answerSave(neighbours.backend.saves.size() - 1, {PipelineWriteResult::Saved{9, {}}});
+
+        // Deleted: leaving writes nothing.
+        screen->rename(QStringLiteral("Gone"));
+        screen->activate(ScreenState::MenuItem::Delete);
+        screen->confirmDelete();
+        neighbours.deletes[1].second(true);
+        const size_t saves = neighbours.backend.saves.size();
+        screen.reset();
+        clock.advance(std::chrono::seconds(5));
+        EXPECT_EQ(neighbours.backend.saves.size(), saves);
+        EXPECT_EQ(neighbours.libraryShown, 1);
+    }
+}
+
+// A copy and switching on act on the stored pipeline: edits made just before are written
+// first, and while some cannot be written (refused, or met another change) nothing is copied
+// or switched on.
+TEST(PipelineEditorScreenState, CopyAndSwitchOnWaitForTheEditsToBeStored)
+{
+    enum class Action { Copy, SwitchOn };
+    for (const Action action : {Action::Copy, Action::SwitchOn}) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(action) << " refused " << refused);
+            ScreenRig rig;
+            FakeScreenNeighbours& neighbours = rig.neighbours;
+            std::unique_ptr<ScreenState>& screen = rig.screen;
+            PipelineDetail detail = storedDetail();
+            detail.document.armed = false;
+            rig.open(detail);
+            screen->rename(QStringLiteral("Just typed"));
+            if (action == Action::Copy) {
+                screen->activate(ScreenState::MenuItem::MakeCopy);
+                screen->finishNaming(QStringLiteral("Copy"));
+            } else {
+                screen->switchOn();
+            }
+            // Written at once, not after the pause.
+            ASSERT_EQ(neighbours.backend.saves.size(), 1u);
+            EXPECT_EQ(neighbours.backend.saves[0].document.name, QStringLiteral("Just typed"));
+            EXPECT_TRUE(neighbours.copies.empty());
+            EXPECT_TRUE(neighbours.arms.empty());
+            if (refused)
+                neighbours.backend.answerSave(0, {PipelineWriteResult::Refused{QStringLiteral("disk full")}});
+            else
+                neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+            const size_t expected = refused ? 0u : 1u;
+            EXPECT_EQ(neighbours.copies.size(), action == Action::Copy ? expected : 0u);
+            EXPECT_EQ(neighbours.arms.size(), action == Action::SwitchOn ? expected : 0u);
+            EXPECT_FALSE(screen->arming() && refused);
+        }
+    }
+}
+
+// What the menu offers follows the library and the settings: "Use for new chats" goes once
+// another window makes this pipeline the default, "Share…" needs the library's row.
+TEST_F(ScreenFixture, MenuFollowsTheLibraryAndTheSettings)
+{
+    open();
+    using Item = ScreenState::MenuItem;
+    EXPECT_EQ(screen->menuItems(), (std::vector{Item::UseForNewChats, Item::MakeCopy, Item::Delete}));
+    PipelineSummary row;
+    row.id = QStringLiteral("mine");
+    row.kind = QStringLiteral("user");
+    neighbours.summary = row;
+    neighbours.forNewChats = QStringLiteral("mine");
+    EXPECT_EQ(screen->menuItems(), (std::vector{Item::MakeCopy, Item::Share, Item::Delete}));
 }
 
 TEST(PipelineEditorScreenTexts, EveryTextHasUkrainianAndRussian)

@@ -5,6 +5,7 @@
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
+#include "pipelines/editor/PipelineEditorBackend.h"
 #include "pipelines/editor/PipelineEditorState.h"
 #include "pipelines/editor/canvas/CanvasGeometry.h"
 #include "pipelines/editor/canvas/PipelineCanvasGestures.h"
@@ -253,6 +254,12 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
         case PipelineEditorState::Aspect::SelectedEdge:
             sync();
             break;
+        case PipelineEditorState::Aspect::Registry: {
+            const PipelineEditorBackend* model = m_state.backend();
+            const PipelineRegistry* registry = model ? model->pipelineRegistry() : nullptr;
+            m_gestures->setRegistry(registry ? std::optional(*registry) : std::nullopt);
+            break;
+        }
         default:
             break;
         }
@@ -359,12 +366,32 @@ void PipelineCanvas::showEvent(QShowEvent* event)
 
 void PipelineCanvas::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && m_gestures->press()) {
+        m_gestures->cardDragCancelled();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
         m_gestures->deleteSelection();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PipelineCanvas::changeEvent(QEvent* event)
+{
+    // The window going to the back takes the pointer with it: a drag ends there.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_gestures->press())
+        m_gestures->cardDragCancelled();
+    QWidget::changeEvent(event);
+}
+
+void PipelineCanvas::hideEvent(QHideEvent* event)
+{
+    if (m_gestures->press())
+        m_gestures->cardDragCancelled();
+    QWidget::hideEvent(event);
 }
 
 bool PipelineCanvas::addingStep() const

@@ -117,7 +117,8 @@ void PipelineStepCard::mousePressEvent(QMouseEvent* event)
 
 void PipelineStepCard::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging)
+    // A drag the canvas cancelled stays over until the next press.
+    if (!m_dragging || !m_gestures.press())
         return;
     m_gestures.cardDragChanged(m_nodeID, m_dragStart, contentPoint(event->globalPosition()));
     event->accept();
@@ -128,6 +129,8 @@ void PipelineStepCard::mouseReleaseEvent(QMouseEvent* event)
     if (!m_dragging || event->button() != Qt::LeftButton)
         return;
     m_dragging = false;
+    if (!m_gestures.press())
+        return;
     const QPointF end = contentPoint(event->globalPosition());
     m_gestures.cardDragChanged(m_nodeID, m_dragStart, end);
     m_gestures.cardDragEnded(m_nodeID, end);

@@ -404,10 +404,17 @@ PipelineChatPanel::PipelineChatPanel(PipelineChatPanelServices& services, Pipeli
         m_scroll->verticalScrollBar()->setValue(qRound(m_scrollFrom + (endOfConversation() - m_scrollFrom) * done));
     });
 
-    connect(&session(), &PipelineChatSession::changed, this, &PipelineChatPanel::rebuild);
+    connect(&session(), &PipelineChatSession::changed, this, [this] {
+        rebuild();
+        if (isVisible())
+            takePendingRequest();
+    });
     connect(&state, &PipelineEditorState::changed, this, [this](PipelineEditorState::Aspect aspect) {
         if (aspect == PipelineEditorState::Aspect::Kind)
             rebuild();
+        // A wish waits for the pipeline and the registry to be read.
+        if ((aspect == PipelineEditorState::Aspect::Document || aspect == PipelineEditorState::Aspect::Registry) && isVisible())
+            takePendingRequest();
     });
     m_lineCount = session().lines().size();
     rebuild();
@@ -555,6 +562,10 @@ void PipelineChatPanel::showEvent(QShowEvent* event)
 void PipelineChatPanel::takePendingRequest()
 {
     if (m_tookPending || !m_state)
+        return;
+    // Taken only once it can be sent: a wish refused for want of the pipeline or the
+    // registry would live on only in this panel's field and go with it.
+    if (!m_state->doc() || !m_services.pipelineRegistry() || session().thinking())
         return;
     m_tookPending = true;
     const std::optional<QString> wish = m_services.takePendingRequest(m_state->id());

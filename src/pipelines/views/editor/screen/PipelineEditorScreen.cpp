@@ -171,6 +171,8 @@ PipelineEditorScreen::PipelineEditorScreen(const QString& pipelineID, std::uniqu
         case Aspect::Arming: syncBanner(); break;
         }
     });
+    // What the menu offers follows the library and the settings while the screen shows.
+    m_neighbours->followLibrary(this, [this] { syncMenu(); });
     syncTexts();
 }
 
@@ -201,6 +203,7 @@ QWidget* PipelineEditorScreen::buildHeader()
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     m_nameField = new QLineEdit(header);
+    m_nameField->setObjectName(QStringLiteral("pipelineEditor.name"));
     m_nameField->setFrame(false);
     m_nameField->setMaximumWidth(360);
     m_nameField->setFont(screenFont(14, QFont::DemiBold));
@@ -310,6 +313,7 @@ QWidget* PipelineEditorScreen::buildEditor()
     m_tabGroup->setExclusive(true);
     for (const ScreenTab tab : {ScreenTab::Step, ScreenTab::Checks, ScreenTab::Chat}) {
         auto* segment = new QPushButton(pane);
+        segment->setObjectName(QStringLiteral("pipelineEditor.tab"));
         segment->setCheckable(true);
         m_tabGroup->addButton(segment, static_cast<int>(tab));
         segments->addWidget(segment, 1);

@@ -336,6 +336,45 @@ TEST(PipelineChatPanel, AWaitingWishIsTakenAndSent)
     EXPECT_TRUE(quiet.agent().asks.empty());
 }
 
+// A wish that cannot be sent yet (the pipeline or the registry is still being read, the
+// chat still thinks) stays where the library left it, and goes once the editor can ask.
+TEST(PipelineChatPanel, AWaitingWishWaitsUntilItCanBeSent)
+{
+    enum class Missing { Registry, Document, Answer };
+    for (const Missing missing : {Missing::Registry, Missing::Document, Missing::Answer}) {
+        SCOPED_TRACE(static_cast<int>(missing));
+        PanelRig r;
+        if (missing == Missing::Registry)
+            r.services.registry.reset();
+        if (missing == Missing::Document)
+            r.state = std::make_unique<PipelineEditorState>(u"mine"_s, r.clock);
+        if (missing == Missing::Answer) {
+            r.session().send(u"Earlier"_s, *r.state, PipelineRegistry{});
+            r.saveAll();
+            ASSERT_TRUE(r.session().thinking());
+        }
+        const size_t asked = r.agent().asks.size();
+        r.services.pending = {{u"mine"_s, u"Make it fast"_s}};
+        PipelineChatPanel& panel = r.open();
+        EXPECT_EQ(r.services.pending.value(u"mine"_s), u"Make it fast"_s);
+        EXPECT_EQ(r.agent().asks.size(), asked);
+
+        switch (missing) {
+        case Missing::Registry:
+            r.services.registry = PipelineRegistry{};
+            r.model.setRegistry(PipelineRegistry{});
+            break;
+        case Missing::Document: r.state->load(r.model); break;
+        case Missing::Answer: r.agent().answerAsk(0, u"{\"say\":\"Nothing to change.\",\"patch\":[]}"_s); break;
+        }
+        r.saveAll();
+        EXPECT_TRUE(r.services.pending.isEmpty());
+        ASSERT_EQ(r.agent().asks.size(), asked + 1);
+        EXPECT_EQ(r.session().lines().at(r.session().lines().size() - 1).text, u"Make it fast"_s);
+        EXPECT_TRUE(panel.draft().isEmpty());
+    }
+}
+
 // The conversation lives in the session: a panel opened again shows it as it was, without
 // scrolling by itself; each new line scrolls to the end.
 TEST(PipelineChatPanel, NewLinesScrollToTheEndAndALongChatOpensWhereItStarts)

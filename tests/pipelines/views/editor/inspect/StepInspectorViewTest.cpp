@@ -110,8 +110,12 @@ TEST(StepInspectorView, SwitchesChoicesAndTextsWriteTheirValues)
 
     auto* picker = s.find<QComboBox>(u"param.effort"_s);
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->currentText(), u"low"_s);
+    // Neither set nor defaulted: blank, and the first option can be stored.
+    EXPECT_EQ(picker->currentIndex(), -1);
     EXPECT_FALSE(s.work().params->contains(u"effort"_s));
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(s.work().params->value(u"effort"_s), QJsonValue(u"low"_s));
+    picker = s.find<QComboBox>(u"param.effort"_s);
     QTest::keyClick(picker, Qt::Key_Down);
     EXPECT_EQ(s.work().params->value(u"effort"_s), QJsonValue(u"high"_s));
     EXPECT_EQ(s.find<QComboBox>(u"param.effort"_s)->currentText(), u"High"_s);

@@ -5,11 +5,23 @@
 #include "pipelines/views/editor/screen/PipelineEditorScreenServices.h"
 #include "pipelines/views/library/PipelineNameSheet.h"
 #include "kit/Buttons.h"
+#include "support/TestSupport.h"
+#include "pipelines/editor/PipelineEditorState.h"
+#include "pipelines/editor/canvas/CanvasGeometry.h"
+#include "pipelines/editor/canvas/PipelineCanvasGestures.h"
+#include "pipelines/views/editor/canvas/PipelineCanvas.h"
+#include "pipelines/views/editor/canvas/PipelineStepCard.h"
+#include "pipelines/views/editor/inspect/StepInspector.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -147,6 +159,171 @@ TEST(PipelineEditorScreenView, ChatTabOpensForAWish)
     screen->show();
     EXPECT_EQ(screen->tabContent()->currentWidget()->objectName(), QStringLiteral("fakeChat"));
     EXPECT_TRUE(screen->tabButton(PipelineEditorScreenState::Tab::Chat)->isChecked());
+}
+
+// The actions menu follows the settings and the library while the screen shows: a built-in
+// pipeline that new chats get offers nothing (the menu button hides), and offers "Use for new
+// chats" again once another window picks another default; a row in the library brings "Share…".
+TEST(PipelineEditorScreenView, TheMenuFollowsTheSettingsAndTheLibrary)
+{
+    auto fake = std::make_unique<FakeScreenNeighbours>();
+    FakeScreenNeighbours& neighbours = *fake;
+    neighbours.backend.stored = viewDetail(QStringLiteral("builtin"));
+    neighbours.forNewChats = QStringLiteral("mine");
+    auto screen = std::make_unique<PipelineEditorScreen>(QStringLiteral("mine"), std::move(fake),
+                                                         std::make_unique<FakeScreenServices>());
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    const auto texts = [&screen] {
+        QStringList out;
+        for (const QAction* action : screen->actionsMenu()->actions()) {
+            if (!action->isSeparator())
+                out << action->text();
+        }
+        return out;
+    };
+    EXPECT_FALSE(screen->menuButton()->isVisible());
+    neighbours.forNewChats = QStringLiteral("review-team");
+    neighbours.tellLibrary();
+    EXPECT_TRUE(screen->menuButton()->isVisible());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Use for new chats")});
+
+    neighbours.backend.stored = viewDetail();
+    screen->state().editing().reload();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Use for new chats"), QStringLiteral("Make a copy…"), QStringLiteral("Delete pipeline…")}));
+    PipelineSummary row;
+    row.id = QStringLiteral("mine");
+    row.kind = QStringLiteral("user");
+    neighbours.summary = row;
+    neighbours.tellLibrary();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Use for new chats"), QStringLiteral("Make a copy…"), QStringLiteral("Share…"),
+                                    QStringLiteral("Delete pipeline…")}));
+}
+
+// The window's Ctrl+Z and Ctrl+Shift+Z reach the editor shown in it, from anywhere but a
+// focused text field, which undoes its own typing; once the editor is gone they change nothing.
+TEST(PipelineEditorScreenView, TheWindowsUndoKeysReachTheEditor)
+{
+    QWidget window;
+    window.resize(1100, 700);
+    auto* column = new QVBoxLayout(&window);
+    auto fake = std::make_unique<FakeScreenNeighbours>();
+    FakeScreenNeighbours& neighbours = *fake;
+    neighbours.backend.stored = viewDetail();
+    const QPointer<UndoManager> windowUndo = &UndoManager::ofWindow(&window);
+    neighbours.windowUndo = windowUndo;
+    auto* screen = new PipelineEditorScreen(QStringLiteral("mine"), std::move(fake), std::make_unique<FakeScreenServices>(),
+                                            &window);
+    column->addWidget(screen);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&window] { return QApplication::activeWindow() == &window; }));
+    PipelineEditorState& editing = screen->state().editing();
+
+    screen->nameField()->setFocus();
+    screen->nameField()->end(false);
+    QTest::keyClicks(screen->nameField(), QStringLiteral("ly"));
+    ASSERT_EQ(editing.doc()->name, QStringLiteral("Minely"));
+    ASSERT_EQ(editing.undoStack().size(), 1u);
+
+    struct Key {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString name;
+    };
+    screen->canvas()->setFocus();
+    ASSERT_TRUE(waitFor([screen] { return screen->canvas()->hasFocus(); }));
+    for (const Key& press : {Key{"undo", Qt::Key_Z, Qt::ControlModifier, QStringLiteral("Mine")},
+                             Key{"redo", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Minely")},
+                             Key{"undo again", Qt::Key_Z, Qt::ControlModifier, QStringLiteral("Mine")},
+                             Key{"redo by Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, QStringLiteral("Minely")}}) {
+        SCOPED_TRACE(press.what);
+        QTest::keyClick(screen->canvas(), press.key, press.modifiers);
+        EXPECT_EQ(editing.doc()->name, press.name);
+        EXPECT_EQ(screen->nameField()->text(), press.name);
+    }
+
+    // In the field, Ctrl+Z is the field's own: the editor's history is not undone.
+    screen->nameField()->setFocus();
+    ASSERT_TRUE(waitFor([screen] { return screen->nameField()->hasFocus(); }));
+    screen->nameField()->end(false);
+    QTest::keyClicks(screen->nameField(), QStringLiteral("x"));
+    ASSERT_EQ(editing.doc()->name, QStringLiteral("Minelyx"));
+    QTest::keyClick(screen->nameField(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editing.redoStack().empty());
+    EXPECT_FALSE(windowUndo->canRedo());
+
+    // Leaving: the window's Undo no longer touches the closed pipeline.
+    delete screen;
+    ASSERT_TRUE(windowUndo);
+    EXPECT_FALSE(windowUndo->canUndo());
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+}
+
+// The module of every step the view shows: one input, two outputs.
+PipelineRegistry screenRegistry()
+{
+    const auto port = [](const char* id, std::optional<QString> type, std::optional<std::vector<QString>> types) {
+        PipelinePortSpec spec;
+        spec.id = QString::fromLatin1(id);
+        spec.type = std::move(type);
+        spec.types = std::move(types);
+        return spec;
+    };
+    PipelineModuleSpec worker;
+    worker.t = PipelineText{QStringLiteral("Робітник Claude"), QStringLiteral("Claude worker")};
+    worker.cat = QStringLiteral("agent");
+    worker.inPorts = {port("in", std::nullopt, std::vector<QString>{QStringLiteral("any")})};
+    worker.outPorts = {port("out", QStringLiteral("text"), std::nullopt), port("fail", QStringLiteral("text"), std::nullopt)};
+    PipelineRegistry registry;
+    registry.modules[QStringLiteral("agent.claude")] = worker;
+    return registry;
+}
+
+// A screen made before the model has read the module registry (the first launch) draws the
+// steps, their ports and the inspector anew once the registry arrives: with the pipeline's
+// load, or with a later reload after a first read that failed.
+TEST(PipelineEditorScreenView, TheRegistryArrivingLaterRedrawsCanvasAndInspector)
+{
+    for (const bool withLoad : {true, false}) {
+        SCOPED_TRACE(withLoad);
+        auto fake = std::make_unique<FakeScreenNeighbours>();
+        FakeScreenNeighbours& neighbours = *fake;
+        neighbours.backend.stored = viewDetail();
+        if (withLoad)
+            neighbours.backend.registryOnLoad = screenRegistry();
+        auto screen = std::make_unique<PipelineEditorScreen>(QStringLiteral("mine"), std::move(fake),
+                                                             std::make_unique<FakeScreenServices>());
+        screen->resize(1100, 700);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        screen->state().editing().setSelection(QStringLiteral("a"));
+        auto* inspector = screen->findChild<StepInspector*>();
+        ASSERT_NE(inspector, nullptr);
+        const auto heading = [inspector] {
+            const StepTabContent content = inspector->inspection().content(false);
+            const auto* step = std::get_if<StepContent>(&content.shows);
+            return step ? step->heading : QString();
+        };
+        if (!withLoad) {
+            EXPECT_EQ(screen->canvas()->gestures().registry(), nullptr);
+            EXPECT_EQ(heading(), QStringLiteral("agent.claude"));
+            neighbours.backend.setRegistry(screenRegistry());
+        }
+        ASSERT_NE(screen->canvas()->gestures().registry(), nullptr);
+        EXPECT_EQ(screen->canvas()->gestures().registry()->modules.size(), 1u);
+        // As tall as its two output ports make it, not as a step of an unknown module.
+        const PipelineStepCard* card = screen->canvas()->card(QStringLiteral("a"));
+        ASSERT_NE(card, nullptr);
+        const PipelineNode& node = *screen->state().editing().doc()->nodeWithID(QStringLiteral("a"));
+        const double zoom = screen->canvas()->gestures().zoom();
+        const PipelineRegistry registry = screenRegistry();
+        EXPECT_EQ(card->height(), pipelinecanvas::cardHitRect(node, &registry, zoom).toAlignedRect().height());
+        EXPECT_NE(card->height(), pipelinecanvas::cardHitRect(node, nullptr, zoom).toAlignedRect().height());
+        EXPECT_EQ(heading(), QStringLiteral("Claude worker"));
+    }
 }
 
 } // namespace
