@@ -1,0 +1,42 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>orvane</name>
+    <message numerus="yes">
+        <source>%lld messages from you</source>
+        <translation>
+            <numerusform>%lld message from you</numerusform>
+            <numerusform>%lld messages from you</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld accepted</source>
+        <translation>
+            <numerusform>%lld accepted</numerusform>
+            <numerusform>%lld accepted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld waited for you</source>
+        <translation>
+            <numerusform>%lld waited for you</numerusform>
+            <numerusform>%lld waited for you</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld files</source>
+        <translation>
+            <numerusform>%lld file</numerusform>
+            <numerusform>%lld files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld commits</source>
+        <translation>
+            <numerusform>%lld commit</numerusform>
+            <numerusform>%lld commits</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
