@@ -37,6 +37,10 @@ struct WeekPresenter {
     [[nodiscard]] ReceiptFace receiptFace() const;
     [[nodiscard]] RhythmFace rhythmFace() const;
     [[nodiscard]] VolumeFace volumeFace() const;
+    [[nodiscard]] LimitsFace limitsFace() const;
+    [[nodiscard]] NowFace nowFace() const;
+    // The whole snapshot: every face, whatever `off` says.
+    [[nodiscard]] WeekSnapshot snapshot() const;
 
     // ---- formats every face shares ----
     // Digit grouping as the locale has it.

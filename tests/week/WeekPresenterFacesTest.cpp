@@ -75,7 +75,7 @@ TEST(WeekPresenterFaces, AutonomySetsTheAgentsHoursAgainstTheUsersMessages)
           {{u"Longest run"_s, kDash}, {u"Agents at once"_s, kDash}, {u"Active days"_s, u"0 of 1"_s}},
           u"The agents have not worked this week yet"_s, u"The agents have not worked this week yet"_s}},
         {"uk", presenterIn("uk", mondayMorning()),
-         {u"Без тебе"_s, u"0"_s, u"год"_s, {}, upToDay<qint64>({0}),
+         {u"Без вас"_s, u"0"_s, u"год"_s, {}, upToDay<qint64>({0}),
           {{u"Найдовший запуск"_s, kDash}, {u"Агентів одночасно"_s, kDash}, {u"Дні з роботою"_s, u"0 з 1"_s}},
           u"Цього тижня агенти ще не працювали"_s, u"Цього тижня агенти ще не працювали"_s}},
         // 5459.5 agent-seconds over 3 messages: half an hour each. 59.5 s is no active day.
@@ -88,9 +88,9 @@ TEST(WeekPresenterFaces, AutonomySetsTheAgentsHoursAgainstTheUsersMessages)
           {{u"Longest run"_s, u"1h 5m"_s}, {u"Agents at once"_s, u"up to 3"_s}, {u"Active days"_s, u"2 of 3"_s}},
           std::nullopt, u"1.5 agent-hours this week, 30m of work for each of your messages"_s}},
         {"uk", wednesdayWithWork("uk"),
-         {u"Без тебе"_s, u"1,5"_s, u"год"_s,
+         {u"Без вас"_s, u"1,5"_s, u"год"_s,
           {{u"30 хв"_s, u"роботи на кожне твоє повідомлення"_s},
-           {std::nullopt, u"3 повідомлення від тебе"_s},
+           {std::nullopt, u"3 повідомлення від вас"_s},
            {std::nullopt, u"1,2 год за годинником"_s}},
           upToDay<qint64>({60, 30, 1}),
           {{u"Найдовший запуск"_s, u"1 год 5 хв"_s}, {u"Агентів одночасно"_s, u"до 3"_s}, {u"Дні з роботою"_s, u"2 з 3"_s}},
@@ -218,12 +218,12 @@ TEST(WeekPresenterFaces, OutcomesCountTheAcceptedRunsAndThoseThatWaited)
           std::nullopt, u"4 accepted, 1 of them with remarks, 1 waited for you"_s}},
         {"uk", wednesdayWithRuns("uk"),
          {u"Чим завершилися запуски"_s, u"4"_s, u"прийняті"_s,
-          {{u"passed"_s, u"3 без зауважень"_s}, {u"debt"_s, u"1 із зауваженнями"_s}, {u"waiting"_s, u"1 чекав на тебе"_s}},
+          {{u"passed"_s, u"3 без зауважень"_s}, {u"debt"_s, u"1 із зауваженнями"_s}, {u"waiting"_s, u"1 чекав на вас"_s}},
           upToDay<std::vector<qint64>>({{2, 0, 0}, {1, 1, 0}, {0, 0, 1}}),
-          {{std::nullopt, u"з них 1 із зауваженнями"_s}, {std::nullopt, u"1 чекав на тебе"_s}},
-          {{u"Задач доручено агентам"_s, u"6"_s}, {u"Порад від Codex"_s, u"2"_s}, {u"Питань до тебе"_s, u"1\u00a0234"_s},
+          {{std::nullopt, u"з них 1 із зауваженнями"_s}, {std::nullopt, u"1 чекав на вас"_s}},
+          {{u"Задач доручено агентам"_s, u"6"_s}, {u"Порад від Codex"_s, u"2"_s}, {u"Питань до вас"_s, u"1\u00a0234"_s},
            {u"Коміти"_s, u"4"_s}},
-          std::nullopt, u"Прийнято: 4, з них 1 із зауваженнями, 1 чекали на тебе"_s}},
+          std::nullopt, u"Прийнято: 4, з них 1 із зауваженнями, 1 чекали на вас"_s}},
     };
     for (const Case& c : cases) {
         const WeekTable table(c.language);
@@ -242,8 +242,8 @@ TEST(WeekPresenterFaces, OutcomesOfRunsThatOnlyWaitedAreNotEmpty)
     EXPECT_EQ(str(face.unit), str(u"прийнятих"_s));
     EXPECT_FALSE(face.empty.has_value());
     ASSERT_EQ(face.lines.size(), 2U);
-    EXPECT_EQ(str(face.lines[1].text), str(u"5 чекали на тебе"_s));
-    EXPECT_EQ(str(face.spoken), str(u"Прийнято: 0, з них 0 із зауваженнями, 5 чекали на тебе"_s));
+    EXPECT_EQ(str(face.lines[1].text), str(u"5 чекали на вас"_s));
+    EXPECT_EQ(str(face.spoken), str(u"Прийнято: 0, з них 0 із зауваженнями, 5 чекали на вас"_s));
 }
 
 // ---- receipt ----

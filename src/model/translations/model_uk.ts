@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>Finished and reviewed — waiting for you.</source>
-        <translation>Готово й перевірено — чекає на тебе.</translation>
+        <translation>Готово й перевірено — чекає на вас.</translation>
     </message>
     <message>
         <source>Committing and merging the approved work.</source>

@@ -38,5 +38,23 @@
             <numerusform>%lld commits</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%lld agents</source>
+        <translation>
+            <numerusform>%lld agent</numerusform>
+            <numerusform>%lld agents</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld runs wait for you</source>
+        <translation>
+            <numerusform>%lld run waits for you</numerusform>
+            <numerusform>%lld runs wait for you</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The Mac is out of reach</source>
+        <translation>This computer is out of reach</translation>
+    </message>
 </context>
 </TS>

@@ -227,5 +227,81 @@
         <source>%@ lines added, %@ removed, %@</source>
         <translation>Строк добавлено: %@, удалено: %@, %@</translation>
     </message>
+    <message>
+        <source>Limits</source>
+        <translation>Лимиты</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сессия</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Неделя</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Пока неизвестно — появится, когда что-то заработает</translation>
+    </message>
+    <message>
+        <source>waits for you</source>
+        <translation>ждёт вас</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Сейчас</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Работают сейчас</translation>
+    </message>
+    <message>
+        <source>Nobody is working right now</source>
+        <translation>Сейчас никто не работает</translation>
+    </message>
+    <message>
+        <source>Weekly statistics are off</source>
+        <translation>Недельная статистика выключена</translation>
+    </message>
+    <message>
+        <source>The widget counts nothing until they are on.</source>
+        <translation>Виджет ничего не считает, пока она не включена.</translation>
+    </message>
+    <message>
+        <source>Turn on in Orvane</source>
+        <translation>Включите в Orvane</translation>
+    </message>
+    <message>
+        <source>Orvane is closed</source>
+        <translation>Orvane закрыт</translation>
+    </message>
+    <message>
+        <source>The Mac is out of reach</source>
+        <translation>Компьютер вне связи</translation>
+    </message>
+    <message>
+        <source>this calendar week</source>
+        <translation>эта календарная неделя</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld agents</source>
+        <translation>
+            <numerusform>%lld агент</numerusform>
+            <numerusform>%lld агента</numerusform>
+            <numerusform>%lld агентов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld runs wait for you</source>
+        <translation>
+            <numerusform>%lld запуск ждёт вас</numerusform>
+            <numerusform>%lld запуска ждут вас</numerusform>
+            <numerusform>%lld запусков ждут вас</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

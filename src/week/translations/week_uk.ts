@@ -6,9 +6,9 @@
     <message numerus="yes">
         <source>%lld messages from you</source>
         <translation>
-            <numerusform>%lld повідомлення від тебе</numerusform>
-            <numerusform>%lld повідомлення від тебе</numerusform>
-            <numerusform>%lld повідомлень від тебе</numerusform>
+            <numerusform>%lld повідомлення від вас</numerusform>
+            <numerusform>%lld повідомлення від вас</numerusform>
+            <numerusform>%lld повідомлень від вас</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -22,9 +22,9 @@
     <message numerus="yes">
         <source>%lld waited for you</source>
         <translation>
-            <numerusform>%lld чекав на тебе</numerusform>
-            <numerusform>%lld чекали на тебе</numerusform>
-            <numerusform>%lld чекали на тебе</numerusform>
+            <numerusform>%lld чекав на вас</numerusform>
+            <numerusform>%lld чекали на вас</numerusform>
+            <numerusform>%lld чекали на вас</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Without you</source>
-        <translation>Без тебе</translation>
+        <translation>Без вас</translation>
     </message>
     <message>
         <source>h</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>and not a single message from you</source>
-        <translation>і жодного повідомлення від тебе</translation>
+        <translation>і жодного повідомлення від вас</translation>
     </message>
     <message>
         <source>%@ h by the clock</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>Questions to you</source>
-        <translation>Питань до тебе</translation>
+        <translation>Питань до вас</translation>
     </message>
     <message>
         <source>Commits</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>%lld accepted, %lld of them with remarks, %lld waited for you</source>
-        <translation>Прийнято: %lld, з них %lld із зауваженнями, %lld чекали на тебе</translation>
+        <translation>Прийнято: %lld, з них %lld із зауваженнями, %lld чекали на вас</translation>
     </message>
     <message>
         <source>Receipt</source>
@@ -226,6 +226,82 @@
     <message>
         <source>%@ lines added, %@ removed, %@</source>
         <translation>Рядків додано: %@, видалено: %@, %@</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Ліміти</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сесія</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Тиждень</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Ще невідомо — з'явиться, коли щось запрацює</translation>
+    </message>
+    <message>
+        <source>waits for you</source>
+        <translation>чекає на вас</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Зараз</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Працюють зараз</translation>
+    </message>
+    <message>
+        <source>Nobody is working right now</source>
+        <translation>Зараз ніхто не працює</translation>
+    </message>
+    <message>
+        <source>Weekly statistics are off</source>
+        <translation>Тижнева статистика вимкнена</translation>
+    </message>
+    <message>
+        <source>The widget counts nothing until they are on.</source>
+        <translation>Віджет нічого не рахує, доки її не ввімкнено.</translation>
+    </message>
+    <message>
+        <source>Turn on in Orvane</source>
+        <translation>Увімкніть в Orvane</translation>
+    </message>
+    <message>
+        <source>Orvane is closed</source>
+        <translation>Orvane закрито</translation>
+    </message>
+    <message>
+        <source>The Mac is out of reach</source>
+        <translation>Комп'ютер поза зв'язком</translation>
+    </message>
+    <message>
+        <source>this calendar week</source>
+        <translation>цей календарний тиждень</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>зараз</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld agents</source>
+        <translation>
+            <numerusform>%lld агент</numerusform>
+            <numerusform>%lld агенти</numerusform>
+            <numerusform>%lld агентів</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld runs wait for you</source>
+        <translation>
+            <numerusform>%lld запуск чекає на вас</numerusform>
+            <numerusform>%lld запуски чекають на вас</numerusform>
+            <numerusform>%lld запусків чекають на вас</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
