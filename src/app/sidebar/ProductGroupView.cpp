@@ -19,10 +19,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace orvane::app {
 
@@ -41,7 +44,64 @@ ShellLabel* groupChildLabel(QWidget* owner, const char* name)
     return owner->findChild<ShellLabel*>(QLatin1String(name));
 }
 
+// Making a row and laying it out the first time is what a redraw costs. A poll that gives
+// hundreds of chats their first row (report cards of many ended runs, each opening its
+// product's first chat) would make them all in one turn of the event loop; the groups share
+// this many new rows a turn and the rest follow on the next turns, so the window keeps drawing.
+struct RowTurn {
+    int made = 0;
+    bool resetQueued = false;
+    QList<QPointer<ProductGroupView>> waiting;
+};
+
+RowTurn& rowTurn()
+{
+    static RowTurn turn;
+    return turn;
+}
+
 } // namespace
+
+int ProductGroupView::rowsMadeThisTurn()
+{
+    return rowTurn().made;
+}
+
+bool ProductGroupView::mayMakeRow()
+{
+    RowTurn& turn = rowTurn();
+    if (turn.made >= kRowsMadeATurn)
+        return false;
+    ++turn.made;
+    if (!turn.resetQueued) {
+        turn.resetQueued = true;
+        // The next turn starts a new allowance and lets the waiting groups make theirs, in
+        // the order they asked, as many as it allows; the others wait for the turn after.
+        QTimer::singleShot(0, qApp, [] {
+            RowTurn& next = rowTurn();
+            next.made = 0;
+            next.resetQueued = false;
+            QList<QPointer<ProductGroupView>> waiting = std::exchange(next.waiting, {});
+            qsizetype i = 0;
+            for (; i < waiting.size() && next.made < kRowsMadeATurn; ++i)
+                if (waiting[i])
+                    waiting[i]->sync();
+            waiting.remove(0, i);
+            for (const QPointer<ProductGroupView>& group : std::as_const(next.waiting))
+                if (!waiting.contains(group))
+                    waiting.append(group);
+            next.waiting = std::move(waiting);
+        });
+    }
+    return true;
+}
+
+void ProductGroupView::waitForRows()
+{
+    QList<QPointer<ProductGroupView>>& waiting = rowTurn().waiting;
+    if (!waiting.contains(this))
+        waiting.append(this);
+}
 
 ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
     : QWidget(parent)
@@ -114,6 +174,10 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
         row = nullptr;
     }
     if (!row) {
+        if (!mayMakeRow()) {
+            m_rowsWaiting = true;
+            return nullptr;
+        }
         switch (kind) {
         case ChatRowBase::Kind::Chat: row = new ChatRow(m_model, m_shell, chat, this); break;
         case ChatRowBase::Kind::Run: row = new AutomationChatRow(m_model, chat, this); break;
@@ -141,6 +205,7 @@ void ProductGroupView::sync()
     if (!product)
         return;
     ++m_syncs;
+    m_rowsWaiting = false;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
     m_productRowState->sync(c.foldedChats);
@@ -151,6 +216,8 @@ void ProductGroupView::sync()
     QSet<QUuid> kept;
     for (const Chat& chat : c.visibleChats) {
         auto* row = static_cast<ChatRow*>(rowFor(chat, ChatRowBase::Kind::Chat));
+        if (!row)
+            continue;
         row->sync(chat, c.chatSelected(chat.id));
         order.append(row->button());
         ids.append(chat.id);
@@ -179,6 +246,8 @@ void ProductGroupView::sync()
         if (c.runsOpen) {
             for (const RunEntry& entry : c.shownRuns) {
                 auto* row = static_cast<AutomationChatRow*>(rowFor(entry.chat, ChatRowBase::Kind::Run));
+                if (!row)
+                    continue;
                 row->sync(entry.chat, entry.run, entry.waiting, c.chatSelected(entry.chat.id));
                 order.append(row->button());
                 ids.append(entry.chat.id);
@@ -209,6 +278,8 @@ void ProductGroupView::sync()
         if (c.archiveOpen) {
             for (const Chat& chat : c.archivedChats) {
                 auto* row = static_cast<ArchivedChatRow*>(rowFor(chat, ChatRowBase::Kind::Archived));
+                if (!row)
+                    continue;
                 row->sync(chat, c.archiveSelected(chat.id));
                 order.append(row->button());
                 ids.append(chat.id);
@@ -234,6 +305,8 @@ void ProductGroupView::sync()
         order[i]->show();
     }
     m_order = ids;
+    if (m_rowsWaiting)
+        waitForRows();
 }
 
 void ProductGroupView::showEvent(QShowEvent* event)

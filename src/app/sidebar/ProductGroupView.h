@@ -50,7 +50,13 @@ public:
     // The chat ids of the rows shown, top to bottom.
     [[nodiscard]] QList<QUuid> shownChatIDs() const { return m_order; }
 
+    // Rows are updated in place at once; rows new to the group beyond what the sidebar may make
+    // in this turn of the event loop are made on the next turns (`rowsPending` until then).
     void sync();
+    [[nodiscard]] bool rowsPending() const { return m_rowsWaiting; }
+    // How many new chat rows all groups may make in one turn of the event loop.
+    static constexpr int kRowsMadeATurn = 12;
+    [[nodiscard]] static int rowsMadeThisTurn();
     // How many times the group read its product's state and drew itself again.
     [[nodiscard]] int syncCount() const { return m_syncs; }
 
@@ -62,6 +68,10 @@ private:
     kit::RowButton* sectionButton(const QString& name, int leading);
     ChatRowBase* rowFor(const Chat& chat, ChatRowBase::Kind kind);
     void flip(bool GroupSwitches::*which);
+    // Counts a new row against this turn's allowance; false when it is spent.
+    static bool mayMakeRow();
+    // Syncs this group again on the next turn, when it may make the rows it could not.
+    void waitForRows();
 
     AppModel& m_model;
     ShellState& m_shell;
@@ -78,6 +88,7 @@ private:
     QHash<QUuid, kit::RowButton*> m_rows;
     QList<QUuid> m_order;
     int m_syncs = 0;
+    bool m_rowsWaiting = false;
 };
 
 } // namespace orvane::app
