@@ -44,70 +44,48 @@ ShellLabel* groupChildLabel(QWidget* owner, const char* name)
     return owner->findChild<ShellLabel*>(QLatin1String(name));
 }
 
-// Making a row and laying it out the first time is what a redraw costs. A poll that gives
-// hundreds of chats their first row (report cards of many ended runs, each opening its
-// product's first chat) would make them all in one turn of the event loop; the groups share
-// this many new rows a turn and the rest follow on the next turns, so the window keeps drawing.
-struct RowTurn {
-    int made = 0;
-    bool resetQueued = false;
-    QList<QPointer<ProductGroupView>> waiting;
-};
-
-RowTurn& rowTurn()
-{
-    static RowTurn turn;
-    return turn;
-}
-
 } // namespace
 
-int ProductGroupView::rowsMadeThisTurn()
+bool RowAllowance::take()
 {
-    return rowTurn().made;
-}
-
-bool ProductGroupView::mayMakeRow()
-{
-    RowTurn& turn = rowTurn();
-    if (turn.made >= kRowsMadeATurn)
+    if (m_made >= kRowsATurn)
         return false;
-    ++turn.made;
-    if (!turn.resetQueued) {
-        turn.resetQueued = true;
-        // The next turn starts a new allowance and lets the waiting groups make theirs, in
-        // the order they asked, as many as it allows; the others wait for the turn after.
-        QTimer::singleShot(0, qApp, [] {
-            RowTurn& next = rowTurn();
-            next.made = 0;
-            next.resetQueued = false;
-            QList<QPointer<ProductGroupView>> waiting = std::exchange(next.waiting, {});
+    ++m_made;
+    if (!m_resetQueued) {
+        m_resetQueued = true;
+        // The next turn starts a new allowance and lets the waiting groups make their rows,
+        // in the order they asked, as many as it allows; the others wait for the turn after.
+        QTimer::singleShot(0, this, [this] {
+            m_made = 0;
+            m_resetQueued = false;
+            QList<QPointer<ProductGroupView>> waiting = std::exchange(m_waiting, {});
             qsizetype i = 0;
-            for (; i < waiting.size() && next.made < kRowsMadeATurn; ++i)
+            for (; i < waiting.size() && m_made < kRowsATurn; ++i)
                 if (waiting[i])
                     waiting[i]->sync();
             waiting.remove(0, i);
-            for (const QPointer<ProductGroupView>& group : std::as_const(next.waiting))
+            for (const QPointer<ProductGroupView>& group : std::as_const(m_waiting))
                 if (!waiting.contains(group))
                     waiting.append(group);
-            next.waiting = std::move(waiting);
+            m_waiting = std::move(waiting);
         });
     }
     return true;
 }
 
-void ProductGroupView::waitForRows()
+void RowAllowance::wait(ProductGroupView* group)
 {
-    QList<QPointer<ProductGroupView>>& waiting = rowTurn().waiting;
-    if (!waiting.contains(this))
-        waiting.append(this);
+    if (!m_waiting.contains(group))
+        m_waiting.append(group);
 }
 
-ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
+ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent,
+                                   RowAllowance* allowance)
     : QWidget(parent)
     , m_model(model)
     , m_shell(shell)
     , m_productID(productID)
+    , m_allowance(allowance)
 {
     setObjectName(QStringLiteral("productGroup"));
     m_layout = new QVBoxLayout(this);
@@ -174,7 +152,7 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
         row = nullptr;
     }
     if (!row) {
-        if (!mayMakeRow()) {
+        if (m_allowance && !m_allowance->take()) {
             m_rowsWaiting = true;
             return nullptr;
         }
@@ -306,7 +284,7 @@ void ProductGroupView::sync()
     }
     m_order = ids;
     if (m_rowsWaiting)
-        waitForRows();
+        m_allowance->wait(this);
 }
 
 void ProductGroupView::showEvent(QShowEvent* event)

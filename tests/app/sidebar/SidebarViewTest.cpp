@@ -329,9 +329,9 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
         inP.append(s.chat(p, QStringLiteral("Chat %1").arg(i + 1)));
     const QUuid q = s.product(QStringLiteral("Q"));
     const QList<QUuid> inQ{s.chat(q, QStringLiteral("Q one")), s.chat(q, QStringLiteral("Q two"))};
-    QList<QUuid> fresh;
+    std::vector<QUuid> fresh;
     for (int i = 0; i < 2 * ProductGroupView::kRowsMadeATurn + 3; ++i)
-        fresh.append(s.product(QStringLiteral("New %1").arg(i)));
+        fresh.push_back(s.product(QStringLiteral("New %1").arg(i)));
     ProductGroupView* groupP = s.view->group(p);
     ASSERT_NE(groupP, nullptr);
     QTest::mouseClick(groupP->moreButton(), Qt::LeftButton);
@@ -347,7 +347,9 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
     }));
 
     std::vector<ConversationEntry> cards;
-    for (const QUuid& productID : QList<QUuid>(fresh) << p) {
+    std::vector<QUuid> receiving = fresh;
+    receiving.push_back(p);
+    for (const QUuid& productID : receiving) {
         ConversationEntry e;
         e.id = QUuid::createUuid();
         e.productID = productID;
@@ -370,7 +372,7 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
     };
     EXPECT_LE(showing(), ProductGroupView::kRowsMadeATurn);
 
-    ASSERT_TRUE(test::waitFor("every new row", [&] { return showing() == fresh.size() && !groupQ->rowsPending(); }));
+    ASSERT_TRUE(test::waitFor("every new row", [&] { return showing() == std::ssize(fresh) && !groupQ->rowsPending(); }));
     for (const QUuid& id : fresh) {
         ProductGroupView* group = s.view->group(id);
         const QList<Chat> chats = conversations.chatsOfProduct(id, ConversationStore::IncludeAutomation::No);
