@@ -182,6 +182,13 @@ void ProductGroupView::sync()
     const auto product = m_model.products().product(m_productID);
     if (!product)
         return;
+    // Once this turn's new rows are made, reading the product's chats can wait for the next
+    // turn too: a burst of changes then costs a turn what its share of rows needs.
+    if (m_allowance && m_allowance->spent()) {
+        m_rowsWaiting = true;
+        m_allowance->wait(this);
+        return;
+    }
     ++m_syncs;
     m_rowsWaiting = false;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);

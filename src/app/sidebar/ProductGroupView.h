@@ -40,6 +40,7 @@ public:
     }
     // Counts a new row against this turn's allowance; false when it is spent.
     bool take();
+    [[nodiscard]] bool spent() const { return m_made >= kRowsATurn; }
     // Syncs the group again on a next turn that allows it its rows.
     void wait(ProductGroupView* group);
 
@@ -80,7 +81,8 @@ public:
     [[nodiscard]] QList<QUuid> shownChatIDs() const { return m_order; }
 
     // Rows are updated in place at once; rows new to the group beyond what the sidebar may make
-    // in this turn of the event loop are made on the next turns (`rowsPending` until then).
+    // in this turn of the event loop, and the whole redraw once that is spent, follow on the
+    // next turns (`rowsPending` until then).
     void sync();
     [[nodiscard]] bool rowsPending() const { return m_rowsWaiting; }
     // How many times the group read its product's state and drew itself again.
