@@ -7,6 +7,8 @@
 // - 500 automation runs arriving one by one over runs files of 2,000, 20,000 and 80,000 runs
 //   of 200 automations (the last at the cap of 400 each, so every new run prunes one), and
 //   over files of those sizes whose every automation is at the cap;
+// - the grid's cards after 200 tasks of as many products changed in one change, over the
+//   same backlogs: the longest refresh of the turns that make them;
 // - the grid's cards over 2,000 tasks with chats of 4,000, 16,000 and 64,000 entries, a few
 //   of them questions of tasks.
 // After the runs a line per family gives the cost at the largest size over the smallest:
@@ -35,6 +37,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +198,43 @@ void BM_GridCardsAfterATaskChanged(benchmark::State& state)
     state.counters["made/refresh"] = double(made) / double(state.iterations());
 }
 BENCHMARK(BM_GridCardsAfterATaskChanged)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// 200 tasks of as many products change in one change of the backlog, as when the runs of a
+// poll end: timed, the longest single refresh of the grid's cards until every card is made
+// (the cards spread over turns are made turn by turn); counted, the refreshes it took.
+void BM_GridCardsAfterManyTasksEnded(benchmark::State& state)
+{
+    constexpr int kChanged = 200;
+    Backlog& b = backlogOf(int(state.range(0)));
+    const auto readings = ModelGridReadings::withProductStatus(*b.model);
+    ProductGridCards cards(*b.model, gridSourcesOf(*b.model), *readings);
+    cards.refresh();
+    bool review = false;
+    int refreshes = 0;
+    for (auto _ : state) {
+        review = !review;
+        std::vector<BacklogTask> changed;
+        const std::vector<BacklogTask>& tasks = b.model->backlog().tasks();
+        for (int n = kEnded; n < kEnded + kChanged && n < int(tasks.size()); ++n) {
+            BacklogTask t = tasks[std::size_t(n)];
+            t.state = review ? TaskState::Review : TaskState::Ready;
+            changed.push_back(std::move(t));
+        }
+        b.model->backlog().update(changed);
+        CoalescedWrites::shared().flushAll();
+        double worst = 0;
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(cards.refresh());
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ++refreshes;
+        } while (cards.pending());
+        state.SetIterationTime(worst);
+    }
+    state.counters["tasks"] = double(state.range(0));
+    state.counters["refreshes"] = double(refreshes) / double(state.iterations());
+}
+BENCHMARK(BM_GridCardsAfterManyTasksEnded)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Every product's icon scanned once, as at a first start, and then written.
 void BM_IconScansOfAStart(benchmark::State& state)

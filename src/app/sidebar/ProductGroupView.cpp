@@ -19,10 +19,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace orvane::app {
 
@@ -43,11 +46,46 @@ ShellLabel* groupChildLabel(QWidget* owner, const char* name)
 
 } // namespace
 
-ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
+bool RowAllowance::take()
+{
+    if (m_made >= kRowsATurn)
+        return false;
+    ++m_made;
+    if (!m_resetQueued) {
+        m_resetQueued = true;
+        // The next turn starts a new allowance and lets the waiting groups make their rows,
+        // in the order they asked, as many as it allows; the others wait for the turn after.
+        QTimer::singleShot(0, this, [this] {
+            m_made = 0;
+            m_resetQueued = false;
+            QList<QPointer<ProductGroupView>> waiting = std::exchange(m_waiting, {});
+            qsizetype i = 0;
+            for (; i < waiting.size() && m_made < kRowsATurn; ++i)
+                if (waiting[i])
+                    waiting[i]->sync();
+            waiting.remove(0, i);
+            for (const QPointer<ProductGroupView>& group : std::as_const(m_waiting))
+                if (!waiting.contains(group))
+                    waiting.append(group);
+            m_waiting = std::move(waiting);
+        });
+    }
+    return true;
+}
+
+void RowAllowance::wait(ProductGroupView* group)
+{
+    if (!m_waiting.contains(group))
+        m_waiting.append(group);
+}
+
+ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent,
+                                   RowAllowance* allowance)
     : QWidget(parent)
     , m_model(model)
     , m_shell(shell)
     , m_productID(productID)
+    , m_allowance(allowance)
 {
     setObjectName(QStringLiteral("productGroup"));
     m_layout = new QVBoxLayout(this);
@@ -114,6 +152,10 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
         row = nullptr;
     }
     if (!row) {
+        if (m_allowance && !m_allowance->take()) {
+            m_rowsWaiting = true;
+            return nullptr;
+        }
         switch (kind) {
         case ChatRowBase::Kind::Chat: row = new ChatRow(m_model, m_shell, chat, this); break;
         case ChatRowBase::Kind::Run: row = new AutomationChatRow(m_model, chat, this); break;
@@ -140,7 +182,15 @@ void ProductGroupView::sync()
     const auto product = m_model.products().product(m_productID);
     if (!product)
         return;
+    // Once this turn's new rows are made, reading the product's chats can wait for the next
+    // turn too: a burst of changes then costs a turn what its share of rows needs.
+    if (m_allowance && m_allowance->spent()) {
+        m_rowsWaiting = true;
+        m_allowance->wait(this);
+        return;
+    }
     ++m_syncs;
+    m_rowsWaiting = false;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
     m_productRowState->sync(c.foldedChats);
@@ -151,6 +201,8 @@ void ProductGroupView::sync()
     QSet<QUuid> kept;
     for (const Chat& chat : c.visibleChats) {
         auto* row = static_cast<ChatRow*>(rowFor(chat, ChatRowBase::Kind::Chat));
+        if (!row)
+            continue;
         row->sync(chat, c.chatSelected(chat.id));
         order.append(row->button());
         ids.append(chat.id);
@@ -179,6 +231,8 @@ void ProductGroupView::sync()
         if (c.runsOpen) {
             for (const RunEntry& entry : c.shownRuns) {
                 auto* row = static_cast<AutomationChatRow*>(rowFor(entry.chat, ChatRowBase::Kind::Run));
+                if (!row)
+                    continue;
                 row->sync(entry.chat, entry.run, entry.waiting, c.chatSelected(entry.chat.id));
                 order.append(row->button());
                 ids.append(entry.chat.id);
@@ -209,6 +263,8 @@ void ProductGroupView::sync()
         if (c.archiveOpen) {
             for (const Chat& chat : c.archivedChats) {
                 auto* row = static_cast<ArchivedChatRow*>(rowFor(chat, ChatRowBase::Kind::Archived));
+                if (!row)
+                    continue;
                 row->sync(chat, c.archiveSelected(chat.id));
                 order.append(row->button());
                 ids.append(chat.id);
@@ -234,6 +290,8 @@ void ProductGroupView::sync()
         order[i]->show();
     }
     m_order = ids;
+    if (m_rowsWaiting)
+        m_allowance->wait(this);
 }
 
 void ProductGroupView::showEvent(QShowEvent* event)

@@ -4,6 +4,8 @@
 #include "app/sidebar/ProductGroupLists.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -19,10 +21,34 @@ class RowButton;
 
 namespace orvane::app {
 
+class ProductGroupView;
 class ProductRow;
 class ShellLabel;
 class ShellState;
 class SymbolGlyph;
+
+// The new chat rows the groups of one sidebar may make in one turn of the event loop. Making
+// a row and laying it out the first time is what a redraw costs; a poll that gives hundreds
+// of chats their first row (report cards of many ended runs, each opening its product's first
+// chat) has them made a share a turn, so the window keeps drawing. Main thread only.
+class RowAllowance final : public QObject {
+public:
+    static constexpr int kRowsATurn = 12;
+    explicit RowAllowance(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
+    // Counts a new row against this turn's allowance; false when it is spent.
+    bool take();
+    [[nodiscard]] bool spent() const { return m_made >= kRowsATurn; }
+    // Syncs the group again on a next turn that allows it its rows.
+    void wait(ProductGroupView* group);
+
+private:
+    int m_made = 0;
+    bool m_resetQueued = false;
+    QList<QPointer<ProductGroupView>> m_waiting;
+};
 
 // One product's block in the sidebar: its row, its ordinary chats (five until asked for
 // more), the automation-run chats and the archive, each section folding on its own. Rows
@@ -31,7 +57,11 @@ class SymbolGlyph;
 class ProductGroupView final : public QWidget {
     Q_OBJECT
 public:
-    ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent = nullptr);
+    // New rows are made as `allowance` allows, when there is one.
+    ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent = nullptr,
+                     RowAllowance* allowance = nullptr);
+    // How many new chat rows a sidebar's groups make in one turn of the event loop.
+    static constexpr int kRowsMadeATurn = RowAllowance::kRowsATurn;
 
     [[nodiscard]] const QUuid& productID() const { return m_productID; }
     [[nodiscard]] const GroupSwitches& switches() const { return m_switches; }
@@ -50,7 +80,11 @@ public:
     // The chat ids of the rows shown, top to bottom.
     [[nodiscard]] QList<QUuid> shownChatIDs() const { return m_order; }
 
+    // Rows are updated in place at once; rows new to the group beyond what the sidebar may make
+    // in this turn of the event loop, and the whole redraw once that is spent, follow on the
+    // next turns (`rowsPending` until then).
     void sync();
+    [[nodiscard]] bool rowsPending() const { return m_rowsWaiting; }
     // How many times the group read its product's state and drew itself again.
     [[nodiscard]] int syncCount() const { return m_syncs; }
 
@@ -77,7 +111,9 @@ private:
     kit::RowButton* m_archiveHeader = nullptr;
     QHash<QUuid, kit::RowButton*> m_rows;
     QList<QUuid> m_order;
+    RowAllowance* m_allowance = nullptr;
     int m_syncs = 0;
+    bool m_rowsWaiting = false;
 };
 
 } // namespace orvane::app

@@ -46,6 +46,7 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
     : QWidget(parent)
     , m_model(model)
     , m_shell(shell)
+    , m_rowAllowance(new RowAllowance(this))
 {
     setObjectName(QStringLiteral("sidebar"));
     {
@@ -265,7 +266,7 @@ void SidebarView::syncProducts()
     for (int i = 0; i < order.size(); ++i) {
         ProductGroupView* group = m_groups.value(order[i]);
         if (!group) {
-            group = new ProductGroupView(m_model, m_shell, order[i], m_scroll->widget());
+            group = new ProductGroupView(m_model, m_shell, order[i], m_scroll->widget(), m_rowAllowance);
             m_groups.insert(order[i], group);
         } else {
             group->sync();

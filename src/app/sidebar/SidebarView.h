@@ -20,6 +20,7 @@ class RowButton;
 namespace orvane::app {
 
 class ProductGroupView;
+class RowAllowance;
 class SearchField;
 class ShellLabel;
 class SidebarDestinations;
@@ -87,6 +88,8 @@ private:
     SymbolGlyph* m_foldChevron = nullptr;
     kit::IconButton* m_add = nullptr;
     QHash<QUuid, ProductGroupView*> m_groups;
+    // Shared by the groups, so many new rows at once are made over several turns.
+    RowAllowance* m_rowAllowance = nullptr;
     QList<QUuid> m_order;
     SidebarFoot* m_foot = nullptr;
     SidebarDestinations* m_destinations = nullptr;

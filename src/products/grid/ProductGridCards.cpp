@@ -194,6 +194,7 @@ bool ProductGridCards::refresh()
 
     if (m_all) {
         m_all = false;
+        m_leftover.clear();
         m_order = m_sources.products.orderedProducts();
         QHash<QUuid, Kept> kept;
         std::vector<ProductGrid::Card> cards;
@@ -237,7 +238,12 @@ bool ProductGridCards::refresh()
                     dirty.insert(it.key());
         }
     }
-    dirty.unite(m_followers);
+    // Followers are made once a round: a refresh that goes on with the cards left over holds
+    // those it has not made yet.
+    if (m_leftover.isEmpty())
+        dirty.unite(m_followers);
+    else
+        dirty.unite(std::exchange(m_leftover, {}));
     bool changed = false;
     for (ProductGrid::Card& card : m_cards) {
         if (!dirty.contains(card.id))
@@ -245,6 +251,10 @@ bool ProductGridCards::refresh()
         const auto it = m_kept.find(card.id);
         if (it == m_kept.end())
             continue;
+        if (m_made == kCardsMadeARefresh) {
+            m_leftover.insert(card.id);
+            continue;
+        }
         it->card = ProductGrid::card(it->product, m_readings);
         keepReadings(*it);
         ++m_made;

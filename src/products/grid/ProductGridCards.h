@@ -48,10 +48,18 @@ public:
     // `model`, `sources` and `readings` outlive the cards; `model` is only handed to the lookups.
     ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
 
-    // Brings the cards up to date; true when any card, or their order, changed.
+    // How many cards one refresh after a change makes again at most: a poll that changed the
+    // tasks of many products has their cards made over as many refreshes as it takes, each a
+    // turn of the event loop, so the window keeps drawing.
+    static constexpr qsizetype kCardsMadeARefresh = 24;
+
+    // Brings the cards up to date, or the next kCardsMadeARefresh of those due (`pending` then
+    // tells more are); true when any card, or their order, changed.
     bool refresh();
     // The cards of the last refresh in display order, as ProductGrid::cards would make them.
     [[nodiscard]] const std::vector<ProductGrid::Card>& cards() const { return m_cards; }
+    // Cards due to be made again that the last refresh left for the next.
+    [[nodiscard]] bool pending() const { return !m_leftover.isEmpty(); }
     // How many cards the last refresh made again.
     [[nodiscard]] qsizetype madeLastTime() const { return m_made; }
 
@@ -89,6 +97,8 @@ private:
     bool m_all = true;
     bool m_followersStale = true;
     QSet<QUuid> m_dirty;
+    // Due cards a refresh left for the next one (the products' followers among them).
+    QSet<QUuid> m_leftover;
     // Products with automation runs or work items.
     QSet<QUuid> m_followers;
     qsizetype m_made = 0;

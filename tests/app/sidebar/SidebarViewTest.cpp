@@ -315,6 +315,81 @@ TEST(SidebarView, LongTitlesEndInAnEllipsisInANarrowColumn)
     ASSERT_TRUE(test::waitFor("the title shows whole", [&] { return shown->shownText() == title; }));
 }
 
+// Runs that end in one poll may open the first chat of many products at once: the groups make
+// a turn's share of new rows at once and the rest on the next turns, in their places, while
+// the rows already made stay the same widgets, with their focus and the group's folds.
+TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
+{
+    using app::ProductGroupView;
+    Sidebar s(QStringLiteral("sidebar-many-new"));
+    s.view->resize(260, 4000);
+    const QUuid p = s.product(QStringLiteral("P"));
+    QList<QUuid> inP;
+    for (int i = 0; i < 7; ++i)
+        inP.append(s.chat(p, QStringLiteral("Chat %1").arg(i + 1)));
+    const QUuid q = s.product(QStringLiteral("Q"));
+    const QList<QUuid> inQ{s.chat(q, QStringLiteral("Q one")), s.chat(q, QStringLiteral("Q two"))};
+    std::vector<QUuid> fresh;
+    for (int i = 0; i < 2 * ProductGroupView::kRowsMadeATurn + 3; ++i)
+        fresh.push_back(s.product(QStringLiteral("New %1").arg(i)));
+    ProductGroupView* groupP = s.view->group(p);
+    ASSERT_NE(groupP, nullptr);
+    QTest::mouseClick(groupP->moreButton(), Qt::LeftButton);
+    ASSERT_EQ(groupP->shownChatIDs().size(), 7);
+    QPointer<kit::RowButton> focused = groupP->chatRow(inP[3]);
+    s.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
+    // Every row of the setup is made before the burst.
+    ASSERT_TRUE(test::waitFor("the rows of the setup", [&] {
+        return std::ranges::none_of(s.view->groups(), [](const ProductGroupView* g) { return g->rowsPending(); });
+    }));
+
+    std::vector<ConversationEntry> cards;
+    std::vector<QUuid> receiving = fresh;
+    receiving.push_back(p);
+    for (const QUuid& productID : receiving) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = productID;
+        e.at = QDateTime::currentDateTimeUtc();
+        e.kind = ConversationEntry::Kind::Event;
+        e.text = QStringLiteral("The run passed.");
+        cards.push_back(std::move(e));
+    }
+    ConversationStore& conversations = s.model.conversations();
+    conversations.appendAll(std::move(cards));
+    // Within the same turn, Q gets a chat too: its kept rows show, the new one waits.
+    const QUuid newInQ = conversations.createChat(q).id;
+    ProductGroupView* groupQ = s.view->group(q);
+    ASSERT_NE(groupQ, nullptr);
+    EXPECT_TRUE(groupQ->rowsPending());
+    EXPECT_EQ(groupQ->shownChatIDs().size(), 2);
+    EXPECT_FALSE(groupQ->shownChatIDs().contains(newInQ));
+    const auto showing = [&] {
+        return std::ranges::count_if(fresh, [&](const QUuid& id) { return s.view->group(id)->shownChatIDs().size() == 1; });
+    };
+    EXPECT_LE(showing(), ProductGroupView::kRowsMadeATurn);
+
+    ASSERT_TRUE(test::waitFor("every new row", [&] { return showing() == std::ssize(fresh) && !groupQ->rowsPending(); }));
+    for (const QUuid& id : fresh) {
+        ProductGroupView* group = s.view->group(id);
+        const QList<Chat> chats = conversations.chatsOfProduct(id, ConversationStore::IncludeAutomation::No);
+        ASSERT_EQ(chats.size(), 1);
+        EXPECT_EQ(group->shownChatIDs(), QList<QUuid>{chats.first().id});
+        EXPECT_NE(group->chatRow(chats.first().id), nullptr);
+    }
+    QList<QUuid> expectedQ;
+    for (const Chat& chat : groupQ->content().visibleChats)
+        expectedQ.append(chat.id);
+    EXPECT_EQ(groupQ->shownChatIDs(), expectedQ);
+    EXPECT_TRUE(groupQ->shownChatIDs().contains(newInQ));
+    EXPECT_EQ(groupP->shownChatIDs().size(), 7);
+    EXPECT_EQ(groupP->chatRow(inP[3]), focused.data());
+    EXPECT_TRUE(focused->hasFocus());
+}
+
 TEST(SidebarFoot, StatusLimitsAndUpdateBadge)
 {
     Sidebar s(QStringLiteral("sidebar-foot"));

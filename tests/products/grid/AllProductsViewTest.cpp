@@ -458,5 +458,47 @@ TEST(AllProductsView, ManyProductsAreBuiltAFewATurnInOrder)
     EXPECT_EQ(again.grid()->cells().last(), again.addCard());
 }
 
+// A poll that ends the tasks of many products at once sets a refresh's share of cards at
+// once and the rest on the next turns, on the same card widgets: the focused card keeps the
+// keyboard, and every card ends showing what it would show made afresh.
+TEST(AllProductsView, ManyChangedCardsFollowOnTheNextTurnsInPlace)
+{
+    GridOnScreen s(QStringLiteral("grid-many-changed"));
+    const int count = int(2 * ProductGridCards::kCardsMadeARefresh + 5);
+    std::vector<BacklogTask> tasks;
+    for (int n = 0; n < count; ++n) {
+        const Product p = s.fixture.product(QStringLiteral("Product %1").arg(n), {});
+        BacklogTask t = s.fixture.task(QStringLiteral("task %1").arg(n), TaskState::Executing);
+        t.productID = p.id;
+        tasks.push_back(s.fixture.add(t));
+    }
+    AllProductsView& view = s.show();
+    ASSERT_TRUE(test::waitFor("every card to be built", [&] { return view.cards().size() == count; }));
+    const QList<ProductCard*> before = view.cards();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    before.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(before.first()->hasFocus());
+    const auto finished = [&] {
+        return std::count_if(before.begin(), before.end(), [](ProductCard* card) { return card->card().finished == 1; });
+    };
+    ASSERT_EQ(finished(), 0);
+
+    for (BacklogTask& t : tasks)
+        t.state = TaskState::Merged;
+    s.fixture.model->backlog().update(tasks);
+    EXPECT_EQ(finished(), ProductGridCards::kCardsMadeARefresh);
+    EXPECT_TRUE(test::waitFor("every card to show its finished task", [&] { return finished() == count; }));
+    EXPECT_EQ(view.cards(), before);
+    EXPECT_TRUE(before.first()->hasFocus());
+    const ModelGridReadings fresh(*s.fixture.model, [&](const AppModel&, const Product& p) {
+        return s.states.contains(p.id) ? std::optional(s.states.value(p.id)) : std::nullopt;
+    });
+    std::vector<ProductGrid::Card> shown;
+    for (ProductCard* card : view.cards())
+        shown.push_back(card->card());
+    EXPECT_EQ(shown, ProductGrid::cards(fresh));
+}
+
 } // namespace gridviewtest
 } // namespace orvane::test

@@ -187,5 +187,65 @@ TEST(ProductGridCards, AChatsQuestionReachesTheCard)
     EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
 }
 
+// Many products whose tasks change in one change of the backlog, as when the runs of a poll
+// end: the cards are made over several refreshes, none making more than its share, and once
+// none is pending they are the cards made afresh. Products followed on every refresh (work
+// items) neither starve the others nor keep the refreshes going.
+TEST(ProductGridCards, ManyChangedProductsAreMadeOverSeveralRefreshes)
+{
+    constexpr qsizetype kShare = ProductGridCards::kCardsMadeARefresh;
+    struct Case {
+        const char* name;
+        int products;
+        int followed;
+    };
+    for (const Case& c : {Case{"a share's worth", int(kShare), 0}, Case{"three shares and a bit", int(3 * kShare + 5), 0},
+                          Case{"with more followers than a share", int(2 * kShare), int(kShare + 3)}}) {
+        ProductsFixture f(QStringLiteral("grid-cards-many"));
+        std::vector<BacklogTask> tasks;
+        for (int n = 0; n < c.products; ++n) {
+            const Product p = f.product(QStringLiteral("P%1").arg(n), {});
+            BacklogTask t = f.task(QStringLiteral("task %1").arg(n), TaskState::Executing);
+            t.productID = p.id;
+            tasks.push_back(f.add(t));
+            if (n < c.followed) {
+                WorkItem item;
+                item.id = QUuid::createUuid();
+                item.productID = p.id;
+                item.title = QStringLiteral("work %1").arg(n);
+                item.createdAt = kNow;
+                f.model->workItems().add(item);
+            }
+        }
+        const auto readings = ModelGridReadings::withProductStatus(*f.model);
+        ProductGridCards cards(*f.model, sourcesOf(*f.model), *readings);
+        cards.refresh();
+        while (cards.pending())
+            cards.refresh();
+        ASSERT_EQ(cards.cards(), ProductGrid::cards(*readings)) << c.name;
+
+        for (BacklogTask& t : tasks)
+            t.state = TaskState::Review;
+        f.model->backlog().update(tasks);
+        int refreshes = 0;
+        do {
+            cards.refresh();
+            EXPECT_LE(cards.madeLastTime(), kShare) << c.name;
+            ++refreshes;
+        } while (cards.pending() && refreshes < 100);
+        EXPECT_EQ(cards.cards(), ProductGrid::cards(*readings)) << c.name;
+        EXPECT_EQ(refreshes, (c.products + kShare - 1) / kShare) << c.name;
+
+        // A refresh over nothing new makes the followed cards and then rests.
+        cards.refresh();
+        const bool more = cards.pending();
+        EXPECT_EQ(more, c.followed > kShare) << c.name;
+        if (more) {
+            cards.refresh();
+            EXPECT_FALSE(cards.pending()) << c.name;
+        }
+    }
+}
+
 } // namespace gridcardstest
 } // namespace orvane::test

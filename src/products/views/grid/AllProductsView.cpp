@@ -642,6 +642,9 @@ AllProductsView::~AllProductsView() = default;
 void AllProductsView::refresh()
 {
     const bool changed = m_faces->refresh();
+    // Cards a busy poll left to be made follow on the next turns.
+    if (m_faces->pending())
+        queueRefresh();
     const bool offerAdd = m_actions->canAdd();
     if (!changed && m_offeredAdd == offerAdd && !m_building)
         return;
@@ -698,13 +701,19 @@ void AllProductsView::refresh()
         cells.append(m_addCard);
     m_grid->setCells(cells);
     m_building = more;
-    if (more && !m_buildQueued) {
-        m_buildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_buildQueued = false;
-            refresh();
-        });
-    }
+    if (more)
+        queueRefresh();
+}
+
+void AllProductsView::queueRefresh()
+{
+    if (m_buildQueued)
+        return;
+    m_buildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_buildQueued = false;
+        refresh();
+    });
 }
 
 void AllProductsView::open(const QUuid& productID)

@@ -188,6 +188,8 @@ public:
     // Brings the cards up to date; the stores' and the model's changes call it. Only the
     // cards whose product's work changed are made again, and only those changed are set.
     void refresh();
+    // One refresh on the next turn of the event loop.
+    void queueRefresh();
     // Opens the product: its ordinary chat, then its route.
     void open(const QUuid& productID);
     // The card's menu as its opening fills it.

@@ -1,0 +1,114 @@
+// The sidebar, offscreen, over 50, 200 and 400 products without chats: every product gets
+// an entry in one change of the store that names no chat, as the report cards of runs that
+// ended in one poll do, so each product's first chat is made and each group has a row to
+// make. Timed: the longest single turn of the event loop, from the change until every group
+// shows its rows (rows spread over turns are waited for turn by turn). Counted: the turns.
+#include "BenchModelFolder.h"
+#include "app/ShellState.h"
+#include "app/sidebar/ProductGroupView.h"
+#include "app/sidebar/SidebarView.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+using namespace orvane;
+
+namespace {
+
+struct Sidebar {
+    bench::BenchModelFolder folder;
+    std::unique_ptr<AppModel> model;
+    app::ShellState shell;
+    std::unique_ptr<app::SidebarView> view;
+    std::vector<QUuid> products;
+
+    explicit Sidebar(int count)
+    {
+        {
+            const auto setup = folder.open();
+            for (int n = 0; n < count; ++n)
+                setup->products().createProduct(QStringLiteral("Product %1").arg(n), {}, QString());
+            CoalescedWrites::shared().flushAll();
+        }
+        model = folder.open();
+        for (const Product& p : model->products().products())
+            products.push_back(p.id);
+        view = std::make_unique<app::SidebarView>(*model, shell, nullptr);
+        view->resize(280, 900);
+        view->show();
+        settle();
+    }
+
+    // Whether a group does not show its product's chats yet.
+    [[nodiscard]] bool pending() const
+    {
+        const ConversationStore& conversations = model->conversations();
+        return std::ranges::any_of(view->groups(), [&](const app::ProductGroupView* g) {
+            return g->shownChatIDs().size() != std::min<qsizetype>(conversations.chatsOfProduct(g->productID(), ConversationStore::IncludeAutomation::No).size(), 5);
+        });
+    }
+
+    // Turns of the event loop until every group shows its rows; the longest turn in seconds.
+    double settle(int* turns = nullptr)
+    {
+        double worst = 0;
+        int n = 0;
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ++n;
+        } while (pending() && n < 100000);
+        if (turns)
+            *turns += n;
+        return worst;
+    }
+};
+
+void BM_SidebarRowsOfManyNewChats(benchmark::State& state)
+{
+    int turns = 0;
+    for (auto _ : state) {
+        // Products without chats, so each card opens its product's first chat.
+        auto s = std::make_unique<Sidebar>(int(state.range(0)));
+        std::vector<ConversationEntry> cards;
+        for (const QUuid& productID : s->products) {
+            ConversationEntry e;
+            e.id = QUuid::createUuid();
+            e.productID = productID;
+            e.at = QDateTime::currentDateTimeUtc();
+            e.kind = ConversationEntry::Kind::Event;
+            e.text = QStringLiteral("The run passed; its changes are ready for review.");
+            cards.push_back(std::move(e));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        s->model->conversations().appendAll(std::move(cards));
+        double worst = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, s->settle(&turns));
+        state.SetIterationTime(worst);
+        CoalescedWrites::shared().flushAll();
+    }
+    state.counters["products"] = double(state.range(0));
+    state.counters["turns"] = double(turns) / double(state.iterations());
+}
+BENCHMARK(BM_SidebarRowsOfManyNewChats)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
