@@ -83,7 +83,7 @@ TEST(SkillRowTest, ButtonsReportAndNeverUsedIsMarked)
     QColor amber = skillpalette::amber().now();
     amber.setAlphaF(0.75f);
     EXPECT_EQ(row.scopeMark()->color(), amber);
-    EXPECT_EQ(row.useLabel()->palette().color(QPalette::WindowText), skillpalette::amber().now());
+    EXPECT_EQ(row.useColor(), skillpalette::amber().now());
     EXPECT_EQ(std::get<kit::Symbol>(row.scopeMark()->symbol()), kit::Symbol::Folder);
 
     SkillRow uncounted(s, false, false, false, {}, {});
