@@ -363,8 +363,10 @@ void SkillsScreen::syncDue()
     if (!m_due)
         return;
     m_due = false;
-    syncCounts();
-    syncList();
+    // Narrowed to the focus once for both: over a long inventory it is not free.
+    const SkillInventory effective = m_state->effectiveInventory();
+    syncCounts(effective);
+    syncList(effective);
 }
 
 void SkillsScreen::syncReadFailure()
@@ -401,10 +403,10 @@ void SkillsScreen::syncPicker()
     m_picker->setEnabled(!products.empty());
 }
 
-void SkillsScreen::syncCounts()
+void SkillsScreen::syncCounts(const SkillInventory& effective)
 {
     const std::vector<skillsscreen::CountText> line =
-        skillsscreen::countsLine(m_state->effectiveInventory(), m_state->focusedProduct().has_value());
+        skillsscreen::countsLine(effective, m_state->focusedProduct().has_value());
     if (line == m_countsShown)
         return;
     m_countsShown = line;
@@ -449,9 +451,8 @@ std::optional<QString> SkillsScreen::bannerText() const
     return m_bannerText->text();
 }
 
-void SkillsScreen::syncList()
+void SkillsScreen::syncList(const SkillInventory& effective)
 {
-    const SkillInventory effective = m_state->effectiveInventory();
     const std::optional<Product> focused = m_state->focusedProduct();
     auto key = std::make_unique<ListKey>();
     key->loaded = m_state->inventory().loaded;
