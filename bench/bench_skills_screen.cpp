@@ -1,7 +1,10 @@
 // The skills screen over an inventory of 1,000 skills, offscreen: decoding the resolver's
 // answer, the sections worked out on every redraw, the screen taking the quick and then the
 // counted inventory, a keystroke in the search, and a row turning busy as its delete starts.
-// Every one of these runs on the GUI thread.
+// Every one of these runs on the GUI thread. The screen's benchmarks time a whole exchange,
+// which spans several turns of the event loop (the list built, the layouts settled, the first
+// paint); "longest_turn_ms" is the thread time of the longest single event handled in it, the
+// one that holds the GUI thread.
 #include "engine/files/SkillInventory.h"
 #include "products/skills/SkillsScreenNeighbours.h"
 #include "products/skills/SkillsScreenSections.h"
@@ -18,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -25,6 +30,58 @@
 using namespace orvane;
 
 namespace {
+
+double threadMillis()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Times every event the GUI thread handles from the loop (not those sent inside another).
+class TurnClockApp final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const double start = threadMillis();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        longest = std::max(longest, threadMillis() - start);
+        return handled;
+    }
+
+    double longest = 0;
+
+private:
+    int m_depth = 0;
+};
+
+// The longest turn of the timed parts of a benchmark.
+class LongestTurn {
+public:
+    void start() { app()->longest = 0; }
+    void stop() { m_worst = std::max(m_worst, app()->longest); }
+    // Code called straight from the benchmark, not from an event, is a turn of its own.
+    template <class Work>
+    void time(Work work)
+    {
+        const double begin = threadMillis();
+        work();
+        m_worst = std::max(m_worst, threadMillis() - begin);
+    }
+    void report(benchmark::State& state) const { state.counters["longest_turn_ms"] = m_worst; }
+
+private:
+    static TurnClockApp* app() { return static_cast<TurnClockApp*>(QCoreApplication::instance()); }
+    double m_worst = 0;
+};
 
 constexpr int kSkills = 1000;
 constexpr int kProjects = 20;
@@ -230,6 +287,7 @@ BENCHMARK(BM_SkillsScreenSections)->Arg(0)->Arg(1)->ArgName("focused")->Unit(ben
 // The first showing with the quick list in: the rows are built.
 void BM_SkillsScreenTakesTheQuickInventory(benchmark::State& state)
 {
+    LongestTurn turns;
     for (auto _ : state) {
         state.PauseTiming();
         auto n = std::make_unique<BenchSkillsNeighbours>();
@@ -238,20 +296,24 @@ void BM_SkillsScreenTakesTheQuickInventory(benchmark::State& state)
         screen->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        n->answer(inventory(false));
+        turns.time([&] { n->answer(inventory(false)); });
+        turns.start();
         QCoreApplication::processEvents();
+        turns.stop();
         state.PauseTiming();
         benchmark::DoNotOptimize(screen->sections().size());
         screen.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    turns.report(state);
 }
 BENCHMARK(BM_SkillsScreenTakesTheQuickInventory)->Unit(benchmark::kMillisecond);
 
 // The counted inventory replacing the quick one once the focus's uses are in.
 void BM_SkillsScreenTakesTheCountedInventory(benchmark::State& state)
 {
+    LongestTurn turns;
     for (auto _ : state) {
         state.PauseTiming();
         auto n = std::make_unique<BenchSkillsNeighbours>();
@@ -262,8 +324,10 @@ void BM_SkillsScreenTakesTheCountedInventory(benchmark::State& state)
         settle([&] { return screen->state().useHere().counted && !screen->state().fits().empty(); });
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        n->answer(inventory(true));
+        turns.time([&] { n->answer(inventory(true)); });
+        turns.start();
         QCoreApplication::processEvents();
+        turns.stop();
         state.PauseTiming();
         if (screen->state().loading())
             state.SkipWithError("the counted inventory did not land");
@@ -272,6 +336,7 @@ void BM_SkillsScreenTakesTheCountedInventory(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    turns.report(state);
 }
 BENCHMARK(BM_SkillsScreenTakesTheCountedInventory)->Unit(benchmark::kMillisecond);
 
@@ -279,12 +344,16 @@ BENCHMARK(BM_SkillsScreenTakesTheCountedInventory)->Unit(benchmark::kMillisecond
 void BM_SkillsScreenSearchKeystroke(benchmark::State& state)
 {
     ShownScreen shown;
+    LongestTurn turns;
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        shown.screen->state().setQuery(narrow ? QStringLiteral("deploy") : QStringLiteral("deplo"));
+        turns.time([&] { shown.screen->state().setQuery(narrow ? QStringLiteral("deploy") : QStringLiteral("deplo")); });
+        turns.start();
         QCoreApplication::processEvents();
+        turns.stop();
     }
+    turns.report(state);
     state.counters["rows"] = double(shown.screen->rows(skillsscreen::Section::Kind::Project).size()
                                     + shown.screen->rows(skillsscreen::Section::Kind::Global).size()
                                     + shown.screen->rows(skillsscreen::Section::Kind::Plugin).size());
@@ -295,14 +364,18 @@ BENCHMARK(BM_SkillsScreenSearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_SkillsScreenSearchCleared(benchmark::State& state)
 {
     ShownScreen shown;
+    LongestTurn turns;
     for (auto _ : state) {
         state.PauseTiming();
         shown.screen->state().setQuery(QStringLiteral("deploy"));
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        shown.screen->state().setQuery(QString());
+        turns.time([&] { shown.screen->state().setQuery(QString()); });
+        turns.start();
         QCoreApplication::processEvents();
+        turns.stop();
     }
+    turns.report(state);
 }
 BENCHMARK(BM_SkillsScreenSearchCleared)->Unit(benchmark::kMillisecond);
 
@@ -311,9 +384,12 @@ void BM_SkillsScreenRowTurnsBusy(benchmark::State& state)
 {
     ShownScreen shown;
     const InstalledSkill skill = inventory(true).skills.at(4);
+    LongestTurn turns;
     for (auto _ : state) {
-        shown.screen->state().removeSkill(skill);
+        turns.time([&] { shown.screen->state().removeSkill(skill); });
+        turns.start();
         QCoreApplication::processEvents();
+        turns.stop();
         state.PauseTiming();
         auto done = std::move(shown.n.actions.front());
         shown.n.actions.pop_front();
@@ -325,6 +401,7 @@ void BM_SkillsScreenRowTurnsBusy(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    turns.report(state);
 }
 BENCHMARK(BM_SkillsScreenRowTurnsBusy)->Unit(benchmark::kMillisecond);
 
@@ -333,7 +410,7 @@ BENCHMARK(BM_SkillsScreenRowTurnsBusy)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TurnClockApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

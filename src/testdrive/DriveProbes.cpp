@@ -290,6 +290,12 @@ bool holdsText(QWidget& scope, const QString& text, TextViews views)
     }
     if (views == TextViews::Skipped)
         return false;
+    // A widget that paints its own texts names them for assistive technology.
+    for (QWidget* painted : scopeWidgets<QWidget>(scope)) {
+        if (painted->isVisible()
+            && (painted->accessibleName().contains(text) || painted->accessibleDescription().contains(text)))
+            return true;
+    }
     // Prose is drawn until its text is used: asking for its parts makes the text views read below.
     for (MarkdownProse* prose : scopeWidgets<MarkdownProse>(scope)) {
         if (prose->isVisible())

@@ -16,6 +16,7 @@
 #include "products/views/skills/SkillRemovalQuestion.h"
 #include "products/views/skills/SkillPalette.h"
 #include "products/views/skills/SkillRow.h"
+#include "products/views/skills/SkillText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -101,30 +102,82 @@ QFont digitsFont(qreal pixels, QFont::Weight weight)
     return kit::fonts::themeFont(pixels, weight);
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
+SkillCaption* caption(const QString& text, QWidget* parent)
 {
-    QLabel* label = skillpalette::label(text, skillpalette::kSmall, QFont::Normal, skillpalette::quietGrey(), parent);
-    label->setWordWrap(true);
+    auto* label = new SkillCaption(skillpalette::kSmall, skillpalette::quietGrey(), parent);
+    label->setText(text);
     return label;
 }
 
-// A suggestion's or a missing skill's row: a mark, the name and one line under it.
+// A suggestion's or a missing skill's row: a mark, the name and the lines under it, painted
+// from layouts kept per width.
+class SkillNoteRow final : public QWidget {
+public:
+    SkillNoteRow(const SkillMarkSymbol& symbol, const kit::ThemeColor& markColor, const QString& name, const QString& line,
+                 kit::ThemeColor lineColor, Qt::Alignment align, QWidget* parent)
+        : QWidget(parent)
+        , m_mark(new SkillMark(symbol, QSize(18, 15), 11, markColor, 1.0, this))
+        , m_name(name, kit::fonts::themeFont(skillpalette::kTitle, QFont::Medium), 1)
+        , m_line(line, kit::fonts::themeFont(skillpalette::kSmall, QFont::Normal), 0)
+        , m_lineColor(std::move(lineColor))
+        , m_align(align)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setAccessibleName(name);
+        setAccessibleDescription(line);
+        m_mark->move(kLeft, kTop);
+    }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const int w = textWidth(width);
+        return std::max(m_name.height(w) + 2 + m_line.height(w), 15) + 2 * kTop;
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int w = kText + std::min(std::max(m_name.naturalWidth(), m_line.naturalWidth()), 480) + kLeft;
+        return {w, heightForWidth(w)};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return {kText + 12 + kLeft, m_name.lineHeight() + 2 + m_line.lineHeight() + 2 * kTop};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int y = m_align & Qt::AlignVCenter ? (height() - m_mark->height()) / 2 : kTop;
+        m_mark->move(kLeft, y);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const int w = textWidth(width());
+        m_name.draw(painter, QPointF(kText, kTop), w, skillpalette::textGrey().now());
+        m_line.draw(painter, QPointF(kText, kTop + m_name.height(w) + 2), w, m_lineColor.now());
+    }
+
+private:
+    static constexpr int kLeft = 10;
+    static constexpr int kTop = 8;
+    static constexpr int kText = kLeft + 18 + 9;
+    [[nodiscard]] int textWidth(int width) const { return std::max(12, width - kText - kLeft); }
+
+    SkillMark* m_mark;
+    SkillText m_name;
+    SkillText m_line;
+    kit::ThemeColor m_lineColor;
+    Qt::Alignment m_align;
+};
+
 QWidget* plainRow(const SkillMarkSymbol& symbol, const kit::ThemeColor& markColor, const QString& name, const QString& line,
                   const kit::ThemeColor& lineColor, Qt::Alignment align, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(9);
-    layout->addWidget(new SkillMark(symbol, QSize(18, 15), 11, markColor, 1.0, row), 0, align);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(skillpalette::label(name, skillpalette::kTitle, QFont::Medium, skillpalette::textGrey(), row));
-    QLabel* second = skillpalette::label(line, skillpalette::kSmall, QFont::Normal, lineColor, row);
-    second->setWordWrap(true);
-    text->addWidget(second);
-    layout->addLayout(text, 1);
-    return row;
+    return new SkillNoteRow(symbol, markColor, name, line, lineColor, align, parent);
 }
 
 } // namespace
@@ -310,8 +363,10 @@ void SkillsScreen::syncDue()
     if (!m_due)
         return;
     m_due = false;
-    syncCounts();
-    syncList();
+    // Narrowed to the focus once for both: over a long inventory it is not free.
+    const SkillInventory effective = m_state->effectiveInventory();
+    syncCounts(effective);
+    syncList(effective);
 }
 
 void SkillsScreen::syncReadFailure()
@@ -348,10 +403,10 @@ void SkillsScreen::syncPicker()
     m_picker->setEnabled(!products.empty());
 }
 
-void SkillsScreen::syncCounts()
+void SkillsScreen::syncCounts(const SkillInventory& effective)
 {
     const std::vector<skillsscreen::CountText> line =
-        skillsscreen::countsLine(m_state->effectiveInventory(), m_state->focusedProduct().has_value());
+        skillsscreen::countsLine(effective, m_state->focusedProduct().has_value());
     if (line == m_countsShown)
         return;
     m_countsShown = line;
@@ -396,9 +451,8 @@ std::optional<QString> SkillsScreen::bannerText() const
     return m_bannerText->text();
 }
 
-void SkillsScreen::syncList()
+void SkillsScreen::syncList(const SkillInventory& effective)
 {
-    const SkillInventory effective = m_state->effectiveInventory();
     const std::optional<Product> focused = m_state->focusedProduct();
     auto key = std::make_unique<ListKey>();
     key->loaded = m_state->inventory().loaded;
@@ -533,9 +587,9 @@ struct SkillsScreen::SectionView {
     QWidget* title = nullptr;
     QString titleText;
     QLabel* badge = nullptr;
-    QLabel* empty = nullptr;
+    SkillCaption* empty = nullptr;
     kit::LazyColumn* rows = nullptr;
-    QLabel* caption = nullptr;
+    SkillCaption* caption = nullptr;
     // What the rows are made from, and the busy mark and counting they were made with.
     Section section;
     std::vector<QString> keys;
@@ -570,8 +624,7 @@ SkillsScreen::SectionView& SkillsScreen::sectionView(Section::Kind kind)
         auto* rowColumn = new QVBoxLayout(rows);
         rowColumn->setContentsMargins(0, 0, 0, 0);
         rowColumn->setSpacing(0);
-        view->empty = skillpalette::label(QString(), skillpalette::kSmall, QFont::Normal, skillpalette::mutedGrey(), rows);
-        view->empty->setWordWrap(true);
+        view->empty = new SkillCaption(skillpalette::kSmall, skillpalette::mutedGrey(), rows);
         view->empty->setContentsMargins(10, 9, 10, 9);
         view->empty->hide();
         rowColumn->addWidget(view->empty);

@@ -80,10 +80,10 @@ private:
     void sync();
     void syncDue();
     void syncPicker();
-    void syncCounts();
+    void syncCounts(const SkillInventory& effective);
     void syncBanner();
     void syncReadFailure();
-    void syncList();
+    void syncList(const SkillInventory& effective);
     void syncQuestion();
     struct SectionView;
     // The sections shown anew over the kept views: rows whose entry, busy mark or counting

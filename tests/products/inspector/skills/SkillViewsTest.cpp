@@ -11,10 +11,12 @@
 #include "products/views/skills/SkillGlyphs.h"
 #include "products/views/skills/SkillPalette.h"
 #include "products/views/skills/SkillRow.h"
+#include "products/views/skills/SkillText.h"
 #include "products/inspector/views/skills/SkillsPanelBody.h"
 #include "products/inspector/views/skills/SkillsSection.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -83,7 +85,7 @@ TEST(SkillRowTest, ButtonsReportAndNeverUsedIsMarked)
     QColor amber = skillpalette::amber().now();
     amber.setAlphaF(0.75f);
     EXPECT_EQ(row.scopeMark()->color(), amber);
-    EXPECT_EQ(row.useLabel()->palette().color(QPalette::WindowText), skillpalette::amber().now());
+    EXPECT_EQ(row.useColor(), skillpalette::amber().now());
     EXPECT_EQ(std::get<kit::Symbol>(row.scopeMark()->symbol()), kit::Symbol::Folder);
 
     SkillRow uncounted(s, false, false, false, {}, {});
@@ -94,6 +96,69 @@ TEST(SkillRowTest, ButtonsReportAndNeverUsedIsMarked)
                                        .scopeMark()
                                        ->symbol()),
               SkillGlyph::ShippingBox);
+}
+
+// The row paints its texts: the description keeps to two lines at any width, the second cut
+// with an ellipsis, the row's height follows, and markup shows as written. Heights asked at
+// widths in turn (as layouts above ask) stay those of each width.
+TEST(SkillRowTest, TheDescriptionKeepsToTwoLinesAtEveryWidthAndShowsAsWritten)
+{
+    InstalledSkill s = projectSkill(u"deploy"_s, u"/p"_s, 3);
+    s.description = u"Checks what a <b>change</b> touches before it is merged & says what it found, file by file, "
+                    "with the lines that matter and the tests that cover them."_s;
+    SkillRow row(s, false, true, false, {}, {});
+    struct Case {
+        int width;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {{1400, 1, false}, {220, 2, true}, {120, 2, true}};
+    QMap<int, int> heights;
+    for (const Case& c : cases) {
+        row.resize(c.width, row.heightForWidth(c.width));
+        const QStringList lines = row.descriptionLines();
+        ASSERT_EQ(lines.size(), c.lines) << c.width;
+        EXPECT_EQ(lines.last().endsWith(u'…'), c.cut) << c.width;
+        QString shown = lines.join(u' ');
+        if (c.cut)
+            shown.chop(1);
+        // A word too long for the line breaks inside it: compared without the spaces.
+        const auto bare = [](QString t) { return t.remove(u' '); };
+        EXPECT_TRUE(bare(s.description).startsWith(bare(shown))) << c.width << shown.toStdString();
+        if (!c.cut)
+            EXPECT_EQ(shown, s.description) << c.width;
+        heights.insert(c.width, row.heightForWidth(c.width));
+    }
+    EXPECT_LT(heights[1400], heights[220]) << "two lines take more room than one";
+    EXPECT_EQ(heights[220], heights[120]) << "never more than two lines";
+    for (const Case& c : cases)
+        EXPECT_EQ(row.heightForWidth(c.width), heights[c.width]) << c.width;
+    EXPECT_GE(row.minimumSizeHint().height(), 1);
+    EXPECT_LE(row.minimumSizeHint().height(), heights[1400]);
+    EXPECT_EQ(row.accessibleName(), u"deploy"_s);
+    EXPECT_TRUE(row.accessibleDescription().contains(s.description));
+}
+
+// A wrapped caption answers each width as a fresh one would, in whatever order widths are
+// asked, and a new text is measured anew.
+TEST(SkillCaptionTest, EachWidthGetsItsOwnHeightInAnyOrder)
+{
+    const QString text = u"Counted from Claude Code's own transcripts — 8 sessions. Transcripts keep what was kept, so "
+                         "“never used” means no record of use, not proof it is useless."_s;
+    const auto fresh = [&](int width) {
+        SkillCaption c(skillpalette::kSmall, skillpalette::quietGrey());
+        c.setText(text);
+        return c.heightForWidth(width);
+    };
+    SkillCaption caption(skillpalette::kSmall, skillpalette::quietGrey());
+    caption.setText(text);
+    for (const int width : {900, 160, 420, 900, 80, 160, 420})
+        EXPECT_EQ(caption.heightForWidth(width), fresh(width)) << width;
+    EXPECT_GT(caption.heightForWidth(160), caption.heightForWidth(900));
+    caption.setText(u"short"_s);
+    EXPECT_LT(caption.heightForWidth(160), fresh(160));
+    caption.setText(QString());
+    EXPECT_EQ(caption.heightForWidth(160), 0);
 }
 
 // The body: a rule between rows but not above the first, the busy row only busy, and the
