@@ -19,5 +19,9 @@
         <source>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this Mac (⇧⌘A)</source>
         <translation>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this computer (⇧⌘A)</translation>
     </message>
+    <message>
+        <source>The Mac is out of reach</source>
+        <translation>This computer is out of reach</translation>
+    </message>
 </context>
 </TS>

@@ -241,7 +241,7 @@
     </message>
     <message>
         <source>Not known yet — it fills in when something runs</source>
-        <translation>Пока неизвестно — появится, когда что-то заработает</translation>
+        <translation>Пока неизвестно — появится, когда что-то запустится</translation>
     </message>
     <message>
         <source>waits for you</source>

@@ -241,7 +241,7 @@
     </message>
     <message>
         <source>Not known yet — it fills in when something runs</source>
-        <translation>Ще невідомо — з'явиться, коли щось запрацює</translation>
+        <translation>Поки невідомо — з’явиться, коли щось запуститься</translation>
     </message>
     <message>
         <source>waits for you</source>
