@@ -32,6 +32,10 @@ std::shared_ptr<WebSocketPeer> WebSocketPeer::create(QTcpSocket* socket)
 WebSocketPeer::WebSocketPeer(QTcpSocket* socket)
     : m_socket(socket)
 {
+    // The peer alone decides when its connection goes: a listener that hands out its
+    // sockets as its children would otherwise delete them under a running peer.
+    if (m_socket)
+        m_socket->setParent(nullptr);
 }
 
 WebSocketPeer::~WebSocketPeer()

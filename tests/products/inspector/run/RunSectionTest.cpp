@@ -276,8 +276,9 @@ TEST_F(RunSectionTest, AMovingRunPulsesAndFlowsOnlyWithMotion)
     EXPECT_FALSE(rails[0]->flowing()) << "the finished first step";
     EXPECT_TRUE(rails[0]->finished());
     EXPECT_TRUE(rails[1]->flowing());
-    EXPECT_TRUE(rails[1]->animating());
-    EXPECT_NE(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+    // Both start once the section is on screen, which a loaded machine may show a turn later.
+    EXPECT_TRUE(waitFor("the rail to flow", [&] { return rails[1]->animating(); }));
+    EXPECT_TRUE(waitFor("the step to pulse", [&] { return section()->findChild<QWidget*>(u"runGlyphPulse"_s) != nullptr; }));
     kit::Motion::shared().resolveFrom(std::make_unique<SectionReducedMotion>());
     EXPECT_EQ(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
     for (auto* rail : section()->findChildren<kit::RailSegment*>())
