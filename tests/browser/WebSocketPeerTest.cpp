@@ -65,6 +65,7 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 auto peer = WebSocketPeer::create(socket);
                 peers.push_back(peer);
+                started.push_back(peer);
                 peer->start([this, weak = std::weak_ptr<WebSocketPeer>(peer)](const WebSocketPeer::RequestHead& head) {
                     heads.push_back(head);
                     if (refusal)
@@ -85,9 +86,23 @@ public:
         });
     }
 
+    // A running peer keeps itself: each is ended, as the broker ends its peers when it stops.
+    ~PeerServer()
+    {
+        for (const std::weak_ptr<WebSocketPeer>& weak : started) {
+            if (const auto peer = weak.lock(); peer && !peer->ended())
+                peer->close(1001);
+        }
+        peers.clear();
+        waitFor([&] {
+            return std::all_of(started.begin(), started.end(), [](const auto& weak) { return weak.expired(); });
+        });
+    }
+
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
 
     std::vector<std::shared_ptr<WebSocketPeer>> peers;
+    std::vector<std::weak_ptr<WebSocketPeer>> started;
     std::vector<WebSocketPeer::RequestHead> heads;
     std::vector<QByteArray> messages;
     std::optional<WebSocketPeer::Refusal> refusal;
