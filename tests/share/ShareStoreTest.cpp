@@ -50,13 +50,13 @@ struct Projects {
         touch(app + u"/empty/readme.txt"_s);
         touch(app + u"/page.html"_s);
         touch(app + u"/docs/guide.HTM"_s);
-        touch(app + u"/docs/spec.pdf"_s);
+        touch(app + u"/docs/plan.pdf"_s);
         touch(app + u"/.cache/x.pdf"_s);
         touch(app + u"/docs/.env"_s);
         touch(app2 + u"/report.pdf"_s);
         touch(outside + u"/secret.pdf"_s);
         QFile::link(outside + u"/secret.pdf"_s, app + u"/docs/leak.pdf"_s);
-        QFile::link(app + u"/docs/spec.pdf"_s, base + u"/spec-link.pdf"_s);
+        QFile::link(app + u"/docs/plan.pdf"_s, base + u"/plan-link.pdf"_s);
         QFile::link(app + u"/missing.pdf"_s, app + u"/dangling.pdf"_s);
         ::mkfifo(QFile::encodeName(app + u"/docs/pipe"_s).constData(), 0600);
     }
@@ -78,17 +78,17 @@ TEST(ShareStore, DecidesWhatMayBeSharedInItsFixedOrder)
     const std::vector<Case> cases{
         {"a page in a subfolder is a site", p.app + u"/docs/guide.HTM"_s, {p.app}, nullptr, p.app + u"/docs"_s, u"guide.HTM"_s, S::Site},
         {"a page in the project folder is a file", p.app + u"/page.html"_s, {p.app}, nullptr, p.app, u"page.html"_s, S::File},
-        {"a document is a file", p.app + u"/docs/spec.pdf"_s, {p.app}, nullptr, p.app + u"/docs"_s, u"spec.pdf"_s, S::File},
+        {"a document is a file", p.app + u"/docs/plan.pdf"_s, {p.app}, nullptr, p.app + u"/docs"_s, u"plan.pdf"_s, S::File},
         {"a folder with both opens at index.html", p.app + u"/site"_s, {p.app}, nullptr, p.app + u"/site"_s, u"index.html"_s, S::Site},
         {"a folder with index.htm", p.app + u"/old"_s, {p.app}, nullptr, p.app + u"/old"_s, u"index.htm"_s, S::Site},
         {"an index.html that is a folder", p.app + u"/odd"_s, {p.app}, nullptr, p.app + u"/odd"_s, u"index.htm"_s, S::Site},
-        {"a link from outside into the project", p.base + u"/spec-link.pdf"_s, {p.app}, nullptr, p.app + u"/docs"_s, u"spec.pdf"_s, S::File},
+        {"a link from outside into the project", p.base + u"/plan-link.pdf"_s, {p.app}, nullptr, p.app + u"/docs"_s, u"plan.pdf"_s, S::File},
         {"an outer folder before an inner one", p.app + u"/site"_s, {p.base, p.app}, nullptr, p.app + u"/site"_s, u"index.html"_s, S::Site},
         {"nothing there", p.app + u"/nope.pdf"_s, {p.app}, kNothing, {}, {}, S::File},
         {"a dangling link", p.app + u"/dangling.pdf"_s, {p.app}, kNothing, {}, {}, S::File},
         {"a sibling folder's name only starts alike", p.app2 + u"/report.pdf"_s, {p.app}, kOutside, {}, {}, S::File},
         {"a link inside pointing outside", p.app + u"/docs/leak.pdf"_s, {p.app}, kOutside, {}, {}, S::File},
-        {"a folder that does not exist is no project", p.app + u"/docs/spec.pdf"_s, {p.base + u"/gone"_s}, kOutside, {}, {}, S::File},
+        {"a folder that does not exist is no project", p.app + u"/docs/plan.pdf"_s, {p.base + u"/gone"_s}, kOutside, {}, {}, S::File},
         {"a file in a hidden folder", p.app + u"/.cache/x.pdf"_s, {p.app}, kHidden, {}, {}, S::File},
         {"a hidden file", p.app + u"/docs/.env"_s, {p.app}, kHidden, {}, {}, S::File},
         {"the project folder itself", p.app, {p.app}, kWhole, {}, {}, S::File},
@@ -115,14 +115,14 @@ TEST(ShareStore, SharingAgainGivesTheFirstLinkAndWritesNothing)
     const QString file = makeTempDir(u"share-store"_s) + u"/share/links.json"_s;
     ShareStore store(file);
     QSignalSpy changed(&store, &ShareStore::linksChanged);
-    const auto first = store.add(p.app + u"/docs/spec.pdf"_s, {p.app}, u"The spec"_s, p.app);
+    const auto first = store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, u"The plan"_s, p.app);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->title, u"The spec"_s);
+    EXPECT_EQ(first->title, u"The plan"_s);
     EXPECT_EQ(first->project, p.app);
     EXPECT_EQ(first->token.size(), 22);
     EXPECT_FALSE(first->token.contains(u'+') || first->token.contains(u'/') || first->token.contains(u'='));
     const QByteArray written = readFile(file);
-    const auto again = store.add(p.app + u"/docs/spec.pdf"_s, {p.app}, u"Another title"_s, std::nullopt);
+    const auto again = store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, u"Another title"_s, std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *first);
     EXPECT_EQ(readFile(file), written);
@@ -160,11 +160,11 @@ TEST(ShareStore, PrunesLinksWhoseFilesAreGoneAndRemovingAlwaysWrites)
     const QString file = makeTempDir(u"share-prune"_s) + u"/links.json"_s;
     {
         ShareStore store(file);
-        ASSERT_TRUE(store.add(p.app + u"/docs/spec.pdf"_s, {p.app}, std::nullopt, std::nullopt));
+        ASSERT_TRUE(store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, std::nullopt, std::nullopt));
         ASSERT_TRUE(store.add(p.app + u"/site"_s, {p.app}, std::nullopt, std::nullopt));
         ASSERT_TRUE(store.add(p.app + u"/old"_s, {p.app}, std::nullopt, std::nullopt));
     }
-    QFile::remove(p.app + u"/docs/spec.pdf"_s);
+    QFile::remove(p.app + u"/docs/plan.pdf"_s);
     QFile::remove(p.app + u"/site/index.html"_s);
     ShareStore store(file);
     store.prune();
@@ -186,8 +186,8 @@ TEST(ShareStore, AFileWithAnUnreadableLinkKeepsTheRestAndIsSetAsideBeforeItIsRep
     ShareLink good;
     good.token = u"t1"_s;
     good.root = p.app + u"/docs"_s;
-    good.entry = u"spec.pdf"_s;
-    good.title = u"spec.pdf"_s;
+    good.entry = u"plan.pdf"_s;
+    good.title = u"plan.pdf"_s;
     good.createdAt = QDateTime::fromSecsSinceEpoch(1798200000, Qt::UTC);
     const QByteArray original =
         QJsonDocument(QJsonArray{good.toJson(), QJsonObject{{u"token"_s, u"t2"_s}}}).toJson(QJsonDocument::Compact);

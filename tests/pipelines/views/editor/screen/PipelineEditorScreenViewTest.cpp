@@ -266,11 +266,11 @@ TEST(PipelineEditorScreenView, TheWindowsUndoKeysReachTheEditor)
 PipelineRegistry screenRegistry()
 {
     const auto port = [](const char* id, std::optional<QString> type, std::optional<std::vector<QString>> types) {
-        PipelinePortSpec spec;
-        spec.id = QString::fromLatin1(id);
-        spec.type = std::move(type);
-        spec.types = std::move(types);
-        return spec;
+        PipelinePortSpec made;
+        made.id = QString::fromLatin1(id);
+        made.type = std::move(type);
+        made.types = std::move(types);
+        return made;
     };
     PipelineModuleSpec worker;
     worker.t = PipelineText{QStringLiteral("Робітник Claude"), QStringLiteral("Claude worker")};
