@@ -11,8 +11,9 @@ ConversationStore::Chats ConversationStore::chatsOfProduct(const QUuid& productI
                                                            IncludeAutomation includeAutomation) const
 {
     Chats list;
-    for (const Chat& c : m_chats) {
-        if (c.productID != productID || c.archived)
+    for (const qsizetype i : chatPlacesOfProduct(productID)) {
+        const Chat& c = m_chats.at(i);
+        if (c.archived)
             continue;
         if (c.isAutomationChat() && includeAutomation == IncludeAutomation::No)
             continue;
@@ -25,8 +26,8 @@ ConversationStore::Chats ConversationStore::chatsOfProduct(const QUuid& productI
 ConversationStore::Chats ConversationStore::archivedChats(const QUuid& productID) const
 {
     Chats list;
-    for (const Chat& c : m_chats) {
-        if (c.productID == productID && c.archived)
+    for (const qsizetype i : chatPlacesOfProduct(productID)) {
+        if (const Chat& c = m_chats.at(i); c.archived)
             list.append(c);
     }
     sortRecentlyUpdated(list);
@@ -36,8 +37,8 @@ ConversationStore::Chats ConversationStore::archivedChats(const QUuid& productID
 ConversationStore::Chats ConversationStore::automationChats(const QUuid& productID) const
 {
     Chats list;
-    for (const Chat& c : m_chats) {
-        if (c.productID == productID && c.isAutomationChat() && !c.archived)
+    for (const qsizetype i : chatPlacesOfProduct(productID)) {
+        if (const Chat& c = m_chats.at(i); c.isAutomationChat() && !c.archived)
             list.append(c);
     }
     sortNewestFirst(list);

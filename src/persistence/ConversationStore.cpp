@@ -777,6 +777,7 @@ void ConversationStore::setChats(Chats chats)
         return;
     const QList<QUuid> products = productsOfChanges(m_chats, chats);
     m_chats = std::move(chats);
+    m_chatPlaces.reset();
     emit chatsChanged();
     announceProducts(products);
 }
@@ -788,6 +789,8 @@ void ConversationStore::replaceChat(qsizetype index, Chat chat)
     QList<QUuid> products{chat.productID};
     if (m_chats.at(index).productID != chat.productID)
         products.append(m_chats.at(index).productID);
+    if (m_chats.at(index).id != chat.id || m_chats.at(index).productID != chat.productID)
+        m_chatPlaces.reset();
     m_chats[index] = std::move(chat);
     emit chatsChanged();
     announceProducts(products);
@@ -1263,13 +1266,26 @@ void ConversationStore::summarizeReplaced(const ConversationEntry& before, const
 
 // ---- helpers -------------------------------------------------------------------------
 
+const ConversationStore::ChatPlaces& ConversationStore::chatPlaces() const
+{
+    if (!m_chatPlaces) {
+        ChatPlaces places;
+        places.byID.reserve(m_chats.size());
+        for (qsizetype i = 0; i < m_chats.size(); ++i) {
+            const Chat& c = m_chats.at(i);
+            // An id held twice answers with its first place, as a walk from the start would.
+            if (!places.byID.contains(c.id))
+                places.byID.insert(c.id, i);
+            places.byProduct[c.productID].append(i);
+        }
+        m_chatPlaces = std::move(places);
+    }
+    return *m_chatPlaces;
+}
+
 qsizetype ConversationStore::chatIndex(const QUuid& id) const
 {
-    for (qsizetype i = 0; i < m_chats.size(); ++i) {
-        if (m_chats.at(i).id == id)
-            return i;
-    }
-    return -1;
+    return chatPlaces().byID.value(id, -1);
 }
 
 void ConversationStore::clearSession(const QUuid& chatID)

@@ -476,6 +476,18 @@ private:
     QHash<TaskEntryKey, qsizetype> m_taskEntries;
 
     Chats m_chats;
+    // Where each chat sits in m_chats, by id and by product, made again on the first read
+    // after the list changes: a sidebar of hundreds of products reads its own chats, not all.
+    struct ChatPlaces {
+        QHash<QUuid, qsizetype> byID;
+        QHash<QUuid, QList<qsizetype>> byProduct;
+    };
+    mutable std::optional<ChatPlaces> m_chatPlaces;
+    [[nodiscard]] const ChatPlaces& chatPlaces() const;
+    [[nodiscard]] QList<qsizetype> chatPlacesOfProduct(const QUuid& productID) const
+    {
+        return chatPlaces().byProduct.value(productID);
+    }
     Unreadable m_unreadableChats;
     // What chats.json held when this store last read or wrote it, and the file's identity,
     // size and modification time then: a merge reads the file again only when one changed.

@@ -2,6 +2,8 @@
 
 #include "model/common/UiText.h"
 
+#include <random>
+
 namespace orvane::test {
 namespace {
 
@@ -331,6 +333,71 @@ TEST_F(ConversationStoreChatsTest, PurgingAProductRemovesItsChatsFromTheFileToo)
     EXPECT_FALSE(store->openChatIDs().contains(productA));
     settle();
     EXPECT_EQ(entriesWithJournal().size(), 1);
+}
+
+// The listings of a product answer from places kept beside the list: after any sequence of
+// changes they must say what a walk over every chat says.
+TEST_F(ConversationStoreChatsTest, ListingsAfterAnySequenceOfChangesMatchAWalkOverEveryChat)
+{
+    const QList<QUuid> products{productA, productB, uuid(0xC00)};
+    openWith({chatJson(uuid(1), productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+              automation(chatJson(uuid(2), productB, "2025-03-02T09:00:00Z", "2025-03-02T09:00:00Z"))});
+    std::mt19937 random(20261229);
+    const auto pick = [&](const auto& list) { return list.at(qsizetype(random() % quint32(list.size()))); };
+
+    const auto walk = [&](const QUuid& product, auto keep) {
+        ConversationStore::Chats out;
+        for (const Chat& c : store->chats())
+            if (c.productID == product && keep(c))
+                out.append(c);
+        return out;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const ConversationStore::Chats all = store->chats();
+        const QUuid product = pick(products);
+        switch (random() % 7) {
+        case 0: store->createChat(product); break;
+        case 1:
+            if (!all.isEmpty())
+                store->setArchived(pick(all).id, random() % 2 == 0);
+            break;
+        case 2: store->moveChats(product, pick(products)); break;
+        case 3:
+            if (!all.isEmpty())
+                store->renameChat(pick(all).id, QStringLiteral("chat %1").arg(step));
+            break;
+        case 4:
+            if (!all.isEmpty())
+                store->togglePinned(pick(all).id);
+            break;
+        case 5:
+            if (random() % 8 == 0)
+                store->purgeProduct(product);
+            break;
+        case 6: {
+            Chat run;
+            run.id = QUuid::createUuid();
+            run.productID = product;
+            run.automationRunID = QUuid::createUuid();
+            run.createdAt = run.updatedAt = QDateTime::currentDateTimeUtc();
+            store->addChat(run);
+            break;
+        }
+        }
+        for (const QUuid& p : products) {
+            ConversationStore::Chats ordinary = walk(p, [](const Chat& c) { return !c.archived && !c.isAutomationChat(); });
+            ConversationStore::sortForDisplay(ordinary);
+            ASSERT_EQ(ids(store->chatsOfProduct(p, Include::No)), ids(ordinary)) << "step " << step;
+            ConversationStore::Chats archivedOnes = walk(p, [](const Chat& c) { return c.archived; });
+            ConversationStore::sortRecentlyUpdated(archivedOnes);
+            ASSERT_EQ(ids(store->archivedChats(p)), ids(archivedOnes)) << "step " << step;
+            ConversationStore::Chats runs = walk(p, [](const Chat& c) { return !c.archived && c.isAutomationChat(); });
+            ConversationStore::sortNewestFirst(runs);
+            ASSERT_EQ(ids(store->automationChats(p)), ids(runs)) << "step " << step;
+        }
+        for (const Chat& c : store->chats())
+            ASSERT_EQ(store->chat(c.id), c) << "step " << step;
+    }
 }
 
 } // namespace
