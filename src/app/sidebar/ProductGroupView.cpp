@@ -104,12 +104,8 @@ ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUu
     m_archiveHeader = sectionButton(QStringLiteral("archives"), 36);
     connect(m_archiveHeader, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::archivesOpen); });
 
-    ConversationStore& conversations = model.conversations();
-    // Only this product's chats, open chat and viewed archive change the group.
-    connect(&conversations, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
-        if (productID == m_productID)
-            sync();
-    });
+    // Changes of this product's chats, open chat and viewed archive reach the group through
+    // its sidebar, which hands each to the group it names.
     // Only runs of this product's automations, or runs its rows show, change the group.
     connect(&model.automations(), &AutomationStore::runsChanged, this, [this](const AutomationRunChanges& changes) {
         if (ProductGroupLists::runsReachGroup(changes, m_productID, m_model.automations().automations(), m_content.runEntries))

@@ -16,6 +16,7 @@
 #include "model/common/AppChannel.h"
 #include "model/common/UiText.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QEvent>
@@ -95,6 +96,12 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
 
     connect(&model, &AppModel::routeChanged, this, &SidebarView::syncSelection);
     connect(&model.products(), &ProductsStore::productsChanged, this, &SidebarView::syncProducts);
+    // Told here once and handed to the one group it names: hundreds of groups each hearing
+    // every product's change made a burst of new chats cost the square of the products.
+    connect(&model.conversations(), &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+        if (ProductGroupView* group = m_groups.value(productID))
+            group->sync();
+    });
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &SidebarView::syncReach);
     sync();
