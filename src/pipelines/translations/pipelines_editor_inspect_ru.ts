@@ -43,9 +43,5 @@
         <source>Your text is added to what the engine always sends; the parts that keep a run safe stay in place.</source>
         <translation>Ваш текст добавляется к тому, что движок отправляет всегда; части, которые оберегают запуск, остаются на месте.</translation>
     </message>
-    <message>
-        <source>No limit</source>
-        <translation>Без ограничений</translation>
-    </message>
 </context>
 </TS>

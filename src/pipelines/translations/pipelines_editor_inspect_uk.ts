@@ -43,9 +43,5 @@
         <source>Your text is added to what the engine always sends; the parts that keep a run safe stay in place.</source>
         <translation>Ваш текст додається до того, що рушій надсилає завжди; частини, які бережуть запуск від помилок, лишаються на місці.</translation>
     </message>
-    <message>
-        <source>No limit</source>
-        <translation>Без обмежень</translation>
-    </message>
 </context>
 </TS>

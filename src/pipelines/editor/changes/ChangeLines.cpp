@@ -89,6 +89,8 @@ PipelineDocument untoldPart(PipelineDocument document, const PipelineDocument& o
         if (document.i18n->empty())
             document.i18n.reset();
     }
+    // Added and removed steps have lines of their own, whatever they hold.
+    std::erase_if(document.nodes, [&other](const PipelineNode& node) { return !other.nodeWithID(node.id); });
     for (PipelineNode& node : document.nodes) {
         node.module.clear();
         node.title.reset();

@@ -98,7 +98,12 @@ TEST(ChangeLines, EachKindOfChangeGivesItsLines)
         {"another field of the pipeline", [](PipelineDocument& d) { d.extra.insert(u"owner"_s, u"me"_s); },
          {u"Other changes"_s}},
         {"where it came from",
-         [](PipelineDocument& d) { d.origin = PipelineOrigin{.kind = u"import"_s, .repo = u"someone/else"_s}; },
+         [](PipelineDocument& d) {
+             PipelineOrigin origin;
+             origin.kind = u"import"_s;
+             origin.repo = u"someone/else"_s;
+             d.origin = origin;
+         },
          {u"Other changes"_s}},
         {"an English name of the pipeline",
          [](PipelineDocument& d) { d.i18n = PipelineDocument::Translations{{u"en"_s, {{u"name"_s, u"Trusted"_s}}}}; },

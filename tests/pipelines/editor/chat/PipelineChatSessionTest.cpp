@@ -315,7 +315,7 @@ TEST(PipelineChatSession, APatchReplacingTheWholeDocumentIsRefused)
         c.send(u"Start over"_s);
         const auto rootReply = [&] {
             return reply(u"Replaced it."_s, {operation(u"test"_s, u"/revision"_s, 4),
-                                             operation(op, u""_s, op == u"remove"_s ? QJsonValue::Undefined : whole)});
+                                             operation(op, u""_s, op == u"remove"_s ? QJsonValue(QJsonValue::Undefined) : QJsonValue(whole))});
         };
         c.neighbours.answerAsk(0, rootReply());
         EXPECT_TRUE(c.neighbours.patches.empty());

@@ -191,6 +191,27 @@ TEST(StepInspectorView, WritingAnOwnPromptAndEmptyingIt)
     EXPECT_EQ(s.find<QPushButton>(u"step.prompt.button"_s)->text(), u"Write my own"_s);
 }
 
+// With no built-in prompt to start from, "Write my own" shows an empty editor and the step
+// gets a prompt only once something is typed into it.
+TEST(StepInspectorView, WriteMyOwnWithoutABuiltInPromptWaitsForTyping)
+{
+    ShownStepTab s;
+    s.editor.state->setSelection(u"work"_s);
+    s.editor.model.answerPrompt(0, QString());
+    auto* write = s.find<QPushButton>(u"step.prompt.button"_s);
+    ASSERT_EQ(write->text(), u"Write my own"_s);
+    QTest::mouseClick(write, Qt::LeftButton, {}, write->rect().center());
+    QPointer<QPlainTextEdit> editor = s.find<QPlainTextEdit>(u"step.prompt.editor"_s);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->toPlainText(), QString());
+    EXPECT_FALSE(s.work().prompt);
+    EXPECT_EQ(s.editor.state->editGeneration(), 0);
+    editor->setFocus();
+    QTest::keyClicks(editor, u"Be brief"_s);
+    ASSERT_TRUE(editor) << "typing keeps the editor";
+    EXPECT_EQ(s.work().prompt, u"Be brief"_s);
+}
+
 TEST(StepInspectorView, TypingAPromptIsOneUndoStep)
 {
     PipelineDocument document = stepTabDocument();
@@ -270,13 +291,13 @@ TEST(StepInspectorView, NoLimitIsASwitchBesideTheStepper)
             ASSERT_TRUE(unlimited);
             EXPECT_TRUE(unlimited->isChecked());
             EXPECT_EQ(view.findChild<QLabel*>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker: no limit"_s);
-            EXPECT_FALSE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isVisible());
+            EXPECT_TRUE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isHidden());
         }
         EXPECT_TRUE(unlimited->isChecked());
         QTest::mouseClick(unlimited, Qt::LeftButton, {}, unlimited->rect().center());
         EXPECT_EQ(editor.doc().edges[1].loop->max, 2);
         EXPECT_EQ(view.findChild<QLabel*>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker, at most: 2"_s);
-        EXPECT_TRUE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isVisible());
+        EXPECT_FALSE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isHidden());
         // Under a ceiling the switch goes once the loop has a limit.
         EXPECT_EQ(find(u"connection.noLimit"_s) != nullptr, ceiling == 0);
     }
