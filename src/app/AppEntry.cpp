@@ -36,6 +36,7 @@
 #include "core/ModelRun.h"
 #include "core/SettingsChange.h"
 #include "engine/process/ProcessRunner.h"
+#include "pipelines/editor/PipelineEditorState.h"
 #include "kit/MenuLetters.h"
 #include "kit/Theme.h"
 #include "model/common/AppChannel.h"
@@ -69,6 +70,9 @@
 namespace orvane::app {
 
 namespace {
+
+// As long as one write of the engine's pipeline tool may take.
+constexpr std::chrono::milliseconds kEditorSaveLimit{30000};
 
 // Logs once how long after the process started the main window was first drawn: the figure
 // a start is judged by (scripts/frames.sh prints it).
@@ -399,6 +403,10 @@ void AppEntry::stopAndFlush()
         return;
     m_stopped = true;
     qCInfo(lcLifecycle) << "quitting: stopping the model and writing what is pending";
+    // An edit made in an editor's last moment waits for its pause: it is written now, while
+    // the engine can still take it.
+    if (!PipelineEditorState::saveEveryEditorAndWait(kEditorSaveLimit))
+        qCWarning(lcLifecycle) << "quitting: a pipeline editor's last write did not end in time";
     if (m_run)
         m_run->stop();
     if (m_window)

@@ -6,7 +6,11 @@
 #include "pipelines/editor/PipelineEdits.h"
 #include "platform/UndoManager.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
+#include <memory>
 
 namespace orvane {
 
@@ -14,6 +18,13 @@ namespace {
 
 const QString kBuiltinKind = QStringLiteral("builtin");
 constexpr qint64 kReviewRoundsWithoutRegistry = 3;
+
+// Every editing state alive, shown or leaving, so that quitting can save them all.
+std::vector<PipelineEditorState*>& liveEditingStates()
+{
+    static std::vector<PipelineEditorState*> states;
+    return states;
+}
 
 } // namespace
 
@@ -27,11 +38,79 @@ PipelineEditorState::PipelineEditorState(QString pipelineID, PipelineEditorClock
     , m_id(std::move(pipelineID))
     , m_clock(clock)
 {
+    liveEditingStates().push_back(this);
 }
 
 // The waits are dropped with their objects; a write in flight answers on the backend and
 // finds the state gone.
-PipelineEditorState::~PipelineEditorState() = default;
+PipelineEditorState::~PipelineEditorState()
+{
+    std::erase(liveEditingStates(), this);
+}
+
+void PipelineEditorState::saveEveryEditor(std::function<void()> done)
+{
+    std::vector<QPointer<PipelineEditorState>> waiting;
+    for (PipelineEditorState* state : liveEditingStates()) {
+        if (state->hasUnsavedChanges() && !state->m_savesStopped && state->backend())
+            waiting.emplace_back(state);
+    }
+    auto left = std::make_shared<size_t>(waiting.size());
+    auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    if (waiting.empty()) {
+        if (*finish)
+            (*finish)();
+        return;
+    }
+    for (const QPointer<PipelineEditorState>& state : waiting) {
+        if (!state) {
+            if (--*left == 0 && *finish)
+                (*finish)();
+            continue;
+        }
+        state->saveNow([left, finish] {
+            if (--*left == 0 && *finish)
+                (*finish)();
+        });
+    }
+}
+
+bool PipelineEditorState::saveEveryEditorAndWait(std::chrono::milliseconds deadline)
+{
+    auto ended = std::make_shared<bool>(false);
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    saveEveryEditor([ended, waiting] {
+        *ended = true;
+        if (waiting)
+            waiting->quit();
+    });
+    if (*ended)
+        return true;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(deadline);
+    loop.exec();
+    return *ended;
+}
+
+void PipelineEditorState::rejoinUndoManager(UndoManager* manager)
+{
+    m_undoManager = manager;
+    if (!m_undoManager)
+        return;
+    m_undoManager->removeAllActions(this);
+    // The window keeps no redo of a history it did not hold; the undo side is whole again.
+    if (!m_redoStack.empty()) {
+        m_redoStack.clear();
+        tellHistory();
+    }
+    for (size_t i = 0; i < m_undoStack.size(); ++i) {
+        registerWithUndoManager(&PipelineEditorState::undo);
+        m_undoManager->setActionName(uiText("Change Pipeline"));
+    }
+}
 
 bool PipelineEditorState::isReadOnly() const
 {

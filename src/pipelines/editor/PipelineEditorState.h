@@ -121,6 +121,16 @@ public:
     // The window's undo manager, fed with one action per recorded change.
     void setUndoManager(UndoManager* manager);
     [[nodiscard]] UndoManager* undoManager() const;
+    // A state kept with its history (a screen left it unsaved) joins a window's history
+    // again: one step of the window per undo entry; the redo side starts empty.
+    void rejoinUndoManager(UndoManager* manager);
+
+    // Quitting: every editing state alive writes what it holds unsaved at once; `done` runs
+    // once each of those writes has ended (at once when nothing waits).
+    static void saveEveryEditor(std::function<void()> done);
+    // The same for the application's last moments, when no event loop runs any more: runs one
+    // until those writes have ended or `deadline` has passed; true when they all ended.
+    static bool saveEveryEditorAndWait(std::chrono::milliseconds deadline);
 
     // The one way views change the document. Changes with the same key (a text field's)
     // closer together than `kBurstGap` are one undo step.

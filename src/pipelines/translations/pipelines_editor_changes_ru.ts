@@ -23,5 +23,13 @@
         <source>the settings</source>
         <translation>настройки</translation>
     </message>
+    <message>
+        <source>Other changes</source>
+        <translation>Другие изменения</translation>
+    </message>
+    <message>
+        <source>no limit</source>
+        <translation>без ограничений</translation>
+    </message>
 </context>
 </TS>

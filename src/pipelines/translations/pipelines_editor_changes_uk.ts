@@ -23,5 +23,13 @@
         <source>the settings</source>
         <translation>налаштування</translation>
     </message>
+    <message>
+        <source>Other changes</source>
+        <translation>Інші зміни</translation>
+    </message>
+    <message>
+        <source>no limit</source>
+        <translation>без обмежень</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,13 @@
         <source>%@ — copy</source>
         <translation>%@ — копия</translation>
     </message>
+    <message>
+        <source>The copy “%@” was made, but it could not be read back. Apply again to finish it.</source>
+        <translation>Копия «%@» создана, но её не удалось прочитать. Примените ещё раз, чтобы завершить.</translation>
+    </message>
+    <message>
+        <source>The copy “%@” was made, but the change could not be written into it: %@. Apply again to try once more.</source>
+        <translation>Копия «%@» создана, но изменение не удалось записать в неё: %@. Примените ещё раз, чтобы попробовать снова.</translation>
+    </message>
 </context>
 </TS>

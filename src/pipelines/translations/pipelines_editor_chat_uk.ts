@@ -39,5 +39,13 @@
         <source>%@ — copy</source>
         <translation>%@ — копія</translation>
     </message>
+    <message>
+        <source>The copy “%@” was made, but it could not be read back. Apply again to finish it.</source>
+        <translation>Копію «%@» створено, але її не вдалося прочитати. Застосуйте ще раз, щоб завершити.</translation>
+    </message>
+    <message>
+        <source>The copy “%@” was made, but the change could not be written into it: %@. Apply again to try once more.</source>
+        <translation>Копію «%@» створено, але зміну не вдалося записати в неї: %@. Застосуйте ще раз, щоб спробувати знову.</translation>
+    </message>
 </context>
 </TS>

@@ -19,7 +19,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,48 @@ TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
 }
 
 // The wish a new pipeline was made with is handed over once and leaves the table.
+// The editing chat's question holds the whole pipeline and its conversation, far more than
+// the 128 KiB one argument may hold on Linux: it reaches Claude Code on standard input, in a
+// fresh private folder, without the key variables while Claude Code has a sign-in of its own.
+TEST(PipelineChatWiring, TheQuestionTravelsOnStandardInputWhateverItsSize)
+{
+    ModelFixture base(QStringLiteral("chat-stdin"));
+    AppModel& model = base.open();
+    const QString log = test::makeTempDir(QStringLiteral("claude-log"));
+    const QString credentials = QDir::homePath() + QStringLiteral("/.claude/.credentials.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(credentials).path()));
+    QFile signIn(credentials);
+    ASSERT_TRUE(signIn.open(QIODevice::WriteOnly));
+    signIn.write(R"({"claudeAiOauth":{"accessToken":"x"}})");
+    signIn.close();
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(credentials);
+        for (const char* name : {"FAKE_CLAUDE", "FAKE_AGENT_LOG", "ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN"})
+            qunsetenv(name);
+    });
+    qputenv("FAKE_CLAUDE", "echo");
+    qputenv("FAKE_AGENT_LOG", log.toUtf8());
+    qputenv("ANTHROPIC_API_KEY", "sk-test");
+    qputenv("ANTHROPIC_AUTH_TOKEN", "token-test");
+
+    const QString prompt = QStringLiteral("-p \"$(touch /tmp/x)\" ") + QString(145 * 1000, QLatin1Char('n'));
+    ASSERT_GT(prompt.toUtf8().size(), 140000);
+    const std::optional<QString> answer = test::awaitReply<std::optional<QString>>([&](QObject* c, auto done) {
+        PipelineChatWiring::of(model).askClaude(prompt, PipelineChatSession::kAskLimit, c, done);
+    });
+    EXPECT_EQ(answer, prompt);
+    EXPECT_EQ(QString::fromUtf8(test::readFile(log + QStringLiteral("/claude.stdin"))), prompt);
+    const QString seen = QString::fromUtf8(test::readFile(log + QStringLiteral("/claude.env")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("ANTHROPIC_API_KEY="))) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("ANTHROPIC_AUTH_TOKEN="))) << seen.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(log + QStringLiteral("/claude.cwdmode"))).trimmed(), QStringLiteral("700"));
+    EXPECT_EQ(QString::fromUtf8(test::readFile(log + QStringLiteral("/claude.cwdentries"))).trimmed(), QStringLiteral("0"));
+    const QString folder = QString::fromUtf8(test::readFile(log + QStringLiteral("/claude.cwd"))).trimmed();
+    EXPECT_TRUE(folder.startsWith(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).canonicalPath() + QStringLiteral("/orvane/ask-")))
+        << folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "removed after the answer";
+}
+
 TEST(PipelineChatWiring, AWaitingWishIsHandedOverOnce)
 {
     ModelFixture base(QStringLiteral("chat-wish"));

@@ -344,6 +344,26 @@ QString loopLabel(const PipelineLoop& loop)
     return uiText("back · at most %lld", {QLocale().toString(loop.max)});
 }
 
+std::vector<QRectF> separatedLabels(const std::vector<QRectF>& wanted, double gap)
+{
+    std::vector<QRectF> placed;
+    placed.reserve(wanted.size());
+    for (QRectF rect : wanted) {
+        // Each move goes below a label it met, so the search ends: there are finitely many.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRectF& other : placed) {
+                if (rect.intersects(other.adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2))) {
+                    rect.moveTop(other.bottom() + gap);
+                    moved = true;
+                }
+            }
+        }
+        placed.push_back(rect);
+    }
+    return placed;
+}
+
 std::optional<ModuleLine> moduleLine(const PipelineNode& node, const PipelineDocument* document,
                                      const PipelineRegistry* registry, bool ukrainian)
 {

@@ -143,6 +143,12 @@ inline constexpr double kMoveThreshold = 3;
 [[nodiscard]] QString portLabel(const PipelinePortSpec& port, bool input, const PipelineRegistry* registry, bool ukrainian);
 // "back · at most 3", the number in the interface language's locale; "back · no limit" for 0.
 [[nodiscard]] QString loopLabel(const PipelineLoop& loop);
+// Space kept between two loop labels that would otherwise cover each other.
+inline constexpr double kLoopLabelGap = 4;
+// The loop labels' frames, each centred on its wire's label point as far as the others allow:
+// loops ending at one step hang at the same height, so a label that would cover one placed
+// before it (in document order) moves down below it. Sizes are points at every zoom.
+[[nodiscard]] std::vector<QRectF> separatedLabels(const std::vector<QRectF>& wanted, double gap = kLoopLabelGap);
 
 // The line under a card's title: the module's title, "Not in the engine yet" for a module
 // the engine cannot run, the module key without a module; none when it would repeat the title.

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace orvane::changelines {
 
@@ -55,6 +57,61 @@ std::map<QString, const PipelineEdge*> changeEdgeTable(const PipelineDocument& d
 bool hasNodeWithID(const PipelineDocument& document, const QString& id)
 {
     return document.nodeWithID(id) != nullptr;
+}
+
+// A loop's limit as the lines tell it: 0 lets the work go back without end.
+QString roundsText(qint64 max)
+{
+    return max == 0 ? uiText("no limit") : QString::number(max);
+}
+
+// What the lines above do not tell: everything but positions, the fields they compare, the
+// revision (the save keeps it) and the order of steps and connections. A copy of a connection
+// is kept here, since the first of a key is all the lines compare. English step titles that
+// went with a changed or removed step's title are told by the step's own line.
+PipelineDocument untoldPart(PipelineDocument document, const PipelineDocument& other)
+{
+    document.name.clear();
+    document.description.clear();
+    document.revision = 0;
+    if (document.i18n) {
+        for (auto& [language, texts] : *document.i18n) {
+            std::erase_if(texts, [&](const auto& entry) {
+                if (!entry.first.startsWith(QLatin1StringView("node.")))
+                    return false;
+                const QString nodeID = entry.first.mid(5);
+                const PipelineNode* mine = document.nodeWithID(nodeID);
+                const PipelineNode* theirs = other.nodeWithID(nodeID);
+                return !mine || !theirs || mine->title.value_or(QString()) != theirs->title.value_or(QString());
+            });
+        }
+        std::erase_if(*document.i18n, [](const auto& language) { return language.second.empty(); });
+        if (document.i18n->empty())
+            document.i18n.reset();
+    }
+    // Added and removed steps have lines of their own, whatever they hold.
+    std::erase_if(document.nodes, [&other](const PipelineNode& node) { return !other.nodeWithID(node.id); });
+    for (PipelineNode& node : document.nodes) {
+        node.module.clear();
+        node.title.reset();
+        node.params.reset();
+        node.prompt.reset();
+        node.x.reset();
+        node.y.reset();
+        node.unread.remove(QStringLiteral("x"));
+        node.unread.remove(QStringLiteral("y"));
+    }
+    std::ranges::stable_sort(document.nodes, {}, &PipelineNode::id);
+    // The first connection of each key is compared by the lines; the others are told here.
+    std::map<QString, int> seen;
+    std::vector<PipelineEdge> copies;
+    for (const PipelineEdge& edge : document.edges) {
+        if (seen[edge.id()]++ > 0)
+            copies.push_back(edge);
+    }
+    std::ranges::stable_sort(copies, {}, &PipelineEdge::id);
+    document.edges = std::move(copies);
+    return document;
 }
 
 QStringList changedParts(const PipelineNode& before, const PipelineNode& after)
@@ -110,7 +167,7 @@ QStringList changeLines(const PipelineDocument& before, const PipelineDocument& 
             continue;
         if (edge->loop)
             add(QStringLiteral("Sends back: ") + now.connection(*edge) + QStringLiteral(" · rounds at most: ")
-                + QString::number(edge->loop->max));
+                + roundsText(edge->loop->max));
         else
             add(QStringLiteral("New connection: ") + now.connection(*edge));
     }
@@ -120,15 +177,24 @@ QStringList changeLines(const PipelineDocument& before, const PipelineDocument& 
     }
     for (const auto& [key, edge] : newEdges) {
         const auto old = oldEdges.find(key);
-        if (old == oldEdges.end() || !edge->loop)
+        if (old == oldEdges.end())
             continue;
-        // Only a limit that is there now is told; a connection losing its loop gives no line.
         const std::optional<PipelineLoop>& oldLoop = old->second->loop;
+        if (!edge->loop) {
+            // A check that stops sending work back is a change the user must see.
+            if (oldLoop)
+                add(QStringLiteral("No longer sends back: ") + now.connection(*edge));
+            continue;
+        }
         if (oldLoop && oldLoop->max == edge->loop->max)
             continue;
-        add(QStringLiteral("Rounds back to the worker, at most: ") + QString::number(edge->loop->max)
-            + QStringLiteral(" (was ") + QString::number(oldLoop ? oldLoop->max : 0) + QStringLiteral(")"));
+        // Without a loop before, nothing went back: that was 0 rounds, not "no limit".
+        add(QStringLiteral("Rounds back to the worker, at most: ") + roundsText(edge->loop->max) + QStringLiteral(" (was ")
+            + (oldLoop ? roundsText(oldLoop->max) : QStringLiteral("0")) + QStringLiteral(")"));
     }
+    // Nothing a proposal changes may go unseen, even what no line above can name.
+    if (untoldPart(before, after) != untoldPart(after, before))
+        lines << uiText("Other changes");
     return lines;
 }
 

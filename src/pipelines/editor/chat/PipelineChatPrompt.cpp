@@ -218,4 +218,16 @@ std::optional<QByteArray> PipelineChatPrompt::pinRevision(const QByteArray& patc
     return std::move(*bytes);
 }
 
+bool PipelineChatPrompt::replacesWholeDocument(const QByteArray& patch)
+{
+    const auto value = json::parse(patch);
+    if (!value || !value->isArray())
+        return false;
+    const QJsonArray operations = value->toArray();
+    return std::any_of(operations.begin(), operations.end(), [](const QJsonValue& operation) {
+        const QJsonValue path = operation.toObject().value(u"path"_s);
+        return path.isString() && path.toString().isEmpty() && !chatPromptIsTestOf(operation, nullptr);
+    });
+}
+
 } // namespace orvane

@@ -57,6 +57,11 @@ public:
     // list of objects.
     [[nodiscard]] static std::optional<QByteArray> pinRevision(const QByteArray& patch, qint64 revision);
 
+    // An operation other than a test that writes at the document's root (path ""): it would
+    // put a document of the agent's own in place of the whole pipeline, past every check made
+    // on what a patch may change.
+    [[nodiscard]] static bool replacesWholeDocument(const QByteArray& patch);
+
     // A step prompt longer than this many characters reaches the agent cut, with a note.
     static constexpr qsizetype kPromptCharacters = 600;
     // What ends a step's prompt the agent was shown cut to `kPromptCharacters`.

@@ -82,6 +82,13 @@ std::optional<PipelineChatSession::Proposal> PipelineChatSession::proposal(const
     return found->second;
 }
 
+void PipelineChatSession::setApplying(const QUuid& lineID, bool applying)
+{
+    const bool changedNow = applying ? m_applying.insert(lineID).second : m_applying.erase(lineID) > 0;
+    if (changedNow)
+        emit changed(Aspect::Applying);
+}
+
 void PipelineChatSession::append(PipelineChatLine line)
 {
     std::vector<PipelineChatLine> lines = m_lines;
@@ -178,6 +185,11 @@ void PipelineChatSession::readAnswer(std::shared_ptr<Asking> asking, const std::
         finishAsking(asking);
         return;
     }
+    if (PipelineChatPrompt::replacesWholeDocument(read->patch)) {
+        // Refused before the engine sees it; the agent may still say it in operations on parts.
+        refuseOrAskAgain(asking, QStringLiteral("a patch may not replace the whole document (path \"\")"));
+        return;
+    }
     // The pinned test makes the engine refuse once the stored revision is not the basis's.
     const QByteArray operations = PipelineChatPrompt::pinRevision(read->patch, asking->basis.revision).value_or(read->patch);
     const QString say = read->say;
@@ -189,16 +201,20 @@ void PipelineChatSession::readAnswer(std::shared_ptr<Asking> asking, const std::
                 finishAsking(asking);
                 return;
             }
-            const QString failure = chatToolFailure(result.error());
-            if (asking->asksLeft > 0) {
-                asking->prompt += QStringLiteral("\n\nYOUR PREVIOUS ANSWER COULD NOT BE APPLIED: ") + failure
-                                  + QStringLiteral("\nReturn a corrected JSON object.");
-                askAgent(asking);
-                return;
-            }
-            postNote(uiText("The change Claude proposed does not fit this pipeline: %@", {failure}));
-            finishAsking(asking);
+            refuseOrAskAgain(asking, chatToolFailure(result.error()));
         });
+}
+
+void PipelineChatSession::refuseOrAskAgain(std::shared_ptr<Asking> asking, const QString& failure)
+{
+    if (asking->asksLeft > 0) {
+        asking->prompt += QStringLiteral("\n\nYOUR PREVIOUS ANSWER COULD NOT BE APPLIED: ") + failure
+                          + QStringLiteral("\nReturn a corrected JSON object.");
+        askAgent(asking);
+        return;
+    }
+    postNote(uiText("The change Claude proposed does not fit this pipeline: %@", {failure}));
+    finishAsking(asking);
 }
 
 void PipelineChatSession::finishAsking(const std::shared_ptr<Asking>& asking)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace orvane {
@@ -57,7 +58,7 @@ public:
         Nothing,
     };
 
-    enum class Aspect { Lines, Thinking };
+    enum class Aspect { Lines, Thinking, Applying };
     Q_ENUM(Aspect)
 
     static constexpr std::chrono::seconds kAskLimit{240};
@@ -73,6 +74,10 @@ public:
     [[nodiscard]] const std::map<QUuid, Proposal>& proposals() const { return m_proposals; }
     [[nodiscard]] std::optional<Proposal> proposal(const QUuid& lineID) const;
     [[nodiscard]] PipelineChatNeighbours& neighbours() const { return m_neighbours; }
+
+    // The line's proposal is being applied to a copy of a built-in pipeline: its Apply waits.
+    [[nodiscard]] bool isApplying(const QUuid& lineID) const { return m_applying.contains(lineID); }
+    void setApplying(const QUuid& lineID, bool applying);
 
     void append(PipelineChatLine line);
     // Moves the first line of that id to `state`; any state but open drops its proposal.
@@ -102,6 +107,8 @@ private:
                  std::vector<PipelineChatLine> earlier, std::function<void()> done);
     void askAgent(std::shared_ptr<Asking> asking);
     void readAnswer(std::shared_ptr<Asking> asking, const std::optional<QString>& answer);
+    // The agent's patch could not be used: asked once more with the reason, else told.
+    void refuseOrAskAgain(std::shared_ptr<Asking> asking, const QString& failure);
     void finishAsking(const std::shared_ptr<Asking>& asking);
     // Saves the editor's changes; true once nothing is left unsaved, else a note says why.
     void readyToAsk(PipelineEditorState& state, std::function<void(bool ready)> done);
@@ -115,6 +122,7 @@ private:
     std::vector<PipelineChatLine> m_lines;
     bool m_thinking = false;
     std::map<QUuid, Proposal> m_proposals;
+    std::set<QUuid> m_applying;
 };
 
 } // namespace orvane

@@ -6,10 +6,14 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace orvane {
 
 class PipelineChatNeighbours;
+struct PipelineDetail;
 class PipelineChatSession;
 class PipelineEditorState;
 
@@ -29,14 +33,29 @@ public:
 
     // Applies the line's proposal to a copy of the built-in pipeline `state` holds: copies it
     // under its name and " — copy", writes the proposed document into the copy, marks the line
-    // applied, keeps the chat under the copy's id too and opens the copy. A copy that fails is
-    // told in a note and leaves the line open. `done` runs once it has ended.
+    // applied, keeps the chat under the copy's id too and opens the copy. While it runs the
+    // line is applying (a second press does nothing). Every failure is told in a note and
+    // leaves the line open; a copy made but not yet holding the change is finished by the next
+    // attempt instead of another copy being made. `done` runs once it has ended.
     void applyAsNewPipeline(PipelineChatSession& session, const QUuid& lineID, const PipelineEditorState& state,
                             std::function<void()> done = {});
 
 private:
+    struct CopyFlow;
+    // A copy made for a line that does not hold the change yet.
+    struct Orphan {
+        QString copyID;
+        // As the copy was read after it was made; none when it could not be read.
+        std::optional<qint64> revision;
+    };
+
+    void makeCopy(const std::shared_ptr<CopyFlow>& flow);
+    void writeCopy(const std::shared_ptr<CopyFlow>& flow, const PipelineDetail& copy);
+    void endCopy(const std::shared_ptr<CopyFlow>& flow, const std::optional<QString>& failure);
+
     PipelineChatNeighbours& m_neighbours;
     QHash<QString, PipelineChatSession*> m_sessions;
+    std::map<QUuid, Orphan> m_orphans;
 };
 
 } // namespace orvane

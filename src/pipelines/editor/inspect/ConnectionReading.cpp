@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kUnboundedRounds = 1000;
 constexpr qint64 kRoundsBeforeRegistry = 20;
+constexpr qint64 kFewestRounds = 1;
+// What a new loop gets before the registry is read.
+constexpr qint64 kDefaultRoundsBeforeRegistry = 3;
 
 } // namespace
 
@@ -58,6 +61,12 @@ QString roundsLabel(qint64 rounds)
     return uiText("Rounds back to the worker, at most: %lld", {QString::number(rounds)});
 }
 
+qint64 limitedRounds(const PipelineRegistry* registry)
+{
+    const qint64 wanted = registry ? registry->reviewDefault : kDefaultRoundsBeforeRegistry;
+    return std::clamp(wanted, kFewestRounds, std::max(kFewestRounds, roundsUpperBound(registry)));
+}
+
 ConnectionRowContent connectionRow(const PipelineEdge& edge, const PipelineDocument& document,
                                    const PipelineRegistry* registry, bool ukrainian)
 {
@@ -67,7 +76,12 @@ ConnectionRowContent connectionRow(const PipelineEdge& edge, const PipelineDocum
     row.text = endpointTitle(edge.from, document, registry, ukrainian) + QStringLiteral(" → ")
         + endpointTitle(edge.to, document, registry, ukrainian);
     if (edge.loop)
-        row.rounds = RoundsControl{edge.loop->max, roundsUpperBound(registry), roundsLabel(edge.loop->max)};
+        row.rounds = RoundsControl{.value = edge.loop->max,
+                                   .lower = kFewestRounds,
+                                   .upper = std::max(kFewestRounds, roundsUpperBound(registry)),
+                                   .offersNoLimit = (registry && registry->reviewCeiling <= 0) || edge.loop->max == 0,
+                                   .whenLimited = limitedRounds(registry),
+                                   .label = roundsLabel(edge.loop->max)};
     return row;
 }
 

@@ -13,10 +13,18 @@ namespace orvane {
 class PipelineEditorState;
 
 // How many times a failed check may send the work back along a loop.
+// 0 lets the work go back without end: no number of the stepper stands for it, so stepping
+// down never lifts the limit, and only the "No limit" switch does.
 struct RoundsControl {
     qint64 value = 0;
-    // The most the control offers.
+    // The range the stepper offers.
+    qint64 lower = 1;
     qint64 upper = 0;
+    // The "No limit" switch shows where the registry sets no ceiling, and on a loop that has
+    // no limit already, so it can be given one.
+    bool offersNoLimit = false;
+    // What switching "No limit" off sets.
+    qint64 whenLimited = 1;
     QString label;
     bool operator==(const RoundsControl&) const = default;
 };
@@ -44,6 +52,9 @@ namespace connectionreading {
 // The registry's review ceiling; 1000 when it sets none, 20 before it is loaded.
 [[nodiscard]] qint64 roundsUpperBound(const PipelineRegistry* registry);
 [[nodiscard]] QString roundsLabel(qint64 rounds);
+// The limit a loop gets when "No limit" is switched off: the registry's default, within the
+// stepper's range.
+[[nodiscard]] qint64 limitedRounds(const PipelineRegistry* registry);
 [[nodiscard]] ConnectionRowContent connectionRow(const PipelineEdge& edge, const PipelineDocument& document,
                                                  const PipelineRegistry* registry, bool ukrainian);
 // What a selected connection does, said under its row.

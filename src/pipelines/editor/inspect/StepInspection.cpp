@@ -109,7 +109,7 @@ StepContent StepInspection::stepContent(const PipelineNode& node, bool ukrainian
     if (registered && registered->prompt.value_or(false)) {
         PromptContent prompt;
         prompt.moduleKey = node.moduleKey();
-        prompt.own = stepreading::hasOwnPrompt(node);
+        prompt.own = stepreading::hasOwnPrompt(node) || m_writingOwn == node.id;
         prompt.text = node.prompt.value_or(QString());
         prompt.note = stepreading::promptNote(prompt.moduleKey);
         if (!m_state.isReadOnly())
@@ -168,10 +168,21 @@ void StepInspection::chooseOption(const QString& nodeID, const QString& key, con
 
 void StepInspection::setPromptText(const QString& nodeID, const QString& text)
 {
+    // Saved, a blank prompt would run the step with nothing where the built-in prompt was.
+    const bool blank = text.trimmed().isEmpty();
+    const bool wasWriting = m_writingOwn == nodeID;
+    if (!blank && wasWriting)
+        m_writingOwn.reset();
     m_state.edit(burstKey("prompt:", nodeID), [&](PipelineDocument& document) {
-        if (PipelineNode* node = inspectedNode(document, nodeID))
-            node->prompt = text;
+        if (PipelineNode* node = inspectedNode(document, nodeID)) {
+            if (blank)
+                node->prompt.reset();
+            else
+                node->prompt = text;
+        }
     });
+    if (!blank && wasWriting)
+        emit changed();
 }
 
 void StepInspection::writeOwnPrompt(const QString& nodeID)
@@ -183,16 +194,31 @@ void StepInspection::writeOwnPrompt(const QString& nodeID)
     // Waits on the editing state, not on this tab: the step may still take the text after
     // the tab has gone.
     PipelineEditorState* state = &m_state;
-    loadDefaultPrompt(node->moduleKey(), state, [state, nodeID](const QString& text) {
+    QPointer<StepInspection> self(this);
+    loadDefaultPrompt(node->moduleKey(), state, [state, self, nodeID](const QString& text) {
+        if (text.trimmed().isEmpty()) {
+            // Nothing to start from: an empty editor, and the step keeps the built-in prompt
+            // until the user writes one.
+            const std::optional<PipelineDocument>& now = state->doc();
+            if (self && now && now->nodeWithID(nodeID)) {
+                self->m_writingOwn = nodeID;
+                emit self->changed();
+            }
+            return;
+        }
         state->edit([&](PipelineDocument& changed) {
             if (PipelineNode* target = inspectedNode(changed, nodeID))
-                target->prompt = text.isEmpty() ? QStringLiteral(" ") : text;
+                target->prompt = text;
         });
     });
 }
 
 void StepInspection::useBuiltInPrompt(const QString& nodeID)
 {
+    if (m_writingOwn == nodeID) {
+        m_writingOwn.reset();
+        emit changed();
+    }
     m_state.edit([&](PipelineDocument& document) {
         if (PipelineNode* node = inspectedNode(document, nodeID))
             node->prompt.reset();

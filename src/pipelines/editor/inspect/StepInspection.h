@@ -117,9 +117,12 @@ public:
     void setParamText(const QString& nodeID, const QString& key, const QString& text);
     void setParamSwitch(const QString& nodeID, const QString& key, bool on);
     void chooseOption(const QString& nodeID, const QString& key, const QString& option);
+    // A blank text leaves the step without a prompt of its own: it runs the built-in one, as
+    // the section says.
     void setPromptText(const QString& nodeID, const QString& text);
-    // Gives the step the module's built-in prompt to start from, once the engine has told it;
-    // a single space when the module has none, so the editor shows.
+    // Gives the step the module's built-in prompt to start from, once the engine has told it.
+    // When the engine has none to tell, an empty editor shows and nothing is written until
+    // the user types.
     void writeOwnPrompt(const QString& nodeID);
     void useBuiltInPrompt(const QString& nodeID);
     void removeStep(const QString& nodeID);
@@ -149,6 +152,9 @@ private:
 
     PipelineEditorState& m_state;
     std::map<QString, QString> m_defaultPrompts;
+    // The step whose empty prompt editor shows though it has no prompt yet ("Write my own"
+    // without a built-in prompt to start from).
+    std::optional<QString> m_writingOwn;
     // Questions to the engine still open, by module key.
     std::map<QString, std::weak_ptr<Asking>> m_asking;
 };

@@ -29,6 +29,7 @@ PipelineEditorScreenState::PipelineEditorScreenState(QString pipelineID, Pipelin
     , m_neighbours(neighbours)
     , m_state(std::make_unique<PipelineEditorState>(m_id))
 {
+    takeBackLeftState();
     followSelection();
 }
 
@@ -39,6 +40,7 @@ PipelineEditorScreenState::PipelineEditorScreenState(QString pipelineID, Pipelin
     , m_neighbours(neighbours)
     , m_state(std::make_unique<PipelineEditorState>(m_id, clock))
 {
+    takeBackLeftState();
     followSelection();
 }
 
@@ -52,8 +54,33 @@ PipelineEditorScreenState::~PipelineEditorScreenState()
     PipelineEditorState* leaving = m_state.release();
     // Nobody shows it any longer.
     QObject::disconnect(leaving, nullptr, nullptr, nullptr);
-    leaving->setParent(&m_neighbours.editorBackend().lifetime());
-    leaving->saveNow([leaving] { leaving->deleteLater(); });
+    QObject* life = &m_neighbours.editorBackend().lifetime();
+    leaving->setParent(life);
+    leaving->saveNow([leaving, life] {
+        // Taken back by a new editor of the pipeline meanwhile: it is that editor's now.
+        if (leaving->parent() != life)
+            return;
+        // Edits the write could not store (a change made elsewhere, a refusal) stay with the
+        // model, with their history, for the next editor of this pipeline: leaving never
+        // throws typed work away.
+        if (leaving->hasUnsavedChanges() && !leaving->savesStopped())
+            return;
+        leaving->deleteLater();
+    });
+}
+
+void PipelineEditorScreenState::takeBackLeftState()
+{
+    QObject& life = m_neighbours.editorBackend().lifetime();
+    for (PipelineEditorState* left : life.findChildren<PipelineEditorState*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // A state with nothing unsaved is on its way out; the load waits for its last write.
+        if (left->id() != m_id || !left->doc() || !left->hasUnsavedChanges() || left->savesStopped())
+            continue;
+        left->setParent(nullptr);
+        m_state.reset(left);
+        m_tookBack = true;
+        return;
+    }
 }
 
 void PipelineEditorScreenState::followSelection()
@@ -69,6 +96,14 @@ void PipelineEditorScreenState::start()
 {
     if (m_neighbours.hasPendingRequest(m_id))
         setTab(Tab::Chat);
+    if (m_tookBack) {
+        // The working copy the last editor could not store, as it was left: reading the
+        // stored pipeline would replace it.
+        m_state->rejoinUndoManager(m_neighbours.undoManager());
+        if (m_state->saveState().is<PipelineEditorState::SaveState::Failed>())
+            m_state->saveNow();
+        return;
+    }
     m_state->setUndoManager(m_neighbours.undoManager());
     m_state->load(m_neighbours.editorBackend());
 }

@@ -41,7 +41,8 @@ public:
     PipelineEditorScreenState(QString pipelineID, PipelineEditorScreenNeighbours& neighbours, PipelineEditorClock& clock,
                               QObject* parent = nullptr);
     // Leaving: the window's undo history forgets the pipeline and waiting edits are written
-    // at once; the editing state lives on until that write has ended.
+    // at once; the editing state lives on until that write has ended, and beyond it when the
+    // write could not store them: the next screen of this pipeline takes it back.
     ~PipelineEditorScreenState() override;
 
     [[nodiscard]] const QString& pipelineID() const { return m_id; }
@@ -100,6 +101,8 @@ private:
     [[nodiscard]] PipelineSummary summaryOr(const QString& kind) const;
     void duplicate(const QString& name);
     void followSelection();
+    // The state an editor of this pipeline left with edits it could not store, if any.
+    void takeBackLeftState();
 
     const QString m_id;
     PipelineEditorScreenNeighbours& m_neighbours;
@@ -109,6 +112,7 @@ private:
     bool m_sharing = false;
     bool m_confirmDelete = false;
     bool m_arming = false;
+    bool m_tookBack = false;
 };
 
 } // namespace orvane

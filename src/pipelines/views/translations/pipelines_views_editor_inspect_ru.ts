@@ -67,5 +67,9 @@
         <source>Disconnect</source>
         <translation>Отключить</translation>
     </message>
+    <message>
+        <source>No limit</source>
+        <translation>Без ограничений</translation>
+    </message>
 </context>
 </TS>

@@ -67,5 +67,9 @@
         <source>Disconnect</source>
         <translation>Від’єднати</translation>
     </message>
+    <message>
+        <source>No limit</source>
+        <translation>Без обмежень</translation>
+    </message>
 </context>
 </TS>

@@ -378,5 +378,40 @@ TEST(CanvasGeometry, ANewStepTakesTheModulesDefaultsAndAFreshID)
     EXPECT_FALSE(canvas::newStep(nullptr, &registry, u"agent.claude"_s, std::nullopt));
 }
 
+// Two checks sending work back into one worker hang their loops to the same height: their
+// labels are placed apart, in document order, while a label alone stays on its wire.
+TEST(CanvasGeometry, LoopLabelsIntoOneStepArePlacedApart)
+{
+    const PipelineRegistry registry = canvasRegistry();
+    PipelineDocument document = editorDocument(
+        {canvasNode(u"claude"_s, u"agent.claude"_s, 0, 200), canvasNode(u"first"_s, u"gate.review"_s, 240, 0),
+         canvasNode(u"second"_s, u"gate.review"_s, 260, 20), canvasNode(u"third"_s, u"gate.review"_s, 250, 10)},
+        {PipelineEdge{u"first.fail"_s, u"claude.feedback"_s, PipelineLoop{3}},
+         PipelineEdge{u"second.fail"_s, u"claude.feedback"_s, PipelineLoop{3}},
+         PipelineEdge{u"third.fail"_s, u"claude.feedback"_s, PipelineLoop{0}}});
+    for (const double zoom : {1.0, 0.5}) {
+        SCOPED_TRACE(zoom);
+        std::vector<QRectF> wanted;
+        for (const canvas::Wire& wire : canvas::wires(document, &registry, zoom)) {
+            ASSERT_TRUE(wire.loop);
+            wanted.push_back(QRectF(wire.path.labelPoint.x() - 45, wire.path.labelPoint.y() - 8, 90, 16));
+        }
+        ASSERT_EQ(wanted.size(), 3u);
+        ASSERT_TRUE(wanted[0].intersects(wanted[1])) << "the case the placing is for";
+        const std::vector<QRectF> placed = canvas::separatedLabels(wanted);
+        ASSERT_EQ(placed.size(), wanted.size());
+        EXPECT_EQ(placed[0], wanted[0]);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].size(), wanted[i].size());
+            EXPECT_EQ(placed[i].center().x(), wanted[i].center().x()) << "moved down only";
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i].adjusted(-1, -1, 1, 1).intersects(placed[j])) << i << " and " << j;
+        }
+    }
+    // Apart already: nothing moves.
+    const std::vector<QRectF> apart{QRectF(0, 0, 50, 16), QRectF(100, 0, 50, 16), QRectF(0, 40, 50, 16)};
+    EXPECT_EQ(canvas::separatedLabels(apart), apart);
+}
+
 } // namespace
 } // namespace orvane::test

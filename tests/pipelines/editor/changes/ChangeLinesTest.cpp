@@ -83,18 +83,37 @@ TEST(ChangeLines, EachKindOfChangeGivesItsLines)
     const PipelineRegistry registry = changeRegistry();
     const std::vector<ChangeCase> cases = {
         {"no change", [](PipelineDocument&) {}, {}},
-        {"only positions, other node and pipeline fields, and the order of steps and connections",
+        {"only positions, the revision, and the order of steps and connections",
          [](PipelineDocument& d) {
              nodeNamed(d, u"w"_s).x = 120;
              nodeNamed(d, u"w"_s).y = 40;
-             nodeNamed(d, u"t"_s).extra.insert(u"note"_s, u"kept"_s);
              d.revision = 7;
-             d.armed = false;
-             d.extra.insert(u"owner"_s, u"me"_s);
              std::reverse(d.nodes.begin(), d.nodes.end());
              std::reverse(d.edges.begin(), d.edges.end());
          },
          {}},
+        {"another field of a step", [](PipelineDocument& d) { nodeNamed(d, u"t"_s).extra.insert(u"note"_s, u"new"_s); },
+         {u"Other changes"_s}},
+        {"switched off", [](PipelineDocument& d) { d.armed = false; }, {u"Other changes"_s}},
+        {"another field of the pipeline", [](PipelineDocument& d) { d.extra.insert(u"owner"_s, u"me"_s); },
+         {u"Other changes"_s}},
+        {"where it came from",
+         [](PipelineDocument& d) {
+             PipelineOrigin origin;
+             origin.kind = u"import"_s;
+             origin.repo = u"someone/else"_s;
+             d.origin = origin;
+         },
+         {u"Other changes"_s}},
+        {"an English name of the pipeline",
+         [](PipelineDocument& d) { d.i18n = PipelineDocument::Translations{{u"en"_s, {{u"name"_s, u"Trusted"_s}}}}; },
+         {u"Other changes"_s}},
+        {"a change no line names comes after those that have one",
+         [](PipelineDocument& d) {
+             d.name = u"Shop 2"_s;
+             d.hidden = true;
+         },
+         {u"Renamed to “Shop 2”"_s, u"Other changes"_s}},
         {"an absent title, settings and prompt become empty ones",
          [](PipelineDocument& d) {
              nodeNamed(d, u"t"_s).title = QString();
@@ -158,18 +177,23 @@ TEST(ChangeLines, EachKindOfChangeGivesItsLines)
          {u"Rounds back to the worker, at most: 3 (was 0)"_s}},
         {"a loop's limit changed", [](PipelineDocument& d) { d.edges[2].loop = PipelineLoop{5}; },
          {u"Rounds back to the worker, at most: 5 (was 2)"_s}},
-        {"a connection that loses its loop says nothing", [](PipelineDocument& d) { d.edges[2].loop.reset(); }, {}},
+        {"a connection that loses its loop stops sending back", [](PipelineDocument& d) { d.edges[2].loop.reset(); },
+         {u"No longer sends back: Reviewer → Writer"_s}},
         {"a new connection with a loop without limit",
          [](PipelineDocument& d) { d.edges.push_back(changeEdge(u"r.fail"_s, u"t.again"_s, 0)); },
-         {u"Sends back: Reviewer → A message · rounds at most: 0"_s}},
+         {u"Sends back: Reviewer → A message · rounds at most: no limit"_s}},
+        {"a loop's limit taken away", [](PipelineDocument& d) { d.edges[2].loop = PipelineLoop{0}; },
+         {u"Rounds back to the worker, at most: no limit (was 2)"_s}},
+        {"a connection that gains a loop without limit", [](PipelineDocument& d) { d.edges[1].loop = PipelineLoop{0}; },
+         {u"Rounds back to the worker, at most: no limit (was 0)"_s}},
         {"an end naming a missing step shows its id, one without a dot the whole text",
          [](PipelineDocument& d) {
              d.edges.push_back(changeEdge(u"w.out"_s, u"ghost.in"_s));
              d.edges.push_back(changeEdge(u"nodot"_s, u"a.b.c"_s));
          },
          {u"New connection: nodot → a.b"_s, u"New connection: Writer → ghost"_s}},
-        {"a copy of an existing connection is the same connection",
-         [](PipelineDocument& d) { d.edges.push_back(changeEdge(u"r.fail"_s, u"w.retry"_s, 9)); }, {}},
+        {"a copy of an existing connection is no new connection, but it is a change",
+         [](PipelineDocument& d) { d.edges.push_back(changeEdge(u"r.fail"_s, u"w.retry"_s, 9)); }, {u"Other changes"_s}},
         {"new connections come in key order, whatever the document's order",
          [](PipelineDocument& d) {
              d.edges.push_back(changeEdge(u"w.z"_s, u"t.in"_s));
@@ -193,9 +217,11 @@ TEST(ChangeLines, TheFirstOfConnectionsWithOneKeyStandsForThem)
     PipelineDocument before = changeBase();
     before.edges.insert(before.edges.begin(), changeEdge(u"r.fail"_s, u"w.retry"_s));
     PipelineDocument after = changeBase();
+    // The copy that no longer stands for its key is a change of its own.
     EXPECT_EQ(changelines::changeLines(before, after, nullptr, false),
-              (QStringList{u"Rounds back to the worker, at most: 2 (was 0)"_s}));
-    EXPECT_EQ(changelines::changeLines(after, before, nullptr, false), QStringList());
+              (QStringList{u"Rounds back to the worker, at most: 2 (was 0)"_s, u"Other changes"_s}));
+    EXPECT_EQ(changelines::changeLines(after, before, nullptr, false),
+              (QStringList{u"No longer sends back: r → Writer"_s, u"Other changes"_s}));
 }
 
 // The lines come in their fixed order, whatever order the changes were made in.
@@ -230,15 +256,34 @@ TEST(ChangeLines, StepsAreNamedInTheInterfaceLanguage)
     nodeNamed(after, u"w"_s).prompt = u"Other"_s;
     after.i18n = PipelineDocument::Translations{{u"en"_s, {{u"node.w"_s, u"The new writer"_s}}}};
 
+    // The step's new English name is told by no line of its own.
     EXPECT_EQ(changelines::changeLines(before, after, &registry, false),
               (QStringList{u"Removed step “Reviewer”"_s, u"Changed step “The new writer”: the prompt"_s,
-                           u"Connection removed: Reviewer → The writer"_s, u"Connection removed: The writer → Reviewer"_s}));
+                           u"Connection removed: Reviewer → The writer"_s, u"Connection removed: The writer → Reviewer"_s,
+                           u"Other changes"_s}));
     EXPECT_EQ(changelines::changeLines(before, after, &registry, true),
               (QStringList{u"Removed step “Рецензент”"_s, u"Changed step “Writer”: the prompt"_s,
-                           u"Connection removed: Рецензент → Writer"_s, u"Connection removed: Writer → Рецензент"_s}));
+                           u"Connection removed: Рецензент → Writer"_s, u"Connection removed: Writer → Рецензент"_s,
+                           u"Other changes"_s}));
     EXPECT_EQ(changelines::changeLines(before, after, nullptr, true),
               (QStringList{u"Removed step “r”"_s, u"Changed step “Writer”: the prompt"_s, u"Connection removed: r → Writer"_s,
-                           u"Connection removed: Writer → r"_s}));
+                           u"Connection removed: Writer → r"_s, u"Other changes"_s}));
+}
+
+// A step's English title goes when its title changes or the step goes; that is told by the
+// step's own line, not as a change no line names.
+TEST(ChangeLines, EnglishTitlesThatGoWithTheirStepAreNoOtherChange)
+{
+    PipelineDocument before = changeBase();
+    before.i18n = PipelineDocument::Translations{{u"en"_s, {{u"node.w"_s, u"The writer"_s}, {u"node.r"_s, u"The reviewer"_s}}}};
+    PipelineDocument after = before;
+    nodeNamed(after, u"w"_s).title = u"Coder"_s;
+    after.nodes.pop_back();
+    after.edges.resize(1);
+    after.i18n.reset();
+    EXPECT_EQ(changelines::changeLines(before, after, nullptr, false),
+              (QStringList{u"Removed step “The reviewer”"_s, u"Changed step “Coder”: the name"_s,
+                           u"Connection removed: The reviewer → The writer"_s, u"Connection removed: The writer → The reviewer"_s}));
 }
 
 // Stands in for an interface table that has an entry for one whole line.
@@ -280,7 +325,7 @@ TEST(ChangeLines, LinesAreLookedUpWholeAndPartWordsOnTheirOwn)
 TEST(ChangeLines, EveryTextHasItsUkrainianAndRussian)
 {
     const QStringList keys = uiTextKeys(u"src/pipelines/editor/changes"_s);
-    EXPECT_EQ(keys.size(), 5);
+    EXPECT_EQ(keys.size(), 7);
     for (const QString& language : {u"uk"_s, u"ru"_s}) {
         SCOPED_TRACE(language.toStdString());
         EXPECT_EQ(untranslatedKeys(u":/i18n/pipelines_editor_changes_"_s + language + u".qm"_s, keys), QStringList());

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace orvane::test {
@@ -45,6 +46,8 @@ public:
     std::expected<QString, PipelineToolError> duplicated = QStringLiteral("copy-2");
     std::optional<PipelineDetail> shown;
     PipelineWriteResult saveResult{PipelineWriteResult::Saved{}};
+    // Runs while a save is on its way, before it answers.
+    std::function<void()> duringSave;
     std::vector<Duplicate> duplicates;
     QStringList showsAskedFor;
     std::vector<Save> saves;
@@ -90,6 +93,8 @@ public:
     {
         calls << QStringLiteral("save");
         saves.push_back({document, expectedRevision});
+        if (duringSave)
+            std::exchange(duringSave, nullptr)();
         if (context)
             done(saveResult);
     }

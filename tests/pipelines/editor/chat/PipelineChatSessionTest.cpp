@@ -303,6 +303,39 @@ TEST(PipelineChatSession, ARefusedPatchIsAskedForOnceMore)
     EXPECT_EQ(quiet.session.lines().back().text, kNoAnswer);
 }
 
+// A patch that writes the whole document at once (path "") never reaches the engine: the
+// agent is told why and asked once more, then the user is told.
+TEST(PipelineChatSession, APatchReplacingTheWholeDocumentIsRefused)
+{
+    const QJsonObject whole{{u"id"_s, u"mine"_s}, {u"name"_s, u"Mine"_s}, {u"nodes"_s, QJsonArray()}};
+    const QString refused = u"a patch may not replace the whole document (path \"\")"_s;
+    for (const QString& op : {u"replace"_s, u"add"_s, u"remove"_s}) {
+        SCOPED_TRACE(op.toStdString());
+        ChatRig c;
+        c.send(u"Start over"_s);
+        const auto rootReply = [&] {
+            return reply(u"Replaced it."_s, {operation(u"test"_s, u"/revision"_s, 4),
+                                             operation(op, u""_s, op == u"remove"_s ? QJsonValue(QJsonValue::Undefined) : QJsonValue(whole))});
+        };
+        c.neighbours.answerAsk(0, rootReply());
+        EXPECT_TRUE(c.neighbours.patches.empty());
+        ASSERT_EQ(c.neighbours.asks.size(), 2u);
+        EXPECT_TRUE(c.neighbours.asks[1].prompt.endsWith(u"YOUR PREVIOUS ANSWER COULD NOT BE APPLIED: "_s + refused
+                                                         + u"\nReturn a corrected JSON object."_s));
+        c.neighbours.answerAsk(1, rootReply());
+        EXPECT_TRUE(c.neighbours.patches.empty());
+        EXPECT_FALSE(c.session.thinking());
+        EXPECT_EQ(c.session.lines().back().text, u"The change Claude proposed does not fit this pipeline: "_s + refused);
+        EXPECT_TRUE(c.session.proposals().empty());
+    }
+    // A test of the whole document changes nothing and is the engine's to judge.
+    EXPECT_FALSE(PipelineChatPrompt::replacesWholeDocument(
+        QJsonDocument(QJsonArray{operation(u"test"_s, u""_s, whole), operation(u"replace"_s, u"/name"_s, u"x"_s)}).toJson()));
+    QJsonObject moveToRoot = operation(u"move"_s, u""_s);
+    moveToRoot.insert(u"from"_s, u"/nodes/0"_s);
+    EXPECT_TRUE(PipelineChatPrompt::replacesWholeDocument(QJsonDocument(QJsonArray{moveToRoot}).toJson()));
+}
+
 // A dry run that changes nothing readable (a step moved) offers nothing to apply; its entry is
 // kept but never used.
 TEST(PipelineChatSession, ADryRunWithoutAReadableChangeOffersNothing)
@@ -588,8 +621,7 @@ TEST(PipelineChatSession, AProposalForABuiltInPipelineBecomesACopy)
     EXPECT_EQ(c.neighbours.opened, QStringList{copy.id});
 }
 
-// A copy the engine refuses is told, and the proposal stays open; a copy that cannot be read
-// or written back ends without a word.
+// Every failure is told, and the proposal stays open.
 TEST(PipelineChatSession, AFailedCopyLeavesTheProposalOpen)
 {
     struct Case {
@@ -604,8 +636,13 @@ TEST(PipelineChatSession, AFailedCopyLeavesTheProposalOpen)
         {"refused", std::unexpected(PipelineToolError::message(u"disk full"_s)), true, ok, u"disk full"_s},
         {"stale", std::unexpected(PipelineToolError{PipelineToolError::Stale{}}), true, ok,
          u"Someone changed this pipeline in the meantime."_s},
-        {"not shown", u"copy-2"_s, false, ok, std::nullopt},
-        {"not saved", u"copy-2"_s, true, PipelineWriteResult{PipelineWriteResult::Stale{3}}, std::nullopt},
+        {"not shown", u"copy-2"_s, false, ok,
+         u"The copy “copy-2” was made, but it could not be read back. Apply again to finish it."_s},
+        {"not saved", u"copy-2"_s, true, PipelineWriteResult{PipelineWriteResult::Refused{u"no room"_s}},
+         u"The copy “mine” was made, but the change could not be written into it: no room. Apply again to try once more."_s},
+        {"stale copy", u"copy-2"_s, true, PipelineWriteResult{PipelineWriteResult::Stale{3}},
+         u"The copy “mine” was made, but the change could not be written into it: Someone changed this pipeline in the "
+         u"meantime.. Apply again to try once more."_s},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -622,6 +659,7 @@ TEST(PipelineChatSession, AFailedCopyLeavesTheProposalOpen)
         EXPECT_TRUE(c.session.proposal(line));
         EXPECT_TRUE(c.neighbours.opened.isEmpty());
         EXPECT_EQ(c.sessions.pipelineChatSessions().size(), 1);
+        EXPECT_FALSE(c.session.isApplying(line));
         if (t.note) {
             ASSERT_EQ(c.session.lines().size(), before + 1);
             EXPECT_EQ(c.session.lines().back().role, Role::Note);
@@ -629,6 +667,66 @@ TEST(PipelineChatSession, AFailedCopyLeavesTheProposalOpen)
         } else {
             EXPECT_EQ(c.session.lines().size(), before);
         }
+    }
+}
+
+// While a copy is made the line is busy, and a second press makes no second copy; a copy made
+// but not finished is finished by the next attempt, not made again ("— copy-2", "-3", ...),
+// unless it has gone or changed since.
+TEST(PipelineChatSession, ACopyIsMadeOnceAndFinishedByTheNextAttempt)
+{
+    ChatRig c(u"builtin"_s);
+    const QUuid line = c.proposeRename(u"Fast"_s);
+    PipelineDocument copy = editorDocument({editorNode(u"a"_s)});
+    copy.id = u"mine-copy"_s;
+    copy.revision = 1;
+    c.neighbours.duplicated = copy.id;
+    c.neighbours.shown = PipelineDetail{u"user"_s, copy, {}, true};
+    c.neighbours.saveResult = PipelineWriteResult{PipelineWriteResult::Refused{u"no room"_s}};
+    bool busyWhileSaving = false;
+    c.neighbours.duringSave = [&] {
+        busyWhileSaving = c.session.isApplying(line);
+        c.sessions.applyAsNewPipeline(c.session, line, *c.state);
+    };
+    std::vector<PipelineChatSession::Aspect> told;
+    QObject::connect(&c.session, &PipelineChatSession::changed, [&](PipelineChatSession::Aspect a) { told.push_back(a); });
+    c.sessions.applyAsNewPipeline(c.session, line, *c.state);
+    EXPECT_TRUE(busyWhileSaving);
+    EXPECT_EQ(std::ranges::count(told, PipelineChatSession::Aspect::Applying), 2);
+    EXPECT_FALSE(c.session.isApplying(line));
+    EXPECT_EQ(c.neighbours.duplicates.size(), 1u);
+    EXPECT_EQ(c.neighbours.saves.size(), 1u);
+
+    // Applied again: the same copy takes the change.
+    c.neighbours.saveResult = PipelineWriteResult{PipelineWriteResult::Saved{2, {}}};
+    c.neighbours.calls.clear();
+    c.sessions.applyAsNewPipeline(c.session, line, *c.state);
+    EXPECT_EQ(c.neighbours.calls, (QStringList{u"show"_s, u"save"_s, u"reload"_s, u"open"_s}));
+    EXPECT_EQ(c.neighbours.duplicates.size(), 1u);
+    ASSERT_EQ(c.neighbours.saves.size(), 2u);
+    EXPECT_EQ(c.neighbours.saves[1].document.id, copy.id);
+    EXPECT_EQ(c.neighbours.saves[1].document.name, copy.name);
+    EXPECT_EQ(c.session.lines()[1].state, ProposalState::Applied);
+    EXPECT_EQ(c.neighbours.opened, QStringList{copy.id});
+
+    // The unfinished copy changed (or went) meanwhile: it is left alone and a new one is made.
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone);
+        ChatRig d(u"builtin"_s);
+        const QUuid again = d.proposeRename(u"Fast"_s);
+        d.neighbours.duplicated = copy.id;
+        d.neighbours.shown = PipelineDetail{u"user"_s, copy, {}, true};
+        d.neighbours.saveResult = PipelineWriteResult{PipelineWriteResult::Refused{u"no room"_s}};
+        d.sessions.applyAsNewPipeline(d.session, again, *d.state);
+        if (gone) {
+            d.neighbours.shown.reset();
+        } else {
+            d.neighbours.shown->document.revision = 5;
+        }
+        d.neighbours.calls.clear();
+        d.sessions.applyAsNewPipeline(d.session, again, *d.state);
+        EXPECT_EQ(d.neighbours.duplicates.size(), 2u);
+        EXPECT_EQ(d.neighbours.calls.mid(0, 2), (QStringList{u"show"_s, u"duplicate"_s}));
     }
 }
 

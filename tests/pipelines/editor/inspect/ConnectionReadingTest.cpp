@@ -78,6 +78,43 @@ TEST(ConnectionReading, TheRoundLimitReachesTheRegistrysCeiling)
     EXPECT_EQ(connectionreading::roundsLabel(12), u"Rounds back to the worker, at most: 12"_s);
 }
 
+// 0 rounds means no limit, beyond any ceiling: the stepper starts at one round, and "No limit"
+// is a switch of its own, offered without a ceiling, or to give a loop without limit one.
+TEST(ConnectionReading, NoLimitIsASwitchOfItsOwnWhereNoCeilingForbidsIt)
+{
+    struct Case {
+        const char* what;
+        std::optional<qint64> ceiling;
+        qint64 max;
+        qint64 upper;
+        bool offersNoLimit;
+        qint64 whenLimited;
+    };
+    const Case cases[] = {
+        {"a ceiling", 5, 3, 5, false, 2},
+        {"a ceiling of one", 1, 1, 1, false, 1},
+        {"no ceiling", 0, 3, 1000, true, 2},
+        {"a negative ceiling is none", -1, 3, 1000, true, 2},
+        {"before the registry is read", std::nullopt, 3, 20, false, 3},
+        {"a loop without limit under a ceiling", 5, 0, 5, true, 2},
+        {"a loop without limit before the registry", std::nullopt, 0, 20, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PipelineRegistry> registry = c.ceiling ? std::optional(inspectRegistry(*c.ceiling)) : std::nullopt;
+        PipelineDocument document = connectionsDocument();
+        document.edges[1].loop->max = c.max;
+        const ConnectionRowContent row =
+            connectionreading::connectionRow(document.edges[1], document, registry ? &*registry : nullptr, false);
+        ASSERT_TRUE(row.rounds);
+        EXPECT_EQ(row.rounds->value, c.max);
+        EXPECT_EQ(row.rounds->lower, 1);
+        EXPECT_EQ(row.rounds->upper, c.upper);
+        EXPECT_EQ(row.rounds->offersNoLimit, c.offersNoLimit);
+        EXPECT_EQ(row.rounds->whenLimited, c.whenLimited);
+    }
+}
+
 // Two connections may share a key: disconnecting removes both, the round limit changes the first.
 TEST(ConnectionReading, DisconnectRemovesEveryConnectionOfTheKeyAsOneStep)
 {

@@ -286,20 +286,44 @@ TEST(StepInspection, ABuiltInPromptIsFetchedOncePerModule)
     EXPECT_EQ(inspection.defaultPrompts().at(u"prep.scan"_s), u""_s);
 }
 
-// Without a built-in prompt "Write my own" gives a single space, so the editor shows.
-TEST(StepInspection, WriteMyOwnStartsFromTheBuiltInPromptOrASpace)
+// Without a built-in prompt (none, a failure or a time-out all answer empty) "Write my own"
+// shows an empty editor and writes nothing: a blank prompt would replace the built-in one.
+// The step gets a prompt once the user types one.
+TEST(StepInspection, WriteMyOwnWithoutABuiltInPromptWritesNothingUntilTyped)
 {
-    Inspected e(inspectionDocument());
-    StepInspection inspection(*e.state);
-    e.state->setSelection(u"work"_s);
-    inspection.writeOwnPrompt(u"work"_s);
-    EXPECT_FALSE(e.node(u"work"_s).prompt);
-    e.model.answerPrompt(0, u""_s);
-    EXPECT_EQ(e.node(u"work"_s).prompt, u" "_s);
-    const StepContent step = shownStep(inspection.content(false));
-    EXPECT_TRUE(step.prompt->own);
-    EXPECT_EQ(step.prompt->button, u"Use the built-in one"_s);
-    EXPECT_EQ(e.state->undoStack().size(), 1u);
+    for (const QString& answer : {u""_s, u" \n "_s}) {
+        Inspected e(inspectionDocument());
+        StepInspection inspection(*e.state);
+        e.state->setSelection(u"work"_s);
+        inspection.writeOwnPrompt(u"work"_s);
+        e.model.answerPrompt(0, answer);
+        EXPECT_FALSE(e.node(u"work"_s).prompt);
+        StepContent step = shownStep(inspection.content(false));
+        EXPECT_TRUE(step.prompt->own);
+        EXPECT_EQ(step.prompt->text, u""_s);
+        EXPECT_EQ(step.prompt->button, u"Use the built-in one"_s);
+        EXPECT_TRUE(e.state->undoStack().empty());
+        EXPECT_EQ(e.state->editGeneration(), 0);
+
+        inspection.setPromptText(u"work"_s, u"  "_s);
+        EXPECT_FALSE(e.node(u"work"_s).prompt);
+        EXPECT_TRUE(shownStep(inspection.content(false)).prompt->own);
+        inspection.setPromptText(u"work"_s, u"  Check it"_s);
+        EXPECT_EQ(e.node(u"work"_s).prompt, u"  Check it"_s);
+        EXPECT_EQ(e.state->undoStack().size(), 1u);
+
+        // Leaving the empty editor without typing: the built-in prompt as before.
+        Inspected left(inspectionDocument());
+        StepInspection tab(*left.state);
+        left.state->setSelection(u"work"_s);
+        tab.writeOwnPrompt(u"work"_s);
+        left.model.answerPrompt(0, answer);
+        tab.useBuiltInPrompt(u"work"_s);
+        step = shownStep(tab.content(false));
+        EXPECT_FALSE(step.prompt->own);
+        EXPECT_EQ(step.prompt->button, u"Write my own"_s);
+        EXPECT_EQ(left.state->editGeneration(), 0);
+    }
 }
 
 // The answer still reaches the step after the tab has gone; a step gone by then is left alone.
@@ -321,20 +345,25 @@ TEST(StepInspection, WriteMyOwnOutlivesTheTab)
     EXPECT_EQ(gone.doc(), after);
 }
 
-TEST(StepInspection, AnEmptiedPromptIsNoOwnPromptButStaysInTheDocument)
+// A blank prompt is stored as none, so the step runs the built-in prompt the section then
+// says it uses; a prompt of spaces from elsewhere still counts as the step's own.
+TEST(StepInspection, ABlankPromptIsStoredAsNone)
 {
-    PipelineDocument document = inspectionDocument();
-    document.nodes[0].prompt = u"Mine"_s;
-    Inspected e(document);
-    StepInspection inspection(*e.state);
-    e.state->setSelection(u"work"_s);
-    EXPECT_TRUE(shownStep(inspection.content(false)).prompt->own);
-    inspection.setPromptText(u"work"_s, u"  "_s);
-    EXPECT_TRUE(shownStep(inspection.content(false)).prompt->own);
-    inspection.setPromptText(u"work"_s, u""_s);
-    EXPECT_FALSE(shownStep(inspection.content(false)).prompt->own);
-    EXPECT_EQ(e.node(u"work"_s).prompt, u""_s);
-    EXPECT_EQ(e.state->undoStack().size(), 1u);
+    for (const QString& blank : {u""_s, u"  "_s, u"\n\t"_s}) {
+        PipelineDocument document = inspectionDocument();
+        document.nodes[0].prompt = u"Mine"_s;
+        Inspected e(document);
+        StepInspection inspection(*e.state);
+        e.state->setSelection(u"work"_s);
+        EXPECT_TRUE(shownStep(inspection.content(false)).prompt->own);
+        inspection.setPromptText(u"work"_s, blank);
+        EXPECT_FALSE(e.node(u"work"_s).prompt);
+        EXPECT_FALSE(shownStep(inspection.content(false)).prompt->own);
+        EXPECT_EQ(e.state->undoStack().size(), 1u);
+    }
+    PipelineDocument spaces = inspectionDocument();
+    spaces.nodes[0].prompt = u" "_s;
+    EXPECT_TRUE(stepreading::hasOwnPrompt(spaces.nodes[0]));
 }
 
 TEST(StepInspection, UseTheBuiltInOneRemovesThePromptAndUndoBringsItBack)

@@ -4,6 +4,9 @@
 #include "editor/screen/FakeScreenNeighbours.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -213,9 +216,9 @@ TEST_F(ScreenFixture, LeavingSavesAtOnceAndUndoNoLongerReachesIt)
 }
 
 // The same pipeline opened again while the closed editor still writes its last edits: the
-// new editor reads the pipeline once that write has ended, so it shows those edits and its
-// own first save does not meet them as a change made elsewhere.
-TEST_F(ScreenFixture, ReopeningWaitsForTheLeavingSave)
+// new editor takes that editor's working copy back, so it shows those edits at once, and its
+// own first save expects the revision that write made.
+TEST_F(ScreenFixture, ReopeningTakesBackTheEditorStillWriting)
 {
     open();
     screen->rename(QStringLiteral("Last words"));
@@ -225,19 +228,97 @@ TEST_F(ScreenFixture, ReopeningWaitsForTheLeavingSave)
     auto again = std::make_unique<ScreenState>(QStringLiteral("mine"), neighbours, clock);
     again->start();
     EXPECT_EQ(neighbours.backend.loads, loads);
-    EXPECT_FALSE(again->editing().doc());
-
-    PipelineDocument written = neighbours.backend.saves[0].document;
-    written.revision = 8;
-    neighbours.backend.stored->document = written;
-    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
-    ASSERT_TRUE(waitFor([&] { return again->editing().doc().has_value(); }));
+    ASSERT_TRUE(again->editing().doc());
     EXPECT_EQ(again->editing().doc()->name, QStringLiteral("Last words"));
+
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
     EXPECT_EQ(again->editing().baseRevision(), 8);
     again->rename(QStringLiteral("Next words"));
     clock.advance(PipelineEditorState::kSaveDelay);
     ASSERT_EQ(neighbours.backend.saves.size(), 2u);
     EXPECT_EQ(neighbours.backend.saves[1].expected, 8);
+    EXPECT_TRUE(neighbours.backend.life.children().isEmpty()) << "the screen owns it again";
+}
+
+// Leaving with edits the engine did not take (changed elsewhere, refused): they stay with the
+// model, history and all, and the next editor of the pipeline shows them with the conflict
+// or tries the write again. Edits that were stored leave nothing behind.
+TEST_F(ScreenFixture, LeavingWithEditsTheEngineDidNotTakeKeepsThemForTheNextEditor)
+{
+    struct Case {
+        const char* what;
+        PipelineWriteResult answer;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"changed elsewhere", {PipelineWriteResult::Stale{9}}, true},
+        {"refused", {PipelineWriteResult::Refused{QStringLiteral("disk full")}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeScreenNeighbours model;
+        model.undo = std::make_unique<UndoManager>();
+        model.backend.stored = storedDetail();
+        auto first = std::make_unique<ScreenState>(QStringLiteral("mine"), model, clock);
+        first->start();
+        first->rename(QStringLiteral("Mine, mine"));
+        first.reset();
+        model.backend.answerSave(0, c.answer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(model.backend.life.findChildren<PipelineEditorState*>().size(), 1) << "kept by the model";
+
+        const int loads = model.backend.loads;
+        auto second = std::make_unique<ScreenState>(QStringLiteral("mine"), model, clock);
+        second->start();
+        EXPECT_EQ(model.backend.loads, loads) << "the stored pipeline would replace the edits";
+        EXPECT_EQ(second->title(), QStringLiteral("Mine, mine"));
+        EXPECT_EQ(second->banner().has_value(), c.conflict);
+        if (!c.conflict) {
+            ASSERT_EQ(model.backend.saves.size(), 2u) << "a refused write is tried again";
+            EXPECT_EQ(model.backend.saves[1].document.name, QStringLiteral("Mine, mine"));
+            model.backend.answerSave(1, {PipelineWriteResult::Saved{8, {}}});
+        }
+        // The window's history reaches the edit again.
+        EXPECT_TRUE(model.undo->canUndo());
+        second->undo();
+        EXPECT_EQ(second->title(), QStringLiteral("Mine"));
+    }
+
+    // Stored: the state goes.
+    open();
+    screen->rename(QStringLiteral("Stored"));
+    screen.reset();
+    neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(neighbours.backend.life.children().isEmpty());
+}
+
+// Quitting writes what every editor holds unsaved, shown or left, at once, and waits for the
+// writes to end; an editor whose write cannot go (changed elsewhere) does not hold it up.
+TEST_F(ScreenFixture, QuittingWritesEveryEditorsWaitingEditsAndWaits)
+{
+    open();
+    screen->rename(QStringLiteral("Typed just before quitting"));
+    ASSERT_TRUE(neighbours.backend.saves.empty()) << "still waiting for its pause";
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(neighbours.backend.saves.size(), 1u);
+        neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
+    });
+    EXPECT_TRUE(PipelineEditorState::saveEveryEditorAndWait(std::chrono::seconds(30)));
+    ASSERT_EQ(neighbours.backend.saves.size(), 1u);
+    EXPECT_EQ(neighbours.backend.saves[0].document.name, QStringLiteral("Typed just before quitting"));
+    EXPECT_TRUE(screen->editing().isStored());
+
+    // Nothing waits: at once.
+    EXPECT_TRUE(PipelineEditorState::saveEveryEditorAndWait(std::chrono::seconds(30)));
+    // A write that never answers ends the wait at its limit.
+    screen->rename(QStringLiteral("Never answered"));
+    EXPECT_FALSE(PipelineEditorState::saveEveryEditorAndWait(std::chrono::milliseconds(1)));
+    // A conflict: nothing to write, nothing to wait for.
+    neighbours.backend.answerSave(1, {PipelineWriteResult::Stale{9}});
+    EXPECT_TRUE(screen->editing().hasUnsavedChanges());
+    EXPECT_TRUE(PipelineEditorState::saveEveryEditorAndWait(std::chrono::seconds(30)));
+    EXPECT_EQ(neighbours.backend.saves.size(), 2u);
 }
 
 TEST_F(ScreenFixture, UndoThroughTheWindowUndoesTheWholeTypingBurst)

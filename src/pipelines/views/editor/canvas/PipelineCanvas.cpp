@@ -82,7 +82,17 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const std::optional<QString>& selectedEdge = m_gestures.state().selectedEdge();
         const QColor amber = kit::colors::attention().now();
-        for (const canvas::Wire& wire : canvas::wires(*doc, m_gestures.registry(), m_gestures.zoom())) {
+        const std::vector<canvas::Wire> wires = canvas::wires(*doc, m_gestures.registry(), m_gestures.zoom());
+        std::vector<QString> labelTexts;
+        std::vector<QRectF> wantedLabels;
+        for (const canvas::Wire& wire : wires) {
+            if (!wire.loop)
+                continue;
+            labelTexts.push_back(canvas::loopLabel(*wire.loop));
+            wantedLabels.push_back(loopLabelFrame(labelTexts.back(), wire.path.labelPoint));
+        }
+        const std::vector<QRectF> labels = canvas::separatedLabels(wantedLabels);
+        for (const canvas::Wire& wire : wires) {
             const canvas::WireTone tone = canvas::wireTone(wire, selectedEdge);
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
                 : tone == canvas::WireTone::Loop               ? amber
@@ -92,9 +102,10 @@ protected:
             painter.setPen(wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4, wire.loop.has_value(), 5, 4));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(painterPath(wire.path));
-            if (wire.loop)
-                paintLoopLabel(painter, canvas::loopLabel(*wire.loop), wire.path.labelPoint, amber);
         }
+        // Over every wire, so no wire crosses a label it does not belong to.
+        for (size_t i = 0; i < labels.size(); ++i)
+            paintLoopLabel(painter, labelTexts[i], labels[i], amber);
         if (const auto& pending = m_gestures.pending()) {
             painter.setPen(wirePen(kit::colors::accent().now(), 1.6, true, 4, 3));
             painter.setBrush(Qt::NoBrush);
@@ -123,12 +134,16 @@ protected:
     }
 
 private:
-    static void paintLoopLabel(QPainter& painter, const QString& text, QPointF centre, const QColor& amber)
+    static QRectF loopLabelFrame(const QString& text, QPointF centre)
+    {
+        const QFontMetricsF metrics(kit::fonts::themeFont(9.5, QFont::Normal));
+        const qreal width = metrics.horizontalAdvance(text) + 2 * kLabelPadding;
+        return {centre.x() - width / 2, centre.y() - kLabelHeight / 2, width, kLabelHeight};
+    }
+
+    static void paintLoopLabel(QPainter& painter, const QString& text, const QRectF& capsule, const QColor& amber)
     {
         const QFont font = kit::fonts::themeFont(9.5, QFont::Normal);
-        const QFontMetricsF metrics(font);
-        const qreal width = metrics.horizontalAdvance(text) + 2 * kLabelPadding;
-        const QRectF capsule(centre.x() - width / 2, centre.y() - kLabelHeight / 2, width, kLabelHeight);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kit::colors::panel().now());
         painter.drawRoundedRect(capsule, kLabelHeight / 2, kLabelHeight / 2);

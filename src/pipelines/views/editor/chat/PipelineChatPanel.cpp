@@ -198,7 +198,8 @@ public:
         layout->setSpacing(0);
     }
 
-    void present(const PipelineChatLine& line, bool builtin, bool thinking)
+    // `busy`: an answer is worked out, or this line's proposal is being applied.
+    void present(const PipelineChatLine& line, bool builtin, bool busy)
     {
         if (!m_line || *m_line != line || builtin != m_builtin) {
             m_line = line;
@@ -209,7 +210,7 @@ public:
             layout()->addWidget(m_content);
         }
         if (m_apply)
-            m_apply->setEnabled(!thinking);
+            m_apply->setEnabled(!busy);
     }
 
 private:
@@ -486,7 +487,7 @@ void PipelineChatPanel::rebuild()
         LineRow*& row = m_lineRows[line.id];
         if (!row)
             row = new LineRow(*this, m_rows->parentWidget());
-        row->present(line, builtin, thinking);
+        row->present(line, builtin, thinking || chat.isApplying(line.id));
         if (m_rows->indexOf(row) != at) {
             m_rows->removeWidget(row);
             m_rows->insertWidget(at, row);

@@ -485,28 +485,50 @@ QWidget* StepInspector::connectionRow(const ConnectionRowContent& row, bool read
     rounds->addWidget(label);
     auto* stepper = new QSpinBox(box);
     stepper->setObjectName(QStringLiteral("connection.rounds"));
-    const int upper = static_cast<int>(std::min<qint64>(row.rounds->upper, std::numeric_limits<int>::max()));
-    stepper->setRange(0, upper);
+    const auto toInt = [](qint64 value) { return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max())); };
+    const int lower = toInt(row.rounds->lower);
+    const int upper = std::max(lower, toInt(row.rounds->upper));
+    // No number stands for "no limit": stepping down ends at one round.
+    stepper->setRange(lower, upper);
     stepper->setSingleStep(1);
     stepper->setFont(kit::fonts::themeFont(11, QFont::Normal));
     stepper->setEnabled(!readOnly);
     stepper->setKeyboardTracking(false);
-    {
-        const QSignalBlocker quiet(stepper);
-        stepper->setValue(static_cast<int>(std::clamp<qint64>(row.rounds->value, 0, upper)));
-    }
+    const auto showRounds = [stepper, lower, upper](qint64 value) {
+        // A loop without limit has no number to show.
+        stepper->setVisible(value != 0);
+        const int shown = std::clamp(static_cast<int>(std::clamp<qint64>(value, lower, upper)), lower, upper);
+        if (stepper->value() != shown) {
+            const QSignalBlocker quiet(stepper);
+            stepper->setValue(shown);
+        }
+    };
+    showRounds(row.rounds->value);
     connect(stepper, &QSpinBox::valueChanged, stepper, [&state, key](int value) { connectionreading::setRounds(state, key, value); });
     rounds->addWidget(stepper);
+    kit::Switch* unlimited = nullptr;
+    if (row.rounds->offersNoLimit) {
+        unlimited = new kit::Switch(box);
+        unlimited->setObjectName(QStringLiteral("connection.noLimit"));
+        unlimited->setText(uiText("No limit"));
+        unlimited->setFont(kit::fonts::themeFont(11, QFont::Normal));
+        unlimited->setEnabled(!readOnly);
+        unlimited->showValue(row.rounds->value == 0);
+        const qint64 limited = row.rounds->whenLimited;
+        connect(unlimited, &QAbstractButton::clicked, unlimited, [&state, key, limited](bool on) {
+            connectionreading::setRounds(state, key, on ? 0 : limited);
+        });
+        rounds->addWidget(unlimited);
+    }
     rounds->addStretch(1);
     columnOf(box)->addLayout(rounds);
-    m_updaters.push_back([label, stepper, pick](const StepTabContent& content) {
+    m_updaters.push_back([label, showRounds, unlimited, pick](const StepTabContent& content) {
         const RoundsControl& now = *pick(content).rounds;
         if (label->text() != now.label)
             label->setText(now.label);
-        if (stepper->value() != now.value) {
-            const QSignalBlocker quiet(stepper);
-            stepper->setValue(static_cast<int>(now.value));
-        }
+        showRounds(now.value);
+        if (unlimited && unlimited->isChecked() != (now.value == 0))
+            unlimited->showValue(now.value == 0);
     });
     return box;
 }

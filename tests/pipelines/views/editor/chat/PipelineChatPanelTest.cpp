@@ -304,7 +304,15 @@ TEST(PipelineChatPanel, ABuiltInPipelinesProposalBecomesANewPipeline)
     copy.name = u"Mine — copy"_s;
     r.agent().duplicated = copy.id;
     r.agent().shown = PipelineDetail{u"user"_s, copy, {}, true};
+    // While the copy is made its Apply waits, so a second press makes no second copy.
+    bool waitedWhileSaving = false;
+    r.agent().duringSave = [&] {
+        kit::OrvaneButton* during = buttonIn(r.lastRow(), "chat.apply");
+        waitedWhileSaving = during && !during->isEnabled();
+    };
     QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_TRUE(waitedWhileSaving);
+    EXPECT_EQ(r.agent().duplicates.size(), 1u);
     EXPECT_EQ(r.agent().opened, QStringList{copy.id});
     EXPECT_EQ(r.state->doc()->name, u"Mine"_s) << "the built-in one is left alone";
     EXPECT_EQ(r.session().lines().back().state, ProposalState::Applied);

@@ -186,9 +186,30 @@ TEST(StepInspectorView, WritingAnOwnPromptAndEmptyingIt)
 
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
-    EXPECT_EQ(s.work().prompt, u""_s);
+    EXPECT_FALSE(s.work().prompt);
     EXPECT_FALSE(s.find<QPlainTextEdit>(u"step.prompt.editor"_s));
     EXPECT_EQ(s.find<QPushButton>(u"step.prompt.button"_s)->text(), u"Write my own"_s);
+}
+
+// With no built-in prompt to start from, "Write my own" shows an empty editor and the step
+// gets a prompt only once something is typed into it.
+TEST(StepInspectorView, WriteMyOwnWithoutABuiltInPromptWaitsForTyping)
+{
+    ShownStepTab s;
+    s.editor.state->setSelection(u"work"_s);
+    s.editor.model.answerPrompt(0, QString());
+    auto* write = s.find<QPushButton>(u"step.prompt.button"_s);
+    ASSERT_EQ(write->text(), u"Write my own"_s);
+    QTest::mouseClick(write, Qt::LeftButton, {}, write->rect().center());
+    QPointer<QPlainTextEdit> editor = s.find<QPlainTextEdit>(u"step.prompt.editor"_s);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->toPlainText(), QString());
+    EXPECT_FALSE(s.work().prompt);
+    EXPECT_EQ(s.editor.state->editGeneration(), 0);
+    editor->setFocus();
+    QTest::keyClicks(editor, u"Be brief"_s);
+    ASSERT_TRUE(editor) << "typing keeps the editor";
+    EXPECT_EQ(s.work().prompt, u"Be brief"_s);
 }
 
 TEST(StepInspectorView, TypingAPromptIsOneUndoStep)
@@ -225,8 +246,13 @@ TEST(StepInspectorView, TheConnectionInspectorSetsRoundsAndDisconnects)
     EXPECT_EQ(s.editor.state->undoStack().size(), 2u);
     EXPECT_EQ(s.find<QLabel>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker, at most: 4"_s);
     EXPECT_EQ(s.find<QSpinBox>(u"connection.rounds"_s), rounds);
-    rounds->setValue(0);
-    EXPECT_EQ(s.find<QLabel>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker: no limit"_s);
+    // Stepping down ends at one round: no number lifts the limit, and under a ceiling
+    // nothing offers to.
+    EXPECT_EQ(rounds->minimum(), 1);
+    rounds->setValue(1);
+    rounds->stepDown();
+    EXPECT_EQ(s.editor.doc().edges[1].loop->max, 1);
+    EXPECT_FALSE(s.find<QWidget>(u"connection.noLimit"_s));
     s.editor.state->undo();
     EXPECT_EQ(rounds->value(), 4);
 
@@ -237,6 +263,44 @@ TEST(StepInspectorView, TheConnectionInspectorSetsRoundsAndDisconnects)
     EXPECT_EQ(s.editor.doc().edges.size(), 1u);
     EXPECT_FALSE(s.editor.state->selectedEdge());
     EXPECT_TRUE(s.find<QWidget>(u"step.overview"_s));
+}
+
+// Without a ceiling "No limit" is a switch of its own: on, the loop has no limit and the
+// stepper goes; off, the loop gets the registry's default. Under a ceiling it shows only on a
+// loop that has no limit, to give it one.
+TEST(StepInspectorView, NoLimitIsASwitchBesideTheStepper)
+{
+    for (const qint64 ceiling : {0, 5}) {
+        SCOPED_TRACE(ceiling);
+        PipelineDocument document = stepTabDocument();
+        if (ceiling > 0)
+            document.edges[1].loop->max = 0;
+        Inspected editor(document, u"user"_s, inspectRegistry(ceiling));
+        StepInspector view(*editor.state);
+        view.resize(340, 900);
+        view.show();
+        editor.state->setSelectedEdge(u"check.fail>work.feedback"_s);
+        const auto find = [&view](const QString& name) { return view.findChild<QAbstractButton*>(name); };
+        QAbstractButton* unlimited = find(u"connection.noLimit"_s);
+        ASSERT_TRUE(unlimited);
+        if (ceiling == 0) {
+            EXPECT_FALSE(unlimited->isChecked());
+            QTest::mouseClick(unlimited, Qt::LeftButton, {}, unlimited->rect().center());
+            EXPECT_EQ(editor.doc().edges[1].loop->max, 0);
+            unlimited = find(u"connection.noLimit"_s);
+            ASSERT_TRUE(unlimited);
+            EXPECT_TRUE(unlimited->isChecked());
+            EXPECT_EQ(view.findChild<QLabel*>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker: no limit"_s);
+            EXPECT_TRUE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isHidden());
+        }
+        EXPECT_TRUE(unlimited->isChecked());
+        QTest::mouseClick(unlimited, Qt::LeftButton, {}, unlimited->rect().center());
+        EXPECT_EQ(editor.doc().edges[1].loop->max, 2);
+        EXPECT_EQ(view.findChild<QLabel*>(u"connection.roundsLabel"_s)->text(), u"Rounds back to the worker, at most: 2"_s);
+        EXPECT_FALSE(view.findChild<QSpinBox*>(u"connection.rounds"_s)->isHidden());
+        // Under a ceiling the switch goes once the loop has a limit.
+        EXPECT_EQ(find(u"connection.noLimit"_s) != nullptr, ceiling == 0);
+    }
 }
 
 } // namespace
