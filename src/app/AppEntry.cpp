@@ -18,6 +18,8 @@
 #include "app/wiring/AutomationDoorWiring.h"
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
+#include "app/wiring/PhoneLinkWiring.h"
+#include "phonelink/MobileLink.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
@@ -338,6 +340,8 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
+    m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model);
+    m_phoneLink->registerPieces(SurfaceFactory::shared());
     registerAreaScreens(SurfaceFactory::shared(), chats, shellState);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
@@ -401,6 +405,8 @@ void AppEntry::stopAndFlush()
     qCInfo(lcLifecycle) << "quitting: stopping the model and writing what is pending";
     if (m_run)
         m_run->stop();
+    if (m_phoneLink)
+        m_phoneLink->link().stop();
     if (m_window)
         WindowFrames::save(*AppSettingsStore::userDefaults(), *m_window, nullptr);
     CoalescedWrites::shared().flushAll();

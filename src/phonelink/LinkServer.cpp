@@ -215,6 +215,11 @@ std::optional<QString> LinkServer::hostText(const QHostAddress& address)
 {
     if (address.isNull())
         return std::nullopt;
+    // A dual-stack listener sees IPv4 peers as ::ffff:a.b.c.d; they are named as IPv4.
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped && address.protocol() == QAbstractSocket::IPv6Protocol)
+        return QHostAddress(v4).toString();
     return address.toString();
 }
 

@@ -40,6 +40,10 @@ MobileLink::MobileLink(QString folder, Options options, QObject* parent)
 
 MobileLink::~MobileLink()
 {
+    // Nobody hears of a state change of an endpoint that is going.
+    m_server->onState = nullptr;
+    m_server->onConnection = nullptr;
+    blockSignals(true);
     stop();
 }
 

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>This phone was removed on the Mac. Pair it again to use it.</source>
-        <translation>Этот телефон удалён на компьютере. Чтобы пользоваться им, подключите его снова.</translation>
+        <translation>Этот телефон удалён на компьютере. Чтобы пользоваться им, добавьте его снова.</translation>
     </message>
     <message>
         <source>This version of the app is too old for Orvane on your Mac. Update the app.</source>
@@ -37,11 +37,11 @@
     </message>
     <message>
         <source>This Mac does not recognise the phone. Pair it again.</source>
-        <translation>Этот компьютер не узнаёт телефон. Подключите его снова.</translation>
+        <translation>Этот компьютер не узнаёт телефон. Добавьте его снова.</translation>
     </message>
     <message>
         <source>Pair the phone first.</source>
-        <translation>Сначала подключите телефон.</translation>
+        <translation>Сначала добавьте телефон.</translation>
     </message>
     <message>
         <source>Orvane is starting.</source>

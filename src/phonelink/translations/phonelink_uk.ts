@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>This phone was removed on the Mac. Pair it again to use it.</source>
-        <translation>Цей телефон вилучено на комп’ютері. Щоб користуватися ним, під’єднайте його знову.</translation>
+        <translation>Цей телефон вилучено на комп’ютері. Щоб користуватися ним, додайте його знову.</translation>
     </message>
     <message>
         <source>This version of the app is too old for Orvane on your Mac. Update the app.</source>
@@ -37,11 +37,11 @@
     </message>
     <message>
         <source>This Mac does not recognise the phone. Pair it again.</source>
-        <translation>Цей комп’ютер не впізнає телефон. Під’єднайте його знову.</translation>
+        <translation>Цей комп’ютер не впізнає телефон. Додайте його знову.</translation>
     </message>
     <message>
         <source>Pair the phone first.</source>
-        <translation>Спершу під’єднайте телефон.</translation>
+        <translation>Спершу додайте телефон.</translation>
     </message>
     <message>
         <source>Orvane is starting.</source>

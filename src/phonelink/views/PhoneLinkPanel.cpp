@@ -158,6 +158,7 @@ QWidget* panelSection(QVBoxLayout*& column, int spacing, QWidget* parent)
 QLabel* wrapped(QLabel* label)
 {
     label->setWordWrap(true);
+    label->setMinimumWidth(kPanelWidth - 32);
     return label;
 }
 
@@ -171,10 +172,10 @@ PhoneLinkPanel::PhoneLinkPanel(MobileLink& link, PostToast postToast, QWidget* p
     , m_postToast(std::move(postToast))
 {
     setObjectName(QStringLiteral("phoneLinkPanel"));
-    setFixedWidth(kPanelWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // As high as its content; as wide as 372 unless a translation's buttons need more.
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     // Header.
@@ -476,8 +477,12 @@ void PhoneLinkPanel::refreshCodeRow()
 void PhoneLinkPanel::rebuildDevices()
 {
     while (QLayoutItem* item = m_deviceRows->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of the panel at once; its button may be the one being clicked.
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     const auto& devices = m_link.devices().devices();
@@ -509,6 +514,7 @@ void PhoneLinkPanel::rebuildDevices()
         connect(remove, &QAbstractButton::clicked, this, [this, id] { confirmRemoval(id); });
         line->addWidget(remove, 0, Qt::AlignVCenter);
         m_deviceRows->addWidget(row);
+        row->show();
     }
 }
 

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Connected: %@</source>
-        <translation>Подключено: %@</translation>
+        <translation>На связи: %@</translation>
     </message>
     <message>
         <source>The phone link is not working: %@</source>
@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>Paired · no phone connected right now</source>
-        <translation>Подключено · сейчас ни один телефон не на связи</translation>
+        <translation>Телефон добавлен · сейчас ни один не на связи</translation>
     </message>
     <message>
         <source>No phone paired yet</source>
-        <translation>Пока ни одного подключённого телефона</translation>
+        <translation>Пока не добавлено ни одного телефона</translation>
     </message>
     <message>
         <source>Pair a phone</source>
-        <translation>Подключить телефон</translation>
+        <translation>Добавить телефон</translation>
     </message>
     <message>
         <source>Pairing code</source>
-        <translation>Код подключения</translation>
+        <translation>Код для добавления</translation>
     </message>
     <message>
         <source>Open Orvane on the phone and scan this code.</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Copy the pairing link</source>
-        <translation>Скопировать ссылку для подключения</translation>
+        <translation>Скопировать ссылку для добавления</translation>
     </message>
     <message>
         <source>For another app on this Mac that cannot scan the code. Works once.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Pairing link copied</source>
-        <translation>Ссылка для подключения скопирована</translation>
+        <translation>Ссылка для добавления скопирована</translation>
     </message>
     <message>
         <source>Get the app</source>
@@ -93,11 +93,11 @@
     </message>
     <message>
         <source>Paired phones</source>
-        <translation>Подключённые телефоны</translation>
+        <translation>Добавленные телефоны</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation>Подключено</translation>
+        <translation>На связи</translation>
     </message>
     <message>
         <source>Last seen just now</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>“%@” will be disconnected and will need a new code to pair again.</source>
-        <translation>«%@» будет отключён, и для повторного подключения понадобится новый код.</translation>
+        <translation>«%@» будет отключён, и чтобы добавить его снова, понадобится новый код.</translation>
     </message>
     <message>
         <source>Cancel</source>

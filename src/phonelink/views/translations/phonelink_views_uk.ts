@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Connected: %@</source>
-        <translation>Під’єднано: %@</translation>
+        <translation>На зв’язку: %@</translation>
     </message>
     <message>
         <source>The phone link is not working: %@</source>
@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>Paired · no phone connected right now</source>
-        <translation>Під’єднано · зараз жоден телефон не на зв’язку</translation>
+        <translation>Телефон додано · зараз жоден не на зв’язку</translation>
     </message>
     <message>
         <source>No phone paired yet</source>
-        <translation>Ще жодного під’єднаного телефону</translation>
+        <translation>Ще не додано жодного телефону</translation>
     </message>
     <message>
         <source>Pair a phone</source>
-        <translation>Під’єднати телефон</translation>
+        <translation>Додати телефон</translation>
     </message>
     <message>
         <source>Pairing code</source>
-        <translation>Код під’єднання</translation>
+        <translation>Код для додавання</translation>
     </message>
     <message>
         <source>Open Orvane on the phone and scan this code.</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Copy the pairing link</source>
-        <translation>Скопіювати посилання для під’єднання</translation>
+        <translation>Скопіювати посилання для додавання</translation>
     </message>
     <message>
         <source>For another app on this Mac that cannot scan the code. Works once.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Pairing link copied</source>
-        <translation>Посилання для під’єднання скопійовано</translation>
+        <translation>Посилання для додавання скопійовано</translation>
     </message>
     <message>
         <source>Get the app</source>
@@ -93,11 +93,11 @@
     </message>
     <message>
         <source>Paired phones</source>
-        <translation>Під’єднані телефони</translation>
+        <translation>Додані телефони</translation>
     </message>
     <message>
         <source>Connected</source>
-        <translation>Під’єднано</translation>
+        <translation>На зв’язку</translation>
     </message>
     <message>
         <source>Last seen just now</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>“%@” will be disconnected and will need a new code to pair again.</source>
-        <translation>«%@» буде від’єднано, і для повторного під’єднання знадобиться новий код.</translation>
+        <translation>«%@» буде від’єднано, і щоб додати його знову, знадобиться новий код.</translation>
     </message>
     <message>
         <source>Cancel</source>
