@@ -50,9 +50,8 @@ void LinkDevices::load()
         readable = bytes.size() <= kFileLimit && file.error() == QFileDevice::NoError;
         file.close();
     }
-    QJsonParseError error;
-    const QJsonDocument document = readable ? QJsonDocument::fromJson(bytes, &error) : QJsonDocument();
-    if (!readable || error.error != QJsonParseError::NoError || !document.isArray()) {
+    const std::optional<Parsed> parsed = readable ? parse(bytes) : std::nullopt;
+    if (!parsed) {
         // Never overwrite what was not understood: it goes aside before the first save.
         const QString aside = m_file + QStringLiteral(".corrupt-")
                               + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -64,14 +63,27 @@ void LinkDevices::load()
         }
         return;
     }
+    m_devices = parsed->devices;
+    m_unreadable = parsed->unreadable;
+    if (!m_unreadable.isEmpty())
+        qCWarning(lcMobileLink) << "phone link:" << m_unreadable.size()
+                                << "paired phones in devices.json could not be read; they are kept as they are";
+}
+
+std::optional<LinkDevices::Parsed> LinkDevices::parse(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    Parsed parsed;
     for (const QJsonValue& element : document.array()) {
-        if (auto device = PairedDevice::fromJson(element)) {
-            m_devices.push_back(std::move(*device));
-        } else {
-            qCWarning(lcMobileLink) << "phone link: one paired phone in devices.json could not be read; it is kept as it is";
-            m_unreadable.append(element);
-        }
+        if (auto device = PairedDevice::fromJson(element))
+            parsed.devices.push_back(std::move(*device));
+        else
+            parsed.unreadable.append(element);
     }
+    return parsed;
 }
 
 void LinkDevices::save()

@@ -52,6 +52,14 @@ public:
     void remove(const QString& deviceID);
     void save();
 
+    // The file's text read: the devices it holds and the elements that could not be read;
+    // nothing when it is no JSON array at all.
+    struct Parsed {
+        std::vector<PairedDevice> devices;
+        QJsonArray unreadable;
+    };
+    [[nodiscard]] static std::optional<Parsed> parse(const QByteArray& bytes);
+
     // 32 bytes of the system's secure random source in URL-safe Base64 without padding.
     [[nodiscard]] static QString makeToken();
     [[nodiscard]] static QString hashSecret(const QString& secret);
