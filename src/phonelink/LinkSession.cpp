@@ -104,9 +104,11 @@ void LinkSession::answer(const LinkRequest& request)
         // A session closed meanwhile sends nothing.
         if (!self || self->m_phase == Phase::Closed)
             return;
-        if (outcome)
-            self->send(LinkEnvelope::response(id, *outcome));
-        else
+        // A phone holds to the same limit: an answer it would drop is answered as too large,
+        // or it would ask again and again.
+        if (outcome && !self->send(LinkEnvelope::response(id, *outcome)))
+            self->send(LinkEnvelope::failure(id, {QStringLiteral("too_large"), uiText("This is too large to send to the phone.")}));
+        else if (!outcome)
             self->send(LinkEnvelope::failure(id, outcome.error()));
     });
 }
@@ -118,16 +120,23 @@ qint64 LinkSession::backlog() const
     return m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite();
 }
 
-void LinkSession::send(const QJsonObject& record)
+bool LinkSession::send(const QJsonObject& record)
 {
     if (m_phase == Phase::Closed || !m_peerSocket)
-        return;
-    m_peerSocket->send(WebSocketPeer::Text, LinkEnvelope::encode(record));
+        return true;
+    const QByteArray bytes = LinkEnvelope::encode(record);
+    if (quint64(bytes.size()) > kMessageLimit) {
+        qCInfo(lcMobileLink, "phone link: a record of %lld bytes is too large for %s; not sent", qlonglong(bytes.size()),
+               qUtf8Printable(m_peer));
+        return false;
+    }
+    m_peerSocket->send(WebSocketPeer::Text, bytes);
     // A phone that stops reading is cut off rather than queued for without end.
     if (backlog() > kSendBacklogLimit) {
         qCInfo(lcMobileLink, "phone link: %s is not reading; closing", qUtf8Printable(m_peer));
         close();
     }
+    return true;
 }
 
 void LinkSession::sendEvent(const QString& name, const QJsonValue& data)

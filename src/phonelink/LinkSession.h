@@ -53,7 +53,8 @@ public:
     // Tells the phone it was removed, then closes after the grace time.
     void revoke();
 
-    void send(const QJsonObject& record);
+    // False when the record is larger than a message may be; nothing is sent then.
+    bool send(const QJsonObject& record);
     void sendEvent(const QString& name, const QJsonValue& data);
     void sendWelcome(const LinkWelcome& welcome);
     void sendRefusal(const LinkRefusal& refusal);

@@ -54,6 +54,9 @@ TEST(MobileLinkPhone, PairsOverTLSAndAnswersEachRequestByItsId)
                 (*slow)(QJsonValue(QJsonObject()));
         });
     });
+    link->setOperation(u("test.toolarge"), [](const auto&, LinkSession&, MobileLink::Answer answer) {
+        answer(QJsonValue(QJsonObject{{u("text"), QString(5 * 1024 * 1024, u'z')}}));
+    });
     const auto offer = link->makePairingPayload();
     ASSERT_TRUE(offer);
     EXPECT_TRUE(offer->url.startsWith(u("https://orvane.app/pair#")));
@@ -66,7 +69,7 @@ TEST(MobileLinkPhone, PairsOverTLSAndAnswersEachRequestByItsId)
     EXPECT_TRUE(tls->value(u("pinned")).toBool()) << "the key matches the fingerprint the link carries";
 
     const QList<QJsonObject> records = run.records();
-    ASSERT_EQ(records.size(), 4) << QJsonDocument(QJsonArray::fromVariantList({})).toJson().constData();
+    ASSERT_EQ(records.size(), 5);
     const QJsonObject welcome = records[0];
     EXPECT_EQ(welcome.value(u("type")).toString(), u("welcome"));
     EXPECT_EQ(welcome.value(u("capabilities")).toArray().size(), 29);
@@ -80,6 +83,9 @@ TEST(MobileLinkPhone, PairsOverTLSAndAnswersEachRequestByItsId)
     EXPECT_EQ(records[2].value(u("ok")).toBool(), true);
     // Exactly 4 MiB is read; one byte more closes with no answer.
     EXPECT_EQ(records[3].value(u("id")).toString(), u("big"));
+    // An answer larger than a message may be is answered as too large, not sent.
+    EXPECT_EQ(records[4].value(u("id")).toString(), u("toolarge"));
+    EXPECT_EQ(records[4].value(u("error")).toObject().value(u("code")).toString(), u("too_large"));
     EXPECT_EQ(run.events().last(), u("close"));
     for (const QJsonObject& line : run.lines)
         EXPECT_FALSE(line.value(u("slash")).toBool());
@@ -144,6 +150,42 @@ TEST(MobileLinkPhone, ABadFirstFrameIsRefusedAndAHelloInTheGraceIsNotRead)
     EXPECT_TRUE(link->devices().devices().empty());
     ASSERT_TRUE(link->devices().pairing()) << "the code was not spent";
     EXPECT_EQ(link->failedHandshakes(u("127.0.0.1")), 1);
+}
+
+// Before the welcome nothing larger than a hello needs is read.
+TEST(MobileLinkPhone, AHugeHelloClosesWithoutAnAnswer)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("big-hello");
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("bighello"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.records().isEmpty());
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_TRUE(link->devices().devices().empty());
+}
+
+// A phone that stops reading is cut off instead of being queued for without end.
+TEST(MobileLinkPhone, APhoneThatStopsReadingIsCutOff)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("no-read");
+    int sent = 0;
+    link->setOperation(u("test.flood"), [&](const auto&, LinkSession& session, MobileLink::Answer answer) {
+        const QJsonObject chunk{{u("text"), QString(1024 * 1024, u'f')}};
+        for (; sent < 64 && session.phase() != LinkSession::Phase::Closed; ++sent)
+            session.sendEvent(u("home"), chunk);
+        answer(QJsonValue(QJsonObject()));
+    });
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("noread"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_LT(sent, 64);
+    EXPECT_LT(run.records().size(), 64);
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_TRUE(link->sessions().isEmpty());
 }
 
 // The real hello time: a phone that connects and says nothing is closed, with one line.

@@ -47,5 +47,9 @@
         <source>Orvane is starting.</source>
         <translation>Orvane запускается.</translation>
     </message>
+    <message>
+        <source>This is too large to send to the phone.</source>
+        <translation>Это слишком велико, чтобы отправить на телефон.</translation>
+    </message>
 </context>
 </TS>

@@ -47,5 +47,9 @@
         <source>Orvane is starting.</source>
         <translation>Orvane запускається.</translation>
     </message>
+    <message>
+        <source>This is too large to send to the phone.</source>
+        <translation>Це завелике, щоб надіслати на телефон.</translation>
+    </message>
 </context>
 </TS>
