@@ -188,7 +188,7 @@ namespace {
 
 void takePictures(const char* language)
 {
-    const QString folder = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/phonelink");
+    const QString folder = qEnvironmentVariable("ORVANE_PHONE_PICTURES");
     EXPECT_TRUE(QDir().mkpath(folder));
     {
         PanelLanguage tables(language);
@@ -222,12 +222,17 @@ void takePictures(const char* language)
 
 } // namespace
 
+// ORVANE_PHONE_PICTURES=$PWD/build/e2e/phonelink ctest -R PhoneLinkPanelPictures
 TEST(PhoneLinkPanelPictures, InEnglish)
 {
+    if (qEnvironmentVariable("ORVANE_PHONE_PICTURES").isEmpty())
+        GTEST_SKIP() << "ORVANE_PHONE_PICTURES is not set";
     takePictures("en");
 }
 
 TEST(PhoneLinkPanelPictures, InUkrainian)
 {
+    if (qEnvironmentVariable("ORVANE_PHONE_PICTURES").isEmpty())
+        GTEST_SKIP() << "ORVANE_PHONE_PICTURES is not set";
     takePictures("uk");
 }
