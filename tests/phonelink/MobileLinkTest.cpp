@@ -152,6 +152,32 @@ TEST(MobileLinkPhone, ABadFirstFrameIsRefusedAndAHelloInTheGraceIsNotRead)
     EXPECT_EQ(link->failedHandshakes(u("127.0.0.1")), 1);
 }
 
+// A phone that forgets itself takes every connection of that phone with it, not only the
+// one that asked.
+TEST(MobileLinkPhone, APhoneForgettingItselfCutsOffAllItsSessions)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("forget");
+    const auto paired = link->devices().pair(u("Twice"), u("ios"), u("1"), QDateTime::currentDateTimeUtc());
+    link->startServer();
+    const auto first = test::startPhone(*modules, {portOf(*link), u("credential"), u(""), paired.deviceID, paired.secret});
+    ASSERT_TRUE(test::waitFor("the first phone to be welcomed", [&] {
+        return !link->sessions().isEmpty() && link->sessions().first()->deviceID() == paired.deviceID;
+    }));
+    const test::PhoneRun second =
+        test::runPhone(*modules, {portOf(*link), u("credential"), u(""), paired.deviceID, paired.secret, u("forget")});
+    const test::PhoneRun other = test::collect(*first);
+    EXPECT_TRUE(link->devices().devices().empty());
+    for (const test::PhoneRun* run : {&second, &other}) {
+        ASSERT_EQ(run->exitCode, 0) << run->errors.toStdString();
+        bool revoked = false;
+        for (const QJsonObject& record : run->records())
+            revoked = revoked || record.value(u("event")).toString() == u("revoked");
+        EXPECT_TRUE(revoked);
+        EXPECT_EQ(run->events().last(), u("close"));
+    }
+}
+
 // Before the welcome nothing larger than a hello needs is read.
 TEST(MobileLinkPhone, AHugeHelloClosesWithoutAnAnswer)
 {

@@ -49,6 +49,31 @@ QStringList PhoneRun::events() const
     return names;
 }
 
+std::unique_ptr<QProcess> startPhone(const QString& modules, const QStringList& arguments)
+{
+    auto node = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NODE_PATH"), modules);
+    node->setProcessEnvironment(environment);
+    node->start(QStringLiteral("node"),
+                QStringList{qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/phonelink/fixtures/phone.js")}
+                    + arguments);
+    return node;
+}
+
+PhoneRun collect(QProcess& node)
+{
+    PhoneRun run;
+    waitFor("the phone to end", [&] { return node.state() == QProcess::NotRunning; }, std::chrono::seconds(90));
+    run.exitCode = node.exitCode();
+    run.errors = QString::fromUtf8(node.readAllStandardError());
+    for (const QByteArray& line : node.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            run.lines.append(QJsonDocument::fromJson(line).object());
+    }
+    return run;
+}
+
 PhoneRun runPhone(const QString& modules, const QStringList& arguments, const std::function<void()>& during)
 {
     QProcess node;

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QProcess>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane::test {
@@ -25,6 +28,10 @@ struct PhoneRun {
     [[nodiscard]] std::optional<QJsonObject> firstOf(const QString& event) const;
     [[nodiscard]] QStringList events() const;
 };
+
+// A phone started and left running; `collect` waits for its end and reads what it printed.
+std::unique_ptr<QProcess> startPhone(const QString& modules, const QStringList& arguments);
+PhoneRun collect(QProcess& node);
 
 // Starts the phone; `ready` lets the test act while it runs (called once per event-loop turn
 // until the phone ends).
