@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test test-asan stress buildtime bench frames memory idle install clean
+.PHONY: deps configure build run test test-asan stress buildtime bench fuzz frames memory idle install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -55,6 +55,15 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Every fuzz target with a million inputs, built with AddressSanitizer and UBSan.
+FUZZ_RUNS ?= 1000000
+fuzz: deps
+	@cmake --preset asan >/dev/null
+	@$(SANITIZE_ENV) cmake --build --preset asan -j $(JOBS) --target $$(sed -n 's/^orvane_fuzz(\([a-z_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
+	@for f in $$(sed -n 's/^orvane_fuzz(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt); do \
+	  $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen build/asan/fuzz/fuzz_$$f fuzz/corpus/$$f $(FUZZ_RUNS) || exit $$?; \
+	done
 
 # Frames of the real application scrolling a 20,000-entry chat under a virtual display (a
 # measurement: median, 99th percentile and worst of each way of scrolling, and the open).

@@ -18,6 +18,8 @@
 #include "app/wiring/AutomationDoorWiring.h"
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
+#include "app/wiring/PhoneLinkWiring.h"
+#include "phonelink/MobileLink.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
@@ -342,6 +344,8 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
+    m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model);
+    m_phoneLink->registerPieces(SurfaceFactory::shared());
     registerAreaScreens(SurfaceFactory::shared(), chats, shellState);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
@@ -409,6 +413,8 @@ void AppEntry::stopAndFlush()
         qCWarning(lcLifecycle) << "quitting: a pipeline editor's last write did not end in time";
     if (m_run)
         m_run->stop();
+    if (m_phoneLink)
+        m_phoneLink->link().stop();
     if (m_window)
         WindowFrames::save(*AppSettingsStore::userDefaults(), *m_window, nullptr);
     CoalescedWrites::shared().flushAll();

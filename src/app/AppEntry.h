@@ -30,6 +30,7 @@ class AutomationDoorWiring;
 class DecisionWiring;
 class MainWindow;
 class MenuCommands;
+class PhoneLinkWiring;
 class ShellServices;
 class ShellState;
 class UpdateController;
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;
+    // The phone link; the window's button reads it, so it goes after the window.
+    std::unique_ptr<PhoneLinkWiring> m_phoneLink;
     // Goes after the window its viewer lies over, before the chats its answers go through.
     std::unique_ptr<DecisionWiring> m_decisions;
     // Answers the automation request folder while the model's run keeps its door open.

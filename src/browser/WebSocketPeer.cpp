@@ -319,10 +319,17 @@ void WebSocketPeer::processFrames()
                 return;
             length = qFromBigEndian<quint64>(m_buffer.constData() + 2);
             header = 10;
-            if (length > kMessageLimit) {
-                close(1009);
-                return;
-            }
+        }
+        const bool control = (b0 & 0x08) != 0;
+        const quint64 sofar = (b0 & 0x0F) == Continuation ? quint64(m_fragments.size()) : 0;
+        if (!control && (length > m_messageLimit || sofar + length > m_messageLimit)) {
+            close(1009);
+            return;
+        }
+        // Control frames carry at most 125 bytes.
+        if (control && length > 125) {
+            close(1002);
+            return;
         }
         const qsizetype total = header + 4 + qsizetype(length);
         if (m_buffer.size() < total)
@@ -342,10 +349,6 @@ void WebSocketPeer::processFrames()
                 return;
             }
             m_fragments += payload;
-            if (quint64(m_fragments.size()) > kMessageLimit) {
-                close(1009);
-                return;
-            }
             if (fin) {
                 m_fragmenting = false;
                 const QByteArray message = std::exchange(m_fragments, {});

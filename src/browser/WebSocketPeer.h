@@ -53,6 +53,11 @@ public:
     void send(quint8 opcode, const QByteArray& payload);
     void close(quint16 code);
 
+    // The largest whole message taken from here on; a larger one closes the peer (1009)
+    // before it is read.
+    void setMessageLimit(quint64 bytes) { m_messageLimit = bytes; }
+    [[nodiscard]] quint64 messageLimit() const { return m_messageLimit; }
+
     [[nodiscard]] bool isOpen() const { return m_open; }
     [[nodiscard]] bool ended() const { return m_ended; }
 
@@ -94,6 +99,7 @@ private:
     bool m_framing = false;
     // A close frame is on its way: nothing more is read.
     bool m_closing = false;
+    quint64 m_messageLimit = kMessageLimit;
     Admit m_admit;
     std::shared_ptr<WebSocketPeer> m_keepAlive;
     // Bytes handed to the socket and bytes it has written, and what waits on them.

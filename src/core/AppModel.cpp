@@ -9,7 +9,6 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ForemanSessions.h"
-#include "core/services/MobileLink.h"
 #include "core/services/PowerKeeper.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"

@@ -115,7 +115,6 @@ public:
     [[nodiscard]] CaptureStore& capture() const { return *m_parts.capture; }
     [[nodiscard]] BacklogStore& backlog() const { return *m_parts.backlog; }
     [[nodiscard]] EventLog& events() const { return *m_parts.events; }
-    [[nodiscard]] MobileLink& mobileLink() const { return *m_parts.mobileLink; }
     [[nodiscard]] PowerKeeper& power() const { return *m_parts.power; }
     [[nodiscard]] ForemanSessions& foremanSessions() const { return *m_parts.foremanSessions; }
     [[nodiscard]] AutomationStore& automations() const { return *m_parts.automations; }

@@ -15,7 +15,6 @@ class DecisionCenter;
 class EventLog;
 class ExplanationStore;
 class ForemanSessions;
-class MobileLink;
 class PowerKeeper;
 class ProductIcons;
 class ProductsStore;
@@ -47,7 +46,6 @@ struct AppModelParts {
     std::unique_ptr<CaptureStore> capture;
     std::unique_ptr<BacklogStore> backlog;
     std::unique_ptr<EventLog> events;
-    std::unique_ptr<MobileLink> mobileLink;
     std::unique_ptr<PowerKeeper> power;
     std::unique_ptr<ForemanSessions> foremanSessions;
     std::unique_ptr<AutomationStore> automations;

@@ -7,7 +7,6 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ForemanSessions.h"
-#include "core/services/MobileLink.h"
 #include "core/services/PowerKeeper.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
@@ -103,7 +102,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.backlog = std::make_unique<BacklogStore>(at("backlog.json"), at("adopted.json"),
                                                    BacklogStore::Options{nullptr, clock, {}, nullptr, backlog});
     parts.events = std::make_unique<EventLog>(at("events.json"));
-    parts.mobileLink = std::make_unique<MobileLink>(at("mobile-link"));
     parts.power = std::make_unique<PowerKeeper>();
     parts.foremanSessions = std::make_unique<ForemanSessions>();
     parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});

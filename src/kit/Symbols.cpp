@@ -199,6 +199,57 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.restore();
         break;
     }
+    case Symbol::Iphone:
+    case Symbol::IphoneRadiowaves:
+    case Symbol::IphoneSlash: {
+        pen.setWidthF(std::max(1.0, side * 0.08));
+        painter.setPen(pen);
+        const QRectF body(s.center().x() - side * 0.2, s.top() + side * 0.08, side * 0.4, side * 0.84);
+        painter.drawRoundedRect(body, side * 0.08, side * 0.08);
+        painter.drawLine(QPointF(body.center().x() - side * 0.06, body.top() + side * 0.1),
+                         QPointF(body.center().x() + side * 0.06, body.top() + side * 0.1));
+        if (symbol == Symbol::IphoneRadiowaves) {
+            for (qreal reach : {0.32, 0.44}) {
+                const QRectF arc(s.center().x() - side * reach, s.center().y() - side * reach, side * reach * 2, side * reach * 2);
+                painter.drawArc(arc, -40 * 16, 80 * 16);
+                painter.drawArc(arc, 140 * 16, 80 * 16);
+            }
+        } else if (symbol == Symbol::IphoneSlash) {
+            painter.drawLine(QPointF(s.left() + side * 0.14, s.top() + side * 0.12), QPointF(s.right() - side * 0.14, s.bottom() - side * 0.12));
+        }
+        break;
+    }
+    case Symbol::AppleLogo: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        QPainterPath apple;
+        apple.addEllipse(QRectF(s.left() + side * 0.16, s.top() + side * 0.3, side * 0.36, side * 0.6));
+        apple.addEllipse(QRectF(s.left() + side * 0.48, s.top() + side * 0.3, side * 0.36, side * 0.6));
+        apple.setFillRule(Qt::WindingFill);
+        painter.drawPath(apple);
+        painter.drawEllipse(QRectF(s.left() + side * 0.5, s.top() + side * 0.06, side * 0.16, side * 0.2));
+        break;
+    }
+    case Symbol::ArrowDownCircle:
+    case Symbol::PlayCircle: {
+        pen.setWidthF(std::max(1.0, side * 0.08));
+        painter.setPen(pen);
+        painter.drawEllipse(s.center(), side * 0.42, side * 0.42);
+        if (symbol == Symbol::ArrowDownCircle) {
+            painter.drawLine(QPointF(s.center().x(), s.top() + side * 0.26), QPointF(s.center().x(), s.bottom() - side * 0.26));
+            painter.drawLine(QPointF(s.center().x() - side * 0.16, s.center().y() + side * 0.08), QPointF(s.center().x(), s.bottom() - side * 0.26));
+            painter.drawLine(QPointF(s.center().x() + side * 0.16, s.center().y() + side * 0.08), QPointF(s.center().x(), s.bottom() - side * 0.26));
+        } else {
+            painter.setBrush(color);
+            QPainterPath play;
+            play.moveTo(s.center().x() - side * 0.1, s.center().y() - side * 0.18);
+            play.lineTo(s.center().x() + side * 0.18, s.center().y());
+            play.lineTo(s.center().x() - side * 0.1, s.center().y() + side * 0.18);
+            play.closeSubpath();
+            painter.drawPath(play);
+        }
+        break;
+    }
     case Symbol::PlusSquareOnSquare: {
         pen.setWidthF(std::max(1.0, side * 0.08));
         painter.setPen(pen);

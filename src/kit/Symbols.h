@@ -68,6 +68,13 @@ enum class Symbol {
     ChevronLeft,
     ArrowUturnForward,
     PlusSquareOnSquare,
+    // The phone link's button and panel.
+    Iphone,
+    IphoneRadiowaves,
+    IphoneSlash,
+    AppleLogo,
+    ArrowDownCircle,
+    PlayCircle,
 };
 
 // Draws the symbol filling `box` (kept square and centred).

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+
+namespace orvane {
+
+class LinkAdvertiser;
+class LinkIdentity;
+
+// The listening side of the phone link: one TLS 1.3 service on the local network, advertised
+// over DNS-SD. A peer off the local network is refused before any TLS byte is read; an
+// admitted connection is handed on once its TLS handshake is done. Main thread only; the
+// static network functions hold no state and may be called from any thread.
+class LinkServer final : public QObject {
+    Q_OBJECT
+
+public:
+    struct State {
+        enum class Kind { Stopped, Starting, Listening, Failed };
+        Kind kind = Kind::Stopped;
+        quint16 port = 0;
+        QString message;
+        bool operator==(const State&) const = default;
+
+        [[nodiscard]] static State stopped() { return {}; }
+        [[nodiscard]] static State starting() { return {Kind::Starting, 0, {}}; }
+        [[nodiscard]] static State listening(quint16 port) { return {Kind::Listening, port, {}}; }
+        [[nodiscard]] static State failed(QString message) { return {Kind::Failed, 0, std::move(message)}; }
+    };
+    struct StartedWith {
+        quint16 port = 0;
+        QString serviceName;
+        QString desktopID;
+    };
+
+    explicit LinkServer(QObject* parent = nullptr);
+    ~LinkServer() override;
+
+    [[nodiscard]] const State& state() const { return m_state; }
+    [[nodiscard]] const std::optional<StartedWith>& startedWith() const { return m_startedWith; }
+    [[nodiscard]] bool hasListener() const;
+
+    // Called on every real change of the state.
+    std::function<void(const State&)> onState;
+    // An admitted connection whose TLS is up, with the peer's host text; the callee owns it.
+    std::function<void(QSslSocket* socket, const QString& peer)> onConnection;
+
+    // Nothing happens while a listener exists.
+    void start(const LinkIdentity& identity, quint16 port, const QString& serviceName, const QString& desktopID);
+    void stop();
+
+    // TLS handshakes in flight: in all and per peer. More are refused at once.
+    static constexpr int kHandshakeLimit = 16;
+    static constexpr int kHandshakeLimitPerPeer = 4;
+    static constexpr int kHandshakeTimeoutMs = 10000;
+    static constexpr int kKeepAliveIdleSeconds = 20;
+
+    [[nodiscard]] static bool isLocalNetwork(const QString& host);
+    [[nodiscard]] static std::optional<QString> hostText(const QHostAddress& address);
+    [[nodiscard]] static std::optional<QString> localHostName();
+    [[nodiscard]] static QStringList pairingHosts();
+    // The pairing hosts out of an interface list: (interface name, up, loopback, address).
+    struct InterfaceAddress {
+        QString interfaceName;
+        bool up = false;
+        bool loopback = false;
+        QHostAddress address;
+    };
+    [[nodiscard]] static QStringList pairingHostsOf(const QList<InterfaceAddress>& interfaces,
+                                                    const std::optional<QString>& hostName);
+
+private:
+    class Listener;
+
+    void setState(const State& state);
+    void admit(qintptr descriptor);
+
+    State m_state;
+    std::optional<StartedWith> m_startedWith;
+    std::unique_ptr<Listener> m_listener;
+    std::unique_ptr<LinkAdvertiser> m_advertiser;
+    struct Identity;
+    std::unique_ptr<Identity> m_identity;
+    QHash<QString, int> m_handshakes;
+    int m_handshaking = 0;
+};
+
+} // namespace orvane

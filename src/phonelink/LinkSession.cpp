@@ -1,0 +1,221 @@
+#include "phonelink/LinkSession.h"
+
+#include "browser/WebSocketPeer.h"
+#include "model/common/UiText.h"
+#include "phonelink/LinkLog.h"
+#include "phonelink/MobileLink.h"
+
+#include <QSslSocket>
+#include <QTimer>
+
+namespace orvane {
+
+LinkSession::LinkSession(QSslSocket* socket, QString peer, MobileLink* link, Timings timings)
+    : QObject(nullptr)
+    , m_socket(socket)
+    , m_peer(std::move(peer))
+    , m_link(link)
+    , m_timings(timings)
+{
+}
+
+LinkSession::~LinkSession()
+{
+    if (m_peerSocket) {
+        m_peerSocket->onMessage = nullptr;
+        m_peerSocket->onClose = nullptr;
+        m_peerSocket->close(1001);
+    }
+}
+
+void LinkSession::start()
+{
+    if (!m_socket) {
+        close();
+        return;
+    }
+    m_peerSocket = WebSocketPeer::create(m_socket);
+    m_peerSocket->setMessageLimit(kHelloLimit);
+    const QPointer<LinkSession> self(this);
+    m_peerSocket->onMessage = [self](const QByteArray& payload) {
+        if (self)
+            self->handleFrame(payload);
+    };
+    m_peerSocket->onClose = [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, [self] {
+                if (self)
+                    self->close();
+            }, Qt::QueuedConnection);
+    };
+    QTimer::singleShot(m_timings.helloMs, this, [this] {
+        if (m_phase != Phase::Handshaking)
+            return;
+        qCInfo(lcMobileLink, "phone link: no hello from %s in time", qUtf8Printable(m_peer));
+        if (m_link)
+            m_link->recordFailedHandshake(m_peer);
+        close();
+    });
+    m_peerSocket->start({});
+}
+
+void LinkSession::handleFrame(const QByteArray& payload)
+{
+    if (m_phase == Phase::Closed || m_closing || payload.isEmpty())
+        return;
+    if (quint64(payload.size()) > kMessageLimit) {
+        close();
+        return;
+    }
+    if (m_phase == Phase::Handshaking) {
+        // One answer per connection: after a welcome or refusal nothing is read as a hello.
+        if (m_helloAnswered)
+            return;
+        const std::optional<QJsonObject> object = LinkEnvelope::decode(payload);
+        const std::optional<LinkHello> hello = object ? LinkHello::fromJson(*object) : std::nullopt;
+        if (hello && hello->type == QLatin1StringView("hello")) {
+            if (m_link)
+                m_link->handleHello(*this, *hello);
+            return;
+        }
+        LinkRefusal refusal;
+        refusal.code = QStringLiteral("bad_request");
+        refusal.message = uiText("Expected hello.");
+        sendRefusal(refusal);
+        if (m_link)
+            m_link->recordFailedHandshake(m_peer);
+        closeSoon();
+        return;
+    }
+    const std::optional<QJsonObject> object = LinkEnvelope::decode(payload);
+    const std::optional<LinkRequest> request = object ? LinkRequest::fromJson(*object) : std::nullopt;
+    if (!request || request->type != QLatin1StringView("request"))
+        return;
+    answer(*request);
+}
+
+void LinkSession::answer(const LinkRequest& request)
+{
+    if (!m_link)
+        return;
+    const QPointer<LinkSession> self(this);
+    const QString id = request.id;
+    m_link->perform(request, *this, [self, id](MobileLink::Outcome outcome) {
+        // A session closed meanwhile sends nothing.
+        if (!self || self->m_phase == Phase::Closed)
+            return;
+        // A phone holds to the same limit: an answer it would drop is answered as too large,
+        // or it would ask again and again.
+        if (outcome && !self->send(LinkEnvelope::response(id, *outcome)))
+            self->send(LinkEnvelope::failure(id, {QStringLiteral("too_large"), uiText("This is too large to send to the phone.")}));
+        else if (!outcome)
+            self->send(LinkEnvelope::failure(id, outcome.error()));
+    });
+}
+
+qint64 LinkSession::backlog() const
+{
+    if (!m_socket)
+        return 0;
+    return m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite();
+}
+
+bool LinkSession::send(const QJsonObject& record)
+{
+    if (m_phase == Phase::Closed || !m_peerSocket)
+        return true;
+    const QByteArray bytes = LinkEnvelope::encode(record);
+    if (quint64(bytes.size()) > kMessageLimit) {
+        qCInfo(lcMobileLink, "phone link: a record of %lld bytes is too large for %s; not sent", qlonglong(bytes.size()),
+               qUtf8Printable(m_peer));
+        return false;
+    }
+    m_peerSocket->send(WebSocketPeer::Text, bytes);
+    // A phone that stops reading is cut off rather than queued for without end.
+    if (backlog() > kSendBacklogLimit) {
+        qCInfo(lcMobileLink, "phone link: %s is not reading; closing", qUtf8Printable(m_peer));
+        close();
+    }
+    return true;
+}
+
+void LinkSession::sendEvent(const QString& name, const QJsonValue& data)
+{
+    send(LinkEnvelope::event(name, data));
+}
+
+void LinkSession::sendWelcome(const LinkWelcome& welcome)
+{
+    m_helloAnswered = true;
+    send(welcome.toJson());
+}
+
+void LinkSession::sendRefusal(const LinkRefusal& refusal)
+{
+    m_helloAnswered = true;
+    send(refusal.toJson());
+}
+
+void LinkSession::setReady(const QString& deviceID, const LinkClientApp& app)
+{
+    if (m_phase == Phase::Closed)
+        return;
+    m_app = app;
+    m_deviceID = deviceID;
+    m_phase = Phase::Ready;
+    if (m_peerSocket)
+        m_peerSocket->setMessageLimit(kMessageLimit);
+    emit phaseChanged();
+}
+
+void LinkSession::closeSoon()
+{
+    m_closing = true;
+    QTimer::singleShot(m_timings.graceMs, this, [this] { close(); });
+}
+
+void LinkSession::revoke()
+{
+    sendEvent(QStringLiteral("revoked"),
+              LinkEnvelope::errorJson({QStringLiteral("revoked"), uiText("This phone was removed on the Mac. Pair it again to use it.")}));
+    closeSoon();
+}
+
+void LinkSession::close()
+{
+    if (m_phase == Phase::Closed)
+        return;
+    m_phase = Phase::Closed;
+    if (m_peerSocket) {
+        m_peerSocket->onMessage = nullptr;
+        m_peerSocket->onClose = nullptr;
+        m_peerSocket->close(1000);
+    }
+    emit phaseChanged();
+    if (m_link)
+        m_link->forgetSession(*this);
+}
+
+std::optional<QString> LinkSession::deviceID() const
+{
+    if (m_phase != Phase::Ready)
+        return std::nullopt;
+    return m_deviceID;
+}
+
+std::optional<QString> LinkSession::localHost() const
+{
+    if (!m_socket)
+        return std::nullopt;
+    QHostAddress address = m_socket->localAddress();
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        address = QHostAddress(v4);
+    const QString text = address.toString().section(u'%', 0, 0);
+    if (address.isNull() || text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace orvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "phone/LinkError.h"
+#include "phonelink/LinkEnvelope.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+
+namespace orvane {
+
+class MobileLink;
+class WebSocketPeer;
+
+// How long a phone has for its hello, and the grace before a close after the last word.
+struct LinkSessionTimings {
+    int helloMs = 10000;
+    int graceMs = 300;
+};
+
+// One phone connection from its admission to its close: enforces the handshake (a hello
+// first, within the hello time), hands the hello and each later request to the endpoint, and
+// writes everything sent to the phone as single text messages. Main thread only.
+class LinkSession final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Phase { Handshaking, Ready, Closed };
+
+    using Timings = LinkSessionTimings;
+
+    // Messages up to this size are read once the phone is welcomed; a larger one closes.
+    static constexpr quint64 kMessageLimit = 4194304;
+    // A hello is well under a kilobyte: until the welcome nothing larger is read.
+    static constexpr quint64 kHelloLimit = 65536;
+    // Unsent bytes a phone that stops reading may leave queued before it is cut off.
+    static constexpr qint64 kSendBacklogLimit = qint64(16) * 1024 * 1024;
+
+    LinkSession(QSslSocket* socket, QString peer, MobileLink* link, Timings timings = LinkSessionTimings());
+    ~LinkSession() override;
+
+    void start();
+    // Idempotent; the endpoint is told once.
+    void close();
+    // Closes after the grace time.
+    void closeSoon();
+    // Tells the phone it was removed, then closes after the grace time.
+    void revoke();
+
+    // False when the record is larger than a message may be; nothing is sent then.
+    bool send(const QJsonObject& record);
+    void sendEvent(const QString& name, const QJsonValue& data);
+    void sendWelcome(const LinkWelcome& welcome);
+    void sendRefusal(const LinkRefusal& refusal);
+
+    // The endpoint accepted the hello.
+    void setReady(const QString& deviceID, const LinkClientApp& app);
+
+    [[nodiscard]] Phase phase() const { return m_phase; }
+    [[nodiscard]] std::optional<QString> deviceID() const;
+    [[nodiscard]] const QString& peer() const { return m_peer; }
+    [[nodiscard]] const std::optional<LinkClientApp>& app() const { return m_app; }
+    [[nodiscard]] std::optional<QString> localHost() const;
+    [[nodiscard]] bool foreground() const { return m_foreground; }
+    void setForeground(bool foreground) { m_foreground = foreground; }
+    [[nodiscard]] bool subscribedHome() const { return m_subscribedHome; }
+    void setSubscribedHome() { m_subscribedHome = true; }
+    // True once a welcome or a refusal went out: later frames are no hellos.
+    [[nodiscard]] bool helloAnswered() const { return m_helloAnswered; }
+
+    // The handling of one whole message, as the connection delivers it.
+    void handleFrame(const QByteArray& payload);
+
+signals:
+    void phaseChanged();
+
+private:
+    void answer(const LinkRequest& request);
+    [[nodiscard]] qint64 backlog() const;
+
+    QPointer<QSslSocket> m_socket;
+    std::shared_ptr<WebSocketPeer> m_peerSocket;
+    QString m_peer;
+    QPointer<MobileLink> m_link;
+    Timings m_timings;
+    Phase m_phase = Phase::Handshaking;
+    QString m_deviceID;
+    std::optional<LinkClientApp> m_app;
+    bool m_foreground = true;
+    bool m_subscribedHome = false;
+    bool m_helloAnswered = false;
+    bool m_closing = false;
+};
+
+} // namespace orvane

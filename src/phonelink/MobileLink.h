@@ -1,0 +1,158 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "phone/LinkError.h"
+#include "phonelink/LinkEnvelope.h"
+#include "phonelink/LinkServer.h"
+#include "phonelink/LinkSession.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+class QTimer;
+
+namespace orvane {
+
+class LinkDevices;
+class LinkIdentity;
+
+// What the endpoint is made with; tests shorten the times and fix the clock.
+struct MobileLinkOptions {
+    Clock clock;
+    LinkSessionTimings timings;
+    int pairingSeconds = 300;
+    // The product web site, without a trailing slash.
+    QString site = QStringLiteral("https://orvane.app");
+    QString computerName;
+    QString version;
+    // The interface language's two-letter code.
+    std::function<QString()> language;
+};
+
+// The phone link endpoint over its folder ("mobile-link" in the state folder): the listener,
+// the sessions, the paired phones, the link identity and the pairing offer, and the hello
+// handling and request dispatch of the phone protocol. Main thread only.
+class MobileLink final : public QObject {
+    Q_OBJECT
+
+public:
+    using Outcome = std::expected<QJsonValue, LinkError>;
+    using Answer = std::function<void(Outcome)>;
+    // An operation answers once, now or later; the session may be closed by then.
+    using Operation = std::function<void(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer)>;
+
+    struct PairingPayload {
+        QString url;
+        QDateTime expiresAt;
+        QStringList hosts;
+        quint16 port = 0;
+        // The one-time code inside the link.
+        QString token;
+        bool operator==(const PairingPayload&) const = default;
+    };
+
+    struct Status {
+        enum class Kind { Connected, Failed, Idle };
+        Kind kind = Kind::Idle;
+        QStringList names;
+        QString message;
+        // Idle: some phone is paired.
+        bool paired = false;
+        bool operator==(const Status&) const = default;
+    };
+
+    using Options = MobileLinkOptions;
+
+    static constexpr quint16 kPreferredPort = 47291;
+    static constexpr int kFailureWindowSeconds = 60;
+    static constexpr int kFailuresAllowed = 4;
+
+    explicit MobileLink(QString folder, Options options = MobileLinkOptions(), QObject* parent = nullptr);
+    ~MobileLink() override;
+
+    [[nodiscard]] const QString& folder() const { return m_folder; }
+    // The product web site the pairing and download pages live on.
+    [[nodiscard]] const QString& site() const { return m_options.site; }
+    [[nodiscard]] LinkServer& server() { return *m_server; }
+    [[nodiscard]] const LinkServer::State& serverState() const { return m_serverState; }
+    [[nodiscard]] const QList<LinkSession*>& sessions() const { return m_sessions; }
+    [[nodiscard]] quint16 preferredPort() const { return m_preferredPort; }
+    void setPreferredPort(quint16 port) { m_preferredPort = port; }
+    [[nodiscard]] LinkDevices& devices() const { return *m_devices; }
+    [[nodiscard]] const std::optional<PairingPayload>& pairingPayload() const { return m_pairingPayload; }
+    [[nodiscard]] bool pairingHandedOut() const { return m_pairingHandedOut; }
+    // Until then every request is answered "Orvane is starting.".
+    void setModelReady(bool ready) { m_modelReady = ready; }
+
+    void startServer();
+    void stop();
+
+    std::optional<PairingPayload> makePairingPayload();
+    void withdrawPairing();
+    void markPairingHandedOut();
+
+    [[nodiscard]] Status status() const;
+    [[nodiscard]] LinkDesktop desktop() const;
+    [[nodiscard]] QString desktopID() const;
+    [[nodiscard]] QString fingerprint() const;
+    [[nodiscard]] QString computerName() const;
+
+    // Removes the phone and cuts off every session it has at once.
+    void removeDevice(const QString& deviceID);
+
+    // Operations beyond the endpoint's own; a later one of the same name replaces it.
+    void setOperation(const QString& op, Operation operation);
+
+    // Called by the sessions.
+    void handleHello(LinkSession& session, const LinkHello& hello);
+    void perform(const LinkRequest& request, LinkSession& session, Answer answer);
+    void forgetSession(LinkSession& session);
+    // Time-outs, bad first frames and refusals all count against the peer.
+    void recordFailedHandshake(const QString& peer);
+    [[nodiscard]] int failedHandshakes(const QString& peer) const;
+
+signals:
+    void serverStateChanged();
+    void sessionsChanged();
+    void pairingChanged();
+
+private:
+    void serverStateChangedTo(const LinkServer::State& state);
+    void accept(QSslSocket* socket, const QString& peer);
+    bool ensureIdentity();
+    void expirePairing();
+    void clearOffer();
+    void stopWhenUnused();
+    void refuse(LinkSession& session, const QString& code, const QString& message, bool withVersion = false);
+    [[nodiscard]] QDateTime now() const;
+    void pruneFailures();
+
+    QString m_folder;
+    Options m_options;
+    std::unique_ptr<LinkServer> m_server;
+    LinkServer::State m_serverState;
+    QList<LinkSession*> m_sessions;
+    quint16 m_preferredPort = kPreferredPort;
+    std::unique_ptr<LinkIdentity> m_identity;
+    std::unique_ptr<LinkDevices> m_devices;
+    std::optional<PairingPayload> m_pairingPayload;
+    bool m_pairingHandedOut = false;
+    bool m_pairedSinceLaunch = false;
+    bool m_modelReady = false;
+    QTimer* m_expiry = nullptr;
+    QHash<QString, QList<QDateTime>> m_failures;
+    QHash<QString, Operation> m_operations;
+};
+
+} // namespace orvane

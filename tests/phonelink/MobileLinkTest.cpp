@@ -1,0 +1,357 @@
+#include "PhoneSupport.h"
+#include "phonelink/LinkDevices.h"
+#include "phonelink/MobileLink.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTimer>
+
+using namespace orvane;
+using orvane::test::u;
+
+namespace {
+
+// An endpoint in a fresh folder on a free port, ready for requests.
+std::unique_ptr<MobileLink> makeLink(const char* name, MobileLinkOptions options = {})
+{
+    if (options.computerName.isEmpty())
+        options.computerName = u("Test box");
+    auto link = std::make_unique<MobileLink>(QDir(test::makeTempDir(u(name))).filePath(u("mobile-link")), std::move(options));
+    link->setPreferredPort(0);
+    link->setModelReady(true);
+    return link;
+}
+
+QString portOf(const MobileLink& link) { return QString::number(link.serverState().port); }
+
+#define REQUIRE_NODE(modules)                                                                                          \
+    QString why;                                                                                                       \
+    const std::optional<QString> modules = test::nodeWsModules(why);                                                   \
+    if (!modules)                                                                                                      \
+        GTEST_SKIP() << why.toStdString();
+
+} // namespace
+
+// A phone nobody here wrote pairs over TLS 1.3, pins the key, and gets every answer by its id.
+TEST(MobileLinkPhone, PairsOverTLSAndAnswersEachRequestByItsId)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("pair");
+    std::optional<MobileLink::Answer> slow;
+    link->setOperation(u("test.slow"), [&](const auto&, LinkSession&, MobileLink::Answer answer) { slow = std::move(answer); });
+    link->setOperation(u("test.fast"), [&](const auto&, LinkSession&, MobileLink::Answer answer) {
+        answer(QJsonValue(QJsonObject{{u("path"), u("a/b")}}));
+        // The slow one finishes only after the fast one went out.
+        QTimer::singleShot(0, link.get(), [&] {
+            if (slow)
+                (*slow)(QJsonValue(QJsonObject()));
+        });
+    });
+    link->setOperation(u("test.toolarge"), [](const auto&, LinkSession&, MobileLink::Answer answer) {
+        answer(QJsonValue(QJsonObject{{u("text"), QString(5 * 1024 * 1024, u'z')}}));
+    });
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->url.startsWith(u("https://orvane.app/pair#")));
+
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("pair"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const auto tls = run.firstOf(u("tls"));
+    ASSERT_TRUE(tls);
+    EXPECT_EQ(tls->value(u("protocol")).toString(), u("TLSv1.3"));
+    EXPECT_TRUE(tls->value(u("pinned")).toBool()) << "the key matches the fingerprint the link carries";
+
+    const QList<QJsonObject> records = run.records();
+    ASSERT_EQ(records.size(), 5);
+    const QJsonObject welcome = records[0];
+    EXPECT_EQ(welcome.value(u("type")).toString(), u("welcome"));
+    EXPECT_EQ(welcome.value(u("capabilities")).toArray().size(), 29);
+    EXPECT_EQ(welcome.value(u("credential")).toObject().value(u("deviceID")), welcome.value(u("deviceID")));
+    EXPECT_EQ(welcome.value(u("desktop")).toObject().value(u("name")).toString(), u("Test box"));
+    // Empty, hello, broken and non-request frames after the welcome get nothing; the answers
+    // come by id, the fast one first.
+    EXPECT_EQ(records[1].value(u("id")).toString(), u("fast"));
+    EXPECT_EQ(records[1].value(u("result")).toObject().value(u("path")).toString(), u("a/b"));
+    EXPECT_EQ(records[2].value(u("id")).toString(), u("slow"));
+    EXPECT_EQ(records[2].value(u("ok")).toBool(), true);
+    // Exactly 4 MiB is read; one byte more closes with no answer.
+    EXPECT_EQ(records[3].value(u("id")).toString(), u("big"));
+    // An answer larger than a message may be is answered as too large, not sent.
+    EXPECT_EQ(records[4].value(u("id")).toString(), u("toolarge"));
+    EXPECT_EQ(records[4].value(u("error")).toObject().value(u("code")).toString(), u("too_large"));
+    EXPECT_EQ(run.events().last(), u("close"));
+    for (const QJsonObject& line : run.lines)
+        EXPECT_FALSE(line.value(u("slash")).toBool());
+
+    ASSERT_EQ(link->devices().devices().size(), 1u);
+    EXPECT_EQ(link->devices().devices().front().name, u("Test phone"));
+    EXPECT_FALSE(link->pairingPayload());
+    EXPECT_FALSE(link->devices().pairing());
+
+    // The same phone comes back with its credential, in a binary frame, and is cut off at
+    // once when removed: told first, then closed.
+    const QString id = welcome.value(u("deviceID")).toString();
+    const QString secret = welcome.value(u("credential")).toObject().value(u("secret")).toString();
+    bool removed = false;
+    const test::PhoneRun back = test::runPhone(*modules, {portOf(*link), u("credential"), u(""), id, secret}, [&] {
+        if (removed)
+            return;
+        for (LinkSession* session : link->sessions()) {
+            if (session->deviceID() == id) {
+                EXPECT_EQ(link->status().names, QStringList{u("Test phone")});
+                removed = true;
+                link->removeDevice(id);
+                return;
+            }
+        }
+    });
+    ASSERT_EQ(back.exitCode, 0) << back.errors.toStdString();
+    const QList<QJsonObject> again = back.records();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[0].value(u("type")).toString(), u("welcome"));
+    EXPECT_FALSE(again[0].contains(u("credential")));
+    EXPECT_EQ(again[1].value(u("event")).toString(), u("revoked"));
+    EXPECT_EQ(again[1].value(u("data")).toObject().value(u("code")).toString(), u("revoked"));
+    EXPECT_EQ(back.events().last(), u("close"));
+    EXPECT_TRUE(link->devices().devices().empty());
+
+    // Its next hello is refused as removed.
+    const test::PhoneRun gone = test::runPhone(*modules, {portOf(*link), u("credential"), u(""), id, secret});
+    ASSERT_EQ(gone.records().size(), 1);
+    EXPECT_EQ(gone.records()[0].value(u("code")).toString(), u("revoked"));
+    EXPECT_EQ(gone.records()[0].value(u("protocolVersion")).toInt(), 1);
+    EXPECT_FALSE(gone.records()[0].contains(u("desktopVersion")));
+}
+
+// After a refusal nothing more is read as a hello: a pairing hello in the grace time would
+// otherwise spend the code on a phone that never hears of it.
+TEST(MobileLinkPhone, ABadFirstFrameIsRefusedAndAHelloInTheGraceIsNotRead)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("bad-first");
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("badfirst"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QList<QJsonObject> records = run.records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].value(u("type")).toString(), u("refused"));
+    EXPECT_EQ(records[0].value(u("code")).toString(), u("bad_request"));
+    EXPECT_EQ(records[0].value(u("message")).toString(), u("Expected hello."));
+    EXPECT_FALSE(records[0].contains(u("protocolVersion")));
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_TRUE(link->devices().devices().empty());
+    ASSERT_TRUE(link->devices().pairing()) << "the code was not spent";
+    EXPECT_EQ(link->failedHandshakes(u("127.0.0.1")), 1);
+}
+
+// A phone that forgets itself takes every connection of that phone with it, not only the
+// one that asked.
+TEST(MobileLinkPhone, APhoneForgettingItselfCutsOffAllItsSessions)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("forget");
+    const auto paired = link->devices().pair(u("Twice"), u("ios"), u("1"), QDateTime::currentDateTimeUtc());
+    link->startServer();
+    const auto first = test::startPhone(*modules, {portOf(*link), u("credential"), u(""), paired.deviceID, paired.secret});
+    ASSERT_TRUE(test::waitFor("the first phone to be welcomed", [&] {
+        return !link->sessions().isEmpty() && link->sessions().first()->deviceID() == paired.deviceID;
+    }));
+    const test::PhoneRun second =
+        test::runPhone(*modules, {portOf(*link), u("credential"), u(""), paired.deviceID, paired.secret, u("forget")});
+    const test::PhoneRun other = test::collect(*first);
+    EXPECT_TRUE(link->devices().devices().empty());
+    for (const test::PhoneRun* run : {&second, &other}) {
+        ASSERT_EQ(run->exitCode, 0) << run->errors.toStdString();
+        bool revoked = false;
+        for (const QJsonObject& record : run->records())
+            revoked = revoked || record.value(u("event")).toString() == u("revoked");
+        EXPECT_TRUE(revoked);
+        EXPECT_EQ(run->events().last(), u("close"));
+    }
+}
+
+// Before the welcome nothing larger than a hello needs is read.
+TEST(MobileLinkPhone, AHugeHelloClosesWithoutAnAnswer)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("big-hello");
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("bighello"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.records().isEmpty());
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_TRUE(link->devices().devices().empty());
+}
+
+// A phone that stops reading is cut off instead of being queued for without end.
+TEST(MobileLinkPhone, APhoneThatStopsReadingIsCutOff)
+{
+    REQUIRE_NODE(modules)
+    auto link = makeLink("no-read");
+    int sent = 0;
+    link->setOperation(u("test.flood"), [&](const auto&, LinkSession& session, MobileLink::Answer answer) {
+        const QJsonObject chunk{{u("text"), QString(1024 * 1024, u'f')}};
+        for (; sent < 64 && session.phase() != LinkSession::Phase::Closed; ++sent)
+            session.sendEvent(u("home"), chunk);
+        answer(QJsonValue(QJsonObject()));
+    });
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("noread"), offer->url});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_LT(sent, 64);
+    EXPECT_LT(run.records().size(), 64);
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_TRUE(link->sessions().isEmpty());
+}
+
+// The real hello time: a phone that connects and says nothing is closed, with one line.
+TEST(MobileLinkPhone, APhoneThatSaysNothingIsClosed)
+{
+    REQUIRE_NODE(modules)
+    test::LogCapture log("app.orvane.mobile-link");
+    auto link = makeLink("silent");
+    link->startServer();
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("silent")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.records().isEmpty());
+    EXPECT_EQ(run.events().last(), u("close"));
+    EXPECT_EQ(log.startingWith(u("phone link: no hello from 127.0.0.1 in time")).size(), 1);
+    EXPECT_EQ(link->failedHandshakes(u("127.0.0.1")), 1);
+}
+
+TEST(MobileLinkPhone, APeerThatKeepsFailingIsShutOutForAMinute)
+{
+    REQUIRE_NODE(modules)
+    QDateTime now = test::kNow;
+    MobileLinkOptions options;
+    options.clock = [&now] { return now; };
+    auto link = makeLink("gate", options);
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    for (int i = 0; i < 5; ++i)
+        link->recordFailedHandshake(u("127.0.0.1"));
+    // Another peer's old records go on any accept, not only its own.
+    link->recordFailedHandshake(u("10.0.0.9"));
+    const test::PhoneRun shut = test::runPhone(*modules, {portOf(*link), u("pair"), offer->url});
+    EXPECT_TRUE(shut.records().isEmpty());
+    EXPECT_TRUE(link->devices().devices().empty());
+
+    now = now.addSecs(61);
+    const test::PhoneRun open = test::runPhone(*modules, {portOf(*link), u("pair"), offer->url});
+    ASSERT_FALSE(open.records().isEmpty());
+    EXPECT_EQ(open.records()[0].value(u("type")).toString(), u("welcome"));
+    EXPECT_EQ(link->failedHandshakes(u("10.0.0.9")), 0);
+}
+
+TEST(MobileLinkServer, OnlyTLS13IsSpoken)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    auto link = makeLink("tls");
+    link->startServer();
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    const auto handshake = [&](const char* version) {
+        QProcess openssl;
+        openssl.start(u("openssl"), {u("s_client"), u("-connect"), u("127.0.0.1:") + portOf(*link), u(version)});
+        openssl.closeWriteChannel();
+        test::waitFor("openssl to end", [&] { return openssl.state() == QProcess::NotRunning; });
+        return std::pair{openssl.exitCode(), QString::fromUtf8(openssl.readAllStandardOutput())};
+    };
+    const auto [good, said] = handshake("-tls1_3");
+    EXPECT_EQ(good, 0);
+    EXPECT_TRUE(said.contains(u("TLSv1.3"))) << said.toStdString();
+    EXPECT_NE(handshake("-tls1_2").first, 0);
+}
+
+TEST(MobileLinkServer, ATakenPortGivesOneLineAndAnotherPort)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    test::LogCapture log("app.orvane.mobile-link");
+    auto link = makeLink("port");
+    link->setPreferredPort(taken.serverPort());
+    QList<LinkServer::State::Kind> seen;
+    QObject::connect(link.get(), &MobileLink::serverStateChanged, [&] { seen.append(link->serverState().kind); });
+    link->startServer();
+    EXPECT_EQ(seen, (QList{LinkServer::State::Kind::Starting, LinkServer::State::Kind::Listening}));
+    EXPECT_NE(link->serverState().port, taken.serverPort());
+    EXPECT_EQ(log.startingWith(u("phone link: port %1 is taken").arg(taken.serverPort())).size(), 1);
+    // A second start while listening changes nothing.
+    link->startServer();
+    EXPECT_EQ(seen.size(), 2);
+}
+
+// A copied link keeps its code only while the code lives; a dead one never blocks a new offer.
+TEST(MobileLinkPairing, AHandedOutOfferStaysOnlyWhileItsCodeLives)
+{
+    QDateTime now = test::kNow;
+    MobileLinkOptions options;
+    options.clock = [&now] { return now; };
+    auto link = makeLink("offer", options);
+    const auto first = link->makePairingPayload();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->expiresAt, now.addSecs(300));
+    EXPECT_EQ(link->devices().pairing()->token, first->token);
+    link->withdrawPairing();
+    EXPECT_FALSE(link->pairingPayload());
+    EXPECT_FALSE(link->devices().pairing());
+    // Nothing is paired and nothing is on offer: the listener goes.
+    EXPECT_EQ(link->serverState().kind, LinkServer::State::Kind::Stopped);
+
+    const auto second = link->makePairingPayload();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->token, first->token);
+    link->markPairingHandedOut();
+    link->withdrawPairing();
+    now = now.addSecs(120);
+    EXPECT_EQ(link->makePairingPayload(), second);
+
+    now = now.addSecs(200);
+    link->withdrawPairing();
+    EXPECT_FALSE(link->pairingPayload()) << "a dead handed-out code is withdrawn";
+    EXPECT_FALSE(link->pairingHandedOut());
+    const auto third = link->makePairingPayload();
+    ASSERT_TRUE(third);
+    EXPECT_NE(third->token, second->token);
+}
+
+TEST(MobileLinkPairing, TheOfferRunsOutEvenWhenHandedOut)
+{
+    MobileLinkOptions options;
+    options.pairingSeconds = 1;
+    auto link = makeLink("runs-out", options);
+    ASSERT_TRUE(link->makePairingPayload());
+    link->markPairingHandedOut();
+    ASSERT_TRUE(test::waitFor("the offer to run out", [&] { return !link->pairingPayload(); }));
+    EXPECT_FALSE(link->pairingHandedOut());
+    EXPECT_FALSE(link->devices().pairing());
+}
+
+TEST(MobileLinkRequests, EveryRequestWaitsForTheModelAndUnknownOnesAreNamed)
+{
+    auto link = makeLink("perform");
+    LinkSession session(nullptr, u("127.0.0.1"), link.get());
+    std::optional<MobileLink::Outcome> got;
+    const auto ask = [&](const char* op) {
+        got.reset();
+        link->perform(LinkRequest{u("request"), u("1"), u(op), std::nullopt}, session, [&](MobileLink::Outcome o) { got = o; });
+        return *got;
+    };
+    link->setModelReady(false);
+    EXPECT_EQ(ask("home.subscribe").error(), (LinkError{u("failed"), u("Orvane is starting.")}));
+    link->setModelReady(true);
+    EXPECT_EQ(ask("no.such").error(), (LinkError{u("unknown_operation"), u("no.such")}));
+    EXPECT_EQ(ask("home.subscribe").value(), QJsonValue(QJsonObject()));
+    EXPECT_TRUE(session.subscribedHome());
+    EXPECT_EQ(ask("device.forget").error().code, u("bad_request"));
+}
