@@ -17,8 +17,8 @@ std::optional<QString> VuskSettingsState::scriptPath() const
 
 bool VuskSettingsState::isOn() const
 {
-    if (m_status)
-        return m_status->mode == QLatin1StringView("on") || m_status->mode == QLatin1StringView("shadow");
+    if (m_status && (m_status->mode == QLatin1StringView("on") || m_status->mode == QLatin1StringView("shadow")))
+        return true;
     return m_waitingForKey;
 }
 

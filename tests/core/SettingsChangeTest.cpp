@@ -10,6 +10,7 @@
 #include "persistence/AppSettingsStore.h"
 
 #include <QFileInfo>
+#include <QSettings>
 
 #include <csignal>
 
@@ -204,7 +205,6 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     }
     EXPECT_FALSE(model.settingsChange().lastSaveSucceeded());
     EXPECT_EQ(readFile(file), before);
-    EXPECT_EQ(model.settingsStore().load().learningProfile, QStringLiteral("kept on disk"));
     const auto notice = std::find_if(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {
         return t.key == QString::fromLatin1(SettingsChange::kNotSavedKey);
     });

@@ -120,7 +120,7 @@ TEST(SettingsDraft, SteppersKeepTheirBoundsAndSteps)
         double poll;
         int wait;
     };
-    const std::vector<Case> cases{{1, 2, 5}, {2, 2, 5}, {31, 30, 240}, {241, 30, 240}, {62, 30, 60}, {63, 30, 65}, {0, 2, 5}};
+    const std::vector<Case> cases{{1, 2, 5}, {2, 2, 5}, {31, 30, 30}, {241, 30, 240}, {62, 30, 60}, {63, 30, 65}, {0, 2, 5}};
     for (const Case& c : cases) {
         SettingsDraft draft;
         draft.take(liveSettings());

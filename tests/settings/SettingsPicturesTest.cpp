@@ -4,6 +4,9 @@
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 #include "settings/views/AdvancedSection.h"
+#include "settings/views/AgentsSection.h"
+#include "settings/views/AppearanceSection.h"
+#include "settings/views/LearningSection.h"
 #include "settings/views/DiagnosticsSection.h"
 #include "settings/views/VuskSettingsSection.h"
 #include "settings/views/WeekSection.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -68,7 +72,7 @@ TEST(SettingsPictures, EverySectionInEnglishAndUkrainian)
     const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/build/e2e/settings");
     ASSERT_TRUE(QDir().mkpath(out));
     const QString script = judgeScript();
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("uk")}) {
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("uk")}) {
         const Language language(code);
         FakeSettingsServices services;
         services.live.devLearningEnabled = true;
@@ -93,8 +97,12 @@ TEST(SettingsPictures, EverySectionInEnglishAndUkrainian)
             QWidget* section;
         };
         const std::vector<Shot> shots{
-            {"1-appearance", view.appearance()}, {"2-learning", view.learning()}, {"3-agents", view.agents()},
-            {"4-vusk", view.vusk()},             {"5-diagnostics", view.diagnostics()}, {"6-week", view.week()},
+            {"1-appearance", view.appearance()},
+            {"2-learning", view.learning()},
+            {"3-agents", view.agents()},
+            {"4-vusk", view.vusk()},
+            {"5-diagnostics", view.diagnostics()},
+            {"6-week", view.week()},
             {"7-advanced", view.advanced()},
         };
         for (const Shot& shot : shots) {

@@ -9,7 +9,7 @@
 namespace orvane {
 
 SettingsSection::SettingsSection(const QString& title, QWidget* trailing, QWidget* content, QWidget* parent)
-    : kit::PanelCard(parent)
+    : kit::Card(10, kit::colors::floatingPanel(), kit::colors::line(), kit::Card::Shadow::No, parent)
     , m_content(content)
 {
     auto* column = new QVBoxLayout(surface());
