@@ -51,6 +51,7 @@ public:
         menu->setFixedWidth(width);
         return menu;
     }
+    QWidget* sharedLinks(QWidget*) override { return nullptr; }
     std::optional<QString> chooseFolder(QWidget*, const QString&) override { return chosenFolder; }
 
     AppSettings live;

@@ -49,6 +49,8 @@ public:
     {
         return new kit::ClaudeModelMenu(m_model, std::nullopt, width, parent);
     }
+    // The share area has no list of its links yet.
+    QWidget* sharedLinks(QWidget*) override { return nullptr; }
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override
     {
         const QString folder = QFileDialog::getExistingDirectory(parent, uiText("Choose…"), start);

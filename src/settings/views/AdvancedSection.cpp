@@ -166,6 +166,9 @@ AdvancedSection::AdvancedSection(SettingsViewServices& services, SettingsDraft& 
                                              "open on your phone over this Wi-Fi only. A link opens only what it was made "
                                              "for. Off, nothing answers."),
                                       m_shareLinks, m_content));
+    // It follows the live store, not the draft: links answer until a switched-off draft is saved.
+    if (QWidget* links = m_services.sharedLinks(m_content))
+        content->addWidget(links);
     column->addWidget(m_content);
     m_content->setVisible(false);
 

@@ -18,6 +18,9 @@ public:
     // The kit's Claude model menu of the defaults, `width` wide; it writes the settings
     // itself, an effort the new model does not offer going back to auto.
     [[nodiscard]] virtual QWidget* claudeModelMenu(int width, QWidget* parent) = 0;
+    // The list of links shared with the phone, shown under the advanced switches while the
+    // share store holds any; none while the application has no such list.
+    [[nodiscard]] virtual QWidget* sharedLinks(QWidget* parent) = 0;
     // Asks for one folder; none when the user cancels.
     [[nodiscard]] virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start) = 0;
 
