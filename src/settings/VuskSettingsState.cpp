@@ -2,6 +2,8 @@
 
 #include "model/common/UiText.h"
 
+#include <utility>
+
 namespace orvane {
 
 VuskSettingsState::VuskSettingsState(ScriptLocator locator, QObject* parent)
