@@ -24,6 +24,7 @@
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/SettingsWiring.h"
 #include "app/wiring/SkillsWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
@@ -352,6 +353,7 @@ void AppEntry::build()
     registerPipelineLibrary(SurfaceFactory::shared());
     registerPipelineEditorScreen(SurfaceFactory::shared());
     registerSkillsScreen(SurfaceFactory::shared());
+    registerSettingsWindow(SurfaceFactory::shared(), *m_model);
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);

@@ -13,6 +13,8 @@
 #include "persistence/AppSettingsStore.h"
 #include "persistence/Persistence.h"
 #include "persistence/Trace.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
 
 #include <QDir>
 
@@ -29,7 +31,18 @@ SettingsChange::SettingsChange(AppModel& model, SettingsChangeNeighbours& neighb
 void SettingsChange::apply(const AppSettings& previous)
 {
     const AppSettings& now = m_model.settings();
-    m_model.settingsStore().save(now);
+    m_saved = m_model.settingsStore().save(now);
+    if (m_saved) {
+        m_model.dismissToasts(QString::fromLatin1(kNotSavedKey));
+    } else {
+        qCCritical(lcState, "the settings could not be written; the stored ones are kept");
+        ToastMessage toast;
+        toast.text = uiText("Orvane could not write its settings file, so this change is not saved: it holds until Orvane "
+                            "quits, and the file keeps the settings it had.");
+        toast.kind = ToastMessage::Kind::Error;
+        toast.key = QString::fromLatin1(kNotSavedKey);
+        m_model.postToast(std::move(toast));
+    }
     if (now.appearance != previous.appearance)
         m_neighbours.applyAppearance(now.appearance);
     if (now.shareLinksEnabled != previous.shareLinksEnabled)

@@ -31,8 +31,13 @@ public:
     // `neighbours` outlives the change.
     SettingsChange(AppModel& model, SettingsChangeNeighbours& neighbours);
 
-    // Runs after the new settings are stored, on every assignment, equal or not.
+    // Runs after the new settings are stored, on every assignment, equal or not. When they
+    // cannot be written, the stored ones stay as they were and a notice says so.
     void apply(const AppSettings& previous);
+    // Whether the last assignment reached the settings file.
+    [[nodiscard]] bool lastSaveSucceeded() const { return m_saved; }
+
+    static constexpr const char* kNotSavedKey = "settings-not-saved";
 
 private:
     // The engine state folder moved: the client, the services whose request folders live
@@ -42,6 +47,7 @@ private:
 
     AppModel& m_model;
     SettingsChangeNeighbours& m_neighbours;
+    bool m_saved = true;
 };
 
 } // namespace orvane

@@ -468,7 +468,8 @@ TEST(NoEmptySurface, NoOpenerOfTheRealWindowShowsAnEmptyPlace)
     for (const char* expected : {"menu item Go to…", "shortcut Ctrl+K", "sidebar search", "product row menu: New chat",
                                  "chat row menu Plan: Rename…", "chat row menu Plan: Make it an automation…",
                                  "chat row menu Plan: Archive chat…", "product menu Merges locally", "palette row Lantern for “”",
-                                 "palette row Plan for “Plan”"})
+                                 "palette row Plan for “Plan”", "menu item Settings…",
+                                 "shortcut Ctrl+, (Settings…)", "sidebar settings"})
         EXPECT_TRUE(walked.contains(QString::fromUtf8(expected))) << expected << "\n" << walked.toStdString();
 }
 

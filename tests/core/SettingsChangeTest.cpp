@@ -10,6 +10,11 @@
 #include "persistence/AppSettingsStore.h"
 
 #include <QFileInfo>
+#include <QSettings>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,74 @@ TEST(SettingsChange, TheEnvironmentOverrideKeepsTheEngineStateFolder)
     drainClient(model);
     EXPECT_EQ(model.client().paths().stateDir, fixture.engineState);
     EXPECT_FALSE(QFile::exists(settings.stateDirPath + QStringLiteral("/ask-user-wait")));
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+namespace {
+
+// While it lives, no file of this process may grow past a few bytes: a write beyond fails
+// with EFBIG, as on a full disk (root ignores permissions, not this limit).
+class FileSizeCap final {
+public:
+    FileSizeCap()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cap = m_saved;
+        cap.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+} // namespace
+
+TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
+{
+    ModelFixture fixture(QStringLiteral("settings-unwritable"));
+    AppModel& model = fixture.open();
+    AppSettings first = model.settings();
+    first.learningProfile = QStringLiteral("kept on disk");
+    model.setSettings(first);
+    ASSERT_TRUE(model.settingsChange().lastSaveSucceeded());
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    const QByteArray before = readFile(file);
+    ASSERT_TRUE(before.contains("kept on disk"));
+
+    AppSettings second = first;
+    second.learningProfile = QStringLiteral("never reaches the disk");
+    {
+        const FileSizeCap cap;
+        model.setSettings(second);
+    }
+    EXPECT_FALSE(model.settingsChange().lastSaveSucceeded());
+    EXPECT_EQ(readFile(file), before);
+    const auto notice = std::find_if(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {
+        return t.key == QString::fromLatin1(SettingsChange::kNotSavedKey);
+    });
+    ASSERT_NE(notice, model.toasts().cend());
+    EXPECT_EQ(notice->kind, ToastMessage::Kind::Error);
+
+    // The next save that works withdraws the notice.
+    model.setSettings(second);
+    EXPECT_TRUE(model.settingsChange().lastSaveSucceeded());
+    EXPECT_TRUE(readFile(file).contains("never reaches the disk"));
+    EXPECT_TRUE(std::none_of(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {
+        return t.key == QString::fromLatin1(SettingsChange::kNotSavedKey);
+    }));
 }
 
 } // namespace orvane::test

@@ -719,6 +719,10 @@
         <source>&amp;About Orvane</source>
         <translation>&amp;О программе Orvane</translation>
     </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Выбрать…</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

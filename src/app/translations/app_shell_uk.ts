@@ -719,6 +719,10 @@
         <source>&amp;About Orvane</source>
         <translation>&amp;Про Orvane</translation>
     </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Вибрати…</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

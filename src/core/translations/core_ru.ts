@@ -159,5 +159,9 @@
         <source>Only ordinary files can be shared.</source>
         <translation>Делиться можно только обычными файлами.</translation>
     </message>
+    <message>
+        <source>Orvane could not write its settings file, so this change is not saved: it holds until Orvane quits, and the file keeps the settings it had.</source>
+        <translation>Orvane не удалось записать файл настроек, поэтому это изменение не сохранено: оно действует, пока Orvane не закроется, а в файле остаются прежние настройки.</translation>
+    </message>
 </context>
 </TS>

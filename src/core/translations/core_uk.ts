@@ -159,5 +159,9 @@
         <source>Only ordinary files can be shared.</source>
         <translation>Поширювати можна лише звичайні файли.</translation>
     </message>
+    <message>
+        <source>Orvane could not write its settings file, so this change is not saved: it holds until Orvane quits, and the file keeps the settings it had.</source>
+        <translation>Orvane не вдалося записати файл налаштувань, тож цю зміну не збережено: вона діє, доки Orvane не закриється, а у файлі лишаються попередні налаштування.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,82 @@
+#include "app/wiring/SettingsWiring.h"
+
+#include "app/root/SurfaceFactory.h"
+#include "core/AppModel.h"
+#include "core/RunChoiceSettings.h"
+#include "kit/ClaudeModelMenu.h"
+#include "model/common/UiText.h"
+#include "settings/views/SettingsView.h"
+#include "settings/views/SettingsViewServices.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPointer>
+
+namespace orvane::app {
+
+namespace {
+
+class ModelSettingsServices final : public SettingsViewServices {
+public:
+    explicit ModelSettingsServices(AppModel& model)
+        : m_model(model)
+    {
+    }
+
+    const AppSettings& settings() const override { return m_model.settings(); }
+    bool assignSettings(const AppSettings& settings) override
+    {
+        m_model.setSettings(settings);
+        return m_model.settingsChange().lastSaveSucceeded();
+    }
+    const ClaudeModelCatalog& claudeModels() const override { return m_model.claudeModels(); }
+    const CodexModelCatalog& codexModels() const override { return m_model.codexModels(); }
+    void setCodexModel(const QString& model, const QList<CodexEffortChoice>& levels) override
+    {
+        m_model.runChoices().setCodexModel(std::nullopt, model, levels);
+    }
+    void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }
+    // Nothing counts the week in this build yet: there is no collection to drop or start, and
+    // no summary to show.
+    void recountWeek() override {}
+    std::optional<QByteArray> weekSummaryJson() const override { return std::nullopt; }
+    QString appVersion() const override
+    {
+        const QString version = QCoreApplication::applicationVersion();
+        return version.isEmpty() ? QStringLiteral("1.0") : version;
+    }
+    QWidget* claudeModelMenu(int width, QWidget* parent) override
+    {
+        return new kit::ClaudeModelMenu(m_model, std::nullopt, width, parent);
+    }
+    // The share area has no list of its links yet.
+    QWidget* sharedLinks(QWidget*) override { return nullptr; }
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override
+    {
+        const QString folder = QFileDialog::getExistingDirectory(parent, uiText("Choose…"), start);
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder;
+    }
+
+private:
+    AppModel& m_model;
+};
+
+} // namespace
+
+void registerSettingsWindow(SurfaceFactory& factory, AppModel& model)
+{
+    QPointer<AppModel> held(&model);
+    factory.setWindow(SurfaceFactory::Window::Settings, [held](QWidget* parent) -> QWidget* {
+        if (!held)
+            return SurfaceFactory::emptyPlace(QStringLiteral("settings"), parent);
+        auto* view = new SettingsView(std::make_unique<ModelSettingsServices>(*held), parent);
+        QObject::connect(held.data(), &AppModel::settingsChanged, view, &SettingsView::liveSettingsChanged);
+        QObject::connect(held.data(), &AppModel::claudeModelsChanged, view, &SettingsView::catalogsChanged);
+        QObject::connect(held.data(), &AppModel::codexModelsChanged, view, &SettingsView::catalogsChanged);
+        return view;
+    });
+}
+
+} // namespace orvane::app

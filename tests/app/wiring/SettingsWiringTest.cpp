@@ -1,0 +1,69 @@
+// The settings window as the running application opens it: over the model's live settings,
+// which its immediate controls change at once and its Save changes only where the draft was
+// edited.
+#include "app/wiring/SettingsWiring.h"
+
+#include "app/SettingsWindow.h"
+#include "app/root/SurfaceFactory.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "kit/Switch.h"
+#include "persistence/AppSettingsStore.h"
+#include "settings/views/AdvancedSection.h"
+#include "settings/views/AppearanceSection.h"
+#include "settings/views/SettingsControls.h"
+#include "settings/views/SettingsView.h"
+
+#include <QAbstractButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+TEST(SettingsWiring, TheWindowShowsTheModelsSettingsAndChangesThem)
+{
+    ModelFixture base(QStringLiteral("settings-wiring"));
+    AppModel& model = base.open();
+    app::SurfaceFactory::shared().reset();
+    app::registerSettingsWindow(app::SurfaceFactory::shared(), model);
+    ASSERT_TRUE(app::SettingsWindow::available());
+    app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+
+    // An immediate control: stored and saved at once.
+    QTest::mouseClick(view->appearance()->theme()->button(2), Qt::LeftButton);
+    EXPECT_EQ(model.settings().appearance, AppAppearance::Dark);
+    EXPECT_EQ(model.settingsStore().load().appearance, AppAppearance::Dark);
+
+    // The draft: nothing until Save, then only what was edited, over what changed meanwhile.
+    view->advanced()->setOpen(true);
+    view->advanced()->pollSeconds()->setValue(11);
+    EXPECT_EQ(model.settings().pollSeconds, 4.0);
+    AppSettings elsewhere = model.settings();
+    elsewhere.limitsCollapsed = !elsewhere.limitsCollapsed;
+    model.setSettings(elsewhere);
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(model.settings().pollSeconds, 11.0);
+    EXPECT_EQ(model.settings().limitsCollapsed, elsewhere.limitsCollapsed);
+    EXPECT_EQ(model.settingsStore().load().pollSeconds, 11.0);
+    ASSERT_FALSE(model.toasts().isEmpty());
+    EXPECT_EQ(model.toasts().last().text, QStringLiteral("Settings saved"));
+
+    // A change made elsewhere shows in the open window.
+    AppSettings light = model.settings();
+    light.appearance = AppAppearance::Light;
+    model.setSettings(light);
+    EXPECT_EQ(view->appearance()->theme()->chosenIndex(), 1);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app::SurfaceFactory::shared().reset();
+}
+
+} // namespace
+} // namespace orvane::test
