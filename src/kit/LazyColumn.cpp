@@ -176,7 +176,7 @@ QRect LazyColumn::place(qsizetype index) const
     return {0, m_tops[size_t(index)], width(), slot.height >= 0 ? slot.height : guess()};
 }
 
-QWidget* LazyColumn::scrollTo(const QString& key)
+QWidget* LazyColumn::make(const QString& key)
 {
     const auto at = m_index.constFind(key);
     if (at == m_index.constEnd())
@@ -191,13 +191,21 @@ QWidget* LazyColumn::scrollTo(const QString& key)
         placeRows();
         orderFocus();
     }
+    return slot.row;
+}
+
+QWidget* LazyColumn::scrollTo(const QString& key)
+{
+    QWidget* row = make(key);
+    if (!row)
+        return nullptr;
     watchScrollArea();
     if (QScrollArea* scroll = area()) {
         // The column's own place in the scroll area follows its new height first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        scroll->ensureWidgetVisible(slot.row, 0, 0);
+        scroll->ensureWidgetVisible(row, 0, 0);
     }
-    return slot.row;
+    return row;
 }
 
 QSize LazyColumn::sizeHint() const

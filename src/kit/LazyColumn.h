@@ -43,6 +43,9 @@ public:
     [[nodiscard]] QList<QWidget*> madeRows() const;
     // The place of the row at `index`, made or not, in the column's coordinates.
     [[nodiscard]] QRect place(qsizetype index) const;
+    // Makes the row of `key` when it is not made, where it stands, without scrolling; null for
+    // a key not in the column.
+    QWidget* make(const QString& key);
     // Makes the row of `key` when it is not made, and scrolls the scroll area to it.
     QWidget* scrollTo(const QString& key);
 

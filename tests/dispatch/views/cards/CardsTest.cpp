@@ -2,7 +2,9 @@
 // call, and their redraws when what they show changes.
 
 #include "../../cards/CardTestSupport.h"
+#include "dispatch/cards/TaskCardFacts.h"
 #include "dispatch/cards/TaskCardLoad.h"
+#include "dispatch/views/cards/CardLook.h"
 #include "dispatch/views/cards/CardServices.h"
 #include "dispatch/views/cards/MilestoneRow.h"
 #include "dispatch/views/cards/StreamRow.h"
@@ -16,9 +18,11 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -379,6 +383,40 @@ TEST(CardTexts, TablesAreComplete)
     }
 }
 
+
+// Every mark a card or a result action names is one of the kit's painted symbols: a pill, a
+// stream row or an action button never stands without its mark.
+TEST(CardMarks, EveryNamedMarkIsAKitSymbol)
+{
+    QStringList names;
+    for (const auto& entry : EnumTraits<WorkState>::table)
+        names << TaskCardFacts::pill(entry.value).symbol;
+    names << u("exclamationmark.triangle") << u("quote.opening") << u("square.grid.2x2") << u("chevron.right");
+    // The result actions and the stream rows name theirs in their sources.
+    const QString root = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    struct Source {
+        const char* file;
+        const char* pattern;
+    };
+    const Source sources[] = {
+        {"src/dispatch/presentation/TaskPresentation.cpp", R"re(action\("[^"]*",\s*"[^"]*",\s*"([^"]+)")re"},
+        {"src/dispatch/cards/WorkItemCardFacts.cpp", R"re(row\.icon = QStringLiteral\("([^"]+)"\))re"},
+    };
+    for (const Source& source : sources) {
+        QFile file(root + QLatin1Char('/') + QLatin1String(source.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << source.file;
+        const QString text = QString::fromUtf8(file.readAll());
+        int found = 0;
+        for (auto it = QRegularExpression(QLatin1String(source.pattern)).globalMatch(text); it.hasNext(); ++found)
+            names << it.next().captured(1);
+        EXPECT_GE(found, 8) << source.file;
+    }
+    names.removeDuplicates();
+    // The running stream's mark is the kit's pulsing dot, not a symbol.
+    names.removeAll(u("pulse"));
+    for (const QString& name : std::as_const(names))
+        EXPECT_TRUE(cardlook::kitSymbol(name).has_value()) << name.toStdString();
+}
 
 // Pictures of the cards, for looking at them: written only when ORVANE_CARD_PICTURES names a
 // folder. A task card in each state and a work item card with variants, in English and Ukrainian.
