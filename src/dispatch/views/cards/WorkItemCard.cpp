@@ -8,6 +8,7 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/StatusMarks.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QActionGroup>
@@ -191,10 +192,10 @@ QWidget* WorkItemCard::variantsRow(QWidget* parent)
 {
     auto* button = new kit::RowButton(false, 0, parent);
     button->setObjectName(QStringLiteral("workItemCard.variants"));
+    // A button fills its background in its own role (Button, not Window), and in the wash of
+    // the appearance shown: one switch of the scheme later as much as now.
     button->setAutoFillBackground(true);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Window, kit::colors::accentWash().now());
-    button->setPalette(palette);
+    kit::ThemeInk::apply(button, {{button->backgroundRole(), kit::colors::accentWash()}});
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(15, 11, 15, 11);
     layout->setSpacing(9);
