@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
 namespace {
@@ -223,7 +225,7 @@ TEST(RunEventLogTest, RowsAreMadeOnlyNearWhatIsShown)
             event.note = u"<b>last</b> & done"_s;
         run.graph.events.push_back(event);
     }
-    RunEventLogSheet log(run, nullptr);
+    RunEventLogSheet log(std::make_shared<const ChatRun>(run), nullptr);
     log.show();
     ASSERT_TRUE(waitFor("the first rows", [&] { return log.rowCount() > 0; }));
     EXPECT_EQ(log.rows()->count(), kEvents) << "one place per event, none merged or left out";
