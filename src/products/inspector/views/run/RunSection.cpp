@@ -16,6 +16,7 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/run/RunWords.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -541,6 +542,43 @@ int RunEventLogSheet::rowCount() const
     return int(m_rows->madeRows().size());
 }
 
+namespace runviews {
+
+// Makes a label's text selectable with the mouse once the pointer first comes over it. A
+// selectable label lays its text out through a text document, several times the cost of a
+// plain one: a sheet of many notes pays that only for the notes pointed at.
+class SelectOnReach final : public QObject {
+public:
+    explicit SelectOnReach(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->installEventFilter(this);
+        label->setCursor(Qt::IBeamCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress)) {
+            m_label->removeEventFilter(this);
+            m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_label;
+};
+
+void selectableOnReach(QLabel* label)
+{
+    new SelectOnReach(label);
+}
+
+} // namespace runviews
+
 QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
 {
     QFont mono = kit::fonts::themeFont(10.5, QFont::Normal);
@@ -573,7 +611,7 @@ QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
         auto* note = runLabel(*event.note, 11, QFont::Normal, runpalette::dimGrey(), row);
         note->setObjectName(QStringLiteral("runEventNote"));
         note->setWordWrap(true);
-        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        runviews::selectableOnReach(note);
         what->addWidget(note);
     }
     h->addLayout(what, 1);
