@@ -659,8 +659,8 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         break;
     }
     case Symbol::Questionmark:
-        pen.setWidthF(std::max(1.2, side * 0.13));
-        questionMark(painter, QRectF(s.left() + side * 0.26, s.top() + side * 0.12, side * 0.48, side * 0.76), pen, color);
+        pen.setWidthF(std::max(1.2, side * 0.14));
+        questionMark(painter, QRectF(s.left() + side * 0.22, s.top() + side * 0.06, side * 0.56, side * 0.86), pen, color);
         break;
     case Symbol::QuoteOpening: {
         // Two filled commas turned over: a round head below, a tail sweeping up and to the right.
