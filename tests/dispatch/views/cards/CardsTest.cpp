@@ -333,6 +333,46 @@ TEST(WorkItemCard, ThePriorityMenuIsOneExclusiveChoiceAndClearsTheDeadline)
     EXPECT_FALSE(card.priorityButton()->isEnabled());
 }
 
+// The footer's trailing buttons keep their whole titles in a narrow card, in either language.
+TEST(WorkItemCard, ItsFooterButtonsKeepTheirTitlesWhenNarrow)
+{
+    for (const char* language : {"en", "uk"}) {
+        QTranslator views;
+        QTranslator words;
+        const bool uk = QLatin1String(language) == QLatin1String("uk");
+        if (uk) {
+            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+            QCoreApplication::installTranslator(&views);
+            QCoreApplication::installTranslator(&words);
+        }
+        for (const int width : {720, 360}) {
+            ItemCase c;
+            c.stream(u("Front"), TaskState::Review, u("web"));
+            c.stream(u("Back"), TaskState::Review, u("api"));
+            c.stream(u("Docs"), TaskState::Executing, u("docs"));
+            c.s.items[c.item.id] = c.item;
+            WorkItemCard card(c.item, c.s);
+            card.setFixedWidth(width);
+            card.show();
+            card.adjustSize();
+            const auto* frame = card.findChild<kit::Card*>();
+            ASSERT_NE(frame, nullptr);
+            for (const char* name : {"workItemCard.askForChangesMenu", "workItemCard.report"}) {
+                const auto* button = card.findChild<QAbstractButton*>(QString::fromLatin1(name));
+                ASSERT_NE(button, nullptr) << name;
+                const QRect inCard(button->mapTo(&card, QPoint(0, 0)), button->size());
+                EXPECT_LE(inCard.right(), frame->geometry().right()) << language << " " << width << " " << name;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << width << " " << name;
+            }
+        }
+        if (uk) {
+            QCoreApplication::removeTranslator(&words);
+            QCoreApplication::removeTranslator(&views);
+        }
+    }
+}
+
 TEST(WorkItemCard, AskForChangesIsAMenuOnlyForTwoDeliveredTasks)
 {
     ItemCase one;
