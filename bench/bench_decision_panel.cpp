@@ -67,13 +67,16 @@ struct PanelBench {
     }
 };
 
+// The first turn of a panel: made, shown, laid out and drawn, with the cards in sight made.
 void BM_DecisionPanelBuild(benchmark::State& state)
 {
     PanelBench bench;
     for (auto _ : state) {
         DecisionPanel panel(*bench.desk, bench.report);
         panel.resize(DecisionPanel::kWidth, 800);
-        benchmark::DoNotOptimize(panel.itemCards().size());
+        panel.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(panel.madeItemCards().size());
     }
 }
 BENCHMARK(BM_DecisionPanelBuild)->Unit(benchmark::kMillisecond);
@@ -85,10 +88,11 @@ void BM_DecisionPanelAnswerChange(benchmark::State& state)
     panel.resize(DecisionPanel::kWidth, 800);
     panel.show();
     QCoreApplication::processEvents();
+    const QList<DecisionItemCard*> cards = panel.itemCards();
     int click = 0;
     for (auto _ : state) {
         // Chosen, then un-chosen on the next round: every click is a change of the answers.
-        panel.itemCards()[click % kDecisions]->optionButton(QStringLiteral("Ship it"))->click();
+        cards[click % kDecisions]->optionButton(QStringLiteral("Ship it"))->click();
         ++click;
         benchmark::DoNotOptimize(panel.progressLabel());
     }

@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <memory>
+
 using namespace orvane;
 
 namespace {
@@ -210,7 +212,7 @@ BENCHMARK(BM_HundredStepGraphView)->Unit(benchmark::kMillisecond);
 void BM_EventLogOfTenThousand(benchmark::State& state)
 {
     viewsApplication();
-    const ChatRun run = hundredStepRun();
+    const auto run = std::make_shared<const ChatRun>(hundredStepRun());
     for (auto _ : state) {
         auto* log = new RunEventLogSheet(run, nullptr);
         log->show();

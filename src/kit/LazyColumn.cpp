@@ -105,17 +105,48 @@ LazyColumn::LazyColumn(Maker maker, ThemeColor rule, QWidget* parent)
 
 LazyColumn::~LazyColumn() = default;
 
+const QHash<QString, qsizetype>& LazyColumn::index() const
+{
+    if (!m_indexed) {
+        m_index.clear();
+        m_index.reserve(m_keys.size());
+        for (qsizetype i = 0; i < m_keys.size(); ++i)
+            m_index.insert(m_keys[i], i);
+        m_indexed = true;
+    }
+    return m_index;
+}
+
 void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
 {
-    QHash<QString, qsizetype> index;
-    index.reserve(keys.size());
+    if (m_slots.empty()) {
+        // Nothing to keep: the rows are all to be made, and the index waits for a lookup.
+        m_keys = keys;
+        m_index.clear();
+        m_indexed = keys.isEmpty();
+        m_slots = std::vector<Slot>(size_t(keys.size()));
+        m_focusOrdered = false;
+        const bool grew = reckon();
+        if (grew)
+            updateGeometry();
+        lazyWait(this);
+        if (lazyBatches > 0 || lazySettling)
+            return;
+        if (grew && isVisible())
+            settleLazyLayouts();
+        fillWaiting();
+        return;
+    }
+    const QHash<QString, qsizetype>& before = index();
+    QHash<QString, qsizetype> placed;
+    placed.reserve(keys.size());
     std::vector<Slot> next(size_t(keys.size()));
     bool moved = keys.size() != m_keys.size();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString& key = keys[i];
-        index.insert(key, i);
-        const auto was = m_index.constFind(key);
-        if (was == m_index.constEnd()) {
+        placed.insert(key, i);
+        const auto was = before.constFind(key);
+        if (was == before.constEnd()) {
             moved = true;
             continue;
         }
@@ -134,7 +165,8 @@ void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
     for (Slot& gone : m_slots)
         dropRow(gone.row);
     m_keys = keys;
-    m_index = std::move(index);
+    m_index = std::move(placed);
+    m_indexed = true;
     m_slots = std::move(next);
     if (moved)
         m_focusOrdered = false;
@@ -154,8 +186,8 @@ void LazyColumn::setKeys(const QStringList& keys, const QSet<QString>& stale)
 
 QWidget* LazyColumn::row(const QString& key) const
 {
-    const auto at = m_index.constFind(key);
-    return at == m_index.constEnd() ? nullptr : m_slots[size_t(*at)].row.data();
+    const auto at = index().constFind(key);
+    return at == index().constEnd() ? nullptr : m_slots[size_t(*at)].row.data();
 }
 
 QList<QWidget*> LazyColumn::madeRows() const
@@ -176,10 +208,10 @@ QRect LazyColumn::place(qsizetype index) const
     return {0, m_tops[size_t(index)], width(), slot.height >= 0 ? slot.height : guess()};
 }
 
-QWidget* LazyColumn::scrollTo(const QString& key)
+QWidget* LazyColumn::make(const QString& key)
 {
-    const auto at = m_index.constFind(key);
-    if (at == m_index.constEnd())
+    const auto at = index().constFind(key);
+    if (at == index().constEnd())
         return nullptr;
     Slot& slot = m_slots[size_t(*at)];
     if (!slot.row) {
@@ -191,13 +223,21 @@ QWidget* LazyColumn::scrollTo(const QString& key)
         placeRows();
         orderFocus();
     }
+    return slot.row;
+}
+
+QWidget* LazyColumn::scrollTo(const QString& key)
+{
+    QWidget* row = make(key);
+    if (!row)
+        return nullptr;
     watchScrollArea();
     if (QScrollArea* scroll = area()) {
         // The column's own place in the scroll area follows its new height first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        scroll->ensureWidgetVisible(slot.row, 0, 0);
+        scroll->ensureWidgetVisible(row, 0, 0);
     }
-    return slot.row;
+    return row;
 }
 
 QSize LazyColumn::sizeHint() const

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] QList<QWidget*> madeRows() const;
     // The place of the row at `index`, made or not, in the column's coordinates.
     [[nodiscard]] QRect place(qsizetype index) const;
+    // Makes the row of `key` when it is not made, where it stands, without scrolling; null for
+    // a key not in the column.
+    QWidget* make(const QString& key);
     // Makes the row of `key` when it is not made, and scrolls the scroll area to it.
     QWidget* scrollTo(const QString& key);
 
@@ -97,7 +100,11 @@ private:
     Maker m_maker;
     ThemeColor m_rule;
     QStringList m_keys;
-    QHash<QString, qsizetype> m_index;
+    // Where each key stands; built when first asked for after a column was filled from
+    // nothing, so a long list given once costs no hash until a key is looked up.
+    [[nodiscard]] const QHash<QString, qsizetype>& index() const;
+    mutable QHash<QString, qsizetype> m_index;
+    mutable bool m_indexed = true;
     std::vector<Slot> m_slots;
     std::vector<int> m_tops;
     int m_total = 0;

@@ -29,6 +29,80 @@ QPainterPath checkStroke(const QRectF& s, qreal inset)
     return tick;
 }
 
+// The triangle of the warning marks, its corners rounded.
+QPainterPath warningTriangle(const QRectF& s, qreal side)
+{
+    QPainterPath triangle;
+    triangle.moveTo(s.center().x(), s.top() + side * 0.06);
+    triangle.lineTo(s.right() - side * 0.03, s.bottom() - side * 0.1);
+    triangle.lineTo(s.left() + side * 0.03, s.bottom() - side * 0.1);
+    triangle.closeSubpath();
+    return triangle;
+}
+
+// The bar and dot of an exclamation mark inside the warning triangle.
+QPainterPath warningMark(const QRectF& s, qreal side)
+{
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(s.center().x() - side * 0.055, s.top() + side * 0.33, side * 0.11, side * 0.3), side * 0.05,
+                        side * 0.05);
+    mark.addEllipse(QPointF(s.center().x(), s.top() + side * 0.73), side * 0.065, side * 0.065);
+    return mark;
+}
+
+// A speech bubble with its tail at the lower left, inside `box`.
+QPainterPath speechBubble(const QRectF& box)
+{
+    const qreal r = box.height() * 0.32;
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(box.left(), box.top(), box.width(), box.height() * 0.78), r, r);
+    QPainterPath tail;
+    tail.moveTo(box.left() + box.width() * 0.2, box.top() + box.height() * 0.7);
+    tail.lineTo(box.left() + box.width() * 0.14, box.bottom());
+    tail.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.74);
+    tail.closeSubpath();
+    return bubble.united(tail);
+}
+
+// The hook and dot of a question mark in `box`, as a path to stroke and a dot to fill.
+void questionMark(QPainter& painter, const QRectF& box, const QPen& pen, const QColor& color)
+{
+    QPainterPath hook;
+    const qreal w = box.width();
+    const qreal h = box.height();
+    hook.moveTo(box.left() + w * 0.18, box.top() + h * 0.3);
+    hook.cubicTo(box.left() + w * 0.18, box.top() - h * 0.02, box.right() - w * 0.1, box.top() - h * 0.02, box.right() - w * 0.12,
+                 box.top() + h * 0.3);
+    hook.cubicTo(box.right() - w * 0.14, box.top() + h * 0.46, box.center().x(), box.top() + h * 0.48, box.center().x(),
+                 box.top() + h * 0.66);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(hook);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(box.center().x(), box.bottom() - pen.widthF() * 0.5), pen.widthF() * 0.62, pen.widthF() * 0.62);
+}
+
+// Two bars of a pause mark, `h` high, about the centre `c`.
+void pauseBars(QPainter& painter, const QPointF& c, qreal h, const QColor& color)
+{
+    const qreal w = h / 3.2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(c.x() - w * 1.4, c.y() - h / 2, w, h), w / 3, w / 3);
+    painter.drawRoundedRect(QRectF(c.x() + w * 0.4, c.y() - h / 2, w, h), w / 3, w / 3);
+}
+
+// A small arrowhead at `tip` pointing along `angle` (degrees, 0 to the right, counter-clockwise).
+void arrowHead(QPainter& painter, const QPointF& tip, qreal angle, qreal length)
+{
+    const qreal a = angle * std::numbers::pi / 180.0;
+    for (const qreal spread : {0.75, -0.75}) {
+        const qreal back = a + std::numbers::pi + spread;
+        painter.drawLine(tip, tip + QPointF(std::cos(back), -std::sin(back)) * length);
+    }
+}
+
 } // namespace
 
 void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color)
@@ -61,20 +135,12 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         break;
     }
     case Symbol::ExclamationTriangleFill: {
-        QPainterPath triangle;
-        triangle.moveTo(s.center().x(), s.top() + side * 0.06);
-        triangle.lineTo(s.right() - side * 0.03, s.bottom() - side * 0.1);
-        triangle.lineTo(s.left() + side * 0.03, s.bottom() - side * 0.1);
-        triangle.closeSubpath();
+        QPainterPath triangle = warningTriangle(s, side);
         QPainterPathStroker rounder;
         rounder.setWidth(side * 0.08);
         rounder.setJoinStyle(Qt::RoundJoin);
         triangle = triangle.united(rounder.createStroke(triangle));
-        QPainterPath cut;
-        cut.addRoundedRect(QRectF(s.center().x() - side * 0.055, s.top() + side * 0.33, side * 0.11, side * 0.3), side * 0.05,
-                           side * 0.05);
-        cut.addEllipse(QPointF(s.center().x(), s.top() + side * 0.73), side * 0.065, side * 0.065);
-        painter.fillPath(triangle.subtracted(cut), color);
+        painter.fillPath(triangle.subtracted(warningMark(s, side)), color);
         break;
     }
     case Symbol::ExclamationOctagonFill: {
@@ -614,6 +680,159 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.drawEllipse(s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1));
         painter.drawLine(s.center(), QPointF(s.center().x(), s.top() + side * 0.26));
         painter.drawLine(s.center(), QPointF(s.center().x() + side * 0.17, s.center().y() + side * 0.1));
+        break;
+    }
+    case Symbol::Circle:
+        painter.setPen(QPen(color, std::max(1.0, side * 0.1)));
+        painter.drawEllipse(s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1));
+        break;
+    case Symbol::CircleFill:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(s.center(), side * 0.36, side * 0.36);
+        break;
+    case Symbol::PauseFill:
+        pauseBars(painter, s.center(), side * 0.72, color);
+        break;
+    case Symbol::PauseCircle:
+        painter.setPen(QPen(color, std::max(1.0, side * 0.09)));
+        painter.drawEllipse(s.adjusted(side * 0.07, side * 0.07, -side * 0.07, -side * 0.07));
+        pauseBars(painter, s.center(), side * 0.4, color);
+        break;
+    case Symbol::SquareGrid2x2: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        const qreal cell = side * 0.34;
+        const qreal r = side * 0.08;
+        for (const qreal x : {0.1, 0.56})
+            for (const qreal y : {0.1, 0.56})
+                painter.drawRoundedRect(QRectF(s.left() + side * x, s.top() + side * y, cell, cell), r, r);
+        break;
+    }
+    case Symbol::Questionmark:
+        pen.setWidthF(std::max(1.2, side * 0.14));
+        questionMark(painter, QRectF(s.left() + side * 0.22, s.top() + side * 0.06, side * 0.56, side * 0.86), pen, color);
+        break;
+    case Symbol::QuoteOpening: {
+        // Two filled commas turned over: a round head below, a tail sweeping up and to the right.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (const qreal x : {0.16, 0.56}) {
+            const QPointF head(s.left() + side * (x + 0.14), s.top() + side * 0.62);
+            const qreal r = side * 0.14;
+            QPainterPath mark;
+            mark.addEllipse(head, r, r);
+            QPainterPath tail;
+            tail.moveTo(head.x() - r, head.y());
+            tail.cubicTo(head.x() - r, head.y() - side * 0.3, head.x(), head.y() - side * 0.42, head.x() + r * 1.3,
+                         head.y() - side * 0.44);
+            tail.lineTo(head.x() + r * 1.3, head.y() - side * 0.34);
+            tail.cubicTo(head.x() + r * 0.2, head.y() - side * 0.3, head.x(), head.y() - side * 0.2, head.x() + r * 0.2, head.y() - r);
+            tail.closeSubpath();
+            painter.drawPath(mark.united(tail));
+        }
+        break;
+    }
+    case Symbol::CheckmarkSealFill: {
+        // A disc with a scalloped edge, the tick cut out of it.
+        QPainterPath seal;
+        constexpr int kPoints = 24;
+        for (int i = 0; i < kPoints; ++i) {
+            const qreal a = i * 2 * std::numbers::pi / kPoints;
+            const qreal r = side * (i % 2 == 0 ? 0.48 : 0.41);
+            const QPointF p = s.center() + QPointF(std::cos(a), std::sin(a)) * r;
+            if (i == 0)
+                seal.moveTo(p);
+            else
+                seal.lineTo(p);
+        }
+        seal.closeSubpath();
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.11);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        painter.fillPath(seal.subtracted(stroker.createStroke(checkStroke(s, 0.04))), color);
+        break;
+    }
+    case Symbol::ExclamationTriangle: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawPath(warningTriangle(s.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.02), side * 0.92));
+        painter.fillPath(warningMark(s, side), color);
+        break;
+    }
+    case Symbol::PlayFill: {
+        QPainterPath play;
+        play.moveTo(s.left() + side * 0.26, s.top() + side * 0.12);
+        play.lineTo(s.right() - side * 0.14, s.center().y());
+        play.lineTo(s.left() + side * 0.26, s.bottom() - side * 0.12);
+        play.closeSubpath();
+        QPainterPathStroker rounder;
+        rounder.setWidth(side * 0.1);
+        rounder.setJoinStyle(Qt::RoundJoin);
+        painter.fillPath(play.united(rounder.createStroke(play)), color);
+        break;
+    }
+    case Symbol::TextBubble: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawPath(speechBubble(QRectF(s.left() + side * 0.08, s.top() + side * 0.12, side * 0.84, side * 0.78)));
+        for (const qreal y : {0.34, 0.5})
+            painter.drawLine(QPointF(s.left() + side * 0.3, s.top() + side * y), QPointF(s.right() - side * 0.3, s.top() + side * y));
+        break;
+    }
+    case Symbol::QuestionmarkBubble: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawPath(speechBubble(QRectF(s.left() + side * 0.06, s.top() + side * 0.08, side * 0.88, side * 0.84)));
+        QPen mark = pen;
+        mark.setWidthF(std::max(1.0, side * 0.08));
+        questionMark(painter, QRectF(s.center().x() - side * 0.12, s.top() + side * 0.2, side * 0.24, side * 0.38), mark, color);
+        break;
+    }
+    case Symbol::ListBulletRectangle: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.06, s.top() + side * 0.16, side * 0.88, side * 0.68), side * 0.12, side * 0.12);
+        for (const qreal y : {0.36, 0.5, 0.64}) {
+            painter.drawPoint(QPointF(s.left() + side * 0.26, s.top() + side * y));
+            painter.drawLine(QPointF(s.left() + side * 0.4, s.top() + side * y), QPointF(s.right() - side * 0.22, s.top() + side * y));
+        }
+        break;
+    }
+    case Symbol::ArrowUpForwardSquare: {
+        pen.setWidthF(std::max(1.0, side * 0.09));
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.1, s.top() + side * 0.1, side * 0.8, side * 0.8), side * 0.16, side * 0.16);
+        const QPointF tip(s.left() + side * 0.66, s.top() + side * 0.34);
+        painter.drawLine(QPointF(s.left() + side * 0.34, s.top() + side * 0.66), tip);
+        painter.drawLine(tip, tip + QPointF(-side * 0.22, 0));
+        painter.drawLine(tip, tip + QPointF(0, side * 0.22));
+        break;
+    }
+    case Symbol::ArrowTurnDownRight: {
+        painter.setPen(pen);
+        QPainterPath turn;
+        turn.moveTo(s.left() + side * 0.22, s.top() + side * 0.12);
+        turn.lineTo(s.left() + side * 0.22, s.top() + side * 0.46);
+        turn.quadTo(s.left() + side * 0.22, s.top() + side * 0.66, s.left() + side * 0.42, s.top() + side * 0.66);
+        turn.lineTo(s.right() - side * 0.14, s.top() + side * 0.66);
+        painter.drawPath(turn);
+        arrowHead(painter, QPointF(s.right() - side * 0.14, s.top() + side * 0.66), 0, side * 0.24);
+        break;
+    }
+    case Symbol::ArrowTriangleMerge: {
+        // Two ways from below meeting and going on up as one.
+        painter.setPen(pen);
+        const QPointF meet(s.center().x(), s.top() + side * 0.44);
+        const QPointF tip(s.center().x(), s.top() + side * 0.1);
+        painter.drawLine(meet, tip);
+        arrowHead(painter, tip, 90, side * 0.2);
+        QPainterPath left;
+        left.moveTo(s.left() + side * 0.2, s.bottom() - side * 0.1);
+        left.quadTo(s.left() + side * 0.2, meet.y() + side * 0.1, meet.x(), meet.y());
+        painter.drawPath(left);
+        painter.drawLine(QPointF(s.right() - side * 0.2, s.bottom() - side * 0.1), QPointF(s.right() - side * 0.2, meet.y() + side * 0.22));
         break;
     }
     case Symbol::ArrowUp: {

@@ -75,6 +75,23 @@ enum class Symbol {
     AppleLogo,
     ArrowDownCircle,
     PlayCircle,
+    // The task and work item cards' marks, their result actions and the decision comments.
+    Circle,
+    CircleFill,
+    PauseFill,
+    PauseCircle,
+    SquareGrid2x2,
+    Questionmark,
+    QuoteOpening,
+    CheckmarkSealFill,
+    ExclamationTriangle,
+    PlayFill,
+    TextBubble,
+    QuestionmarkBubble,
+    ListBulletRectangle,
+    ArrowUpForwardSquare,
+    ArrowTurnDownRight,
+    ArrowTriangleMerge,
 };
 
 // Draws the symbol filling `box` (kept square and centred).

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::kit {
@@ -95,17 +96,41 @@ QSize WrappingHStack::minimumSize() const
     return {std::min(widest, int(m_maximumUnproposedWidth)), 0};
 }
 
+void WrappingHStack::setTrailing(bool trailing)
+{
+    if (trailing == m_trailing)
+        return;
+    m_trailing = trailing;
+    invalidate();
+}
+
 void WrappingHStack::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const Arrangement arranged = arrangedIn(rect.width());
-    qsizetype next = 0;
+    QList<QLayoutItem*> shown;
     for (QLayoutItem* item : m_items) {
-        if (item->isEmpty())
-            continue;
-        const QPointF origin = arranged.origins.at(next++);
-        item->setGeometry(QRect(QPoint(rect.x() + int(std::round(origin.x())), rect.y() + int(std::round(origin.y()))),
-                                item->sizeHint()));
+        if (!item->isEmpty())
+            shown.append(item);
+    }
+    // How far each line moves right: the room its last item leaves.
+    QList<qreal> shift(shown.size(), 0);
+    if (m_trailing) {
+        qsizetype first = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const bool ends = i + 1 == shown.size() || arranged.origins.at(i + 1).y() != arranged.origins.at(i).y();
+            if (!ends)
+                continue;
+            const qreal room = std::max(0.0, rect.width() - (arranged.origins.at(i).x() + shown.at(i)->sizeHint().width()));
+            for (qsizetype j = first; j <= i; ++j)
+                shift[j] = room;
+            first = i + 1;
+        }
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QPointF origin = arranged.origins.at(i);
+        shown.at(i)->setGeometry(QRect(QPoint(rect.x() + int(std::round(origin.x() + shift.at(i))), rect.y() + int(std::round(origin.y()))),
+                                       shown.at(i)->sizeHint()));
     }
 }
 

@@ -8,7 +8,8 @@
 namespace orvane::kit {
 
 // Lays its items left to right at their ideal sizes and wraps onto a new line when one is
-// full; lines are top- and left-aligned, nothing is stretched.
+// full; lines are top-aligned and left-aligned (or right-aligned once `setTrailing` asks for
+// it), nothing is stretched.
 class WrappingHStack final : public QLayout {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
     // width, even when one child is wider.
     [[nodiscard]] static Arrangement arrange(const QList<QSizeF>& sizes, qreal width, qreal horizontalSpacing,
                                              qreal verticalSpacing);
+
+    // Each line stands against the right edge instead of the left.
+    void setTrailing(bool trailing);
 
     void addItem(QLayoutItem* item) override;
     [[nodiscard]] int count() const override { return int(m_items.size()); }
@@ -44,6 +48,7 @@ private:
     qreal m_horizontal;
     qreal m_vertical;
     qreal m_maximumUnproposedWidth;
+    bool m_trailing = false;
 };
 
 } // namespace orvane::kit

@@ -3,6 +3,7 @@
 #include "decisions/DecisionPanelState.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
+#include "kit/LazyColumn.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "kit/WrappingHStack.h"
@@ -242,7 +243,7 @@ DecisionItemCard::DecisionItemCard(DecisionPanelState& state, int number, const 
     }
     controls->addWidget(optionsBox, 1);
     if (item->comment) {
-        m_commentButton = new kit::IconButton(kit::Symbol::Bubbles, 26, 12, kit::colors::textSecondary(), this);
+        m_commentButton = new kit::IconButton(kit::Symbol::TextBubble, 26, 12, kit::colors::textSecondary(), this);
         m_commentButton->setToolTip(uiText("Comment"));
         connect(m_commentButton, &QAbstractButton::clicked, this, [this] { m_state.toggleComment(m_itemID); });
         controls->addWidget(m_commentButton, 0, Qt::AlignTop);
@@ -503,7 +504,8 @@ void DecisionPanel::rebuild()
     m_list = nullptr;
     m_gotIt = m_send = nullptr;
     m_overall = nullptr;
-    m_cards.clear();
+    m_items = nullptr;
+    m_cardOf.clear();
     const auto& set = m_state->set();
     if (!set) {
         update();
@@ -556,12 +558,17 @@ void DecisionPanel::rebuild()
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(14, 14, 14, 14);
     m_list->setSpacing(10);
-    int number = 0;
-    for (const DecisionSet::Item& item : set->items) {
-        auto* card = new DecisionItemCard(*m_state, ++number, item.id, list);
-        m_cards.append(card);
-        m_list->addWidget(card);
-    }
+    // The cards are made as they come near the visible part: forty questions cost the first
+    // turn only the few in sight.
+    m_items = new kit::LazyColumn([this](qsizetype index, QWidget* parent) { return itemRow(index, parent); },
+                                  kit::ThemeColor::adaptive(0x000000, 0x000000, 0.0), list);
+    m_items->setObjectName(QStringLiteral("decisions.items"));
+    QStringList ids;
+    ids.reserve(qsizetype(set->items.size()));
+    for (const DecisionSet::Item& item : set->items)
+        ids.append(item.id);
+    m_items->setKeys(ids);
+    m_list->addWidget(m_items);
     auto* overall = new QWidget(list);
     auto* overallColumn = new QVBoxLayout(overall);
     overallColumn->setContentsMargins(0, 4, 0, 0);
@@ -599,13 +606,54 @@ void DecisionPanel::rebuild()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
+QWidget* DecisionPanel::itemRow(qsizetype index, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    // Ten points between cards: nine here and the column's one-point rule, drawn clear.
+    column->setContentsMargins(0, index > 0 ? 9 : 0, 0, 0);
+    column->setSpacing(0);
+    const auto& set = m_state->set();
+    if (!set || index >= qsizetype(set->items.size()))
+        return holder;
+    auto* card = new DecisionItemCard(*m_state, int(index) + 1, set->items[size_t(index)].id, holder);
+    column->addWidget(card);
+    m_cardOf.insert(card->itemID(), card);
+    return holder;
+}
+
+QList<DecisionItemCard*> DecisionPanel::itemCards() const
+{
+    QList<DecisionItemCard*> cards;
+    if (!m_items)
+        return cards;
+    for (const QString& id : m_items->keys()) {
+        m_items->make(id);
+        if (DecisionItemCard* card = m_cardOf.value(id))
+            cards.append(card);
+    }
+    return cards;
+}
+
+QList<DecisionItemCard*> DecisionPanel::madeItemCards() const
+{
+    QList<DecisionItemCard*> cards;
+    if (!m_items)
+        return cards;
+    for (const QString& id : m_items->keys()) {
+        if (DecisionItemCard* card = m_cardOf.value(id))
+            cards.append(card);
+    }
+    return cards;
+}
+
 void DecisionPanel::refresh()
 {
     if (!m_body)
         return;
     showNotice();
     m_progress->setText(m_state->progressText());
-    for (DecisionItemCard* card : m_cards)
+    for (DecisionItemCard* card : madeItemCards())
         card->refresh();
     m_overall->showText(m_state->answers().general);
     const auto& problem = m_state->problem();

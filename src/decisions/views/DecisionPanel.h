@@ -19,6 +19,7 @@ class DecisionPanelState;
 namespace kit {
 class OrvaneButton;
 class IconButton;
+class LazyColumn;
 } // namespace kit
 
 // A plain text field that grows with its text, wrapped lines counted, between a least and a
@@ -123,7 +124,11 @@ public:
     // Another report in the same panel.
     void setReportPath(const QString& reportPath);
 
-    [[nodiscard]] QList<DecisionItemCard*> itemCards() const { return m_cards; }
+    // The card of every item in order, each made now when it is not made yet: the list makes
+    // a card only once its place comes near the visible part.
+    [[nodiscard]] QList<DecisionItemCard*> itemCards() const;
+    // The cards made so far, in order.
+    [[nodiscard]] QList<DecisionItemCard*> madeItemCards() const;
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
     [[nodiscard]] QLabel* progressLabel() const { return m_progress; }
     [[nodiscard]] QLabel* noteLabel() const { return m_note; }
@@ -147,6 +152,7 @@ private:
     void showNotice();
     [[nodiscard]] QString structureKey() const;
     QWidget* buildNotice(QWidget* parent);
+    QWidget* itemRow(qsizetype index, QWidget* parent);
 
     std::unique_ptr<DecisionPanelState> m_state;
     QWidget* m_body = nullptr;
@@ -157,7 +163,8 @@ private:
     QVBoxLayout* m_list = nullptr;
     QWidget* m_notice = nullptr;
     kit::OrvaneButton* m_gotIt = nullptr;
-    QList<DecisionItemCard*> m_cards;
+    kit::LazyColumn* m_items = nullptr;
+    QHash<QString, QPointer<DecisionItemCard>> m_cardOf;
     GrowingTextField* m_overall = nullptr;
     QLabel* m_problem = nullptr;
     QLabel* m_note = nullptr;

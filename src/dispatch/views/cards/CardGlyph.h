@@ -7,8 +7,9 @@
 
 namespace orvane {
 
-// A card's small state mark, named by its SF Symbol name ("circle" is the hollow circle),
-// painted in one theme colour: the kit's own symbol where it has one, else a shape of ours.
+// A card's small state mark, named by its symbol name ("circle" is the hollow circle), painted
+// in one theme colour with the kit's symbol of that name; a name the kit does not know draws
+// nothing.
 class CardGlyph final : public QWidget {
     Q_OBJECT
 public:

@@ -9,7 +9,9 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/StatusMarks.h"
+#include "kit/ThemeInk.h"
 #include "kit/TimeLabels.h"
+#include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 
 #include <QHBoxLayout>
@@ -263,9 +265,7 @@ QWidget* TaskCard::now(QWidget* parent) const
     // The section's padded part sits on the green band.
     QWidget* padded = content->parentWidget();
     padded->setAutoFillBackground(true);
-    QPalette palette = padded->palette();
-    palette.setColor(QPalette::Window, kit::colors::accentWash().now());
-    padded->setPalette(palette);
+    kit::ThemeInk::apply(padded, {{padded->backgroundRole(), kit::colors::accentWash()}});
     return box;
 }
 
@@ -322,9 +322,15 @@ QWidget* TaskCard::actions(QWidget* parent)
         m_close->show();
         layout->addWidget(m_close);
     }
-    layout->addStretch(1);
+    // The result actions stand at the trailing end and wrap onto more lines when the row is
+    // too narrow for them: squeezed, their titles would be cut.
+    auto* trailing = new QWidget(content);
+    trailing->setObjectName(QStringLiteral("taskCard.resultActions"));
+    auto* buttons = new kit::WrappingHStack(7, 7, 100000, trailing);
+    buttons->setTrailing(true);
+    layout->addWidget(trailing, 1);
     for (const ActionLook& action : m_actions) {
-        auto* button = new kit::OrvaneButton(cardlook::buttonText(action.title), roleOf(action.emphasis), content);
+        auto* button = new kit::OrvaneButton(cardlook::buttonText(action.title), roleOf(action.emphasis), trailing);
         button->setSymbol(cardlook::kitSymbol(action.symbol));
         const QString name = QStringLiteral("task-action-") + action.id;
         button->setObjectName(name);
@@ -333,7 +339,7 @@ QWidget* TaskCard::actions(QWidget* parent)
         button->setEnabled(!m_readOnly && !action.disabledReason);
         const QString id = action.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { m_services.perform(m_task, id); });
-        layout->addWidget(button);
+        buttons->addWidget(button);
     }
     return cardlook::section(content, 10, 9, parent);
 }

@@ -8,6 +8,8 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/StatusMarks.h"
+#include "kit/ThemeInk.h"
+#include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 
 #include <QActionGroup>
@@ -191,10 +193,10 @@ QWidget* WorkItemCard::variantsRow(QWidget* parent)
 {
     auto* button = new kit::RowButton(false, 0, parent);
     button->setObjectName(QStringLiteral("workItemCard.variants"));
+    // A button fills its background in its own role (Button, not Window), and in the wash of
+    // the appearance shown: one switch of the scheme later as much as now.
     button->setAutoFillBackground(true);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Window, kit::colors::accentWash().now());
-    button->setPalette(palette);
+    kit::ThemeInk::apply(button, {{button->backgroundRole(), kit::colors::accentWash()}});
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(15, 11, 15, 11);
     layout->setSpacing(9);
@@ -263,17 +265,23 @@ QWidget* WorkItemCard::footer(QWidget* parent)
         m_close->show();
         layout->addWidget(m_close);
     }
-    layout->addStretch(1);
+    // Asking for changes and the report stand at the trailing end and wrap onto another line
+    // when the footer is too narrow for them, never squeezed under their titles.
+    auto* trailing = new QWidget(box);
+    trailing->setObjectName(QStringLiteral("workItemCard.trailing"));
+    auto* trailingButtons = new kit::WrappingHStack(7, 7, 100000, trailing);
+    trailingButtons->setTrailing(true);
+    layout->addWidget(trailing, 1);
 
     if (m_look.doneCount > 0) {
         if (m_look.delivered.size() < 2) {
-            auto* ask = new kit::OrvaneButton(uiText("Ask for changes"), kit::ButtonRole::Quiet, box);
+            auto* ask = new kit::OrvaneButton(uiText("Ask for changes"), kit::ButtonRole::Quiet, trailing);
             ask->setObjectName(QStringLiteral("workItemCard.askForChanges"));
             ask->setEnabled(!m_readOnly);
             connect(ask, &QAbstractButton::clicked, this, [this] { m_services.requestChanges(m_item, std::nullopt); });
-            layout->addWidget(ask);
+            trailingButtons->addWidget(ask);
         } else {
-            auto* ask = new QToolButton(box);
+            auto* ask = new QToolButton(trailing);
             ask->setObjectName(QStringLiteral("workItemCard.askForChangesMenu"));
             ask->setText(uiText("Ask for changes"));
             ask->setAutoRaise(true);
@@ -286,13 +294,13 @@ QWidget* WorkItemCard::footer(QWidget* parent)
                 connect(entry, &QAction::triggered, this, [this, taskID] { m_services.requestChanges(m_item, taskID); });
             }
             ask->setMenu(streams);
-            layout->addWidget(ask);
+            trailingButtons->addWidget(ask);
         }
-        auto* report = new kit::OrvaneButton(m_look.reportTitle, kit::ButtonRole::Primary, box);
+        auto* report = new kit::OrvaneButton(m_look.reportTitle, kit::ButtonRole::Primary, trailing);
         report->setObjectName(QStringLiteral("workItemCard.report"));
         report->setSymbol(kit::Symbol::DocText);
         connect(report, &QAbstractButton::clicked, this, [this] { m_services.openReport(m_item); });
-        layout->addWidget(report);
+        trailingButtons->addWidget(report);
     }
     return box;
 }

@@ -2,23 +2,30 @@
 // call, and their redraws when what they show changes.
 
 #include "../../cards/CardTestSupport.h"
+#include "dispatch/cards/TaskCardFacts.h"
 #include "dispatch/cards/TaskCardLoad.h"
+#include "dispatch/views/cards/CardLook.h"
 #include "dispatch/views/cards/CardServices.h"
 #include "dispatch/views/cards/MilestoneRow.h"
 #include "dispatch/views/cards/StreamRow.h"
 #include "dispatch/views/cards/TaskCard.h"
 #include "dispatch/views/cards/WorkItemCard.h"
 #include "kit/Buttons.h"
+#include "kit/Cards.h"
 #include "kit/Motion.h"
 #include "kit/StatusMarks.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -125,6 +132,50 @@ TEST(TaskCard, ActionButtonsAreNamedForTheHarnessAndOffWhileReadOnly)
             ? QStringList{u("perform ask"), u("detail ") + task.id.toString(QUuid::WithoutBraces)}
             : QStringList{u("detail ") + task.id.toString(QUuid::WithoutBraces)};
         EXPECT_EQ(s.calls, expected);
+    }
+}
+
+// A card keeps its whole frame inside the width it is given, in either language, with a row
+// of result actions longer than the width: the actions wrap onto another line.
+TEST(TaskCard, ItsFrameStaysInsideItsWidthWithManyActions)
+{
+    for (const char* language : {"en", "uk"}) {
+        QTranslator views;
+        QTranslator words;
+        const bool uk = QLatin1String(language) == QLatin1String("uk");
+        if (uk) {
+            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+            QCoreApplication::installTranslator(&views);
+            QCoreApplication::installTranslator(&words);
+        }
+        for (const int width : {720, 460}) {
+            FakeCardServices s;
+            BacklogTask task = cardTask(u("Make the sign-in page remember the last account"), TaskState::Review, true);
+            s.cards.add(task);
+            s.actions = {action(u("changes"), u("Ask for changes")), action(u("instruct"), u("Give an instruction")),
+                         action(u("retry"), u("Run it again")), action(u("followup"), u("Turn this into work")),
+                         action(u("merge"), u("Merge it"))};
+            TaskCard card(task, s);
+            card.setFixedWidth(width);
+            card.show();
+            card.adjustSize();
+            const auto* frame = card.findChild<kit::Card*>();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_LE(frame->geometry().right(), card.width() - 1) << language << " " << width;
+            for (const ResultAction& a : s.actions) {
+                const auto* button = card.findChild<kit::OrvaneButton*>(u("task-action-") + a.id);
+                ASSERT_NE(button, nullptr) << a.id.toStdString();
+                const QRect inCard(button->mapTo(&card, QPoint(0, 0)), button->size());
+                EXPECT_LE(inCard.right(), frame->geometry().right()) << language << " " << width << " " << a.id.toStdString();
+                // Its whole title shows: not squeezed under its size.
+                EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << width << " " << a.id.toStdString();
+            }
+        }
+        if (uk) {
+            QCoreApplication::removeTranslator(&words);
+            QCoreApplication::removeTranslator(&views);
+        }
     }
 }
 
@@ -282,6 +333,46 @@ TEST(WorkItemCard, ThePriorityMenuIsOneExclusiveChoiceAndClearsTheDeadline)
     EXPECT_FALSE(card.priorityButton()->isEnabled());
 }
 
+// The footer's trailing buttons keep their whole titles in a narrow card, in either language.
+TEST(WorkItemCard, ItsFooterButtonsKeepTheirTitlesWhenNarrow)
+{
+    for (const char* language : {"en", "uk"}) {
+        QTranslator views;
+        QTranslator words;
+        const bool uk = QLatin1String(language) == QLatin1String("uk");
+        if (uk) {
+            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
+            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
+            QCoreApplication::installTranslator(&views);
+            QCoreApplication::installTranslator(&words);
+        }
+        for (const int width : {720, 360}) {
+            ItemCase c;
+            c.stream(u("Front"), TaskState::Review, u("web"));
+            c.stream(u("Back"), TaskState::Review, u("api"));
+            c.stream(u("Docs"), TaskState::Executing, u("docs"));
+            c.s.items[c.item.id] = c.item;
+            WorkItemCard card(c.item, c.s);
+            card.setFixedWidth(width);
+            card.show();
+            card.adjustSize();
+            const auto* frame = card.findChild<kit::Card*>();
+            ASSERT_NE(frame, nullptr);
+            for (const char* name : {"workItemCard.askForChangesMenu", "workItemCard.report"}) {
+                const auto* button = card.findChild<QAbstractButton*>(QString::fromLatin1(name));
+                ASSERT_NE(button, nullptr) << name;
+                const QRect inCard(button->mapTo(&card, QPoint(0, 0)), button->size());
+                EXPECT_LE(inCard.right(), frame->geometry().right()) << language << " " << width << " " << name;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << width << " " << name;
+            }
+        }
+        if (uk) {
+            QCoreApplication::removeTranslator(&words);
+            QCoreApplication::removeTranslator(&views);
+        }
+    }
+}
+
 TEST(WorkItemCard, AskForChangesIsAMenuOnlyForTwoDeliveredTasks)
 {
     ItemCase one;
@@ -379,6 +470,93 @@ TEST(CardTexts, TablesAreComplete)
     }
 }
 
+
+// Every mark a card or a result action names is one of the kit's painted symbols: a pill, a
+// stream row or an action button never stands without its mark.
+TEST(CardMarks, EveryNamedMarkIsAKitSymbol)
+{
+    QStringList names;
+    for (const auto& entry : EnumTraits<WorkState>::table)
+        names << TaskCardFacts::pill(entry.value).symbol;
+    names << u("exclamationmark.triangle") << u("quote.opening") << u("square.grid.2x2") << u("chevron.right");
+    // The result actions and the stream rows name theirs in their sources.
+    const QString root = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    struct Source {
+        const char* file;
+        const char* pattern;
+    };
+    const Source sources[] = {
+        {"src/dispatch/presentation/TaskPresentation.cpp", R"re(action\("[^"]*",\s*"[^"]*",\s*"([^"]+)")re"},
+        {"src/dispatch/cards/WorkItemCardFacts.cpp", R"re(row\.icon = QStringLiteral\("([^"]+)"\))re"},
+    };
+    for (const Source& source : sources) {
+        QFile file(root + QLatin1Char('/') + QLatin1String(source.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << source.file;
+        const QString text = QString::fromUtf8(file.readAll());
+        int found = 0;
+        for (auto it = QRegularExpression(QLatin1String(source.pattern)).globalMatch(text); it.hasNext(); ++found)
+            names << it.next().captured(1);
+        EXPECT_GE(found, 8) << source.file;
+    }
+    names.removeDuplicates();
+    // The running stream's mark is the kit's pulsing dot, not a symbol.
+    names.removeAll(u("pulse"));
+    for (const QString& name : std::as_const(names))
+        EXPECT_TRUE(cardlook::kitSymbol(name).has_value()) << name.toStdString();
+}
+
+// The variants row and the now section lie on the green wash, in the light appearance and
+// after a switch to the dark one: not the grey of a button's own background.
+TEST(CardBands, TheVariantsRowAndTheNowSectionAreGreenInEitherAppearance)
+{
+    kit::Theme& theme = kit::Theme::shared();
+    const AppAppearance was = theme.appearance();
+    ItemCase c;
+    c.item.kind = WorkItem::Kind::Variants;
+    for (const TaskState state : {TaskState::Review, TaskState::Merged})
+        c.stream(u("A look"), state, u("site"));
+    c.s.items[c.item.id] = c.item;
+    WorkItemCard variants(c.item, c.s);
+    variants.setFixedWidth(560);
+    variants.show();
+    variants.adjustSize();
+    const auto* band = variants.findChild<QWidget*>(u("workItemCard.variants"));
+    ASSERT_NE(band, nullptr);
+    FakeCardServices s;
+    BacklogTask task = cardTask(u("Keep the account"), TaskState::Review, true);
+    s.cards.add(task);
+    TaskCard card(task, s);
+    card.setFixedWidth(560);
+    card.show();
+    card.adjustSize();
+    const auto* nowText = card.findChild<QLabel*>(u("taskCard.nowText"));
+    ASSERT_NE(nowText, nullptr) << "the review state has a now-line";
+    // Just inside the section's padding, left of its first word.
+    const QWidget* nowBand = nowText->parentWidget()->parentWidget();
+    struct Case {
+        const char* name;
+        const QWidget* widget;
+        const QWidget* band;
+        QPoint at;
+    };
+    const Case cases[] = {{"variants row", &variants, band, QPoint(4, band->height() / 2)},
+                          {"now section", &card, nowBand, QPoint(4, nowBand->height() / 2)}};
+    for (const AppAppearance appearance : {AppAppearance::Light, AppAppearance::Dark}) {
+        theme.setAppearance(appearance);
+        QCoreApplication::processEvents();
+        for (const Case& k : cases) {
+            const QImage picture = const_cast<QWidget*>(k.widget)->grab().toImage();
+            const QColor inBand = picture.pixelColor(k.band->mapTo(k.widget, k.at) * picture.devicePixelRatio());
+            const QColor fill = kit::colors::panel().now();
+            const QColor wash = kit::colors::accentWash().now();
+            const QColor expected = kit::blendColors(fill, QColor(wash.red(), wash.green(), wash.blue()), wash.alphaF());
+            EXPECT_NEAR(inBand.red(), expected.red(), 3) << k.name << " " << int(appearance);
+            EXPECT_NEAR(inBand.green(), expected.green(), 3) << k.name << " " << int(appearance);
+            EXPECT_NEAR(inBand.blue(), expected.blue(), 3) << k.name << " " << int(appearance);
+        }
+    }
+    theme.setAppearance(was);
+}
 
 // Pictures of the cards, for looking at them: written only when ORVANE_CARD_PICTURES names a
 // folder. A task card in each state and a work item card with variants, in English and Ukrainian.

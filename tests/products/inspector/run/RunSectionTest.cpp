@@ -11,12 +11,15 @@
 #include "kit/RunGlyphs.h"
 
 #include <QAbstractButton>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
@@ -223,7 +226,7 @@ TEST(RunEventLogTest, RowsAreMadeOnlyNearWhatIsShown)
             event.note = u"<b>last</b> & done"_s;
         run.graph.events.push_back(event);
     }
-    RunEventLogSheet log(run, nullptr);
+    RunEventLogSheet log(std::make_shared<const ChatRun>(run), nullptr);
     log.show();
     ASSERT_TRUE(waitFor("the first rows", [&] { return log.rowCount() > 0; }));
     EXPECT_EQ(log.rows()->count(), kEvents) << "one place per event, none merged or left out";
@@ -244,6 +247,34 @@ TEST(RunEventLogTest, RowsAreMadeOnlyNearWhatIsShown)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), u"<b>last</b> & done"_s);
     EXPECT_EQ(note->textFormat(), Qt::PlainText);
+
+    // The note's text is selectable once the pointer comes over it; a press finds it so.
+    struct Reach {
+        const char* name;
+        QEvent::Type type;
+    };
+    for (const Reach& reach : {Reach{"the pointer over it", QEvent::Enter}, Reach{"a press on it", QEvent::MouseButtonPress}}) {
+        RunEventLogSheet one(std::make_shared<const ChatRun>(run), nullptr);
+        one.show();
+        ASSERT_TRUE(waitFor("the first rows", [&] { return one.rowCount() > 0; })) << reach.name;
+        QLabel* shown = nullptr;
+        ASSERT_TRUE(waitFor("the last row", [&] {
+            auto* scroll = one.findChild<QScrollArea*>(u"runEventScroll"_s)->verticalScrollBar();
+            scroll->setValue(scroll->maximum());
+            QWidget* row = one.rows()->row(last);
+            shown = row ? row->findChild<QLabel*>(u"runEventNote"_s) : nullptr;
+            return shown != nullptr;
+        })) << reach.name;
+        EXPECT_FALSE(shown->textInteractionFlags() & Qt::TextSelectableByMouse) << reach.name;
+        if (reach.type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), shown->mapToGlobal(QPointF(2, 2)));
+            QCoreApplication::sendEvent(shown, &enter);
+        } else {
+            QTest::mousePress(shown, Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseRelease(shown, Qt::LeftButton, {}, QPoint(2, 2));
+        }
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse) << reach.name;
+    }
 }
 
 // A run that waits for Codex is not moving: its worker, left running in the graph, does not

@@ -16,6 +16,7 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/run/RunWords.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -366,12 +367,13 @@ kit::Animation RunSection::stepsMotion()
 
 void RunSection::refresh()
 {
-    const auto run = m_follower ? m_follower->run() : std::nullopt;
+    auto run = m_follower ? m_follower->run() : std::nullopt;
     const bool halted = run && runwords::isHalted(*run, m_follower->chatWorks());
     const bool registry = m_follower && m_follower->registry().has_value();
-    if (run == m_shown && halted == m_shownHalted && registry == m_shownRegistry)
+    const bool same = run.has_value() == bool(m_shown) && (!run || *run == *m_shown);
+    if (same && halted == m_shownHalted && registry == m_shownRegistry)
         return;
-    m_shown = run;
+    m_shown = run ? std::make_shared<const ChatRun>(std::move(*run)) : nullptr;
     m_shownHalted = halted;
     m_shownRegistry = registry;
     rebuild();
@@ -474,14 +476,14 @@ void RunSection::showEventLog()
     if (!m_shown || m_log)
         return;
     const PipelineRegistry* registry = m_follower && m_follower->registry() ? &*m_follower->registry() : nullptr;
-    m_log = new RunEventLogSheet(*m_shown, registry, window());
+    m_log = new RunEventLogSheet(m_shown, registry, window());
     m_log->setAttribute(Qt::WA_DeleteOnClose);
     m_log->open();
 }
 
-RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent)
+RunEventLogSheet::RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent)
     : QDialog(parent)
-    , m_run(run)
+    , m_run(std::move(run))
     , m_registry(registry ? std::optional<PipelineRegistry>(*registry) : std::nullopt)
 {
     setObjectName(QStringLiteral("runEventLog"));
@@ -529,8 +531,8 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
     column->addWidget(scroll, 1);
     // Rows are keyed by their place in the list: no event is merged, sorted or left out.
     QStringList keys;
-    keys.reserve(qsizetype(m_run.graph.events.size()));
-    for (size_t i = 0; i < m_run.graph.events.size(); ++i)
+    keys.reserve(qsizetype(m_run->graph.events.size()));
+    for (size_t i = 0; i < m_run->graph.events.size(); ++i)
         keys.append(QString::number(i));
     m_rows->setKeys(keys);
 }
@@ -540,13 +542,50 @@ int RunEventLogSheet::rowCount() const
     return int(m_rows->madeRows().size());
 }
 
+namespace runviews {
+
+// Makes a label's text selectable with the mouse once the pointer first comes over it. A
+// selectable label lays its text out through a text document, several times the cost of a
+// plain one: a sheet of many notes pays that only for the notes pointed at.
+class SelectOnReach final : public QObject {
+public:
+    explicit SelectOnReach(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    {
+        label->installEventFilter(this);
+        label->setCursor(Qt::IBeamCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::Enter || event->type() == QEvent::MouseButtonPress)) {
+            m_label->removeEventFilter(this);
+            m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_label;
+};
+
+void selectableOnReach(QLabel* label)
+{
+    new SelectOnReach(label);
+}
+
+} // namespace runviews
+
 QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
 {
     QFont mono = kit::fonts::themeFont(10.5, QFont::Normal);
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("monospace"));
     const PipelineRegistry* registry = m_registry ? &*m_registry : nullptr;
-    const RunEvent& event = m_run.graph.events[size_t(index)];
+    const RunEvent& event = m_run->graph.events[size_t(index)];
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("runEventRow"));
     auto* h = new QHBoxLayout(row);
@@ -557,7 +596,7 @@ QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
     time->setFont(mono);
     time->setFixedWidth(64);
     h->addWidget(time, 0, Qt::AlignTop);
-    auto* step = runLabel(runwords::stepName(event, m_run.document, registry), 11.5, QFont::Medium, runpalette::ink(), row);
+    auto* step = runLabel(runwords::stepName(event, m_run->document, registry), 11.5, QFont::Medium, runpalette::ink(), row);
     step->setObjectName(QStringLiteral("runEventStep"));
     step->setFixedWidth(150);
     h->addWidget(step, 0, Qt::AlignTop);
@@ -572,7 +611,7 @@ QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
         auto* note = runLabel(*event.note, 11, QFont::Normal, runpalette::dimGrey(), row);
         note->setObjectName(QStringLiteral("runEventNote"));
         note->setWordWrap(true);
-        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        runviews::selectableOnReach(note);
         what->addWidget(note);
     }
     h->addLayout(what, 1);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -65,8 +66,9 @@ private:
     InspectorSectionContext m_context;
     ChatRunFollower* m_follower;
     bool m_expanded = true;
-    // What the card shows now: rebuilt only when it changes.
-    std::optional<ChatRun> m_shown;
+    // What the card shows now: rebuilt only when it changes. Shared with the event log sheet,
+    // which a run of many events would cost a copy to open and a copy to close.
+    std::shared_ptr<const ChatRun> m_shown;
     bool m_shownHalted = false;
     bool m_shownRegistry = false;
     // The name as text while no pipeline screen exists; else the button carries it.
@@ -85,16 +87,16 @@ private:
 class RunEventLogSheet final : public QDialog {
     Q_OBJECT
 public:
-    RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent = nullptr);
+    RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent = nullptr);
     // The rows made so far.
     [[nodiscard]] int rowCount() const;
-    [[nodiscard]] int eventCount() const { return int(m_run.graph.events.size()); }
+    [[nodiscard]] int eventCount() const { return int(m_run->graph.events.size()); }
     [[nodiscard]] kit::LazyColumn* rows() const { return m_rows; }
 
 private:
     [[nodiscard]] QWidget* eventRow(qsizetype index, QWidget* parent) const;
 
-    ChatRun m_run;
+    std::shared_ptr<const ChatRun> m_run;
     std::optional<PipelineRegistry> m_registry;
     kit::LazyColumn* m_rows = nullptr;
 };
