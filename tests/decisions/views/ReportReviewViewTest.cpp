@@ -2,7 +2,7 @@
 // and its checks, the parts of a work item and the load passes, over a recording task side.
 #include "DecisionsTestSupport.h"
 
-#include "decisions/views/ReportBrowser.h"
+#include "decisions/views/ReportWebView.h"
 #include "decisions/views/ReportDocumentView.h"
 #include "decisions/views/ReportReview.h"
 #include "decisions/views/ReportViewerServices.h"
@@ -235,8 +235,9 @@ TEST(ReportReviewView, APrimaryActionClosesTheViewerAndOthersDoNot)
 }
 
 // The bar stands while the last pass found a sentence; Run the checks asks to verify and is
-// off while the task is being verified; the sentence stays until the next pass.
-TEST(ReportReviewView, TheReadinessBarKeepsItsSentenceUntilTheNextPass)
+// off while the task is being verified; when the checks end the sentence is weighed again, so
+// work that now passes can be accepted from the viewer.
+TEST(ReportReviewView, TheReadinessBarIsWeighedAgainWhenTheChecksEnd)
 {
     Reviewing reviewing(u("review-bar"));
     const BacklogTask task = reviewing.add("Add the greeting");
@@ -260,25 +261,34 @@ TEST(ReportReviewView, TheReadinessBarKeepsItsSentenceUntilTheNextPass)
     review.verifying.insert(task.id);
     emit review.changed.verifyingChanged(task.id);
     EXPECT_FALSE(view->checksButton()->isEnabled());
-    // The checks passed: the button is back, and the sentence stays as it was.
+    EXPECT_EQ(review.loads.size(), 1u) << "starting the checks weighs nothing yet";
+    // Another task's checks change nothing here.
+    emit review.changed.verifyingChanged(other.id);
+    EXPECT_EQ(review.loads.size(), 1u);
+    emit review.changed.tasksChanged();
+    EXPECT_EQ(review.loads.size(), 1u) << "the same task loads no second time for an unrelated change";
+
+    // The checks passed: the button is back, and a new pass weighs the sentence again.
     review.verifying.clear();
     review.hints.remove(task.title);
     emit review.changed.verifyingChanged(task.id);
-    emit review.changed.tasksChanged();
     EXPECT_TRUE(view->checksButton()->isEnabled());
-    EXPECT_EQ(view->blockerLabel()->text(), missing);
-    EXPECT_TRUE(view->readinessBar()->isVisibleTo(view.get()));
-    EXPECT_EQ(review.loads.size(), 1u) << "the same task loads no second time";
-
-    // Opened again: the next pass weighs it anew and the bar goes.
-    view->setViewer(reviewing.viewerOf(other.id));
-    view->setViewer(reviewing.viewerOf(task.id));
-    ASSERT_EQ(review.loads.size(), 3u);
-    review.finish(1, packageAt("old"));
-    EXPECT_FALSE(review.calls.contains(u("hint Fix the footer old"))) << "a pass for a report no longer shown is dropped";
-    review.finish(2, packageAt("def"));
+    ASSERT_EQ(review.loads.size(), 2u) << "the sentence was left from before the checks";
+    EXPECT_EQ(view->blockerLabel()->text(), missing) << "kept until the new pass lands";
+    review.finish(1, packageAt("abc"));
     EXPECT_EQ(view->blocker(), std::nullopt);
     EXPECT_FALSE(view->readinessBar()->isVisibleTo(view.get()));
+
+    // Opened again: the next pass weighs it anew; a pass for a report no longer shown is dropped.
+    review.hints.insert(task.title, missing);
+    view->setViewer(reviewing.viewerOf(other.id));
+    view->setViewer(reviewing.viewerOf(task.id));
+    ASSERT_EQ(review.loads.size(), 4u);
+    review.finish(2, packageAt("old"));
+    EXPECT_FALSE(review.calls.contains(u("hint Fix the footer old"))) << "a pass for a report no longer shown is dropped";
+    review.finish(3, packageAt("def"));
+    EXPECT_EQ(view->blocker(), missing);
+    EXPECT_TRUE(view->readinessBar()->isVisibleTo(view.get()));
 }
 
 // A work item with two or more delivered parts asks for a pick and shows nothing of a task
@@ -359,7 +369,8 @@ TEST(ReportReviewView, ATaskSideThatGoesFirstLeavesTheDocument)
     EXPECT_FALSE(view.readinessBar()->isVisibleTo(&view));
     EXPECT_FALSE(view.checksButton()->isVisibleTo(&view));
     EXPECT_EQ(view.resolvedTask(), std::nullopt);
-    EXPECT_TRUE(view.browser()->toPlainText().contains(u("Work done")));
+    ASSERT_NE(view.web(), nullptr);
+    EXPECT_EQ(view.web()->report(), reviewing.viewerOf(task.id).htmlURL);
 }
 
 // A look at the viewer with the review in English and Ukrainian.
