@@ -7,6 +7,7 @@
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -228,6 +229,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
         path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, 0), 11, 11);
         path.addRect(QRectF(1, height() / 2.0, width() - 2, height() / 2.0));
         painter.fillPath(path.simplified(), gallerycolors::raisedSurface().now());
@@ -289,6 +291,8 @@ VariantGallery::VariantGallery(VariantGalleryNeighbours& neighbours, QUuid itemI
     , m_itemID(itemID)
 {
     setObjectName(QStringLiteral("decisions.gallery"));
+    // It takes the keys when shown, so Escape closes it.
+    setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -450,7 +454,19 @@ void VariantGallery::resizeEvent(QResizeEvent* event)
 void VariantGallery::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     layTiles();
+}
+
+void VariantGallery::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Off screen: a tile reads its manifest again when it is shown once more.
+    for (VariantTile* tile : m_tiles) {
+        if (tile)
+            tile->leftView();
+    }
 }
 
 void VariantGallery::paintEvent(QPaintEvent*)

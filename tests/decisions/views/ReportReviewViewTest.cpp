@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QWebEnginePage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -373,10 +375,40 @@ TEST(ReportReviewView, ATaskSideThatGoesFirstLeavesTheDocument)
     EXPECT_EQ(view.web()->report(), reviewing.viewerOf(task.id).htmlURL);
 }
 
-// A look at the viewer with the review in English and Ukrainian.
+// A look at the viewer with a real page, the review and the decisions in English and
+// Ukrainian, kept in build/e2e/report-viewer.
 TEST(ReportReviewView, Shots)
 {
     Reviewing reviewing(u("review-shots"));
+    const QString shots = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/report-viewer");
+    QDir().mkpath(shots);
+    QImage chart(480, 160, QImage::Format_RGB32);
+    chart.fill(QColor(0x3C, 0x5F, 0x0D));
+    ASSERT_TRUE(chart.save(reviewing.folder + u("/chart.png")));
+    writeFile(reviewing.folder + u("/report.html"),
+              "<html><head><style>body{font-family:sans-serif;margin:28px;color:#202023}h1{font-size:22px}"
+              "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:4px 10px}</style></head><body>"
+              "<h1>Greeting on the start page</h1><p>The start page now greets the visitor by the time of day. "
+              "<a href='https://example.org/design'>The design note</a> explains the wording.</p>"
+              "<table><tr><th>Check</th><th>Result</th></tr><tr><td>Build</td><td>passed</td></tr>"
+              "<tr><td>Unit tests</td><td>41 of 41</td></tr></table><p><img src='chart.png'></p></body></html>");
+    writeFile(reviewing.folder + u("/decisions.json"), threeItems());
+    auto pageReady = [](ReportDocumentView& view) {
+        return waitFor("the report page", [&] {
+            return view.web() && !view.decisionsPending() && !view.web()->page()->isLoading()
+                   && view.web()->page()->url().path() == u("/report.html");
+        }, std::chrono::seconds(60)) && waitFor("the page drawn", [&] {
+            // The engine draws its first frame a little after the load: some ink shows then.
+            const QImage drawn = view.web()->grab().toImage();
+            for (int y = 0; y < drawn.height(); y += 3) {
+                for (int x = 0; x < drawn.width(); x += 3) {
+                    if (qGray(drawn.pixel(x, y)) < 100)
+                        return true;
+                }
+            }
+            return false;
+        }, std::chrono::seconds(60));
+    };
     const BacklogTask task = reviewing.add("Add the greeting");
     using E = ReviewActionItem::Emphasis;
     const QString sentence = u("Немає перевірки збірки й тестів для цієї версії — запусти Verify.");
@@ -397,15 +429,16 @@ TEST(ReportReviewView, Shots)
         reviewing.review.loads.clear();
         auto view = reviewing.open(task.id);
         reviewing.review.finish(0, packageAt("abc"));
-        view->resize(1180, 420);
+        view->resize(1280, 640);
         view->show();
+        ASSERT_TRUE(pageReady(*view));
         QCoreApplication::processEvents();
         EXPECT_TRUE(view->readinessBar()->isVisible());
+        EXPECT_NE(view->panel(), nullptr);
         if (translated) {
             EXPECT_EQ(view->checksButton()->text(), u("Запустити перевірки"));
         }
-        view->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot()))
-                              .filePath(u("report-review-%1.png").arg(QString::fromLatin1(language))));
+        view->grab().save(QDir(shots).filePath(u("report-review-%1.png").arg(QString::fromLatin1(language))));
         if (translated)
             QCoreApplication::removeTranslator(&table);
     }
@@ -422,11 +455,12 @@ TEST(ReportReviewView, Shots)
     reviewing.review.loads.clear();
     auto parts = reviewing.open(std::nullopt, item);
     parts->pickPart(web.id);
-    parts->resize(1180, 200);
+    parts->resize(1280, 520);
     parts->show();
+    ASSERT_TRUE(pageReady(*parts));
     QCoreApplication::processEvents();
     EXPECT_EQ(parts->partsButton()->text(), u("Part: web"));
-    parts->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot())).filePath(u("report-review-parts.png")));
+    parts->grab().save(QDir(shots).filePath(u("report-review-parts.png")));
 }
 
 } // namespace orvane::test

@@ -212,6 +212,10 @@ TEST(VariantGallery, TilesShowStatePictureAndActions)
     gallery.show();
     ASSERT_TRUE(waitFor("the tiles' manifests asked for", [&] { return neighbours.loads.size() == 3; }));
     EXPECT_EQ(gallery.columns(), 4);
+    gallery.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
+    ASSERT_TRUE(waitFor("the gallery's focus", [&] { return gallery.hasFocus(); }));
+    QTest::keyClick(&gallery, Qt::Key_Escape);
 
     VariantTile* bold = tileTitled(gallery, "Bold hero");
     VariantTile* grid = tileTitled(gallery, "Quiet grid");
@@ -258,11 +262,7 @@ TEST(VariantGallery, TilesShowStatePictureAndActions)
     static_cast<QAbstractButton*>(bold->openButton())->click();
     static_cast<QAbstractButton*>(dark->detailsButton())->click();
     gallery.closeButton()->click();
-    gallery.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
-    bold->detailsButton()->setFocus();
-    QTest::keyClick(bold->detailsButton(), Qt::Key_Escape);
-    EXPECT_EQ(neighbours.calls, QStringList({u("report Bold hero"), u("detail Dark mode"), u("close"), u("close")}));
+    EXPECT_EQ(neighbours.calls, QStringList({u("close"), u("report Bold hero"), u("detail Dark mode"), u("close")}));
 
     // The pointer over a tile raises it.
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
