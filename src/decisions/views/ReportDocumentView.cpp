@@ -288,21 +288,15 @@ void ReportDocumentView::followVerification(const QUuid& taskID)
     const auto task = resolvedTask();
     if (!task || task->id != taskID || !m_review)
         return;
-    if (m_review->isVerifying(taskID)) {
-        m_verifyingSeen.insert(taskID);
-        showReadiness(task);
-        return;
-    }
+    showReadiness(task);
     // The checks ended (or left new evidence): what they found may change the sentence and
     // with it whether the work may be accepted from here.
-    m_verifyingSeen.remove(taskID);
-    showReadiness(task);
-    startPass(task);
+    if (!m_review->isVerifying(taskID))
+        startPass(task);
 }
 
 void ReportDocumentView::forgetReview()
 {
-    m_verifyingSeen.clear();
     m_pass.reset();
     m_passed = false;
     m_passKey.reset();
@@ -364,8 +358,7 @@ void ReportDocumentView::startPass(const std::optional<BacklogTask>& task)
     m_pass = std::make_unique<QObject>();
     m_review->loadReviewPackage(*task, m_pass.get(), [this, loaded = *task](std::optional<ReviewPackage> package) {
         m_package = std::move(package);
-        // The only place the sentence is weighed: a verification that ends later leaves it
-        // as it is until the next pass.
+        // The only place the sentence is weighed; a verification that ends starts a pass.
         m_blocker = m_review->mergeHint(loaded, m_package);
         showReview();
     });

@@ -5,7 +5,6 @@
 #include "decisions/views/ReportReview.h"
 
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -141,8 +140,6 @@ private:
     std::optional<int> m_settled;
     int m_decisionsGeneration = 0;
     bool m_decisionsPending = false;
-    // The resolved task's verification was seen running.
-    QSet<QUuid> m_verifyingSeen;
     QScrollArea* m_proseScroll = nullptr;
     MarkdownProse* m_prose = nullptr;
     DecisionPanel* m_panel = nullptr;

@@ -268,7 +268,7 @@ QUrl ReportWebView::pageUrl(const QString& path) const
     QUrl url;
     url.setScheme(QString::fromLatin1(kScheme));
     url.setHost(QString::fromLatin1(kHost));
-    url.setPath(cleaned.mid(m_folder.size()));
+    url.setPath(QLatin1Char('/') + QDir(m_folder).relativeFilePath(cleaned));
     return url;
 }
 

@@ -358,7 +358,8 @@ TEST(DecisionWiring, TheVariantGalleryShowsOverTheWindowAndATilesReportAboveIt)
     const QString slug = tasks[0].id.toString(QUuid::WithoutBraces).left(8).toLower();
     const QString reports = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + u("/reports/") + slug;
     QDir().mkpath(reports);
-    test::writeFile(reports + u("/report.html"), "<h1>Bold hero</h1><p>The hero takes the whole first screen.</p>");
+    test::writeFile(reports + u("/report.json"),
+                    R"({"format":"notes","title":"Bold hero","summary":"The hero takes the whole first screen.","body":"Made it."})");
 
     scene.shell().setVariantGalleryItemID(item.id);
     VariantGallery* gallery = nullptr;
@@ -367,6 +368,8 @@ TEST(DecisionWiring, TheVariantGalleryShowsOverTheWindowAndATilesReportAboveIt)
         return gallery && gallery->isVisible();
     }));
     ASSERT_EQ(gallery->tiles().size(), 2u);
+    ASSERT_TRUE(test::waitFor("the tile's manifest", [&] { return gallery->tiles().front()->manifest().has_value(); }));
+    EXPECT_EQ(gallery->tiles().front()->pictureLabel()->text(), u("The hero takes the whole first screen."));
     EXPECT_EQ(gallery->countLabel()->text(), u("2 of 2 finished"));
     EXPECT_TRUE(gallery->note()->isVisible());
     VariantTile* bold = gallery->tiles().front();
