@@ -211,8 +211,10 @@ ReportWebView::ReportWebView(ReportViewerServices& services, QWidget* parent)
     // A mail link the user clicks is asked of the link rule like any other, which hands it
     // out itself (and refuses to let the engine open it a second time); scripts get none.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-    // The owner's background shows past the page's edges.
-    page->setBackgroundColor(Qt::transparent);
+    // A page that paints no background of its own is white, as in a browser: here the
+    // engine has no colour for past the page's edges alone, and a clear page would lay the
+    // report on the viewer's grey.
+    page->setBackgroundColor(Qt::white);
     m_view->setPage(page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
