@@ -227,8 +227,11 @@ ReportWebView::ReportWebView(ReportViewerServices& services, QWidget* parent)
 
 ReportWebView::~ReportWebView()
 {
-    // The page before its profile, and both before the handler and the guard they use.
+    // The page before its profile, and both before the handler and the guard they use. The
+    // page is this view's child, not the web view's.
+    QWebEnginePage* shown = m_view->page();
     delete m_view;
+    delete shown;
     delete m_profile;
 }
 
