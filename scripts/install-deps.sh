@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache mold lld
   # application framework
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev
-  qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
+  qt6-multimedia-dev qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libssl-dev
   qtkeychain-qt6-dev libqrencode-dev libavahi-client-dev libatspi2.0-dev
@@ -16,6 +16,8 @@ packages=(
   libxss1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # a report's PDF turned into a picture to look at
+  poppler-utils
   # the application's own browser for agents, driven over its DevTools pipe, and the
   # report documents loaded in a real browser, headless
   chromium

@@ -218,6 +218,11 @@ QList<int> liveChildren()
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         if (fields.size() < 2)
             continue;
+        // The web engine keeps its own helper processes (zygote, renderers) for the life of
+        // the process that made a web view; they are not a test's children.
+        const qsizetype open = line.indexOf('(');
+        if (open >= 0 && line.mid(open + 1, close - open - 1).startsWith("QtWebEngineProc"))
+            continue;
         if (fields.at(1).toInt() == self && fields.at(0) != "Z")
             out.append(pid);
     }

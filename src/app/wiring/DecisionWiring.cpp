@@ -1,17 +1,28 @@
 #include "app/wiring/DecisionWiring.h"
 
+#include "app/ShellState.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ReportOpening.h"
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
+#include "core/TaskReports.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/DecisionRequests.h"
 #include "decisions/views/ReportDocumentView.h"
 #include "decisions/views/ReportViewerServices.h"
+#include "decisions/views/VariantGallery.h"
+#include "engine/process/Background.h"
+#include "model/work/WorkProgress.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/WorkItemStore.h"
+#include "products/ProductLookups.h"
 #include "prose/views/ProseLinks.h"
+
+#include <QVBoxLayout>
 
 namespace orvane::app {
 
@@ -77,6 +88,69 @@ private:
     QPointer<DecisionDesk> m_desk;
 };
 
+// The variant gallery's reach into the model: the work item, its tasks and their state, the
+// tasks' reports, and the shell's gallery and task detail.
+class AppGalleryNeighbours final : public VariantGalleryNeighbours {
+public:
+    AppGalleryNeighbours(AppModel& model, ShellState& shell)
+        : m_model(model)
+        , m_shell(&shell)
+    {
+        for (auto signal : {&AppModel::snapshotChanged, &AppModel::workerActivityChanged})
+            QObject::connect(&model, signal, &m_changes, &VariantGalleryChanges::changed);
+        QObject::connect(&model.backlog(), &BacklogStore::tasksChanged, &m_changes, &VariantGalleryChanges::changed);
+        QObject::connect(&model.workItems(), &WorkItemStore::itemsChanged, &m_changes, &VariantGalleryChanges::changed);
+    }
+
+    std::optional<WorkItem> item(const QUuid& itemID) const override { return m_model.workItems().item(itemID); }
+    std::optional<BacklogTask> task(const QUuid& taskID) const override { return m_model.backlog().task(taskID); }
+    WorkState taskState(const BacklogTask& task) const override
+    {
+        const SupervisorInstance* instance = EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
+        return WorkProgress::taskState(task, instance, ProductLookupNeighbours().taskNeedsYou(m_model, task), m_model.now());
+    }
+    void loadTaskReportManifest(const BacklogTask& task, QObject* context,
+                                std::function<void(std::optional<ReportManifest>)> done) override
+    {
+        // The manifest is a file the engine writes: read off the GUI thread.
+        runInBackground(nullptr, context, m_model.taskReports().manifestReader(task), std::move(done));
+    }
+    void prepareTaskReport(const BacklogTask& task) override { m_model.taskReports().prepareTaskReport(task); }
+    void showTaskDetail(const QUuid& taskID) override
+    {
+        if (m_shell)
+            m_shell->setTaskDetailID(taskID);
+    }
+    void closeGallery() override
+    {
+        if (m_shell)
+            m_shell->setVariantGalleryItemID(std::nullopt);
+    }
+    VariantGalleryChanges& changes() override { return m_changes; }
+
+private:
+    AppModel& m_model;
+    QPointer<ShellState> m_shell;
+    VariantGalleryChanges m_changes;
+};
+
+// The gallery owns its neighbours: they go with it.
+class AppVariantGallery final : public QWidget {
+public:
+    AppVariantGallery(AppModel& model, ShellState& shell, const QUuid& itemID, QWidget* parent)
+        : QWidget(parent)
+        , m_neighbours(model, shell)
+    {
+        setObjectName(QStringLiteral("variantGallery"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new VariantGallery(m_neighbours, itemID, this));
+    }
+
+private:
+    AppGalleryNeighbours m_neighbours;
+};
+
 } // namespace
 
 DecisionWiring::DecisionWiring(AppModel& model, QPointer<ChatArea> chats, SurfaceFactory& factory)
@@ -99,11 +173,18 @@ DecisionWiring::DecisionWiring(AppModel& model, QPointer<ChatArea> chats, Surfac
         });
         return view;
     });
+    factory.setOverlay(SurfaceFactory::Overlay::VariantGallery, [](AppModel& shown, ShellState& shell, QWidget* parent) -> QWidget* {
+        const std::optional<QUuid> itemID = shell.variantGalleryItemID();
+        if (!itemID || !shown.workItems().item(*itemID))
+            return SurfaceFactory::emptyPlace(QStringLiteral("variantGallery"), parent);
+        return new AppVariantGallery(shown, shell, *itemID, parent);
+    });
 }
 
 DecisionWiring::~DecisionWiring()
 {
     m_factory.setOverlay(SurfaceFactory::Overlay::ReportViewer, {});
+    m_factory.setOverlay(SurfaceFactory::Overlay::VariantGallery, {});
     if (&ProseLinkServices::current() == m_links.get())
         ProseLinkServices::install(nullptr);
 }

@@ -8,7 +8,8 @@
 #include "decisions/DecisionFiles.h"
 #include "decisions/ReportPage.h"
 #include "decisions/views/DecisionPanel.h"
-#include "decisions/views/ReportBrowser.h"
+#include "decisions/views/ReportWebView.h"
+#include "engine/process/Background.h"
 #include "decisions/views/ReportViewerServices.h"
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
@@ -17,6 +18,7 @@
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,11 +27,17 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +49,39 @@ namespace {
 
 // Far more than any report an agent writes.
 constexpr qint64 kMaxReportBytes = qint64(32) * 1024 * 1024;
+// The settling script waits at most twice 8 s for pictures; past this the page is rendered
+// as it stands.
+constexpr std::chrono::seconds kSettleSpan{30};
+constexpr std::chrono::milliseconds kSettlePoll{50};
+
+// Its text is kept as it is: 17 lines, 725 bytes.
+constexpr const char* kSettleLines[] = {
+    "const root = document.scrollingElement || document.documentElement;",
+    "const start = root.scrollTop;",
+    "const pause = ms => new Promise(done => setTimeout(done, ms));",
+    "const decodeAll = async () => {",
+    "    const pictures = Array.from(document.images);",
+    "    for (const p of pictures) p.loading = 'eager';",
+    "    await Promise.race([Promise.all(pictures.map(p => p.decode().catch(() => null))), pause(8000)]);",
+    "    return pictures.length;",
+    "};",
+    "await decodeAll();",
+    "const step = Math.max(240, Math.floor(window.innerHeight * 0.8));",
+    "for (let y = 0; y < root.scrollHeight; y += step) { root.scrollTop = y; await pause(16); }",
+    "root.scrollTop = root.scrollHeight;",
+    "await pause(16);",
+    "const count = await decodeAll();",
+    "root.scrollTop = start;",
+    "return count;",
+};
+
+// A page that is A4 or, where the locale measures in inches, US Letter.
+QPageLayout reportPageLayout()
+{
+    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
 
 QLabel* headerLabel(const QFont& font, const kit::ThemeColor& color, QWidget* parent)
 {
@@ -150,6 +191,7 @@ ReportDocumentView::ReportDocumentView(DecisionDesk& desk, ReportViewer viewer, 
     titles->addWidget(m_title);
     headerRow->addLayout(titles, 1);
     m_pdf = new kit::OrvaneButton(uiText("Save as PDF"), kit::ButtonRole::Quiet, header);
+    m_pdf->setObjectName(QStringLiteral("report.pdf"));
     connect(m_pdf, &QAbstractButton::clicked, this, &ReportDocumentView::exportPdf);
     headerRow->addWidget(m_pdf);
     auto* reveal = new kit::IconButton(kit::Symbol::Folder, 30, 15, kit::colors::textSecondary(), header);
@@ -230,11 +272,7 @@ void ReportDocumentView::setReview(ReportReview* review)
     m_review = review;
     if (m_review) {
         connect(&m_review->changes(), &ReportReviewChanges::tasksChanged, this, &ReportDocumentView::showReview);
-        connect(&m_review->changes(), &ReportReviewChanges::verifyingChanged, this, [this](const QUuid& taskID) {
-            const auto task = resolvedTask();
-            if (task && task->id == taskID)
-                showReadiness(task);
-        });
+        connect(&m_review->changes(), &ReportReviewChanges::verifyingChanged, this, &ReportDocumentView::followVerification);
         // A task side that goes first is half gone by now: nothing more is asked of it.
         connect(&m_review->changes(), &QObject::destroyed, this, [this] {
             m_review = nullptr;
@@ -243,6 +281,18 @@ void ReportDocumentView::setReview(ReportReview* review)
         });
     }
     showReview();
+}
+
+void ReportDocumentView::followVerification(const QUuid& taskID)
+{
+    const auto task = resolvedTask();
+    if (!task || task->id != taskID || !m_review)
+        return;
+    showReadiness(task);
+    // The checks ended (or left new evidence): what they found may change the sentence and
+    // with it whether the work may be accepted from here.
+    if (!m_review->isVerifying(taskID))
+        startPass(task);
 }
 
 void ReportDocumentView::forgetReview()
@@ -308,8 +358,7 @@ void ReportDocumentView::startPass(const std::optional<BacklogTask>& task)
     m_pass = std::make_unique<QObject>();
     m_review->loadReviewPackage(*task, m_pass.get(), [this, loaded = *task](std::optional<ReviewPackage> package) {
         m_package = std::move(package);
-        // The only place the sentence is weighed: a verification that ends later leaves it
-        // as it is until the next pass.
+        // The only place the sentence is weighed; a verification that ends starts a pass.
         m_blocker = m_review->mergeHint(loaded, m_package);
         showReview();
     });
@@ -402,15 +451,17 @@ bool ReportDocumentView::isMarkdown() const
 void ReportDocumentView::showDocument()
 {
     const QString path = m_viewer.htmlURL.toLocalFile();
-    m_asksToDecide = DecisionFiles::setOf(path).has_value();
-    m_kicker->setText(kicker());
+    // An export under way was for the page shown before.
+    ++m_exportGeneration;
+    m_exporting = false;
     m_title->setText(m_viewer.title);
     m_pdf->setVisible(!m_viewer.isVideo);
 
     auto* row = static_cast<QHBoxLayout*>(m_row->layout());
     if (isMarkdown()) {
-        delete m_browser;
-        m_browser = nullptr;
+        delete m_web;
+        m_web = nullptr;
+        m_webMade = false;
         if (!m_proseScroll) {
             m_proseScroll = new QScrollArea(m_row);
             m_proseScroll->setWidgetResizable(true);
@@ -425,13 +476,44 @@ void ReportDocumentView::showDocument()
         delete m_proseScroll;
         m_proseScroll = nullptr;
         m_prose = nullptr;
-        if (!m_browser) {
-            m_browser = new ReportBrowser(*m_services, m_row);
-            row->insertWidget(0, m_browser, 1);
+        if (!m_web) {
+            m_web = new ReportWebView(*m_services, m_row);
+            row->insertWidget(0, m_web, 1);
+            connect(m_web, &ReportWebView::made, this, [this] {
+                m_webMade = true;
+                setExporting(m_exporting);
+            });
         }
-        m_browser->showReport(m_viewer.htmlURL);
+        m_web->showReport(m_viewer.htmlURL);
     }
+    setExporting(m_exporting);
+    checkDecisions();
+}
 
+void ReportDocumentView::checkDecisions()
+{
+    const int generation = ++m_decisionsGeneration;
+    // Until the file is read the report asks nothing; an answer for an earlier report is
+    // not this one's.
+    m_asksToDecide = false;
+    m_decisionsPending = true;
+    showDecisions();
+    runInBackground(
+        nullptr, this, [path = m_viewer.htmlURL.toLocalFile()] { return DecisionFiles::setOf(path).has_value(); },
+        [this, generation](bool valid) {
+            if (generation != m_decisionsGeneration)
+                return;
+            m_decisionsPending = false;
+            m_asksToDecide = valid;
+            showDecisions();
+        });
+}
+
+void ReportDocumentView::showDecisions()
+{
+    m_kicker->setText(kicker());
+    const QString path = m_viewer.htmlURL.toLocalFile();
+    auto* row = static_cast<QHBoxLayout*>(m_row->layout());
     const bool wantsPanel = m_asksToDecide && !m_viewer.isVideo;
     if (wantsPanel && !m_panel) {
         m_panel = new DecisionPanel(m_desk, path, m_row);
@@ -464,40 +546,131 @@ QString ReportDocumentView::pdfName(const QString& title)
     return UserCharacters::head(name, 80) + QStringLiteral(".pdf");
 }
 
-bool ReportDocumentView::writePdf(const QString& path) const
+QString ReportDocumentView::settleScript()
 {
+    QStringList lines;
+    for (const char* line : kSettleLines)
+        lines << QString::fromLatin1(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ReportDocumentView::writeMarkdownPdf(const QString& path) const
+{
+    const QString text = QString::fromUtf8(BoundedFile::read(m_viewer.htmlURL.toLocalFile(), kMaxReportBytes).value_or(QByteArray()));
     QTextDocument document;
-    if (m_browser) {
-        document.setHtml(m_browser->document()->toHtml());
-    } else {
-        const QString text = QString::fromUtf8(BoundedFile::read(m_viewer.htmlURL.toLocalFile(), kMaxReportBytes).value_or(QByteArray()));
-        document.setHtml(ReportPage::fromMarkdown(m_viewer.title, text));
-    }
+    document.setHtml(ReportPage::fromMarkdown(m_viewer.title, text));
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))
         return false;
     probe.close();
     QPdfWriter writer(path);
     writer.setTitle(m_viewer.title);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setPageLayout(reportPageLayout());
     document.print(&writer);
     return QFileInfo(path).size() > 0;
 }
 
+void ReportDocumentView::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    m_pdf->setText(exporting ? uiText("Exporting…") : uiText("Save as PDF"));
+    m_pdf->setEnabled(!exporting && (m_prose || (m_web && m_webMade)));
+}
+
 void ReportDocumentView::exportPdf()
 {
-    if (m_viewer.isVideo)
+    if (m_viewer.isVideo || m_exporting)
         return;
+    if (m_prose) {
+        // A Markdown report has no web page: the prose is rendered as the page it makes.
+        const auto path = m_services->choosePdfPath(this, pdfName(m_viewer.title));
+        if (!path)
+            return;
+        if (writeMarkdownPdf(*path))
+            postNotice(uiText("Saved the PDF"), ToastMessage::Kind::Success);
+        else
+            postNotice(uiText("Could not save the PDF"), ToastMessage::Kind::Error);
+        return;
+    }
+    if (!m_web || !m_webMade)
+        return;
+    setExporting(true);
+    m_settled.reset();
+    settlePage(++m_exportGeneration);
+}
+
+void ReportDocumentView::settlePage(int generation)
+{
+    // The script is the body of an async function; the result is left where a second call
+    // can read it, since a promise does not come back through the call itself. It runs in a
+    // world of its own, so the page's scripts neither see nor change it.
+    const QString wrapped = QStringLiteral("window.__orvaneSettled = undefined;\n(async () => {\n") + settleScript()
+                            + QStringLiteral("\n})().then(n => { window.__orvaneSettled = { count: n }; },"
+                                             " () => { window.__orvaneSettled = { count: -1 }; });\ntrue");
+    QWebEnginePage* page = m_web->page();
+    auto deadline = std::make_shared<QDeadlineTimer>(kSettleSpan);
+    auto poll = std::make_shared<std::function<void()>>();
+    const QPointer<ReportDocumentView> self(this);
+    *poll = [self, generation, deadline, poll] {
+        if (!self || generation != self->m_exportGeneration || !self->m_web)
+            return;
+        self->m_web->page()->runJavaScript(
+            QStringLiteral("window.__orvaneSettled ? window.__orvaneSettled.count : null"), QWebEngineScript::ApplicationWorld,
+            [self, generation, deadline, poll](const QVariant& count) {
+                if (!self || generation != self->m_exportGeneration)
+                    return;
+                if (count.isValid() && !count.isNull()) {
+                    const int n = count.toInt();
+                    if (n >= 0)
+                        self->m_settled = n;
+                    self->renderPdf(generation);
+                    return;
+                }
+                // Whatever became of the script, the page is rendered as it stands.
+                if (deadline->hasExpired()) {
+                    self->renderPdf(generation);
+                    return;
+                }
+                QTimer::singleShot(kSettlePoll, self.data(), [poll] { (*poll)(); });
+            });
+    };
+    page->runJavaScript(wrapped, QWebEngineScript::ApplicationWorld, [self, generation, poll](const QVariant& started) {
+        if (!self || generation != self->m_exportGeneration)
+            return;
+        if (!started.toBool()) {
+            self->renderPdf(generation);
+            return;
+        }
+        (*poll)();
+    });
+}
+
+void ReportDocumentView::renderPdf(int generation)
+{
+    if (!m_web || generation != m_exportGeneration)
+        return;
+    const QPointer<ReportDocumentView> self(this);
+    m_web->page()->printToPdf(
+        [self, generation](const QByteArray& pdf) {
+            if (!self || generation != self->m_exportGeneration)
+                return;
+            self->setExporting(false);
+            if (pdf.isEmpty()) {
+                self->postNotice(uiText("Could not render the PDF"), ToastMessage::Kind::Error);
+                return;
+            }
+            self->savePdf(pdf);
+        },
+        reportPageLayout());
+}
+
+void ReportDocumentView::savePdf(const QByteArray& pdf)
+{
     const auto path = m_services->choosePdfPath(this, pdfName(m_viewer.title));
     if (!path)
         return;
-    m_pdf->setText(uiText("Exporting…"));
-    m_pdf->setEnabled(false);
-    const bool saved = writePdf(*path);
-    m_pdf->setText(uiText("Save as PDF"));
-    m_pdf->setEnabled(true);
-    if (saved)
+    QSaveFile file(*path);
+    if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit())
         postNotice(uiText("Saved the PDF"), ToastMessage::Kind::Success);
     else
         postNotice(uiText("Could not save the PDF"), ToastMessage::Kind::Error);

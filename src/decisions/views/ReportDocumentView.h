@@ -21,7 +21,7 @@ namespace orvane {
 class DecisionDesk;
 class DecisionPanel;
 class MarkdownProse;
-class ReportBrowser;
+class ReportWebView;
 class ReportViewerServices;
 
 namespace kit {
@@ -31,7 +31,7 @@ class OrvaneButton;
 
 // The report viewer over the main window: a header with Close (also Escape), what kind of
 // report it is, its title, Save as PDF, Reveal and Open; below it the document (an HTML page
-// in the text browser, a Markdown file in the prose view) and, when a valid decisions file
+// in the locked-down web view, a Markdown file in the prose view) and, when a valid decisions file
 // lies beside the report and it is no video, the decision panel at its right. Closing sets
 // the model's viewer to none. With the task side handed in, the report's task (or the part of
 // a work item the user picks) adds its result actions to the header and, while something
@@ -49,15 +49,22 @@ public:
     [[nodiscard]] const ReportViewer& viewer() const { return m_viewer; }
 
     [[nodiscard]] bool asksToDecide() const { return m_asksToDecide; }
+    // The decisions beside the report are still being read.
+    [[nodiscard]] bool decisionsPending() const { return m_decisionsPending; }
     // "Questions for you", "One task · one report", "Recorded result" or "Result".
     [[nodiscard]] QString kicker() const;
     // The title trimmed, "/" as "-", "report" when nothing is left, at most 80 characters, ".pdf".
     [[nodiscard]] static QString pdfName(const QString& title);
 
-    // Renders the document to the PDF file; false when it could not be written.
-    [[nodiscard]] bool writePdf(const QString& path) const;
-    // Save as PDF: asks where, writes, and tells how it went.
+    // Save as PDF: settles the page (its lazy pictures loaded), renders it, asks where, writes
+    // and tells how it went. The page is rendered off the call; `exporting` holds meanwhile.
     void exportPdf();
+    [[nodiscard]] bool exporting() const { return m_exporting; }
+    // The script that settles the page before it is rendered: it loads every picture, scrolls
+    // the page through once and returns the number of pictures.
+    [[nodiscard]] static QString settleScript();
+    // How many pictures the last settling counted; none when it failed or has not run.
+    [[nodiscard]] std::optional<int> settledPictures() const { return m_settled; }
     // Close and Escape: the model shows no report any more.
     void closeViewer();
 
@@ -76,7 +83,7 @@ public:
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
     [[nodiscard]] kit::OrvaneButton* pdfButton() const { return m_pdf; }
     [[nodiscard]] kit::IconButton* closeButton() const { return m_close; }
-    [[nodiscard]] ReportBrowser* browser() const { return m_browser; }
+    [[nodiscard]] ReportWebView* web() const { return m_web; }
     [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
     [[nodiscard]] DecisionPanel* panel() const { return m_panel; }
     [[nodiscard]] QToolButton* partsButton() const { return m_parts; }
@@ -92,6 +99,18 @@ protected:
 private:
     void showDocument();
     [[nodiscard]] bool isMarkdown() const;
+    // Reads the decisions beside the report off the main thread; a check for an earlier
+    // report that lands late is dropped.
+    void checkDecisions();
+    void showDecisions();
+    // Once the review's verification of the resolved task has ended, the sentence is weighed
+    // again: the checks may have changed it.
+    void followVerification(const QUuid& taskID);
+    void settlePage(int generation);
+    void renderPdf(int generation);
+    void savePdf(const QByteArray& pdf);
+    [[nodiscard]] bool writeMarkdownPdf(const QString& path) const;
+    void setExporting(bool exporting);
     void postNotice(const QString& text, ToastMessage::Kind kind);
     [[nodiscard]] std::vector<BacklogTask> parts() const;
     // The parts menu, the actions and the readiness bar from what is known now; a load pass
@@ -113,7 +132,14 @@ private:
     kit::IconButton* m_close;
     kit::OrvaneButton* m_pdf;
     QWidget* m_row;
-    ReportBrowser* m_browser = nullptr;
+    ReportWebView* m_web = nullptr;
+    // The web view handed itself over: it can settle and render its page.
+    bool m_webMade = false;
+    bool m_exporting = false;
+    int m_exportGeneration = 0;
+    std::optional<int> m_settled;
+    int m_decisionsGeneration = 0;
+    bool m_decisionsPending = false;
     QScrollArea* m_proseScroll = nullptr;
     MarkdownProse* m_prose = nullptr;
     DecisionPanel* m_panel = nullptr;

@@ -12,6 +12,9 @@
 #include "core/Navigation.h"
 #include "decisions/views/DecisionPanel.h"
 #include "decisions/views/ReportDocumentView.h"
+#include "decisions/views/VariantGallery.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/WorkItemStore.h"
 #include "kit/Buttons.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -86,6 +90,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     [[nodiscard]] AppModel& model() const { return *m_entry.model(); }
+    [[nodiscard]] app::ShellState& shell() const { return *m_entry.shellState(); }
     [[nodiscard]] QWidget& window() const { return *m_entry.window(); }
 
     // A report in its own folder of the project, with the decisions file when given.
@@ -193,6 +198,7 @@ TEST(DecisionWiring, TheReportButtonOpensTheViewerAndTheAnswersReachTheChatAsOne
     ReportDocumentView* view = nullptr;
     ASSERT_TRUE(test::waitFor("the viewer", [&] { return (view = scene.viewer()) != nullptr; }));
     EXPECT_EQ(view->viewer().htmlURL.toLocalFile(), report);
+    ASSERT_TRUE(test::waitFor("the decisions", [&] { return !view->decisionsPending(); }));
     EXPECT_EQ(view->kickerLabel()->text(), u("Questions for you"));
     ASSERT_NE(view->panel(), nullptr);
     ASSERT_EQ(view->panel()->itemCards().size(), 2);
@@ -241,6 +247,7 @@ TEST(DecisionWiring, AReportWithoutDecisionsOpensFromTheButtonWithoutAPanel)
         ReportDocumentView* view = nullptr;
         ASSERT_TRUE(test::waitFor("the viewer", [&] { return (view = scene.viewer()) != nullptr; })) << c.name;
         EXPECT_EQ(view->viewer().htmlURL.toLocalFile(), report) << c.name;
+        ASSERT_TRUE(test::waitFor("the decisions", [&] { return !view->decisionsPending(); }));
         EXPECT_EQ(view->kickerLabel()->text(), u("Result")) << c.name;
         EXPECT_EQ(view->panel(), nullptr) << c.name;
         if (c.decisions.isEmpty())
@@ -259,6 +266,7 @@ TEST(DecisionWiring, AReportOpenedWhileTheViewerShowsReplacesItsDocument)
     open->click();
     ReportDocumentView* view = nullptr;
     ASSERT_TRUE(test::waitFor("the viewer", [&] { return (view = scene.viewer()) != nullptr; }));
+    ASSERT_TRUE(test::waitFor("the decisions", [&] { return !view->decisionsPending(); }));
     ASSERT_EQ(view->panel(), nullptr);
 
     // As the palette, which lies above the viewer, opens a report.
@@ -266,6 +274,7 @@ TEST(DecisionWiring, AReportOpenedWhileTheViewerShowsReplacesItsDocument)
     ASSERT_TRUE(test::waitFor("the other report", [&] { return view->viewer().htmlURL.toLocalFile() == asks; }));
     EXPECT_EQ(scene.viewer(), view) << "the same viewer, not a second one";
     EXPECT_EQ(view->titleLabel()->text(), u("Launch plan"));
+    ASSERT_TRUE(test::waitFor("the decisions", [&] { return !view->decisionsPending(); }));
     EXPECT_EQ(view->kickerLabel()->text(), u("Questions for you"));
     EXPECT_NE(view->panel(), nullptr);
 }
@@ -308,6 +317,7 @@ TEST(DecisionWiring, AReportLinkInChatProseOpensTheViewerOnlyWhenDecisionsWait)
             ASSERT_TRUE(test::waitFor("the viewer", [&] { return (view = scene.viewer()) != nullptr; })) << c.name;
             EXPECT_EQ(view->viewer().htmlURL.toLocalFile(), reports[i]) << c.name;
             EXPECT_EQ(view->titleLabel()->text(), u("Launch plan")) << "the decision set names the report";
+            ASSERT_TRUE(test::waitFor("the decisions", [&] { return !view->decisionsPending(); }));
             EXPECT_NE(view->panel(), nullptr) << c.name;
             scene.model().setReportViewer(std::nullopt);
             ASSERT_TRUE(test::waitFor("the viewer to close", [&] { return scene.viewer() == nullptr; })) << c.name;
@@ -316,6 +326,69 @@ TEST(DecisionWiring, AReportLinkInChatProseOpensTheViewerOnlyWhenDecisionsWait)
             EXPECT_FALSE(scene.model().reportViewer().has_value()) << c.name;
         }
     }
+}
+
+// The open-variants button's work item shows the gallery over the window; a tile's Open shows
+// that variant's report in the viewer above the gallery, which is there again once the viewer
+// closes; Close takes the gallery away.
+TEST(DecisionWiring, TheVariantGalleryShowsOverTheWindowAndATilesReportAboveIt)
+{
+    OwnState state;
+    Scene scene;
+    WorkItem item;
+    item.id = QUuid::createUuid();
+    item.productID = scene.product;
+    item.title = u("Landing page directions");
+    item.kind = WorkItem::Kind::Variants;
+    item.requestedVariants = 3;
+    std::vector<BacklogTask> tasks;
+    for (const char* title : {"Bold hero", "Quiet grid"}) {
+        BacklogTask task;
+        task.id = QUuid::createUuid();
+        task.title = u(title);
+        task.state = TaskState::Review;
+        task.createdAt = scene.model().now();
+        tasks.push_back(scene.model().backlog().add(task));
+        WorkItem::Stream stream;
+        stream.id = task.id;
+        stream.title = task.title;
+        item.streams.push_back(stream);
+    }
+    scene.model().workItems().add(item);
+    const QString slug = tasks[0].id.toString(QUuid::WithoutBraces).left(8).toLower();
+    const QString reports = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + u("/reports/") + slug;
+    QDir().mkpath(reports);
+    test::writeFile(reports + u("/report.json"),
+                    R"({"format":"notes","title":"Bold hero","summary":"The hero takes the whole first screen.","body":"Made it."})");
+
+    scene.shell().setVariantGalleryItemID(item.id);
+    VariantGallery* gallery = nullptr;
+    ASSERT_TRUE(test::waitFor("the gallery", [&] {
+        gallery = scene.window().findChild<VariantGallery*>();
+        return gallery && gallery->isVisible();
+    }));
+    ASSERT_EQ(gallery->tiles().size(), 2u);
+    ASSERT_TRUE(test::waitFor("the tile's manifest", [&] { return gallery->tiles().front()->manifest().has_value(); }));
+    EXPECT_EQ(gallery->tiles().front()->pictureLabel()->text(), u("The hero takes the whole first screen."));
+    EXPECT_EQ(gallery->countLabel()->text(), u("2 of 2 finished"));
+    EXPECT_TRUE(gallery->note()->isVisible());
+    VariantTile* bold = gallery->tiles().front();
+    EXPECT_EQ(bold->stateLabel()->text(), u("Report ready"));
+    ASSERT_TRUE(bold->openButton()->isVisible());
+    static_cast<QAbstractButton*>(bold->openButton())->click();
+    ReportDocumentView* view = nullptr;
+    ASSERT_TRUE(test::waitFor("the variant's report", [&] { return (view = scene.viewer()) != nullptr; }));
+    EXPECT_EQ(view->titleLabel()->text(), u("Bold hero"));
+    EXPECT_TRUE(gallery->isVisible()) << "the gallery stays under the viewer";
+    view->closeButton()->click();
+    ASSERT_TRUE(test::waitFor("the viewer to close", [&] { return scene.viewer() == nullptr; }));
+    EXPECT_TRUE(gallery->isVisible());
+    scene.shoot(u("variant-gallery.png"));
+
+    const QPointer<VariantGallery> shown(gallery);
+    gallery->closeButton()->click();
+    EXPECT_FALSE(scene.shell().variantGalleryItemID().has_value());
+    ASSERT_TRUE(test::waitFor("the gallery to go", [&] { return !shown || !shown->isVisible(); }));
 }
 
 } // namespace decision_wiring_test

@@ -1,7 +1,7 @@
 #include "DecisionsTestSupport.h"
 
 #include "decisions/views/DecisionPanel.h"
-#include "decisions/views/ReportBrowser.h"
+#include "decisions/views/ReportWebView.h"
 #include "decisions/views/ReportDocumentView.h"
 #include "decisions/views/ReportViewerServices.h"
 #include "kit/Buttons.h"
@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -24,15 +30,31 @@ struct RecordingViewerServices final : ReportViewerServices {
     std::optional<QString> pdfPath;
     std::vector<QString> proposed;
 
-    void openExternal(const QUrl& url) override { external.push_back(url); }
-    void revealFolderOf(const QString& file) override { revealed.push_back(file); }
-    void openWithDefaultApp(const QString&) override {}
     std::optional<QString> choosePdfPath(QWidget*, const QString& name) override
     {
         proposed.push_back(name);
         return pdfPath;
     }
+
+protected:
+    void launch(const QUrl& url) override { external.push_back(url); }
+    void reveal(const QString& path) override { revealed.push_back(path); }
 };
+
+QString shotsFolder()
+{
+    const QString folder = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/report-viewer");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool pageShown(ReportDocumentView& view)
+{
+    return waitFor("the report page", [&] {
+        return view.web() && view.pdfButton()->isEnabled() && !view.web()->page()->isLoading()
+               && view.web()->page()->url().path().endsWith(u(".html"));
+    }, std::chrono::seconds(60));
+}
 
 struct Viewing {
     DecisionsFixture fixture;
@@ -88,6 +110,7 @@ TEST(ReportDocumentView, KickerPanelAndButtonsFollowTheReport)
             writeFile(viewing.folder + u("/decisions.json"), threeItems());
         auto view = viewing.open(u("report.html"), u("Work done"), c.video,
                                  c.item ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt);
+        ASSERT_TRUE(waitFor("the decisions", [&] { return !view->decisionsPending(); }));
         EXPECT_EQ(view->kickerLabel()->text(), u(c.kicker)) << c.name;
         EXPECT_EQ(view->panel() != nullptr, c.panel) << c.name;
         EXPECT_EQ(view->pdfButton()->isVisibleTo(view.get()), !c.video) << c.name;
@@ -95,64 +118,119 @@ TEST(ReportDocumentView, KickerPanelAndButtonsFollowTheReport)
     }
 }
 
-TEST(ReportDocumentView, WebLinksGoOutsideAndPagesOfTheFolderOpenInside)
+// The header's Reveal shows the report's folder; Open gives the desktop the report when it is
+// a document that runs nothing, and reveals anything else an agent may have named.
+TEST(ReportDocumentView, OpenAndRevealHandTheDesktopOnlyDocuments)
 {
-    Viewing viewing(u("viewer-links"));
+    Viewing viewing(u("viewer-open"));
+    writeFile(viewing.folder + u("/run.desktop"), "[Desktop Entry]\nExec=sh -c 'touch /tmp/owned'\n");
     auto view = viewing.open(u("report.html"), u("Work done"));
-    ReportBrowser* browser = view->browser();
-    ASSERT_NE(browser, nullptr);
-    EXPECT_TRUE(browser->toPlainText().contains(u("Work done")));
-    const QString folder = viewing.folder;
-    using Fate = ReportBrowser::LinkFate;
-    const std::vector<std::pair<QUrl, Fate>> fates{
-        {QUrl(u("HTTPS://example.org")), Fate::Outside},
-        {QUrl(u("mailto:team@example.org")), Fate::Outside},
-        {QUrl::fromLocalFile(folder + u("/more.html")), Fate::InView},
-        {QUrl::fromLocalFile(folder + u("/sub/page.html")), Fate::InView},
-        {QUrl(u("#part")), Fate::InView},
-        {QUrl::fromLocalFile(QFileInfo(folder).absolutePath() + u("/elsewhere.html")), Fate::Nothing},
-        {QUrl(u("javascript:alert(1)")), Fate::Nothing},
-        {QUrl(u("ftp://example.org/x")), Fate::Nothing},
+    auto* header = view->titleLabel()->parentWidget();
+    auto buttonWith = [&](const char* tooltip) {
+        for (auto* button : header->findChildren<kit::IconButton*>()) {
+            if (button->toolTip() == u(tooltip))
+                return button;
+        }
+        return static_cast<kit::IconButton*>(nullptr);
     };
-    for (const auto& [url, fate] : fates)
-        EXPECT_EQ(ReportBrowser::fateOf(url, folder), fate) << url.toString().toStdString();
-
-    emit browser->anchorClicked(QUrl(u("https://example.org/Docs")));
-    emit browser->anchorClicked(QUrl(u("../elsewhere.html")));
+    ASSERT_NE(buttonWith("Open in a browser"), nullptr);
+    buttonWith("Open in a browser")->click();
     ASSERT_EQ(viewing.services->external.size(), 1u);
-    EXPECT_EQ(viewing.services->external.front(), QUrl(u("https://example.org/Docs")));
-    EXPECT_TRUE(browser->toPlainText().contains(u("Work done"))) << "a link outside the folder does nothing";
-    emit browser->anchorClicked(QUrl(u("more.html")));
-    EXPECT_TRUE(browser->toPlainText().contains(u("More of it")));
-    // Showing the report again brings it back from the page the reader went on to.
-    browser->showReport(QUrl::fromLocalFile(folder + u("/./report.html")));
-    EXPECT_TRUE(browser->toPlainText().contains(u("Work done")));
-    const QString outside = makeTempDir(u("viewer-links-outside")) + u("/x.html");
-    writeFile(outside, "<p>not the report's</p>");
-    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(outside)).isValid())
-        << "nothing is read from outside the report's folder";
-    EXPECT_TRUE(browser->loadResource(QTextDocument::HtmlResource, QUrl(u("more.html"))).isValid());
+    EXPECT_EQ(viewing.services->external.back(), QUrl::fromLocalFile(viewing.folder + u("/report.html")));
+    buttonWith("Reveal the report folder")->click();
+    ASSERT_EQ(viewing.services->revealed.size(), 1u);
+    EXPECT_EQ(viewing.services->revealed.back(), viewing.folder);
+
+    auto launcher = viewing.open(u("run.desktop"), u("Launcher"));
+    for (auto* button : launcher->titleLabel()->parentWidget()->findChildren<kit::IconButton*>()) {
+        if (button->toolTip() == u("Open in a browser"))
+            button->click();
+    }
+    EXPECT_TRUE(viewing.services->external.empty()) << "a launcher went to the desktop's opener";
+    ASSERT_EQ(viewing.services->revealed.size(), 1u);
+    EXPECT_EQ(viewing.services->revealed.back(), viewing.folder + u("/run.desktop"));
 }
 
-TEST(ReportDocumentView, MarkdownShowsInTheProseViewAndBothExportToPdf)
+// A pipe named like the decisions file neither hangs the viewer nor makes it ask anything.
+TEST(ReportDocumentView, ADecisionsPipeAsksNothing)
+{
+    Viewing viewing(u("viewer-fifo"));
+    ASSERT_EQ(::mkfifo((viewing.folder + u("/decisions.json")).toUtf8().constData(), 0600), 0);
+    auto view = viewing.open(u("report.html"), u("Work done"));
+    ASSERT_TRUE(waitFor("the decisions", [&] { return !view->decisionsPending(); }));
+    EXPECT_FALSE(view->asksToDecide());
+    EXPECT_EQ(view->panel(), nullptr);
+    EXPECT_EQ(view->kickerLabel()->text(), u("Result"));
+}
+
+// Save as PDF settles the page first (its lazy pictures decoded: the script was awaited), then
+// renders it, proposes the title's file name and writes the PDF; meanwhile the button reads
+// "Exporting…" and does nothing. A cancelled save posts nothing; a failed write says so. The
+// PDF is turned into a picture to look at.
+TEST(ReportDocumentView, SaveAsPdfSettlesThePageThenWrites)
 {
     Viewing viewing(u("viewer-pdf"));
     const QString out = makeTempDir(u("viewer-pdf-out"));
-    for (const char* file : {"report.html", "notes.md"}) {
-        auto view = viewing.open(QString::fromLatin1(file), u("  Q3/Q4 plan "));
-        EXPECT_EQ(view->prose() != nullptr, QString::fromLatin1(file).endsWith(u(".md"))) << file;
-        viewing.services->pdfPath = out + u("/") + QString::fromLatin1(file) + u(".pdf");
-        view->exportPdf();
-        EXPECT_EQ(viewing.services->proposed.back(), u("Q3-Q4 plan.pdf"));
-        EXPECT_TRUE(readFile(*viewing.services->pdfPath).startsWith("%PDF")) << file;
-        ASSERT_FALSE(viewing.fixture.model->toasts().isEmpty());
-        EXPECT_EQ(viewing.fixture.model->toasts().back().text, u("Saved the PDF"));
-
-        viewing.services->pdfPath = out + u("/missing-folder/x.pdf");
-        view->exportPdf();
-        EXPECT_EQ(viewing.fixture.model->toasts().back().text, u("Could not save the PDF"));
-        EXPECT_EQ(view->pdfButton()->text(), u("Save as PDF"));
+    QImage picture(320, 200, QImage::Format_RGB32);
+    for (const char* name : {"one", "two", "three"}) {
+        picture.fill(QColor(QString::fromLatin1(name) == u("two") ? Qt::darkGreen : Qt::darkBlue));
+        ASSERT_TRUE(picture.save(viewing.folder + u("/") + QString::fromLatin1(name) + u(".png")));
     }
+    QByteArray page = "<html><body style='font-family:sans-serif'><h1>Quarterly plan</h1><p>Pictures far below.</p>";
+    for (int i = 0; i < 60; ++i)
+        page += "<p>filler line</p>";
+    page += "<img loading='lazy' src='one.png'><img loading='lazy' src='two.png'><img loading='lazy' src='three.png'></body></html>";
+    writeFile(viewing.folder + u("/lazy.html"), page);
+
+    auto view = viewing.open(u("lazy.html"), u("  Q3/Q4 plan "));
+    EXPECT_FALSE(view->pdfButton()->isEnabled()) << "no web view was handed over yet";
+    view->resize(1000, 700);
+    view->show();
+    ASSERT_TRUE(pageShown(*view));
+    EXPECT_EQ(view->settleScript().toUtf8().size(), 725);
+    EXPECT_EQ(view->settleScript().count(QLatin1Char('\n')), 16);
+
+    viewing.services->pdfPath = out + u("/plan.pdf");
+    view->exportPdf();
+    EXPECT_TRUE(view->exporting());
+    EXPECT_EQ(view->pdfButton()->text(), u("Exporting…"));
+    EXPECT_FALSE(view->pdfButton()->isEnabled());
+    view->exportPdf();
+    ASSERT_TRUE(waitFor("the PDF", [&] { return !view->exporting(); }, std::chrono::seconds(90)));
+    EXPECT_EQ(view->settledPictures(), 3);
+    ASSERT_EQ(viewing.services->proposed, std::vector<QString>({u("Q3-Q4 plan.pdf")}));
+    EXPECT_TRUE(readFile(*viewing.services->pdfPath).startsWith("%PDF"));
+    ASSERT_FALSE(viewing.fixture.model->toasts().isEmpty());
+    EXPECT_EQ(viewing.fixture.model->toasts().back().text, u("Saved the PDF"));
+    EXPECT_EQ(view->pdfButton()->text(), u("Save as PDF"));
+    EXPECT_TRUE(view->pdfButton()->isEnabled());
+    const QString pdftoppm = QStandardPaths::findExecutable(u("pdftoppm"));
+    if (!pdftoppm.isEmpty()) {
+        QProcess render;
+        render.start(pdftoppm, {u("-png"), u("-r"), u("60"), *viewing.services->pdfPath, shotsFolder() + u("/report-pdf")});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        EXPECT_EQ(render.exitCode(), 0);
+    }
+
+    const qsizetype toasts = viewing.fixture.model->toasts().size();
+    viewing.services->pdfPath.reset();
+    view->exportPdf();
+    ASSERT_TRUE(waitFor("the cancelled PDF", [&] { return !view->exporting(); }, std::chrono::seconds(90)));
+    EXPECT_EQ(viewing.fixture.model->toasts().size(), toasts) << "a cancelled save told something";
+    EXPECT_EQ(view->pdfButton()->text(), u("Save as PDF"));
+
+    QDir().mkpath(out + u("/taken.pdf"));
+    viewing.services->pdfPath = out + u("/taken.pdf");
+    view->exportPdf();
+    ASSERT_TRUE(waitFor("the failed PDF", [&] { return !view->exporting(); }, std::chrono::seconds(90)));
+    EXPECT_EQ(viewing.fixture.model->toasts().back().text, u("Could not save the PDF"));
+
+    // A Markdown report is rendered from its prose.
+    auto notes = viewing.open(u("notes.md"), u("Notes"));
+    ASSERT_NE(notes->prose(), nullptr);
+    viewing.services->pdfPath = out + u("/notes.pdf");
+    notes->exportPdf();
+    EXPECT_TRUE(readFile(out + u("/notes.pdf")).startsWith("%PDF"));
     EXPECT_EQ(ReportDocumentView::pdfName(u("   ")), u("report.pdf"));
     EXPECT_EQ(ReportDocumentView::pdfName(QString(100, QLatin1Char('t'))), QString(80, QLatin1Char('t')) + u(".pdf"));
 }
@@ -170,15 +248,17 @@ TEST(ReportDocumentView, CloseAndEscapeLeaveTheViewer)
     view->show();
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    view->browser()->setFocus();
-    QTest::keyClick(view->browser(), Qt::Key_Escape);
+    ASSERT_TRUE(pageShown(*view));
+    QWidget* inside = view->web()->webView()->focusProxy();
+    ASSERT_NE(inside, nullptr);
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Escape);
     EXPECT_FALSE(viewing.fixture.model->reportViewer().has_value());
 
     writeFile(viewing.folder + u("/decisions.json"), threeItems());
     view->setViewer(ReportViewer{std::nullopt, std::nullopt, u("Launch plan"), QUrl::fromLocalFile(viewing.folder + u("/more.html")), false});
+    ASSERT_TRUE(waitFor("the decisions", [&] { return !view->decisionsPending(); }));
     EXPECT_NE(view->panel(), nullptr);
-    QCoreApplication::processEvents();
-    view->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot())).filePath(u("report-viewer.png")));
 }
 
 } // namespace orvane::test
@@ -203,10 +283,11 @@ TEST(ReportDocumentView, ThePanelStandsAtTheTrailingEdgeBesideTheDocument)
         view->setLayoutDirection(c.direction);
         view->resize(1000, 700);
         view->show();
+        ASSERT_TRUE(waitFor("the decisions", [&] { return !view->decisionsPending(); }));
         QCoreApplication::processEvents();
         DecisionPanel* panel = view->panel();
         ASSERT_NE(panel, nullptr) << c.file;
-        QWidget* document = view->browser() ? static_cast<QWidget*>(view->browser())
+        QWidget* document = view->web() ? static_cast<QWidget*>(view->web())
                                             : view->prose()->parentWidget()->parentWidget();
         ASSERT_NE(document, nullptr) << c.file;
         EXPECT_EQ(panel->parentWidget(), document->parentWidget()) << c.file << ": one row";

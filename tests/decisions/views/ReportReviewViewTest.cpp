@@ -2,7 +2,7 @@
 // and its checks, the parts of a work item and the load passes, over a recording task side.
 #include "DecisionsTestSupport.h"
 
-#include "decisions/views/ReportBrowser.h"
+#include "decisions/views/ReportWebView.h"
 #include "decisions/views/ReportDocumentView.h"
 #include "decisions/views/ReportReview.h"
 #include "decisions/views/ReportViewerServices.h"
@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QWebEnginePage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -235,8 +237,9 @@ TEST(ReportReviewView, APrimaryActionClosesTheViewerAndOthersDoNot)
 }
 
 // The bar stands while the last pass found a sentence; Run the checks asks to verify and is
-// off while the task is being verified; the sentence stays until the next pass.
-TEST(ReportReviewView, TheReadinessBarKeepsItsSentenceUntilTheNextPass)
+// off while the task is being verified; when the checks end the sentence is weighed again, so
+// work that now passes can be accepted from the viewer.
+TEST(ReportReviewView, TheReadinessBarIsWeighedAgainWhenTheChecksEnd)
 {
     Reviewing reviewing(u("review-bar"));
     const BacklogTask task = reviewing.add("Add the greeting");
@@ -260,25 +263,34 @@ TEST(ReportReviewView, TheReadinessBarKeepsItsSentenceUntilTheNextPass)
     review.verifying.insert(task.id);
     emit review.changed.verifyingChanged(task.id);
     EXPECT_FALSE(view->checksButton()->isEnabled());
-    // The checks passed: the button is back, and the sentence stays as it was.
+    EXPECT_EQ(review.loads.size(), 1u) << "starting the checks weighs nothing yet";
+    // Another task's checks change nothing here.
+    emit review.changed.verifyingChanged(other.id);
+    EXPECT_EQ(review.loads.size(), 1u);
+    emit review.changed.tasksChanged();
+    EXPECT_EQ(review.loads.size(), 1u) << "the same task loads no second time for an unrelated change";
+
+    // The checks passed: the button is back, and a new pass weighs the sentence again.
     review.verifying.clear();
     review.hints.remove(task.title);
     emit review.changed.verifyingChanged(task.id);
-    emit review.changed.tasksChanged();
     EXPECT_TRUE(view->checksButton()->isEnabled());
-    EXPECT_EQ(view->blockerLabel()->text(), missing);
-    EXPECT_TRUE(view->readinessBar()->isVisibleTo(view.get()));
-    EXPECT_EQ(review.loads.size(), 1u) << "the same task loads no second time";
-
-    // Opened again: the next pass weighs it anew and the bar goes.
-    view->setViewer(reviewing.viewerOf(other.id));
-    view->setViewer(reviewing.viewerOf(task.id));
-    ASSERT_EQ(review.loads.size(), 3u);
-    review.finish(1, packageAt("old"));
-    EXPECT_FALSE(review.calls.contains(u("hint Fix the footer old"))) << "a pass for a report no longer shown is dropped";
-    review.finish(2, packageAt("def"));
+    ASSERT_EQ(review.loads.size(), 2u) << "the sentence was left from before the checks";
+    EXPECT_EQ(view->blockerLabel()->text(), missing) << "kept until the new pass lands";
+    review.finish(1, packageAt("abc"));
     EXPECT_EQ(view->blocker(), std::nullopt);
     EXPECT_FALSE(view->readinessBar()->isVisibleTo(view.get()));
+
+    // Opened again: the next pass weighs it anew; a pass for a report no longer shown is dropped.
+    review.hints.insert(task.title, missing);
+    view->setViewer(reviewing.viewerOf(other.id));
+    view->setViewer(reviewing.viewerOf(task.id));
+    ASSERT_EQ(review.loads.size(), 4u);
+    review.finish(2, packageAt("old"));
+    EXPECT_FALSE(review.calls.contains(u("hint Fix the footer old"))) << "a pass for a report no longer shown is dropped";
+    review.finish(3, packageAt("def"));
+    EXPECT_EQ(view->blocker(), missing);
+    EXPECT_TRUE(view->readinessBar()->isVisibleTo(view.get()));
 }
 
 // A work item with two or more delivered parts asks for a pick and shows nothing of a task
@@ -359,13 +371,44 @@ TEST(ReportReviewView, ATaskSideThatGoesFirstLeavesTheDocument)
     EXPECT_FALSE(view.readinessBar()->isVisibleTo(&view));
     EXPECT_FALSE(view.checksButton()->isVisibleTo(&view));
     EXPECT_EQ(view.resolvedTask(), std::nullopt);
-    EXPECT_TRUE(view.browser()->toPlainText().contains(u("Work done")));
+    ASSERT_NE(view.web(), nullptr);
+    EXPECT_EQ(view.web()->report(), reviewing.viewerOf(task.id).htmlURL);
 }
 
-// A look at the viewer with the review in English and Ukrainian.
+// A look at the viewer with a real page, the review and the decisions in English and
+// Ukrainian, kept in build/e2e/report-viewer.
 TEST(ReportReviewView, Shots)
 {
     Reviewing reviewing(u("review-shots"));
+    const QString shots = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/report-viewer");
+    QDir().mkpath(shots);
+    QImage chart(480, 160, QImage::Format_RGB32);
+    chart.fill(QColor(0x3C, 0x5F, 0x0D));
+    ASSERT_TRUE(chart.save(reviewing.folder + u("/chart.png")));
+    writeFile(reviewing.folder + u("/report.html"),
+              "<html><head><style>body{font-family:sans-serif;margin:28px;color:#202023}h1{font-size:22px}"
+              "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:4px 10px}</style></head><body>"
+              "<h1>Greeting on the start page</h1><p>The start page now greets the visitor by the time of day. "
+              "<a href='https://example.org/design'>The design note</a> explains the wording.</p>"
+              "<table><tr><th>Check</th><th>Result</th></tr><tr><td>Build</td><td>passed</td></tr>"
+              "<tr><td>Unit tests</td><td>41 of 41</td></tr></table><p><img src='chart.png'></p></body></html>");
+    writeFile(reviewing.folder + u("/decisions.json"), threeItems());
+    auto pageReady = [](ReportDocumentView& view) {
+        return waitFor("the report page", [&] {
+            return view.web() && !view.decisionsPending() && !view.web()->page()->isLoading()
+                   && view.web()->page()->url().path() == u("/report.html");
+        }, std::chrono::seconds(60)) && waitFor("the page drawn", [&] {
+            // The engine draws its first frame a little after the load: some ink shows then.
+            const QImage drawn = view.web()->grab().toImage();
+            for (int y = 0; y < drawn.height(); y += 3) {
+                for (int x = 0; x < drawn.width(); x += 3) {
+                    if (qGray(drawn.pixel(x, y)) < 100)
+                        return true;
+                }
+            }
+            return false;
+        }, std::chrono::seconds(60));
+    };
     const BacklogTask task = reviewing.add("Add the greeting");
     using E = ReviewActionItem::Emphasis;
     const QString sentence = u("Немає перевірки збірки й тестів для цієї версії — запусти Verify.");
@@ -386,15 +429,16 @@ TEST(ReportReviewView, Shots)
         reviewing.review.loads.clear();
         auto view = reviewing.open(task.id);
         reviewing.review.finish(0, packageAt("abc"));
-        view->resize(1180, 420);
+        view->resize(1280, 640);
         view->show();
+        ASSERT_TRUE(pageReady(*view));
         QCoreApplication::processEvents();
         EXPECT_TRUE(view->readinessBar()->isVisible());
+        EXPECT_NE(view->panel(), nullptr);
         if (translated) {
             EXPECT_EQ(view->checksButton()->text(), u("Запустити перевірки"));
         }
-        view->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot()))
-                              .filePath(u("report-review-%1.png").arg(QString::fromLatin1(language))));
+        view->grab().save(QDir(shots).filePath(u("report-review-%1.png").arg(QString::fromLatin1(language))));
         if (translated)
             QCoreApplication::removeTranslator(&table);
     }
@@ -411,11 +455,12 @@ TEST(ReportReviewView, Shots)
     reviewing.review.loads.clear();
     auto parts = reviewing.open(std::nullopt, item);
     parts->pickPart(web.id);
-    parts->resize(1180, 200);
+    parts->resize(1280, 520);
     parts->show();
+    ASSERT_TRUE(pageReady(*parts));
     QCoreApplication::processEvents();
     EXPECT_EQ(parts->partsButton()->text(), u("Part: web"));
-    parts->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot())).filePath(u("report-review-parts.png")));
+    parts->grab().save(QDir(shots).filePath(u("report-review-parts.png")));
 }
 
 } // namespace orvane::test

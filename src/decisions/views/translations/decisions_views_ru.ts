@@ -115,5 +115,81 @@
         <source>accepted</source>
         <translation>принято</translation>
     </message>
+    <message>
+        <source>%lld failed</source>
+        <translation>не удалось: %lld</translation>
+    </message>
+    <message>
+        <source>%lld of %lld finished</source>
+        <translation>завершено %lld из %lld</translation>
+    </message>
+    <message>
+        <source>Could not render the PDF</source>
+        <translation>Не удалось создать PDF</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Подробности</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Нужен ваш ответ</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Выполнено частично</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Приостановлено</translation>
+    </message>
+    <message>
+        <source>Planned</source>
+        <translation>Запланировано</translation>
+    </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Отчёт готов</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Выполняется</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Остановлено</translation>
+    </message>
+    <message>
+        <source>Stopped — needs a look</source>
+        <translation>Остановлено — стоит взглянуть</translation>
+    </message>
+    <message>
+        <source>Variants</source>
+        <translation>Варианты</translation>
+    </message>
+    <message>
+        <source>You asked for %lld — %lld were shaped and are shown here. The rest were never started.</source>
+        <translation>Вы просили %lld — сформировано %lld, они показаны здесь. Остальные так и не начали.</translation>
+    </message>
+    <message>
+        <source>nothing captured yet</source>
+        <translation>пока ничего не снято</translation>
+    </message>
+    <message>
+        <source>still being built</source>
+        <translation>ещё создаётся</translation>
+    </message>
+    <message>
+        <source>this direction did not work</source>
+        <translation>это направление не сработало</translation>
+    </message>
 </context>
 </TS>

@@ -115,5 +115,81 @@
         <source>accepted</source>
         <translation>прийнято</translation>
     </message>
+    <message>
+        <source>%lld failed</source>
+        <translation>не вдалося: %lld</translation>
+    </message>
+    <message>
+        <source>%lld of %lld finished</source>
+        <translation>завершено %lld з %lld</translation>
+    </message>
+    <message>
+        <source>Could not render the PDF</source>
+        <translation>Не вдалося створити PDF</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Подробиці</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Потрібна ваша відповідь</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Виконано частково</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message>
+        <source>Planned</source>
+        <translation>Заплановано</translation>
+    </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Звіт готовий</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Виконується</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Зупинено</translation>
+    </message>
+    <message>
+        <source>Stopped — needs a look</source>
+        <translation>Зупинено — варто поглянути</translation>
+    </message>
+    <message>
+        <source>Variants</source>
+        <translation>Варіанти</translation>
+    </message>
+    <message>
+        <source>You asked for %lld — %lld were shaped and are shown here. The rest were never started.</source>
+        <translation>Ви просили %lld — сформовано %lld, їх показано тут. Решту так і не почали.</translation>
+    </message>
+    <message>
+        <source>nothing captured yet</source>
+        <translation>ще нічого не знято</translation>
+    </message>
+    <message>
+        <source>still being built</source>
+        <translation>ще створюється</translation>
+    </message>
+    <message>
+        <source>this direction did not work</source>
+        <translation>цей напрям не спрацював</translation>
+    </message>
 </context>
 </TS>
