@@ -388,6 +388,7 @@ void BrowserBroker::tick()
             ++it;
         }
     }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
     for (Due& work : due)
         work.run();
     for (auto it = m_takenBackUntil.begin(); it != m_takenBackUntil.end();) {

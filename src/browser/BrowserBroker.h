@@ -102,6 +102,9 @@ public:
 
     // What the listener hands over; public for the listener's handler only.
     void accept(std::shared_ptr<WebSocketPeer> peer, bool loopback);
+    // The one-second tick: work that fell due, held messages given up, the idle close. The
+    // broker's timer calls it; a test with its own clock calls it after moving the clock.
+    void tick();
 
 private:
     struct Client {
@@ -146,7 +149,6 @@ private:
     [[nodiscard]] QDateTime now() const { return timeNow(m_clock); }
     [[nodiscard]] double secondsSince(const QDateTime& then) const;
     void after(double seconds, std::function<void()> work);
-    void tick();
     std::optional<std::pair<int, QString>> admit(const QHash<QString, QString>& headers,
                                                  const std::shared_ptr<WebSocketPeer>& peer);
     void connectionLost(const QString& token, int generation);
