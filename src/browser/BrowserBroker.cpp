@@ -165,12 +165,8 @@ std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString,
     const QDateTime time = now();
     auto found = m_clients.find(*token);
     if (found != m_clients.end()) {
-        if (found->peer && found->peer != peer) {
-            const auto old = found->peer;
-            old->onClose = nullptr;
-            old->onMessage = nullptr;
-            old->close(1000);
-        }
+        if (found->peer && found->peer != peer)
+            closePeer(found->peer, 1000);
         if (found->browserSession)
             detachBrowserSession(*found->browserSession);
     } else {
@@ -251,11 +247,8 @@ void BrowserBroker::dropClient(const QString& token, bool closeTabs)
         return;
     const Client client = *found;
     m_clients.erase(found);
-    if (client.peer) {
-        client.peer->onClose = nullptr;
-        client.peer->onMessage = nullptr;
-        client.peer->close(1001);
-    }
+    if (client.peer)
+        closePeer(client.peer, 1001);
     if (client.browserSession)
         detachBrowserSession(*client.browserSession);
     for (auto it = m_held.begin(); it != m_held.end();) {
@@ -430,11 +423,8 @@ void BrowserBroker::chromeEnded(const std::shared_ptr<CDPTransport>& transport)
     m_transport.reset();
     m_quiet = false;
     for (Client& client : m_clients) {
-        if (const auto peer = std::move(client.peer)) {
-            peer->onClose = nullptr;
-            peer->onMessage = nullptr;
-            peer->close(1011);
-        }
+        if (const auto peer = std::move(client.peer))
+            closePeer(peer, 1011);
     }
     m_clients.clear();
     resetChromeState();
@@ -530,6 +520,24 @@ std::vector<BrowserBroker::Lease> BrowserBroker::leases() const
         out.push_back({client.run, client.since, client.lastActivity});
     std::stable_sort(out.begin(), out.end(), [](const Lease& a, const Lease& b) { return a.since < b.since; });
     return out;
+}
+
+void BrowserBroker::closePeer(const std::shared_ptr<WebSocketPeer>& peer, quint16 code)
+{
+    // The broker's own closes start no reconnect grace.
+    peer->onClose = nullptr;
+    peer->onMessage = nullptr;
+    std::erase_if(m_closingPeers, [](const std::weak_ptr<WebSocketPeer>& p) { return p.expired(); });
+    m_closingPeers.push_back(peer);
+    peer->close(code);
+}
+
+bool BrowserBroker::closesDelivered() const
+{
+    return std::all_of(m_closingPeers.begin(), m_closingPeers.end(), [](const std::weak_ptr<WebSocketPeer>& p) {
+        const auto peer = p.lock();
+        return !peer || peer->ended();
+    });
 }
 
 void BrowserBroker::notifyChange()

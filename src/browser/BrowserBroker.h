@@ -100,6 +100,9 @@ public:
     // Opens `address` in a tab no run sees and reports where it ended after `settle` seconds.
     void visit(const QUrl& address, double settle, std::function<void(const std::optional<QUrl>&)> completion);
 
+    // Whether every connection the broker closed has finished saying so to its run.
+    [[nodiscard]] bool closesDelivered() const;
+
     // What the listener hands over; public for the listener's handler only.
     void accept(std::shared_ptr<WebSocketPeer> peer, bool loopback);
     // The one-second tick: work that fell due, held messages given up, the idle close. The
@@ -159,6 +162,7 @@ private:
     void chromeClose();
     void chromeEnded(const std::shared_ptr<CDPTransport>& transport);
     void resetChromeState();
+    void closePeer(const std::shared_ptr<WebSocketPeer>& peer, quint16 code);
     void notifyChange();
     void notifyEmpty();
     [[nodiscard]] bool transportRunning() const;
@@ -222,6 +226,7 @@ private:
     bool m_quiet = false;
     std::optional<QDateTime> m_unusedSince;
     std::vector<Due> m_due;
+    std::vector<std::weak_ptr<WebSocketPeer>> m_closingPeers;
     QHash<QString, Client> m_clients;
     QHash<QString, QString> m_owner;
     QHash<QString, QString> m_tabPage;

@@ -1,6 +1,12 @@
 #include "BrokerRig.h"
 
+#include "browser/BrowserBrokerThread.h"
+#include "browser/WebSocketPeer.h"
+
+#include <QNetworkInterface>
 #include <QTcpServer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +288,64 @@ TEST(BrowserBroker, ATakenPreferredPortLeavesTheBrokerOnAnotherLoopbackPort)
     EXPECT_EQ(rig.broker->port(), 0);
     ASSERT_TRUE(waitFor("the run to be closed", [&] { return a->closed; }));
     EXPECT_EQ(rig.chrome().closeCalls, 1);
+}
+
+TEST(BrowserBroker, OnlyThisComputerReachesTheBrokerAndAConnectionFromElsewhereGetsNoHandshake)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        SCOPED_TRACE(address.toString().toStdString());
+        QTcpSocket outside;
+        outside.connectToHost(address, rig.port);
+        ASSERT_TRUE(waitFor("the connection to fail", [&] { return outside.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(outside.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+    // A connection the listener reports from another host is cut before a byte is answered.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(waitFor("the connection", [&] { return server.hasPendingConnections(); }));
+    rig.broker->accept(WebSocketPeer::create(server.nextPendingConnection()), false);
+    client.write("GET / HTTP/1.1\r\nAuthorization: Bearer " + kTokenA.toUtf8() + "\r\n\r\n");
+    ASSERT_TRUE(waitFor("the cut", [&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(client.readAll().isEmpty());
+    EXPECT_FALSE(rig.broker->isConnected(kTokenA));
+}
+
+TEST(BrowserBroker, OnAThreadOfItsOwnTheBrokerAdmitsRunsAndCallsBackOnThatThread)
+{
+    std::atomic<int> changesOnItsThread{0};
+    std::atomic<int> changesElsewhere{0};
+    quint16 port = 0;
+    std::unique_ptr<BrokerRunClient> a;
+    {
+        BrowserBrokerThread host;
+        QThread* brokerThread = host.thread();
+        host.call([&](BrowserBroker& broker) {
+            broker.makeTransport = [] { return std::make_shared<SimulatedChrome>(); };
+            broker.onChange = [&, brokerThread](const std::vector<BrowserBroker::Lease>&) {
+                ++(QThread::currentThread() == brokerThread ? changesOnItsThread : changesElsewhere);
+            };
+        });
+        port = host.query<quint16>([](BrowserBroker& broker) { return broker.listen(0); });
+        ASSERT_NE(port, 0);
+        host.post([](BrowserBroker& broker) { broker.setRuns({brokerRun(kTokenA)}); });
+        a = std::make_unique<BrokerRunClient>(port, kTokenA);
+        ASSERT_TRUE(waitFor("the run and its tab", [&] {
+            return a->opened && host.query<qsizetype>([](BrowserBroker& broker) { return broker.tabs(kTokenA).size(); }) == 1;
+        }));
+        EXPECT_EQ(host.query<size_t>([](BrowserBroker& broker) { return broker.leases().size(); }), 1u);
+        const QJsonObject reply = a->call(1, u"Browser.getVersion"_s);
+        EXPECT_EQ(reply.value(u"id"_s).toInt(), 1);
+    }
+    ASSERT_TRUE(waitFor("the run to be closed with the broker", [&] { return a->closed; }));
+    EXPECT_EQ(a->closeCode, 1001);
+    EXPECT_GE(changesOnItsThread.load(), 1);
+    EXPECT_EQ(changesElsewhere.load(), 0);
 }
 
 } // namespace
