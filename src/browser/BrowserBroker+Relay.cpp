@@ -427,6 +427,16 @@ void BrowserBroker::observerEvent(const QString& method, const QJsonObject& para
 
 void BrowserBroker::observerTabEvent(const QString& tab, const QString& method, const QJsonObject& params)
 {
+    if (method == u"Target.detachedFromTarget") {
+        const std::optional<QString> session = stringMember(params, "sessionId");
+        for (auto it = m_pageGuards.begin(); session && it != m_pageGuards.end(); ++it) {
+            if (it.value() == *session) {
+                m_pageGuards.erase(it);
+                break;
+            }
+        }
+        return;
+    }
     if (method != u"Target.attachedToTarget" || !params.value(QStringLiteral("targetInfo")).isObject())
         return;
     const QJsonObject info = objectMember(params, "targetInfo");
@@ -436,10 +446,18 @@ void BrowserBroker::observerTabEvent(const QString& tab, const QString& method, 
     noteTargetInfo(info);
     m_tabPage.insert(tab, *page);
     m_pageTab.insert(*page, tab);
+    if (const std::optional<QString> session = stringMember(params, "sessionId"))
+        m_pageGuards.insert(*page, *session);
     if (m_owner.contains(*page))
         m_owner.insert(tab, m_owner.value(*page));
     else if (m_owner.contains(tab))
         m_owner.insert(*page, m_owner.value(tab));
+    // A page opened by a run's page is that run's from the start, so it is guarded from the start.
+    if (!m_owner.contains(*page)) {
+        if (const std::optional<QString> token = openerOwner(*page))
+            claimTarget(*page, *token);
+    }
+    guardPage(*page);
     releaseHeld(now());
 }
 
@@ -554,6 +572,7 @@ void BrowserBroker::claimTarget(const QString& target, const QString& token)
         m_owner.insert(*tab, token);
     if (const auto page = m_tabPage.constFind(target); page != m_tabPage.constEnd())
         m_owner.insert(*page, token);
+    guardPage(m_tabPage.value(target, target));
     const auto client = m_clients.constFind(token);
     if (client == m_clients.constEnd() || !client->browserSession)
         return;
@@ -773,6 +792,37 @@ void BrowserBroker::applyKeptSiteRules(const QString& session, const QString& to
             });
 }
 
+// The same rules from the broker's own session on the page: a run cannot lift those from its
+// sessions, and they hold for a page of the run (a popup) that the run never attached to.
+void BrowserBroker::guardPage(const QString& page, Lifting lifting)
+{
+    const auto session = m_pageGuards.constFind(page);
+    if (session == m_pageGuards.constEnd() || (m_blocked.isEmpty() && lifting == Lifting::No))
+        return;
+    const QString token = m_owner.value(page);
+    if (token.isEmpty() || !worksWithoutUser(token))
+        return;
+    const QPointer<BrowserBroker> self(this);
+    sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session,
+            [self, page, token](const std::optional<QJsonObject>& reply) {
+                if (!self || (reply && !reply->contains(QStringLiteral("error"))) || self->m_blocked.isEmpty())
+                    return;
+                if (self->m_owner.value(page) != token || !self->worksWithoutUser(token))
+                    return;
+                // Unguarded, the page is not the run's any more.
+                const QString tab = self->m_pageTab.value(page, page);
+                QStringList sessions;
+                for (auto it = self->m_sessionTarget.constBegin(); it != self->m_sessionTarget.constEnd(); ++it) {
+                    if ((it.value() == page || it.value() == tab) && self->m_sessionOwner.value(it.key()) == token)
+                        sessions.append(it.key());
+                }
+                for (const QString& s : sessions)
+                    self->takeSession(s);
+                self->m_owner.remove(page);
+                self->m_owner.remove(tab);
+            });
+}
+
 void BrowserBroker::takeKeptPage(const QString& target, const QString& address)
 {
     const auto owner = m_owner.constFind(target);
@@ -827,6 +877,8 @@ void BrowserBroker::recheckKeptSites()
     const auto urls = m_targetURLs;
     for (auto it = urls.constBegin(); it != urls.constEnd(); ++it)
         takeKeptPage(it.key(), it.value());
+    for (const QString& page : m_pageGuards.keys())
+        guardPage(page, Lifting::Yes);
 }
 
 // N. Google's sign-in page.

@@ -503,6 +503,7 @@ void BrowserBroker::resetChromeState()
     m_hidden.clear();
     m_taken.clear();
     m_observerSessions.clear();
+    m_pageGuards.clear();
     m_held.clear();
     m_heldDiscovery.clear();
     m_pending.clear();

@@ -200,6 +200,8 @@ private:
     void detachBrowserSession(const QString& session);
     [[nodiscard]] bool worksWithoutUser(const QString& token) const;
     void applyKeptSiteRules(const QString& session, const QString& token);
+    enum class Lifting { No, Yes };
+    void guardPage(const QString& page, Lifting lifting = Lifting::No);
     void takeKeptPage(const QString& target, const QString& address);
     void takeSession(const QString& session);
     void recheckKeptSites();
@@ -242,6 +244,8 @@ private:
     QSet<QString> m_taken;
     std::optional<QString> m_observer;
     QHash<QString, QString> m_observerSessions;
+    // The broker's own session on each page, through the observer's tab sessions: page → session.
+    QHash<QString, QString> m_pageGuards;
     QHash<QString, Held> m_held;
     QHash<QString, std::vector<std::pair<QString, QJsonObject>>> m_heldDiscovery;
     qint64 m_nextID = 1;

@@ -28,6 +28,19 @@ QString attachToFirstPage(BrokerRig& rig, BrokerRunClient& run, const QString& t
     return reply.value(u"result"_s).toObject().value(u"sessionId"_s).toString();
 }
 
+// The kept-site rules sent in runs' sessions, or in the broker's own sessions on pages (those
+// hang below the observer's tab sessions).
+std::vector<QJsonObject> keptRules(const SimulatedChrome& chrome, bool brokersOwn)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& c : chrome.commands(u"Network.emulateNetworkConditionsByRule"_s)) {
+        const QString parent = chrome.sessions().value(c.value(u"sessionId"_s).toString()).parent;
+        if (!chrome.sessions().value(parent).target.isEmpty() == brokersOwn)
+            out.push_back(c);
+    }
+    return out;
+}
+
 bool chromeSawMethod(const SimulatedChrome& chrome, const QString& method)
 {
     return !chrome.commands(method).empty();
@@ -365,7 +378,7 @@ TEST(BrokerRelay, ChangedKeptHostsReachOpenPagesAndAnEmptyListLiftsTheRules)
     auto b = rig.connect(kTokenB);
     const QString sessionA = attachToFirstPage(rig, *a, kTokenA, 1);
     attachToFirstPage(rig, *b, kTokenB, 1);
-    const auto rules = [&] { return rig.chrome().commands(u"Network.emulateNetworkConditionsByRule"_s); };
+    const auto rules = [&] { return keptRules(rig.chrome(), false); };
     const size_t applied = rules().size();
     ASSERT_GE(applied, 1u);
     for (const QJsonObject& rule : rules())
@@ -378,6 +391,45 @@ TEST(BrokerRelay, ChangedKeptHostsReachOpenPagesAndAnEmptyListLiftsTheRules)
     EXPECT_EQ(lifted.value(u"sessionId"_s).toString(), sessionA);
     EXPECT_FALSE(lifted.value(u"params"_s).toObject().value(u"offline"_s).toBool());
     EXPECT_TRUE(lifted.value(u"params"_s).toObject().value(u"matchedNetworkConditions"_s).toArray().isEmpty());
+    // The broker's own session on a's page was lifted too; b's page never had rules.
+    const auto own = keptRules(rig.chrome(), true);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(rig.chrome().everAttached().value(own[0].value(u"sessionId"_s).toString()), rig.broker->tabs(kTokenA).value(0));
+    EXPECT_FALSE(own[1].value(u"params"_s).toObject().value(u"offline"_s).toBool());
+}
+
+// A run's popup loads before the run could attach to it: the broker's own session on it keeps
+// the kept hosts offline there, and a page Chrome refuses the rules for is not the run's.
+TEST(BrokerRelay, ThePagesOfARunWithoutTheUserAreGuardedFromTheBrokersOwnSession)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "rules refused" : "rules taken");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        const QString pageA = rig.broker->tabs(kTokenA).value(0);
+        const auto guarded = [&](const QString& page) {
+            for (const QJsonObject& rule : keptRules(rig.chrome(), true)) {
+                if (rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()) == page)
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(waitFor("the first page's rules", [&] { return guarded(pageA); }));
+        a->call(1, u"Runtime.evaluate"_s);
+        if (failing)
+            rig.chrome().failing.insert(u"Network.emulateNetworkConditionsByRule"_s);
+        const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
+        const QString other = rig.chrome().openWindow(rig.broker->tabs(kTokenB).value(0), u"https://popup.test/"_s);
+        ASSERT_TRUE(waitFor("the popup's rules", [&] { return guarded(popup); }));
+        a->call(2, u"Runtime.evaluate"_s);
+        EXPECT_EQ(rig.broker->tabs(kTokenA).contains(popup), !failing);
+        for (const QJsonObject& rule : keptRules(rig.chrome(), true))
+            EXPECT_NE(rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()), other);
+        EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(other));
+    }
 }
 
 TEST(BrokerRelay, ARunsPageAtGooglesSignInIsReportedOncePerHost)

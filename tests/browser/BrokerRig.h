@@ -128,6 +128,15 @@ struct BrokerRig {
         port = broker->listen(preferred);
     }
 
+    ~BrokerRig()
+    {
+        broker.reset();
+        for (const auto& chrome : chromes)
+            chrome->forget();
+    }
+    BrokerRig(const BrokerRig&) = delete;
+    BrokerRig& operator=(const BrokerRig&) = delete;
+
     std::shared_ptr<CDPTransport> make(bool quiet)
     {
         if (factoryFails)

@@ -64,6 +64,12 @@ public:
     void crash();
     // Stops without the exit having been reported yet.
     void dieUnnoticed() { m_running = false; }
+    // Lets go of the broker's handlers, which hold this transport.
+    void forget()
+    {
+        m_onMessage = nullptr;
+        m_onExit = nullptr;
+    }
     void releaseReplies();
 
     [[nodiscard]] std::vector<QJsonObject> commands(const QString& method) const;
