@@ -385,17 +385,21 @@ TEST(BrokerRelay, ChangedKeptHostsReachOpenPagesAndAnEmptyListLiftsTheRules)
         EXPECT_EQ(rule.value(u"sessionId"_s).toString(), sessionA);
     rig.broker->setBlocked({u"bank.example"_s});
     EXPECT_EQ(rules().size(), applied);
+    // The same hosts in another order count as a change.
+    rig.broker->setBlocked({u"bank.example"_s, u"mail.test"_s});
+    rig.broker->setBlocked({u"mail.test"_s, u"bank.example"_s});
+    EXPECT_EQ(rules().size(), applied + 2);
     rig.broker->setBlocked({});
-    ASSERT_EQ(rules().size(), applied + 1);
+    ASSERT_EQ(rules().size(), applied + 3);
     const QJsonObject lifted = rules().back();
     EXPECT_EQ(lifted.value(u"sessionId"_s).toString(), sessionA);
     EXPECT_FALSE(lifted.value(u"params"_s).toObject().value(u"offline"_s).toBool());
     EXPECT_TRUE(lifted.value(u"params"_s).toObject().value(u"matchedNetworkConditions"_s).toArray().isEmpty());
     // The broker's own session on a's page was lifted too; b's page never had rules.
     const auto own = keptRules(rig.chrome(), true);
-    ASSERT_EQ(own.size(), 2u);
+    ASSERT_EQ(own.size(), 4u);
     EXPECT_EQ(rig.chrome().everAttached().value(own[0].value(u"sessionId"_s).toString()), rig.broker->tabs(kTokenA).value(0));
-    EXPECT_FALSE(own[1].value(u"params"_s).toObject().value(u"offline"_s).toBool());
+    EXPECT_FALSE(own.back().value(u"params"_s).toObject().value(u"offline"_s).toBool());
 }
 
 // A run's popup loads before the run could attach to it: the broker's own session on it keeps
