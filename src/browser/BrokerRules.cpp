@@ -180,6 +180,17 @@ QByteArray rewriteLeadingID(const QByteArray& message, qint64 id)
     return QByteArrayLiteral("{\"id\":") + QByteArray::number(id) + message.mid(at);
 }
 
+QJsonArray keptRequestPatterns(const QStringList& blocked)
+{
+    QJsonArray patterns;
+    for (const QString& host : blocked) {
+        for (const QString& form : {QStringLiteral("*://%1/*"), QStringLiteral("*://%1:*"), QStringLiteral("*://*.%1/*"),
+                                    QStringLiteral("*://*.%1:*")})
+            patterns.append(QJsonObject{{QStringLiteral("urlPattern"), form.arg(host)}});
+    }
+    return patterns;
+}
+
 QJsonObject keptSiteRules(const QStringList& blocked)
 {
     QJsonArray rules;

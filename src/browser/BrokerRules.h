@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
@@ -47,6 +48,10 @@ inline constexpr int kRefusedCode = -32000;
 [[nodiscard]] std::optional<qint64> readLeadingID(const QByteArray& message);
 // The same reply with its leading id replaced; the rest of the bytes untouched.
 [[nodiscard]] QByteArray rewriteLeadingID(const QByteArray& message, qint64 id);
+
+// The request patterns that stop a page's requests to kept hosts for a look (wider than the
+// hosts: what they catch of other hosts goes on).
+[[nodiscard]] QJsonArray keptRequestPatterns(const QStringList& blocked);
 
 // The rules that keep every kept host offline for one session.
 [[nodiscard]] QJsonObject keptSiteRules(const QStringList& blocked);

@@ -329,6 +329,10 @@ void BrowserBroker::relayChromeEvent(QJsonObject message)
         runRootEvent(*token, method, params, message);
         return;
     }
+    if (std::find(m_pageGuards.cbegin(), m_pageGuards.cend(), *session) != m_pageGuards.cend()) {
+        guardEvent(*session, method, params);
+        return;
+    }
     if (m_hidden.contains(*session)) {
         if (method == u"Target.detachedFromTarget")
             m_hidden.remove(*session);
@@ -793,7 +797,9 @@ void BrowserBroker::applyKeptSiteRules(const QString& session, const QString& to
 }
 
 // The same rules from the broker's own session on the page: a run cannot lift those from its
-// sessions, and they hold for a page of the run (a popup) that the run never attached to.
+// sessions, and they hold for a page of the run (a popup) that the run never attached to. The
+// network rules stop only navigations, so the page's other requests to kept hosts are stopped
+// there too, each looked at as it goes.
 void BrowserBroker::guardPage(const QString& page, Lifting lifting)
 {
     const auto session = m_pageGuards.constFind(page);
@@ -803,24 +809,51 @@ void BrowserBroker::guardPage(const QString& page, Lifting lifting)
     if (token.isEmpty() || !worksWithoutUser(token))
         return;
     const QPointer<BrowserBroker> self(this);
+    const auto checked = [self, page, token](const std::optional<QJsonObject>& reply) {
+        if (!self || (reply && !reply->contains(QStringLiteral("error"))) || self->m_blocked.isEmpty())
+            return;
+        self->unguard(page, token);
+    };
     sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session,
-            [self, page, token](const std::optional<QJsonObject>& reply) {
-                if (!self || (reply && !reply->contains(QStringLiteral("error"))) || self->m_blocked.isEmpty())
-                    return;
-                if (self->m_owner.value(page) != token || !self->worksWithoutUser(token))
-                    return;
-                // Unguarded, the page is not the run's any more.
-                const QString tab = self->m_pageTab.value(page, page);
-                QStringList sessions;
-                for (auto it = self->m_sessionTarget.constBegin(); it != self->m_sessionTarget.constEnd(); ++it) {
-                    if ((it.value() == page || it.value() == tab) && self->m_sessionOwner.value(it.key()) == token)
-                        sessions.append(it.key());
-                }
-                for (const QString& s : sessions)
-                    self->takeSession(s);
-                self->m_owner.remove(page);
-                self->m_owner.remove(tab);
-            });
+            checked);
+    if (m_blocked.isEmpty())
+        sendOwn(QStringLiteral("Fetch.disable"), {}, *session);
+    else
+        sendOwn(QStringLiteral("Fetch.enable"),
+                QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, *session, checked);
+}
+
+void BrowserBroker::unguard(const QString& page, const QString& token)
+{
+    if (m_owner.value(page) != token || !worksWithoutUser(token))
+        return;
+    // Unguarded, the page is not the run's any more.
+    const QString tab = m_pageTab.value(page, page);
+    QStringList sessions;
+    for (auto it = m_sessionTarget.constBegin(); it != m_sessionTarget.constEnd(); ++it) {
+        if ((it.value() == page || it.value() == tab) && m_sessionOwner.value(it.key()) == token)
+            sessions.append(it.key());
+    }
+    for (const QString& s : sessions)
+        takeSession(s);
+    m_owner.remove(page);
+    m_owner.remove(tab);
+}
+
+void BrowserBroker::guardEvent(const QString& session, const QString& method, const QJsonObject& params)
+{
+    if (method != u"Fetch.requestPaused")
+        return;
+    const std::optional<QString> request = stringMember(params, "requestId");
+    if (!request)
+        return;
+    const QUrl address(objectMember(params, "request").value(QStringLiteral("url")).toString());
+    if (BrokerRules::isKept(address, m_blocked))
+        sendOwn(QStringLiteral("Fetch.failRequest"),
+                QJsonObject{{QStringLiteral("requestId"), *request}, {QStringLiteral("errorReason"), QStringLiteral("BlockedByClient")}},
+                session);
+    else
+        sendOwn(QStringLiteral("Fetch.continueRequest"), QJsonObject{{QStringLiteral("requestId"), *request}}, session);
 }
 
 void BrowserBroker::takeKeptPage(const QString& target, const QString& address)

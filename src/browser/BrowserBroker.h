@@ -202,6 +202,8 @@ private:
     void applyKeptSiteRules(const QString& session, const QString& token);
     enum class Lifting { No, Yes };
     void guardPage(const QString& page, Lifting lifting = Lifting::No);
+    void guardEvent(const QString& session, const QString& method, const QJsonObject& params);
+    void unguard(const QString& page, const QString& token);
     void takeKeptPage(const QString& target, const QString& address);
     void takeSession(const QString& session);
     void recheckKeptSites();

@@ -3,6 +3,7 @@
 #include "BrokerRig.h"
 
 #include "browser/ChromePipe.h"
+#include "support/LocalHttpServer.h"
 
 #include <QProcess>
 
@@ -186,6 +187,56 @@ TEST(BrokerProcesses, TwoRealClientsDriveTheRealChromiumAndEachSeesOnlyItsOwnPag
         EXPECT_EQ(find(c.printed, u"foreign"_s).value(u"error"_s).toString(),
                   u"No such tab for this run: each run sees only the tabs it opened."_s);
         EXPECT_EQ(find(c.printed, u"close"_s).value(u"code"_s).toInt(), 1000);
+    }
+}
+
+// The rules the broker sets for a run working without the user, on the real Chromium: its page
+// cannot reach a kept host, while a run working with the user reaches it from the same page.
+TEST(BrokerProcesses, OnTheRealChromiumAKeptHostIsOutOfReachOnlyForARunWithoutTheUser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.serve("/", HttpResponse::ok("<title>page</title>"));
+    server.serve("/x-a", HttpResponse::ok("a"));
+    server.serve("/x-b", HttpResponse::ok("b"));
+    const QString mapped = u"127.0.0.1:%1"_s.arg(server.port());
+    QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s,
+                      u"--host-resolver-rules=MAP bank.example %1,MAP page.test %1"_s.arg(mapped)};
+    if (::geteuid() == 0)
+        extra.append(u"--no-sandbox"_s);
+    PipeBroker rig(*chromium, extra);
+    rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB, false)});
+    rig.broker->setBlocked({u"bank.example"_s});
+
+    struct Case {
+        QString token;
+        QString path;
+        QString outcome;
+    };
+    for (const Case& c : {Case{kTokenA, u"/x-a"_s, u"blocked"_s}, Case{kTokenB, u"/x-b"_s, u"reached"_s}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        BrokerRunClient run(rig.port, c.token);
+        ASSERT_TRUE(waitFor("the run and its tab", [&] { return run.opened && rig.broker->tabs(c.token).size() == 1; }, 120s));
+        const QString page = rig.broker->tabs(c.token).value(0);
+        qint64 id = 1;
+        const QString session = run.call(id++, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}})
+                                    .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
+        ASSERT_FALSE(session.isEmpty());
+        run.call(id++, u"Page.navigate"_s, QJsonObject{{u"url"_s, u"http://page.test/"_s}}, session);
+        const auto evaluate = [&](const QString& expression) {
+            return run.call(id++, u"Runtime.evaluate"_s,
+                            QJsonObject{{u"expression"_s, expression}, {u"awaitPromise"_s, true}, {u"returnByValue"_s, true}},
+                            session)
+                .value(u"result"_s).toObject().value(u"result"_s).toObject().value(u"value"_s).toString();
+        };
+        ASSERT_TRUE(waitFor("the page", [&] { return evaluate(u"location.host"_s) == u"page.test"; }, 60s));
+        // Written so that no address stands in the command for the broker to refuse.
+        EXPECT_EQ(evaluate(u"fetch('http://bank.' + 'example%1', {mode: 'no-cors'}).then(() => 'reached', () => 'blocked')"_s.arg(c.path)),
+                  c.outcome);
+        EXPECT_EQ(server.requestsFor(c.path.toUtf8()).isEmpty(), c.outcome == u"blocked");
     }
 }
 
