@@ -500,5 +500,47 @@ TEST(BrokerRelay, AHiddenVisitCompletesOnceWithWhereItEndedOrWithNothing)
     }
 }
 
+TEST(BrokerRelay, RequestsOfAGuardedPageToKeptHostsFailAndOthersGoOn)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA, true)});
+    rig.broker->setBlocked({u"bank.example"_s});
+    auto a = rig.connect(kTokenA);
+    const QString page = rig.broker->tabs(kTokenA).value(0);
+    QString guard;
+    ASSERT_TRUE(waitFor("the guard", [&] {
+        for (const QJsonObject& c : rig.chrome().commands(u"Fetch.enable"_s)) {
+            if (rig.chrome().everAttached().value(c.value(u"sessionId"_s).toString()) == page)
+                guard = c.value(u"sessionId"_s).toString();
+        }
+        return !guard.isEmpty();
+    }));
+    struct Case {
+        QString url;
+        QString answer;
+    };
+    const std::vector<Case> cases{
+        {u"https://bank.example/api"_s, u"Fetch.failRequest"_s},
+        {u"http://img.bank.example:8080/a.png"_s, u"Fetch.failRequest"_s},
+        // Caught by the wide patterns, but not on a kept host.
+        {u"https://evil.test/a.bank.example/b"_s, u"Fetch.continueRequest"_s},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString request = u"R%1"_s.arg(++n);
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, request}, {u"request"_s, QJsonObject{{u"url"_s, c.url}}}});
+        ASSERT_TRUE(waitFor("the answer", [&] {
+            for (const QJsonObject& answer : rig.chrome().commands(c.answer)) {
+                if (answer.value(u"params"_s).toObject().value(u"requestId"_s).toString() == request)
+                    return answer.value(u"sessionId"_s).toString() == guard;
+            }
+            return false;
+        })) << c.url.toStdString();
+    }
+    rig.broker->setBlocked({});
+    EXPECT_EQ(rig.chrome().commands(u"Fetch.disable"_s).size(), 1u);
+}
+
 } // namespace
 } // namespace orvane::test

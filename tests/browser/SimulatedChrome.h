@@ -71,6 +71,11 @@ public:
         m_onExit = nullptr;
     }
     void releaseReplies();
+    // An event of Chrome's own in a session.
+    void tell(const QString& session, const QString& method, const QJsonObject& params)
+    {
+        emitEvent(session, method, params);
+    }
 
     [[nodiscard]] std::vector<QJsonObject> commands(const QString& method) const;
     [[nodiscard]] const std::map<QString, Target>& targets() const { return m_targets; }
