@@ -1,0 +1,244 @@
+// The broker with a real Chrome process behind it: the fake on the pipe for its faults, and
+// Debian's Chromium driven by two runs through Node's `ws`.
+#include "BrokerRig.h"
+
+#include "browser/ChromePipe.h"
+#include "support/LocalHttpServer.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+struct PipeBroker {
+    std::unique_ptr<BrowserBroker> broker;
+    std::vector<std::shared_ptr<CDPTransport>> started;
+    quint16 port = 0;
+
+    PipeBroker(const QString& executable, const QStringList& extra)
+    {
+        broker = std::make_unique<BrowserBroker>();
+        const QString profile = makeTempDir(u"broker-profile"_s) + u"/profile"_s;
+        const auto make = [this, executable, extra, profile]() -> std::shared_ptr<CDPTransport> {
+            auto transport = ChromePipe::openTransport(executable, profile, extra);
+            if (!transport)
+                return nullptr;
+            started.push_back(*transport);
+            return *transport;
+        };
+        broker->makeTransport = make;
+        broker->makeQuietTransport = make;
+        port = broker->listen(0);
+    }
+    ~PipeBroker()
+    {
+        broker->stop();
+        for (const auto& transport : started)
+            waitFor("the browser to end", [&] { return !transport->isRunning(); }, 60s);
+    }
+};
+
+// A Chrome that stops reading must hold up nothing: the broker goes on admitting runs, and
+// stopping it still ends that Chrome.
+TEST(BrokerProcesses, AChromeThatStopsReadingHoldsUpNeitherTheBrokerNorItsShutDown)
+{
+    PipeBroker rig(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/browser/fixtures/fake-chrome"_s,
+                   {u"--fake=stop-reading"_s});
+    rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+    BrokerRunClient a(rig.port, kTokenA);
+    ASSERT_TRUE(waitFor("the first run", [&] { return a.opened; }));
+    ASSERT_EQ(rig.started.size(), 1u);
+    // Far more than a pipe holds: each visit asks Chrome for a tab at a long address.
+    const QUrl address(u"https://site.test/?"_s + QString(200000, u'x'));
+    int completions = 0;
+    for (int i = 0; i < 40; ++i)
+        rig.broker->visit(address, 8, [&](const std::optional<QUrl>&) { ++completions; });
+    BrokerRunClient b(rig.port, kTokenB);
+    ASSERT_TRUE(waitFor("the second run", [&] { return b.opened; }));
+    EXPECT_EQ(rig.broker->leases().size(), 2u);
+    rig.broker->stop();
+    EXPECT_EQ(completions, 40);
+    ASSERT_TRUE(waitFor("the runs to be closed", [&] { return a.closed && b.closed; }));
+    ASSERT_TRUE(waitFor("the fake to be ended by signal", [&] { return !rig.started[0]->isRunning(); }, 60s));
+}
+
+TEST(BrokerProcesses, AChromeThatExitsByItselfClosesTheRunsWith1011)
+{
+    PipeBroker rig(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/browser/fixtures/fake-chrome"_s, {});
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    BrokerRunClient a(rig.port, kTokenA);
+    ASSERT_TRUE(waitFor("the run", [&] { return a.opened; }));
+    // The fake takes "Test.partial" as its cue to quit half-way through a message.
+    rig.started[0]->send(R"({"id":99,"method":"Test.partial"})"_ba);
+    ASSERT_TRUE(waitFor("the run to be closed", [&] { return a.closed; }, 60s));
+    EXPECT_EQ(a.closeCode, 1011);
+    EXPECT_FALSE(rig.broker->chromeRunning());
+    EXPECT_TRUE(rig.broker->leases().empty());
+}
+
+QString nodeModules()
+{
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CACHE_HOME"_s, qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+    install.setProcessEnvironment(environment);
+    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/scripts/install-node-ws.sh"_s, {});
+    if (!install.waitForFinished(280 * 1000) || install.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(install.readAllStandardOutput()).trimmed() + u"/node_modules"_s;
+}
+
+std::vector<QJsonObject> printedLines(const QByteArray& printed)
+{
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : printed.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.push_back(QJsonDocument::fromJson(line).object());
+    }
+    return lines;
+}
+
+// Debian's Chromium, headless, shared by two runs that each see only their own pages.
+TEST(BrokerProcesses, TwoRealClientsDriveTheRealChromiumAndEachSeesOnlyItsOwnPages)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    const QString modules = nodeModules();
+    if (modules.isEmpty())
+        GTEST_SKIP() << "Node's ws could not be installed";
+    QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s};
+    // Chromium refuses to run as root inside its sandbox.
+    if (::geteuid() == 0)
+        extra.append(u"--no-sandbox"_s);
+    PipeBroker rig(*chromium, extra);
+    rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+
+    struct Client {
+        QString page;
+        std::unique_ptr<QProcess> process;
+        QByteArray printed;
+        QString created;
+    };
+    std::vector<Client> clients;
+    for (const QString& token : {kTokenA, kTokenB}) {
+        Client client;
+        client.page = u"data:text/html,<title>"_s + token.left(5) + u"</title>"_s;
+        client.process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"NODE_PATH"_s, modules);
+        client.process->setProcessEnvironment(environment);
+        client.process->start(u"node"_s, {qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/browser/fixtures/cdp_client.js"_s,
+                                         u"ws://127.0.0.1:%1/devtools/browser"_s.arg(rig.port), token, client.page});
+        clients.push_back(std::move(client));
+    }
+    const auto read = [&] {
+        for (Client& c : clients)
+            c.printed += c.process->readAllStandardOutput();
+    };
+    const auto find = [](const QByteArray& printed, const QString& event) {
+        for (const QJsonObject& line : printedLines(printed)) {
+            if (line.value(u"event"_s).toString() == event)
+                return line;
+        }
+        return QJsonObject{};
+    };
+    ASSERT_TRUE(waitFor("both pages", [&] {
+        read();
+        return std::all_of(clients.begin(), clients.end(), [&](const Client& c) {
+            return !find(c.printed, u"created"_s).isEmpty() || c.process->state() == QProcess::NotRunning;
+        });
+    }, 120s));
+    for (Client& c : clients) {
+        SCOPED_TRACE(c.printed.toStdString());
+        c.created = find(c.printed, u"created"_s).value(u"targetId"_s).toString();
+        ASSERT_FALSE(c.created.isEmpty());
+    }
+    EXPECT_EQ(rig.started.size(), 1u);
+    clients[0].process->write((clients[1].created + u'\n').toUtf8());
+    clients[1].process->write((clients[0].created + u'\n').toUtf8());
+    ASSERT_TRUE(waitFor("both clients to end", [&] {
+        read();
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const Client& c) { return c.process->state() == QProcess::NotRunning; });
+    }, 120s));
+    read();
+    const QStringList tokens{kTokenA, kTokenB};
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const Client& c = clients[i];
+        SCOPED_TRACE(c.printed.toStdString() + c.process->readAllStandardError().toStdString());
+        EXPECT_EQ(c.process->exitCode(), 0);
+        QStringList seen;
+        for (const QJsonValue& id : find(c.printed, u"targets"_s).value(u"ids"_s).toArray())
+            seen.append(id.toString());
+        seen.sort();
+        // Its first tab and its own page; never the other run's.
+        EXPECT_EQ(seen, rig.broker->tabs(tokens[int(i)]));
+        EXPECT_TRUE(seen.contains(c.created));
+        EXPECT_FALSE(seen.contains(clients[1 - i].created));
+        EXPECT_EQ(find(c.printed, u"evaluated"_s).value(u"value"_s).toString(), c.page);
+        EXPECT_EQ(find(c.printed, u"foreign"_s).value(u"error"_s).toString(),
+                  u"No such tab for this run: each run sees only the tabs it opened."_s);
+        EXPECT_EQ(find(c.printed, u"close"_s).value(u"code"_s).toInt(), 1000);
+    }
+}
+
+// The rules the broker sets for a run working without the user, on the real Chromium: its page
+// cannot reach a kept host, while a run working with the user reaches it from the same page.
+TEST(BrokerProcesses, OnTheRealChromiumAKeptHostIsOutOfReachOnlyForARunWithoutTheUser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listening());
+    server.serve("/", HttpResponse::ok("<title>page</title>"));
+    server.serve("/x-a", HttpResponse::ok("a"));
+    server.serve("/x-b", HttpResponse::ok("b"));
+    const QString mapped = u"127.0.0.1:%1"_s.arg(server.port());
+    QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s,
+                      u"--host-resolver-rules=MAP bank.example %1,MAP page.test %1"_s.arg(mapped)};
+    if (::geteuid() == 0)
+        extra.append(u"--no-sandbox"_s);
+    PipeBroker rig(*chromium, extra);
+    rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB, false)});
+    rig.broker->setBlocked({u"bank.example"_s});
+
+    struct Case {
+        QString token;
+        QString path;
+        QString outcome;
+    };
+    for (const Case& c : {Case{kTokenA, u"/x-a"_s, u"blocked"_s}, Case{kTokenB, u"/x-b"_s, u"reached"_s}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        BrokerRunClient run(rig.port, c.token);
+        ASSERT_TRUE(waitFor("the run and its tab", [&] { return run.opened && rig.broker->tabs(c.token).size() == 1; }, 120s));
+        const QString page = rig.broker->tabs(c.token).value(0);
+        qint64 id = 1;
+        const QString session = run.call(id++, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}})
+                                    .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
+        ASSERT_FALSE(session.isEmpty());
+        run.call(id++, u"Page.navigate"_s, QJsonObject{{u"url"_s, u"http://page.test/"_s}}, session);
+        const auto evaluate = [&](const QString& expression) {
+            return run.call(id++, u"Runtime.evaluate"_s,
+                            QJsonObject{{u"expression"_s, expression}, {u"awaitPromise"_s, true}, {u"returnByValue"_s, true}},
+                            session)
+                .value(u"result"_s).toObject().value(u"result"_s).toObject().value(u"value"_s).toString();
+        };
+        ASSERT_TRUE(waitFor("the page", [&] { return evaluate(u"location.host"_s) == u"page.test"; }, 60s));
+        // Written so that no address stands in the command for the broker to refuse.
+        EXPECT_EQ(evaluate(u"fetch('http://bank.' + 'example%1', {mode: 'no-cors'}).then(() => 'reached', () => 'blocked')"_s.arg(c.path)),
+                  c.outcome);
+        EXPECT_EQ(server.requestsFor(c.path.toUtf8()).isEmpty(), c.outcome == u"blocked");
+    }
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,546 @@
+#include "BrokerRig.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString errorText(const QJsonObject& reply)
+{
+    return reply.value(u"error"_s).toObject().value(u"message"_s).toString();
+}
+
+int errorCode(const QJsonObject& reply)
+{
+    return reply.value(u"error"_s).toObject().value(u"code"_s).toInt();
+}
+
+// The run's own session on its first page.
+QString attachToFirstPage(BrokerRig& rig, BrokerRunClient& run, const QString& token, qint64 id)
+{
+    const QString page = rig.broker->tabs(token).value(0);
+    const QJsonObject reply =
+        run.call(id, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}});
+    return reply.value(u"result"_s).toObject().value(u"sessionId"_s).toString();
+}
+
+// The kept-site rules sent in runs' sessions, or in the broker's own sessions on pages (those
+// hang below the observer's tab sessions).
+std::vector<QJsonObject> keptRules(const SimulatedChrome& chrome, bool brokersOwn)
+{
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& c : chrome.commands(u"Network.emulateNetworkConditionsByRule"_s)) {
+        const QString parent = chrome.sessions().value(c.value(u"sessionId"_s).toString()).parent;
+        if (!chrome.sessions().value(parent).target.isEmpty() == brokersOwn)
+            out.push_back(c);
+    }
+    return out;
+}
+
+bool chromeSawMethod(const SimulatedChrome& chrome, const QString& method)
+{
+    return !chrome.commands(method).empty();
+}
+
+TEST(BrokerRelay, CommandsThatReachBeyondARunAreRefusedWithoutReachingChrome)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    auto a = rig.connect(kTokenA);
+    const QStringList methods{u"Browser.close"_s,           u"Storage.getCookies"_s,       u"Network.getAllCookies"_s,
+                              u"Target.attachToBrowserTarget"_s, u"Target.sendMessageToTarget"_s,
+                              // Writing or erasing cookies and site data reaches the user's own sign-ins.
+                              u"Network.setCookie"_s,       u"Network.setCookies"_s,       u"Network.deleteCookies"_s,
+                              u"Storage.setCookies"_s,      u"Storage.clearDataForOrigin"_s,
+                              u"Storage.clearDataForStorageKey"_s};
+    const size_t attachesBefore = rig.chrome().commands(u"Target.attachToBrowserTarget"_s).size();
+    qint64 id = 1;
+    for (const QString& method : methods) {
+        SCOPED_TRACE(method.toStdString());
+        const QJsonObject reply = a->call(id, method);
+        EXPECT_EQ(reply.value(u"id"_s).toInteger(), id);
+        EXPECT_EQ(errorCode(reply), -32000);
+        EXPECT_EQ(errorText(reply), u"Orvane's browser does not allow "_s + method + u'.');
+        EXPECT_FALSE(reply.contains(u"sessionId"_s));
+        ++id;
+    }
+    for (const QString& method : methods) {
+        if (method != u"Target.attachToBrowserTarget")
+            EXPECT_FALSE(chromeSawMethod(rig.chrome(), method)) << method.toStdString();
+    }
+    EXPECT_EQ(rig.chrome().commands(u"Target.attachToBrowserTarget"_s).size(), attachesBefore);
+}
+
+TEST(BrokerRelay, EachRunGetsItsOwnRepliesUnderItsOwnIdsOnTheFastAndTheFullPath)
+{
+    for (const bool spaced : {false, true}) {
+        SCOPED_TRACE(spaced ? "full path" : "fast path");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        rig.chrome().spacedReplies = spaced;
+        const QString session = attachToFirstPage(rig, *a, kTokenA, 7);
+        ASSERT_FALSE(session.isEmpty());
+        a->send(QJsonObject{{u"id"_s, 1}, {u"method"_s, u"Runtime.evaluate"_s}, {u"params"_s, QJsonObject{{u"who"_s, u"a"_s}}}});
+        b->send(QJsonObject{{u"id"_s, 1}, {u"method"_s, u"Runtime.evaluate"_s}, {u"params"_s, QJsonObject{{u"who"_s, u"b"_s}}}});
+        a->send(QJsonObject{{u"id"_s, 2},
+                            {u"method"_s, u"Runtime.evaluate"_s},
+                            {u"sessionId"_s, session},
+                            {u"params"_s, QJsonObject{{u"who"_s, u"a in its page"_s}}}});
+        ASSERT_TRUE(waitFor("the replies", [&] { return a->replies(1).size() == 1 && b->replies(1).size() == 1 && a->replies(2).size() == 1; }));
+        const auto echo = [](const QJsonObject& reply) {
+            return reply.value(u"result"_s).toObject().value(u"echo"_s).toObject().value(u"who"_s).toString();
+        };
+        EXPECT_EQ(echo(a->replies(1)[0]), u"a"_s);
+        EXPECT_EQ(echo(b->replies(1)[0]), u"b"_s);
+        // A command without a session goes in the run's browser session, and comes back without one.
+        EXPECT_FALSE(a->replies(1)[0].contains(u"sessionId"_s));
+        EXPECT_EQ(a->replies(2)[0].value(u"sessionId"_s).toString(), session);
+        EXPECT_EQ(echo(a->replies(2)[0]), u"a in its page"_s);
+        QSet<qint64> seen;
+        for (const QJsonObject& c : rig.chrome().commands(u"Runtime.evaluate"_s)) {
+            seen.insert(c.value(u"id"_s).toInteger());
+            EXPECT_TRUE(c.contains(u"sessionId"_s));
+        }
+        EXPECT_EQ(seen.size(), 3);
+    }
+}
+
+TEST(BrokerRelay, ARunSeesAndTouchesOnlyItsOwnTabsSessionsAndContexts)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+    auto a = rig.connect(kTokenA);
+    auto b = rig.connect(kTokenB);
+    const QString pageA = rig.broker->tabs(kTokenA).value(0);
+    const QString sessionA = attachToFirstPage(rig, *a, kTokenA, 1);
+    ASSERT_FALSE(sessionA.isEmpty());
+
+    const QJsonObject foreignSession = b->call(1, u"Runtime.evaluate"_s, {}, sessionA);
+    EXPECT_EQ(errorText(foreignSession), u"No such session."_s);
+    EXPECT_EQ(foreignSession.value(u"sessionId"_s).toString(), sessionA);
+    const QString notYours = u"No such tab for this run: each run sees only the tabs it opened."_s;
+    EXPECT_EQ(errorText(b->call(2, u"Target.closeTarget"_s, QJsonObject{{u"targetId"_s, pageA}})), notYours);
+    EXPECT_EQ(errorText(b->call(3, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, pageA}})), notYours);
+    EXPECT_EQ(errorText(b->call(4, u"Target.detachFromTarget"_s, QJsonObject{{u"sessionId"_s, sessionA}})),
+              u"No such session."_s);
+
+    const auto listed = [](const QJsonObject& reply) {
+        QStringList ids;
+        for (const QJsonValue& info : reply.value(u"result"_s).toObject().value(u"targetInfos"_s).toArray())
+            ids.append(info.toObject().value(u"targetId"_s).toString());
+        return ids;
+    };
+    EXPECT_EQ(listed(a->call(2, u"Target.getTargets"_s)), QStringList{pageA});
+    EXPECT_EQ(listed(b->call(5, u"Target.getTargets"_s)), rig.broker->tabs(kTokenB));
+
+    const QString contextA =
+        a->call(3, u"Target.createBrowserContext"_s).value(u"result"_s).toObject().value(u"browserContextId"_s).toString();
+    ASSERT_FALSE(contextA.isEmpty());
+    const QString own = a->call(4, u"Target.createTarget"_s, QJsonObject{{u"url"_s, u"about:blank"_s}, {u"browserContextId"_s, contextA}})
+                            .value(u"result"_s).toObject().value(u"targetId"_s).toString();
+    const QString borrowed = b->call(6, u"Target.createTarget"_s, QJsonObject{{u"url"_s, u"about:blank"_s}, {u"browserContextId"_s, contextA}})
+                                 .value(u"result"_s).toObject().value(u"targetId"_s).toString();
+    const auto creates = rig.chrome().commands(u"Target.createTarget"_s);
+    ASSERT_GE(creates.size(), 2u);
+    EXPECT_EQ(creates[creates.size() - 2].value(u"params"_s).toObject().value(u"browserContextId"_s).toString(), contextA);
+    EXPECT_FALSE(creates.back().value(u"params"_s).toObject().contains(u"browserContextId"_s));
+    EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(own));
+    EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(borrowed));
+
+    const auto contexts = [](const QJsonObject& reply) {
+        return reply.value(u"result"_s).toObject().value(u"browserContextIds"_s).toArray();
+    };
+    EXPECT_EQ(contexts(a->call(5, u"Target.getBrowserContexts"_s)), QJsonArray{contextA});
+    EXPECT_TRUE(contexts(b->call(7, u"Target.getBrowserContexts"_s)).isEmpty());
+    EXPECT_EQ(errorText(b->call(8, u"Target.disposeBrowserContext"_s, QJsonObject{{u"browserContextId"_s, contextA}})),
+              u"Not this run's context."_s);
+
+    // The tab holding the run's own page is the run's too.
+    const QString tabA = rig.chrome().targets().at(pageA).partner;
+    const QJsonObject closed = a->call(6, u"Target.closeTarget"_s, QJsonObject{{u"targetId"_s, tabA}});
+    EXPECT_FALSE(closed.contains(u"error"_s));
+}
+
+TEST(BrokerRelay, CommandsSentBeforeTheRunsBrowserSessionArePassedOnAfterItInOrder)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    auto first = rig.connect(kTokenA);
+    rig.chrome().holdingReplies.insert(u"Target.attachToBrowserTarget"_s);
+    BrokerRunClient late(rig.port, kTokenA);
+    ASSERT_TRUE(waitFor("the new connection", [&] { return late.opened; }));
+    for (int id = 1; id <= 3; ++id)
+        late.send(QJsonObject{{u"id"_s, id}, {u"method"_s, u"Runtime.evaluate"_s}, {u"params"_s, QJsonObject{{u"n"_s, id}}}});
+    // The pong comes back only after the broker has taken the frames before the ping.
+    bool ponged = false;
+    QObject::connect(&late.socket, &QWebSocket::pong, &late.socket, [&] { ponged = true; });
+    late.socket.ping("barrier");
+    ASSERT_TRUE(waitFor("the pong", [&] { return ponged; }));
+    EXPECT_TRUE(rig.chrome().commands(u"Runtime.evaluate"_s).empty());
+    rig.chrome().releaseReplies();
+    ASSERT_TRUE(waitFor("the replies", [&] { return late.replies(3).size() == 1; }));
+    const auto sent = rig.chrome().commands(u"Runtime.evaluate"_s);
+    ASSERT_EQ(sent.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sent[size_t(i)].value(u"params"_s).toObject().value(u"n"_s).toInt(), i + 1);
+    EXPECT_EQ(late.replies(1).size(), 1u);
+}
+
+TEST(BrokerRelay, AReplyToAnEarlierConnectionNeverReachesTheNewOne)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    auto first = rig.connect(kTokenA);
+    rig.chrome().holdingReplies.insert(u"Runtime.evaluate"_s);
+    first->send(QJsonObject{{u"id"_s, 9}, {u"method"_s, u"Runtime.evaluate"_s}});
+    ASSERT_TRUE(waitFor("the command to reach Chrome", [&] { return !rig.chrome().commands(u"Runtime.evaluate"_s).empty(); }));
+    auto second = rig.connect(kTokenA);
+    ASSERT_TRUE(waitFor("the first to be replaced", [&] { return first->closed; }));
+    rig.chrome().releaseReplies();
+    // A reply that the new connection does get shows the old one was passed by.
+    EXPECT_FALSE(second->call(10, u"Runtime.evaluate"_s).isEmpty());
+    EXPECT_TRUE(second->replies(9).empty());
+}
+
+TEST(BrokerRelay, APopupOfARunsPageIsThatRunsAndAnotherRunsAutoAttachNeverSeesIt)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+    auto a = rig.connect(kTokenA);
+    auto b = rig.connect(kTokenB);
+    const QString pageA = rig.broker->tabs(kTokenA).value(0);
+    const QString pageB = rig.broker->tabs(kTokenB).value(0);
+    b->call(1, u"Target.setAutoAttach"_s,
+            QJsonObject{{u"autoAttach"_s, true}, {u"waitForDebuggerOnStart"_s, true}, {u"flatten"_s, true}});
+    ASSERT_TRUE(waitFor("b's own page", [&] { return !b->events(u"Target.attachedToTarget"_s).empty(); }));
+    const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
+    ASSERT_TRUE(waitFor("the popup to be a's", [&] { return rig.broker->tabs(kTokenA).contains(popup); }));
+    // What b's auto-attach found of a's targets was resumed and detached, never shown.
+    ASSERT_TRUE(waitFor("the popup's session to be let go", [&] {
+        for (const QJsonObject& c : rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s)) {
+            const QString s = c.value(u"sessionId"_s).toString();
+            if (rig.chrome().everAttached().value(s) == popup)
+                return true;
+        }
+        return false;
+    }));
+    b->call(2, u"Runtime.evaluate"_s);
+    QStringList seen;
+    for (const QJsonObject& e : b->events(u"Target.attachedToTarget"_s)) {
+        seen.append(e.value(u"params"_s).toObject().value(u"targetInfo"_s).toObject().value(u"targetId"_s).toString());
+        EXPECT_FALSE(e.contains(u"sessionId"_s));
+    }
+    EXPECT_EQ(seen, QStringList{pageB});
+    EXPECT_FALSE(rig.broker->tabs(kTokenB).contains(popup));
+}
+
+TEST(BrokerRelay, APageAppearingWhileATabIsBeingMadeIsHeldUntilItsOwnerIsKnown)
+{
+    struct Case {
+        const char* what;
+        bool claimedByA;
+    };
+    for (const Case c : {Case{"claimed by the reply", true}, Case{"claimed by nobody in time", false}}) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        b->call(1, u"Target.setAutoAttach"_s,
+                QJsonObject{{u"autoAttach"_s, true}, {u"waitForDebuggerOnStart"_s, true}, {u"flatten"_s, true}});
+        const size_t bSees = b->events(u"Target.attachedToTarget"_s).size();
+        rig.chrome().holdingReplies.insert(u"Target.createTarget"_s);
+        a->send(QJsonObject{{u"id"_s, 5}, {u"method"_s, u"Target.createTarget"_s}, {u"params"_s, QJsonObject{{u"url"_s, u"https://new.test/"_s}}}});
+        ASSERT_TRUE(waitFor("the tab to be made", [&] { return !rig.chrome().commands(u"Target.createTarget"_s).empty() && rig.chrome().targets().size() >= 6; }));
+        QString fresh;
+        for (const auto& [id, target] : rig.chrome().targets()) {
+            if (target.url == u"https://new.test/")
+                fresh = target.type == u"page" ? id : fresh;
+        }
+        ASSERT_FALSE(fresh.isEmpty());
+        b->call(2, u"Runtime.evaluate"_s);
+        if (c.claimedByA) {
+            rig.chrome().releaseReplies();
+            ASSERT_TRUE(waitFor("a's reply", [&] { return a->replies(5).size() == 1; }));
+            EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(fresh));
+        } else {
+            rig.advance(4);
+            b->call(3, u"Runtime.evaluate"_s);
+            EXPECT_TRUE(rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s).empty());
+            rig.advance(2);
+        }
+        ASSERT_TRUE(waitFor("b's held session to be let go", [&] { return !rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s).empty(); }));
+        b->call(4, u"Runtime.evaluate"_s);
+        EXPECT_EQ(b->events(u"Target.attachedToTarget"_s).size(), bSees);
+        rig.chrome().releaseReplies();
+    }
+}
+
+TEST(BrokerRelay, ARunWithoutTheUserCannotReachKeptHostsOrLiftTheRules)
+{
+    struct Case {
+        const char* what;
+        QString method;
+        QJsonObject params;
+        QString refusal;
+    };
+    const QString kept = u" is kept for the director: a run without him does not open, see or touch it."_s;
+    const std::vector<Case> cases{
+        {"request interception", u"Fetch.enable"_s, {},
+         u"Fetch.enable is not available to a run working without the director."_s},
+        {"switching the rules off", u"Network.disable"_s, {},
+         u"Network.disable is not available to a run working without the director."_s},
+        {"a kept host", u"Page.navigate"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}, u"bank.example"_s + kept},
+        {"a subdomain over wss", u"Runtime.evaluate"_s,
+         QJsonObject{{u"args"_s, QJsonArray{u"x"_s, u"wss://api.bank.example/s"_s}}}, u"api.bank.example"_s + kept},
+    };
+    for (const bool unattended : {true, false}) {
+        for (const bool blocked : {true, false}) {
+            BrokerRig rig;
+            rig.broker->setRuns({brokerRun(kTokenA, unattended)});
+            if (blocked)
+                rig.broker->setBlocked({u"bank.example"_s});
+            auto a = rig.connect(kTokenA);
+            const QString session = attachToFirstPage(rig, *a, kTokenA, 100);
+            qint64 id = 1;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (unattended ? ", unattended" : ", attended") + (blocked ? ", kept" : ", none kept"));
+                const QJsonObject reply = a->call(id++, c.method, c.params, session);
+                if (unattended && blocked)
+                    EXPECT_EQ(errorText(reply), c.refusal);
+                else
+                    EXPECT_FALSE(reply.contains(u"error"_s));
+            }
+        }
+    }
+}
+
+TEST(BrokerRelay, APageOfARunWithoutTheUserThatReachesAKeptHostIsTakenFromIt)
+{
+    for (const bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended ? "unattended" : "attended");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, unattended)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        const QString page = rig.broker->tabs(kTokenA).value(0);
+        const QString session = attachToFirstPage(rig, *a, kTokenA, 1);
+        ASSERT_FALSE(session.isEmpty());
+        // A link on the page leads there; the run did not ask for it.
+        rig.chrome().navigate(page, u"https://login.bank.example/"_s);
+        a->call(2, u"Runtime.evaluate"_s);
+        const QJsonObject reply = a->call(3, u"Runtime.evaluate"_s, {}, session);
+        if (unattended) {
+            EXPECT_EQ(errorText(reply), u"No such session."_s);
+            EXPECT_TRUE(rig.broker->tabs(kTokenA).isEmpty());
+            ASSERT_TRUE(waitFor("the detach", [&] { return !rig.chrome().sessions().contains(session); }));
+        } else {
+            EXPECT_FALSE(reply.contains(u"error"_s));
+            EXPECT_EQ(rig.broker->tabs(kTokenA), QStringList{page});
+        }
+    }
+}
+
+// Rules Chrome refuses leave the kept hosts open in that page: the run loses the page instead.
+TEST(BrokerRelay, APageWhoseKeptSiteRulesChromeRefusedIsTakenFromARunWithoutTheUser)
+{
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "rules refused" : "rules taken");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        if (failing)
+            rig.chrome().failing.insert(u"Network.emulateNetworkConditionsByRule"_s);
+        const QString session = attachToFirstPage(rig, *a, kTokenA, 1);
+        ASSERT_TRUE(waitFor("the rules", [&] {
+            return !rig.chrome().commands(u"Network.emulateNetworkConditionsByRule"_s).empty();
+        }));
+        const auto rules = rig.chrome().commands(u"Network.emulateNetworkConditionsByRule"_s);
+        EXPECT_EQ(rules.back().value(u"sessionId"_s).toString(), session);
+        const QJsonObject reply = a->call(2, u"Runtime.evaluate"_s, {}, session);
+        EXPECT_EQ(reply.contains(u"error"_s), failing);
+    }
+}
+
+TEST(BrokerRelay, ChangedKeptHostsReachOpenPagesAndAnEmptyListLiftsTheRules)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+    rig.broker->setBlocked({u"bank.example"_s});
+    auto a = rig.connect(kTokenA);
+    auto b = rig.connect(kTokenB);
+    const QString sessionA = attachToFirstPage(rig, *a, kTokenA, 1);
+    attachToFirstPage(rig, *b, kTokenB, 1);
+    const auto rules = [&] { return keptRules(rig.chrome(), false); };
+    const size_t applied = rules().size();
+    ASSERT_GE(applied, 1u);
+    for (const QJsonObject& rule : rules())
+        EXPECT_EQ(rule.value(u"sessionId"_s).toString(), sessionA);
+    rig.broker->setBlocked({u"bank.example"_s});
+    EXPECT_EQ(rules().size(), applied);
+    // The same hosts in another order count as a change.
+    rig.broker->setBlocked({u"bank.example"_s, u"mail.test"_s});
+    rig.broker->setBlocked({u"mail.test"_s, u"bank.example"_s});
+    EXPECT_EQ(rules().size(), applied + 2);
+    rig.broker->setBlocked({});
+    ASSERT_EQ(rules().size(), applied + 3);
+    const QJsonObject lifted = rules().back();
+    EXPECT_EQ(lifted.value(u"sessionId"_s).toString(), sessionA);
+    EXPECT_FALSE(lifted.value(u"params"_s).toObject().value(u"offline"_s).toBool());
+    EXPECT_TRUE(lifted.value(u"params"_s).toObject().value(u"matchedNetworkConditions"_s).toArray().isEmpty());
+    // The broker's own session on a's page was lifted too; b's page never had rules.
+    const auto own = keptRules(rig.chrome(), true);
+    ASSERT_EQ(own.size(), 4u);
+    EXPECT_EQ(rig.chrome().everAttached().value(own[0].value(u"sessionId"_s).toString()), rig.broker->tabs(kTokenA).value(0));
+    EXPECT_FALSE(own.back().value(u"params"_s).toObject().value(u"offline"_s).toBool());
+}
+
+// A run's popup loads before the run could attach to it: the broker's own session on it keeps
+// the kept hosts offline there, and a page Chrome refuses the rules for is not the run's.
+TEST(BrokerRelay, ThePagesOfARunWithoutTheUserAreGuardedFromTheBrokersOwnSession)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "rules refused" : "rules taken");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        const QString pageA = rig.broker->tabs(kTokenA).value(0);
+        const auto guarded = [&](const QString& page) {
+            for (const QJsonObject& rule : keptRules(rig.chrome(), true)) {
+                if (rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()) == page)
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(waitFor("the first page's rules", [&] { return guarded(pageA); }));
+        a->call(1, u"Runtime.evaluate"_s);
+        if (failing)
+            rig.chrome().failing.insert(u"Network.emulateNetworkConditionsByRule"_s);
+        const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
+        const QString other = rig.chrome().openWindow(rig.broker->tabs(kTokenB).value(0), u"https://popup.test/"_s);
+        ASSERT_TRUE(waitFor("the popup's rules", [&] { return guarded(popup); }));
+        a->call(2, u"Runtime.evaluate"_s);
+        EXPECT_EQ(rig.broker->tabs(kTokenA).contains(popup), !failing);
+        for (const QJsonObject& rule : keptRules(rig.chrome(), true))
+            EXPECT_NE(rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()), other);
+        EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(other));
+    }
+}
+
+TEST(BrokerRelay, ARunsPageAtGooglesSignInIsReportedOncePerHost)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    auto a = rig.connect(kTokenA);
+    const QString page = rig.broker->tabs(kTokenA).value(0);
+    rig.chrome().navigate(page, u"https://accounts.google.com/v3/signin?continue=https%3A%2F%2Fmail.google.com%2F"_s);
+    ASSERT_TRUE(waitFor("the report", [&] { return rig.signIns.size() == 1; }));
+    EXPECT_EQ(rig.signIns[0].first, QUrl(u"https://mail.google.com/"_s));
+    EXPECT_EQ(rig.signIns[0].second, brokerRun(kTokenA));
+    rig.chrome().navigate(page, u"https://mail.google.com/"_s);
+    rig.chrome().navigate(page, u"https://accounts.google.com/v3/signin?continue=https%3A%2F%2Fmail.google.com%2Finbox"_s);
+    rig.chrome().navigate(page, u"https://accounts.google.com/signin"_s);
+    a->call(1, u"Runtime.evaluate"_s);
+    ASSERT_EQ(rig.signIns.size(), 2u);
+    EXPECT_EQ(rig.signIns[1].first, QUrl(u"https://accounts.google.com/"_s));
+}
+
+TEST(BrokerRelay, AHiddenVisitCompletesOnceWithWhereItEndedOrWithNothing)
+{
+    struct Case {
+        const char* what;
+        bool unavailable;
+        bool noChrome;
+        bool noReply;
+        std::optional<QUrl> ended;
+    };
+    const std::vector<Case> cases{
+        {"the page moved on", false, false, false, QUrl(u"https://site.test/home"_s)},
+        {"the user is signing in", true, false, false, std::nullopt},
+        {"Chrome cannot start", false, true, false, std::nullopt},
+        {"no tab was made in time", false, false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.factoryFails = c.noChrome;
+        if (c.noReply)
+            rig.prepare = [](SimulatedChrome& chrome) { chrome.holdingReplies.insert(u"Target.createTarget"_s); };
+        if (c.unavailable)
+            rig.broker->takeBrowser(u"signing in"_s);
+        std::vector<std::optional<QUrl>> completions;
+        rig.broker->visit(QUrl(u"https://site.test/"_s), 8, [&](const std::optional<QUrl>& url) { completions.push_back(url); });
+        if (!rig.chromes.empty()) {
+            EXPECT_TRUE(rig.quietChromes[0]);
+            ASSERT_TRUE(waitFor("the tab", [&] { return !rig.chrome().commands(u"Target.createTarget"_s).empty(); }));
+            QString page;
+            for (const auto& [id, target] : rig.chrome().targets())
+                page = target.type == u"page" ? id : page;
+            ASSERT_FALSE(page.isEmpty());
+            rig.chrome().navigate(page, u"https://site.test/home"_s);
+            ASSERT_TRUE(waitFor("the navigation to be seen", [&] { return rig.chrome().received.size() >= 4; }));
+            rig.advance(7);
+            EXPECT_TRUE(completions.empty());
+            rig.advance(2);
+            EXPECT_EQ(completions.size(), c.noReply ? 0u : 1u);
+            EXPECT_EQ(rig.chrome().commands(u"Target.closeTarget"_s).size(), c.noReply ? 0u : 1u);
+        }
+        rig.advance(30);
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_EQ(completions[0], c.ended);
+    }
+}
+
+TEST(BrokerRelay, RequestsOfAGuardedPageToKeptHostsFailAndOthersGoOn)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA, true)});
+    rig.broker->setBlocked({u"bank.example"_s});
+    auto a = rig.connect(kTokenA);
+    const QString page = rig.broker->tabs(kTokenA).value(0);
+    QString guard;
+    ASSERT_TRUE(waitFor("the guard", [&] {
+        for (const QJsonObject& c : rig.chrome().commands(u"Fetch.enable"_s)) {
+            if (rig.chrome().everAttached().value(c.value(u"sessionId"_s).toString()) == page)
+                guard = c.value(u"sessionId"_s).toString();
+        }
+        return !guard.isEmpty();
+    }));
+    struct Case {
+        QString url;
+        QString answer;
+    };
+    const std::vector<Case> cases{
+        {u"https://bank.example/api"_s, u"Fetch.failRequest"_s},
+        {u"http://img.bank.example:8080/a.png"_s, u"Fetch.failRequest"_s},
+        // Caught by the wide patterns, but not on a kept host.
+        {u"https://evil.test/a.bank.example/b"_s, u"Fetch.continueRequest"_s},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString request = u"R%1"_s.arg(++n);
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, request}, {u"request"_s, QJsonObject{{u"url"_s, c.url}}}});
+        ASSERT_TRUE(waitFor("the answer", [&] {
+            for (const QJsonObject& answer : rig.chrome().commands(c.answer)) {
+                if (answer.value(u"params"_s).toObject().value(u"requestId"_s).toString() == request)
+                    return answer.value(u"sessionId"_s).toString() == guard;
+            }
+            return false;
+        })) << c.url.toStdString();
+    }
+    rig.broker->setBlocked({});
+    EXPECT_EQ(rig.chrome().commands(u"Fetch.disable"_s).size(), 1u);
+}
+
+} // namespace
+} // namespace orvane::test
