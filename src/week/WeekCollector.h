@@ -59,7 +59,8 @@ public:
 
     // The week that holds `now` in `zone`, counted up to `now`. Blocks; never on the main thread.
     [[nodiscard]] WeekRaw collect(const QDateTime& now, const QTimeZone& zone);
-    // A collection under way stops between files and pieces; later ones run in full.
+    // For shutting down: the collection under way stops between files and steps, and so does
+    // every later one.
     void cancel();
     [[nodiscard]] bool cancelled() const { return m_cancel.load(); }
 
