@@ -54,7 +54,7 @@ buildtime: deps
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && ORVANE_BENCH_WEEK_MB=$${ORVANE_BENCH_WEEK_MB:-2048} "$$b"; done
 
 # Frames of the real application scrolling a 20,000-entry chat under a virtual display (a
 # measurement: median, 99th percentile and worst of each way of scrolling, and the open).
