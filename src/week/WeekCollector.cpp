@@ -141,11 +141,10 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
             const QString path = entry.absoluteFilePath();
             const auto size = quint64(std::max<qint64>(0, entry.size()));
             seen.insert(path);
-            WeekTranscript record;
-            if (const auto known = m_transcripts.find(path); known != m_transcripts.end())
-                record = known->second;
-            if (record.size == size && record.modified == modified && m_transcripts.contains(path))
+            const auto known = m_transcripts.find(path);
+            if (known != m_transcripts.end() && known->second.size == size && known->second.modified == modified)
                 continue;
+            WeekTranscript record = known != m_transcripts.end() ? std::move(known->second) : WeekTranscript{};
             if (size < record.offset)
                 record = WeekTranscript{};
             record.isSubagent = path.contains(QLatin1String("/subagents/"));
@@ -156,7 +155,7 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
                 record.size = size;
                 record.modified = modified;
             }
-            m_transcripts[path] = std::move(record);
+            m_transcripts.insert_or_assign(path, std::move(record));
         }
     }
     for (auto it = m_transcripts.begin(); it != m_transcripts.end();)
