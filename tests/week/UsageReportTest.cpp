@@ -238,8 +238,9 @@ TEST(UsageReporter, ALaterAnswerIsRetriedFromTheSameCollectionAfterADoublingPaus
     EXPECT_EQ(usage.collections.size(), 1u);
     const auto id = [](const QByteArray& body) { return QJsonDocument::fromJson(body).object().value(u"id"_s).toString(); };
     EXPECT_NE(id(usage.bodies[0]), id(usage.bodies[1]));
+    const QDateTime second = QDateTime::currentDateTimeUtc();
     usage.answer(-1);
-    EXPECT_GE(QDateTime::currentDateTimeUtc().secsTo(*reporter.retryAt()), 2 * UsageReporter::kFirstRetrySeconds - 5);
+    EXPECT_GE(second.secsTo(*reporter.retryAt()), 2 * UsageReporter::kFirstRetrySeconds);
     reporter.reportIfDue(*reporter.retryAt());
     usage.answer(204);
     EXPECT_TRUE(usage.reported);
