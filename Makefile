@@ -54,7 +54,7 @@ buildtime: deps
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && ORVANE_BENCH_WEEK_MB=$${ORVANE_BENCH_WEEK_MB:-2048} "$$b"; done
 
 # Every fuzz target with a million inputs, built with AddressSanitizer and UBSan.
 FUZZ_RUNS ?= 1000000

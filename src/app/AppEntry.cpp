@@ -30,6 +30,7 @@
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
 #include "app/wiring/TaskCardWiring.h"
+#include "app/wiring/WeekWiring.h"
 #include "app/wiring/WorkWiring.h"
 #include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
@@ -238,6 +239,7 @@ AppEntry::~AppEntry()
     m_automationDoor.reset();
     m_commands.reset();
     m_work.reset();
+    m_week.reset();
     m_run.reset();
     // Its panel and keep-awake rule read the model.
     m_shell.reset();
@@ -307,6 +309,8 @@ void AppEntry::build()
     auto* readiness = new ReadinessWiring(*m_model);
     ModelRun::Options options;
     readiness->joinRun(options);
+    m_week = std::make_unique<WeekWiring>(*m_model);
+    m_week->joinRun(options);
     RunSessionPort* runSessions = AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_model->setChatRunNeighbours(std::make_unique<PhaseChatRunNeighbours>(*m_model));
@@ -376,10 +380,12 @@ void AppEntry::build()
     // its first reading comes after the services are up and before any background task ends.
     // The run folds transcripts against the stored entries and ends and launches the stored
     // tasks: it starts once both are read, which happens behind the window.
-    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work] {
-        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work] {
-            model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work] {
+    WeekWiring* week = m_week.get();
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work, week] {
+        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work, week] {
+            model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work, week] {
                 run->start();
+                week->start();
                 TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
             });
         });

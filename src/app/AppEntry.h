@@ -35,6 +35,7 @@ class ShellServices;
 class ShellState;
 class UpdateController;
 class UpdateControllerNeighbours;
+class WeekWiring;
 class WorkWiring;
 
 // The application from launch to exit, as `main` runs it: the launch steps before any
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelRun> m_run;
     std::unique_ptr<WorkWiring> m_work;
+    std::unique_ptr<WeekWiring> m_week;
     // What the shell alone shows; outlives every window, command and service that reads it.
     std::unique_ptr<ShellState> m_shellState;
     std::unique_ptr<UpdateControllerNeighbours> m_updateNeighbours;

@@ -12,7 +12,6 @@
 #include "core/services/PowerKeeper.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
-#include "core/services/WeekCollector.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"

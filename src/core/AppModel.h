@@ -105,7 +105,6 @@ public:
     [[nodiscard]] DecisionCenter& decisions() const { return *m_parts.decisions; }
     [[nodiscard]] AutomationDoor& automationDoor() const { return *m_parts.automationDoor; }
     [[nodiscard]] AccountBrowser& browser() const { return *m_parts.browser; }
-    [[nodiscard]] WeekCollector& weekCollector() const { return *m_parts.weekCollector; }
     [[nodiscard]] ProductsStore& products() const { return *m_parts.products; }
     [[nodiscard]] ConversationStore& conversations() const { return *m_parts.conversations; }
     [[nodiscard]] ExplanationStore& explanations() const { return *m_parts.explanations; }

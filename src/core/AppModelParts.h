@@ -21,7 +21,6 @@ class ProductsStore;
 class ProjectsStore;
 class ShareCenter;
 class SupervisorClient;
-class WeekCollector;
 class WorkItemStore;
 
 // The stores and services the model owns for the life of the process, in creation order.
@@ -36,7 +35,6 @@ struct AppModelParts {
     std::unique_ptr<DecisionCenter> decisions;
     std::unique_ptr<AutomationDoor> automationDoor;
     std::unique_ptr<AccountBrowser> browser;
-    std::unique_ptr<WeekCollector> weekCollector;
     std::unique_ptr<ProductsStore> products;
     std::unique_ptr<ConversationStore> conversations;
     std::unique_ptr<ExplanationStore> explanations;

@@ -64,18 +64,6 @@ void ModelCreation::prepareDevChannel(Channel channel, const QProcessEnvironment
     qputenv("ORVANE_CHANNEL", "dev");
 }
 
-WeekCollector::Sources ModelCreation::weekSources(const QString& stateFolder, const QString& engineStateDir)
-{
-    const QDir home = QDir::home();
-    return WeekCollector::Sources{
-        home.filePath(QStringLiteral(".claude/projects")),
-        home.filePath(QStringLiteral(".codex/sessions")),
-        QDir(engineStateDir).filePath(QStringLiteral("decisions.jsonl")),
-        QDir(stateFolder).filePath(QStringLiteral("conversations.json")),
-        true,
-    };
-}
-
 AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock,
                                        ConversationStore::Loading conversations, BacklogStore::Loading backlog)
 {
@@ -88,7 +76,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
     parts.automationDoor = std::make_unique<AutomationDoor>();
     parts.browser = std::make_unique<AccountBrowser>(at("browser"));
-    parts.weekCollector = std::make_unique<WeekCollector>(weekSources(stateFolder, engineStateDir));
     parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
                                                      at("products-summaries-cleaned.json"), QString(),
                                                      ProductsStore::Options{nullptr, clock});
@@ -113,7 +100,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
 std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
                                                 std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours)
 {
-    // The settings come first: the week collector and the engine client read the engine
+    // The settings come first: the engine client reads the engine
     // state folder they name.
     const AppSettingsStore settingsStore(installedEngineRoot);
     AppSettings settings = settingsStore.load();

@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 #include "core/AppModelParts.h"
 #include "core/SettingsChange.h"
-#include "core/services/WeekCollector.h"
 #include "model/product/AppSettings.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -38,10 +37,6 @@ public:
                                                  ConversationStore::Loading conversations = ConversationStore::Loading::Now,
                                                  BacklogStore::Loading backlog = BacklogStore::Loading::Now);
 
-    // Where the week collector reads: Claude Code's and Codex's folders in the home folder,
-    // the engine's decisions log in the engine state folder and the conversations file in the
-    // application's state folder, so another channel's or override's data is never counted.
-    [[nodiscard]] static WeekCollector::Sources weekSources(const QString& stateFolder, const QString& engineStateDir);
 
     // The whole creation: parts, settings, engine client, trace folder, repairs, first screen.
     // `settingsNeighbours` carry settings changes to the running application. The conversation

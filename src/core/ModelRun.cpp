@@ -227,6 +227,11 @@ public:
     {
         m_run.refresh(full, std::move(done));
     }
+    void tickWeek(const QDateTime& now) override
+    {
+        if (m_run.m_tickWeek)
+            m_run.m_tickWeek(now);
+    }
     void reloadModelCatalogues(std::function<void()> done) override
     {
         ModelRun& run = m_run;
@@ -302,6 +307,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
     , m_settleEngine(std::move(options.settleEngine))
     , m_refreshReadiness(std::move(options.refreshReadiness))
+    , m_tickWeek(std::move(options.tickWeek))
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);

@@ -73,6 +73,8 @@ public:
         // engine, and the readiness refresh. The run's own quiet install and stamp when null.
         std::function<void()> settleEngine;
         std::function<void(std::function<void()> done)> refreshReadiness;
+        // The week statistics' step after every refresh; nothing when empty.
+        std::function<void(const QDateTime& now)> tickWeek;
     };
 
     ModelRun(AppModel& model, Options options, QObject* parent = nullptr);
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<RefreshNeighbours> m_neighbours;
     std::function<void()> m_settleEngine;
     std::function<void(std::function<void()>)> m_refreshReadiness;
+    std::function<void(const QDateTime&)> m_tickWeek;
     bool m_loadedOnce = false;
     bool m_installingEngine = false;
     bool m_claudeAvailable = false;

@@ -7,7 +7,6 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ShareCenter.h"
-#include "core/services/WeekCollector.h"
 #include "engine/client/AnswerHandshake.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
@@ -69,7 +68,6 @@ void SettingsChange::moveEngineState(const QString& folder)
 {
     m_model.client().setPaths(SupervisorPaths{folder});
     Trace::setDirectory(folder);
-    m_model.weekCollector().setSources(ModelCreation::weekSources(Persistence::stateFolder(), folder));
 
     // The run's own services (screenshots, driving applications) follow it themselves.
     RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), &m_model.browser(),

@@ -41,8 +41,7 @@ public:
 
 private:
     // The engine state folder moved: the client, the services whose request folders live
-    // there, the trace file and the week collector's sources follow it, and the decision key
-    // is published there.
+    // there and the trace file follow it, and the decision key is published there.
     void moveEngineState(const QString& folder);
 
     AppModel& m_model;

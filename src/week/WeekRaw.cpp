@@ -29,7 +29,9 @@ struct TurnInterval {
 void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const TranscriptCache& cache,
               const ProjectName& projectName, const QString& home)
 {
-    QSet<QString> turnsSeen, answersSeen, editsSeen, paths, sessions;
+    QSet<QString> turnsSeen, editsSeen, paths, sessions;
+    std::map<QString, WeekTranscript::Answer> answers;
+    std::vector<QString> answerOrder;
     std::map<QString, std::vector<double>> samples;
     std::array<std::map<QString, double>, 7> weightedByDay;
     std::vector<TurnInterval> intervals;
@@ -53,19 +55,19 @@ void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const 
             if (transcript.session)
                 sessions.insert(*transcript.session);
         }
+        // Claude Code writes an answer once per content block under one id, the counts
+        // growing to their final values: each count is the largest any of its lines shows.
         for (const WeekTranscript::Answer& answer : transcript.answers) {
-            if (answersSeen.contains(answer.id))
+            const auto [known, fresh] = answers.try_emplace(answer.id, answer);
+            if (fresh) {
+                answerOrder.push_back(answer.id);
                 continue;
-            answersSeen.insert(answer.id);
-            const std::optional<int> day = WeekCalendar::dayIndex(answer.at, raw.bounds);
-            if (!(answer.at < upTo) || !day)
-                continue;
-            raw.tokensIn += answer.input;
-            raw.tokensOut += answer.output;
-            raw.cacheRead += answer.cacheRead;
-            raw.cacheWrite += answer.cacheWrite;
-            weightedByDay[size_t(*day)][answer.model] +=
-                weightedTokens(double(answer.input), double(answer.output), double(answer.cacheRead), double(answer.cacheWrite));
+            }
+            WeekTranscript::Answer& merged = known->second;
+            merged.input = std::max(merged.input, answer.input);
+            merged.output = std::max(merged.output, answer.output);
+            merged.cacheRead = std::max(merged.cacheRead, answer.cacheRead);
+            merged.cacheWrite = std::max(merged.cacheWrite, answer.cacheWrite);
         }
         for (const WeekTranscript::Edit& edit : transcript.edits) {
             if (editsSeen.contains(edit.uuid))
@@ -78,6 +80,19 @@ void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const 
             raw.removed[size_t(*day)] += edit.removed;
             paths.insert(edit.path);
         }
+    }
+
+    for (const QString& id : answerOrder) {
+        const WeekTranscript::Answer& answer = answers.at(id);
+        const std::optional<int> day = WeekCalendar::dayIndex(answer.at, raw.bounds);
+        if (!(answer.at < upTo) || !day)
+            continue;
+        raw.tokensIn += answer.input;
+        raw.tokensOut += answer.output;
+        raw.cacheRead += answer.cacheRead;
+        raw.cacheWrite += answer.cacheWrite;
+        weightedByDay[size_t(*day)][answer.model] +=
+            weightedTokens(double(answer.input), double(answer.output), double(answer.cacheRead), double(answer.cacheWrite));
     }
 
     // A model's price is the median of what its cost records showed (the upper middle one).

@@ -56,11 +56,11 @@ std::optional<qint64> lineTotal(const QString& line, QDateTime& at)
 
 } // namespace
 
-qint64 rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end)
+std::optional<qint64> rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return std::nullopt;
     qint64 before = 0;
     std::optional<qint64> last;
     NDJSONFramer framer;
@@ -78,13 +78,16 @@ qint64 rolloutGrowth(const QString& path, const QDateTime& start, const QDateTim
     };
     for (;;) {
         const QByteArray chunk = file.read(4 * 1024 * 1024);
-        if (chunk.isEmpty())
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                return std::nullopt;
             break;
+        }
         take(framer.feed(chunk));
     }
     take(framer.finish());
     if (!last)
-        return 0;
+        return qint64(0);
     return std::max<qint64>(0, *last - before);
 }
 
@@ -107,7 +110,9 @@ void scanRollouts(WeekRaw& raw, const QString& folder, RolloutCache& cache, cons
         const auto known = cache.find(path);
         if (known != cache.end() && known->second.size == size && known->second.modified == modified)
             continue;
-        cache[path] = {size, modified, rolloutGrowth(path, start, end)};
+        // A file that could not be read keeps what it gave before and is read again next time.
+        if (const std::optional<qint64> growth = rolloutGrowth(path, start, end))
+            cache[path] = {size, modified, *growth};
     }
     qint64 sum = 0;
     for (auto entry = cache.begin(); entry != cache.end();) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 
 namespace orvane {
 
@@ -27,8 +28,8 @@ using RolloutCache = std::map<QString, CodexRollout>;
 // forgets files gone or older. A missing folder changes nothing.
 void scanRollouts(WeekRaw& raw, const QString& folder, RolloutCache& cache, const QDateTime& start, const QDateTime& end);
 // The session's running total at its last reading inside the window minus the one at its
-// last reading before it; never negative.
-[[nodiscard]] qint64 rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end);
+// last reading before it; never negative. None when the file cannot be read.
+[[nodiscard]] std::optional<qint64> rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end);
 
 } // namespace weekcollector
 

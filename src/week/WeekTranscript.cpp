@@ -253,22 +253,26 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
         readEdit(o, uuid, *time, transcript);
 }
 
-void readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since)
+bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
+    // Reading from elsewhere than the offset would count the lines before it twice.
     if (!file.seek(qint64(transcript.offset)))
-        file.seek(0);
+        return false;
     const qint64 from = file.pos();
     // A long transcript is read a piece at a time: what a read holds is its whole lines.
     constexpr qint64 kChunk = 4 * 1024 * 1024;
     NDJSONFramer framer;
     qint64 read = 0;
+    bool failed = false;
     for (;;) {
         const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty())
+        if (chunk.isEmpty()) {
+            failed = file.error() != QFileDevice::NoError;
             break;
+        }
         read += chunk.size();
         for (const QString& line : framer.feed(chunk))
             readTranscriptLine(line.toUtf8(), transcript, since);
@@ -277,6 +281,8 @@ void readTranscript(const QString& path, WeekTranscript& transcript, const QDate
     const qint64 consumed = read - framer.buffered();
     if (consumed > 0)
         transcript.offset = quint64(from + consumed);
+    // What was read counts; the rest is read from the new offset next time.
+    return !failed;
 }
 
 } // namespace orvane::weekcollector

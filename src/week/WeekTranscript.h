@@ -56,8 +56,9 @@ struct WeekTranscript {
 namespace weekcollector {
 
 // Reads the whole lines appended after the record's offset; an unfinished last line waits
-// for its line feed. `since` is the first instant that counts.
-void readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since);
+// for its line feed. `since` is the first instant that counts. False, with the record as it
+// was, when the file cannot be opened or read from the record's offset.
+bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since);
 void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since);
 // A project folder of Claude Code named after a temporary or test working folder.
 [[nodiscard]] bool isServiceFolder(const QString& folderName);

@@ -1,7 +1,6 @@
 #include "CoreTestSupport.h"
 
 #include "core/services/DecisionCenter.h"
-#include "core/services/WeekCollector.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/client/SupervisorClient.h"
 
@@ -108,15 +107,6 @@ TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
     QDir(tmux).removeRecursively();
 }
 
-TEST(ModelCreation, WeekCollectorReadsThisInstancesOwnFiles)
-{
-    const auto sources = ModelCreation::weekSources(QStringLiteral("/data/Corvathane-Dev"), QStringLiteral("/engine/dev"));
-    EXPECT_EQ(sources.decisions, QStringLiteral("/engine/dev/decisions.jsonl"));
-    EXPECT_EQ(sources.conversations, QStringLiteral("/data/Corvathane-Dev/conversations.json"));
-    EXPECT_EQ(sources.claudeProjects, QDir::homePath() + QStringLiteral("/.claude/projects"));
-    EXPECT_TRUE(sources.readGit);
-}
-
 TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
 {
     ModelFixture fixture(QStringLiteral("create"));
@@ -137,7 +127,6 @@ TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
                   .toUtf8());
     const auto model = ModelCreation::create();
     EXPECT_EQ(model->client().paths().stateDir, fixture.engineState);
-    EXPECT_EQ(model->weekCollector().sources().conversations, fixture.statePath("conversations.json"));
     EXPECT_EQ(model->route(), Route::of(Route::Kind::Products));
     EXPECT_FALSE(model->started());
     EXPECT_FALSE(model->decisions().running()); // built idle

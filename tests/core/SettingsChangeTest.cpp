@@ -5,7 +5,6 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ShareCenter.h"
-#include "core/services/WeekCollector.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
 
@@ -135,7 +134,6 @@ TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
     EXPECT_EQ(model.shares().requestFolder(), moved + QStringLiteral("/share-requests"));
     EXPECT_FALSE(model.browser().running()); // never started: stays idle
     EXPECT_EQ(QFileInfo(moved + QStringLiteral("/decision-requests")).permissions() & 0x0077, 0);
-    EXPECT_EQ(model.weekCollector().sources().decisions, moved + QStringLiteral("/decisions.jsonl"));
     EXPECT_EQ(engineFileText(moved + QStringLiteral("/ask-user-enabled")), QByteArray("1\n"));
     EXPECT_TRUE(QFile::exists(moved + QStringLiteral("/decision-key.pem")));
 }

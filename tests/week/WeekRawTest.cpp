@@ -111,6 +111,22 @@ TEST(WeekRaw, CountsEachTurnAnswerAndEditOnceAndPricesByTheMedianOfTheRecords)
     EXPECT_EQ(raw.sessions, 1);
 }
 
+TEST(WeekRaw, AnAnswerWrittenOverSeveralLinesCountsItsFinalTokensWhicheverFileComesFirst)
+{
+    // One answer, one line per content block: the output count grows to its final value.
+    WeekTranscript early = transcript("s1", {});
+    early.answers = {{u"m1"_s, wed(9), u"opus"_s, 10, 1, 0, 0}, {u"m1"_s, wed(9), u"opus"_s, 10, 3, 0, 0}};
+    WeekTranscript late = transcript("s1", {});
+    late.answers = {{u"m1"_s, wed(9), u"opus"_s, 10, 250, 40, 7}};
+    for (const auto& cache : {TranscriptCache{{u"a"_s, early}, {u"b"_s, late}}, TranscriptCache{{u"a"_s, late}, {u"b"_s, early}}}) {
+        const WeekRaw raw = fold(cache);
+        EXPECT_EQ(raw.tokensIn, 10);
+        EXPECT_EQ(raw.tokensOut, 250);
+        EXPECT_EQ(raw.cacheRead, 40);
+        EXPECT_EQ(raw.cacheWrite, 7);
+    }
+}
+
 TEST(WeekRaw, AModelAtExactlyOnePercentIsNotListedAsUnpriced)
 {
     WeekTranscript t = transcript("s1", {});

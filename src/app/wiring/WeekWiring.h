@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/ModelRun.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace orvane {
+class AppModel;
+class NetworkReportTransport;
+class UsageReporter;
+class WeekCollector;
+class WeekStep;
+struct AppSettings;
+} // namespace orvane
+
+namespace orvane::app {
+
+// The week statistics in the running application: the collector with its caches, the week
+// step the poll loop drives, the weekly usage report after every collection, and the end of
+// widget processes left over from before an update. Made with the model, before its run;
+// goes before the run and the model. Main thread only.
+class WeekWiring final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WeekWiring(AppModel& model, QObject* parent = nullptr);
+    ~WeekWiring() override;
+
+    // The poll loop's week step.
+    void joinRun(ModelRun::Options& options);
+    // Ends left-over widget processes in the background.
+    void start();
+
+    [[nodiscard]] WeekStep& step() const { return *m_step; }
+    [[nodiscard]] UsageReporter& usage() const { return *m_usage; }
+    [[nodiscard]] const std::shared_ptr<WeekCollector>& collector() const { return m_collector; }
+
+private:
+    class StepNeighbours;
+    class ReportNeighbours;
+    void followSettings(const AppSettings& previous);
+
+    AppModel& m_model;
+    std::shared_ptr<WeekCollector> m_collector;
+    std::unique_ptr<StepNeighbours> m_stepNeighbours;
+    std::unique_ptr<ReportNeighbours> m_reportNeighbours;
+    std::unique_ptr<WeekStep> m_step;
+    std::unique_ptr<UsageReporter> m_usage;
+    std::unique_ptr<NetworkReportTransport> m_transport;
+};
+
+} // namespace orvane::app
