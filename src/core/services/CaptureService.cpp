@@ -1,8 +1,10 @@
 #include "core/services/CaptureService.h"
 
 #include "capture/ScreenCapture.h"
+#include "capture/ScriptedDesktop.h"
 #include "capture/X11Desktop.h"
 #include "engine/process/Background.h"
+#include "model/common/RunContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +59,12 @@ void CaptureService::setReplyWriter(ReplyWriter writer)
 
 std::shared_ptr<DesktopSession> CaptureService::desktop()
 {
+    if (!m_desktop && RunContext::underTests()) {
+        // Tests never take pictures of the desktop they run on; those that capture hand one in.
+        auto nothing = std::make_shared<ScriptedDesktop>();
+        nothing->unavailableText = QStringLiteral("no desktop under tests");
+        m_desktop = nothing;
+    }
     if (!m_desktop)
         m_desktop = std::make_shared<X11Desktop>();
     return m_desktop;

@@ -1,11 +1,13 @@
 #include "core/services/UIControlService.h"
 
 #include "capture/AtspiAccessibility.h"
+#include "capture/ScriptedDesktop.h"
 #include "capture/UIActions.h"
 #include "capture/UIJournal.h"
 #include "capture/X11Desktop.h"
 #include "capture/XTestInput.h"
 #include "engine/process/Background.h"
+#include "model/common/RunContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +78,14 @@ void UIControlService::setReplyWriter(ReplyWriter writer)
 
 UIControlService::Backends& UIControlService::backends()
 {
+    if (RunContext::underTests() && !m_backends.desktop) {
+        // Tests never reach the desktop they run on; those that drive one hand it in.
+        auto nothing = std::make_shared<ScriptedDesktop>();
+        nothing->unavailableText = QStringLiteral("no desktop under tests");
+        auto untrusted = std::make_shared<ScriptedAccessibility>();
+        untrusted->isTrusted = false;
+        m_backends = {nothing, std::make_shared<RecordedInput>(), untrusted};
+    }
     if (!m_backends.desktop || !m_backends.input || !m_backends.accessibility) {
         const X11Desktop::Session session = X11Desktop::sessionOf(QProcessEnvironment::systemEnvironment());
         if (!m_backends.desktop)
