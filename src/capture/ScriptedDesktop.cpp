@@ -100,6 +100,7 @@ std::shared_ptr<ScriptedNode> ScriptedNode::add(QString role, QString title)
 
 std::optional<std::vector<AxRef>> ScriptedNode::children()
 {
+    ++childReads;
     if (childrenFail)
         return std::nullopt;
     return kids;

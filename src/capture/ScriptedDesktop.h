@@ -72,6 +72,8 @@ public:
     bool pressWorks = true;
     bool valueSettable = true;
     int presses = 0;
+    // How often its children were read.
+    mutable int childReads = 0;
     // Runs on each press (the scripted application's answer).
     std::function<void()> onPress;
 

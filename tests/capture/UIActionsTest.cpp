@@ -111,12 +111,15 @@ TEST(UIActions, TheApplicationListNamesWhatIsRefused)
     scene.desktop.apps.push_back({12, u("KeePassXC"), u("keepassxc"), u("KeePassXC")});
     scene.desktop.apps.push_back({13, u("app"), u("com.apple.Terminal"), {}});
     scene.desktop.apps.push_back({14, {}, {}, {}});
+    // A terminal known only by its window's class, whatever program runs it.
+    scene.desktop.apps.push_back({15, u("Term"), u("python3"), u("kitty")});
     scene.accessibility.isTrusted = false; // needs neither the permission nor a pid
     const ActionResult result = scene.actions.perform(u("apps"), {});
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.text, u("pid\tname\tbundle\tdrivable\n"
                              "14\t-\t-\tyes\n"
                              "12\tKeePassXC\tkeepassxc\trefused\n"
+                             "15\tTerm\tpython3\trefused\n"
                              "300\tTerminal\tgnome-terminal-server\trefused\n"
                              "4711\tTextEdit\ttextedit\tyes\n"
                              "13\tapp\tcom.apple.Terminal\trefused"));
@@ -177,8 +180,10 @@ TEST(UIActions, ALargeTreeEndsAfterSixHundredRows)
 {
     Scene scene;
     auto window = ScriptedNode::make(u("frame"), u("Big"));
+    std::vector<std::shared_ptr<ScriptedNode>> groups;
     for (int group = 0; group < 40; ++group) {
         auto g = window->add(u("panel"));
+        groups.push_back(g);
         for (int item = 0; item < 40; ++item)
             g->add(u("label"), u("item"));
     }
@@ -187,6 +192,7 @@ TEST(UIActions, ALargeTreeEndsAfterSixHundredRows)
     ASSERT_EQ(rows.size(), 601);
     EXPECT_EQ(rows.back(), u("… (600 rows shown; ask for a smaller --depth or a specific window)"));
     EXPECT_EQ(rows[599].section(u'\t', 0, 0), u("w0.c14.c23"));
+    EXPECT_EQ(groups[15]->childReads, 0) << "the walk ends where the rows do, not after reading everything";
 }
 
 TEST(UIActions, ACycleOrADeepTreeEnds)
