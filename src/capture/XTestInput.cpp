@@ -36,7 +36,7 @@ XTestInput::XTestInput(QByteArray display, bool wayland)
 XTestInput::~XTestInput()
 {
     if (m_display) {
-        restoreSpare();
+        clearSpares();
         XCloseDisplay(m_display);
     }
 }
@@ -140,32 +140,9 @@ bool XTestInput::typeCodePoint(char32_t codePoint)
             code = 0;
     }
     if (code == 0) {
-        if (m_spare == 0) {
-            int min = 0;
-            int max = 0;
-            XDisplayKeycodes(dpy, &min, &max);
-            int perCode = 0;
-            KeySym* map = XGetKeyboardMapping(dpy, KeyCode(min), max - min + 1, &perCode);
-            if (!map)
-                return false;
-            for (int c = max; c >= min && m_spare == 0; --c) {
-                bool empty = true;
-                for (int i = 0; i < perCode; ++i)
-                    empty = empty && map[(c - min) * perCode + i] == NoSymbol;
-                if (empty)
-                    m_spare = unsigned(c);
-            }
-            XFree(map);
-            if (m_spare == 0)
-                return false;
-        }
-        KeySym both[2] = {keysym, keysym};
-        XChangeKeyboardMapping(dpy, int(m_spare), 2, both, 1);
-        XSync(dpy, False);
-        m_spareMapped = true;
-        // Clients read the new map when its notice reaches them, before the key itself.
-        pause(std::chrono::milliseconds(15));
-        code = KeyCode(m_spare);
+        code = KeyCode(spareFor(keysym));
+        if (code == 0)
+            return false;
     }
     if (shifted)
         modifiers(Modifier::Shift, true);
@@ -174,21 +151,62 @@ bool XTestInput::typeCodePoint(char32_t codePoint)
     if (shifted)
         modifiers(Modifier::Shift, false);
     XSync(dpy, False);
-    if (m_spareMapped) {
-        pause(std::chrono::milliseconds(15));
-        restoreSpare();
-    }
     return true;
 }
 
-void XTestInput::restoreSpare()
+unsigned int XTestInput::spareFor(unsigned long keysym)
 {
-    if (!m_spareMapped || !m_display)
+    for (const auto& [mapped, code] : m_spares) {
+        if (mapped == keysym)
+            return code;
+    }
+    Display* dpy = m_display;
+    if (!m_sparesFound) {
+        m_sparesFound = true;
+        int min = 0;
+        int max = 0;
+        XDisplayKeycodes(dpy, &min, &max);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(dpy, KeyCode(min), max - min + 1, &perCode);
+        if (!map)
+            return 0;
+        for (int c = max; c >= min; --c) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                empty = empty && map[(c - min) * perCode + i] == NoSymbol;
+            if (empty)
+                m_free.push_back(unsigned(c));
+        }
+        XFree(map);
+    }
+    unsigned int code = 0;
+    if (!m_free.empty()) {
+        code = m_free.back();
+        m_free.pop_back();
+    } else if (!m_spares.empty()) {
+        code = m_spares.front().second;
+        m_spares.erase(m_spares.begin());
+    } else {
+        return 0;
+    }
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(dpy, int(code), 2, both, 1);
+    XSync(dpy, False);
+    m_spares.emplace_back(keysym, code);
+    // The change reaches each client before the key that follows it.
+    pause(std::chrono::milliseconds(20));
+    return code;
+}
+
+void XTestInput::clearSpares()
+{
+    if (!m_display)
         return;
     KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(m_display, int(m_spare), 2, none, 1);
+    for (const auto& [keysym, code] : m_spares)
+        XChangeKeyboardMapping(m_display, int(code), 2, none, 1);
     XSync(m_display, False);
-    m_spareMapped = false;
+    m_spares.clear();
 }
 
 void XTestInput::pause(std::chrono::milliseconds duration)
