@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -76,7 +77,7 @@ public:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_app.setProcessEnvironment(environment);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_app.start(QStringLiteral(CAPTURE_TARGET_APP), {log});
+        m_app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/capture_target_app"), {log});
         if (!m_app.waitForStarted(30'000))
             return false;
         appPid = m_app.processId();
