@@ -1,5 +1,6 @@
 #include "capture/ScreenCapture.h"
 #include "capture/ScriptedDesktop.h"
+#include "capture/X11Desktop.h"
 
 #include "support/TestSupport.h"
 
@@ -160,6 +161,42 @@ TEST(ScreenCapture, ThePictureGoesOnlyWhereItMay)
               (QJsonObject{{u("ok"), false}, {u("error"), u("window_pid is not a process id")}}));
     EXPECT_EQ(ScreenCapture::handle(desktop, {root + u("/c.png"), {}, -4}, {root}),
               (QJsonObject{{u("ok"), false}, {u("error"), u("no window found for pid -4")}}));
+}
+
+} // namespace
+} // namespace orvane::screen_capture_test
+
+namespace orvane::screen_capture_test {
+namespace {
+
+TEST(ScreenCapture, AWaylandSessionIsToldApart)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> variables;
+        bool wayland;
+    };
+    const Case cases[] = {
+        {{{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, false},
+        {{{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}}, true},
+        {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {{{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", ""}}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment;
+        for (const auto& [name, value] : c.variables)
+            environment.insert(u(name), u(value));
+        const X11Desktop::Session session = X11Desktop::sessionOf(environment);
+        EXPECT_EQ(session.wayland, c.wayland);
+        EXPECT_EQ(session.display, environment.value(u("DISPLAY")).toLocal8Bit());
+        if (c.wayland) {
+            X11Desktop desktop(session);
+            EXPECT_EQ(desktop.unavailable(), u("not available under Wayland"));
+        }
+    }
+    X11Desktop none(X11Desktop::Session{});
+    EXPECT_EQ(ScreenCapture::capture(none, std::nullopt, std::nullopt).error(),
+              u("no X display to work on (DISPLAY is not set or cannot be opened)"));
 }
 
 } // namespace
