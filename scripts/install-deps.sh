@@ -12,6 +12,8 @@ packages=(
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libssl-dev
   qtkeychain-qt6-dev libqrencode-dev libavahi-client-dev libatspi2.0-dev
+  # screenshots and synthesised input for agents: Xlib and its XTest extension
+  libx11-dev libxtst-dev
   # the idle time on X11 (loaded when present, not linked)
   libxss1
   # tests and benchmarks

@@ -46,6 +46,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/Persistence.h"
 #include "persistence/ProjectsStore.h"
 
 #include <QDir>
@@ -470,6 +471,14 @@ void ModelRun::startServices()
     const QString stateDir = engineStateDir();
     m_servicesFolder = QDir::cleanPath(stateDir);
     m_screenshots = std::make_unique<CaptureService>();
+    // Pictures go only where agents work: the state folders, the work copies and the
+    // projects' own folders.
+    m_screenshots->setOutRoots([this] {
+        QStringList roots{engineStateDir(), Persistence::stateFolder(), Persistence::copiesRoot()};
+        for (const Project& project : m_model.projects().projects())
+            roots << project.path;
+        return roots;
+    });
     m_screenshots->start(stateDir);
     m_uiControl = std::make_unique<UIControlService>();
     m_uiControl->setEnabled(m_model.settings().workersMayDriveApps);

@@ -2,14 +2,86 @@
 
 #include "core/services/RequestFolderService.h"
 
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace orvane {
 
-// Takes screen-capture requests that agents leave in its request folder; made by start.
+class DesktopSession;
+
+// Takes screenshots for agents through its request folder ("capture-requests"): the first
+// display, a rectangle of it or a process's largest window, as a PNG where the request's
+// "out" says (inside the folders `setOutRoots` allows), answered by one ".done" reply each.
+// It polls every 0.4 s and rewrites its heartbeat every twelfth pass; requests are taken one
+// at a time, the picture taken and written on a thread of its own so the window never waits
+// on it. A request is carried out once: when its reply cannot be written, only the writing
+// is tried again on later passes. Main thread.
 class CaptureService final : public RequestFolderService {
     Q_OBJECT
 
 public:
-    explicit CaptureService(QObject* parent = nullptr) : RequestFolderService(QStringLiteral("capture-requests"), parent) {}
+    static constexpr std::chrono::milliseconds kPollInterval{400};
+    static constexpr int kPassesPerHeartbeat = 12;
+    // A request is a few short keys; a larger file is answered as unreadable, never read.
+    static constexpr qint64 kMaxRequestBytes = qint64(64) * 1024;
+
+    // Writes one reply; false when it could not (tests put a failing one in).
+    using ReplyWriter = std::function<bool(const QString& path, const QJsonObject& reply)>;
+
+    explicit CaptureService(QObject* parent = nullptr);
+    ~CaptureService() override;
+
+    // The folder, the first heartbeat and the polling. A move of the engine state folder is a
+    // stop and a start: the old heartbeat goes, so no agent waits on a folder left behind.
+    void start(const QString& engineStateDir) override;
+    void stop() override;
+
+    // The desktop pictures come from; the X11 display of the environment unless set.
+    void setDesktop(std::shared_ptr<DesktopSession> desktop);
+    // The folders a picture may be written in; the engine state folder alone unless set.
+    void setOutRoots(std::function<QStringList()> roots);
+    void setReplyWriter(ReplyWriter writer);
+
+    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
+    // What the timer does: one pass, and the heartbeat again after every twelfth.
+    void tick();
+    // One pass over the folder; returns at once while a request is being carried out.
+    void pollRequests();
+    [[nodiscard]] bool busy() const { return m_busy; }
+
+    // One picture, as a request would get it (the test drive takes its own window so).
+    [[nodiscard]] static std::expected<QImage, QString> capture(DesktopSession& desktop, const std::optional<QString>& region,
+                                                                std::optional<qint64> windowPid);
+
+signals:
+    // A request was answered (its reply written) or its reply could not be written.
+    void handled(const QString& id, bool replyWritten);
+
+private:
+    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    std::shared_ptr<DesktopSession> desktop();
+
+    QTimer m_timer;
+    int m_passes = 0;
+    bool m_busy = false;
+    QSet<QString> m_inFlight;
+    // Replies of requests already carried out whose writing failed, by id.
+    QHash<QString, QJsonObject> m_unwritten;
+    std::shared_ptr<DesktopSession> m_desktop;
+    std::function<QStringList()> m_outRoots;
+    ReplyWriter m_writeReply;
+    // One worker: the desktop is used by one thread at a time.
+    QThreadPool m_worker;
 };
 
 } // namespace orvane

@@ -62,14 +62,15 @@ void RequestFolderService::stop()
     emit runningChanged();
 }
 
-void RequestFolderService::writeHeartbeat()
+void RequestFolderService::writeHeartbeat(const QJsonObject& extra)
 {
     if (!m_requests)
         return;
     m_heartbeatFolder = m_requests;
-    writeFile(QDir(*m_requests).filePath(QStringLiteral("service.json")),
-              {{QStringLiteral("pid"), QCoreApplication::applicationPid()},
-               {QStringLiteral("since"), QDateTime::currentSecsSinceEpoch()}});
+    QJsonObject heartbeat = extra;
+    heartbeat.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
+    heartbeat.insert(QStringLiteral("since"), QDateTime::currentSecsSinceEpoch());
+    writeFile(QDir(*m_requests).filePath(QStringLiteral("service.json")), heartbeat);
 }
 
 void RequestFolderService::removeHeartbeat()
@@ -80,7 +81,7 @@ void RequestFolderService::removeHeartbeat()
     m_heartbeatFolder.reset();
 }
 
-void RequestFolderService::writeFile(const QString& path, const QJsonObject& object)
+bool RequestFolderService::writeFile(const QString& path, const QJsonObject& object)
 {
     const bool written = CoalescedWrites::shared().writeNow(path, [object]() -> std::optional<QByteArray> {
         auto bytes = json::write(object);
@@ -88,6 +89,7 @@ void RequestFolderService::writeFile(const QString& path, const QJsonObject& obj
     });
     if (!written)
         qCWarning(lcState) << "request folder file not written:" << path;
+    return written;
 }
 
 } // namespace orvane

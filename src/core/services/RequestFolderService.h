@@ -44,13 +44,14 @@ public:
     [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path,
                                                         qint64 maxBytes = RequestFiles::kMaxRequestBytes) const;
 
-    // "service.json" in the request folder, with the application's pid and the time: agents
-    // see the service is up. Nothing while stopped.
-    void writeHeartbeat();
+    // "service.json" in the request folder, with the application's pid and the time (and the
+    // service's own keys of `extra`): agents see the service is up. Nothing while stopped.
+    void writeHeartbeat(const QJsonObject& extra = {});
     // Removes the heartbeat last written, also from a folder the service has left since.
     void removeHeartbeat();
-    // A reply or heartbeat written at once; a failure is logged.
-    static void writeFile(const QString& path, const QJsonObject& object);
+    // A reply or heartbeat written at once, aside and renamed in, so no reader sees half of
+    // it; a failure is logged and answered false.
+    static bool writeFile(const QString& path, const QJsonObject& object);
 
 signals:
     void runningChanged();

@@ -2,20 +2,94 @@
 
 #include "core/services/RequestFolderService.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
 namespace orvane {
 
-// Lets workers drive other applications through its request folder, when the settings allow.
+class Accessibility;
+class DesktopSession;
+class InputSynth;
+
+// Lets agents drive other applications through its request folder ("ui-requests"), while
+// the settings' switch allows it: list the applications, read an application's accessible
+// tree, choose menu items, click, drag, type and press keys (UIActions). Every action carried
+// out is one line of the journal "ui-actions.log" beside the folder. It polls every 0.3 s
+// and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
+// taken one at a time in name order; the action runs on a thread of its own (it waits on the
+// other application and for its pauses), and is carried out once: when its reply cannot be
+// written, only the writing is tried again. Main thread.
 class UIControlService final : public RequestFolderService {
     Q_OBJECT
 
 public:
-    explicit UIControlService(QObject* parent = nullptr) : RequestFolderService(QStringLiteral("ui-requests"), parent) {}
+    static constexpr std::chrono::milliseconds kPollInterval{300};
+    static constexpr int kPassesPerHeartbeat = 16;
+    static constexpr qint64 kMaxRequestBytes = qint64(64) * 1024;
 
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    using ReplyWriter = std::function<bool(const QString& path, const QJsonObject& reply)>;
+
+    struct Backends {
+        std::shared_ptr<DesktopSession> desktop;
+        std::shared_ptr<InputSynth> input;
+        std::shared_ptr<Accessibility> accessibility;
+    };
+
+    explicit UIControlService(QObject* parent = nullptr);
+    ~UIControlService() override;
+
+    // The folder, the first heartbeat and the polling; stop ends the polling and removes the
+    // heartbeat. A move of the engine state folder is a stop and a start.
+    void start(const QString& engineStateDir) override;
+    void stop() override;
+
+    // Off: every readable request is refused, nothing is attempted or journalled. A change
+    // rewrites the heartbeat at once.
+    void setEnabled(bool enabled);
     [[nodiscard]] bool enabled() const { return m_enabled; }
 
+    // The X11 display, XTest and AT-SPI of the environment unless set.
+    void setBackends(Backends backends);
+    void setReplyWriter(ReplyWriter writer);
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
+    void tick();
+    void pollRequests();
+    [[nodiscard]] bool busy() const { return m_busy; }
+    // "ui-actions.log" beside the request folder; empty while stopped.
+    [[nodiscard]] QString journalPath() const;
+    // The heartbeat with the last known "trusted".
+    void writeServiceFile();
+
+signals:
+    void handled(const QString& id, bool replyWritten);
+
 private:
-    bool m_enabled = false;
+    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    void refreshTrusted();
+    Backends& backends();
+
+    QTimer m_timer;
+    int m_passes = 0;
+    bool m_enabled = true;
+    bool m_busy = false;
+    bool m_trusted = false;
+    QSet<QString> m_inFlight;
+    QHash<QString, QJsonObject> m_unwritten;
+    Backends m_backends;
+    ReplyWriter m_writeReply;
+    std::function<QDateTime()> m_clock;
+    // One worker: the back ends are used by one thread at a time.
+    QThreadPool m_worker;
 };
 
 } // namespace orvane

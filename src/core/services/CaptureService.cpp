@@ -1,0 +1,137 @@
+#include "core/services/CaptureService.h"
+
+#include "capture/ScreenCapture.h"
+#include "capture/ScriptedDesktop.h"
+#include "capture/X11Desktop.h"
+#include "engine/process/Background.h"
+#include "model/common/RunContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvane {
+
+CaptureService::CaptureService(QObject* parent)
+    : RequestFolderService(QStringLiteral("capture-requests"), parent)
+    , m_writeReply(&RequestFolderService::writeFile)
+{
+    m_worker.setMaxThreadCount(1);
+    m_timer.setInterval(kPollInterval);
+    connect(&m_timer, &QTimer::timeout, this, &CaptureService::tick);
+}
+
+// The heartbeat stays at the end: its last "since" tells a reader the service is gone.
+CaptureService::~CaptureService()
+{
+    m_timer.stop();
+    m_worker.waitForDone();
+}
+
+void CaptureService::start(const QString& engineStateDir)
+{
+    RequestFolderService::start(engineStateDir);
+    m_passes = 0;
+    writeHeartbeat();
+    m_timer.start();
+}
+
+void CaptureService::stop()
+{
+    m_timer.stop();
+    removeHeartbeat();
+    RequestFolderService::stop();
+}
+
+void CaptureService::setDesktop(std::shared_ptr<DesktopSession> desktop)
+{
+    m_desktop = std::move(desktop);
+}
+
+void CaptureService::setOutRoots(std::function<QStringList()> roots)
+{
+    m_outRoots = std::move(roots);
+}
+
+void CaptureService::setReplyWriter(ReplyWriter writer)
+{
+    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeFile);
+}
+
+std::shared_ptr<DesktopSession> CaptureService::desktop()
+{
+    if (!m_desktop && RunContext::underTests()) {
+        // Tests never take pictures of the desktop they run on; those that capture hand one in.
+        auto nothing = std::make_shared<ScriptedDesktop>();
+        nothing->unavailableText = QStringLiteral("no desktop under tests");
+        m_desktop = nothing;
+    }
+    if (!m_desktop)
+        m_desktop = std::make_shared<X11Desktop>();
+    return m_desktop;
+}
+
+std::expected<QImage, QString> CaptureService::capture(DesktopSession& desktop, const std::optional<QString>& region,
+                                                       std::optional<qint64> windowPid)
+{
+    return ScreenCapture::capture(desktop, region, windowPid);
+}
+
+void CaptureService::tick()
+{
+    pollRequests();
+    if (++m_passes % kPassesPerHeartbeat == 0)
+        writeHeartbeat();
+}
+
+void CaptureService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply)
+{
+    const bool written = m_writeReply(replyPath, reply);
+    if (written)
+        m_unwritten.remove(id);
+    else
+        m_unwritten.insert(id, reply);
+    emit handled(id, written);
+}
+
+void CaptureService::pollRequests()
+{
+    if (!running() || m_busy)
+        return;
+    const QJsonObject notReadable{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromLatin1(ScreenCapture::kNotReadable)}};
+    for (const RequestFiles::Entry& entry : requestEntries()) {
+        const QFileInfo info(entry.path);
+        const QString id = info.fileName().chopped(5);
+        const QString replyPath = info.dir().filePath(id + QStringLiteral(".done"));
+        if (m_inFlight.contains(id))
+            continue;
+        if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
+            // Carried out already: only its reply is still owed.
+            answer(id, replyPath, *kept);
+            continue;
+        }
+        const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
+        const std::optional<ScreenCapture::Request> request = bytes ? ScreenCapture::readRequest(*bytes) : std::nullopt;
+        if (!request) {
+            answer(id, replyPath, notReadable);
+            continue;
+        }
+        QStringList roots = m_outRoots ? m_outRoots() : QStringList{};
+        if (const auto folder = requestFolder())
+            roots << QFileInfo(*folder).absolutePath();
+        m_inFlight.insert(id);
+        m_busy = true;
+        runInBackground(
+            &m_worker, this,
+            [desktop = desktop(), request = *request, roots] { return ScreenCapture::handle(*desktop, request, roots); },
+            [this, id, replyPath](const QJsonObject& reply) {
+                m_inFlight.remove(id);
+                m_busy = false;
+                answer(id, replyPath, reply);
+                // The pass goes on with the requests after this one.
+                pollRequests();
+            });
+        return;
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,197 @@
+#include "core/services/UIControlService.h"
+
+#include "capture/AtspiAccessibility.h"
+#include "capture/ScriptedDesktop.h"
+#include "capture/UIActions.h"
+#include "capture/UIJournal.h"
+#include "capture/X11Desktop.h"
+#include "capture/XTestInput.h"
+#include "engine/process/Background.h"
+#include "model/common/RunContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace orvane {
+
+namespace {
+
+QJsonObject uiReply(const ActionResult& result)
+{
+    if (result.failed)
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), result.text}};
+    return {{QStringLiteral("ok"), true}, {QStringLiteral("result"), result.text}};
+}
+
+} // namespace
+
+UIControlService::UIControlService(QObject* parent)
+    : RequestFolderService(QStringLiteral("ui-requests"), parent)
+    , m_writeReply(&RequestFolderService::writeFile)
+{
+    m_worker.setMaxThreadCount(1);
+    m_timer.setInterval(kPollInterval);
+    connect(&m_timer, &QTimer::timeout, this, &UIControlService::tick);
+}
+
+UIControlService::~UIControlService()
+{
+    m_timer.stop();
+    m_worker.waitForDone();
+    removeHeartbeat();
+}
+
+void UIControlService::start(const QString& engineStateDir)
+{
+    RequestFolderService::start(engineStateDir);
+    m_passes = 0;
+    writeServiceFile();
+    refreshTrusted();
+    m_timer.start();
+}
+
+void UIControlService::stop()
+{
+    m_timer.stop();
+    removeHeartbeat();
+    RequestFolderService::stop();
+}
+
+void UIControlService::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    writeServiceFile();
+}
+
+void UIControlService::setBackends(Backends backends)
+{
+    m_backends = std::move(backends);
+}
+
+void UIControlService::setReplyWriter(ReplyWriter writer)
+{
+    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeFile);
+}
+
+UIControlService::Backends& UIControlService::backends()
+{
+    if (RunContext::underTests() && !m_backends.desktop) {
+        // Tests never reach the desktop they run on; those that drive one hand it in.
+        auto nothing = std::make_shared<ScriptedDesktop>();
+        nothing->unavailableText = QStringLiteral("no desktop under tests");
+        auto untrusted = std::make_shared<ScriptedAccessibility>();
+        untrusted->isTrusted = false;
+        m_backends = {nothing, std::make_shared<RecordedInput>(), untrusted};
+    }
+    if (!m_backends.desktop || !m_backends.input || !m_backends.accessibility) {
+        const X11Desktop::Session session = X11Desktop::sessionOf(QProcessEnvironment::systemEnvironment());
+        if (!m_backends.desktop)
+            m_backends.desktop = std::make_shared<X11Desktop>(session);
+        if (!m_backends.input)
+            m_backends.input = std::make_shared<XTestInput>(session.display, session.wayland);
+        if (!m_backends.accessibility)
+            m_backends.accessibility = std::make_shared<AtspiAccessibility>();
+    }
+    return m_backends;
+}
+
+QString UIControlService::journalPath() const
+{
+    const auto folder = requestFolder();
+    return folder ? QFileInfo(*folder).absolutePath() + QStringLiteral("/ui-actions.log") : QString();
+}
+
+void UIControlService::writeServiceFile()
+{
+    writeHeartbeat({{QStringLiteral("trusted"), m_trusted}, {QStringLiteral("enabled"), m_enabled}});
+}
+
+// Asked on the worker: reaching the accessibility bus may wait.
+void UIControlService::refreshTrusted()
+{
+    runInBackground(
+        &m_worker, this, [accessibility = backends().accessibility] { return accessibility->trusted(); },
+        [this](bool trusted) {
+            const bool changed = trusted != m_trusted;
+            m_trusted = trusted;
+            if (changed && running())
+                writeServiceFile();
+        });
+}
+
+void UIControlService::tick()
+{
+    pollRequests();
+    if (++m_passes % kPassesPerHeartbeat == 0) {
+        writeServiceFile();
+        refreshTrusted();
+    }
+}
+
+void UIControlService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply)
+{
+    const bool written = m_writeReply(replyPath, reply);
+    if (written)
+        m_unwritten.remove(id);
+    else
+        m_unwritten.insert(id, reply);
+    emit handled(id, written);
+}
+
+void UIControlService::pollRequests()
+{
+    if (!running() || m_busy)
+        return;
+    for (const RequestFiles::Entry& entry : requestEntries()) {
+        const QFileInfo info(entry.path);
+        const QString id = info.fileName().chopped(5);
+        const QString replyPath = info.dir().filePath(id + QStringLiteral(".done"));
+        if (m_inFlight.contains(id))
+            continue;
+        if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
+            // Carried out and journalled already: only its reply is still owed, so no click
+            // or typing happens twice.
+            answer(id, replyPath, *kept);
+            continue;
+        }
+        const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
+        QJsonParseError error{};
+        const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
+        const QJsonObject request = document.object();
+        if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()
+            || !request.value(QLatin1String("action")).isString()) {
+            answer(id, replyPath, uiReply({QStringLiteral("request is not readable"), true}));
+            continue;
+        }
+        if (!m_enabled) {
+            answer(id, replyPath, uiReply({QStringLiteral("UI control is switched off in Orvane's settings"), true}));
+            continue;
+        }
+        const QString action = request.value(QLatin1String("action")).toString();
+        const QString journal = journalPath();
+        m_inFlight.insert(id);
+        m_busy = true;
+        runInBackground(
+            &m_worker, this,
+            [backends = backends(), action, request] {
+                UIActions actions(*backends.desktop, *backends.input, *backends.accessibility);
+                ActionResult result = actions.perform(action, request);
+                return std::make_pair(std::move(result), actions.target(request));
+            },
+            [this, id, replyPath, action, request, journal](const std::pair<ActionResult, QString>& done) {
+                m_inFlight.remove(id);
+                m_busy = false;
+                const auto& [result, target] = done;
+                const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+                UIJournal::append(journal, UIJournal::line(now, action, target, request, result.text, result.failed));
+                answer(id, replyPath, uiReply(result));
+                pollRequests();
+            });
+        return;
+    }
+}
+
+} // namespace orvane
