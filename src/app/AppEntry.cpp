@@ -357,7 +357,7 @@ void AppEntry::build()
     registerPipelineLibrary(SurfaceFactory::shared());
     registerPipelineEditorScreen(SurfaceFactory::shared());
     registerSkillsScreen(SurfaceFactory::shared());
-    registerSettingsWindow(SurfaceFactory::shared(), *m_model);
+    registerSettingsWindow(SurfaceFactory::shared(), *m_model, m_week.get());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);

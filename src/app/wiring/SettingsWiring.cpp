@@ -1,15 +1,19 @@
 #include "app/wiring/SettingsWiring.h"
 
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/WeekWiring.h"
 #include "core/AppModel.h"
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
 #include "model/common/UiText.h"
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsViewServices.h"
+#include "week/UsageReport.h"
+#include "week/WeekStep.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QJsonDocument>
 #include <QPointer>
 
 namespace orvane::app {
@@ -18,8 +22,9 @@ namespace {
 
 class ModelSettingsServices final : public SettingsViewServices {
 public:
-    explicit ModelSettingsServices(AppModel& model)
+    ModelSettingsServices(AppModel& model, QPointer<const WeekWiring> week)
         : m_model(model)
+        , m_week(week)
     {
     }
 
@@ -36,10 +41,18 @@ public:
         m_model.runChoices().setCodexModel(std::nullopt, model, levels);
     }
     void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }
-    // Nothing counts the week in this build yet: there is no collection to drop or start, and
-    // no summary to show.
+    // The week's wiring follows the switch as the settings change: it drops the counted week
+    // and the collection under way, and counts again.
     void recountWeek() override {}
-    std::optional<QByteArray> weekSummaryJson() const override { return std::nullopt; }
+    std::optional<QByteArray> weekSummaryJson() const override
+    {
+        if (!m_week)
+            return std::nullopt;
+        const std::optional<UsageReport> report = m_week->usage().preview(m_week->step().raw());
+        if (!report)
+            return std::nullopt;
+        return QJsonDocument(report->toJson()).toJson(QJsonDocument::Indented);
+    }
     QString appVersion() const override
     {
         const QString version = QCoreApplication::applicationVersion();
@@ -61,17 +74,18 @@ public:
 
 private:
     AppModel& m_model;
+    QPointer<const WeekWiring> m_week;
 };
 
 } // namespace
 
-void registerSettingsWindow(SurfaceFactory& factory, AppModel& model)
+void registerSettingsWindow(SurfaceFactory& factory, AppModel& model, const WeekWiring* week)
 {
     QPointer<AppModel> held(&model);
-    factory.setWindow(SurfaceFactory::Window::Settings, [held](QWidget* parent) -> QWidget* {
+    factory.setWindow(SurfaceFactory::Window::Settings, [held, week = QPointer<const WeekWiring>(week)](QWidget* parent) -> QWidget* {
         if (!held)
             return SurfaceFactory::emptyPlace(QStringLiteral("settings"), parent);
-        auto* view = new SettingsView(std::make_unique<ModelSettingsServices>(*held), parent);
+        auto* view = new SettingsView(std::make_unique<ModelSettingsServices>(*held, week), parent);
         QObject::connect(held.data(), &AppModel::settingsChanged, view, &SettingsView::liveSettingsChanged);
         QObject::connect(held.data(), &AppModel::claudeModelsChanged, view, &SettingsView::catalogsChanged);
         QObject::connect(held.data(), &AppModel::codexModelsChanged, view, &SettingsView::catalogsChanged);

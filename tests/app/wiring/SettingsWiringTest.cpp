@@ -5,6 +5,7 @@
 
 #include "app/SettingsWindow.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/WeekWiring.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "kit/Switch.h"
@@ -13,8 +14,14 @@
 #include "settings/views/AppearanceSection.h"
 #include "settings/views/SettingsControls.h"
 #include "settings/views/SettingsView.h"
+#include "settings/views/SettingsControls.h"
+#include "settings/views/WeekSection.h"
+#include "week/WeekStep.h"
 
 #include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 
@@ -59,6 +66,41 @@ TEST(SettingsWiring, TheWindowShowsTheModelsSettingsAndChangesThem)
     light.appearance = AppAppearance::Light;
     model.setSettings(light);
     EXPECT_EQ(view->appearance()->theme()->chosenIndex(), 1);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app::SurfaceFactory::shared().reset();
+}
+
+TEST(SettingsWiring, TheWeeksSummaryShowsTheWeekTheApplicationCounted)
+{
+    ModelFixture base(QStringLiteral("settings-week"));
+    AppModel& model = base.open();
+    app::WeekWiring week(model);
+    app::SurfaceFactory::shared().reset();
+    app::registerSettingsWindow(app::SurfaceFactory::shared(), model, &week);
+    app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+
+    // Before the week is counted the preview says so.
+    QTest::mouseClick(view->week()->previewButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->week()->previewOpen());
+    EXPECT_FALSE(view->week()->fallback()->isHidden());
+    EXPECT_TRUE(view->week()->summary()->isHidden());
+
+    ModelRun::Options options;
+    week.joinRun(options);
+    options.tickWeek(model.now());
+    ASSERT_TRUE(waitFor("the counted week", [&] { return week.step().raw().has_value(); }));
+    view->week()->refresh();
+    EXPECT_TRUE(view->week()->fallback()->isHidden());
+    ASSERT_FALSE(view->week()->summary()->isHidden());
+    const QJsonDocument shown = QJsonDocument::fromJson(view->week()->summary()->label()->text().toUtf8());
+    ASSERT_TRUE(shown.isObject());
+    EXPECT_TRUE(shown.object().contains(QStringLiteral("week")));
+    EXPECT_TRUE(shown.object().contains(QStringLiteral("runs")));
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
