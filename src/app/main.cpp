@@ -12,8 +12,33 @@
 #include <csignal>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #ifndef ORVANE_APP_VERSION
 #define ORVANE_APP_VERSION ""
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The leak check runs at exit, after the GL driver has been unloaded with the display: what
+// the driver keeps in its globals would read as leaked from a library no longer there to
+// name. Every library loaded by now stays until the process ends.
+void keepLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 #endif
 
 int main(int argc, char** argv)
@@ -62,6 +87,9 @@ int main(int argc, char** argv)
     entry.window()->showRoot(*entry.model(), *entry.shellState(), entry.updates());
     entry.bringForward();
     const int status = app.exec();
+#if defined(__SANITIZE_ADDRESS__)
+    keepLoadedLibraries();
+#endif
     entry.finish();
     return status;
 }

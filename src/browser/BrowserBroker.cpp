@@ -65,6 +65,10 @@ BrowserBroker::~BrowserBroker()
         }
     }
     m_clients.clear();
+    for (const std::weak_ptr<WebSocketPeer>& weak : std::exchange(m_peers, {})) {
+        if (const auto peer = weak.lock())
+            peer->abort();
+    }
     if (m_transport)
         m_transport->close();
 }
@@ -115,6 +119,8 @@ void BrowserBroker::accept(std::shared_ptr<WebSocketPeer> peer, bool loopback)
     // before a byte of the handshake.
     if (!loopback)
         return;
+    std::erase_if(m_peers, [](const std::weak_ptr<WebSocketPeer>& weak) { return weak.expired(); });
+    m_peers.push_back(peer);
     const QPointer<BrowserBroker> self(this);
     const std::weak_ptr<WebSocketPeer> weak = peer;
     peer->start([self, weak](const WebSocketPeer::RequestHead& head) -> std::optional<WebSocketPeer::Refusal> {

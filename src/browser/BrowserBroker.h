@@ -214,6 +214,9 @@ private:
     Timing m_timing;
     Clock m_clock;
     QTcpServer* m_listener = nullptr;
+    // Every connection taken, admitted or not: a started peer keeps itself alive, so the
+    // broker ends those still open when it goes.
+    std::vector<std::weak_ptr<WebSocketPeer>> m_peers;
     QTimer* m_idleTimer = nullptr;
     quint16 m_boundPort = 0;
     // The poster Chrome's reader thread goes through; cut when the broker goes.

@@ -293,6 +293,20 @@ void WebSocketPeer::close(quint16 code)
     });
 }
 
+void WebSocketPeer::abort()
+{
+    const auto hold = shared_from_this();
+    if (QTcpSocket* socket = m_socket.data()) {
+        m_socket = nullptr;
+        socket->disconnect();
+        // What is already handed over still leaves; a close frame queued just before arrives.
+        socket->flush();
+        socket->abort();
+        delete socket;
+    }
+    finish();
+}
+
 void WebSocketPeer::processFrames()
 {
     if (m_ended || m_closing)

@@ -52,6 +52,9 @@ public:
     // One frame, always final; dropped unless the peer is open.
     void send(quint8 opcode, const QByteArray& payload);
     void close(quint16 code);
+    // Ends the peer at once, its connection dropped and its socket deleted, for an owner going
+    // away with no event loop left to finish a close. Never from inside the socket's own signals.
+    void abort();
 
     // The largest whole message taken from here on; a larger one closes the peer (1009)
     // before it is read.

@@ -205,6 +205,7 @@ TEST(UIActions, ACycleOrADeepTreeEnds)
     scene.accessibility.apps[kPid].windows = {window};
     EXPECT_EQ(scene.actions.perform(u("tree"), requestOf(R"({"pid":4711,"depth":1e9})")).text,
               u("w0\t[window] untitled\nw0.c0\t  [panel] \nw0.c0.c1\t    [label] inside"));
+    group->kids.clear(); // the scripted nodes own their children: the cycle would outlive the test
 
     auto deep = ScriptedNode::make(u("frame"));
     auto at = deep;

@@ -49,9 +49,9 @@ void setModified(const QString& path, const QDateTime& when)
 struct CollectorFixture {
     QString root = makeTempDir(u"week-collector"_s);
     QString projects = root + u"/projects"_s;
-    // Working folders under /tmp are the tests' own and left out of the week: these live
-    // beside the test program instead.
-    QTemporaryDir workDir{QCoreApplication::applicationDirPath() + u"/week-work-XXXXXX"_s};
+    // Working folders under /tmp are the tests' own and left out of the week: these live in
+    // /var/tmp instead, wherever the checkout is (a clone in /tmp too).
+    QTemporaryDir workDir{u"/var/tmp/week-work-XXXXXX"_s};
     QString work = workDir.path();
     WeekCollector::Sources sources{projects, root + u"/codex"_s, root + u"/decisions.jsonl"_s,
                                    root + u"/conversations.json"_s, false};

@@ -611,12 +611,15 @@ void ReportDocumentView::settlePage(int generation)
     auto deadline = std::make_shared<QDeadlineTimer>(kSettleSpan);
     auto poll = std::make_shared<std::function<void()>>();
     const QPointer<ReportDocumentView> self(this);
-    *poll = [self, generation, deadline, poll] {
-        if (!self || generation != self->m_exportGeneration || !self->m_web)
+    // The poll holds itself only weakly: each pending answer or timer holds it, so it goes
+    // with the last of them.
+    *poll = [self, generation, deadline, weakPoll = std::weak_ptr<std::function<void()>>(poll)] {
+        const auto held = weakPoll.lock();
+        if (!held || !self || generation != self->m_exportGeneration || !self->m_web)
             return;
         self->m_web->page()->runJavaScript(
             QStringLiteral("window.__orvaneSettled ? window.__orvaneSettled.count : null"), QWebEngineScript::ApplicationWorld,
-            [self, generation, deadline, poll](const QVariant& count) {
+            [self, generation, deadline, held](const QVariant& count) {
                 if (!self || generation != self->m_exportGeneration)
                     return;
                 if (count.isValid() && !count.isNull()) {
@@ -631,7 +634,7 @@ void ReportDocumentView::settlePage(int generation)
                     self->renderPdf(generation);
                     return;
                 }
-                QTimer::singleShot(kSettlePoll, self.data(), [poll] { (*poll)(); });
+                QTimer::singleShot(kSettlePoll, self.data(), [held] { (*held)(); });
             });
     };
     page->runJavaScript(wrapped, QWebEngineScript::ApplicationWorld, [self, generation, poll](const QVariant& started) {
