@@ -213,12 +213,16 @@ TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)
     rig.service->start(rig.engine);
     ASSERT_TRUE(rig.brokerRun(kToken).has_value());
 
-    // The engine rewrites the file in place: half of it is there for a moment.
+    // The engine rewrites the file in place: half of it stays there for a while.
     rig.runFile(u"one"_s, R"({"tok)");
-    rig.service->refreshRuns();
-    EXPECT_TRUE(rig.brokerRun(kToken).has_value());
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        rig.service->refreshRuns();
+        EXPECT_TRUE(rig.brokerRun(kToken).has_value()) << refresh;
+    }
 
+    // Gone for good: the broker lets the run go at the second refresh without it.
     QFile::remove(QDir(rig.engine).filePath(u"instances/one/browser.json"_s));
+    rig.service->refreshRuns();
     rig.service->refreshRuns();
     EXPECT_FALSE(rig.brokerRun(kToken).has_value());
 
