@@ -323,7 +323,7 @@ void AccountBrowser::forgetOldPairs(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime limit = now().addSecs(-kKeepRepliesSeconds);
-    for (const QFileInfo& reply : dir.entryInfoList({QStringLiteral("*.done")}, QDir::Files | QDir::Hidden)) {
+    for (const QFileInfo& reply : dir.entryInfoList({QStringLiteral("*.done")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
         if (reply.isSymLink() || reply.lastModified() >= limit)
             continue;
         // The request goes first: a request left without its reply would be answered again.
