@@ -1,5 +1,6 @@
 #include "core/services/AccountBrowser.h"
 
+#include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"
 #include "support/TestSupport.h"
 
@@ -35,15 +36,15 @@ struct ServiceRig {
     std::vector<AccountBrowser::Instance> instances;
     std::unique_ptr<AccountBrowser> service;
 
-    explicit ServiceRig(bool chromeFound = true)
+    // Without `chrome`, no Chrome is ever started: no run connects.
+    explicit ServiceRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {})
     {
         QDir().mkpath(engine);
         AccountBrowser::Options options;
         options.locate = [chromeFound]() -> std::optional<QString> {
             return chromeFound ? std::optional<QString>(u"/usr/bin/true"_s) : std::nullopt;
         };
-        // No run connects here, so no Chrome is ever started.
-        options.makeTransport = [] { return std::shared_ptr<CDPTransport>(); };
+        options.makeTransport = chrome ? chrome : [] { return std::shared_ptr<CDPTransport>(); };
         options.makeQuietTransport = options.makeTransport;
         options.preferredPort = 0;
         options.pollMilliseconds = 0;
@@ -319,6 +320,66 @@ TEST(AccountBrowser, StatusTellsOtherRunsOnlyToRunsTheEngineLetIn)
     rig.service->pollRequests();
     EXPECT_EQ(rig.reply(u"off"_s),
               (QJsonObject{{u"ok"_s, true}, {u"enabled"_s, false}, {u"sites"_s, QJsonArray{}}, {u"state"_s, u"off"_s}}));
+}
+
+TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
+{
+    ServiceRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+    const QString alpha = u"a"_s.repeated(40);
+    const QString beta = u"b"_s.repeated(40);
+    const QString gamma = u"g"_s.repeated(40);
+    const std::pair<QString, QString> runs[] = {{u"alpha"_s, alpha}, {u"beta"_s, beta}, {u"gamma"_s, gamma}};
+    for (const auto& [slug, token] : runs) {
+        rig.runFile(slug, ServiceRig::json({{u"token"_s, token}}));
+        rig.instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug});
+    }
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_NE(rig.service->port(), 0);
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Idle);
+
+    // Beta comes first, then alpha, then gamma: the leases keep that order.
+    std::vector<std::unique_ptr<BrokerRunClient>> clients;
+    for (const QString& token : {beta, alpha, gamma}) {
+        rig.clockMs->fetch_add(1000);
+        clients.push_back(std::make_unique<BrokerRunClient>(rig.service->port(), token));
+        const size_t expected = clients.size();
+        ASSERT_TRUE(waitFor("the service to see the run's lease and its tab", [&] {
+            return rig.service->leases().size() == expected && rig.service->leases().back().run.token == token
+                   && rig.service->brokerThread().query<qsizetype>(
+                          [&token](BrowserBroker& broker) { return broker.tabs(token).size(); })
+                          == 1;
+        }));
+    }
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
+
+    rig.ask(u"1-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"2-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"3-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"4-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
+    rig.service->pollRequests();
+
+    EXPECT_EQ(rig.reply(u"1-status"_s), (QJsonObject{{u"ok"_s, true},
+                                                     {u"enabled"_s, true},
+                                                     {u"sites"_s, QJsonArray{}},
+                                                     {u"state"_s, u"yours"_s},
+                                                     {u"others"_s, QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}},
+                                                     {u"tabs"_s, 1}}));
+    EXPECT_EQ(rig.reply(u"2-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, true}}));
+    const QJsonObject after = rig.reply(u"3-status"_s).value_or(QJsonObject{});
+    EXPECT_EQ(after.value(u"state"_s), QJsonValue(u"free"_s));
+    EXPECT_EQ(after.value(u"others"_s), QJsonValue(QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}));
+    EXPECT_EQ(after.value(u"tabs"_s), QJsonValue(0));
+    EXPECT_EQ(rig.reply(u"4-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
+    ASSERT_TRUE(waitFor("the released run to be closed", [&] { return clients[1]->closed; }));
+    ASSERT_TRUE(waitFor("the service to drop the released run's lease", [&] { return rig.service->leases().size() == 2; }));
+    EXPECT_TRUE(clients[0]->opened && !clients[0]->closed);
+
+    // Switching off empties the leases at once and closes the other runs.
+    rig.service->applyEnabled(false);
+    EXPECT_TRUE(rig.service->leases().empty());
+    EXPECT_EQ(rig.service->port(), 0);
+    ASSERT_TRUE(waitFor("the other runs to be closed", [&] { return clients[0]->closed && clients[2]->closed; }));
 }
 
 TEST(AccountBrowser, HalfWrittenRequestWaitsUntilItHasSettled)
