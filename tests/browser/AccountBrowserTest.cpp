@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ struct ServiceRig {
     std::unique_ptr<AccountBrowser> service;
 
     // Without `chrome`, no Chrome is ever started: no run connects.
-    explicit ServiceRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {})
+    explicit ServiceRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {},
+                        const std::function<void(AccountBrowser::Options&)>& adjust = {})
     {
         QDir().mkpath(engine);
         AccountBrowser::Options options;
@@ -50,6 +52,8 @@ struct ServiceRig {
         options.pollMilliseconds = 0;
         auto ms = clockMs;
         options.clock = [ms] { return QDateTime::fromMSecsSinceEpoch(ms->load(), QTimeZone::utc()); };
+        if (adjust)
+            adjust(options);
         service = std::make_unique<AccountBrowser>(home.filePath(u"browser"_s), options);
         service->setInstances([this] { return instances; });
     }
@@ -80,6 +84,13 @@ struct ServiceRig {
     std::optional<QJsonObject> reply(const QString& id)
     {
         QFile file(request(id + u".done"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    std::optional<QJsonObject> serviceFile() const
+    {
+        QFile file(service->serviceFilePath());
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         return QJsonDocument::fromJson(file.readAll()).object();
@@ -380,6 +391,69 @@ TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
     EXPECT_TRUE(rig.service->leases().empty());
     EXPECT_EQ(rig.service->port(), 0);
     ASSERT_TRUE(waitFor("the other runs to be closed", [&] { return clients[0]->closed && clients[2]->closed; }));
+}
+
+TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEveryTenth)
+{
+    ServiceRig rig;
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    // A run that turns up after start, and a service file someone removed.
+    rig.instances.push_back({u"late"_s, u"/work/late"_s, true, false, {}});
+    rig.runFile(u"late"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    for (int pass = 1; pass <= 10; ++pass) {
+        SCOPED_TRACE(pass);
+        // An unreadable request is answered without a refresh of its own.
+        const QString id = u"bad-%1"_s.arg(pass, 2, 10, QChar(u'0'));
+        rig.ask(id + u".json"_s, "[]");
+        rig.service->pass();
+        EXPECT_EQ(rig.reply(id), accountFailure(u"unreadable request"_s));
+        EXPECT_EQ(rig.brokerRun(kToken).has_value(), pass >= 4);
+        EXPECT_EQ(rig.serviceFile().has_value(), pass >= 10);
+    }
+}
+
+TEST(AccountBrowser, ThePollLoopRunsByItselfUntilStopped)
+{
+    ServiceRig rig(true, {}, [](AccountBrowser::Options& options) { options.pollMilliseconds = 10; });
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    rig.ask(u"first.json"_s, R"({"op":"release","token":"x"})");
+    ASSERT_TRUE(waitFor("the loop to answer", [&] { return rig.reply(u"first"_s).has_value(); }));
+    rig.service->stop();
+    EXPECT_FALSE(rig.serviceFile().has_value());
+    // Stopped, the service has let go of the folder: even a pass answers nothing there.
+    EXPECT_FALSE(rig.service->running());
+    rig.ask(u"second.json"_s, R"({"op":"release","token":"x"})");
+    rig.service->pass();
+    EXPECT_FALSE(rig.reply(u"second"_s).has_value());
+    EXPECT_FALSE(rig.serviceFile().has_value());
+}
+
+TEST(AccountBrowser, ATakenPortGivesAnotherAndSwitchingOnAgainKeepsIt)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    const quint16 taken = squatter.serverPort();
+    ServiceRig rig(true, {}, [taken](AccountBrowser::Options& options) { options.preferredPort = taken; });
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    const quint16 port = rig.service->port();
+    ASSERT_NE(port, 0);
+    EXPECT_NE(port, taken);
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"port"_s), QJsonValue(int(port)));
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"enabled"_s), QJsonValue(true));
+
+    // On again: the broker keeps listening where it does, the runs are handed over again and
+    // the file is rewritten.
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    rig.service->applyEnabled(true);
+    EXPECT_EQ(rig.service->port(), port);
+    EXPECT_TRUE(rig.brokerRun(kToken).has_value());
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"port"_s), QJsonValue(int(port)));
 }
 
 TEST(AccountBrowser, HalfWrittenRequestWaitsUntilItHasSettled)
