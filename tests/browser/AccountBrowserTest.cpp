@@ -450,8 +450,12 @@ TEST(AccountBrowser, ATakenPortGivesAnotherAndSwitchingOnAgainKeepsIt)
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
     rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
     ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    int changes = 0;
+    QObject::connect(rig.service.get(), &AccountBrowser::changed, [&changes] { ++changes; });
     rig.service->applyEnabled(true);
     EXPECT_EQ(rig.service->port(), port);
+    // Nothing it shows changed, so nobody is told.
+    EXPECT_EQ(changes, 0);
     EXPECT_TRUE(rig.brokerRun(kToken).has_value());
     EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"port"_s), QJsonValue(int(port)));
 }
