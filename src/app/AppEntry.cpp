@@ -16,6 +16,7 @@
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/AutomationDoorWiring.h"
+#include "app/wiring/BrowserWiring.h"
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/PhoneLinkWiring.h"
@@ -361,6 +362,7 @@ void AppEntry::build()
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
+    wireBrowserRuns(*m_model);
     // A task's report shows its review; the viewer goes before the work wiring.
     m_decisions->setReportReview(&work->tasks().review());
     m_window = std::make_unique<MainWindow>();

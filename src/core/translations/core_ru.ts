@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>He is signing in to a site in Orvane's browser right now.</source>
+        <translation>Он сейчас входит на сайт в браузере Orvane.</translation>
+    </message>
+    <message>
         <source>No report for this task yet</source>
         <translation>Отчёта для этой задачи ещё нет</translation>
     </message>

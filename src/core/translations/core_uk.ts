@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>He is signing in to a site in Orvane's browser right now.</source>
+        <translation>Він зараз входить на сайт у браузері Orvane.</translation>
+    </message>
+    <message>
         <source>No report for this task yet</source>
         <translation>Звіту для цього завдання ще немає</translation>
     </message>

@@ -13,6 +13,7 @@
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/editor/AutomationPipelineSection.h"
+#include "chat/ChatArea.h"
 #include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"

@@ -2,6 +2,7 @@
 // an entry gets, and the card following the stores it reads and writing through them.
 #include "app/wiring/TaskCardWiring.h"
 
+#include "app/ShellState.h"
 #include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"

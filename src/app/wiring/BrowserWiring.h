@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/services/AccountBrowser.h"
+#include "model/chat/Chat.h"
+#include "model/snapshot/EngineInstance.h"
+
+#include <QList>
+
+#include <vector>
+
+namespace orvane {
+class AppModel;
+} // namespace orvane
+
+namespace orvane::app {
+
+// The engine instances as the browser's run refresh takes them, in snapshot order, each
+// titled by the first chat in stored order whose session binding leads to it.
+[[nodiscard]] std::vector<AccountBrowser::Instance> browserInstances(const std::vector<SupervisorInstance>& instances,
+                                                                     const QList<Chat>& chats);
+
+// Hands the model's browser the engine instances of the current snapshot. Main thread only.
+void wireBrowserRuns(AppModel& model);
+
+} // namespace orvane::app

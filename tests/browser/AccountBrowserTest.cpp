@@ -1,0 +1,521 @@
+#include "core/services/AccountBrowser.h"
+
+#include "BrokerRig.h"
+#include "browser/BrowserBrokerThread.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kToken = u"t"_s.repeated(40);
+const QString kOtherToken = u"o"_s.repeated(40);
+
+// A browser service over temporary folders, with a clock the test moves and no poll loop:
+// the test runs the passes itself.
+struct ServiceRig {
+    QTemporaryDir home;
+    QString engine = home.filePath(u"engine"_s);
+    std::shared_ptr<std::atomic<qint64>> clockMs = std::make_shared<std::atomic<qint64>>(kNow.toMSecsSinceEpoch());
+    std::vector<AccountBrowser::Instance> instances;
+    std::unique_ptr<AccountBrowser> service;
+
+    // Without `chrome`, no Chrome is ever started: no run connects.
+    explicit ServiceRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {},
+                        const std::function<void(AccountBrowser::Options&)>& adjust = {})
+    {
+        QDir().mkpath(engine);
+        AccountBrowser::Options options;
+        options.locate = [chromeFound]() -> std::optional<QString> {
+            return chromeFound ? std::optional<QString>(u"/usr/bin/true"_s) : std::nullopt;
+        };
+        options.makeTransport = chrome ? chrome : [] { return std::shared_ptr<CDPTransport>(); };
+        options.makeQuietTransport = options.makeTransport;
+        options.preferredPort = 0;
+        options.pollMilliseconds = 0;
+        auto ms = clockMs;
+        options.clock = [ms] { return QDateTime::fromMSecsSinceEpoch(ms->load(), QTimeZone::utc()); };
+        if (adjust)
+            adjust(options);
+        service = std::make_unique<AccountBrowser>(home.filePath(u"browser"_s), options);
+        service->setInstances([this] { return instances; });
+    }
+
+    QString requests() const { return QDir(engine).filePath(u"browser-requests"_s); }
+    QString request(const QString& name) const { return QDir(requests()).filePath(name); }
+    void runFile(const QString& slug, const QByteArray& bytes)
+    {
+        writeFile(QDir(engine).filePath(u"instances/"_s + slug + u"/browser.json"_s), bytes);
+    }
+    std::optional<BrowserBroker::Run> brokerRun(const QString& token)
+    {
+        return service->brokerThread().query<std::optional<BrowserBroker::Run>>(
+            [&token](BrowserBroker& broker) { return broker.run(token); });
+    }
+    // The request written and made old enough to be taken as whole.
+    void ask(const QString& name, const QByteArray& bytes)
+    {
+        writeFile(request(name), bytes);
+        settle(request(name));
+    }
+    void settle(const QString& path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(kNow.addSecs(-5), QFileDevice::FileModificationTime));
+    }
+    std::optional<QJsonObject> reply(const QString& id)
+    {
+        QFile file(request(id + u".done"_s));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    std::optional<QJsonObject> serviceFile() const
+    {
+        QFile file(service->serviceFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    static QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+};
+
+QJsonObject accountFailure(const QString& error)
+{
+    return QJsonObject{{u"ok"_s, false}, {u"error"_s, error}};
+}
+
+TEST(AccountBrowser, ServiceFileCarriesPortSitesAndBlockedHosts)
+{
+    QTemporaryDir home;
+    writeFile(home.filePath(u"browser/sites.json"_s),
+              R"([{"id":"5C3F5A8E-8D4B-4B43-9E7D-2B1C0F1A2B3C","url":"https://mail.example.org","host":"mail.example.org",
+                   "withoutMe":false,"addedAt":700000000,"signedOut":false},
+                  {"id":"6C3F5A8E-8D4B-4B43-9E7D-2B1C0F1A2B3C","url":"https://docs.example.org","host":"docs.example.org",
+                   "withoutMe":true,"addedAt":700000000,"signedOut":true}])");
+    const QString engine = home.filePath(u"engine"_s);
+    AccountBrowser::Options options;
+    options.locate = [] { return std::optional<QString>(u"/usr/bin/true"_s); };
+    options.makeTransport = [] { return std::shared_ptr<CDPTransport>(); };
+    options.preferredPort = 0;
+    options.pollMilliseconds = 0;
+    AccountBrowser service(home.filePath(u"browser"_s), options);
+    ASSERT_EQ(service.sites().size(), 2u);
+
+    service.applyEnabled(true);
+    service.start(engine);
+    ASSERT_TRUE(service.enabled());
+    ASSERT_NE(service.port(), 0);
+    EXPECT_TRUE(QFileInfo(QDir(engine).filePath(u"browser-requests"_s)).isDir());
+
+    QFile file(service.serviceFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString expected =
+        uR"({"blocked":["mail.example.org"],"enabled":true,"pid":%1,"port":%2,"sites":[)"
+        uR"({"host":"mail.example.org","signedOut":false,"withoutMe":false},)"
+        uR"({"host":"docs.example.org","signedOut":true,"withoutMe":true}]})"_s.arg(QCoreApplication::applicationPid())
+            .arg(service.port());
+    EXPECT_EQ(QString::fromUtf8(bytes), expected);
+
+    service.applyEnabled(false);
+    EXPECT_FALSE(service.enabled());
+    EXPECT_EQ(service.port(), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject off = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    EXPECT_EQ(off.value(u"enabled"_s), QJsonValue(false));
+    EXPECT_EQ(off.value(u"port"_s), QJsonValue(0));
+
+    service.stop();
+    EXPECT_FALSE(QFile::exists(service.serviceFilePath()));
+    service.stop();
+    EXPECT_FALSE(QFile::exists(service.serviceFilePath()));
+}
+
+TEST(AccountBrowser, StaysOffWithoutChrome)
+{
+    ServiceRig rig(false);
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    EXPECT_FALSE(rig.service->enabled());
+    EXPECT_EQ(rig.service->port(), 0);
+    QFile file(rig.service->serviceFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(u"enabled"_s), QJsonValue(false));
+}
+
+TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
+{
+    struct Case {
+        const char* slug;
+        QByteArray file;
+        bool alive;
+        bool done;
+        std::optional<QString> chatTitle;
+        // The run expected, by its token; none for no run.
+        std::optional<QString> token;
+        QString title;
+        bool unattended;
+    };
+    const QString t31 = u"a"_s.repeated(31);
+    const QString t32 = u"b"_s.repeated(32);
+    const std::vector<Case> cases{
+        {"short", R"({"token":")" + t31.toUtf8() + R"("})", true, false, {}, {}, {}, false},
+        {"exact", R"({"token":")" + t32.toUtf8() + R"(","unattended":true})", true, false, {}, t32, u"exact-project"_s, true},
+        {"quoted", R"({"token":")" + u"c"_s.repeated(40).toUtf8() + R"(","unattended":"true"})", true, false, u"Chat title"_s,
+         u"c"_s.repeated(40), u"Chat title"_s, false},
+        {"number", R"({"token":12345678901234567890123456789012345})", true, false, {}, {}, {}, false},
+        {"array", R"(["token"])", true, false, {}, {}, {}, false},
+        // A finished instance whose watchdog is gone gets nothing, even with its file still there.
+        {"finished", R"({"token":")" + u"d"_s.repeated(40).toUtf8() + R"("})", false, true, {}, {}, {}, false},
+        {"waiting", R"({"token":")" + u"e"_s.repeated(40).toUtf8() + R"("})", false, false, {}, u"e"_s.repeated(40),
+         u"waiting-project"_s, false},
+        {"missing", {}, true, false, {}, {}, {}, false},
+    };
+    ServiceRig rig;
+    for (const Case& c : cases) {
+        const QString slug = QString::fromLatin1(c.slug);
+        if (!c.file.isEmpty())
+            rig.runFile(slug, c.file);
+        rig.instances.push_back({slug, u"/work/"_s + slug + u"-project/"_s, c.alive, c.done, c.chatTitle});
+    }
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug);
+        if (!c.token) {
+            continue;
+        }
+        const auto run = rig.brokerRun(*c.token);
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->slug, QString::fromLatin1(c.slug));
+        EXPECT_EQ(run->title, c.title);
+        EXPECT_EQ(run->unattended, c.unattended);
+    }
+    for (const QString& refused : {t31, u"d"_s.repeated(40)})
+        EXPECT_FALSE(rig.brokerRun(refused).has_value());
+}
+
+TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)
+{
+    ServiceRig rig;
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_TRUE(rig.brokerRun(kToken).has_value());
+
+    // The engine rewrites the file in place: half of it stays there for a while.
+    rig.runFile(u"one"_s, R"({"tok)");
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        rig.service->refreshRuns();
+        EXPECT_TRUE(rig.brokerRun(kToken).has_value()) << refresh;
+    }
+
+    // Gone for good: the broker lets the run go at the second refresh without it.
+    QFile::remove(QDir(rig.engine).filePath(u"instances/one/browser.json"_s));
+    rig.service->refreshRuns();
+    rig.service->refreshRuns();
+    EXPECT_FALSE(rig.brokerRun(kToken).has_value());
+
+    // A file that was never whole gives nothing to keep.
+    rig.runFile(u"one"_s, R"({"tok)");
+    rig.service->refreshRuns();
+    EXPECT_FALSE(rig.brokerRun(kToken).has_value());
+}
+
+TEST(AccountBrowser, RunFileThatIsAPipeGivesNoRunAndDoesNotHang)
+{
+    ServiceRig rig;
+    rig.instances.push_back({u"pipe"_s, u"/work/pipe"_s, true, false, {}});
+    const QString folder = QDir(rig.engine).filePath(u"instances/pipe"_s);
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/browser.json"_s).constData(), 0600), 0);
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    rig.service->refreshRuns();
+    EXPECT_FALSE(rig.brokerRun(kToken).has_value());
+}
+
+TEST(AccountBrowser, EveryRequestGetsOneReply)
+{
+    struct Case {
+        const char* name;
+        QByteArray request;
+        QJsonObject reply;
+    };
+    const QByteArray token = kToken.toUtf8();
+    const std::vector<Case> cases{
+        {"array", R"(["status"])", accountFailure(u"unreadable request"_s)},
+        {"notoken", R"({"op":"status"})", accountFailure(u"unreadable request"_s)},
+        {"numbertoken", R"({"op":"status","token":5})", accountFailure(u"unreadable request"_s)},
+        {"garbage", R"({"op":"sta)", accountFailure(u"unreadable request"_s)},
+        {"unknown", R"({"op":"Status","token":")" + token + R"("})", accountFailure(u"unknown op Status"_s)},
+        {"release", R"({"op":"release","token":")" + token + R"("})", QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}},
+        {"ftp", R"({"op":"signIn","token":")" + token + R"(","url":"ftp://example.org/"})",
+         accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
+        {"nohost", R"({"op":"signIn","token":")" + token + R"(","url":"https:///path"})",
+         accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
+        {"stranger", R"({"op":"signIn","token":")" + kOtherToken.toUtf8() + R"(","url":"HTTPS://example.org/"})",
+         accountFailure(u"this run may not use Orvane's browser now"_s)},
+        {"big", R"({"op":"status","token":")" + token + R"(","pad":")" + QByteArray(70 * 1024, 'x') + R"("})",
+         accountFailure(u"unreadable request"_s)},
+    };
+    ServiceRig rig;
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    for (const Case& c : cases)
+        rig.ask(QString::fromLatin1(c.name) + u".json"_s, c.request);
+    // Names that are not requests, and a request answered before.
+    rig.ask(u"upper.JSON"_s, R"({"op":"status","token":")" + token + R"("})");
+    rig.ask(u"answered.json"_s, R"({"op":"status","token":")" + token + R"("})");
+    writeFile(rig.request(u"answered.done"_s), R"({"ok":true,"before":true})");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rig.request(u"x.json"_s)).constData(), 0600), 0);
+
+    rig.service->pollRequests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rig.reply(QString::fromLatin1(c.name)), c.reply);
+    }
+    EXPECT_EQ(rig.reply(u"x"_s), accountFailure(u"unreadable request"_s));
+    EXPECT_FALSE(QFile::exists(rig.request(u"upper.done"_s)));
+    EXPECT_FALSE(QFile::exists(rig.request(u"upper.JSON.done"_s)));
+    EXPECT_EQ(rig.reply(u"answered"_s), (QJsonObject{{u"ok"_s, true}, {u"before"_s, true}}));
+}
+
+TEST(AccountBrowser, StatusTellsOtherRunsOnlyToRunsTheEngineLetIn)
+{
+    ServiceRig rig;
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    rig.ask(u"known.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
+    rig.ask(u"stranger.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kOtherToken}}));
+    rig.service->pollRequests();
+
+    const QJsonObject known = rig.reply(u"known"_s).value_or(QJsonObject{});
+    EXPECT_EQ(known.value(u"state"_s), QJsonValue(u"free"_s));
+    EXPECT_EQ(known.value(u"others"_s), QJsonValue(QJsonArray{}));
+    EXPECT_EQ(known.value(u"tabs"_s), QJsonValue(0));
+    const QJsonObject stranger = rig.reply(u"stranger"_s).value_or(QJsonObject{});
+    EXPECT_EQ(stranger.value(u"state"_s), QJsonValue(u"free"_s));
+    EXPECT_EQ(stranger.value(u"enabled"_s), QJsonValue(true));
+    EXPECT_FALSE(stranger.contains(u"others"_s));
+    EXPECT_FALSE(stranger.contains(u"tabs"_s));
+
+    rig.service->applyEnabled(false);
+    rig.ask(u"off.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
+    rig.service->pollRequests();
+    EXPECT_EQ(rig.reply(u"off"_s),
+              (QJsonObject{{u"ok"_s, true}, {u"enabled"_s, false}, {u"sites"_s, QJsonArray{}}, {u"state"_s, u"off"_s}}));
+}
+
+TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
+{
+    ServiceRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+    const QString alpha = u"a"_s.repeated(40);
+    const QString beta = u"b"_s.repeated(40);
+    const QString gamma = u"g"_s.repeated(40);
+    const std::pair<QString, QString> runs[] = {{u"alpha"_s, alpha}, {u"beta"_s, beta}, {u"gamma"_s, gamma}};
+    for (const auto& [slug, token] : runs) {
+        rig.runFile(slug, ServiceRig::json({{u"token"_s, token}}));
+        rig.instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug});
+    }
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_NE(rig.service->port(), 0);
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Idle);
+
+    // Beta comes first, then alpha, then gamma: the leases keep that order.
+    std::vector<std::unique_ptr<BrokerRunClient>> clients;
+    for (const QString& token : {beta, alpha, gamma}) {
+        rig.clockMs->fetch_add(1000);
+        clients.push_back(std::make_unique<BrokerRunClient>(rig.service->port(), token));
+        const size_t expected = clients.size();
+        ASSERT_TRUE(waitFor("the service to see the run's lease and its tab", [&] {
+            return rig.service->leases().size() == expected && rig.service->leases().back().run.token == token
+                   && rig.service->brokerThread().query<qsizetype>(
+                          [&token](BrowserBroker& broker) { return broker.tabs(token).size(); })
+                          == 1;
+        }));
+    }
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
+
+    rig.ask(u"1-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"2-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"3-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
+    rig.ask(u"4-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
+    rig.service->pollRequests();
+
+    EXPECT_EQ(rig.reply(u"1-status"_s), (QJsonObject{{u"ok"_s, true},
+                                                     {u"enabled"_s, true},
+                                                     {u"sites"_s, QJsonArray{}},
+                                                     {u"state"_s, u"yours"_s},
+                                                     {u"others"_s, QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}},
+                                                     {u"tabs"_s, 1}}));
+    EXPECT_EQ(rig.reply(u"2-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, true}}));
+    const QJsonObject after = rig.reply(u"3-status"_s).value_or(QJsonObject{});
+    EXPECT_EQ(after.value(u"state"_s), QJsonValue(u"free"_s));
+    EXPECT_EQ(after.value(u"others"_s), QJsonValue(QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}));
+    EXPECT_EQ(after.value(u"tabs"_s), QJsonValue(0));
+    EXPECT_EQ(rig.reply(u"4-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
+    ASSERT_TRUE(waitFor("the released run to be closed", [&] { return clients[1]->closed; }));
+    ASSERT_TRUE(waitFor("the service to drop the released run's lease", [&] { return rig.service->leases().size() == 2; }));
+    EXPECT_TRUE(clients[0]->opened && !clients[0]->closed);
+
+    // Switching off empties the leases at once and closes the other runs.
+    rig.service->applyEnabled(false);
+    EXPECT_TRUE(rig.service->leases().empty());
+    EXPECT_EQ(rig.service->port(), 0);
+    ASSERT_TRUE(waitFor("the other runs to be closed", [&] { return clients[0]->closed && clients[2]->closed; }));
+}
+
+TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEveryTenth)
+{
+    ServiceRig rig;
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    // A run that turns up after start, and a service file someone removed.
+    rig.instances.push_back({u"late"_s, u"/work/late"_s, true, false, {}});
+    rig.runFile(u"late"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    for (int pass = 1; pass <= 10; ++pass) {
+        SCOPED_TRACE(pass);
+        // An unreadable request is answered without a refresh of its own.
+        const QString id = u"bad-%1"_s.arg(pass, 2, 10, QChar(u'0'));
+        rig.ask(id + u".json"_s, "[]");
+        rig.service->pass();
+        EXPECT_EQ(rig.reply(id), accountFailure(u"unreadable request"_s));
+        EXPECT_EQ(rig.brokerRun(kToken).has_value(), pass >= 4);
+        EXPECT_EQ(rig.serviceFile().has_value(), pass >= 10);
+    }
+}
+
+TEST(AccountBrowser, ThePollLoopRunsByItselfUntilStopped)
+{
+    ServiceRig rig(true, {}, [](AccountBrowser::Options& options) { options.pollMilliseconds = 10; });
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    rig.ask(u"first.json"_s, R"({"op":"release","token":"x"})");
+    ASSERT_TRUE(waitFor("the loop to answer", [&] { return rig.reply(u"first"_s).has_value(); }));
+    rig.service->stop();
+    EXPECT_FALSE(rig.serviceFile().has_value());
+    // Stopped, the service has let go of the folder: even a pass answers nothing there.
+    EXPECT_FALSE(rig.service->running());
+    rig.ask(u"second.json"_s, R"({"op":"release","token":"x"})");
+    rig.service->pass();
+    EXPECT_FALSE(rig.reply(u"second"_s).has_value());
+    EXPECT_FALSE(rig.serviceFile().has_value());
+}
+
+TEST(AccountBrowser, ATakenPortGivesAnotherAndSwitchingOnAgainKeepsIt)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    const quint16 taken = squatter.serverPort();
+    ServiceRig rig(true, {}, [taken](AccountBrowser::Options& options) { options.preferredPort = taken; });
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    const quint16 port = rig.service->port();
+    ASSERT_NE(port, 0);
+    EXPECT_NE(port, taken);
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"port"_s), QJsonValue(int(port)));
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"enabled"_s), QJsonValue(true));
+
+    // On again: the broker keeps listening where it does, the runs are handed over again and
+    // the file is rewritten.
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    int changes = 0;
+    QObject::connect(rig.service.get(), &AccountBrowser::changed, [&changes] { ++changes; });
+    rig.service->applyEnabled(true);
+    EXPECT_EQ(rig.service->port(), port);
+    // Nothing it shows changed, so nobody is told.
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(rig.brokerRun(kToken).has_value());
+    EXPECT_EQ(rig.serviceFile().value_or(QJsonObject{}).value(u"port"_s), QJsonValue(int(port)));
+}
+
+TEST(AccountBrowser, HalfWrittenRequestWaitsUntilItHasSettled)
+{
+    ServiceRig rig;
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    writeFile(rig.request(u"half.json"_s), R"({"op":"sta)");
+    QFile file(rig.request(u"half.json"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(kNow.addMSecs(-200), QFileDevice::FileModificationTime));
+    file.close();
+
+    rig.service->pollRequests();
+    EXPECT_FALSE(rig.reply(u"half"_s).has_value());
+
+    // Completed meanwhile: answered as the run meant it.
+    writeFile(rig.request(u"half.json"_s), R"({"op":"release","token":"x"})");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(kNow.addMSecs(-100), QFileDevice::FileModificationTime));
+    file.close();
+    rig.service->pollRequests();
+    EXPECT_EQ(rig.reply(u"half"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
+
+    // One that stays broken is answered once it has been still for a second.
+    writeFile(rig.request(u"broken.json"_s), R"({"op":)");
+    QFile broken(rig.request(u"broken.json"_s));
+    ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(broken.setFileTime(kNow.addMSecs(-300), QFileDevice::FileModificationTime));
+    broken.close();
+    rig.service->pollRequests();
+    EXPECT_FALSE(rig.reply(u"broken"_s).has_value());
+    rig.clockMs->store(kNow.addMSecs(1500).toMSecsSinceEpoch());
+    rig.service->pollRequests();
+    EXPECT_EQ(rig.reply(u"broken"_s), accountFailure(u"unreadable request"_s));
+}
+
+TEST(AccountBrowser, OldRequestAndReplyPairsAreRemovedTogether)
+{
+    ServiceRig rig;
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    for (const QString& id : {u"old"_s, u"recent"_s})
+        rig.ask(id + u".json"_s, R"({"op":"release","token":"x"})");
+    rig.service->pollRequests();
+    ASSERT_TRUE(rig.reply(u"old"_s).has_value());
+    ASSERT_TRUE(rig.reply(u"recent"_s).has_value());
+    for (const QString& name : {u"old.json"_s, u"old.done"_s}) {
+        QFile file(rig.request(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(kNow.addSecs(-25 * 3600), QFileDevice::FileModificationTime));
+    }
+    rig.service->pollRequests();
+    EXPECT_FALSE(QFile::exists(rig.request(u"old.json"_s)));
+    EXPECT_FALSE(QFile::exists(rig.request(u"old.done"_s)));
+    EXPECT_TRUE(QFile::exists(rig.request(u"recent.json"_s)));
+    EXPECT_TRUE(QFile::exists(rig.request(u"recent.done"_s)));
+}
+
+} // namespace
+} // namespace orvane::test
