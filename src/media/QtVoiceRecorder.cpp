@@ -1,4 +1,6 @@
-#include "platform/QtVoiceRecorder.h"
+#include "media/QtVoiceRecorder.h"
+
+#include "media/DictationOrder.h"
 
 #include <QAudioDevice>
 #include <QAudioInput>
@@ -13,9 +15,12 @@
 
 namespace orvane {
 
-QtVoiceRecorder::QtVoiceRecorder(QString folder, QObject* parent)
+QtVoiceRecorder::QtVoiceRecorder(QString folder, std::unique_ptr<media::SystemRecogniser> recogniser,
+                                 media::WhisperTranscriber* whisper, QObject* parent)
     : VoiceRecorder(parent)
     , m_folder(std::move(folder))
+    , m_recogniser(recogniser ? std::move(recogniser) : std::make_unique<media::PocketSphinxRecogniser>())
+    , m_whisper(whisper ? whisper : &media::WhisperTranscriber::shared())
 {
 }
 
@@ -26,9 +31,12 @@ QtVoiceRecorder::~QtVoiceRecorder()
         m_recorder->stop();
 }
 
-void QtVoiceRecorder::setPhase(Phase phase)
+void QtVoiceRecorder::setPhase(Phase phase, std::optional<QString> note)
 {
+    if (m_phase == phase && m_note == note)
+        return;
     m_phase = phase;
+    m_note = std::move(note);
     emit changed();
 }
 
@@ -52,15 +60,18 @@ void QtVoiceRecorder::start(std::function<void(Start)> done)
         done({Start::Kind::Failed, QStringLiteral("cannot create %1").arg(m_folder)});
         return;
     }
-    m_file = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav"));
+    m_file = QDir(m_folder).filePath(QStringLiteral("dictation-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
     m_session = std::make_unique<QMediaCaptureSession>();
     m_input = std::make_unique<QAudioInput>(device);
     m_recorder = std::make_unique<QMediaRecorder>();
     m_session->setAudioInput(m_input.get());
     m_session->setRecorder(m_recorder.get());
-    QMediaFormat format(QMediaFormat::Wave);
-    format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
+    QMediaFormat format(QMediaFormat::MPEG4);
+    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
     m_recorder->setMediaFormat(format);
+    m_recorder->setAudioSampleRate(44100);
+    m_recorder->setAudioChannelCount(1);
+    m_recorder->setQuality(QMediaRecorder::HighQuality);
     m_recorder->setOutputLocation(QUrl::fromLocalFile(m_file));
     connect(m_recorder.get(), &QMediaRecorder::durationChanged, this, &VoiceRecorder::changed);
     m_recorder->record();
@@ -86,25 +97,44 @@ std::optional<VoiceRecorder::Recording> QtVoiceRecorder::stop()
     return Recording{m_file, seconds};
 }
 
-void QtVoiceRecorder::transcribe(const QString&, const QString&, int, std::function<void(std::optional<QString>)> done)
+void QtVoiceRecorder::transcribe(const QString& file, const QString& language, int timeoutSeconds,
+                                 std::function<void(std::optional<QString>)> done)
 {
     setPhase(Phase::Transcribing);
-    // The file is complete once the recorder has stopped; then there is nothing to read it
-    // with, so the answer is no text.
-    auto finish = [this, done] {
+    // The file is complete once the recorder has stopped.
+    auto begin = [this, file, language, timeoutSeconds, done] {
         m_session.reset();
         m_input.reset();
         m_recorder.reset();
-        setPhase(Phase::Idle);
-        done(std::nullopt);
+        if (!m_whisper) {
+            setPhase(Phase::Idle);
+            done(std::nullopt);
+            return;
+        }
+        QPointer<QtVoiceRecorder> self(this);
+        media::DictationPhases phases{
+            [self](std::optional<QString> note) {
+                if (self)
+                    self->setPhase(Phase::Transcribing, std::move(note));
+            },
+            [self] {
+                if (self)
+                    self->setPhase(Phase::Idle);
+            }};
+        media::transcribeRecording(*m_whisper, *m_recogniser, file, language, timeoutSeconds, this, phases,
+                                   [self, done](std::optional<QString> text) {
+                                       if (self)
+                                           self->setPhase(Phase::Idle);
+                                       done(std::move(text));
+                                   });
     };
     if (!m_recorder || m_recorder->recorderState() == QMediaRecorder::StoppedState) {
-        QTimer::singleShot(0, this, finish);
+        QTimer::singleShot(0, this, begin);
         return;
     }
-    connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, this, [this, finish](QMediaRecorder::RecorderState s) {
+    connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, this, [this, begin](QMediaRecorder::RecorderState s) {
         if (s == QMediaRecorder::StoppedState)
-            QTimer::singleShot(0, this, finish);
+            QTimer::singleShot(0, this, begin);
     });
 }
 
