@@ -51,7 +51,7 @@ TEST(DictationOrder, TriesWhisperThenTheSystemThenWhisperAsTheModelAllows)
         bool whisperFails;
         FakeSystemRecogniser::Mode system;
         std::optional<QString> text;
-        int creates;
+        int whisperRuns;
         int systemCalls;
     };
     const QList<Case> cases{
@@ -74,10 +74,11 @@ TEST(DictationOrder, TriesWhisperThenTheSystemThenWhisperAsTheModelAllows)
         runOrder(whisper, system, context, run);
         ASSERT_TRUE(waitFor(c.what, [&] { return run.answer.has_value(); }));
         EXPECT_EQ(*run.answer, c.text) << c.what;
-        EXPECT_EQ(engine->creates.load(), c.creates) << c.what;
+        EXPECT_EQ(engine->instance->calls.load(), c.whisperRuns) << c.what;
+        EXPECT_LE(engine->creates.load(), 1) << c.what;
         EXPECT_EQ(system.calls, c.systemCalls) << c.what;
         EXPECT_EQ(run.phases.last(), QStringLiteral("idle")) << c.what;
-        if (!c.installed && c.creates)
+        if (!c.installed && c.whisperRuns)
             EXPECT_TRUE(engine->configs.last().download) << c.what;
         waitUntilSettled(context);
         EXPECT_EQ(run.answers, 1) << c.what;
