@@ -1,0 +1,26 @@
+#include "media/WebPreviewRules.h"
+
+namespace orvane::media::WebPreviewRules {
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString headline(const QString& title, const QUrl& current)
+{
+    if (!title.isEmpty())
+        return title;
+    if (!current.host().isEmpty())
+        return current.host();
+    return current.toString(QUrl::FullyEncoded);
+}
+
+bool isAbortedLoad(int errorCode)
+{
+    return errorCode == -3;
+}
+
+} // namespace orvane::media::WebPreviewRules
