@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache mold lld
   # application framework
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev
-  qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
+  qt6-multimedia-dev qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-image-formats-plugins
   # libraries
   libicu-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libssl-dev
   qtkeychain-qt6-dev libqrencode-dev libavahi-client-dev libatspi2.0-dev
@@ -26,6 +26,10 @@ packages=(
   desktop-file-utils appstream
   # fonts with the symbols the interface draws as text (else they draw as empty boxes)
   fonts-symbola fonts-noto-color-emoji
+  # dictation: AAC recording and decoding through GStreamer, the system recogniser and its
+  # English model; espeak-ng speaks the tests' samples
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  pocketsphinx pocketsphinx-en-us espeak-ng
   # tools the application runs as child processes
   git tmux jq rsync perl python3 bubblewrap openssl procps
 )
