@@ -5,7 +5,9 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -112,6 +114,42 @@ TEST_F(WebPreviewTest, EveryPreviewStartsWithoutTheCookiesOfTheLastOne)
     const QList<HttpRequest> requests = server.requestsFor("/cookie");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_FALSE(requests[1].hasHeader("Cookie")) << "the second preview carried the first one's cookie";
+}
+
+// Pictures of a shown page and of a failure, in English and Ukrainian, when a folder is named.
+TEST_F(WebPreviewTest, Pictures)
+{
+    const QString out = qEnvironmentVariable("ORVANE_PICTURES_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORVANE_PICTURES_DIR names no folder";
+    server.serve("/page", HttpResponse::ok("<html><head><title>Release notes</title></head><body style='font:15px sans-serif;"
+                                           "margin:32px'><h1>Release notes</h1><p>Dictation keeps every recording."
+                                           "</p></body></html>"));
+    QString closedUrl;
+    {
+        LocalHttpServer gone;
+        closedUrl = gone.url(QStringLiteral("/nothing"));
+    }
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("uk")}) {
+        QTranslator table;
+        if (language != QLatin1String("en") && table.load(QStringLiteral(":/i18n/media_views_uk.qm")))
+            QCoreApplication::installTranslator(&table);
+        for (const auto& [name, address] : {std::pair{QStringLiteral("shown"), server.url(QStringLiteral("/page"))},
+                                            std::pair{QStringLiteral("failed"), closedUrl}}) {
+            WebPreview preview(QUrl(address), {}, nullptr, opener);
+            preview.resize(760, 540);
+            preview.show();
+            ASSERT_TRUE(waitFor("the page", [&] { return settled(preview); }, std::chrono::seconds(90)));
+            // The page's first frame reaches the screen after the load.
+            bool painted = false;
+            preview.view()->page()->runJavaScript(QStringLiteral("requestAnimationFrame(() => 1)"),
+                                                  [&](const QVariant&) { painted = true; });
+            ASSERT_TRUE(waitFor("a frame", [&] { return painted; }));
+            QDir().mkpath(out);
+            EXPECT_TRUE(preview.grab().save(QDir(out).filePath(QStringLiteral("web-preview-%1-%2.png").arg(name, language))));
+        }
+        QCoreApplication::removeTranslator(&table);
+    }
 }
 
 } // namespace

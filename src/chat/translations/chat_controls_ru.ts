@@ -247,5 +247,9 @@
         <source>Reading what you said…</source>
         <translation>Читаю, что вы сказали…</translation>
     </message>
+    <message>
+        <source>That file is no longer on disk</source>
+        <translation>Этого файла больше нет на диске</translation>
+    </message>
 </context>
 </TS>

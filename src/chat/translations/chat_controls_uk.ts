@@ -247,5 +247,9 @@
         <source>Reading what you said…</source>
         <translation>Читаю, що ви сказали…</translation>
     </message>
+    <message>
+        <source>That file is no longer on disk</source>
+        <translation>Цього файлу більше немає на диску</translation>
+    </message>
 </context>
 </TS>

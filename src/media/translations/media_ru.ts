@@ -11,5 +11,9 @@
         <source>Fetching the dictation model — once only</source>
         <translation>Загружаю модель диктовки — только один раз</translation>
     </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
 </context>
 </TS>
