@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QScreen>
 #include <QTranslator>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -145,8 +147,23 @@ TEST_F(WebPreviewTest, Pictures)
             preview.view()->page()->runJavaScript(QStringLiteral("requestAnimationFrame(() => 1)"),
                                                   [&](const QVariant&) { painted = true; });
             ASSERT_TRUE(waitFor("a frame", [&] { return painted; }));
+            // The page is drawn by Chromium's compositor: taken from the screen, once its text shows.
+            QImage shot;
+            const auto take = [&] {
+                shot = preview.screen()->grabWindow(preview.winId()).toImage();
+                if (shot.isNull())
+                    shot = preview.grab().toImage();
+                if (name != QLatin1String("shown"))
+                    return true;
+                for (int y = 80; y < std::min(shot.height(), 200); y += 2)
+                    for (int x = 20; x < std::min(shot.width(), 300); x += 2)
+                        if (qGray(shot.pixel(x, y)) < 100)
+                            return true;
+                return false;
+            };
+            waitFor(take, std::chrono::seconds(20));
             QDir().mkpath(out);
-            EXPECT_TRUE(preview.grab().save(QDir(out).filePath(QStringLiteral("web-preview-%1-%2.png").arg(name, language))));
+            EXPECT_TRUE(shot.save(QDir(out).filePath(QStringLiteral("web-preview-%1-%2.png").arg(name, language))));
         }
         QCoreApplication::removeTranslator(&table);
     }

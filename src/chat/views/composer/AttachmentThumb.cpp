@@ -106,7 +106,8 @@ QSize AttachmentThumb::sizeHint() const
         return {well + 12, well + 12};
     const int text = std::max(metrics.horizontalAdvance(m_attachment.filename), metrics.horizontalAdvance(m_detail));
     const int maxWidth = compact ? kThumbCompactMaxWidth : kThumbFullMaxWidth;
-    return {std::clamp(12 + well + 9 + text, 90, maxWidth), compact ? kThumbCompactHeight : kThumbFullHeight};
+    // A few pixels of slack: elision measures in whole pixels.
+    return {std::clamp(12 + well + 9 + text + 4, 90, maxWidth), compact ? kThumbCompactHeight : kThumbFullHeight};
 }
 
 void AttachmentThumb::paintEvent(QPaintEvent*)
@@ -250,7 +251,7 @@ void AttachmentThumb::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(uiText("Open"), this, &AttachmentThumb::activate);
     if (m_attachment.relativePath && m_file) {
         const QString file = *m_file;
-        menu.addAction(uiText("Reveal in Finder"), this, [this, file] { FolderReveal::reveal(file, this, [](bool) {}); });
+        menu.addAction(uiText("Reveal in Finder"), this, [this, file] { platform::FolderReveal::reveal(file, this, [](bool) {}); });
     }
     menu.exec(event->globalPos());
 }
