@@ -1,10 +1,15 @@
 #include "media/QtVoiceRecorder.h"
 
 #include "media/DictationOrder.h"
+#include "media/InputMeter.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QAudioInput>
+#include <QAudioSource>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
@@ -29,6 +34,8 @@ QtVoiceRecorder::~QtVoiceRecorder()
     // The microphone is released with the recorder.
     if (m_recorder)
         m_recorder->stop();
+    if (m_meterSource)
+        m_meterSource->stop();
 }
 
 void QtVoiceRecorder::setPhase(Phase phase, std::optional<QString> note)
@@ -42,7 +49,62 @@ void QtVoiceRecorder::setPhase(Phase phase, std::optional<QString> note)
 
 double QtVoiceRecorder::elapsed() const
 {
-    return m_recorder ? static_cast<double>(m_recorder->duration()) / 1000.0 : 0;
+    return m_recorder ? static_cast<double>(m_recorder->duration()) / 1000.0 : m_lastElapsed;
+}
+
+void QtVoiceRecorder::startMeter(const QAudioDevice& device)
+{
+    m_lastElapsed = 0;
+    QAudioFormat format;
+    format.setSampleRate(16000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_meterSource = std::make_unique<QAudioSource>(device, format);
+    m_meterInput = m_meterSource->start();
+    if (m_meterInput)
+        connect(m_meterInput, &QIODevice::readyRead, this, [this] {
+            // Only the last tick's worth is kept.
+            m_meterSamples += m_meterInput->readAll();
+            if (m_meterSamples.size() > 64 * 1024)
+                m_meterSamples = m_meterSamples.right(64 * 1024);
+        });
+    if (!m_meterTimer) {
+        m_meterTimer = new QTimer(this);
+        m_meterTimer->setInterval(50);
+        connect(m_meterTimer, &QTimer::timeout, this, &QtVoiceRecorder::meterTick);
+    }
+    m_meterTimer->start();
+}
+
+void QtVoiceRecorder::meterTick()
+{
+    if (!m_recorder || m_phase != Phase::Recording)
+        return;
+    const auto power = media::InputMeter::averagePower(m_meterSamples);
+    m_meterSamples.clear();
+    bool moved = false;
+    if (power) {
+        const double level = media::InputMeter::level(*power);
+        moved = level != m_level;
+        m_level = level;
+    }
+    if (moved)
+        emit changed();
+}
+
+void QtVoiceRecorder::stopMeter()
+{
+    if (m_meterTimer)
+        m_meterTimer->stop();
+    if (m_meterSource)
+        m_meterSource->stop();
+    m_meterSource.reset();
+    m_meterInput = nullptr;
+    m_meterSamples.clear();
+    if (m_level != 0) {
+        m_level = 0;
+        emit changed();
+    }
 }
 
 void QtVoiceRecorder::start(std::function<void(Start)> done)
@@ -84,6 +146,7 @@ void QtVoiceRecorder::start(std::function<void(Start)> done)
         return;
     }
     setPhase(Phase::Recording);
+    startMeter(device);
     done({Start::Kind::Started, {}});
 }
 
@@ -92,7 +155,9 @@ std::optional<VoiceRecorder::Recording> QtVoiceRecorder::stop()
     if (m_phase != Phase::Recording || !m_recorder)
         return std::nullopt;
     const double seconds = std::max(elapsed(), 0.1);
+    m_lastElapsed = elapsed();
     m_recorder->stop();
+    stopMeter();
     setPhase(Phase::Idle);
     return Recording{m_file, seconds};
 }
@@ -103,6 +168,10 @@ void QtVoiceRecorder::transcribe(const QString& file, const QString& language, i
     setPhase(Phase::Transcribing);
     // The file is complete once the recorder has stopped.
     auto begin = [this, file, language, timeoutSeconds, done] {
+        // The back end may add an extension of its own; the recording keeps its given name.
+        const QString actual = m_recorder ? m_recorder->actualLocation().toLocalFile() : QString();
+        if (!actual.isEmpty() && actual != file && QFileInfo(actual).isFile() && !QFileInfo::exists(file))
+            QFile::rename(actual, file);
         m_session.reset();
         m_input.reset();
         m_recorder.reset();

@@ -9,7 +9,11 @@
 
 #include <memory>
 
+class QAudioDevice;
 class QAudioInput;
+class QAudioSource;
+class QIODevice;
+class QTimer;
 class QMediaCaptureSession;
 class QMediaRecorder;
 
@@ -29,6 +33,7 @@ public:
 
     [[nodiscard]] Phase phase() const override { return m_phase; }
     [[nodiscard]] std::optional<QString> note() const override { return m_note; }
+    [[nodiscard]] double level() const override { return m_level; }
     [[nodiscard]] double elapsed() const override;
     [[nodiscard]] QString file() const { return m_file; }
 
@@ -39,6 +44,9 @@ public:
 
 private:
     void setPhase(Phase phase, std::optional<QString> note = std::nullopt);
+    void startMeter(const QAudioDevice& device);
+    void stopMeter();
+    void meterTick();
 
     QString m_folder;
     Phase m_phase = Phase::Idle;
@@ -49,6 +57,13 @@ private:
     std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QAudioInput> m_input;
     std::unique_ptr<QMediaRecorder> m_recorder;
+    // The level is read from a second reader of the same input: the recorder has no meter.
+    std::unique_ptr<QAudioSource> m_meterSource;
+    QIODevice* m_meterInput = nullptr;
+    QByteArray m_meterSamples;
+    QTimer* m_meterTimer = nullptr;
+    double m_level = 0;
+    double m_lastElapsed = 0;
 };
 
 } // namespace orvane

@@ -60,6 +60,8 @@ public:
 class WhisperEngine {
 public:
     virtual ~WhisperEngine() = default;
+    // Whether this engine can load anything at all; one that cannot is not asked to fetch.
+    [[nodiscard]] virtual bool available() const { return true; }
     [[nodiscard]] virtual std::variant<std::shared_ptr<WhisperInstance>, QString>
     create(const WhisperEngineConfig& config) = 0;
 };
@@ -68,6 +70,7 @@ public:
 // system recogniser.
 class UnavailableWhisperEngine final : public WhisperEngine {
 public:
+    [[nodiscard]] bool available() const override { return false; }
     std::variant<std::shared_ptr<WhisperInstance>, QString> create(const WhisperEngineConfig&) override
     {
         return QStringLiteral("no Whisper engine is installed on this system");

@@ -169,7 +169,7 @@ void WhisperTranscriber::prefetchModel(const QString& languageCode)
 {
     if (!m_repository)
         WhisperModels::migrateOldDownloads();
-    if (WhisperModels::isInstalled(choice(languageCode)))
+    if (WhisperModels::isInstalled(choice(languageCode)) || !m_engine->available())
         return;
     qCInfo(lcLifecycle) << "dictation: no model on this computer, downloading it now";
     ensureLoaded(choice(languageCode), nullptr, [](const std::shared_ptr<WhisperInstance>&) {});

@@ -1,5 +1,6 @@
 // The tile's texts and a voice recording played from its beginning each time.
 
+#include "PulseNullDevices.h"
 #include "media/AttachmentLines.h"
 #include "media/AudioPlayback.h"
 #include "support/TestSupport.h"
@@ -57,8 +58,9 @@ TEST(AttachmentLines, DetailLinesAndDurations)
 
 TEST(AudioPlayback, PlaysARecordingToItsEndAndStartsAgainFromTheBeginning)
 {
+    PulseNullDevices pulse;
     if (QMediaDevices::defaultAudioOutput().isNull())
-        GTEST_SKIP() << "no audio output on this machine";
+        GTEST_SKIP() << "no audio output on this machine, and no PulseAudio for a null sink";
     const QString file = QDir(makeTempDir(QStringLiteral("voice"))).filePath(QStringLiteral("dictation-1.m4a"));
     QProcess make;
     make.start(QStringLiteral("gst-launch-1.0"),

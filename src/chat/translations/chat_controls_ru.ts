@@ -251,5 +251,13 @@
         <source>That file is no longer on disk</source>
         <translation>Этого файла больше нет на диске</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
 </context>
 </TS>

@@ -251,5 +251,13 @@
         <source>That file is no longer on disk</source>
         <translation>Цього файлу більше немає на диску</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показати у файловому менеджері</translation>
+    </message>
 </context>
 </TS>

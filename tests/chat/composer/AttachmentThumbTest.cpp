@@ -101,7 +101,7 @@ TEST(AttachmentThumb, Pictures)
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("uk")}) {
         QList<QTranslator*> tables;
         if (language != QLatin1String("en"))
-            for (const char* table : {"chat_attachments", "media", "chat_controls"}) {
+            for (const char* table : {"media", "chat_controls"}) {
                 auto* t = new QTranslator;
                 if (t->load(QStringLiteral(":/i18n/%1_%2.qm").arg(QLatin1String(table), language)))
                     QCoreApplication::installTranslator(t);
