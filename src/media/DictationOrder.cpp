@@ -17,9 +17,12 @@ void dictationWhisperStep(WhisperTranscriber& whisper, const QString& file, cons
                           std::function<void(std::optional<QString>)> done)
 {
     auto answered = std::make_shared<bool>(false);
-    auto timer = std::make_shared<QTimer>();
+    // Owned by the context; gone once either side answered.
+    QPointer<QTimer> timer = new QTimer(context);
     timer->setSingleShot(true);
-    QObject::connect(timer.get(), &QTimer::timeout, context, [answered, done, timer] {
+    QObject::connect(timer.data(), &QTimer::timeout, context, [answered, done, timer] {
+        if (timer)
+            timer->deleteLater();
         if (*answered)
             return;
         *answered = true;
@@ -35,7 +38,10 @@ void dictationWhisperStep(WhisperTranscriber& whisper, const QString& file, cons
                 setNote(dictationProgressNote(progress));
         },
         [answered, done, timer](std::optional<QString> text) {
-            timer->stop();
+            if (timer) {
+                timer->stop();
+                timer->deleteLater();
+            }
             if (*answered)
                 return;
             *answered = true;

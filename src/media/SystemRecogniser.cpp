@@ -65,10 +65,13 @@ void recogniseWithSystem(SystemRecogniser& recogniser, const QString& file, cons
     }
     // Shared by the answer and the time-out: whichever comes first answers.
     auto answered = std::make_shared<bool>(false);
-    auto timer = std::make_shared<QTimer>();
+    // Owned by the context; gone once either side answered.
+    QPointer<QTimer> timer = new QTimer(context);
     timer->setSingleShot(true);
     SystemRecogniser* target = &recogniser;
-    QObject::connect(timer.get(), &QTimer::timeout, context, [answered, done, target, timer] {
+    QObject::connect(timer.data(), &QTimer::timeout, context, [answered, done, target, timer] {
+        if (timer)
+            timer->deleteLater();
         if (*answered)
             return;
         *answered = true;
@@ -77,7 +80,10 @@ void recogniseWithSystem(SystemRecogniser& recogniser, const QString& file, cons
     });
     timer->start(static_cast<int>(timeoutSeconds * 1000));
     recogniser.recognise(file, *locale, [answered, done, timer](std::optional<QString> text) {
-        timer->stop();
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
         if (*answered)
             return;
         *answered = true;
