@@ -16,6 +16,8 @@ struct WhisperEngineConfig {
     // The complete model's folder; none: the engine downloads the variant first.
     std::optional<QString> modelFolder;
     QString tokenizerFolder;
+    // Fetch the variant first: over https into a temporary file of the download base, which
+    // becomes the model only through WhisperModels::acceptDownload with the engine's pin.
     bool download = false;
     bool verbose = false;
     bool prewarm = false;

@@ -1,6 +1,8 @@
 #include "media/WhisperModels.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -8,6 +10,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace orvane::media::WhisperModels {
 
@@ -179,6 +184,40 @@ bool quarantine(const QString& variantFolder)
                                                   .arg(info.fileName())
                                                   .arg(QDateTime::currentMSecsSinceEpoch()));
     return QDir().rename(variantFolder, aside);
+}
+
+std::optional<QString> acceptDownload(const QString& fetchedFile, const QString& variantFolder, const WeightsPin& pin)
+{
+    const auto refuse = [&fetchedFile](const QString& why) -> std::optional<QString> {
+        QFile::remove(fetchedFile);
+        return why;
+    };
+    struct stat st {};
+    if (::lstat(QFile::encodeName(fetchedFile).constData(), &st) != 0)
+        return QStringLiteral("the downloaded model is missing");
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("the downloaded model is not a regular file"));
+    if (pin.size <= 0 || pin.sha256.isEmpty())
+        return refuse(QStringLiteral("no size and digest are known for this model"));
+    if (st.st_size != pin.size)
+        return refuse(QStringLiteral("the downloaded model has %1 bytes, not %2").arg(st.st_size).arg(pin.size));
+    QFile file(fetchedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("could not read the downloaded model: %1").arg(file.errorString()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.pos() != pin.size)
+        return refuse(QStringLiteral("could not read the downloaded model to its end"));
+    file.close();
+    if (hash.result().toHex() != pin.sha256.toLower())
+        return refuse(QStringLiteral("the downloaded model's digest does not match"));
+    if (!QDir().mkpath(variantFolder))
+        return refuse(QStringLiteral("could not make the folder %1").arg(variantFolder));
+    const QString weights = QDir(variantFolder).filePath(QString::fromLatin1(kWeightsFile));
+    // rename(2) replaces the old file in one step, so a reader sees the old model or the new one.
+    if (::rename(QFile::encodeName(fetchedFile).constData(), QFile::encodeName(weights).constData()) != 0)
+        return refuse(QStringLiteral("could not move the downloaded model into place: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return std::nullopt;
 }
 
 } // namespace orvane::media::WhisperModels

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +10,10 @@
 namespace orvane::media {
 
 // Which on-device Whisper model dictation uses and where it lies. A variant folder holds the
-// engine's one weights file; a download lands under a temporary name and is renamed only
-// once its size and digest were checked, so a present weights file is a whole one. Every
-// function only reads, creates and moves folders, never throws and may run on any thread.
+// engine's one weights file. Downloading is the engine's work; what it fetched becomes the
+// weights file only through acceptDownload, after its size and digest were checked against the
+// engine's pinned ones, so a present weights file is a whole one. Every function only reads,
+// creates and moves files and folders, never throws and may run on any thread.
 namespace WhisperModels {
 
 struct Choice {
@@ -51,6 +53,20 @@ void migrateOldDownloads(const std::optional<QString>& oldBase = std::nullopt,
 // Moves a variant folder that failed to load aside under a dot name, which no listing takes,
 // so the next choice downloads it again. Returns whether it was moved.
 bool quarantine(const QString& variantFolder);
+
+// What a variant's weights file must be, as the engine pins it.
+struct WeightsPin {
+    qint64 size = 0;
+    // Lower-case hexadecimal SHA-256.
+    QByteArray sha256;
+};
+
+// Installs a fetched file as the variant folder's weights file when it is a regular file
+// (not a link) of the pinned size and digest: one rename, so no reader ever sees a part of
+// it. A file that fails is deleted and a model already there is left as it was. Returns none
+// on success, else why it was refused. Blocking: reads the whole file.
+[[nodiscard]] std::optional<QString> acceptDownload(const QString& fetchedFile, const QString& variantFolder,
+                                                    const WeightsPin& pin);
 
 } // namespace WhisperModels
 

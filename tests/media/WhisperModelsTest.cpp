@@ -3,8 +3,10 @@
 #include "media/WhisperModels.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,72 @@ TEST(WhisperModels, AQuarantinedModelIsNoLongerChosenSoItIsFetchedAgain)
     const Choice after = WM::choice(QStringLiteral("uk"), repository);
     EXPECT_FALSE(WM::isInstalled(after));
     EXPECT_EQ(after.variant, QString::fromLatin1(WM::kFirstChoice));
+}
+
+// A fetched file becomes the weights only when it is whole and the pinned one; anything else is
+// deleted and leaves the model already there untouched.
+TEST(WhisperModels, AFetchedModelIsInstalledOnlyAtItsPinnedSizeAndDigest)
+{
+    const QByteArray good("the whole weights of the model");
+    const WM::WeightsPin pin{good.size(), QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex()};
+    const QByteArray old("the model that was there before");
+    enum class Fetched { Good, Truncated, Altered, Link, Folder };
+    struct Case {
+        const char* name;
+        Fetched fetched;
+        WM::WeightsPin pin;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the pinned file", Fetched::Good, pin, true},
+        {"upper-case digest", Fetched::Good, {pin.size, pin.sha256.toUpper()}, true},
+        {"cut short", Fetched::Truncated, pin, false},
+        {"same size, other bytes", Fetched::Altered, pin, false},
+        {"a link to the right bytes", Fetched::Link, pin, false},
+        {"a folder", Fetched::Folder, pin, false},
+        {"nothing pinned", Fetched::Good, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString repository = makeTempDir(QStringLiteral("repo"));
+        putModel(repository, QStringLiteral("openai_whisper-small"), old);
+        const QString folder = QDir(repository).filePath(QStringLiteral("openai_whisper-small"));
+        const QString weights = QDir(folder).filePath(QString::fromLatin1(WM::kWeightsFile));
+        const QString fetched = QDir(repository).filePath(QStringLiteral(".download.part"));
+        switch (c.fetched) {
+        case Fetched::Good: writeFile(fetched, good); break;
+        case Fetched::Truncated: writeFile(fetched, good.left(good.size() - 3)); break;
+        case Fetched::Altered: {
+            QByteArray other = good;
+            other[0] = 'T';
+            writeFile(fetched, other);
+            break;
+        }
+        case Fetched::Link: {
+            const QString real = QDir(repository).filePath(QStringLiteral("real"));
+            writeFile(real, good);
+            ASSERT_TRUE(QFile::link(real, fetched));
+            break;
+        }
+        case Fetched::Folder: QDir().mkpath(fetched); break;
+        }
+
+        const std::optional<QString> refused = WM::acceptDownload(fetched, folder, c.pin);
+        EXPECT_EQ(!refused.has_value(), c.accepted) << refused.value_or(QString()).toStdString();
+        EXPECT_EQ(readFile(weights), c.accepted ? good : old);
+        if (c.fetched != Fetched::Folder)
+            EXPECT_FALSE(QFileInfo::exists(fetched));
+        EXPECT_TRUE(WM::isComplete(folder));
+    }
+
+    // Into a variant folder that does not exist yet.
+    const QString repository = makeTempDir(QStringLiteral("repo"));
+    const QString fetched = QDir(repository).filePath(QStringLiteral(".download.part"));
+    writeFile(fetched, good);
+    const QString folder = QDir(repository).filePath(QStringLiteral("openai_whisper-medium"));
+    EXPECT_EQ(WM::acceptDownload(fetched, folder, pin), std::nullopt);
+    EXPECT_EQ(WM::installedVariants(repository), QStringList{QStringLiteral("openai_whisper-medium")});
+    EXPECT_TRUE(WM::acceptDownload(fetched, folder, pin).has_value());
 }
 
 TEST(WhisperModels, MigrationMovesOneWholeModelAndOnlyWholeTokenizersIntoAnEmptyStore)
