@@ -107,8 +107,9 @@ void WhisperTranscriber::loadFinished(const Pending& load, const WhisperModels::
             m_loaded.reset();
         }
         // A model that counted as whole but does not load is moved aside, so the next
-        // dictation fetches it again instead of failing for good.
-        if (load.onDisk && choice.folder)
+        // dictation fetches it again instead of failing for good. Without an engine nothing
+        // loads at all, and the model says nothing about itself: it stays.
+        if (load.onDisk && choice.folder && m_engine->available())
             WhisperModels::quarantine(*choice.folder);
     }
     if (m_pending && m_pending->generation == load.generation)

@@ -118,6 +118,22 @@ TEST(WhisperTranscriber, AnInstalledModelThatFailsToLoadIsMovedAsideAndFetchedNe
     EXPECT_TRUE(engine->configs.last().download);
 }
 
+// A system without an engine loads nothing, which is no fault of the model: it is kept.
+TEST(WhisperTranscriber, WithoutAnEngineAnInstalledModelIsKept)
+{
+    const QString variant = QStringLiteral("openai_whisper-medium");
+    const QString repository = transcriberRepository({variant});
+    WhisperTranscriber transcriber(std::make_shared<media::UnavailableWhisperEngine>(), repository);
+    std::optional<std::optional<QString>> text;
+    transcriber.transcribe(QStringLiteral("/rec.m4a"), QStringLiteral("uk"), nullptr,
+                           [&](std::optional<QString> t) { text = t; });
+    ASSERT_TRUE(waitFor("answered", [&] { return text.has_value(); }));
+    EXPECT_FALSE(*text);
+    const WM::Choice after = transcriber.choice(QStringLiteral("uk"));
+    ASSERT_TRUE(WM::isInstalled(after));
+    EXPECT_EQ(after.variant, variant);
+}
+
 TEST(WhisperTranscriber, TranscriptionsRunOneAtATimeAndJoinTheirResults)
 {
     auto engine = std::make_shared<FakeWhisperEngine>();
