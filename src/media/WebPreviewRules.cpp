@@ -9,6 +9,16 @@ bool isWebAddress(const QUrl& url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+bool mayNavigate(const QUrl& url, bool mainFrame)
+{
+    if (isWebAddress(url))
+        return true;
+    const QString scheme = url.scheme().toLower();
+    if (mainFrame)
+        return url == QUrl(QStringLiteral("about:blank"));
+    return scheme == QLatin1String("about") || scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+}
+
 QString headline(const QString& title, const QUrl& current)
 {
     if (!title.isEmpty())

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QScreen>
 #include <QTranslator>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -102,6 +104,11 @@ TEST_F(WebPreviewTest, OnlyWebAddressesAreShownOrHandedOn)
         preview.openInBrowser();
     }
     EXPECT_TRUE(opened.isEmpty());
+
+    // Links of other programs' schemes, in the page or its frames, never reach the system opener.
+    WebPreview preview{QUrl(server.url(QStringLiteral("/untitled"))), {}, nullptr, opener};
+    EXPECT_EQ(preview.view()->page()->settings()->unknownUrlSchemePolicy(),
+              QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
 TEST_F(WebPreviewTest, EveryPreviewStartsWithoutTheCookiesOfTheLastOne)

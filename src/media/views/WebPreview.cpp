@@ -30,8 +30,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        // Frames may load what the page embeds; the page itself stays on the web.
-        return !isMainFrame || WebPreviewRules::isWebAddress(url) || url == QUrl(QStringLiteral("about:blank"));
+        return WebPreviewRules::mayNavigate(url, isMainFrame);
     }
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 };
@@ -59,6 +58,9 @@ WebPreview::WebPreview(const QUrl& url, std::function<void()> onClose, QWidget* 
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // A link of an unknown scheme would otherwise go to the system opener, which starts
+    // whatever program claims it.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     m_view->setPage(m_page);
 
     auto* bar = new QWidget(this);
