@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+#include <memory>
+
 namespace orvane {
 
 QtVoiceRecorder::QtVoiceRecorder(QString folder, std::unique_ptr<media::SystemRecogniser> recogniser,
@@ -201,10 +204,21 @@ void QtVoiceRecorder::transcribe(const QString& file, const QString& language, i
         QTimer::singleShot(0, this, begin);
         return;
     }
-    connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, this, [this, begin](QMediaRecorder::RecorderState s) {
+    // Once: when the recorder has stopped, failed, or not stopped within the time-out (a
+    // stuck back end must not hold the recorder in transcribing for good).
+    auto once = std::make_shared<bool>(false);
+    auto beginOnce = [this, begin, once] {
+        if (*once)
+            return;
+        *once = true;
+        QTimer::singleShot(0, this, begin);
+    };
+    connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, this, [beginOnce](QMediaRecorder::RecorderState s) {
         if (s == QMediaRecorder::StoppedState)
-            QTimer::singleShot(0, this, begin);
+            beginOnce();
     });
+    connect(m_recorder.get(), &QMediaRecorder::errorOccurred, this, beginOnce);
+    QTimer::singleShot(std::max(timeoutSeconds, 1) * 1000, this, beginOnce);
 }
 
 } // namespace orvane
