@@ -30,6 +30,12 @@ packages=(
   desktop-file-utils appstream
   # fonts with the symbols the interface draws as text (else they draw as empty boxes)
   fonts-symbola fonts-noto-color-emoji
+  # dictation: AAC recording and decoding through GStreamer, the system recogniser and its
+  # English model; espeak-ng speaks the tests' samples
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  pocketsphinx pocketsphinx-en-us espeak-ng
+  # the recorder and player tests run against a private PulseAudio server with null devices
+  pulseaudio
   # tools the application runs as child processes
   git tmux jq rsync perl python3 bubblewrap openssl procps
 )

@@ -39,7 +39,9 @@
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
+#include "chat/controls/ComposerDictation.h"
 #include "core/SettingsChange.h"
+#include "media/WhisperTranscriber.h"
 #include "engine/process/ProcessRunner.h"
 #include "pipelines/editor/PipelineEditorState.h"
 #include "kit/MenuLetters.h"
@@ -363,6 +365,9 @@ void AppEntry::build()
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
     wireBrowserRuns(*m_model);
+    // Older model downloads move into the store and a missing model is fetched, once a start,
+    // in the background.
+    media::WhisperTranscriber::shared().prefetchModel(ComposerDictation::language(m_model->settings()));
     // A task's report shows its review; the viewer goes before the work wiring.
     m_decisions->setReportReview(&work->tasks().review());
     m_window = std::make_unique<MainWindow>();

@@ -63,6 +63,8 @@ int main(int argc, char** argv)
     case orvane::app::CommandLine::Action::Run:
         break;
     }
+    // The web preview's engine shares the window's drawing contexts; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     if (const auto reason = orvane::app::missingDisplayReason()) {
         std::fprintf(stderr, "orvane: %s\n", qPrintable(*reason));

@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QUrl>
 
+#include <QImage>
+#include <QSize>
+
+#include <functional>
 #include <optional>
 
 namespace orvane::kit {
@@ -27,6 +31,18 @@ public:
     // Stores the image (replacing an earlier one for `url`), moves `url` to the newest place and
     // drops the oldest entries beyond the limit.
     void insert(const QPixmap& image, const QUrl& url);
+
+    // The picture of a file: at once from the cache whatever size is asked; else an image
+    // file decoded off the GUI thread and stretched to 208 × 156, else the icon of its file
+    // type at `size`. A picture made is stored; none (missing file, nothing to show) is not,
+    // so a later request tries again. `done` runs on the GUI thread, at once on a hit.
+    void preview(const QUrl& url, QSize size, std::function<void(std::optional<QPixmap>)> done);
+
+    // The 208 × 156 picture of an image file, or none when it does not decode as one.
+    // Reads at most 64 MB of pixels. Any thread.
+    [[nodiscard]] static std::optional<QImage> imageFileThumbnail(const QUrl& url);
+    static constexpr int kThumbWidth = 208;
+    static constexpr int kThumbHeight = 156;
 
     [[nodiscard]] qint64 limit() const { return m_limit; }
     [[nodiscard]] qsizetype size() const { return m_images.size(); }

@@ -6,6 +6,7 @@
 #include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
+#include "media/views/WebPreview.h"
 #include "chat/ChatArea.h"
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/TaskCardWiring.h"
@@ -28,6 +29,7 @@
 #include "products/views/sheet/ProductDetailsSheet.h"
 #include "products/views/sheet/RemoveProductQuestion.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -132,6 +134,13 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     });
     factory.setPiece(SurfaceFactory::Piece::Inspector, [chats](AppModel& model, ShellState& shell, QWidget* parent) {
         return makeInspectorPanel(model, shell, chats, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::LinkPreview, [](AppModel& model, const QString& key, QWidget* parent) -> QWidget* {
+        QPointer<AppModel> owner(&model);
+        return new media::WebPreview(QUrl(key, QUrl::StrictMode), [owner] {
+            if (owner)
+                owner->setWebPreview(std::nullopt);
+        }, parent);
     });
     factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
         return TaskDiagnosticsSheet::make(model, key, parent);

@@ -97,8 +97,7 @@ bool SurfaceFactory::leftUnbuilt(DetailScreen screen)
 bool SurfaceFactory::leftUnbuilt(Sheet sheet)
 {
     switch (sheet) {
-    // No preview of a web page yet, and nothing asks for one.
-    case Sheet::LinkPreview: return true;
+    case Sheet::LinkPreview:
     case Sheet::AutomationEditor:
     case Sheet::AddProduct:
     case Sheet::TaskDiagnostics:

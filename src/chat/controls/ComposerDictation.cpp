@@ -8,7 +8,7 @@
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/Persistence.h"
-#include "platform/QtVoiceRecorder.h"
+#include "media/QtVoiceRecorder.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -46,6 +46,10 @@ public:
     // Puts a list back in front of what waits now (a send that did not go).
     virtual void restoreAttachments(const QList<Attachment>& attachments, const QUuid& key) = 0;
     virtual void removeAttachment(const QUuid& attachmentID, const QUuid& key) = 0;
+    // A link attachment pressed: its page in the window's web preview.
+    virtual void openLink(const QUrl& url) = 0;
+    // A tile whose file has gone was pressed.
+    virtual void attachmentMissing() = 0;
     virtual void attachFile(const QUrl& url, const QUuid& productID) = 0;
     [[nodiscard]] virtual bool paste(const QMimeData& data, const QUuid& productID) = 0;
 

@@ -13,6 +13,7 @@
 #include "engine/client/EnginePipelines.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/process/Background.h"
+#include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
 #include "pipelines/picker/PipelinePickerServices.h"
 #include "persistence/CanonicalPaths.h"
@@ -167,6 +168,19 @@ void ModelComposerServices::restoreAttachments(const QList<Attachment>& attachme
     if (attachments.isEmpty())
         return;
     m_state.setAttachments(key, attachments + m_state.attachments(key));
+}
+
+void ModelComposerServices::openLink(const QUrl& url)
+{
+    m_model.setWebPreview(url);
+}
+
+void ModelComposerServices::attachmentMissing()
+{
+    ToastMessage toast;
+    toast.kind = ToastMessage::Kind::Error;
+    toast.text = uiText("That file is no longer on disk");
+    m_model.postToast(std::move(toast));
 }
 
 void ModelComposerServices::removeAttachment(const QUuid& attachmentID, const QUuid& key)

@@ -49,6 +49,8 @@ public:
     [[nodiscard]] QList<Attachment> takeAttachments(const QUuid& key) override;
     void restoreAttachments(const QList<Attachment>& attachments, const QUuid& key) override;
     void removeAttachment(const QUuid& attachmentID, const QUuid& key) override;
+    void openLink(const QUrl& url) override;
+    void attachmentMissing() override;
     void attachFile(const QUrl& url, const QUuid& productID) override;
     [[nodiscard]] bool paste(const QMimeData& data, const QUuid& productID) override;
     [[nodiscard]] bool isBusy(const std::optional<QUuid>& chatID) const override;

@@ -247,5 +247,17 @@
         <source>Reading what you said…</source>
         <translation>Читаю, что вы сказали…</translation>
     </message>
+    <message>
+        <source>That file is no longer on disk</source>
+        <translation>Этого файла больше нет на диске</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
 </context>
 </TS>

@@ -247,5 +247,17 @@
         <source>Reading what you said…</source>
         <translation>Читаю, що ви сказали…</translation>
     </message>
+    <message>
+        <source>That file is no longer on disk</source>
+        <translation>Цього файлу більше немає на диску</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показати у файловому менеджері</translation>
+    </message>
 </context>
 </TS>

@@ -542,6 +542,8 @@ void Composer::rebuildAttachments(const QList<Attachment>& attachments)
         // Room above and to the right for the remove button.
         auto* holder = new QWidget(strip);
         auto* thumb = new AttachmentThumb(a, AttachmentThumb::Form::Compact, holder);
+        connect(thumb, &AttachmentThumb::linkOpened, this, [this](const QUrl& url) { m_services.openLink(url); });
+        connect(thumb, &AttachmentThumb::fileMissing, this, [this] { m_services.attachmentMissing(); });
         const QSize size = thumb->sizeHint();
         holder->setFixedSize(size.width() + 5, size.height() + 5);
         thumb->setGeometry(0, 5, size.width(), size.height());
