@@ -65,6 +65,7 @@ public:
             server.origin = origin;
             server.folder = folder;
             server.commandLine = commandLineOf(it.value().toObject());
+            server.command = it.value().toObject().value(QLatin1String("command")).toString();
             m_byName.insert(name, std::move(server));
         }
     }
@@ -152,7 +153,17 @@ void AutomationTools::knownServersLater(const QStringList& folders, const QStrin
 QString AutomationTools::ruleName(const QString& name)
 {
     QString rule;
-    for (const char32_t c : name.trimmed().toUcs4()) {
+    const std::vector<char32_t> points = [&] {
+        const QList<uint> all = name.trimmed().toUcs4();
+        std::vector<char32_t> folded;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i] == U'\r' && i + 1 < all.size() && all[i + 1] == U'\n')
+                continue;
+            folded.push_back(char32_t(all[i]));
+        }
+        return folded;
+    }();
+    for (const char32_t c : points) {
         const bool kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-'
                           || c == U'_';
         rule += kept ? QChar(char16_t(c)) : QLatin1Char('_');

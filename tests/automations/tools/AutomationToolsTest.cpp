@@ -18,7 +18,7 @@ namespace orvane {
 inline void PrintTo(const AutomationToolServer& s, std::ostream* os)
 {
     *os << '{' << s.name.toStdString() << ", rule " << s.rule.toStdString() << ", origin " << int(s.origin) << ", "
-        << s.folder.toStdString() << ", \"" << s.commandLine.toStdString() << "\"}";
+        << s.folder.toStdString() << ", \"" << s.commandLine.toStdString() << "\", \"" << s.command.toStdString() << "\"}";
 }
 
 namespace {
@@ -88,15 +88,17 @@ TEST(AutomationTools, GathersInOrderAndAFolderFileNeverReplacesTheUsersServer)
 
     const KnownToolServers known = fake.known();
     const std::vector<AutomationToolServer> expected{
-        {QStringLiteral("alpha"), QStringLiteral("alpha"), Origin::UserSettings, {}, QStringLiteral("alpha")},
+        {QStringLiteral("alpha"), QStringLiteral("alpha"), Origin::UserSettings, {}, QStringLiteral("alpha"), QStringLiteral("alpha")},
         // A later folder's file replaces an earlier folder's file.
-        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, fake.linkedOther, QStringLiteral("docs-two")},
+        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, fake.linkedOther, QStringLiteral("docs-two"), QStringLiteral("docs-two")},
         // The repository's "github" does not take the user's chip.
-        {QStringLiteral("github"), QStringLiteral("github"), Origin::UserSettings, {}, QStringLiteral("gh-mcp")},
-        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::ProjectSettings, fake.linkedOther, QStringLiteral("lin -v")},
+        {QStringLiteral("github"), QStringLiteral("github"), Origin::UserSettings, {}, QStringLiteral("gh-mcp"), QStringLiteral("gh-mcp")},
+        // Only the program is shown: arguments often carry a key.
+        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::ProjectSettings, fake.linkedOther, QStringLiteral("lin -v"),
+         QStringLiteral("lin")},
         // The project's own entry replaces the top-level one.
-        {QStringLiteral("notes"), QStringLiteral("notes"), Origin::ProjectSettings, fake.repo, QStringLiteral("notes-here")},
-        {QStringLiteral("Zeta"), QStringLiteral("Zeta"), Origin::UserSettings, {}, QStringLiteral("zeta")},
+        {QStringLiteral("notes"), QStringLiteral("notes"), Origin::ProjectSettings, fake.repo, QStringLiteral("notes-here"), QStringLiteral("notes-here")},
+        {QStringLiteral("Zeta"), QStringLiteral("Zeta"), Origin::UserSettings, {}, QStringLiteral("zeta"), QStringLiteral("zeta")},
     };
     EXPECT_EQ(known.servers, expected);
     EXPECT_EQ(known.shadowedNames, QStringList{QStringLiteral("github")});
@@ -137,6 +139,8 @@ TEST(AutomationTools, RuleNames)
         {"9lives", "9lives"},
         {"R&D <b>", "R_D__b_"},
         {"x😀", "x_"}, // one character outside the BMP is one "_"
+        {"my\r\nserver", "my_server"}, // a written line break is one character
+        {"a\rb\nc", "a_b_c"},
         {"_private", ""},
         {"-dash", ""},
         {"Пошта", ""},

@@ -228,7 +228,7 @@ void AutomationWorkSection::rebuildChips()
                 origin = uiText("The repository's .mcp.json in %@", {tildePath(server.folder, home)});
                 break;
             }
-            chip->setToolTip(plainTip(origin + u'\n' + server.commandLine));
+            chip->setToolTip(plainTip(origin + u'\n' + server.command));
             connect(chip, &QAbstractButton::clicked, this, [this, server] {
                 m_editing.draft().toggleTool(server);
                 emit edited();

@@ -336,6 +336,10 @@
         <translation>Отказано</translation>
     </message>
     <message>
+        <source>Under Wayland no program may take pictures of other applications. Log in with an X11 session for screenshots.</source>
+        <translation>В Wayland ни одна программа не может снимать другие программы. Для снимков экрана войдите в сеанс X11.</translation>
+    </message>
+    <message>
         <source>This folder may not be read. Check its permissions, then open the editor again.</source>
         <translation>Эту папку не разрешено читать. Проверьте её права, а затем откройте редактор снова.</translation>
     </message>

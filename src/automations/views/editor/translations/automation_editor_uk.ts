@@ -336,6 +336,10 @@
         <translation>Відмовлено</translation>
     </message>
     <message>
+        <source>Under Wayland no program may take pictures of other applications. Log in with an X11 session for screenshots.</source>
+        <translation>У Wayland жодна програма не може знімати інші програми. Для знімків екрана увійдіть у сеанс X11.</translation>
+    </message>
+    <message>
         <source>This folder may not be read. Check its permissions, then open the editor again.</source>
         <translation>Цю теку не дозволено читати. Перевірте її права, а тоді відкрийте редактор знову.</translation>
     </message>
