@@ -221,11 +221,11 @@ TEST(AutomationTools, ALinkedSettingsFileIsRead)
 TEST(AutomationTools, TheBriefChoosesOnlyTheUsersServers)
 {
     const std::vector<AutomationToolServer> known{
-        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, QStringLiteral("/r"), QStringLiteral("sh")},
-        {QStringLiteral("GitHub"), QStringLiteral("GitHub"), Origin::UserSettings, {}, {}},
-        {QStringLiteral("my server"), QStringLiteral("my_server"), Origin::ProjectSettings, QStringLiteral("/r"), {}},
-        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::UserSettings, {}, {}},
-        {QStringLiteral("jira"), QStringLiteral("jira"), Origin::UserSettings, {}, {}},
+        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, QStringLiteral("/r"), QStringLiteral("sh"), {}},
+        {QStringLiteral("GitHub"), QStringLiteral("GitHub"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("my server"), QStringLiteral("my_server"), Origin::ProjectSettings, QStringLiteral("/r"), {}, {}},
+        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("jira"), QStringLiteral("jira"), Origin::UserSettings, {}, {}, {}},
     };
     const struct {
         const char* text;
