@@ -1,6 +1,7 @@
 #include "automations/tools/AutomationTools.h"
 
 #include "base/BoundedFile.h"
+#include "core/services/AutomationCreation.h"
 #include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
 
@@ -28,14 +29,16 @@ QJsonObject objectOf(const std::optional<QByteArray>& bytes)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
+// The program and then its arguments, joined by single spaces. Arguments count only as a
+// list of texts: one of another type and there are none. A missing program leaves the line
+// starting with the space before the first argument.
 QString commandLineOf(const QJsonObject& entry)
 {
-    QStringList parts;
-    const QJsonValue command = entry.value(QLatin1String("command"));
-    if (command.isString())
-        parts << command.toString();
-    for (const QJsonValue& arg : entry.value(QLatin1String("args")).toArray()) {
-        if (arg.isString())
+    QStringList parts{entry.value(QLatin1String("command")).toString()};
+    const QJsonArray args = entry.value(QLatin1String("args")).toArray();
+    const bool allTexts = std::all_of(args.begin(), args.end(), [](const QJsonValue& arg) { return arg.isString(); });
+    if (allTexts) {
+        for (const QJsonValue& arg : args)
             parts << arg.toString();
     }
     return parts.join(QLatin1Char(' '));
@@ -152,25 +155,8 @@ void AutomationTools::knownServersLater(const QStringList& folders, const QStrin
 
 QString AutomationTools::ruleName(const QString& name)
 {
-    QString rule;
-    const std::vector<char32_t> points = [&] {
-        const QList<uint> all = name.trimmed().toUcs4();
-        std::vector<char32_t> folded;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all[i] == U'\r' && i + 1 < all.size() && all[i + 1] == U'\n')
-                continue;
-            folded.push_back(char32_t(all[i]));
-        }
-        return folded;
-    }();
-    for (const char32_t c : points) {
-        const bool kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-'
-                          || c == U'_';
-        rule += kept ? QChar(char16_t(c)) : QLatin1Char('_');
-    }
-    if (rule.isEmpty() || !rule.at(0).isLetterOrNumber())
-        return {};
-    return rule;
+    // The door makes the keys of the tool names agents send by the same rule.
+    return AutomationCreation::serverName(name);
 }
 
 bool AutomationTools::isBrowserServer(const QString& name, const QString& commandLine)

@@ -65,8 +65,10 @@ public:
     static void knownServersLater(const QStringList& folders, const QString& settingsFile, QObject* context,
                                   std::function<void(KnownToolServers)> done);
 
-    // The name trimmed, every character but an ASCII letter, digit, "-" or "_" made "_" (a
-    // carriage return with its line feed is one character); empty when the result is empty or does not begin with a letter or digit.
+    // The name trimmed, every character (as a reader sees it: a letter with its marks, an
+    // emoji, a carriage return with its line feed) but an ASCII letter, digit, "-" or "_" made
+    // one "_"; empty when the result is empty or does not begin with a letter or digit. The
+    // request door makes its keys the same way.
     [[nodiscard]] static QString ruleName(const QString& name);
 
     // Whether a server of this name and command line is a browser server (the application

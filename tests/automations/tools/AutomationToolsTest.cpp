@@ -126,6 +126,23 @@ TEST(AutomationTools, BrowserServersAreLeftOut)
     EXPECT_EQ(namesOf(fake.known().servers), (QStringList{QStringLiteral("chrome-devtools-2"), QStringLiteral("kept")}));
 }
 
+// Arguments count only as a list of texts, and a program only as a text: the browser test
+// reads the command line those give.
+TEST(AutomationTools, TheBrowserTestReadsOnlyWellTypedArguments)
+{
+    FakeHome fake;
+    test::writeFile(fake.settings, R"({"mcpServers": {
+        "mixed": {"command": "npx", "args": ["@playwright/mcp", 1]},
+        "bare": {"args": ["chrome-devtools-mcp"]},
+        "numbered": {"command": 7, "args": ["playwright-mcp"]},
+        "odd": {"command": "npx", "args": "@playwright/mcp"}
+    }})");
+    const KnownToolServers known = fake.known();
+    EXPECT_EQ(namesOf(known.servers), (QStringList{u("mixed"), u("odd")}));
+    for (const AutomationToolServer& s : known.servers)
+        EXPECT_EQ(s.commandLine, u("npx")) << s.name.toStdString();
+}
+
 TEST(AutomationTools, RuleNames)
 {
     const struct {
@@ -141,6 +158,9 @@ TEST(AutomationTools, RuleNames)
         {"x😀", "x_"}, // one character outside the BMP is one "_"
         {"my\r\nserver", "my_server"}, // a written line break is one character
         {"a\rb\nc", "a_b_c"},
+        {"cafe\xCC\x81", "caf_"}, // "e" with a combining accent is one character
+        {"x\xF0\x9F\x87\xBA\xF0\x9F\x87\xA6", "x_"}, // a flag: two code points, one character
+        {"x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", "x_"}, // joined emoji
         {"_private", ""},
         {"-dash", ""},
         {"Пошта", ""},
