@@ -324,6 +324,42 @@ TEST(AutomationEditorSheet, AShadowedServerCannotBeAllowed)
     EXPECT_TRUE(linear->isChecked() || editorChild<QAbstractButton>(e, "tool:linear")->isChecked());
 }
 
+// Names that make one key are not offered, as allowing the key would allow each of them;
+// the sheet names them rather than saying no servers are set up.
+TEST(AutomationEditorSheet, ServersWhoseNamesMakeOneKeyAreNamedNotOffered)
+{
+    const struct {
+        const char* settings;
+        QStringList chips;
+    } cases[] = {
+        {R"({"mcpServers": {"my server": {"command": "a"}, "my.server": {"command": "b"}, "linear": {"command": "c"}}})",
+         {u"linear"_s}},
+        {R"({"mcpServers": {"my server": {"command": "a"}, "my.server": {"command": "b"}}})", {}},
+    };
+    for (const auto& c : cases) {
+        EditorSheetFixture f(c.chips.isEmpty() ? "sheet-clash-only" : "sheet-clash");
+        sheetFile(QDir::homePath() + u"/.claude.json"_s, c.settings);
+        AutomationEditor* e = f.open(Req::newAutomation(f.productID, u"digest"_s));
+        emit editorChild<FittingPicker>(e, "editor.workMode")->chosen(2);
+        auto* note = editorChild<QLabel>(e, "editor.clashNote");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(waitFor("the clash named", [note] { return note->isVisible(); }));
+        EXPECT_TRUE(note->text().contains(u"my server"_s) && note->text().contains(u"my.server"_s)) << qPrintable(note->text());
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        QStringList chips;
+        for (QAbstractButton* chip : e->findChildren<QAbstractButton*>()) {
+            if (chip->objectName().startsWith(u"tool:"_s))
+                chips << chip->objectName().mid(5);
+        }
+        EXPECT_EQ(chips, c.chips);
+        EXPECT_FALSE(editorChild<QLabel>(e, "editor.noServers")->isVisible());
+
+        // The brief naming the shared key allows nothing.
+        editorChild<QPlainTextEdit>(e, "editor.brief")->setPlainText(u"post to my_server and my server"_s);
+        EXPECT_FALSE(e->editing().draft().allowedTools.contains(u"my_server"_s));
+    }
+}
+
 // Under Wayland a brief that wants screenshots gets a refused screen row that says why, and
 // the browser row offers its download page; neither holds saving back.
 TEST(AutomationEditorSheet, TheScreenRowTellsWaylandApart)

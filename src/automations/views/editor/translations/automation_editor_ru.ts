@@ -380,6 +380,10 @@
         <translation>Файл .mcp.json репозитория в %@</translation>
     </message>
     <message>
+        <source>%@ give Claude Code the same key, so allowing one would allow all of them. Give them names that differ in letters or digits to offer them here.</source>
+        <translation>%@ дают Claude Code один и тот же ключ, поэтому разрешение одного разрешило бы их все. Дайте им названия, которые различаются буквами или цифрами, чтобы предложить их здесь.</translation>
+    </message>
+    <message>
         <source>A repository's .mcp.json also defines %@, so Claude Code could start the repository's command under that name. It cannot be allowed here.</source>
         <translation>Файл .mcp.json репозитория тоже определяет %@, поэтому Claude Code мог бы запустить под этим именем команду репозитория. Здесь это нельзя разрешить.</translation>
     </message>

@@ -380,6 +380,10 @@
         <translation>Файл .mcp.json репозиторію в %@</translation>
     </message>
     <message>
+        <source>%@ give Claude Code the same key, so allowing one would allow all of them. Give them names that differ in letters or digits to offer them here.</source>
+        <translation>%@ дають Claude Code один і той самий ключ, тож дозвіл одного дозволив би їх усі. Дайте їм назви, що різняться літерами чи цифрами, щоб запропонувати їх тут.</translation>
+    </message>
+    <message>
         <source>A repository's .mcp.json also defines %@, so Claude Code could start the repository's command under that name. It cannot be allowed here.</source>
         <translation>Файл .mcp.json репозиторію теж визначає %@, тож Claude Code міг би запустити під цією назвою команду репозиторію. Тут це не можна дозволити.</translation>
     </message>
