@@ -1,6 +1,7 @@
 #include "automations/tools/AutomationTools.h"
 
 #include "base/BoundedFile.h"
+#include "base/UserCharacters.h"
 #include "core/services/AutomationCreation.h"
 #include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
@@ -175,11 +176,14 @@ bool AutomationTools::isBrowserServer(const QString& name, const QString& comman
 std::vector<AutomationToolServer> AutomationTools::matchingKeywords(const QString& text,
                                                                     const std::vector<AutomationToolServer>& servers)
 {
+    // Character by character as a reader sees them, so a letter written with a combining
+    // accent stays one letter of its word instead of cutting the word in two.
     QSet<QString> words;
     QString word;
-    for (const char32_t c : text.toLower().toUcs4()) {
+    for (const QString& character : UserCharacters::split(text.toLower())) {
+        const char32_t c = QStringView(character).toUcs4().value(0);
         if (QChar::isLetter(c) || QChar::isDigit(c) || c == U'-' || c == U'_') {
-            word += QString::fromUcs4(&c, 1);
+            word += character;
         } else if (!word.isEmpty()) {
             words.insert(word);
             word.clear();

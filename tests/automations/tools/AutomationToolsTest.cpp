@@ -246,6 +246,8 @@ TEST(AutomationTools, TheBriefChoosesOnlyTheUsersServers)
         {QStringLiteral("my server"), QStringLiteral("my_server"), Origin::ProjectSettings, QStringLiteral("/r"), {}, {}},
         {QStringLiteral("linear"), QStringLiteral("linear"), Origin::UserSettings, {}, {}, {}},
         {QStringLiteral("jira"), QStringLiteral("jira"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("cafe"), QStringLiteral("cafe"), Origin::UserSettings, {}, {}, {}},
+        {u("nai\xCC\x88ve"), QStringLiteral("nai_ve"), Origin::UserSettings, {}, {}, {}},
     };
     const struct {
         const char* text;
@@ -256,6 +258,9 @@ TEST(AutomationTools, TheBriefChoosesOnlyTheUsersServers)
         {"github-ом і linearові", {}},
         {"jira_x, xjira, linear-2", {}},
         {"(jira)", {"jira"}},
+        // A combining accent belongs to its letter: "café" is not "cafe", "naïve" is one word.
+        {"Le cafe\xCC\x81 est pre\xCC\x82t", {}},
+        {"Be NAI\xCC\x88VE about cafe", {"cafe", "nai\xCC\x88ve"}},
         {"", {}},
     };
     for (const auto& c : cases)
