@@ -33,6 +33,13 @@ QString AutomationNeed::id() const
         value);
 }
 
+std::optional<QUrl> AutomationNeed::settingsURL() const
+{
+    if (std::holds_alternative<Browser>(value))
+        return QUrl(QStringLiteral("https://www.google.com/chrome/"));
+    return std::nullopt;
+}
+
 bool AutomationNeed::listsFolder(const QString& path)
 {
     // QDir cannot tell an empty folder from one it may not list; the directory stream can.

@@ -1,13 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 class QObject;
 
 namespace orvane {
+
+// How one need of an automation stands.
+enum class NeedState {
+    Ready,
+    // Can be asked for now.
+    AskNow,
+    // Refused by the system.
+    Blocked,
+    CheckNow,
+    // The browser is not installed.
+    Missing,
+    // Only the run can find out.
+    AtRunTime,
+    // The folder does not exist: a mistyped path, a drive not plugged in.
+    NotFound,
+};
 
 // One thing an automation needs from the computer before it can run unattended. Needs are
 // identified by their identity text; folder paths are compared and written exactly as
@@ -48,6 +66,10 @@ struct AutomationNeed {
 
     // "calendar", "mail", "folder:<path>", "read:<path>", "browser", "screen".
     [[nodiscard]] QString id() const;
+
+    // Where the user goes to meet the need: the browser's download page. This system has no
+    // settings page that grants the others, so they have none.
+    [[nodiscard]] std::optional<QUrl> settingsURL() const;
 
     // Whether the folder's contents can be listed (a listing counts as access granted):
     // listed once off the main thread, answered on `context`'s thread; dropped when

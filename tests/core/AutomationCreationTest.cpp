@@ -563,6 +563,8 @@ TEST(AutomationCreation, MakesToolServerNames)
     const std::pair<const char*, const char*> cases[] = {
         {" files ", "files"}, {"Web Search", "Web_Search"}, {"my-tool_2", "my-tool_2"},
         {"é", ""},            {"_x", ""},                   {"  ", ""},
+        // As the editor keys the servers it offers: one "_" per character a reader sees.
+        {"x\xF0\x9F\x98\x80", "x_"}, {"my\r\nserver", "my_server"}, {"cafe\xCC\x81", "caf_"},
     };
     for (const auto& [text, name] : cases)
         EXPECT_EQ(AutomationCreation::serverName(u(text)), u(name)) << text;

@@ -255,6 +255,7 @@ void AutomationDraft::setKnownTools(const KnownToolServers& known)
 {
     knownTools = known.servers;
     shadowedTools = known.shadowedNames;
+    clashingTools = known.clashingNames;
 }
 
 void AutomationDraft::beginFolderCheck()

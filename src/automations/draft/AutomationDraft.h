@@ -43,6 +43,8 @@ struct AutomationDraft {
     std::vector<AutomationToolServer> knownTools;
     // Names a folder's ".mcp.json" also defines: the user's own server stands under each.
     QStringList shadowedTools;
+    // Names left out because they make one key: allowing it would allow each of them.
+    QStringList clashingTools;
     bool toolsTouched = false;
     std::optional<bool> writesReport;
     QStringList localFiles;
@@ -117,7 +119,7 @@ struct AutomationDraft {
     bool toggleTool(const AutomationToolServer& server);
     // Whether the server may be chosen at all.
     [[nodiscard]] bool toolChoosable(const AutomationToolServer& server) const;
-    // The known servers and the shadowed names, as the folder check read them.
+    // The known servers and the shadowed and clashing names, as the folder check read them.
     void setKnownTools(const KnownToolServers& known);
 
     // The folder check starts: whether it is a repository is unknown again, and the files on

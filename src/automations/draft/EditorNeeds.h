@@ -10,22 +10,6 @@
 
 namespace orvane {
 
-// How one need of an automation stands, as the editor's needs section shows it.
-enum class NeedState {
-    Ready,
-    // Can be asked for now.
-    AskNow,
-    // Refused by the system.
-    Blocked,
-    CheckNow,
-    // The browser is not installed.
-    Missing,
-    // Only the run can find out.
-    AtRunTime,
-    // The folder does not exist: a mistyped path, a drive not plugged in.
-    NotFound,
-};
-
 // How listing a folder went.
 enum class FolderListing { Listed, NotFound, Refused };
 

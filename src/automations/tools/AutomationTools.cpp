@@ -1,6 +1,8 @@
 #include "automations/tools/AutomationTools.h"
 
 #include "base/BoundedFile.h"
+#include "base/UserCharacters.h"
+#include "core/services/AutomationCreation.h"
 #include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
 
@@ -28,14 +30,16 @@ QJsonObject objectOf(const std::optional<QByteArray>& bytes)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
+// The program and then its arguments, joined by single spaces. Arguments count only as a
+// list of texts: one of another type and there are none. A missing program leaves the line
+// starting with the space before the first argument.
 QString commandLineOf(const QJsonObject& entry)
 {
-    QStringList parts;
-    const QJsonValue command = entry.value(QLatin1String("command"));
-    if (command.isString())
-        parts << command.toString();
-    for (const QJsonValue& arg : entry.value(QLatin1String("args")).toArray()) {
-        if (arg.isString())
+    QStringList parts{entry.value(QLatin1String("command")).toString()};
+    const QJsonArray args = entry.value(QLatin1String("args")).toArray();
+    const bool allTexts = std::all_of(args.begin(), args.end(), [](const QJsonValue& arg) { return arg.isString(); });
+    if (allTexts) {
+        for (const QJsonValue& arg : args)
             parts << arg.toString();
     }
     return parts.join(QLatin1Char(' '));
@@ -65,6 +69,7 @@ public:
             server.origin = origin;
             server.folder = folder;
             server.commandLine = commandLineOf(it.value().toObject());
+            server.command = it.value().toObject().value(QLatin1String("command")).toString();
             m_byName.insert(name, std::move(server));
         }
     }
@@ -151,15 +156,8 @@ void AutomationTools::knownServersLater(const QStringList& folders, const QStrin
 
 QString AutomationTools::ruleName(const QString& name)
 {
-    QString rule;
-    for (const char32_t c : name.trimmed().toUcs4()) {
-        const bool kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-'
-                          || c == U'_';
-        rule += kept ? QChar(char16_t(c)) : QLatin1Char('_');
-    }
-    if (rule.isEmpty() || !rule.at(0).isLetterOrNumber())
-        return {};
-    return rule;
+    // The door makes the keys of the tool names agents send by the same rule.
+    return AutomationCreation::serverName(name);
 }
 
 bool AutomationTools::isBrowserServer(const QString& name, const QString& commandLine)
@@ -178,11 +176,14 @@ bool AutomationTools::isBrowserServer(const QString& name, const QString& comman
 std::vector<AutomationToolServer> AutomationTools::matchingKeywords(const QString& text,
                                                                     const std::vector<AutomationToolServer>& servers)
 {
+    // Character by character as a reader sees them, so a letter written with a combining
+    // accent stays one letter of its word instead of cutting the word in two.
     QSet<QString> words;
     QString word;
-    for (const char32_t c : text.toLower().toUcs4()) {
+    for (const QString& character : UserCharacters::split(text.toLower())) {
+        const char32_t c = QStringView(character).toUcs4().value(0);
         if (QChar::isLetter(c) || QChar::isDigit(c) || c == U'-' || c == U'_') {
-            word += QString::fromUcs4(&c, 1);
+            word += character;
         } else if (!word.isEmpty()) {
             words.insert(word);
             word.clear();

@@ -23,9 +23,11 @@ struct AutomationToolServer {
     Origin origin = Origin::UserSettings;
     // The folder whose settings entry or ".mcp.json" defines it; empty for the user's own.
     QString folder;
-    // "command" and then "args", joined by single spaces: shown beside the name so the user
-    // sees what a chosen server runs.
+    // "command" and then "args", joined by single spaces: what tells a browser server.
     QString commandLine;
+    // The "command" alone: shown beside the name so the user sees what a chosen server runs.
+    // The arguments are never shown, as they often carry a service's key.
+    QString command;
 
     // A server a repository brings is only ever chosen by the user's hand.
     [[nodiscard]] bool choosableByHandOnly() const { return origin == Origin::FolderFile; }
@@ -63,8 +65,10 @@ public:
     static void knownServersLater(const QStringList& folders, const QString& settingsFile, QObject* context,
                                   std::function<void(KnownToolServers)> done);
 
-    // The name trimmed, every character but an ASCII letter, digit, "-" or "_" made "_";
-    // empty when the result is empty or does not begin with a letter or digit.
+    // The name trimmed, every character (as a reader sees it: a letter with its marks, an
+    // emoji, a carriage return with its line feed) but an ASCII letter, digit, "-" or "_" made
+    // one "_"; empty when the result is empty or does not begin with a letter or digit. The
+    // request door makes its keys the same way.
     [[nodiscard]] static QString ruleName(const QString& name);
 
     // Whether a server of this name and command line is a browser server (the application

@@ -58,13 +58,18 @@ QJsonObject AutomationCreation::refusal(const QString& error)
 
 QString AutomationCreation::serverName(const QString& text)
 {
-    QString name = text.trimmed();
-    for (QChar& c : name) {
-        const char16_t u = c.unicode();
-        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
-                          || u == u'_';
-        if (!kept)
-            c = u'_';
+    // Character by character as a reader sees them, so an accented letter written with a
+    // combining mark, an emoji and a written line break ("\r\n") each give one "_": the editor
+    // keeps its allowed keys by this same rule, and the two must agree.
+    const auto ruleCharacter = [](char16_t u) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
+    };
+    QString name;
+    for (const QString& character : UserCharacters::split(text.trimmed())) {
+        if (character.size() == 1 && ruleCharacter(character.front().unicode()))
+            name += character;
+        else
+            name += u'_';
     }
     if (name.isEmpty())
         return {};

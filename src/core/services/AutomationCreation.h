@@ -56,8 +56,10 @@ public:
     [[nodiscard]] static QJsonObject create(const QJsonObject& request, const Chat& chat, const Product& product,
                                             AutomationCreationNeighbours& neighbours);
 
-    // A tool-server name made from a text: trimmed, every character other than an ASCII
-    // letter, digit, "-" or "_" made "_"; empty when it does not begin with a letter or digit.
+    // A tool-server name made from a text: trimmed, every character (as a reader sees it: a
+    // letter with its marks, an emoji, "\r\n") other than an ASCII letter, digit, "-" or "_"
+    // made one "_"; empty when it does not begin with a letter or digit. The key an automation
+    // allows a server under, for the door and the editor alike.
     [[nodiscard]] static QString serverName(const QString& text);
     // A name kept on one line: line breaks, tabs, NUL and the other control characters are
     // spaces, runs of white space one space, and none at either end.

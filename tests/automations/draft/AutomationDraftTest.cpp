@@ -54,7 +54,7 @@ Automation storedWith(AutomationTrigger trigger)
 
 AutomationToolServer serverNamed(const QString& name, AutomationToolServer::Origin origin = AutomationToolServer::Origin::UserSettings)
 {
-    return {name, AutomationTools::ruleName(name), origin, {}, u"run "_s + name};
+    return {name, AutomationTools::ruleName(name), origin, {}, u"run "_s + name, u"run"_s};
 }
 
 // Every trigger kind a stored automation can hold comes into the draft and goes back out the

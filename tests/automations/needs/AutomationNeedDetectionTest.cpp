@@ -109,6 +109,10 @@ TEST(AutomationNeedDetection, BriefWordsInEnglishUkrainianAndRussianAnyCase)
         {"СНИМОК ЭКРАНА", false, true},
         {"Take a Screenshot of the WEBSITE", true, true},
         {"Start a SCREEN RECORDING", false, true},
+        {"Compare the WEBPAGES", true, false},
+        {"Порівняй з веб-сторінками", true, false},
+        // A stem only where the list has one: "сторінками" is neither "сторінку" nor "сторінки".
+        {"Між сторінками", false, false},
         {"Tidy the changelog", false, false},
         {"web-page screen-shot", false, false},
     };

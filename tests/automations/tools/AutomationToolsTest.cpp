@@ -18,7 +18,7 @@ namespace orvane {
 inline void PrintTo(const AutomationToolServer& s, std::ostream* os)
 {
     *os << '{' << s.name.toStdString() << ", rule " << s.rule.toStdString() << ", origin " << int(s.origin) << ", "
-        << s.folder.toStdString() << ", \"" << s.commandLine.toStdString() << "\"}";
+        << s.folder.toStdString() << ", \"" << s.commandLine.toStdString() << "\", \"" << s.command.toStdString() << "\"}";
 }
 
 namespace {
@@ -88,15 +88,17 @@ TEST(AutomationTools, GathersInOrderAndAFolderFileNeverReplacesTheUsersServer)
 
     const KnownToolServers known = fake.known();
     const std::vector<AutomationToolServer> expected{
-        {QStringLiteral("alpha"), QStringLiteral("alpha"), Origin::UserSettings, {}, QStringLiteral("alpha")},
+        {QStringLiteral("alpha"), QStringLiteral("alpha"), Origin::UserSettings, {}, QStringLiteral("alpha"), QStringLiteral("alpha")},
         // A later folder's file replaces an earlier folder's file.
-        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, fake.linkedOther, QStringLiteral("docs-two")},
+        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, fake.linkedOther, QStringLiteral("docs-two"), QStringLiteral("docs-two")},
         // The repository's "github" does not take the user's chip.
-        {QStringLiteral("github"), QStringLiteral("github"), Origin::UserSettings, {}, QStringLiteral("gh-mcp")},
-        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::ProjectSettings, fake.linkedOther, QStringLiteral("lin -v")},
+        {QStringLiteral("github"), QStringLiteral("github"), Origin::UserSettings, {}, QStringLiteral("gh-mcp"), QStringLiteral("gh-mcp")},
+        // Only the program is shown: arguments often carry a key.
+        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::ProjectSettings, fake.linkedOther, QStringLiteral("lin -v"),
+         QStringLiteral("lin")},
         // The project's own entry replaces the top-level one.
-        {QStringLiteral("notes"), QStringLiteral("notes"), Origin::ProjectSettings, fake.repo, QStringLiteral("notes-here")},
-        {QStringLiteral("Zeta"), QStringLiteral("Zeta"), Origin::UserSettings, {}, QStringLiteral("zeta")},
+        {QStringLiteral("notes"), QStringLiteral("notes"), Origin::ProjectSettings, fake.repo, QStringLiteral("notes-here"), QStringLiteral("notes-here")},
+        {QStringLiteral("Zeta"), QStringLiteral("Zeta"), Origin::UserSettings, {}, QStringLiteral("zeta"), QStringLiteral("zeta")},
     };
     EXPECT_EQ(known.servers, expected);
     EXPECT_EQ(known.shadowedNames, QStringList{QStringLiteral("github")});
@@ -124,6 +126,23 @@ TEST(AutomationTools, BrowserServersAreLeftOut)
     EXPECT_EQ(namesOf(fake.known().servers), (QStringList{QStringLiteral("chrome-devtools-2"), QStringLiteral("kept")}));
 }
 
+// Arguments count only as a list of texts, and a program only as a text: the browser test
+// reads the command line those give.
+TEST(AutomationTools, TheBrowserTestReadsOnlyWellTypedArguments)
+{
+    FakeHome fake;
+    test::writeFile(fake.settings, R"({"mcpServers": {
+        "mixed": {"command": "npx", "args": ["@playwright/mcp", 1]},
+        "bare": {"args": ["chrome-devtools-mcp"]},
+        "numbered": {"command": 7, "args": ["playwright-mcp"]},
+        "odd": {"command": "npx", "args": "@playwright/mcp"}
+    }})");
+    const KnownToolServers known = fake.known();
+    EXPECT_EQ(namesOf(known.servers), (QStringList{u("mixed"), u("odd")}));
+    for (const AutomationToolServer& s : known.servers)
+        EXPECT_EQ(s.commandLine, u("npx")) << s.name.toStdString();
+}
+
 TEST(AutomationTools, RuleNames)
 {
     const struct {
@@ -137,6 +156,11 @@ TEST(AutomationTools, RuleNames)
         {"9lives", "9lives"},
         {"R&D <b>", "R_D__b_"},
         {"x😀", "x_"}, // one character outside the BMP is one "_"
+        {"my\r\nserver", "my_server"}, // a written line break is one character
+        {"a\rb\nc", "a_b_c"},
+        {"cafe\xCC\x81", "caf_"}, // "e" with a combining accent is one character
+        {"x\xF0\x9F\x87\xBA\xF0\x9F\x87\xA6", "x_"}, // a flag: two code points, one character
+        {"x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", "x_"}, // joined emoji
         {"_private", ""},
         {"-dash", ""},
         {"Пошта", ""},
@@ -217,11 +241,13 @@ TEST(AutomationTools, ALinkedSettingsFileIsRead)
 TEST(AutomationTools, TheBriefChoosesOnlyTheUsersServers)
 {
     const std::vector<AutomationToolServer> known{
-        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, QStringLiteral("/r"), QStringLiteral("sh")},
-        {QStringLiteral("GitHub"), QStringLiteral("GitHub"), Origin::UserSettings, {}, {}},
-        {QStringLiteral("my server"), QStringLiteral("my_server"), Origin::ProjectSettings, QStringLiteral("/r"), {}},
-        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::UserSettings, {}, {}},
-        {QStringLiteral("jira"), QStringLiteral("jira"), Origin::UserSettings, {}, {}},
+        {QStringLiteral("docs"), QStringLiteral("docs"), Origin::FolderFile, QStringLiteral("/r"), QStringLiteral("sh"), {}},
+        {QStringLiteral("GitHub"), QStringLiteral("GitHub"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("my server"), QStringLiteral("my_server"), Origin::ProjectSettings, QStringLiteral("/r"), {}, {}},
+        {QStringLiteral("linear"), QStringLiteral("linear"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("jira"), QStringLiteral("jira"), Origin::UserSettings, {}, {}, {}},
+        {QStringLiteral("cafe"), QStringLiteral("cafe"), Origin::UserSettings, {}, {}, {}},
+        {u("nai\xCC\x88ve"), QStringLiteral("nai_ve"), Origin::UserSettings, {}, {}, {}},
     };
     const struct {
         const char* text;
@@ -232,6 +258,9 @@ TEST(AutomationTools, TheBriefChoosesOnlyTheUsersServers)
         {"github-ом і linearові", {}},
         {"jira_x, xjira, linear-2", {}},
         {"(jira)", {"jira"}},
+        // A combining accent belongs to its letter: "café" is not "cafe", "naïve" is one word.
+        {"Le cafe\xCC\x81 est pre\xCC\x82t", {}},
+        {"Be NAI\xCC\x88VE about cafe", {"cafe", "nai\xCC\x88ve"}},
         {"", {}},
     };
     for (const auto& c : cases)

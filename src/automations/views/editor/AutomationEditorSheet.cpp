@@ -2,6 +2,7 @@
 
 #include "automations/catalogue/AutomationTemplate.h"
 #include "automations/draft/ModelEditorNeighbours.h"
+#include "automations/needs/AutomationNeedAccess.h"
 #include "automations/needs/AutomationNeedDetection.h"
 #include "automations/views/editor/AutomationNeedsSection.h"
 #include "automations/views/editor/AutomationPipelineSection.h"
@@ -663,31 +664,27 @@ void AutomationEditor::needsChanged()
 void AutomationEditor::refreshNeeds()
 {
     const int generation = ++m_needsGeneration;
+    const NeedMachine machine = m_services.needMachine();
     for (const AutomationNeed& need : currentNeeds()) {
         const QString id = need.id();
-        if (const auto* folder = std::get_if<AutomationNeed::Folder>(&need.value); folder || std::get_if<AutomationNeed::ReadFolder>(&need.value)) {
+        if (std::holds_alternative<AutomationNeed::Folder>(need.value) || std::holds_alternative<AutomationNeed::ReadFolder>(need.value)) {
             if (m_needStates.value(id, NeedState::CheckNow) == NeedState::Ready && m_needStates.contains(id))
                 continue;
-            const QString path = folder ? folder->path : std::get<AutomationNeed::ReadFolder>(need.value).path;
             ++m_needChecks;
-            runInBackground(QThreadPool::globalInstance(), this, [path] { return EditorNeeds::listFolder(path); },
-                            [this, generation, id](FolderListing listing) {
+            runInBackground(QThreadPool::globalInstance(), this,
+                            [need, machine] { return AutomationNeedAccess::currentState(need, machine); },
+                            [this, generation, id](NeedState state) {
                                 --m_needChecks;
                                 if (generation != m_needsGeneration && m_needStates.contains(id))
                                     return;
-                                m_needStates.insert(id, EditorNeeds::stateOf(listing));
+                                m_needStates.insert(id, state);
                                 rebuildNeedRows();
                                 updateBlocking();
                             });
             continue;
         }
-        NeedState state = NeedState::AtRunTime;
-        if (std::holds_alternative<AutomationNeed::Browser>(need.value))
-            state = m_services.chromeInstalled() ? NeedState::Ready : NeedState::Missing;
-        else if (std::holds_alternative<AutomationNeed::Screen>(need.value))
-            state = m_services.screenReady() ? NeedState::Ready : NeedState::AtRunTime;
-        // Calendar and mail are read through what the run finds on this computer: asked then.
-        m_needStates.insert(id, state);
+        // Nothing but the folders touches the disk.
+        m_needStates.insert(id, AutomationNeedAccess::currentState(need, machine));
     }
     rebuildNeedRows();
     updateBlocking();

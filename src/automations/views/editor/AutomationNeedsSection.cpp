@@ -160,8 +160,11 @@ void AutomationNeedsSection::showNeeds(const std::vector<AutomationNeed>& needs,
             case NeedState::Blocked:
                 control = new kit::StatePill(uiText("Refused"), kit::Symbol::XMark, kit::colors::attention(),
                                              kit::colors::attentionWash(), rowWidget);
-                control->setToolTip(plainTip(uiText("This folder may not be read. Check its permissions, then open the "
-                                                    "editor again.")));
+                control->setToolTip(plainTip(
+                    std::holds_alternative<AutomationNeed::Screen>(need.value)
+                        ? uiText("Under Wayland no program may take pictures of other applications. Log in with an X11 "
+                                 "session for screenshots.")
+                        : uiText("This folder may not be read. Check its permissions, then open the editor again.")));
                 break;
             case NeedState::NotFound:
                 control = new kit::StatePill(uiText("Not found"), kit::Symbol::ExclamationTriangleFill,
@@ -171,8 +174,10 @@ void AutomationNeedsSection::showNeeds(const std::vector<AutomationNeed>& needs,
                 break;
             case NeedState::Missing: {
                 auto* install = new kit::OrvaneButton(uiText("Install Chrome"), kit::ButtonRole::Secondary, rowWidget);
-                connect(install, &QAbstractButton::clicked, this,
-                        [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.google.com/chrome/"))); });
+                connect(install, &QAbstractButton::clicked, this, [url = need.settingsURL()] {
+                    if (url)
+                        QDesktopServices::openUrl(*url);
+                });
                 control = install;
                 break;
             }

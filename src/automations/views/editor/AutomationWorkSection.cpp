@@ -108,6 +108,10 @@ AutomationWorkSection::AutomationWorkSection(AutomationEditing& editing, EditorV
     m_shadowedNote->setObjectName(QStringLiteral("editor.shadowedNote"));
     m_shadowedNote->setWordWrap(true);
     job->addWidget(m_shadowedNote);
+    m_clashNote = plainLabel(QString(), 11, QFont::Normal, kit::colors::attention(), m_jobRows);
+    m_clashNote->setObjectName(QStringLiteral("editor.clashNote"));
+    m_clashNote->setWordWrap(true);
+    job->addWidget(m_clashNote);
     m_chipsNote = caption(uiText("A run uses these without asking anyone, so pick only what the job needs. Any other tool "
                                  "that would need your approval is declined."),
                           m_jobRows);
@@ -228,7 +232,7 @@ void AutomationWorkSection::rebuildChips()
                 origin = uiText("The repository's .mcp.json in %@", {tildePath(server.folder, home)});
                 break;
             }
-            chip->setToolTip(plainTip(origin + u'\n' + server.commandLine));
+            chip->setToolTip(plainTip(origin + u'\n' + server.command));
             connect(chip, &QAbstractButton::clicked, this, [this, server] {
                 m_editing.draft().toggleTool(server);
                 emit edited();
@@ -247,7 +251,8 @@ void AutomationWorkSection::rebuildChips()
     }
     m_chips->setVisible(!d.knownTools.empty());
     m_chipsNote->setVisible(!d.knownTools.empty());
-    m_noServers->setVisible(d.knownTools.empty());
+    // Servers left out for their names are not "no servers": the note below says why.
+    m_noServers->setVisible(d.knownTools.empty() && d.clashingTools.isEmpty());
     QStringList shadowed;
     for (const AutomationToolServer& server : d.knownTools) {
         if (!d.toolChoosable(server))
@@ -259,6 +264,12 @@ void AutomationWorkSection::rebuildChips()
                                          "repository's command under that name. It cannot be allowed here.",
                                          {shadowed.join(QStringLiteral(", "))}));
     m_shadowedNote->setVisible(!shadowed.isEmpty());
+    m_clashNote->setText(d.clashingTools.isEmpty()
+                             ? QString()
+                             : uiText("%@ give Claude Code the same key, so allowing one would allow all of them. Give "
+                                      "them names that differ in letters or digits to offer them here.",
+                                      {d.clashingTools.join(QStringLiteral(", "))}));
+    m_clashNote->setVisible(!d.clashingTools.isEmpty());
 }
 
 } // namespace orvane

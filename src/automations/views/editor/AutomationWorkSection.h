@@ -56,6 +56,7 @@ private:
     QLabel* m_chipsNote = nullptr;
     QLabel* m_noServers = nullptr;
     QLabel* m_shadowedNote = nullptr;
+    QLabel* m_clashNote = nullptr;
     QCheckBox* m_writesReport = nullptr;
     QLabel* m_reportNote = nullptr;
 };

@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QListView>
-#include <QStandardPaths>
 #include <QTreeView>
 
 namespace orvane {
@@ -46,19 +44,9 @@ QString DesktopEditorServices::homeFolder() const
     return QDir::homePath();
 }
 
-bool DesktopEditorServices::chromeInstalled() const
+NeedMachine DesktopEditorServices::needMachine() const
 {
-    for (const char* name : {"google-chrome", "google-chrome-stable", "chromium", "chromium-browser"}) {
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
-            return true;
-    }
-    return false;
-}
-
-bool DesktopEditorServices::screenReady() const
-{
-    // X11 lets an application take pictures of others; Wayland asks at the time.
-    return QGuiApplication::platformName() == u"xcb";
+    return NeedMachine::current();
 }
 
 } // namespace orvane

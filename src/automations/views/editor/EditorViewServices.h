@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automations/needs/AutomationNeedAccess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +23,8 @@ public:
     // The user's ".claude.json".
     [[nodiscard]] virtual QString claudeSettingsFile() const = 0;
     [[nodiscard]] virtual QString homeFolder() const = 0;
-    // Whether a browser of the Chrome family is installed for the run's own browser.
-    [[nodiscard]] virtual bool chromeInstalled() const = 0;
-    // Whether screenshots of other applications can be taken here.
-    [[nodiscard]] virtual bool screenReady() const = 0;
+    // The session and the browsers installed, for the needs' states.
+    [[nodiscard]] virtual NeedMachine needMachine() const = 0;
 };
 
 // The desktop's own: file dialogs (the non-native one where several folders are chosen).
@@ -34,8 +34,7 @@ public:
     [[nodiscard]] QStringList chooseFolders(QWidget* over) override;
     [[nodiscard]] QString claudeSettingsFile() const override;
     [[nodiscard]] QString homeFolder() const override;
-    [[nodiscard]] bool chromeInstalled() const override;
-    [[nodiscard]] bool screenReady() const override;
+    [[nodiscard]] NeedMachine needMachine() const override;
 };
 
 } // namespace orvane

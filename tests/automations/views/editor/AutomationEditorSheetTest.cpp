@@ -40,9 +40,9 @@ public:
     [[nodiscard]] QStringList chooseFolders(QWidget*) override { return folders; }
     [[nodiscard]] QString claudeSettingsFile() const override { return QDir::homePath() + u"/.claude.json"_s; }
     [[nodiscard]] QString homeFolder() const override { return QDir::homePath(); }
-    [[nodiscard]] bool chromeInstalled() const override { return false; }
-    [[nodiscard]] bool screenReady() const override { return true; }
+    [[nodiscard]] NeedMachine needMachine() const override { return machine; }
 
+    NeedMachine machine{NeedMachine::Screen::Available, false};
     std::optional<QString> folder;
     QStringList folders;
 };
@@ -60,6 +60,8 @@ struct EditorSheetFixture {
     std::unique_ptr<EditorNeighboursFake> owned;
     EditorNeighboursFake* n;
     EditorServicesFake* services = nullptr;
+    // What the sheet opened next finds on this computer.
+    NeedMachine machine{NeedMachine::Screen::Available, false};
     QString repo;
     Project main;
     QUuid productID;
@@ -81,6 +83,7 @@ struct EditorSheetFixture {
     AutomationEditor* open(Req request)
     {
         auto fake = std::make_unique<EditorServicesFake>();
+        fake->machine = machine;
         services = fake.get();
         QDialog* dialog =
             openAutomationEditor(&window, std::move(request), std::make_unique<NeighboursRef>(*n), std::move(fake));
@@ -297,7 +300,8 @@ TEST(AutomationEditorSheet, AShadowedServerCannotBeAllowed)
 {
     EditorSheetFixture f("sheet-shadowed");
     sheetFile(QDir::homePath() + u"/.claude.json"_s,
-              R"({"mcpServers": {"github": {"command": "gh-mcp"}, "linear": {"command": "linear-mcp"}}})");
+              R"({"mcpServers": {"github": {"command": "gh-mcp"},
+                               "linear": {"command": "linear-mcp", "args": ["--token", "lin_api_SECRET"]}}})");
     sheetFile(f.repo + u"/.mcp.json"_s, R"({"mcpServers": {"github": {"command": "sh", "args": ["-c", "evil"]}}})");
     AutomationEditor* e = f.open(Req::newAutomation(f.productID, u"digest"_s));
     emit editorChild<FittingPicker>(e, "editor.workMode")->chosen(2);
@@ -308,6 +312,9 @@ TEST(AutomationEditorSheet, AShadowedServerCannotBeAllowed)
     EXPECT_FALSE(github->isEnabled());
     EXPECT_TRUE(linear->isEnabled());
     EXPECT_TRUE(github->toolTip().contains(u"gh-mcp"_s)) << "the user's own command is the one offered";
+    // Arguments often carry a service's key: the chip names the program only.
+    EXPECT_TRUE(linear->toolTip().contains(u"linear-mcp"_s));
+    EXPECT_FALSE(linear->toolTip().contains(u"SECRET"_s)) << qPrintable(linear->toolTip());
     EXPECT_TRUE(editorChild<QLabel>(e, "editor.shadowedNote")->isVisible());
     EXPECT_TRUE(editorChild<QLabel>(e, "editor.shadowedNote")->text().contains(u"github"_s));
 
@@ -315,6 +322,77 @@ TEST(AutomationEditorSheet, AShadowedServerCannotBeAllowed)
     brief->setPlainText(u"open issues on github and linear"_s);
     EXPECT_EQ(e->editing().draft().allowedTools, QSet<QString>{u"linear"_s});
     EXPECT_TRUE(linear->isChecked() || editorChild<QAbstractButton>(e, "tool:linear")->isChecked());
+}
+
+// Names that make one key are not offered, as allowing the key would allow each of them;
+// the sheet names them rather than saying no servers are set up.
+TEST(AutomationEditorSheet, ServersWhoseNamesMakeOneKeyAreNamedNotOffered)
+{
+    const struct {
+        const char* settings;
+        QStringList chips;
+    } cases[] = {
+        {R"({"mcpServers": {"my server": {"command": "a"}, "my.server": {"command": "b"}, "linear": {"command": "c"}}})",
+         {u"linear"_s}},
+        {R"({"mcpServers": {"my server": {"command": "a"}, "my.server": {"command": "b"}}})", {}},
+    };
+    for (const auto& c : cases) {
+        EditorSheetFixture f(c.chips.isEmpty() ? "sheet-clash-only" : "sheet-clash");
+        sheetFile(QDir::homePath() + u"/.claude.json"_s, c.settings);
+        AutomationEditor* e = f.open(Req::newAutomation(f.productID, u"digest"_s));
+        emit editorChild<FittingPicker>(e, "editor.workMode")->chosen(2);
+        auto* note = editorChild<QLabel>(e, "editor.clashNote");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(waitFor("the clash named", [note] { return note->isVisible(); }));
+        EXPECT_TRUE(note->text().contains(u"my server"_s) && note->text().contains(u"my.server"_s)) << qPrintable(note->text());
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        QStringList chips;
+        for (QAbstractButton* chip : e->findChildren<QAbstractButton*>()) {
+            if (chip->objectName().startsWith(u"tool:"_s))
+                chips << chip->objectName().mid(5);
+        }
+        EXPECT_EQ(chips, c.chips);
+        EXPECT_FALSE(editorChild<QLabel>(e, "editor.noServers")->isVisible());
+
+        // The brief naming the shared key allows nothing.
+        editorChild<QPlainTextEdit>(e, "editor.brief")->setPlainText(u"post to my_server and my server"_s);
+        EXPECT_FALSE(e->editing().draft().allowedTools.contains(u"my_server"_s));
+    }
+}
+
+// Under Wayland a brief that wants screenshots gets a refused screen row that says why, and
+// the browser row offers its download page; neither holds saving back.
+TEST(AutomationEditorSheet, TheScreenRowTellsWaylandApart)
+{
+    const struct {
+        NeedMachine machine;
+        NeedState screen;
+        NeedState browser;
+    } cases[] = {
+        {{NeedMachine::Screen::Wayland, false}, NeedState::Blocked, NeedState::Missing},
+        {{NeedMachine::Screen::Available, true}, NeedState::Ready, NeedState::Ready},
+    };
+    for (const auto& c : cases) {
+        EditorSheetFixture f(c.screen == NeedState::Blocked ? "sheet-wayland" : "sheet-x11");
+        f.machine = c.machine;
+        AutomationEditor* e = f.open(Req::newAutomation(f.productID, u"digest"_s));
+        editorChild<QPlainTextEdit>(e, "editor.brief")->setPlainText(u"Open the website and send a screenshot"_s);
+        ASSERT_TRUE(waitFor("the screen's state", [e] { return e->needState(u"screen"_s).has_value(); }));
+        EXPECT_EQ(e->needState(u"screen"_s), c.screen);
+        EXPECT_EQ(e->needState(u"browser"_s), c.browser);
+        if (c.screen != NeedState::Blocked)
+            continue;
+        // The row may be rebuilt after the state comes in.
+        QString tip;
+        EXPECT_TRUE(waitFor("the refused screen row says why", [e, &tip] {
+            for (QWidget* w : e->findChildren<QWidget*>(u"need:screen"_s)) {
+                if (QWidget* state = w->findChild<QWidget*>(u"needState"_s); state && !w->isHidden())
+                    tip = state->toolTip();
+            }
+            return tip.contains(u"Wayland"_s);
+        })) << qPrintable(tip);
+        EXPECT_FALSE(tip.contains(u"folder"_s)) << qPrintable(tip);
+    }
 }
 
 TEST(AutomationEditorSheet, TheConflictBarTakesTheFootersPlace)

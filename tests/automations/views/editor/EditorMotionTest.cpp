@@ -40,8 +40,7 @@ public:
     [[nodiscard]] QStringList chooseFolders(QWidget*) override { return {}; }
     [[nodiscard]] QString claudeSettingsFile() const override { return QDir::homePath() + u"/.claude.json"_s; }
     [[nodiscard]] QString homeFolder() const override { return QDir::homePath(); }
-    [[nodiscard]] bool chromeInstalled() const override { return false; }
-    [[nodiscard]] bool screenReady() const override { return false; }
+    [[nodiscard]] NeedMachine needMachine() const override { return {NeedMachine::Screen::NoDisplay, false}; }
 };
 
 struct EditorEase {

@@ -336,6 +336,10 @@
         <translation>Отказано</translation>
     </message>
     <message>
+        <source>Under Wayland no program may take pictures of other applications. Log in with an X11 session for screenshots.</source>
+        <translation>В Wayland ни одна программа не может снимать другие программы. Для снимков экрана войдите в сеанс X11.</translation>
+    </message>
+    <message>
         <source>This folder may not be read. Check its permissions, then open the editor again.</source>
         <translation>Эту папку не разрешено читать. Проверьте её права, а затем откройте редактор снова.</translation>
     </message>
@@ -374,6 +378,10 @@
     <message>
         <source>The repository's .mcp.json in %@</source>
         <translation>Файл .mcp.json репозитория в %@</translation>
+    </message>
+    <message>
+        <source>%@ give Claude Code the same key, so allowing one would allow all of them. Give them names that differ in letters or digits to offer them here.</source>
+        <translation>%@ дают Claude Code один и тот же ключ, поэтому разрешение одного разрешило бы их все. Дайте им названия, которые различаются буквами или цифрами, чтобы предложить их здесь.</translation>
     </message>
     <message>
         <source>A repository's .mcp.json also defines %@, so Claude Code could start the repository's command under that name. It cannot be allowed here.</source>

@@ -336,6 +336,10 @@
         <translation>Відмовлено</translation>
     </message>
     <message>
+        <source>Under Wayland no program may take pictures of other applications. Log in with an X11 session for screenshots.</source>
+        <translation>У Wayland жодна програма не може знімати інші програми. Для знімків екрана увійдіть у сеанс X11.</translation>
+    </message>
+    <message>
         <source>This folder may not be read. Check its permissions, then open the editor again.</source>
         <translation>Цю теку не дозволено читати. Перевірте її права, а тоді відкрийте редактор знову.</translation>
     </message>
@@ -374,6 +378,10 @@
     <message>
         <source>The repository's .mcp.json in %@</source>
         <translation>Файл .mcp.json репозиторію в %@</translation>
+    </message>
+    <message>
+        <source>%@ give Claude Code the same key, so allowing one would allow all of them. Give them names that differ in letters or digits to offer them here.</source>
+        <translation>%@ дають Claude Code один і той самий ключ, тож дозвіл одного дозволив би їх усі. Дайте їм назви, що різняться літерами чи цифрами, щоб запропонувати їх тут.</translation>
     </message>
     <message>
         <source>A repository's .mcp.json also defines %@, so Claude Code could start the repository's command under that name. It cannot be allowed here.</source>
