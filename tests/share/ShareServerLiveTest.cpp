@@ -1,0 +1,223 @@
+#include "share/ShareServer.h"
+#include "share/ShareSnapshot.h"
+
+#include "ShareFixture.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct CurlResult {
+    int exitCode = -1;
+    QByteArray head;
+    QByteArray body;
+};
+
+// The share server on a free loopback port, serving the shared tree.
+class ShareLive : public ::testing::Test {
+protected:
+    SharedTree tree;
+    ShareServer server;
+    quint16 port = 0;
+
+    void SetUp() override
+    {
+        server.snapshot()->replaceLinks({tree.site, tree.file});
+        server.start(0);
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return server.state().kind == ShareServer::State::Kind::Listening; }));
+        port = server.state().port;
+        ASSERT_NE(port, 0);
+    }
+
+    QString url(const QString& path) const { return u"http://127.0.0.1:%1%2"_s.arg(port).arg(path); }
+
+    CurlResult curl(QStringList args)
+    {
+        const QString headFile = tree.base + u"/curl-head"_s;
+        const QString bodyFile = tree.base + u"/curl-body"_s;
+        QFile::remove(headFile);
+        QFile::remove(bodyFile);
+        QProcess process;
+        process.setProgram(u"curl"_s);
+        process.setArguments(QStringList{u"-s"_s, u"--path-as-is"_s, u"--max-time"_s, u"60"_s, u"-D"_s, headFile,
+                                         u"-o"_s, bodyFile}
+                             + args);
+        process.start();
+        // The server runs on its own thread; this one only waits for curl.
+        process.waitForFinished(90000);
+        CurlResult out;
+        out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        QFile head(headFile);
+        if (head.open(QIODevice::ReadOnly))
+            out.head = head.readAll();
+        QFile body(bodyFile);
+        if (body.open(QIODevice::ReadOnly))
+            out.body = body.readAll();
+        return out;
+    }
+
+    // A raw connection from a chosen loopback address.
+    std::unique_ptr<QTcpSocket> connectFrom(const QString& source)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(source));
+        socket->connectToHost(QHostAddress(u"127.0.0.1"_s), port);
+        EXPECT_TRUE(socket->waitForConnected(30000));
+        return socket;
+    }
+
+    // Everything the server sends until it closes, or nothing when it closes without a word.
+    static QByteArray readToClose(QTcpSocket& socket, int ms = 30000)
+    {
+        QByteArray all;
+        waitFor("the server to close", [&] {
+            socket.waitForReadyRead(50);
+            all += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, std::chrono::milliseconds(ms));
+        all += socket.readAll();
+        return all;
+    }
+};
+
+TEST_F(ShareLive, CurlRangesHeadsAndHosts)
+{
+    const QString hundred = u"/s/SiteSiteSiteSiteSite01/hundred.bin"_s;
+    struct Case {
+        QStringList args;
+        const char* status;
+        const char* header;
+        qsizetype bodySize;
+    };
+    const QList<Case> cases{
+        {{u"-r"_s, u"0-0"_s}, "HTTP/1.1 206 Partial Content", "Content-Range: bytes 0-0/100", 1},
+        {{u"-H"_s, u"Range: bytes=-500"_s}, "HTTP/1.1 206", "Content-Range: bytes 0-99/100", 100},
+        {{u"-r"_s, u"90-200"_s}, "HTTP/1.1 206", "Content-Range: bytes 90-99/100", 10},
+        {{u"-r"_s, u"0-9,20-29"_s}, "HTTP/1.1 206", "Content-Range: bytes 0-9/100", 10},
+        {{u"-r"_s, u"100-"_s}, "HTTP/1.1 416 Range Not Satisfiable", "Content-Range: bytes */100", 0},
+        {{u"-I"_s}, "HTTP/1.1 200 OK", "Content-Length: 100", 0},
+        {{u"-I"_s, u"-r"_s, u"5-9"_s}, "HTTP/1.1 206", "Content-Length: 5", 0},
+        {{u"-H"_s, u"Host: evil.example:%1"_s.arg(port)}, "HTTP/1.1 421 Misdirected Request", "Content-Type: text/html", -1},
+        {{u"-H"_s, u"Host: localhost"_s}, "HTTP/1.1 421", "Connection: close", -1},
+        {{u"-X"_s, u"POST"_s}, "HTTP/1.1 405", "Allow: GET, HEAD", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CurlResult result = curl(c.args + QStringList{url(hundred)});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.head.startsWith(c.status)) << result.head.toStdString();
+        EXPECT_TRUE(result.head.contains(c.header)) << result.head.toStdString();
+        if (c.bodySize >= 0)
+            EXPECT_EQ(result.body.size(), c.bodySize);
+    }
+    const CurlResult ranged = curl({u"-r"_s, u"90-200"_s, url(hundred)});
+    EXPECT_EQ(ranged.body, QByteArray::fromRawData("\x5a\x5b\x5c\x5d\x5e\x5f\x60\x61\x62\x63", 10));
+}
+
+TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
+{
+    // Several chunks' worth, with every byte position distinct enough to catch a misordered chunk.
+    QByteArray big;
+    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
+        big.append(char((i * 7 + i / 251) & 0xff));
+    writeFile(tree.root + u"/big.bin"_s, big);
+    const CurlResult whole = curl({url(u"/s/SiteSiteSiteSiteSite01/big.bin"_s)});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_TRUE(whole.head.contains("Content-Length: " + QByteArray::number(big.size())));
+    EXPECT_TRUE(whole.body == big);
+
+    // A head over 16 KiB gets no answer at all: curl sees an empty reply.
+    const CurlResult oversize = curl({u"-H"_s, u"X-Pad: "_s + QString(17000, u'a'), url(u"/s/SiteSiteSiteSiteSite01/index.html"_s)});
+    EXPECT_EQ(oversize.exitCode, 52);
+    EXPECT_TRUE(oversize.head.isEmpty());
+
+    // A FIFO is refused at once instead of blocking the connection.
+    const CurlResult pipe = curl({url(u"/s/SiteSiteSiteSiteSite01/pipe.bin"_s)});
+    EXPECT_TRUE(pipe.head.startsWith("HTTP/1.1 404"));
+}
+
+TEST_F(ShareLive, HeadArrivingByteByByte)
+{
+    auto socket = connectFrom(u"127.0.0.1"_s);
+    const QByteArray head = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: 127.0.0.1:"
+                            + QByteArray::number(port) + "\r\n\r\n";
+    for (const char c : head) {
+        socket->write(&c, 1);
+        socket->waitForBytesWritten(1000);
+        socket->flush();
+    }
+    const QByteArray answer = readToClose(*socket);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\nabout"));
+}
+
+TEST_F(ShareLive, ConnectionCapsAndTheHeadDeadline)
+{
+    // Held open for the whole test, however slowly this machine connects them.
+    server.snapshot()->setHeadDeadlineMs(600000);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    // Eight from one address are held; the ninth from it is closed without an answer.
+    for (int i = 0; i < ShareSnapshot::kPerPeer; ++i)
+        idle.push_back(connectFrom(u"127.0.0.2"_s));
+    ASSERT_TRUE(waitFor("eight connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kPerPeer; }));
+    auto ninth = connectFrom(u"127.0.0.2"_s);
+    EXPECT_TRUE(readToClose(*ninth).isEmpty());
+    EXPECT_EQ(ninth->state(), QAbstractSocket::UnconnectedState);
+
+    for (int peer = 3; int(idle.size()) < ShareSnapshot::kMaxOpen; ++peer) {
+        for (int i = 0; i < ShareSnapshot::kPerPeer && int(idle.size()) < ShareSnapshot::kMaxOpen; ++i)
+            idle.push_back(connectFrom(u"127.0.0.%1"_s.arg(peer)));
+    }
+    ASSERT_TRUE(waitFor("48 connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    auto over = connectFrom(u"127.0.0.50"_s);
+    EXPECT_TRUE(readToClose(*over).isEmpty());
+
+    // One ends, and a new one is served.
+    idle.front()->abort();
+    idle.erase(idle.begin());
+    ASSERT_TRUE(waitFor("a slot to free", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen - 1; }));
+    auto fresh = connectFrom(u"127.0.0.51"_s);
+    fresh->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                 + "\r\n\r\n");
+    EXPECT_TRUE(readToClose(*fresh).startsWith("HTTP/1.1 200"));
+
+    idle.clear();
+    ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+TEST_F(ShareLive, HeadDeadlineCutsSilentAndLoneLineFeedPeers)
+{
+    server.snapshot()->setHeadDeadlineMs(10000);
+    auto silent = connectFrom(u"127.0.0.1"_s);
+    auto lonelf = connectFrom(u"127.0.0.1"_s);
+    lonelf->write("GET / HTTP/1.1\nHost: localhost\n\n");
+    EXPECT_TRUE(readToClose(*silent, 60000).isEmpty());
+    EXPECT_TRUE(readToClose(*lonelf, 60000).isEmpty());
+    EXPECT_EQ(silent->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(lonelf->state(), QAbstractSocket::UnconnectedState);
+    ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+TEST_F(ShareLive, TakenPortMovesOnAndStopEnds)
+{
+    ShareServer second;
+    second.start(port);
+    ASSERT_TRUE(waitFor("the second server to listen",
+                        [&] { return second.state().kind == ShareServer::State::Kind::Listening; }));
+    EXPECT_NE(second.state().port, port);
+    second.stop();
+    EXPECT_EQ(second.state().kind, ShareServer::State::Kind::Stopped);
+}
+
+} // namespace
+} // namespace orvane::test
