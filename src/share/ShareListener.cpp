@@ -33,7 +33,7 @@ public:
         m_deadline.setInterval(m_snapshot->headDeadlineMs());
         connect(&m_deadline, &QTimer::timeout, this, [this] { end(); });
         m_stall.setSingleShot(true);
-        m_stall.setInterval(ShareServer::kSendStallMs);
+        m_stall.setInterval(m_snapshot->sendStallMs());
         connect(&m_stall, &QTimer::timeout, this, [this] { end(); });
         connect(m_socket, &QTcpSocket::readyRead, this, [this] { readSome(); });
         connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { wrote(); });

@@ -77,8 +77,6 @@ public:
     static constexpr int kHeadLimit = 16383;
     static constexpr int kReadChunk = 8192;
     static constexpr qint64 kSendChunk = 262144;
-    // A peer that stops reading would hold its slot for good without this.
-    static constexpr int kSendStallMs = 30000;
 
     explicit ShareServer(QObject* parent = nullptr);
     ~ShareServer() override;

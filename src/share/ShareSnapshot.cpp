@@ -83,4 +83,16 @@ int ShareSnapshot::headDeadlineMs() const
     return m_headDeadlineMs;
 }
 
+void ShareSnapshot::setSendStallMs(int ms)
+{
+    const QMutexLocker locker(&m_lock);
+    m_sendStallMs = ms;
+}
+
+int ShareSnapshot::sendStallMs() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_sendStallMs;
+}
+
 } // namespace orvane

@@ -42,6 +42,9 @@ public:
     // How long a connection may take to send its head; 10 s unless a test holds them longer.
     void setHeadDeadlineMs(int ms);
     [[nodiscard]] int headDeadlineMs() const;
+    // How long an answer may go without the peer taking any of it; 30 s unless a test says.
+    void setSendStallMs(int ms);
+    [[nodiscard]] int sendStallMs() const;
 
 private:
     mutable QMutex m_lock;
@@ -51,6 +54,7 @@ private:
     std::function<QSet<QString>()> m_nameSource;
     int m_open = 0;
     int m_headDeadlineMs = 10000;
+    int m_sendStallMs = 30000;
     QHash<QString, int> m_perPeer;
 };
 

@@ -105,8 +105,8 @@ TEST_F(ShareLive, CurlRangesHeadsAndHosts)
         {{u"-r"_s, u"90-200"_s}, "HTTP/1.1 206", "Content-Range: bytes 90-99/100", 10},
         {{u"-r"_s, u"0-9,20-29"_s}, "HTTP/1.1 206", "Content-Range: bytes 0-9/100", 10},
         {{u"-r"_s, u"100-"_s}, "HTTP/1.1 416 Range Not Satisfiable", "Content-Range: bytes */100", 0},
-        {{u"-I"_s}, "HTTP/1.1 200 OK", "Content-Length: 100", 0},
-        {{u"-I"_s, u"-r"_s, u"5-9"_s}, "HTTP/1.1 206", "Content-Length: 5", 0},
+        {{u"-I"_s}, "HTTP/1.1 200 OK", "Content-Length: 100", -1},
+        {{u"-I"_s, u"-r"_s, u"5-9"_s}, "HTTP/1.1 206", "Content-Length: 5", -1},
         {{u"-H"_s, u"Host: evil.example:%1"_s.arg(port)}, "HTTP/1.1 421 Misdirected Request", "Content-Type: text/html", -1},
         {{u"-H"_s, u"Host: localhost"_s}, "HTTP/1.1 421", "Connection: close", -1},
         {{u"-X"_s, u"POST"_s}, "HTTP/1.1 405", "Allow: GET, HEAD", -1},
@@ -122,6 +122,15 @@ TEST_F(ShareLive, CurlRangesHeadsAndHosts)
     }
     const CurlResult ranged = curl({u"-r"_s, u"90-200"_s, url(hundred)});
     EXPECT_EQ(ranged.body, QByteArray::fromRawData("\x5a\x5b\x5c\x5d\x5e\x5f\x60\x61\x62\x63", 10));
+
+    // HEAD: the file's length in the head and nothing after it, for a file and for a refusal.
+    for (const QByteArray& target : {hundred.toUtf8(), "/nowhere"_ba}) {
+        auto socket = connectFrom(u"127.0.0.1"_s);
+        socket->write("HEAD " + target + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\n\r\n");
+        const QByteArray answer = readToClose(*socket);
+        EXPECT_TRUE(answer.endsWith("\r\n\r\n")) << answer.toStdString();
+        EXPECT_FALSE(answer.contains("Content-Length: 0\r\n"));
+    }
 }
 
 TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
@@ -138,7 +147,8 @@ TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
 
     // A head over 16 KiB gets no answer at all: curl sees an empty reply.
     const CurlResult oversize = curl({u"-H"_s, u"X-Pad: "_s + QString(17000, u'a'), url(u"/s/SiteSiteSiteSiteSite01/index.html"_s)});
-    EXPECT_EQ(oversize.exitCode, 52);
+    // curl reports an empty reply (52) or a reset (56): either way not a byte of an answer.
+    EXPECT_TRUE(oversize.exitCode == 52 || oversize.exitCode == 56) << oversize.exitCode;
     EXPECT_TRUE(oversize.head.isEmpty());
 
     // A FIFO is refused at once instead of blocking the connection.
@@ -161,7 +171,7 @@ TEST_F(ShareLive, HeadArrivingByteByByte)
     EXPECT_TRUE(answer.endsWith("\r\n\r\nabout"));
 }
 
-TEST_F(ShareLive, ConnectionCapsAndTheHeadDeadline)
+TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
 {
     // Held open for the whole test, however slowly this machine connects them.
     server.snapshot()->setHeadDeadlineMs(600000);
@@ -206,6 +216,24 @@ TEST_F(ShareLive, HeadDeadlineCutsSilentAndLoneLineFeedPeers)
     EXPECT_EQ(silent->state(), QAbstractSocket::UnconnectedState);
     EXPECT_EQ(lonelf->state(), QAbstractSocket::UnconnectedState);
     ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+TEST_F(ShareLive, APeerThatStopsReadingLosesItsSlot)
+{
+    server.snapshot()->setSendStallMs(1500);
+    // Far more than the socket buffers on both sides hold, without writing that much.
+    QFile sparse(tree.root + u"/huge.bin"_s);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(2) << 30));
+    sparse.close();
+    auto socket = connectFrom(u"127.0.0.1"_s);
+    socket->setReadBufferSize(4096);
+    socket->write("GET /s/SiteSiteSiteSiteSite01/huge.bin HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                  + "\r\n\r\n");
+    socket->waitForBytesWritten(5000);
+    ASSERT_TRUE(waitFor("the answer to start", [&] { return server.snapshot()->open() == 1; }));
+    // Never read: the server's sends stop making progress, and the stall deadline frees the slot.
+    EXPECT_TRUE(waitFor("the stalled answer to be cut", [&] { return server.snapshot()->open() == 0; }, std::chrono::seconds(60)));
 }
 
 TEST_F(ShareLive, TakenPortMovesOnAndStopEnds)
