@@ -50,8 +50,11 @@ void ShareServer::stop()
         return;
     // The listener and its connections are destroyed on their own thread before it ends.
     ShareListener* listener = std::exchange(m_listener, nullptr);
-    QMetaObject::invokeMethod(listener, [listener] { delete listener; });
-    m_thread->quit();
+    QThread* thread = m_thread;
+    QMetaObject::invokeMethod(listener, [listener, thread] {
+        delete listener;
+        thread->quit();
+    });
     m_thread->wait();
     delete std::exchange(m_thread, nullptr);
     setState(State{State::Kind::Stopped, 0, {}});
