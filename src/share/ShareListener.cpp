@@ -186,7 +186,7 @@ void ShareListener::incomingConnection(qintptr descriptor)
         return;
     }
     const auto peer = LinkServer::hostText(socket->peerAddress());
-    if (!peer || !LinkServer::isLocalNetwork(*peer) || !m_snapshot->admit(*peer)) {
+    if (!peer || !m_snapshot->peerAllowed(*peer) || !m_snapshot->admit(*peer)) {
         socket->abort();
         delete socket;
         return;

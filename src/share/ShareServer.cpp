@@ -183,6 +183,32 @@ QString shareExtension(const QString& name)
     return dot > 0 ? last.mid(dot + 1).toLower() : QString();
 }
 
+// Linux names Wi-Fi wlp*/wlan* and wired en*/eth*, so the interface type decides, not the
+// name; container, VM and tunnel interfaces are left out by name since Qt types them Ethernet.
+QList<QNetworkAddressEntry> shareQualifyingEntries()
+{
+    static const QStringList kVirtual{QStringLiteral("docker"), QStringLiteral("veth"), QStringLiteral("virbr"),
+                                      QStringLiteral("tun"), QStringLiteral("tap"), QStringLiteral("br-"),
+                                      QStringLiteral("wg"), QStringLiteral("vmnet"), QStringLiteral("vboxnet")};
+    QList<QNetworkAddressEntry> out;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        const auto flags = iface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi)
+            continue;
+        const QString name = iface.name();
+        if (std::any_of(kVirtual.begin(), kVirtual.end(), [&](const QString& p) { return name.startsWith(p); }))
+            continue;
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            const auto protocol = entry.ip().protocol();
+            if (protocol == QAbstractSocket::IPv4Protocol || protocol == QAbstractSocket::IPv6Protocol)
+                out.append(entry);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ShareFile::~ShareFile()
@@ -225,33 +251,35 @@ bool ShareServer::addressOrder(const QString& a, const QString& b)
 
 QStringList ShareServer::localAddresses()
 {
-    // Linux names Wi-Fi wlp*/wlan* and wired en*/eth*, so the interface type decides, not the
-    // name; container, VM and tunnel interfaces are left out by name since Qt types them Ethernet.
-    static const QStringList kVirtual{QStringLiteral("docker"), QStringLiteral("veth"), QStringLiteral("virbr"),
-                                      QStringLiteral("tun"), QStringLiteral("tap"), QStringLiteral("br-"),
-                                      QStringLiteral("wg"), QStringLiteral("vmnet"), QStringLiteral("vboxnet")};
     QStringList out;
-    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-        const auto flags = iface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+    for (const QNetworkAddressEntry& entry : shareQualifyingEntries()) {
+        const QString text = entry.ip().toString().section(u'%', 0, 0);
+        if (text.isEmpty() || !LinkServer::isLocalNetwork(text) || out.contains(text))
             continue;
-        if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi)
-            continue;
-        const QString name = iface.name();
-        if (std::any_of(kVirtual.begin(), kVirtual.end(), [&](const QString& p) { return name.startsWith(p); }))
-            continue;
-        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() != QAbstractSocket::IPv4Protocol && ip.protocol() != QAbstractSocket::IPv6Protocol)
-                continue;
-            const QString text = ip.toString().section(u'%', 0, 0);
-            if (text.isEmpty() || !LinkServer::isLocalNetwork(text) || out.contains(text))
-                continue;
-            out.append(text);
-        }
+        out.append(text);
     }
     std::sort(out.begin(), out.end(), &ShareServer::addressOrder);
     return out;
+}
+
+QList<ShareServer::Subnet> ShareServer::localSubnets()
+{
+    QList<Subnet> out;
+    for (const QNetworkAddressEntry& entry : shareQualifyingEntries()) {
+        if (entry.prefixLength() >= 0)
+            out.append({QHostAddress(entry.ip().toString().section(u'%', 0, 0)), entry.prefixLength()});
+    }
+    return out;
+}
+
+bool ShareServer::peerAllowed(const QString& host, const QList<Subnet>& subnets)
+{
+    if (!LinkServer::isLocalNetwork(host))
+        return false;
+    const QHostAddress address(host.section(u'%', 0, 0));
+    if (address.isLoopback())
+        return true;
+    return std::any_of(subnets.begin(), subnets.end(), [&](const Subnet& net) { return address.isInSubnet(net.first, net.second); });
 }
 
 QSet<QString> ShareServer::answerNames()

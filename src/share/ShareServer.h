@@ -3,6 +3,7 @@
 #include "core/services/ShareLink.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -92,6 +93,12 @@ public:
     [[nodiscard]] static QString hostAndPort(const QString& host, quint16 port);
     [[nodiscard]] static bool addressOrder(const QString& a, const QString& b);
     [[nodiscard]] static QSet<QString> answerNames();
+    using Subnet = QPair<QHostAddress, int>;
+    // The networks of those same interfaces: a phone on the Wi-Fi is in one of them, a
+    // container bridge or VPN peer in 10/8 or 172.16/12 is not.
+    [[nodiscard]] static QList<Subnet> localSubnets();
+    // Loopback, or a local-network address inside one of `subnets`.
+    [[nodiscard]] static bool peerAllowed(const QString& host, const QList<Subnet>& subnets);
 
     [[nodiscard]] static std::optional<Request> parseHead(const QByteArray& head);
     [[nodiscard]] static bool hostMatches(const std::optional<QString>& value, const QSet<QString>& names, quint16 localPort);

@@ -46,6 +46,20 @@ void ShareSnapshot::setNameSource(std::function<QSet<QString>()> source)
     m_namesAt.invalidate();
 }
 
+bool ShareSnapshot::peerAllowed(const QString& host)
+{
+    QList<QPair<QHostAddress, int>> subnets;
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_subnetsAt.isValid() || m_subnetsAt.elapsed() > 30000) {
+            m_subnets = ShareServer::localSubnets();
+            m_subnetsAt.start();
+        }
+        subnets = m_subnets;
+    }
+    return ShareServer::peerAllowed(host, subnets);
+}
+
 bool ShareSnapshot::admit(const QString& peer)
 {
     const QMutexLocker locker(&m_lock);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     [[nodiscard]] QSet<QString> currentNames();
     // Where the fresh names come from; tests put a fixed list in.
     void setNameSource(std::function<QSet<QString>()> source);
+    // Whether a peer may connect: loopback, or inside a network of this computer's own
+    // interfaces (refreshed with the names).
+    [[nodiscard]] bool peerAllowed(const QString& host);
 
     // Counts a connection from `peer` in; false when the global or per-peer cap is reached.
     [[nodiscard]] bool admit(const QString& peer);
@@ -52,6 +56,8 @@ private:
     QSet<QString> m_names;
     QElapsedTimer m_namesAt;
     std::function<QSet<QString>()> m_nameSource;
+    QList<QPair<QHostAddress, int>> m_subnets;
+    QElapsedTimer m_subnetsAt;
     int m_open = 0;
     int m_headDeadlineMs = 10000;
     int m_sendStallMs = 30000;

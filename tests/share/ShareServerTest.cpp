@@ -332,6 +332,27 @@ TEST(ShareSnapshotCaps, GlobalAndPerPeer)
     EXPECT_FALSE(snapshot.link(u"any"_s));
 }
 
+TEST(ShareAddresses, PeersOnlyFromThisComputersNetworks)
+{
+    const QList<ShareServer::Subnet> subnets{{QHostAddress(u"192.168.1.20"_s), 24}, {QHostAddress(u"fe80::1"_s), 64}};
+    struct Case {
+        const char* host;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},      {"127.0.0.9", true},   {"::1", true},          {"192.168.1.77", true},
+        {"fe80::abcd", true},     {"fe80::abcd%wlan0", true},
+        {"192.168.2.5", false},   // another LAN
+        {"172.17.0.2", false},    // a container bridge
+        {"10.8.0.6", false},      // a VPN peer
+        {"8.8.8.8", false},       {"2001:db8::1", false}, {"", false},            {"nonsense", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(ShareServer::peerAllowed(QString::fromLatin1(c.host), subnets), c.allowed);
+    }
+}
+
 TEST(ShareAddresses, OrderAndAuthority)
 {
     QStringList addresses{u"fe80::1"_s, u"192.168.1.9"_s, u"10.0.0.2"_s, u"fd00::2"_s};
