@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,6 +207,28 @@ QList<QNetworkAddressEntry> shareQualifyingEntries()
                 out.append(entry);
         }
     }
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+// The file's bytes from the start, at most `size` of them (it may shrink while read).
+QByteArray shareReadWhole(int fd, qint64 size)
+{
+    QByteArray out;
+    out.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out.data() + done, size_t(size - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    out.truncate(done);
     return out;
 }
 
@@ -672,11 +695,24 @@ std::optional<QPair<qint64, qint64>> ShareServer::parseRange(const QString& valu
 ShareServer::Response ShareServer::serveFile(std::shared_ptr<ShareFile> file, const QString& name,
                                              const std::optional<QString>& query, const Request& request)
 {
-    Q_UNUSED(query);
-    const QString type = contentType(shareExtension(name));
+    const QString extension = shareExtension(name);
     const qint64 size = file->size();
     Response response;
     response.headers = shareStandardHeaders();
+    const bool raw = query && query->contains(QLatin1String("raw=1"));
+    // A markdown file becomes a page; one too large to render in bounded memory and time goes
+    // out as the text it is.
+    if ((extension == QLatin1String("md") || extension == QLatin1String("markdown")) && !raw
+        && size <= kMarkdownPageLimit) {
+        // Invalid UTF-8 shows as U+FFFD rather than as an empty page.
+        const QByteArray page = MarkdownHTML::page(name, QString::fromUtf8(shareReadWhole(file->fd(), size))).toUtf8();
+        response.status = 200;
+        response.headers.append({QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8")});
+        response.headers.append({QStringLiteral("Content-Length"), QString::number(page.size())});
+        response.body = page;
+        return response;
+    }
+    const QString type = contentType(extension);
     response.headers.append({QStringLiteral("Content-Type"), type});
     response.headers.append({QStringLiteral("Accept-Ranges"), QStringLiteral("bytes")});
     if (!type.startsWith(QLatin1String("text/html")))

@@ -78,6 +78,7 @@ public:
     static constexpr int kHeadLimit = 16383;
     static constexpr int kReadChunk = 8192;
     static constexpr qint64 kSendChunk = 262144;
+    static constexpr qint64 kMarkdownPageLimit = 2 * 1024 * 1024;
 
     explicit ShareServer(QObject* parent = nullptr);
     ~ShareServer() override;

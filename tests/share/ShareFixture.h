@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +46,12 @@ struct SharedTree {
         put(root + QStringLiteral("/hundred.bin"), hundred);
         put(root + QStringLiteral("/zero.bin"), {});
         put(base + QStringLiteral("/secret.txt"), "ssh key");
+        put(root + QStringLiteral("/notes.md"), "# Notes\n\nSee <b>this</b> & [that](https://example.org).\n");
+        put(root + QStringLiteral("/latin1.md"), "caf\xe9 menu\n");
+        // Past the size a page is rendered for; sparse, so it costs no disk.
+        put(root + QStringLiteral("/big.md"), "# big\n");
+        if (::truncate(QFile::encodeName(root + QStringLiteral("/big.md")).constData(), 3 * 1024 * 1024) != 0)
+            ::perror("truncate");
         ::symlink("about.txt", QFile::encodeName(root + QStringLiteral("/inside-link")).constData());
         ::symlink(QFile::encodeName(base + QStringLiteral("/secret.txt")).constData(),
                   QFile::encodeName(root + QStringLiteral("/outside-link")).constData());

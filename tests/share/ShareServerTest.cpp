@@ -302,6 +302,46 @@ TEST_F(ShareRouting, FileAnswerHeaders)
     EXPECT_EQ(ranged.response.header(u"Content-Length"_s), u"10"_s);
 }
 
+TEST_F(ShareRouting, MarkdownFilesAreAnsweredAsPages)
+{
+    const QString site = u"/s/SiteSiteSiteSiteSite01/"_s;
+    const Routed page = get(site + u"notes.md"_s);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.response.header(u"Content-Type"_s), u"text/html; charset=utf-8"_s);
+    EXPECT_FALSE(page.response.header(u"Content-Disposition"_s));
+    EXPECT_EQ(page.response.header(u"Content-Length"_s), QString::number(page.body.toUtf8().size()));
+    EXPECT_TRUE(page.body.startsWith(u"<!doctype html>\n"_s));
+    EXPECT_TRUE(page.body.contains(u"<title>notes.md</title>"_s));
+    EXPECT_TRUE(page.body.contains(u"<h1>Notes</h1>\n<p>See &lt;b&gt;this&lt;/b&gt; &amp; <a href=\"https://example.org\">that</a>.</p>"_s))
+        << page.body.toStdString();
+
+    const Routed head = get(site + u"notes.md"_s, {}, u"HEAD"_s);
+    EXPECT_EQ(head.response.header(u"Content-Length"_s), page.response.header(u"Content-Length"_s));
+
+    for (const QString& query : {u"notes.md?raw=1"_s, u"notes.md?x=2&raw=1"_s}) {
+        SCOPED_TRACE(query.toStdString());
+        const Routed raw = get(site + query);
+        ASSERT_EQ(raw.status, 200);
+        EXPECT_EQ(raw.response.header(u"Content-Type"_s), u"text/plain; charset=utf-8"_s);
+        EXPECT_EQ(raw.response.header(u"Content-Disposition"_s), u"inline; filename*=UTF-8''notes.md"_s);
+        EXPECT_TRUE(raw.body.startsWith(u"# Notes"_s));
+    }
+    const Routed txt = get(site + u"about.txt?raw=1"_s);
+    EXPECT_EQ(txt.body, u"about"_s);
+
+    // Bytes that are not UTF-8 show as replacement characters, not as an empty page.
+    const Routed latin1 = get(site + u"latin1.md"_s);
+    ASSERT_EQ(latin1.status, 200);
+    EXPECT_TRUE(latin1.body.contains(u"<p>caf\uFFFD menu</p>"_s)) << latin1.body.toStdString();
+
+    // Too large to render: the text itself, streamed like any file.
+    const Routed big = get(site + u"big.md"_s);
+    ASSERT_EQ(big.status, 200);
+    EXPECT_EQ(big.response.header(u"Content-Type"_s), u"text/plain; charset=utf-8"_s);
+    EXPECT_EQ(big.response.header(u"Content-Length"_s), QString::number(3 * 1024 * 1024));
+    EXPECT_TRUE(std::holds_alternative<ShareServer::Response::FileRun>(big.response.body));
+}
+
 TEST_F(ShareRouting, HeadKeepsTheNoticeLength)
 {
     ShareSnapshot names;
