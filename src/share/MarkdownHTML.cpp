@@ -84,22 +84,23 @@ public:
         if (ascii) {
             for (qsizetype i = 0; i <= m_text.size(); ++i)
                 m_at.push_back(int(i));
-            return;
+        } else {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text);
+            m_at.push_back(0);
+            for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+                m_at.push_back(int(p));
+            if (!m_text.isEmpty() && m_at.back() != m_text.size())
+                m_at.push_back(int(m_text.size()));
         }
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text);
-        m_at.push_back(0);
-        for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
-            m_at.push_back(int(p));
-        if (m_text.isEmpty())
-            return;
-        if (m_at.back() != m_text.size())
-            m_at.push_back(int(m_text.size()));
+        // Each character's code unit when it is a single one, so comparing with a mark is a look-up.
+        m_unit.resize(m_at.size() - 1);
+        const QChar* data = m_text.constData();
+        for (size_t i = 0; i + 1 < m_at.size(); ++i)
+            m_unit[i] = m_at[i + 1] - m_at[i] == 1 ? data[m_at[i]].unicode() : 0;
     }
-    [[nodiscard]] int size() const { return int(m_at.size()) - 1; }
-    [[nodiscard]] bool is(int i, char16_t mark) const
-    {
-        return i >= 0 && i < size() && m_at[i + 1] - m_at[i] == 1 && m_text[m_at[i]] == mark;
-    }
+    [[nodiscard]] int size() const { return int(m_unit.size()); }
+    [[nodiscard]] bool is(int i, char16_t mark) const { return i >= 0 && size_t(i) < m_unit.size() && m_unit[size_t(i)] == mark; }
+    [[nodiscard]] char16_t unit(int i) const { return m_unit[size_t(i)]; }
     [[nodiscard]] QStringView view(int from, int to) const
     {
         return QStringView(m_text).mid(m_at[from], m_at[to] - m_at[from]);
@@ -122,6 +123,7 @@ public:
 private:
     QString m_text;
     std::vector<int> m_at;
+    std::vector<char16_t> m_unit;
 };
 
 bool mdEscapable(char16_t c)
@@ -160,17 +162,18 @@ public:
         std::vector<int> bracketDepth(n + 1, 0), parenDepth(n + 1, 0);
         int depth = 0, parens = 0;
         for (int i = 0; i < n; ++i) {
-            if (i > 0 && !m_skipped[i - 1] && m_c.is(i - 1, u'\\'))
+            const char16_t u = m_c.unit(i);
+            if (i > 0 && !m_skipped[i - 1] && m_c.unit(i - 1) == u'\\')
                 m_skipped[i] = 1;
             if (!m_skipped[i]) {
-                if (m_c.is(i, u'['))
+                if (u == u'[')
                     ++depth;
-                else if (m_c.is(i, u']'))
+                else if (u == u']')
                     --depth;
             }
-            if (m_c.is(i, u'('))
+            if (u == u'(')
                 ++parens;
-            else if (m_c.is(i, u')'))
+            else if (u == u')')
                 --parens;
             bracketDepth[i] = depth;
             parenDepth[i] = parens;
@@ -178,25 +181,23 @@ public:
         // Right to left: the nearest closer at each depth.
         QHash<int, int> closeAt, parenAt;
         for (int i = n - 1; i >= 0; --i) {
-            const int before = i > 0 ? bracketDepth[i - 1] : 0;
-            const int parenBefore = i > 0 ? parenDepth[i - 1] : 0;
-            if (!m_skipped[i] && m_c.is(i, u']'))
-                closeAt.insert(before, i);
-            if (!m_skipped[i] && m_c.is(i, u'['))
+            const char16_t u = m_c.unit(i);
+            const char16_t after = i + 1 < n ? m_c.unit(i + 1) : 0;
+            if (u == u']' && !m_skipped[i])
+                closeAt.insert(i > 0 ? bracketDepth[i - 1] : 0, i);
+            else if (u == u'[' && !m_skipped[i])
                 m_labelEnd[i] = closeAt.value(bracketDepth[i], -1);
-            if (m_c.is(i, u')'))
-                parenAt.insert(parenBefore, i);
-            if (m_c.is(i, u'('))
+            else if (u == u')')
+                parenAt.insert(i > 0 ? parenDepth[i - 1] : 0, i);
+            if (u == u'(')
                 m_parenEnd[i] = parenAt.value(parenDepth[i], -1);
-            m_nextGt[i] = m_c.is(i, u'>') ? i : m_nextGt[i + 1];
-            m_backticks[i] = m_c.is(i, u'`') ? m_backticks[i + 1] + 1 : 0;
-            for (int k = 0; k < 5; ++k) {
-                const QLatin1String mark = kMdMarkers[k].mark;
-                bool here = i + int(mark.size()) <= n;
-                for (int j = 0; here && j < mark.size(); ++j)
-                    here = m_c.is(i + j, char16_t(mark[j].unicode()));
-                m_nextMark[k][i] = here ? i : m_nextMark[k][i + 1];
-            }
+            m_nextGt[i] = u == u'>' ? i : m_nextGt[i + 1];
+            m_backticks[i] = u == u'`' ? m_backticks[i + 1] + 1 : 0;
+            m_nextMark[0][i] = u == u'*' && after == u'*' ? i : m_nextMark[0][i + 1];
+            m_nextMark[1][i] = u == u'_' && after == u'_' ? i : m_nextMark[1][i + 1];
+            m_nextMark[2][i] = u == u'~' && after == u'~' ? i : m_nextMark[2][i + 1];
+            m_nextMark[3][i] = u == u'*' ? i : m_nextMark[3][i + 1];
+            m_nextMark[4][i] = u == u'_' ? i : m_nextMark[4][i + 1];
         }
     }
 
