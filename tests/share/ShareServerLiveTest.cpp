@@ -133,6 +133,22 @@ TEST_F(ShareLive, CurlRangesHeadsAndHosts)
     }
 }
 
+TEST_F(ShareLive, CurlGetsMarkdownAsAPageAndRawOnRequest)
+{
+    const CurlResult page = curl({url(u"/s/SiteSiteSiteSiteSite01/notes.md"_s)});
+    EXPECT_EQ(page.exitCode, 0);
+    EXPECT_TRUE(page.head.startsWith("HTTP/1.1 200 OK")) << page.head.toStdString();
+    EXPECT_TRUE(page.head.contains("Content-Type: text/html; charset=utf-8\r\n"));
+    EXPECT_TRUE(page.head.contains("Content-Length: " + QByteArray::number(page.body.size()) + "\r\n"));
+    EXPECT_TRUE(page.body.startsWith("<!doctype html>\n"));
+    EXPECT_TRUE(page.body.endsWith("</article></main></body></html>"));
+    EXPECT_TRUE(page.body.contains("See &lt;b&gt;this&lt;/b&gt;"));
+
+    const CurlResult raw = curl({url(u"/s/SiteSiteSiteSiteSite01/notes.md?raw=1"_s)});
+    EXPECT_TRUE(raw.head.contains("Content-Type: text/plain; charset=utf-8\r\n"));
+    EXPECT_TRUE(raw.body.startsWith("# Notes\n"));
+}
+
 TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
 {
     // Several chunks' worth, with every byte position distinct enough to catch a misordered chunk.
