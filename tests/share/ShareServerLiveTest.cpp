@@ -172,6 +172,51 @@ TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
     EXPECT_TRUE(pipe.head.startsWith("HTTP/1.1 404"));
 }
 
+// Peak resident memory of this process, where the server's thread runs, in KiB.
+qint64 sharePeakResidentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+TEST_F(ShareLive, AFileOverFourGibibytesIsServedByOffsetWithBoundedMemory)
+{
+    // Sparse: five gibibytes on paper, a few bytes on disk, with a mark past the 32-bit range.
+    const QString path = tree.root + u"/huge.bin"_s;
+    const qint64 size = 5LL * 1024 * 1024 * 1024;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.seek(size - 8));
+        ASSERT_EQ(file.write("tail-end"), 8);
+    }
+    const QString target = url(u"/s/SiteSiteSiteSiteSite01/huge.bin"_s);
+    const CurlResult head = curl({u"-I"_s, target});
+    EXPECT_TRUE(head.head.contains("Content-Length: 5368709120\r\n")) << head.head.toStdString();
+    const CurlResult end = curl({u"-r"_s, u"-8"_s, target});
+    EXPECT_TRUE(end.head.contains("Content-Range: bytes 5368709112-5368709119/5368709120\r\n")) << end.head.toStdString();
+    EXPECT_EQ(end.body, "tail-end"_ba);
+
+    // A gibibyte streamed to a client: memory grows by a few chunks, not by the file.
+    const qint64 before = sharePeakResidentKiB();
+    QProcess process;
+    process.start(u"curl"_s, {u"-s"_s, u"--max-time"_s, u"240"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{size_download}"_s,
+                              u"-r"_s, u"0-1073741823"_s, target});
+    ASSERT_TRUE(process.waitForFinished(250000));
+    EXPECT_EQ(process.readAllStandardOutput(), "1073741824"_ba);
+    const qint64 after = sharePeakResidentKiB();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 128 * 1024) << "peak grew from " << before << " to " << after << " KiB";
+    QFile::remove(path);
+}
+
 TEST_F(ShareLive, HeadArrivingByteByByte)
 {
     auto socket = connectFrom(u"127.0.0.1"_s);
