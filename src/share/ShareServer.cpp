@@ -68,7 +68,7 @@ QList<QPair<QString, QString>> shareStandardHeaders()
 }
 
 QString shareNothingHere() { return uiText("Nothing is shared at this address."); }
-QString shareGone() { return uiText("That file is not there any more. It may have been moved or deleted on the Mac."); }
+QString shareGone() { return uiText("That file is not there any more. It may have been moved or deleted on this computer."); }
 
 class ShareFd final {
 public:

@@ -7,14 +7,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct Rendered {
+struct MarkdownCase {
     QString in;
     QString out;
 };
 
-void expectAll(const QList<Rendered>& cases, QString (*render)(const QString&))
+void expectMarkdown(const QList<MarkdownCase>& cases, QString (*render)(const QString&))
 {
-    for (const Rendered& c : cases) {
+    for (const MarkdownCase& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(render(c.in).toStdString(), c.out.toStdString());
     }
@@ -22,7 +22,7 @@ void expectAll(const QList<Rendered>& cases, QString (*render)(const QString&))
 
 TEST(MarkdownInline, MarkupEscapingAndRefusals)
 {
-    expectAll(
+    expectMarkdown(
         {
             {u"a & b < c > d \" e ' f"_s, u"a &amp; b &lt; c &gt; d &quot; e &#39; f"_s},
             {u"&amp;"_s, u"&amp;amp;"_s},
@@ -129,7 +129,7 @@ TEST(MarkdownInline, SafeDestinations)
 
 TEST(MarkdownBlocks, HeadingsBreaksCodeQuotesAndParagraphs)
 {
-    expectAll(
+    expectMarkdown(
         {
             {u""_s, u""_s},
             {u"a\r\nb\rc"_s, u"<p>a\nb\nc</p>"_s},
@@ -170,7 +170,7 @@ TEST(MarkdownBlocks, HeadingsBreaksCodeQuotesAndParagraphs)
 
 TEST(MarkdownBlocks, Tables)
 {
-    expectAll(
+    expectMarkdown(
         {
             {u"| a | b | c |\n|:--|:-:|--:|\n| 1 |\n| 1 | 2 | 3 | 4 |"_s,
              u"<div class=\"tbl\"><table><thead><tr><th>a</th><th style=\"text-align:center\">b</th>"
@@ -234,7 +234,7 @@ TEST(MarkdownLists, ItemsAreReadByTheirMarker)
 
 TEST(MarkdownLists, NestingKindsContinuationsAndTasks)
 {
-    expectAll(
+    expectMarkdown(
         {
             {u"3. a\n4. b"_s, u"<ol start=\"3\"><li>a</li><li>b</li></ol>"_s},
             {u"1. a\n7. b"_s, u"<ol><li>a</li><li>b</li></ol>"_s},

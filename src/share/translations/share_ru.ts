@@ -28,7 +28,7 @@
         <translation>Эта ссылка открывает только один файл.</translation>
     </message>
     <message>
-        <source>That file is not there any more. It may have been moved or deleted on the Mac.</source>
+        <source>That file is not there any more. It may have been moved or deleted on this computer.</source>
         <translation>Этого файла там больше нет. Возможно, его переместили или удалили на компьютере.</translation>
     </message>
     <message>

@@ -28,7 +28,7 @@
         <translation>Це посилання відкриває лише один файл.</translation>
     </message>
     <message>
-        <source>That file is not there any more. It may have been moved or deleted on the Mac.</source>
+        <source>That file is not there any more. It may have been moved or deleted on this computer.</source>
         <translation>Цього файлу там уже немає. Можливо, його перемістили або видалили на комп’ютері.</translation>
     </message>
     <message>
