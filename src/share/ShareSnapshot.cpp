@@ -1,0 +1,112 @@
+#include "share/ShareSnapshot.h"
+
+#include "share/ShareServer.h"
+
+#include <QMutexLocker>
+
+namespace orvane {
+
+ShareSnapshot::ShareSnapshot()
+    : m_nameSource([] { return ShareServer::answerNames(); })
+{
+}
+
+void ShareSnapshot::replaceLinks(const QList<ShareLink>& links)
+{
+    QHash<QString, ShareLink> next;
+    for (const ShareLink& link : links)
+        next.insert(link.token, link);
+    const QMutexLocker locker(&m_lock);
+    m_links = std::move(next);
+}
+
+std::optional<ShareLink> ShareSnapshot::link(const QString& token) const
+{
+    const QMutexLocker locker(&m_lock);
+    const auto it = m_links.constFind(token);
+    if (it == m_links.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QSet<QString> ShareSnapshot::currentNames()
+{
+    const QMutexLocker locker(&m_lock);
+    if (!m_namesAt.isValid() || m_namesAt.elapsed() > 30000) {
+        m_names = m_nameSource();
+        m_namesAt.start();
+    }
+    return m_names;
+}
+
+void ShareSnapshot::setNameSource(std::function<QSet<QString>()> source)
+{
+    const QMutexLocker locker(&m_lock);
+    m_nameSource = std::move(source);
+    m_namesAt.invalidate();
+}
+
+bool ShareSnapshot::peerAllowed(const QString& host)
+{
+    QList<QPair<QHostAddress, int>> subnets;
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_subnetsAt.isValid() || m_subnetsAt.elapsed() > 30000) {
+            m_subnets = ShareServer::localSubnets();
+            m_subnetsAt.start();
+        }
+        subnets = m_subnets;
+    }
+    return ShareServer::peerAllowed(host, subnets);
+}
+
+bool ShareSnapshot::admit(const QString& peer)
+{
+    const QMutexLocker locker(&m_lock);
+    if (m_open >= kMaxOpen || m_perPeer.value(peer) >= kPerPeer)
+        return false;
+    ++m_open;
+    ++m_perPeer[peer];
+    return true;
+}
+
+void ShareSnapshot::release(const QString& peer)
+{
+    const QMutexLocker locker(&m_lock);
+    m_open = std::max(0, m_open - 1);
+    auto it = m_perPeer.find(peer);
+    if (it != m_perPeer.end() && --*it <= 0)
+        m_perPeer.erase(it);
+}
+
+int ShareSnapshot::open() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_open;
+}
+
+void ShareSnapshot::setHeadDeadlineMs(int ms)
+{
+    const QMutexLocker locker(&m_lock);
+    m_headDeadlineMs = ms;
+}
+
+int ShareSnapshot::headDeadlineMs() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_headDeadlineMs;
+}
+
+void ShareSnapshot::setSendStallMs(int ms)
+{
+    const QMutexLocker locker(&m_lock);
+    m_sendStallMs = ms;
+}
+
+int ShareSnapshot::sendStallMs() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_sendStallMs;
+}
+
+} // namespace orvane

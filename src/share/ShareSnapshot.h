@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/services/ShareLink.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+// The links and host names the share server's network thread reads instead of the
+// main-thread store. Every member takes the lock; none holds it while calling out, except
+// the answer-name lookup, which runs under it by design (at most once per 30 s).
+class ShareSnapshot final {
+public:
+    // At most this many connections are served at once, and at most kPerPeer from one address,
+    // so one host reconnecting in a loop cannot shut every phone out.
+    static constexpr int kMaxOpen = 48;
+    static constexpr int kPerPeer = 8;
+
+    ShareSnapshot();
+
+    // Later links win over earlier ones with the same token.
+    void replaceLinks(const QList<ShareLink>& links);
+    [[nodiscard]] std::optional<ShareLink> link(const QString& token) const;
+    // The lowercased names a Host header may carry, recomputed when older than 30 s.
+    [[nodiscard]] QSet<QString> currentNames();
+    // Where the fresh names come from; tests put a fixed list in.
+    void setNameSource(std::function<QSet<QString>()> source);
+    // Whether a peer may connect: loopback, or inside a network of this computer's own
+    // interfaces (refreshed with the names).
+    [[nodiscard]] bool peerAllowed(const QString& host);
+
+    // Counts a connection from `peer` in; false when the global or per-peer cap is reached.
+    [[nodiscard]] bool admit(const QString& peer);
+    // Counts it out again; never below zero.
+    void release(const QString& peer);
+    [[nodiscard]] int open() const;
+
+    // How long a connection may take to send its head; 10 s unless a test holds them longer.
+    void setHeadDeadlineMs(int ms);
+    [[nodiscard]] int headDeadlineMs() const;
+    // How long an answer may go without the peer taking any of it; 30 s unless a test says.
+    void setSendStallMs(int ms);
+    [[nodiscard]] int sendStallMs() const;
+
+private:
+    mutable QMutex m_lock;
+    QHash<QString, ShareLink> m_links;
+    QSet<QString> m_names;
+    QElapsedTimer m_namesAt;
+    std::function<QSet<QString>()> m_nameSource;
+    QList<QPair<QHostAddress, int>> m_subnets;
+    QElapsedTimer m_subnetsAt;
+    int m_open = 0;
+    int m_headDeadlineMs = 10000;
+    int m_sendStallMs = 30000;
+    QHash<QString, int> m_perPeer;
+};
+
+} // namespace orvane

@@ -1,0 +1,312 @@
+#include "share/ShareServer.h"
+#include "share/ShareSnapshot.h"
+
+#include "ShareFixture.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct CurlResult {
+    int exitCode = -1;
+    QByteArray head;
+    QByteArray body;
+};
+
+// The share server on a free loopback port, serving the shared tree.
+class ShareLive : public ::testing::Test {
+protected:
+    SharedTree tree;
+    ShareServer server;
+    quint16 port = 0;
+
+    void SetUp() override
+    {
+        server.snapshot()->replaceLinks({tree.site, tree.file});
+        server.start(0);
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return server.state().kind == ShareServer::State::Kind::Listening; }));
+        port = server.state().port;
+        ASSERT_NE(port, 0);
+    }
+
+    QString url(const QString& path) const { return u"http://127.0.0.1:%1%2"_s.arg(port).arg(path); }
+
+    CurlResult curl(QStringList args)
+    {
+        const QString headFile = tree.base + u"/curl-head"_s;
+        const QString bodyFile = tree.base + u"/curl-body"_s;
+        QFile::remove(headFile);
+        QFile::remove(bodyFile);
+        QProcess process;
+        process.setProgram(u"curl"_s);
+        process.setArguments(QStringList{u"-s"_s, u"--path-as-is"_s, u"--max-time"_s, u"60"_s, u"-D"_s, headFile,
+                                         u"-o"_s, bodyFile}
+                             + args);
+        process.start();
+        // The server runs on its own thread; this one only waits for curl.
+        process.waitForFinished(90000);
+        CurlResult out;
+        out.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        QFile head(headFile);
+        if (head.open(QIODevice::ReadOnly))
+            out.head = head.readAll();
+        QFile body(bodyFile);
+        if (body.open(QIODevice::ReadOnly))
+            out.body = body.readAll();
+        return out;
+    }
+
+    // A raw connection from a chosen loopback address.
+    std::unique_ptr<QTcpSocket> connectFrom(const QString& source)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(source));
+        socket->connectToHost(QHostAddress(u"127.0.0.1"_s), port);
+        EXPECT_TRUE(socket->waitForConnected(30000));
+        return socket;
+    }
+
+    // Everything the server sends until it closes, or nothing when it closes without a word.
+    static QByteArray readToClose(QTcpSocket& socket, int ms = 30000)
+    {
+        QByteArray all;
+        waitFor("the server to close", [&] {
+            socket.waitForReadyRead(50);
+            all += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, std::chrono::milliseconds(ms));
+        all += socket.readAll();
+        return all;
+    }
+};
+
+TEST_F(ShareLive, CurlRangesHeadsAndHosts)
+{
+    const QString hundred = u"/s/SiteSiteSiteSiteSite01/hundred.bin"_s;
+    struct Case {
+        QStringList args;
+        const char* status;
+        const char* header;
+        qsizetype bodySize;
+    };
+    const QList<Case> cases{
+        {{u"-r"_s, u"0-0"_s}, "HTTP/1.1 206 Partial Content", "Content-Range: bytes 0-0/100", 1},
+        {{u"-H"_s, u"Range: bytes=-500"_s}, "HTTP/1.1 206", "Content-Range: bytes 0-99/100", 100},
+        {{u"-r"_s, u"90-200"_s}, "HTTP/1.1 206", "Content-Range: bytes 90-99/100", 10},
+        {{u"-r"_s, u"0-9,20-29"_s}, "HTTP/1.1 206", "Content-Range: bytes 0-9/100", 10},
+        {{u"-r"_s, u"100-"_s}, "HTTP/1.1 416 Range Not Satisfiable", "Content-Range: bytes */100", 0},
+        {{u"-I"_s}, "HTTP/1.1 200 OK", "Content-Length: 100", -1},
+        {{u"-I"_s, u"-r"_s, u"5-9"_s}, "HTTP/1.1 206", "Content-Length: 5", -1},
+        {{u"-H"_s, u"Host: evil.example:%1"_s.arg(port)}, "HTTP/1.1 421 Misdirected Request", "Content-Type: text/html", -1},
+        {{u"-H"_s, u"Host: localhost"_s}, "HTTP/1.1 421", "Connection: close", -1},
+        {{u"-X"_s, u"POST"_s}, "HTTP/1.1 405", "Allow: GET, HEAD", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CurlResult result = curl(c.args + QStringList{url(hundred)});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.head.startsWith(c.status)) << result.head.toStdString();
+        EXPECT_TRUE(result.head.contains(c.header)) << result.head.toStdString();
+        if (c.bodySize >= 0)
+            EXPECT_EQ(result.body.size(), c.bodySize);
+    }
+    const CurlResult ranged = curl({u"-r"_s, u"90-200"_s, url(hundred)});
+    EXPECT_EQ(ranged.body, QByteArray::fromRawData("\x5a\x5b\x5c\x5d\x5e\x5f\x60\x61\x62\x63", 10));
+
+    // HEAD: the file's length in the head and nothing after it, for a file and for a refusal.
+    for (const QByteArray& target : {hundred.toUtf8(), "/nowhere"_ba}) {
+        auto socket = connectFrom(u"127.0.0.1"_s);
+        socket->write("HEAD " + target + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\n\r\n");
+        const QByteArray answer = readToClose(*socket);
+        EXPECT_TRUE(answer.endsWith("\r\n\r\n")) << answer.toStdString();
+        EXPECT_FALSE(answer.contains("Content-Length: 0\r\n"));
+    }
+}
+
+TEST_F(ShareLive, CurlGetsMarkdownAsAPageAndRawOnRequest)
+{
+    const CurlResult page = curl({url(u"/s/SiteSiteSiteSiteSite01/notes.md"_s)});
+    EXPECT_EQ(page.exitCode, 0);
+    EXPECT_TRUE(page.head.startsWith("HTTP/1.1 200 OK")) << page.head.toStdString();
+    EXPECT_TRUE(page.head.contains("Content-Type: text/html; charset=utf-8\r\n"));
+    EXPECT_TRUE(page.head.contains("Content-Length: " + QByteArray::number(page.body.size()) + "\r\n"));
+    EXPECT_TRUE(page.body.startsWith("<!doctype html>\n"));
+    EXPECT_TRUE(page.body.endsWith("</article></main></body></html>"));
+    EXPECT_TRUE(page.body.contains("See &lt;b&gt;this&lt;/b&gt;"));
+
+    const CurlResult raw = curl({url(u"/s/SiteSiteSiteSiteSite01/notes.md?raw=1"_s)});
+    EXPECT_TRUE(raw.head.contains("Content-Type: text/plain; charset=utf-8\r\n"));
+    EXPECT_TRUE(raw.body.startsWith("# Notes\n"));
+}
+
+TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
+{
+    // Several chunks' worth, with every byte position distinct enough to catch a misordered chunk.
+    QByteArray big;
+    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
+        big.append(char((i * 7 + i / 251) & 0xff));
+    writeFile(tree.root + u"/big.bin"_s, big);
+    const CurlResult whole = curl({url(u"/s/SiteSiteSiteSiteSite01/big.bin"_s)});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_TRUE(whole.head.contains("Content-Length: " + QByteArray::number(big.size())));
+    EXPECT_TRUE(whole.body == big);
+
+    // A head over 16 KiB gets no answer at all: curl sees an empty reply.
+    const CurlResult oversize = curl({u"-H"_s, u"X-Pad: "_s + QString(17000, u'a'), url(u"/s/SiteSiteSiteSiteSite01/index.html"_s)});
+    // curl reports an empty reply (52) or a reset (56): either way not a byte of an answer.
+    EXPECT_TRUE(oversize.exitCode == 52 || oversize.exitCode == 56) << oversize.exitCode;
+    EXPECT_TRUE(oversize.head.isEmpty());
+
+    // A FIFO is refused at once instead of blocking the connection.
+    const CurlResult pipe = curl({url(u"/s/SiteSiteSiteSiteSite01/pipe.bin"_s)});
+    EXPECT_TRUE(pipe.head.startsWith("HTTP/1.1 404"));
+}
+
+// Peak resident memory of this process, where the server's thread runs, in KiB.
+qint64 sharePeakResidentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+TEST_F(ShareLive, AFileOverFourGibibytesIsServedByOffsetWithBoundedMemory)
+{
+    // Sparse: five gibibytes on paper, a few bytes on disk, with a mark past the 32-bit range.
+    const QString path = tree.root + u"/huge.bin"_s;
+    const qint64 size = 5LL * 1024 * 1024 * 1024;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.seek(size - 8));
+        ASSERT_EQ(file.write("tail-end"), 8);
+    }
+    const QString target = url(u"/s/SiteSiteSiteSiteSite01/huge.bin"_s);
+    const CurlResult head = curl({u"-I"_s, target});
+    EXPECT_TRUE(head.head.contains("Content-Length: 5368709120\r\n")) << head.head.toStdString();
+    const CurlResult end = curl({u"-r"_s, u"-8"_s, target});
+    EXPECT_TRUE(end.head.contains("Content-Range: bytes 5368709112-5368709119/5368709120\r\n")) << end.head.toStdString();
+    EXPECT_EQ(end.body, "tail-end"_ba);
+
+    // A gibibyte streamed to a client: memory grows by a few chunks, not by the file.
+    const qint64 before = sharePeakResidentKiB();
+    QProcess process;
+    process.start(u"curl"_s, {u"-s"_s, u"--max-time"_s, u"240"_s, u"-o"_s, u"/dev/null"_s, u"-w"_s, u"%{size_download}"_s,
+                              u"-r"_s, u"0-1073741823"_s, target});
+    ASSERT_TRUE(process.waitForFinished(250000));
+    EXPECT_EQ(process.readAllStandardOutput(), "1073741824"_ba);
+    const qint64 after = sharePeakResidentKiB();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 128 * 1024) << "peak grew from " << before << " to " << after << " KiB";
+    QFile::remove(path);
+}
+
+TEST_F(ShareLive, HeadArrivingByteByByte)
+{
+    auto socket = connectFrom(u"127.0.0.1"_s);
+    const QByteArray head = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: 127.0.0.1:"
+                            + QByteArray::number(port) + "\r\n\r\n";
+    for (const char c : head) {
+        socket->write(&c, 1);
+        socket->waitForBytesWritten(1000);
+        socket->flush();
+    }
+    const QByteArray answer = readToClose(*socket);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\nabout"));
+}
+
+TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
+{
+    // Held open for the whole test, however slowly this machine connects them.
+    server.snapshot()->setHeadDeadlineMs(600000);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    // Eight from one address are held; the ninth from it is closed without an answer.
+    for (int i = 0; i < ShareSnapshot::kPerPeer; ++i)
+        idle.push_back(connectFrom(u"127.0.0.2"_s));
+    ASSERT_TRUE(waitFor("eight connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kPerPeer; }));
+    auto ninth = connectFrom(u"127.0.0.2"_s);
+    EXPECT_TRUE(readToClose(*ninth).isEmpty());
+    EXPECT_EQ(ninth->state(), QAbstractSocket::UnconnectedState);
+
+    for (int peer = 3; int(idle.size()) < ShareSnapshot::kMaxOpen; ++peer) {
+        for (int i = 0; i < ShareSnapshot::kPerPeer && int(idle.size()) < ShareSnapshot::kMaxOpen; ++i)
+            idle.push_back(connectFrom(u"127.0.0.%1"_s.arg(peer)));
+    }
+    ASSERT_TRUE(waitFor("48 connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    auto over = connectFrom(u"127.0.0.50"_s);
+    EXPECT_TRUE(readToClose(*over).isEmpty());
+
+    // One ends, and a new one is served.
+    idle.front()->abort();
+    idle.erase(idle.begin());
+    ASSERT_TRUE(waitFor("a slot to free", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen - 1; }));
+    auto fresh = connectFrom(u"127.0.0.51"_s);
+    fresh->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                 + "\r\n\r\n");
+    EXPECT_TRUE(readToClose(*fresh).startsWith("HTTP/1.1 200"));
+
+    idle.clear();
+    ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+TEST_F(ShareLive, HeadDeadlineCutsSilentAndLoneLineFeedPeers)
+{
+    server.snapshot()->setHeadDeadlineMs(10000);
+    auto silent = connectFrom(u"127.0.0.1"_s);
+    auto lonelf = connectFrom(u"127.0.0.1"_s);
+    lonelf->write("GET / HTTP/1.1\nHost: localhost\n\n");
+    EXPECT_TRUE(readToClose(*silent, 60000).isEmpty());
+    EXPECT_TRUE(readToClose(*lonelf, 60000).isEmpty());
+    EXPECT_EQ(silent->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(lonelf->state(), QAbstractSocket::UnconnectedState);
+    ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+TEST_F(ShareLive, APeerThatStopsReadingLosesItsSlot)
+{
+    server.snapshot()->setSendStallMs(1500);
+    // Far more than the socket buffers on both sides hold, without writing that much.
+    QFile sparse(tree.root + u"/huge.bin"_s);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(2) << 30));
+    sparse.close();
+    auto socket = connectFrom(u"127.0.0.1"_s);
+    socket->setReadBufferSize(4096);
+    socket->write("GET /s/SiteSiteSiteSiteSite01/huge.bin HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                  + "\r\n\r\n");
+    socket->waitForBytesWritten(5000);
+    ASSERT_TRUE(waitFor("the answer to start", [&] { return server.snapshot()->open() == 1; }));
+    // Never read: the server's sends stop making progress, and the stall deadline frees the slot.
+    EXPECT_TRUE(waitFor("the stalled answer to be cut", [&] { return server.snapshot()->open() == 0; }, std::chrono::seconds(60)));
+}
+
+TEST_F(ShareLive, TakenPortMovesOnAndStopEnds)
+{
+    ShareServer second;
+    second.start(port);
+    ASSERT_TRUE(waitFor("the second server to listen",
+                        [&] { return second.state().kind == ShareServer::State::Kind::Listening; }));
+    EXPECT_NE(second.state().port, port);
+    second.stop();
+    EXPECT_EQ(second.state().kind, ShareServer::State::Kind::Stopped);
+}
+
+} // namespace
+} // namespace orvane::test
