@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// A file or link the phone can show; "ref" is the handle it passes back to fetch the file.
+struct FileDTO {
+    std::optional<QString> ref;
+    QString name;
+    QString kind;
+    std::optional<qint64> size;
+    std::optional<QString> url;
+
+    [[nodiscard]] static std::optional<FileDTO> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const FileDTO&) const = default;
+};
+
+// The answer to "file.open": a share link the phone opens in its browser.
+struct FileOpenDTO {
+    QString url;
+    QString title;
+    QString scope; // "file" or "site"
+
+    [[nodiscard]] static std::optional<FileOpenDTO> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const FileOpenDTO&) const = default;
+};
+
+// The answer to "file.read": one piece of a file.
+struct FileChunkDTO {
+    static constexpr qint64 kMaxLength = 524288;
+
+    QString ref;
+    qint64 offset = 0;
+    qint64 total = 0;
+    QString data; // standard Base64; empty at the end of the file
+    QString mime;
+    QString name;
+
+    // The piece's length for a request: 524,288 without one, else kept inside 1 … 524,288.
+    [[nodiscard]] static qint64 lengthFor(std::optional<qint64> requested);
+
+    [[nodiscard]] static std::optional<FileChunkDTO> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const FileChunkDTO&) const = default;
+};
+
+} // namespace orvane
