@@ -51,5 +51,93 @@
         <source>This is too large to send to the phone.</source>
         <translation>Это слишком велико, чтобы отправить на телефон.</translation>
     </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Автоматически</translation>
+    </message>
+    <message>
+        <source>Automatic · %@</source>
+        <translation>Автоматически · %@</translation>
+    </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Новейшая из каждой</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Определённая версия</translation>
+    </message>
+    <message>
+        <source>Fable</source>
+        <translation>Fable</translation>
+    </message>
+    <message>
+        <source>Opus</source>
+        <translation>Opus</translation>
+    </message>
+    <message>
+        <source>Sonnet</source>
+        <translation>Sonnet</translation>
+    </message>
+    <message>
+        <source>Haiku</source>
+        <translation>Haiku</translation>
+    </message>
+    <message>
+        <source>Orvane picks per task — deepest for a multi-step night job, lighter for research.</source>
+        <translation>Orvane выбирает для каждой задачи — глубже всего для многошаговой ночной работы, легче для исследования.</translation>
+    </message>
+    <message>
+        <source>Fastest and cheapest. For small, well-defined changes.</source>
+        <translation>Быстрее и дешевле всего. Для небольших, чётко очерченных изменений.</translation>
+    </message>
+    <message>
+        <source>A middle setting. Reading and reviewing work.</source>
+        <translation>Среднее значение. Чтение и проверка работы.</translation>
+    </message>
+    <message>
+        <source>Solid thinking on real changes.</source>
+        <translation>Основательное обдумывание настоящих изменений.</translation>
+    </message>
+    <message>
+        <source>More thinking, more time and quota.</source>
+        <translation>Больше размышлений, больше времени и квоты.</translation>
+    </message>
+    <message>
+        <source>As deep as the CLI goes on a single call.</source>
+        <translation>Так глубоко, как CLI заходит за один вызов.</translation>
+    </message>
+    <message>
+        <source>The deepest setting, and the slowest. What an overnight job wants.</source>
+        <translation>Самое глубокое значение и самое медленное. То, что нужно ночной работе.</translation>
+    </message>
+    <message>
+        <source>Claude thinks</source>
+        <translation>Claude думает</translation>
+    </message>
+    <message>
+        <source>Codex thinks</source>
+        <translation>Codex думает</translation>
+    </message>
+    <message>
+        <source>Whatever your subscription answers with by default.</source>
+        <translation>То, чем ваша подписка отвечает по умолчанию.</translation>
+    </message>
+    <message>
+        <source>The newest Fable. Long, careful work.</source>
+        <translation>Новейшая Fable. Долгая, тщательная работа.</translation>
+    </message>
+    <message>
+        <source>The newest Opus. The strongest for real changes.</source>
+        <translation>Новейшая Opus. Сильнейшая для настоящих изменений.</translation>
+    </message>
+    <message>
+        <source>The newest Sonnet. Quick and even-handed.</source>
+        <translation>Новейшая Sonnet. Быстрая и уравновешенная.</translation>
+    </message>
+    <message>
+        <source>The newest Haiku. Fastest and cheapest.</source>
+        <translation>Новейшая Haiku. Самая быстрая и дешёвая.</translation>
+    </message>
 </context>
 </TS>

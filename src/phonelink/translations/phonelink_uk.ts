@@ -51,5 +51,93 @@
         <source>This is too large to send to the phone.</source>
         <translation>Це завелике, щоб надіслати на телефон.</translation>
     </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Автоматично</translation>
+    </message>
+    <message>
+        <source>Automatic · %@</source>
+        <translation>Автоматично · %@</translation>
+    </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Найновіша з кожної</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Певна версія</translation>
+    </message>
+    <message>
+        <source>Fable</source>
+        <translation>Fable</translation>
+    </message>
+    <message>
+        <source>Opus</source>
+        <translation>Opus</translation>
+    </message>
+    <message>
+        <source>Sonnet</source>
+        <translation>Sonnet</translation>
+    </message>
+    <message>
+        <source>Haiku</source>
+        <translation>Haiku</translation>
+    </message>
+    <message>
+        <source>Orvane picks per task — deepest for a multi-step night job, lighter for research.</source>
+        <translation>Orvane обирає для кожного завдання — найглибше для багатокрокової нічної роботи, легше для дослідження.</translation>
+    </message>
+    <message>
+        <source>Fastest and cheapest. For small, well-defined changes.</source>
+        <translation>Найшвидше й найдешевше. Для невеликих, чітко окреслених змін.</translation>
+    </message>
+    <message>
+        <source>A middle setting. Reading and reviewing work.</source>
+        <translation>Середнє значення. Читання й перевірка роботи.</translation>
+    </message>
+    <message>
+        <source>Solid thinking on real changes.</source>
+        <translation>Ґрунтовне обмірковування справжніх змін.</translation>
+    </message>
+    <message>
+        <source>More thinking, more time and quota.</source>
+        <translation>Більше роздумів, більше часу й квоти.</translation>
+    </message>
+    <message>
+        <source>As deep as the CLI goes on a single call.</source>
+        <translation>Так глибоко, як CLI сягає за один виклик.</translation>
+    </message>
+    <message>
+        <source>The deepest setting, and the slowest. What an overnight job wants.</source>
+        <translation>Найглибше значення й найповільніше. Те, що потрібно нічній роботі.</translation>
+    </message>
+    <message>
+        <source>Claude thinks</source>
+        <translation>Claude думає</translation>
+    </message>
+    <message>
+        <source>Codex thinks</source>
+        <translation>Codex думає</translation>
+    </message>
+    <message>
+        <source>Whatever your subscription answers with by default.</source>
+        <translation>Те, чим ваша підписка відповідає за замовчуванням.</translation>
+    </message>
+    <message>
+        <source>The newest Fable. Long, careful work.</source>
+        <translation>Найновіша Fable. Довга, ретельна робота.</translation>
+    </message>
+    <message>
+        <source>The newest Opus. The strongest for real changes.</source>
+        <translation>Найновіша Opus. Найсильніша для справжніх змін.</translation>
+    </message>
+    <message>
+        <source>The newest Sonnet. Quick and even-handed.</source>
+        <translation>Найновіша Sonnet. Швидка й урівноважена.</translation>
+    </message>
+    <message>
+        <source>The newest Haiku. Fastest and cheapest.</source>
+        <translation>Найновіша Haiku. Найшвидша й найдешевша.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,178 @@
+#include "decisions/DecisionAnswerLog.h"
+#include "decisions/DecisionSet.h"
+#include "decisions/DecisionSubmission.h"
+#include "phonelink/FileDTO.h"
+#include "phonelink/LinkEnvelope.h"
+#include "phonelink/ReportDTO.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace orvane;
+using orvane::test::u;
+
+namespace {
+
+QJsonValue fileJson(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+std::string fileWire(const QJsonObject& record)
+{
+    return LinkEnvelope::encode(record).toStdString();
+}
+
+DecisionSet fileDecisionSet()
+{
+    DecisionSet set;
+    set.title = u("Before the release");
+    set.revision = u("r7");
+    DecisionSet::Item first;
+    first.id = u("ship");
+    first.title = u("Ship it?");
+    first.options = {u("Yes"), u("No")};
+    first.recommended = u("Yes");
+    first.comment = false;
+    DecisionSet::Item second;
+    second.id = u("name");
+    second.title = u("Which name?");
+    second.detail = u("Both are free.");
+    second.options = {u("a..b"), u("c/d")};
+    set.items = {first, second};
+    return set;
+}
+
+} // namespace
+
+TEST(LinkFileRecords, ExactWireForms)
+{
+    DecisionSentDTO sent{u("6B1F0000-0000-4000-8000-00000000000A"), 1767052800123, u("phone"), {}, {}, QString()};
+    const struct {
+        QJsonObject record;
+        const char* wire;
+    } cases[] = {
+        {FileDTO{{}, u("Docs"), u("link"), {}, u("https://example.org/a/b")}.toJson(),
+         R"({"kind":"link","name":"Docs","url":"https://example.org/a/b"})"},
+        {FileDTO{u("att:0A1B"), u("shot.png"), u("image"), 9007199254740993, {}}.toJson(),
+         R"({"kind":"image","name":"shot.png","ref":"att:0A1B","size":9007199254740993})"},
+        {FileOpenDTO{u("http://192.168.1.20:47292/s/t"), u("Site"), u("site")}.toJson(),
+         R"({"scope":"site","title":"Site","url":"http://192.168.1.20:47292/s/t"})"},
+        {FileChunkDTO{u("rep:abc/img/a.png"), 42, 42, QString(), u("image/png"), u("a.png")}.toJson(),
+         R"({"data":"","mime":"image/png","name":"a.png","offset":42,"ref":"rep:abc/img/a.png","total":42})"},
+        {ReportDTO{u("Report"), u("<p>x</p>"), u("rep:AAAAAAAAAAAAAAAA"), {}, {}}.toJson(),
+         R"({"actions":[],"html":"<p>x</p>","root":"rep:AAAAAAAAAAAAAAAA","title":"Report"})"},
+        {DecisionItemDTO{u("ship"), u("Ship it?"), {}, {u("Yes"), u("No")}, u("Yes"), false}.toJson(),
+         R"({"comment":false,"id":"ship","options":["Yes","No"],"recommended":"Yes","title":"Ship it?"})"},
+        {sent.toJson(),
+         R"({"choices":{},"comments":{},"device":"phone","general":"","id":"6B1F0000-0000-4000-8000-00000000000A","sentAt":1767052800123})"},
+        {DecisionsDTO{u("dec:0123456789abcdef01234567"), u("T"), u("r1"), {}, {}}.toJson(),
+         R"({"items":[],"ref":"dec:0123456789abcdef01234567","revision":"r1","title":"T"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileWire(c.record), c.wire);
+}
+
+TEST(LinkFileRecords, DecodingRules)
+{
+    const struct {
+        const char* json;
+        bool decodes;
+    } files[] = {
+        {R"({"name":"a","kind":"image"})", true},
+        {R"({"name":"a"})", false},
+        {R"({"name":"a","kind":"image","size":null,"ref":null})", true},
+        {R"({"name":"a","kind":"image","size":1.5})", false},
+        {R"({"name":"a","kind":"image","size":"1"})", false},
+        {R"({"name":"a","kind":"image","size":1e300})", false},
+    };
+    for (const auto& c : files)
+        EXPECT_EQ(FileDTO::fromJson(fileJson(c.json)).has_value(), c.decodes) << c.json;
+    const auto noSize = FileDTO::fromJson(fileJson(R"({"name":"a","kind":"document"})"));
+    ASSERT_TRUE(noSize);
+    EXPECT_EQ(noSize->size, std::nullopt);
+
+    EXPECT_FALSE(DecisionSentDTO::fromJson(
+        fileJson(R"({"id":"x","sentAt":1,"device":"d","choices":{"a":1},"comments":{},"general":""})")));
+    EXPECT_FALSE(DecisionItemDTO::fromJson(fileJson(R"({"id":"x","title":"t","options":["a",2],"comment":true})")));
+    EXPECT_FALSE(ReportDTO::fromJson(fileJson(R"({"title":"t","html":"","root":"rep:x"})")));
+    EXPECT_FALSE(ReportDTO::fromJson(
+        fileJson(R"({"title":"t","html":"","root":"rep:x","actions":[],"decisions":{"ref":"dec:1","title":"t","revision":"r"}})")));
+}
+
+TEST(LinkFileRecords, EveryRecordReadsBackWhatItWrote)
+{
+    DecisionSentDTO sent{u("6B1F0000-0000-4000-8000-00000000000A"), -1500, u("D1"),
+                         {{u("ship"), u("Yes")}}, {{u("name"), u("why/not")}}, u("ok")};
+    ReportDTO report{u("R"),
+                     u("<img src=\"a/b.png\">"),
+                     ReportDTO::newRoot(),
+                     {ActionDTO{u("merge:1"), u("Merge"), u("primary"), u("invoke"), {}, {}, {}, {}}},
+                     DecisionsDTO::of(u("dec:0123456789abcdef01234567"), fileDecisionSet(), nullptr)};
+    report.decisions->latest = sent;
+    EXPECT_EQ(ReportDTO::fromJson(report.toJson()), report);
+    const FileChunkDTO chunk{u("art:1"), 0, 3, u("YWJj"), u("text/plain"), u("a.txt")};
+    EXPECT_EQ(FileChunkDTO::fromJson(chunk.toJson()), chunk);
+
+    ReportDTO other = report;
+    other.decisions->latest->comments.clear();
+    EXPECT_NE(other, report);
+    other = report;
+    other.decisions->latest.reset();
+    EXPECT_NE(other, report);
+}
+
+TEST(LinkFileRecords, DecisionsComeFromTheSetAndTheLogsLastSubmission)
+{
+    const DecisionSet set = fileDecisionSet();
+    const DecisionsDTO unanswered = DecisionsDTO::of(u("dec:0123456789abcdef01234567"), set, nullptr);
+    EXPECT_EQ(unanswered.title, u("Before the release"));
+    EXPECT_EQ(unanswered.revision, u("r7"));
+    ASSERT_EQ(unanswered.items.size(), 2);
+    EXPECT_EQ(unanswered.items[1], (DecisionItemDTO{u("name"), u("Which name?"), u("Both are free."),
+                                                     {u("a..b"), u("c/d")}, std::nullopt, true}));
+    EXPECT_FALSE(unanswered.toJson().contains(u("latest")));
+
+    DecisionAnswerLog log;
+    EXPECT_FALSE(DecisionsDTO::of(u("dec:1"), set, &log).latest);
+    DecisionSubmission older;
+    older.id = QUuid::createUuid();
+    older.sentAt = QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC);
+    DecisionSubmission newer;
+    newer.id = QUuid(u("{6b1f0000-0000-4000-8000-00000000000a}"));
+    newer.sentAt = QDateTime::fromMSecsSinceEpoch(1767052800123, Qt::UTC);
+    newer.device = u("D1");
+    newer.answers.choices = {{u("ship"), u("No")}};
+    log.submissions = {older, newer};
+    const auto latest = DecisionsDTO::of(u("dec:1"), set, &log).latest;
+    ASSERT_TRUE(latest);
+    // UUIDs go out in upper case, as everywhere on the link.
+    EXPECT_EQ(*latest, (DecisionSentDTO{u("6B1F0000-0000-4000-8000-00000000000A"), 1767052800123, u("D1"),
+                                        {{u("ship"), u("No")}}, {}, QString()}));
+}
+
+TEST(LinkFileRecords, ReportRootsAreFreshAndOfTheirForm)
+{
+    const QRegularExpression form(u("^rep:[A-Za-z0-9_-]{16}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 64; ++i) {
+        const QString root = ReportDTO::newRoot();
+        EXPECT_TRUE(form.match(root).hasMatch()) << root.toStdString();
+        seen.insert(root);
+    }
+    EXPECT_EQ(seen.size(), 64);
+}
+
+TEST(LinkFileRecords, ChunkLengthIsKeptBetweenOneByteAndHalfAMebibyte)
+{
+    const struct {
+        std::optional<qint64> asked;
+        qint64 length;
+    } cases[] = {{std::nullopt, 524288}, {0, 1}, {-5, 1}, {1, 1}, {524288, 524288}, {524289, 524288}, {4096, 4096}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FileChunkDTO::lengthFor(c.asked), c.length) << c.asked.value_or(-1);
+}
