@@ -139,5 +139,25 @@
         <source>The newest Haiku. Fastest and cheapest.</source>
         <translation>Новейшая Haiku. Самая быстрая и дешёвая.</translation>
     </message>
+    <message>
+        <source>Limits</source>
+        <translation>Лимиты</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сессия</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Неделя</translation>
+    </message>
+    <message>
+        <source>%lld%% used</source>
+        <translation>использовано %lld%%</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Пока неизвестно — появится, когда что-то запустится</translation>
+    </message>
 </context>
 </TS>

@@ -139,5 +139,25 @@
         <source>The newest Haiku. Fastest and cheapest.</source>
         <translation>Найновіша Haiku. Найшвидша й найдешевша.</translation>
     </message>
+    <message>
+        <source>Limits</source>
+        <translation>Ліміти</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сесія</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Тиждень</translation>
+    </message>
+    <message>
+        <source>%lld%% used</source>
+        <translation>використано %lld%%</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Поки невідомо — з’явиться, коли щось запуститься</translation>
+    </message>
 </context>
 </TS>
