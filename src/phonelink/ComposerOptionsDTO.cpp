@@ -2,7 +2,25 @@
 
 #include "phonelink/LinkFields.h"
 
+#include <QStringList>
+
 namespace orvane {
+
+OptionDTO OptionDTO::question(const QString& text, const std::optional<QString>& description)
+{
+    return {text, text, description, std::nullopt};
+}
+
+OptionDTO OptionDTO::slashCommand(const QString& name, const QString& hint, const QString& description)
+{
+    QStringList parts;
+    for (const QString& part : {hint, description}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    const QString id = QLatin1Char('/') + name;
+    return {id, id, parts.join(QStringLiteral(" — ")), std::nullopt};
+}
 
 std::optional<OptionDTO> OptionDTO::fromJson(const QJsonValue& value)
 {

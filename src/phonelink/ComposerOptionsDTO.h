@@ -16,6 +16,12 @@ struct OptionDTO {
     std::optional<QString> detail;
     std::optional<QString> section;
 
+    // A question's option: its text as id and label, the question's note on it as detail.
+    [[nodiscard]] static OptionDTO question(const QString& text, const std::optional<QString>& description);
+    // A slash command: "/" and its name as id and label; the argument hint and description,
+    // the non-empty ones joined by " — ", as detail (an empty text when it has neither).
+    [[nodiscard]] static OptionDTO slashCommand(const QString& name, const QString& hint, const QString& description);
+
     [[nodiscard]] static std::optional<OptionDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const OptionDTO&) const = default;

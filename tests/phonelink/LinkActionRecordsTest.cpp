@@ -129,3 +129,24 @@ TEST(LinkActionRecords, AnyDifferingFieldMakesRecordsUnequal)
     EXPECT_NE((InputNoteDTO{u("x"), {}, false}), (InputNoteDTO{u("x"), {}, {}}));
     EXPECT_NE((OptionGroupDTO{u("g"), u("t"), {}, {}, {}, {}}), (OptionGroupDTO{u("g"), u("t"), {}, u(""), {}, {}}));
 }
+
+TEST(LinkActionRecords, QuestionOptionsAndSlashCommands)
+{
+    EXPECT_EQ(OptionDTO::question(u("Keep it"), u("Nothing changes.")),
+              (OptionDTO{u("Keep it"), u("Keep it"), u("Nothing changes."), std::nullopt}));
+    EXPECT_EQ(OptionDTO::question(u("Drop it"), std::nullopt), (OptionDTO{u("Drop it"), u("Drop it"), {}, {}}));
+    const struct {
+        const char* hint;
+        const char* description;
+        const char* detail;
+    } cases[] = {
+        {"<file>", "Review a file", "<file> — Review a file"},
+        {"", "Review a file", "Review a file"},
+        {"<file>", "", "<file>"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OptionDTO::slashCommand(u("review"), u(c.hint), u(c.description)),
+                  (OptionDTO{u("/review"), u("/review"), u(c.detail), std::nullopt}))
+            << c.detail;
+}
