@@ -1,8 +1,69 @@
 #include "phonelink/LiveDTO.h"
 
+#include "chat/phase/DirectChatPhase.h"
+#include "model/common/UiText.h"
+#include "model/work/TaskEnums.h"
 #include "phonelink/LinkFields.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace orvane {
+
+QList<LiveLineDTO> LiveDTO::newestRunning(QList<LiveLineDTO> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const LiveLineDTO& a, const LiveLineDTO& b) {
+        if (!a.sinceMs || !b.sinceMs)
+            return a.sinceMs.has_value() && !b.sinceMs.has_value();
+        return *a.sinceMs > *b.sinceMs;
+    });
+    if (lines.size() > kMaxRunning)
+        lines.resize(kMaxRunning);
+    return lines;
+}
+
+LiveLineDTO LiveDTO::endedLine(LiveLineDTO line, const LiveOutcomeLookup& now)
+{
+    line.outcome = QStringLiteral("stopped");
+    line.label.reset();
+    const QStringList parts = line.id.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return line;
+    // Only the bare canonical form: QUuid would also take braces.
+    const QUuid id = parts[1].size() == 36 ? QUuid::fromString(parts[1]) : QUuid();
+    if (id.isNull())
+        return line;
+    if (parts[0] == QLatin1String("chat")) {
+        const DirectChatPhase phase = now.chatPhase(id);
+        line.label = now.phaseTitle(phase);
+        if (phase.kind == DirectChatPhase::Kind::Ready)
+            line.outcome = QStringLiteral("done");
+        else if (phase.kind == DirectChatPhase::Kind::Failed)
+            line.outcome = QStringLiteral("failed");
+        else if (phase.wantsAttention())
+            line.outcome = QStringLiteral("attention");
+        return line;
+    }
+    const std::optional<TaskState> state = now.taskState(id);
+    if (!state)
+        return line;
+    line.label = localizedLabel(*state);
+    switch (*state) {
+    case TaskState::NeedsClarification:
+    case TaskState::Blocked: line.outcome = QStringLiteral("attention"); break;
+    case TaskState::Review:
+        line.outcome = QStringLiteral("done");
+        line.label = uiText("Report ready");
+        break;
+    case TaskState::Approved:
+    case TaskState::Merged:
+    case TaskState::Closed: line.outcome = QStringLiteral("done"); break;
+    case TaskState::Failed: line.outcome = QStringLiteral("failed"); break;
+    default: break;
+    }
+    return line;
+}
 
 std::optional<LiveLineDTO> LiveLineDTO::fromJson(const QJsonValue& value)
 {

@@ -159,5 +159,9 @@
         <source>Not known yet — it fills in when something runs</source>
         <translation>Пока неизвестно — появится, когда что-то запустится</translation>
     </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Отчёт готов</translation>
+    </message>
 </context>
 </TS>

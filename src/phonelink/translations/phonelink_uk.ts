@@ -159,5 +159,9 @@
         <source>Not known yet — it fills in when something runs</source>
         <translation>Поки невідомо — з’явиться, коли щось запуститься</translation>
     </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Звіт готовий</translation>
+    </message>
 </context>
 </TS>
