@@ -48,6 +48,18 @@ std::optional<bool> LinkFields::optionalFlag(const char* key)
     return value.toBool();
 }
 
+std::optional<QJsonObject> LinkFields::optionalObject(const char* key)
+{
+    const QJsonValue value = member(key);
+    if (absent(value))
+        return std::nullopt;
+    if (!value.isObject()) {
+        m_ok = false;
+        return std::nullopt;
+    }
+    return value.toObject();
+}
+
 qint64 LinkFields::integer(const char* key)
 {
     const auto value = integerOf(member(key));

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] std::optional<qint64> optionalInteger(const char* key);
     [[nodiscard]] QStringList texts(const char* key);
     [[nodiscard]] QMap<QString, QString> textMap(const char* key);
+    // An optional member that is a JSON object, for records read by their own decoder.
+    [[nodiscard]] std::optional<QJsonObject> optionalObject(const char* key);
 
     template <typename T> [[nodiscard]] T record(const char* key)
     {

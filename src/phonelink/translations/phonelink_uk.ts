@@ -163,5 +163,41 @@
         <source>Report ready</source>
         <translation>Звіт готовий</translation>
     </message>
+    <message>
+        <source>Planned</source>
+        <translation>Заплановано</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Виконується</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Потрібна ваша відповідь</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Виконано частково</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Зупинено</translation>
+    </message>
+    <message>
+        <source>Stopped — needs a look</source>
+        <translation>Зупинено — варто поглянути</translation>
+    </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Відкрити звіт</translation>
+    </message>
 </context>
 </TS>
