@@ -97,4 +97,17 @@ QJsonObject ComposerOptionsDTO::toJson() const
     return o;
 }
 
+bool ComposerOptionsDTO::offers(const QString& group, const QString& value) const
+{
+    for (const OptionGroupDTO& g : groups) {
+        if (g.id != group)
+            continue;
+        for (const OptionDTO& option : g.options) {
+            if (option.id == value)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace orvane

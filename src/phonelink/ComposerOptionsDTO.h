@@ -56,6 +56,10 @@ struct ComposerOptionsDTO {
     QList<OptionGroupDTO> groups;
     std::optional<QList<RunPartDTO>> summary;
 
+    // Whether a choice the phone sends back is still on offer: a group of these options
+    // holding an option with that id. Anything else is stale.
+    [[nodiscard]] bool offers(const QString& group, const QString& value) const;
+
     [[nodiscard]] static std::optional<ComposerOptionsDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const ComposerOptionsDTO&) const = default;

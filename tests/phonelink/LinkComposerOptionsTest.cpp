@@ -164,3 +164,34 @@ TEST(LinkComposerOptions, CodexGroups)
         EXPECT_EQ(composerIds(LinkComposerOptions::codexModelGroup(in).options), c.models) << c.model;
     }
 }
+
+TEST(LinkComposerOptions, AChoiceSentBackCountsOnlyWhileItIsOnOffer)
+{
+    const auto in = composerInputs("opus", ClaudeEffortChoice::Max, "", CodexEffortChoice::Auto);
+    const ComposerOptionsDTO both = LinkComposerOptions::of(ChatEngineMode::ClaudeAndCodex, in);
+    const ComposerOptionsDTO claudeOnly = LinkComposerOptions::of(ChatEngineMode::Claude, in);
+    const struct {
+        const ComposerOptionsDTO* options;
+        const char* group;
+        const char* value;
+        bool offered;
+    } cases[] = {
+        {&both, "claudeModel", "claude-haiku-4-5", true},
+        {&both, "claudeModel", "sonnet", true},
+        {&both, "codexModel", "", true},
+        {&both, "codexModel", "gpt-5-codex", true},
+        {&both, "codexEffort", "max", true},
+        // With Codex on automatic only the common levels are offered.
+        {&both, "codexEffort", "ultra", false},
+        {&both, "claudeEffort", "max", true},
+        // A level the model does not offer, an option of another group, an unknown group.
+        {&both, "claudeEffort", "medium", false},
+        {&both, "claudeModel", "gpt-5-codex", false},
+        {&both, "claudeTemper", "auto", false},
+        // A group of an agent that the chat mode switched off.
+        {&claudeOnly, "codexModel", "", false},
+        {&claudeOnly, "codexEffort", "auto", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.options->offers(u(c.group), u(c.value)), c.offered) << c.group << " " << c.value;
+}
