@@ -7,6 +7,7 @@
 #include "readiness/PreflightCheck.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -176,6 +177,96 @@ QJsonObject ProductDTO::toJson() const
     return o;
 }
 
+std::optional<AttentionDTO> AttentionDTO::ofChatPhase(const QString& chatID, const QString& productID,
+                                                      const QString& chatTitle, const DirectChatPhase& phase,
+                                                      const QString& phaseTitle, qint64 atMs)
+{
+    // A failure also wants the user; it is told as a problem.
+    const bool failed = phase.kind == DirectChatPhase::Kind::Failed;
+    if (!failed && !phase.wantsAttention())
+        return std::nullopt;
+    return AttentionDTO{QStringLiteral("chat:") + chatID + QLatin1Char(':') + StatusDTO::phaseCode(phase),
+                        productID,
+                        chatID,
+                        failed ? QStringLiteral("failure") : QStringLiteral("chat"),
+                        chatTitle,
+                        phaseTitle,
+                        failed ? QStringLiteral("problem") : QStringLiteral("attention"),
+                        atMs,
+                        {},
+                        std::nullopt};
+}
+
+AttentionDTO AttentionDTO::question(const QString& entryID, const QString& productID, const QString& chatID,
+                                    const QString& chatTitle, const QString& headline, qint64 atMs)
+{
+    return {QStringLiteral("question:") + entryID, productID, chatID, QStringLiteral("question"), chatTitle, headline,
+            QStringLiteral("attention"), atMs, {}, std::nullopt};
+}
+
+AttentionDTO AttentionDTO::signIn(const QString& chatID, const QString& productID, const QString& chatTitle,
+                                  const QString& address, const QString& more, qint64 atMs)
+{
+    const QString host = QUrl(address).host();
+    const QString site = host.isEmpty() ? address : host;
+    QString body = uiText("%@ needs you to sign in", {site});
+    if (!more.isEmpty())
+        body += QStringLiteral(". ") + more;
+    ActionDTO mac;
+    mac.id = QStringLiteral("mac");
+    mac.label = uiText("Sign in at the Mac");
+    mac.style = QStringLiteral("secondary");
+    mac.kind = QStringLiteral("mac");
+    return {QStringLiteral("signin:") + chatID + QLatin1Char(':') + site, productID, chatID, QStringLiteral("ask"),
+            chatTitle, body, QStringLiteral("attention"), atMs, {mac}, std::nullopt};
+}
+
+AttentionDTO AttentionDTO::decide(const QString& chatID, const QString& productID, const QString& chatTitle,
+                                  const QString& setTitle, const QString& revision, qint64 reportIndex, qint64 atMs)
+{
+    const QString report = QStringLiteral("chatReport:") + chatID + QLatin1Char(':') + QString::number(reportIndex);
+    ActionDTO open;
+    open.id = report;
+    open.label = uiText("Open the questions");
+    open.style = QStringLiteral("primary");
+    open.kind = QStringLiteral("report");
+    open.target = report;
+    return {QStringLiteral("decide:") + chatID + QLatin1Char(':') + revision,
+            productID,
+            chatID,
+            QStringLiteral("decide"),
+            chatTitle,
+            uiText("“%@” waits for your decisions", {setTitle}),
+            QStringLiteral("attention"),
+            atMs,
+            {open},
+            std::nullopt};
+}
+
+std::optional<AttentionDTO> AttentionDTO::ofReadiness(const ReadinessDTO& check, qint64 atMs)
+{
+    if (check.state != QLatin1StringView("problem"))
+        return std::nullopt;
+    return AttentionDTO{QStringLiteral("readiness:") + check.id,
+                        QString(),
+                        std::nullopt,
+                        QStringLiteral("readiness"),
+                        check.title,
+                        check.detail,
+                        QStringLiteral("problem"),
+                        atMs,
+                        check.actions,
+                        std::nullopt};
+}
+
+QString AttentionDTO::listing(const QStringList& names)
+{
+    QStringList lines = names.mid(0, kMaxListed);
+    if (names.size() > kMaxListed)
+        lines.append(uiText("and %lld more", {QString::number(names.size() - kMaxListed)}));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QList<AttentionDTO> AttentionDTO::newestFirst(QList<AttentionDTO> items)
 {
     std::stable_sort(items.begin(), items.end(),
@@ -226,6 +317,13 @@ QString ReadinessDTO::stateOf(const PreflightCheck& check)
     case PreflightCheck::Status::Unknown: break;
     }
     return check.gate == PreflightCheck::Gate::AllWork ? QStringLiteral("problem") : QStringLiteral("attention");
+}
+
+ReadinessDTO ReadinessDTO::of(const PreflightCheck& check, const QList<ActionDTO>& fixes)
+{
+    const QString state = stateOf(check);
+    return {check.id, check.title(), check.detail(), state,
+            state == QLatin1StringView("ready") ? QList<ActionDTO>{} : fixes};
 }
 
 std::optional<ReadinessDTO> ReadinessDTO::fromJson(const QJsonValue& value)
@@ -293,6 +391,11 @@ QJsonObject FinishedDTO::toJson() const
     LinkFields::put(o, "chatID", chatID);
     LinkFields::put(o, "report", report);
     return o;
+}
+
+SummaryDTO SummaryDTO::of(qint64 working, const QList<AttentionDTO>& attention, const QList<FinishedDTO>& finished)
+{
+    return {working, attention.size(), finished.size()};
 }
 
 std::optional<SummaryDTO> SummaryDTO::fromJson(const QJsonValue& value)

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,7 @@ namespace orvane {
 struct DirectChatPhase;
 struct PreflightCheck;
 enum class WorkState;
+struct ReadinessDTO;
 
 // A state as the phone shows it: a machine word, its display text, a tone and whether work runs.
 struct StatusDTO {
@@ -99,6 +101,29 @@ struct AttentionDTO {
     QList<ActionDTO> actions;
     std::optional<QString> code;
 
+    static constexpr qsizetype kMaxListed = 8;
+
+    // A chat whose phase wants the user ("chat", tone "attention") or failed ("failure", tone
+    // "problem"); nothing for any other phase.
+    [[nodiscard]] static std::optional<AttentionDTO> ofChatPhase(const QString& chatID, const QString& productID,
+                                                                 const QString& chatTitle, const DirectChatPhase& phase,
+                                                                 const QString& phaseTitle, qint64 atMs);
+    // An open question card of a chat.
+    [[nodiscard]] static AttentionDTO question(const QString& entryID, const QString& productID, const QString& chatID,
+                                               const QString& chatTitle, const QString& headline, qint64 atMs);
+    // A site in the controlled browser waiting for the user to sign in; `more` is the
+    // browser's further sentence. Done at the desktop only.
+    [[nodiscard]] static AttentionDTO signIn(const QString& chatID, const QString& productID, const QString& chatTitle,
+                                             const QString& address, const QString& more, qint64 atMs);
+    // A chat report whose decisions wait; opens the report's questions.
+    [[nodiscard]] static AttentionDTO decide(const QString& chatID, const QString& productID, const QString& chatTitle,
+                                             const QString& setTitle, const QString& revision, qint64 reportIndex,
+                                             qint64 atMs);
+    // A readiness check that stops all work; nothing for any other.
+    [[nodiscard]] static std::optional<AttentionDTO> ofReadiness(const ReadinessDTO& check, qint64 atMs);
+    // Names one a line, at most eight, then "and N more".
+    [[nodiscard]] static QString listing(const QStringList& names);
+
     // Newest first; items of the same moment keep the order they were gathered in.
     [[nodiscard]] static QList<AttentionDTO> newestFirst(QList<AttentionDTO> items);
 
@@ -117,6 +142,8 @@ struct ReadinessDTO {
     // Ready as "ready"; missing or unknown as "problem" when it stops all work, else
     // "attention"; checking as "checking".
     [[nodiscard]] static QString stateOf(const PreflightCheck& check);
+    // The check in the interface language, with its fixes unless it is ready.
+    [[nodiscard]] static ReadinessDTO of(const PreflightCheck& check, const QList<ActionDTO>& fixes);
 
     [[nodiscard]] static std::optional<ReadinessDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
@@ -148,6 +175,10 @@ struct SummaryDTO {
     qint64 working = 0;
     qint64 waiting = 0;
     qint64 ready = 0;
+
+    // `waiting` and `ready` are always the lengths of the two lists.
+    [[nodiscard]] static SummaryDTO of(qint64 working, const QList<AttentionDTO>& attention,
+                                       const QList<FinishedDTO>& finished);
 
     [[nodiscard]] static std::optional<SummaryDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -303,3 +303,108 @@ TEST(LinkHomeRecords, OptionalPartsOfProductsChatsAndItemsAreLeftOut)
               R"("title":"Git","tone":"problem"})");
     EXPECT_EQ(AttentionDTO::fromJson(readiness.toJson()), readiness);
 }
+
+TEST(LinkHomeRecords, ChatsThatWantTheUserAreAttentionItemsAndFailuresAreProblems)
+{
+    using K = DirectChatPhase::Kind;
+    const struct {
+        DirectChatPhase phase;
+        const char* id; // empty: no item
+        const char* kind;
+        const char* tone;
+    } cases[] = {
+        {DirectChatPhase::failed(u("boom")), "chat:C1:failed", "failure", "problem"},
+        {DirectChatPhase::of(K::NeedsAttention), "chat:C1:needsAttention", "chat", "attention"},
+        {DirectChatPhase::of(K::NeedsReview), "chat:C1:needsReview", "chat", "attention"},
+        {DirectChatPhase::of(K::EngineMismatch), "chat:C1:engineMismatch", "chat", "attention"},
+        {DirectChatPhase::of(K::Frozen), "chat:C1:frozen", "chat", "attention"},
+        {DirectChatPhase::of(K::RevivalFailed), "chat:C1:revivalFailed", "chat", "attention"},
+        {DirectChatPhase::of(K::Working), "", "", ""},
+        {DirectChatPhase::of(K::Ready), "", "", ""},
+        {DirectChatPhase::of(K::Stopped), "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto item = AttentionDTO::ofChatPhase(u("C1"), u("P1"), u("Fix it"), c.phase, u("Title line"), 9);
+        if (!*c.id) {
+            EXPECT_FALSE(item) << StatusDTO::phaseCode(c.phase).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(item) << c.id;
+        EXPECT_EQ(*item, (AttentionDTO{u(c.id), u("P1"), u("C1"), u(c.kind), u("Fix it"), u("Title line"), u(c.tone), 9,
+                                       {}, {}}));
+    }
+    EXPECT_EQ(AttentionDTO::question(u("E1"), u("P1"), u("C1"), u("Fix it"), u("Which way?"), 4),
+              (AttentionDTO{u("question:E1"), u("P1"), u("C1"), u("question"), u("Fix it"), u("Which way?"),
+                            u("attention"), 4, {}, {}}));
+}
+
+TEST(LinkHomeRecords, SignInAndDecisionItemsCarryTheirOneAction)
+{
+    EXPECT_EQ(LinkEnvelope::encode(AttentionDTO::signIn(u("C1"), u("P1"), u("Fix it"), u("https://github.com/login"),
+                                                        u("The agent waits"), 3)
+                                       .toJson())
+                  .toStdString(),
+              R"({"actions":[{"id":"mac","kind":"mac","label":"Sign in at the Mac","style":"secondary"}],"atMs":3,)"
+              R"("body":"github.com needs you to sign in. The agent waits","chatID":"C1","id":"signin:C1:github.com",)"
+              R"("kind":"ask","productID":"P1","title":"Fix it","tone":"attention"})");
+    // An address without a host stands for itself.
+    const AttentionDTO local = AttentionDTO::signIn(u("C1"), u("P1"), u("Fix it"), u("about:blank"), u(""), 3);
+    EXPECT_EQ(local.id, u("signin:C1:about:blank"));
+    EXPECT_EQ(local.body, u("about:blank needs you to sign in"));
+
+    EXPECT_EQ(LinkEnvelope::encode(
+                  AttentionDTO::decide(u("C1"), u("P1"), u("Fix it"), u("Release plan"), u("r7"), 2, 5).toJson())
+                  .toStdString(),
+              R"({"actions":[{"id":"chatReport:C1:2","kind":"report","label":"Open the questions","style":"primary",)"
+              R"("target":"chatReport:C1:2"}],"atMs":5,"body":"“Release plan” waits for your decisions","chatID":"C1",)"
+              R"("id":"decide:C1:r7","kind":"decide","productID":"P1","title":"Fix it","tone":"attention"})");
+}
+
+TEST(LinkHomeRecords, OnlyAReadinessCheckThatStopsAllWorkNeedsTheUser)
+{
+    const ActionDTO fix{u("readiness.fix:git"), u("Install"), u("primary"), u("invoke"), {}, {}, {}, {}};
+    const auto checkOf = [](PreflightCheck::Status status, PreflightCheck::Gate gate) {
+        PreflightCheck check;
+        check.id = u("git");
+        check.titleKey = u("Git");
+        check.detailKey = u("Git is missing.");
+        check.status = status;
+        check.gate = gate;
+        return check;
+    };
+    const ReadinessDTO blocking =
+        ReadinessDTO::of(checkOf(PreflightCheck::Status::Missing, PreflightCheck::Gate::AllWork), {fix});
+    EXPECT_EQ(blocking, (ReadinessDTO{u("git"), u("Git"), u("Git is missing."), u("problem"), {fix}}));
+    EXPECT_EQ(AttentionDTO::ofReadiness(blocking, 11),
+              (AttentionDTO{u("readiness:git"), u(""), {}, u("readiness"), u("Git"), u("Git is missing."), u("problem"),
+                            11, {fix}, {}}));
+
+    const ReadinessDTO comfort =
+        ReadinessDTO::of(checkOf(PreflightCheck::Status::Missing, PreflightCheck::Gate::Convenience), {fix});
+    EXPECT_EQ(comfort.state, u("attention"));
+    EXPECT_FALSE(AttentionDTO::ofReadiness(comfort, 11));
+    // A ready check offers no fixes.
+    EXPECT_TRUE(ReadinessDTO::of(checkOf(PreflightCheck::Status::Ready, PreflightCheck::Gate::AllWork), {fix})
+                    .actions.isEmpty());
+}
+
+TEST(LinkHomeRecords, ListingsStopAtEightAndCountTheRest)
+{
+    const auto names = [](int n) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out.append(u("f%1").arg(i));
+        return out;
+    };
+    EXPECT_EQ(AttentionDTO::listing({}), u(""));
+    EXPECT_EQ(AttentionDTO::listing(names(2)), u("f1\nf2"));
+    EXPECT_EQ(AttentionDTO::listing(names(8)), names(8).join(u("\n")));
+    EXPECT_EQ(AttentionDTO::listing(names(11)), names(8).join(u("\n")) + u("\nand 3 more"));
+}
+
+TEST(LinkHomeRecords, TheSummaryCountsTheListsItIsSentWith)
+{
+    const HomeDTO home = fullHome();
+    EXPECT_EQ(SummaryDTO::of(4, home.attention, home.finished), (SummaryDTO{4, 1, 1}));
+    EXPECT_EQ(SummaryDTO::of(0, {}, {}), (SummaryDTO{0, 0, 0}));
+}

@@ -199,5 +199,25 @@
         <source>Open the report</source>
         <translation>Открыть отчёт</translation>
     </message>
+    <message>
+        <source>Sign in at the Mac</source>
+        <translation>Войти на Mac</translation>
+    </message>
+    <message>
+        <source>%@ needs you to sign in</source>
+        <translation>%@ просит вас войти</translation>
+    </message>
+    <message>
+        <source>“%@” waits for your decisions</source>
+        <translation>«%@» ждёт ваших решений</translation>
+    </message>
+    <message>
+        <source>Open the questions</source>
+        <translation>Открыть вопросы</translation>
+    </message>
+    <message>
+        <source>and %lld more</source>
+        <translation>и ещё %lld</translation>
+    </message>
 </context>
 </TS>

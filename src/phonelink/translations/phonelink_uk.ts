@@ -199,5 +199,25 @@
         <source>Open the report</source>
         <translation>Відкрити звіт</translation>
     </message>
+    <message>
+        <source>Sign in at the Mac</source>
+        <translation>Увійти на Mac</translation>
+    </message>
+    <message>
+        <source>%@ needs you to sign in</source>
+        <translation>%@ просить вас увійти</translation>
+    </message>
+    <message>
+        <source>“%@” waits for your decisions</source>
+        <translation>«%@» чекає на ваші рішення</translation>
+    </message>
+    <message>
+        <source>Open the questions</source>
+        <translation>Відкрити питання</translation>
+    </message>
+    <message>
+        <source>and %lld more</source>
+        <translation>і ще %lld</translation>
+    </message>
 </context>
 </TS>
