@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>Sign in at the Mac</source>
-        <translation>Войти на Mac</translation>
+        <translation>Войти на компьютере</translation>
     </message>
     <message>
         <source>%@ needs you to sign in</source>

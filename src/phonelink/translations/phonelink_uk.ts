@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>Sign in at the Mac</source>
-        <translation>Увійти на Mac</translation>
+        <translation>Увійти на комп’ютері</translation>
     </message>
     <message>
         <source>%@ needs you to sign in</source>
