@@ -1,6 +1,6 @@
 #include "phonelink/ComposerOptionsDTO.h"
 
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 #include <QStringList>
 

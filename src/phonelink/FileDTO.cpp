@@ -1,10 +1,38 @@
 #include "phonelink/FileDTO.h"
 
-#include "phonelink/LinkFields.h"
+#include "model/chat/Attachment.h"
+#include "phone/LinkFields.h"
+
+#include <QUuid>
 
 #include <algorithm>
 
 namespace orvane {
+
+FileDTO FileDTO::ofAttachment(const Attachment& attachment, bool stored, std::optional<qint64> size)
+{
+    FileDTO file;
+    file.name = attachment.filename;
+    switch (attachment.kind) {
+    case AttachmentKind::Image: file.kind = QStringLiteral("image"); break;
+    case AttachmentKind::Audio: file.kind = QStringLiteral("audio"); break;
+    case AttachmentKind::File: file.kind = QStringLiteral("document"); break;
+    case AttachmentKind::Link: file.kind = QStringLiteral("link"); break;
+    }
+    // The phone matches references as text, so the id has one spelling: upper case.
+    if (stored) {
+        file.ref = QStringLiteral("att:") + attachment.id.toString(QUuid::WithoutBraces).toUpper();
+        file.size = size;
+    }
+    file.url = attachment.urlString;
+    return file;
+}
+
+FileDTO FileDTO::productIcon(const QString& productID, const QString& pictureKey, std::optional<qint64> size)
+{
+    return {QStringLiteral("icon:") + productID + QLatin1Char(':') + pictureKey, QStringLiteral("icon.png"),
+            QStringLiteral("image"), size, std::nullopt};
+}
 
 std::optional<FileDTO> FileDTO::fromJson(const QJsonValue& value)
 {

@@ -8,6 +8,8 @@
 
 namespace orvane {
 
+struct Attachment;
+
 // A file or link the phone can show; "ref" is the handle it passes back to fetch the file.
 struct FileDTO {
     std::optional<QString> ref;
@@ -15,6 +17,13 @@ struct FileDTO {
     QString kind;
     std::optional<qint64> size;
     std::optional<QString> url;
+
+    // An attachment: "att:" and its id in upper case when it has a stored file, which the
+    // caller enters in its file table; `size` is that file's when it could be read.
+    [[nodiscard]] static FileDTO ofAttachment(const Attachment& attachment, bool stored, std::optional<qint64> size);
+    // A product's icon as prepared for the phone under `pictureKey`.
+    [[nodiscard]] static FileDTO productIcon(const QString& productID, const QString& pictureKey,
+                                             std::optional<qint64> size);
 
     [[nodiscard]] static std::optional<FileDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -3,7 +3,7 @@
 #include "chat/phase/DirectChatPhase.h"
 #include "model/common/UiText.h"
 #include "model/work/WorkState.h"
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 #include "readiness/PreflightCheck.h"
 
 #include <QJsonDocument>
@@ -91,6 +91,13 @@ QJsonObject StatusDTO::toJson() const
             {QStringLiteral("label"), label},
             {QStringLiteral("tone"), tone},
             {QStringLiteral("active"), active}};
+}
+
+std::optional<QString> ChatSummaryDTO::automationOf(bool runRecorded, const std::optional<QString>& automationName)
+{
+    if (!runRecorded)
+        return std::nullopt;
+    return automationName ? *automationName : uiText("Automation");
 }
 
 std::optional<ChatSummaryDTO> ChatSummaryDTO::fromJson(const QJsonValue& value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelink/ActionDTO.h"
+#include "phone/ActionDTO.h"
 #include "phonelink/ComposerOptionsDTO.h"
 #include "phonelink/FileDTO.h"
 #include "phonelink/LimitsDTO.h"
@@ -52,6 +52,11 @@ struct ChatSummaryDTO {
     qint64 updatedAtMs = 0;
     StatusDTO status;
     std::optional<QString> automation;
+
+    // For a chat an automation run made: the automation's name, "Automation" when it was
+    // deleted, nothing when the run's record is gone too (or the chat is no run's).
+    [[nodiscard]] static std::optional<QString> automationOf(bool runRecorded,
+                                                             const std::optional<QString>& automationName);
 
     [[nodiscard]] static std::optional<ChatSummaryDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;

@@ -4,7 +4,7 @@
 #include "model/snapshot/CapacitySnapshot.h"
 #include "model/snapshot/LimitPace.h"
 #include "persistence/TimeWords.h"
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 #include <algorithm>
 

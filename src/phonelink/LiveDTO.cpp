@@ -3,7 +3,7 @@
 #include "chat/phase/DirectChatPhase.h"
 #include "model/common/UiText.h"
 #include "model/work/TaskEnums.h"
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "decisions/DecisionAnswerLog.h"
 #include "decisions/DecisionSet.h"
 #include "decisions/DecisionSubmission.h"
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelink/ActionDTO.h"
+#include "phone/ActionDTO.h"
 
 #include <QDateTime>
 #include <QJsonObject>

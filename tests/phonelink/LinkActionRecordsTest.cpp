@@ -1,4 +1,4 @@
-#include "phonelink/ActionDTO.h"
+#include "phone/ActionDTO.h"
 #include "phonelink/ComposerOptionsDTO.h"
 #include "phonelink/LinkEnvelope.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,7 @@
 #include "decisions/DecisionAnswerLog.h"
 #include "decisions/DecisionSet.h"
 #include "decisions/DecisionSubmission.h"
+#include "model/chat/Attachment.h"
 #include "phonelink/FileDTO.h"
 #include "phonelink/LinkEnvelope.h"
 #include "phonelink/ReportDTO.h"
@@ -175,4 +176,38 @@ TEST(LinkFileRecords, ChunkLengthIsKeptBetweenOneByteAndHalfAMebibyte)
     } cases[] = {{std::nullopt, 524288}, {0, 1}, {-5, 1}, {1, 1}, {524288, 524288}, {524289, 524288}, {4096, 4096}};
     for (const auto& c : cases)
         EXPECT_EQ(FileChunkDTO::lengthFor(c.asked), c.length) << c.asked.value_or(-1);
+}
+
+TEST(LinkFileRecords, AttachmentsAndIconsAsThePhoneFetchesThem)
+{
+    const auto attachment = [](AttachmentKind kind, const char* name, std::optional<QString> url) {
+        Attachment a;
+        a.id = QUuid::fromString(u("3f2a9c1e-0b7d-4e5f-a6b8-1c2d3e4f5a6b"));
+        a.kind = kind;
+        a.filename = u(name);
+        a.urlString = std::move(url);
+        return a;
+    };
+    const struct {
+        Attachment attachment;
+        bool stored;
+        std::optional<qint64> size;
+        const char* wire;
+    } cases[] = {
+        {attachment(AttachmentKind::Image, "shot.png", {}), true, 2048,
+         R"({"kind":"image","name":"shot.png","ref":"att:3F2A9C1E-0B7D-4E5F-A6B8-1C2D3E4F5A6B","size":2048})"},
+        {attachment(AttachmentKind::Audio, "memo.m4a", {}), true, {},
+         R"({"kind":"audio","name":"memo.m4a","ref":"att:3F2A9C1E-0B7D-4E5F-A6B8-1C2D3E4F5A6B"})"},
+        {attachment(AttachmentKind::File, "plan.pdf", {}), true, 10,
+         R"({"kind":"document","name":"plan.pdf","ref":"att:3F2A9C1E-0B7D-4E5F-A6B8-1C2D3E4F5A6B","size":10})"},
+        // Without a stored file there is nothing to fetch, and no size either.
+        {attachment(AttachmentKind::File, "gone.pdf", {}), false, 10, R"({"kind":"document","name":"gone.pdf"})"},
+        {attachment(AttachmentKind::Link, "Docs", u("https://example.org/a/b")), false, {},
+         R"({"kind":"link","name":"Docs","url":"https://example.org/a/b"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileWire(FileDTO::ofAttachment(c.attachment, c.stored, c.size).toJson()), c.wire) << c.wire;
+
+    EXPECT_EQ(fileWire(FileDTO::productIcon(u("P1"), u("ab12"), 512).toJson()),
+              R"({"kind":"image","name":"icon.png","ref":"icon:P1:ab12","size":512})");
 }

@@ -408,3 +408,14 @@ TEST(LinkHomeRecords, TheSummaryCountsTheListsItIsSentWith)
     EXPECT_EQ(SummaryDTO::of(4, home.attention, home.finished), (SummaryDTO{4, 1, 1}));
     EXPECT_EQ(SummaryDTO::of(0, {}, {}), (SummaryDTO{0, 0, 0}));
 }
+
+TEST(LinkHomeRecords, AnAutomationChatIsNamedByItsAutomationWhileTheRunIsRecorded)
+{
+    EXPECT_EQ(ChatSummaryDTO::automationOf(true, u("Nightly tidy")), u("Nightly tidy"));
+    EXPECT_EQ(ChatSummaryDTO::automationOf(true, std::nullopt), u("Automation"));
+    EXPECT_EQ(ChatSummaryDTO::automationOf(false, u("Nightly tidy")), std::nullopt);
+    ChatSummaryDTO chat = homeChat(u("C1"));
+    chat.automation = ChatSummaryDTO::automationOf(true, std::nullopt);
+    EXPECT_EQ(chat.toJson().value(u("automation")).toString(), u("Automation"));
+    EXPECT_EQ(ChatSummaryDTO::fromJson(chat.toJson()), chat);
+}

@@ -219,5 +219,9 @@
         <source>and %lld more</source>
         <translation>и ещё %lld</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизация</translation>
+    </message>
 </context>
 </TS>

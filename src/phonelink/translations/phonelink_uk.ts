@@ -219,5 +219,9 @@
         <source>and %lld more</source>
         <translation>і ще %lld</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизація</translation>
+    </message>
 </context>
 </TS>

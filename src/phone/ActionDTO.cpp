@@ -1,6 +1,6 @@
-#include "phonelink/ActionDTO.h"
+#include "phone/ActionDTO.h"
 
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 namespace orvane {
 

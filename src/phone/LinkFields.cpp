@@ -1,4 +1,4 @@
-#include "phonelink/LinkFields.h"
+#include "phone/LinkFields.h"
 
 #include <cmath>
 
