@@ -1,8 +1,12 @@
 #include "phonelink/FileDTO.h"
 
+#include "base/FilePaths.h"
+#include "model/chat/ArtifactRef.h"
 #include "model/chat/Attachment.h"
+#include "model/common/RawEnum.h"
 #include "phone/LinkFields.h"
 
+#include <QCryptographicHash>
 #include <QUuid>
 
 #include <algorithm>
@@ -26,6 +30,25 @@ FileDTO FileDTO::ofAttachment(const Attachment& attachment, bool stored, std::op
     }
     file.url = attachment.urlString;
     return file;
+}
+
+FileDTO FileDTO::linkedFile(const QUuid& chatID, const QString& path, bool folder, std::optional<qint64> size)
+{
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).left(10).toHex();
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const QString name = FilePaths::lastComponent(trimmed);
+    return {QStringLiteral("lnk:") + chatID.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char(':') +
+                QString::fromLatin1(digest),
+            folder ? name + QLatin1Char('/') : name,
+            folder ? QStringLiteral("document") : enumRaw(ArtifactRef::kindForPath(name)), size, std::nullopt};
+}
+
+FileDTO FileDTO::artifact(const ArtifactRef& artifact)
+{
+    return {QStringLiteral("art:") + artifact.id(), artifact.displayName, enumRaw(artifact.kind), artifact.byteSize,
+            std::nullopt};
 }
 
 FileDTO FileDTO::productIcon(const QString& productID, const QString& pictureKey, std::optional<qint64> size)

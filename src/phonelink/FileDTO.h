@@ -3,12 +3,14 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
 namespace orvane {
 
 struct Attachment;
+struct ArtifactRef;
 
 // A file or link the phone can show; "ref" is the handle it passes back to fetch the file.
 struct FileDTO {
@@ -21,6 +23,12 @@ struct FileDTO {
     // An attachment: "att:" and its id in upper case when it has a stored file, which the
     // caller enters in its file table; `size` is that file's when it could be read.
     [[nodiscard]] static FileDTO ofAttachment(const Attachment& attachment, bool stored, std::optional<qint64> size);
+    // A file or folder a chat's text names: "lnk:", the chat, ":" and 20 hex digits of the
+    // path's SHA-256, so the path itself never reaches the phone. A folder's name ends in "/".
+    [[nodiscard]] static FileDTO linkedFile(const QUuid& chatID, const QString& path, bool folder,
+                                            std::optional<qint64> size);
+    // A file a run left in the reports folder: "art:", the run and its path inside the run.
+    [[nodiscard]] static FileDTO artifact(const ArtifactRef& artifact);
     // A product's icon as prepared for the phone under `pictureKey`.
     [[nodiscard]] static FileDTO productIcon(const QString& productID, const QString& pictureKey,
                                              std::optional<qint64> size);

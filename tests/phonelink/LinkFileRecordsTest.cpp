@@ -1,6 +1,7 @@
 #include "decisions/DecisionAnswerLog.h"
 #include "decisions/DecisionSet.h"
 #include "decisions/DecisionSubmission.h"
+#include "model/chat/ArtifactRef.h"
 #include "model/chat/Attachment.h"
 #include "phonelink/FileDTO.h"
 #include "phonelink/LinkEnvelope.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -210,4 +212,45 @@ TEST(LinkFileRecords, AttachmentsAndIconsAsThePhoneFetchesThem)
 
     EXPECT_EQ(fileWire(FileDTO::productIcon(u("P1"), u("ab12"), 512).toJson()),
               R"({"kind":"image","name":"icon.png","ref":"icon:P1:ab12","size":512})");
+}
+
+TEST(LinkFileRecords, FilesOnDiskAreNamedWithoutTheirPath)
+{
+    const QUuid chat = QUuid::fromString(u("0b5e2c1a-7d4f-4e3b-9a61-2f8c0d9e1a37"));
+    const auto digest = [](const char* path) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray(path), QCryptographicHash::Sha256).left(10).toHex());
+    };
+    const struct {
+        const char* path;
+        bool folder;
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"/home/a/shot.PNG", false, "shot.PNG", "image"},
+        {"/home/a/build.log", false, "build.log", "log"},
+        {"/home/a/main.py", false, "main.py", "code"},
+        {"/home/a/notes", false, "notes", "other"},
+        {"/home/a/site/", true, "site/", "document"},
+        {"/home/a/site", true, "site/", "document"},
+    };
+    for (const auto& c : cases) {
+        const FileDTO file = FileDTO::linkedFile(chat, u(c.path), c.folder, 7);
+        EXPECT_EQ(file, (FileDTO{u("lnk:0B5E2C1A-7D4F-4E3B-9A61-2F8C0D9E1A37:") + digest(c.path), u(c.name), u(c.kind), 7,
+                                 std::nullopt}))
+            << c.path;
+        EXPECT_EQ(file.ref->size(), 4 + 36 + 1 + 20);
+        EXPECT_FALSE(file.ref->contains(u("home"))) << c.path;
+    }
+    // Two paths, two references.
+    EXPECT_NE(FileDTO::linkedFile(chat, u("/a/x.txt"), false, {}).ref, FileDTO::linkedFile(chat, u("/b/x.txt"), false, {}).ref);
+
+    ArtifactRef artifact;
+    artifact.runID = u("run-7");
+    artifact.relativePath = u("out/diff.patch");
+    artifact.displayName = u("diff.patch");
+    artifact.byteSize = 90;
+    artifact.kind = ArtifactRef::Kind::Code;
+    EXPECT_EQ(fileWire(FileDTO::artifact(artifact).toJson()),
+              R"({"kind":"code","name":"diff.patch","ref":"art:run-7/out/diff.patch","size":90})");
 }
