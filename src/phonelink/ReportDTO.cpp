@@ -1,6 +1,7 @@
 #include "phonelink/ReportDTO.h"
 
 #include "decisions/DecisionAnswerLog.h"
+#include "decisions/DecisionRefusal.h"
 #include "decisions/DecisionSet.h"
 #include "decisions/DecisionSubmission.h"
 #include "phone/LinkFields.h"
@@ -136,6 +137,80 @@ QJsonObject ReportDTO::toJson() const
                   {QStringLiteral("actions"), LinkFields::arrayOf(actions)}};
     LinkFields::put(o, "decisions", decisions);
     return o;
+}
+
+namespace {
+
+// A UUID in its bare form, either case; QUuid alone would also take braces.
+std::optional<QUuid> decisionUuidOf(const QJsonValue& value)
+{
+    const QString text = value.toString();
+    if (!value.isString() || text.size() != 36)
+        return std::nullopt;
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+std::expected<LinkDecisionRequest, LinkError> LinkDecisionRequest::fromArguments(const QJsonValue& arguments)
+{
+    const QJsonObject o = arguments.toObject();
+    const QJsonValue ref = o.value(u"ref");
+    const QJsonValue revision = o.value(u"revision");
+    const auto submission = decisionUuidOf(o.value(u"submissionID"));
+    if (!ref.isString() || ref.toString().isEmpty() || !revision.isString() || !submission)
+        return std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("ref, revision, submissionID")});
+
+    LinkDecisionRequest request{ref.toString(), revision.toString(), *submission, {}, std::nullopt};
+    bool answersOk = true;
+    const auto texts = [&](const char* key) {
+        const QJsonValue value = o.value(QLatin1StringView(key));
+        QMap<QString, QString> out;
+        if (value.isUndefined() || value.isNull())
+            return out;
+        if (!value.isObject()) {
+            answersOk = false;
+            return out;
+        }
+        const QJsonObject map = value.toObject();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (!it.value().isString())
+                answersOk = false;
+            out.insert(it.key(), it.value().toString());
+        }
+        return out;
+    };
+    request.answers.choices = texts("choices");
+    request.answers.comments = texts("comments");
+    const QJsonValue general = o.value(u"general");
+    if (general.isString())
+        request.answers.general = general.toString();
+    else if (!general.isUndefined() && !general.isNull())
+        answersOk = false;
+    if (!answersOk)
+        return std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("choices, comments, general")});
+
+    const QJsonValue basedOn = o.value(u"basedOn");
+    if (!basedOn.isUndefined() && !basedOn.isNull()) {
+        request.basedOn = decisionUuidOf(basedOn);
+        if (!request.basedOn)
+            return std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("basedOn")});
+    }
+    return request;
+}
+
+LinkError LinkDecisionRequest::errorOf(const DecisionRefusal& refusal)
+{
+    switch (refusal.code) {
+    case DecisionRefusal::Code::Invalid: return {QStringLiteral("bad_request"), refusal.message};
+    case DecisionRefusal::Code::Stale: return {QStringLiteral("decisions_changed"), refusal.message};
+    case DecisionRefusal::Code::Conflict: return {QStringLiteral("decisions_conflict"), refusal.message};
+    case DecisionRefusal::Code::Gone: break;
+    }
+    return {QStringLiteral("not_found"), refusal.message};
 }
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "decisions/DecisionAnswers.h"
 #include "phone/ActionDTO.h"
+#include "phone/LinkError.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -11,11 +13,13 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 
 namespace orvane {
 
 struct DecisionAnswerLog;
+struct DecisionRefusal;
 struct DecisionSet;
 struct DecisionSubmission;
 
@@ -75,6 +79,21 @@ struct ReportDTO {
     [[nodiscard]] static std::optional<ReportDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const ReportDTO&) const = default;
+};
+
+// The phone's answers to a report's decisions, as "report.decide" carries them.
+struct LinkDecisionRequest {
+    QString ref;
+    QString revision;
+    QUuid submissionID;
+    DecisionAnswers answers;
+    std::optional<QUuid> basedOn;
+
+    // "bad_request" without "ref", "revision" or a UUID in "submissionID"; answers that are
+    // there but not texts are refused too rather than dropped. Missing answers are empty.
+    [[nodiscard]] static std::expected<LinkDecisionRequest, LinkError> fromArguments(const QJsonValue& arguments);
+    // The phone's error for a refusal of the decision service, with the refusal's message.
+    [[nodiscard]] static LinkError errorOf(const DecisionRefusal& refusal);
 };
 
 } // namespace orvane

@@ -1,4 +1,5 @@
 #include "decisions/DecisionAnswerLog.h"
+#include "decisions/DecisionRefusal.h"
 #include "decisions/DecisionSet.h"
 #include "decisions/DecisionSubmission.h"
 #include "model/chat/ArtifactRef.h"
@@ -253,4 +254,68 @@ TEST(LinkFileRecords, FilesOnDiskAreNamedWithoutTheirPath)
     artifact.kind = ArtifactRef::Kind::Code;
     EXPECT_EQ(fileWire(FileDTO::artifact(artifact).toJson()),
               R"({"kind":"code","name":"diff.patch","ref":"art:run-7/out/diff.patch","size":90})");
+}
+
+TEST(LinkFileRecords, DecisionAnswersFromThePhoneAreReadStrictly)
+{
+    const char* id = "7E1C2B3A-4D5E-4F60-8172-93A4B5C6D7E8";
+    const auto read = [](const QString& json) {
+        return LinkDecisionRequest::fromArguments(QJsonDocument::fromJson(json.toUtf8()).object());
+    };
+    const auto whole = read(u(R"({"ref":"dec:0123456789abcdef01234567","revision":"r7","submissionID":"%1",)"
+                              R"("choices":{"ship":"Yes"},"comments":{"name":"Either"},"general":"Go","basedOn":"%1"})")
+                                .arg(u(id).toLower()));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->ref, u("dec:0123456789abcdef01234567"));
+    EXPECT_EQ(whole->revision, u("r7"));
+    EXPECT_EQ(whole->submissionID, QUuid::fromString(u(id)));
+    EXPECT_EQ(whole->answers.choices, (QMap<QString, QString>{{u("ship"), u("Yes")}}));
+    EXPECT_EQ(whole->answers.comments, (QMap<QString, QString>{{u("name"), u("Either")}}));
+    EXPECT_EQ(whole->answers.general, u("Go"));
+    EXPECT_EQ(whole->basedOn, QUuid::fromString(u(id)));
+
+    // Nothing answered yet is for the decision service to judge, not a malformed request.
+    const auto bare = read(u(R"({"ref":"dec:1","revision":"r7","submissionID":"%1"})").arg(u(id)));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->answers.isEmpty());
+    EXPECT_FALSE(bare->basedOn);
+
+    const struct {
+        const char* json;
+        const char* message;
+    } refused[] = {
+        {R"({"revision":"r7","submissionID":"%1"})", "ref, revision, submissionID"},
+        {R"({"ref":"","revision":"r7","submissionID":"%1"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","submissionID":"%1"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","revision":7,"submissionID":"%1"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","revision":"r7"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"not-a-uuid"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"{%1}"})", "ref, revision, submissionID"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"%1","choices":{"ship":1}})", "choices, comments, general"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"%1","comments":["x"]})", "choices, comments, general"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"%1","general":false})", "choices, comments, general"},
+        {R"({"ref":"dec:1","revision":"r7","submissionID":"%1","basedOn":"later"})", "basedOn"},
+    };
+    for (const auto& c : refused) {
+        const auto request = read(u(c.json).arg(u(id)));
+        ASSERT_FALSE(request) << c.json;
+        EXPECT_EQ(request.error(), (LinkError{u("bad_request"), u(c.message)})) << c.json;
+    }
+}
+
+TEST(LinkFileRecords, RefusedDecisionsAnswerWithTheirCodeAndMessage)
+{
+    using C = DecisionRefusal::Code;
+    const struct {
+        C code;
+        const char* wire;
+    } cases[] = {
+        {C::Invalid, "bad_request"},
+        {C::Stale, "decisions_changed"},
+        {C::Conflict, "decisions_conflict"},
+        {C::Gone, "not_found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkDecisionRequest::errorOf(DecisionRefusal{c.code, u("Why not")}), (LinkError{u(c.wire), u("Why not")}))
+            << c.wire;
 }
