@@ -1,5 +1,7 @@
+#include "model/work/DirtyTree.h"
 #include "phone/ActionDTO.h"
 #include "phonelink/ComposerOptionsDTO.h"
+#include "phonelink/LinkCommitInput.h"
 #include "phonelink/LinkEnvelope.h"
 #include "support/TestSupport.h"
 
@@ -149,4 +151,36 @@ TEST(LinkActionRecords, QuestionOptionsAndSlashCommands)
         EXPECT_EQ(OptionDTO::slashCommand(u("review"), u(c.hint), u(c.description)),
                   (OptionDTO{u("/review"), u("/review"), u(c.detail), std::nullopt}))
             << c.detail;
+}
+
+TEST(LinkActionRecords, TheCommitPromptSaysWhatGoesIntoTheCommitAndWhoMakesIt)
+{
+    DirtyTree tree;
+    tree.dirty = true;
+    tree.branch = u("main");
+    tree.author = u("Ada <ada@example.org>");
+    tree.total = 3;
+    tree.files = {{u("M "), u("src/a.cpp")}, {u("??"), u("--output=y")}};
+    EXPECT_EQ(LinkEnvelope::encode(LinkCommitInput::of(tree, u("Fix the parser"), u("Commit and send")).toJson())
+                  .toStdString(),
+              R"({"above":[{"text":"Author: Ada <ada@example.org>"}],)"
+              R"("below":[{"text":"Everything below goes into one commit on “main”.","tone":"faint"},)"
+              R"({"text":"Some of it is staged and some is not. The commit takes all of it.","tone":"attention"},)"
+              R"({"mono":true,"text":"M  src/a.cpp\n+  --output=y\nand 1 more"}],)"
+              R"("placeholder":"Commit message","required":true,"submit":"Commit and send",)"
+              R"("title":"A commit in your name","value":"Fix the parser"})");
+
+    // A repository with no commit and no known author: the box says why it cannot be sent.
+    DirtyTree first;
+    first.dirty = true;
+    first.unborn = true;
+    first.total = 1;
+    first.files = {{u("??"), u("a b")}};
+    const ActionInputDTO input = LinkCommitInput::of(first, u("Initial commit"), u("Commit and start"));
+    EXPECT_EQ(input.title, u("The first commit"));
+    EXPECT_EQ(input.above, QList<InputNoteDTO>{});
+    EXPECT_EQ(input.below,
+              (QList<InputNoteDTO>{{u("Everything below goes into one commit."), u("faint"), {}}, {u("+  a b"), {}, true}}));
+    EXPECT_EQ(input.blocked, u("Git does not know who you are here: user.name and user.email are not set. Set them, or "
+                               "start without committing."));
 }

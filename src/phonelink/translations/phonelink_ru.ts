@@ -223,5 +223,37 @@
         <source>Automation</source>
         <translation>Автоматизация</translation>
     </message>
+    <message>
+        <source>Commit message</source>
+        <translation>Сообщение коммита</translation>
+    </message>
+    <message>
+        <source>The first commit</source>
+        <translation>Первый коммит</translation>
+    </message>
+    <message>
+        <source>A commit in your name</source>
+        <translation>Коммит от вашего имени</translation>
+    </message>
+    <message>
+        <source>Author: %@</source>
+        <translation>Автор: %@</translation>
+    </message>
+    <message>
+        <source>Some of it is staged and some is not. The commit takes all of it.</source>
+        <translation>Часть изменений проиндексирована, а часть нет. Коммит возьмёт всё.</translation>
+    </message>
+    <message>
+        <source>Git does not know who you are here: user.name and user.email are not set. Set them, or start without committing.</source>
+        <translation>Git здесь не знает, кто вы: user.name и user.email не заданы. Задайте их или начните без коммита.</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit on “%@”.</source>
+        <translation>Всё ниже войдёт в один коммит в «%@».</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit.</source>
+        <translation>Всё ниже войдёт в один коммит.</translation>
+    </message>
 </context>
 </TS>

@@ -223,5 +223,37 @@
         <source>Automation</source>
         <translation>Автоматизація</translation>
     </message>
+    <message>
+        <source>Commit message</source>
+        <translation>Повідомлення коміту</translation>
+    </message>
+    <message>
+        <source>The first commit</source>
+        <translation>Перший коміт</translation>
+    </message>
+    <message>
+        <source>A commit in your name</source>
+        <translation>Коміт від вашого імені</translation>
+    </message>
+    <message>
+        <source>Author: %@</source>
+        <translation>Автор: %@</translation>
+    </message>
+    <message>
+        <source>Some of it is staged and some is not. The commit takes all of it.</source>
+        <translation>Частину змін проіндексовано, а частину ні. Коміт візьме все.</translation>
+    </message>
+    <message>
+        <source>Git does not know who you are here: user.name and user.email are not set. Set them, or start without committing.</source>
+        <translation>Git тут не знає, хто ви: user.name і user.email не задано. Задайте їх або почніть без коміту.</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit on “%@”.</source>
+        <translation>Усе нижче піде в один коміт у «%@».</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit.</source>
+        <translation>Усе нижче піде в один коміт.</translation>
+    </message>
 </context>
 </TS>
