@@ -7,9 +7,14 @@
 #include "phone/LinkFields.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -97,6 +102,75 @@ QJsonObject FileOpenDTO::toJson() const
 qint64 FileChunkDTO::lengthFor(std::optional<qint64> requested)
 {
     return requested ? std::clamp<qint64>(*requested, 1, kMaxLength) : kMaxLength;
+}
+
+QString FileChunkDTO::mimeOf(const QString& extension)
+{
+    struct Row {
+        const char* mime;
+        std::initializer_list<const char*> extensions;
+    };
+    static const Row kRows[] = {
+        {"image/png", {"png"}},
+        {"image/jpeg", {"jpg", "jpeg"}},
+        {"image/gif", {"gif"}},
+        {"image/heic", {"heic"}},
+        {"image/webp", {"webp"}},
+        {"image/svg+xml", {"svg"}},
+        {"video/mp4", {"mp4", "m4v"}},
+        {"video/quicktime", {"mov"}},
+        {"audio/mp4", {"m4a"}},
+        {"audio/mpeg", {"mp3"}},
+        {"audio/wav", {"wav"}},
+        {"application/pdf", {"pdf"}},
+        {"text/html", {"html", "htm"}},
+        {"text/css", {"css"}},
+        {"text/javascript", {"js"}},
+        {"application/json", {"json"}},
+        {"text/plain",
+         {"md", "txt", "log", "swift", "kt", "py", "sh", "ts", "go", "yml", "yaml", "diff", "patch"}},
+    };
+    const QString lower = extension.toLower();
+    for (const Row& row : kRows) {
+        for (const char* candidate : row.extensions) {
+            if (lower == QLatin1StringView(candidate))
+                return QString::fromLatin1(row.mime);
+        }
+    }
+    return QStringLiteral("application/octet-stream");
+}
+
+std::expected<FileChunkDTO, LinkError> FileChunkDTO::read(const QString& ref, const QString& path, qint64 offset,
+                                                          std::optional<qint64> length)
+{
+    const LinkError missing{QStringLiteral("not_found"), ref};
+    // Without blocking, so a pipe cannot hold the reader before it is told apart.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(missing);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::unexpected(missing);
+    const qint64 total = info.st_size;
+    if (offset < 0 || offset > total)
+        return std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("offset")});
+    QByteArray bytes(std::min(lengthFor(length), total - offset), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(offset + got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    const QString name = FilePaths::lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return FileChunkDTO{ref, offset, total, QString::fromLatin1(bytes.toBase64()),
+                        mimeOf(dot < 0 ? QString() : name.mid(dot + 1)), name};
 }
 
 std::optional<FileChunkDTO> FileChunkDTO::fromJson(const QJsonValue& value)

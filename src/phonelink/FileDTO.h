@@ -1,10 +1,13 @@
 #pragma once
 
+#include "phone/LinkError.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 
 namespace orvane {
@@ -62,6 +65,14 @@ struct FileChunkDTO {
 
     // The piece's length for a request: 524,288 without one, else kept inside 1 … 524,288.
     [[nodiscard]] static qint64 lengthFor(std::optional<qint64> requested);
+    // The media type of a file name extension, "application/octet-stream" when unknown.
+    [[nodiscard]] static QString mimeOf(const QString& extension);
+    // One piece of the file at `path`, which the phone knows as `ref`. Only a regular file is
+    // read (a pipe or device planted in a report folder would hang or never end): anything
+    // else, or a file that cannot be opened, is "not_found" with the ref; an offset below 0
+    // or past the end is "bad_request" "offset". Blocks on the disk: not on the GUI thread.
+    [[nodiscard]] static std::expected<FileChunkDTO, LinkError> read(const QString& ref, const QString& path,
+                                                                     qint64 offset, std::optional<qint64> length);
 
     [[nodiscard]] static std::optional<FileChunkDTO> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;

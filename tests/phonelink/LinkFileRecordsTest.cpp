@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -318,4 +323,55 @@ TEST(LinkFileRecords, RefusedDecisionsAnswerWithTheirCodeAndMessage)
     for (const auto& c : cases)
         EXPECT_EQ(LinkDecisionRequest::errorOf(DecisionRefusal{c.code, u("Why not")}), (LinkError{u(c.wire), u("Why not")}))
             << c.wire;
+}
+
+TEST(LinkFileRecords, AChunkIsReadFromARegularFileOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u("Shot.PNG"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("abcdef");
+    }
+    const struct {
+        qint64 offset;
+        std::optional<qint64> length;
+        const char* bytes;
+    } cases[] = {
+        {0, {}, "abcdef"}, {2, 3, "cde"}, {4, 100, "ef"}, {1, 0, "b"}, {1, -5, "b"}, {6, {}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto chunk = FileChunkDTO::read(u("art:r/Shot.PNG"), path, c.offset, c.length);
+        ASSERT_TRUE(chunk) << c.bytes;
+        EXPECT_EQ(*chunk, (FileChunkDTO{u("art:r/Shot.PNG"), c.offset, 6, QString::fromLatin1(QByteArray(c.bytes).toBase64()),
+                                        u("image/png"), u("Shot.PNG")}))
+            << c.bytes;
+    }
+    for (const qint64 offset : {qint64(-1), qint64(7)})
+        EXPECT_EQ(FileChunkDTO::read(u("r"), path, offset, {}).error(), (LinkError{u("bad_request"), u("offset")}))
+            << offset;
+
+    // A folder, a missing file and a pipe are not files to send; the pipe must not hang.
+    const QString fifo = dir.filePath(u("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& other : {dir.path(), dir.filePath(u("gone.txt")), fifo})
+        EXPECT_EQ(FileChunkDTO::read(u("lnk:x"), other, 0, {}).error(), (LinkError{u("not_found"), u("lnk:x")}))
+            << other.toStdString();
+}
+
+TEST(LinkFileRecords, MediaTypesByExtension)
+{
+    const struct {
+        const char* extension;
+        const char* mime;
+    } cases[] = {
+        {"png", "image/png"},      {"JPEG", "image/jpeg"},     {"svg", "image/svg+xml"}, {"m4v", "video/mp4"},
+        {"mov", "video/quicktime"}, {"m4a", "audio/mp4"},      {"htm", "text/html"},     {"js", "text/javascript"},
+        {"json", "application/json"}, {"patch", "text/plain"}, {"Log", "text/plain"},
+        {"exe", "application/octet-stream"}, {"", "application/octet-stream"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileChunkDTO::mimeOf(u(c.extension)), u(c.mime)) << c.extension;
 }
