@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phone/ActionDTO.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -7,19 +9,6 @@
 #include <vector>
 
 namespace orvane {
-
-// An action the phone can invoke on something it shows.
-struct ActionDTO {
-    QString id;
-    QString label;
-    QString style;
-    QString kind;
-    std::optional<QString> confirm;
-    std::optional<QString> input;
-    std::optional<QString> target;
-    std::optional<QString> disabledReason;
-    bool operator==(const ActionDTO&) const = default;
-};
 
 // One resource of a product as the phone shows it.
 struct ResourceDTO {

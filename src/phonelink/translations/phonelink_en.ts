@@ -27,5 +27,9 @@
         <source>This Mac does not recognise the phone. Pair it again.</source>
         <translation>This computer does not recognise the phone. Pair it again.</translation>
     </message>
+    <message>
+        <source>Sign in at the Mac</source>
+        <translation>Sign in at the computer</translation>
+    </message>
 </context>
 </TS>

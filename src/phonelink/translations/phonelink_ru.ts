@@ -51,5 +51,209 @@
         <source>This is too large to send to the phone.</source>
         <translation>Это слишком велико, чтобы отправить на телефон.</translation>
     </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Автоматически</translation>
+    </message>
+    <message>
+        <source>Automatic · %@</source>
+        <translation>Автоматически · %@</translation>
+    </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Новейшая из каждой</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Определённая версия</translation>
+    </message>
+    <message>
+        <source>Fable</source>
+        <translation>Fable</translation>
+    </message>
+    <message>
+        <source>Opus</source>
+        <translation>Opus</translation>
+    </message>
+    <message>
+        <source>Sonnet</source>
+        <translation>Sonnet</translation>
+    </message>
+    <message>
+        <source>Haiku</source>
+        <translation>Haiku</translation>
+    </message>
+    <message>
+        <source>Orvane picks per task — deepest for a multi-step night job, lighter for research.</source>
+        <translation>Orvane выбирает для каждой задачи — глубже всего для многошаговой ночной работы, легче для исследования.</translation>
+    </message>
+    <message>
+        <source>Fastest and cheapest. For small, well-defined changes.</source>
+        <translation>Быстрее и дешевле всего. Для небольших, чётко очерченных изменений.</translation>
+    </message>
+    <message>
+        <source>A middle setting. Reading and reviewing work.</source>
+        <translation>Среднее значение. Чтение и проверка работы.</translation>
+    </message>
+    <message>
+        <source>Solid thinking on real changes.</source>
+        <translation>Основательное обдумывание настоящих изменений.</translation>
+    </message>
+    <message>
+        <source>More thinking, more time and quota.</source>
+        <translation>Больше размышлений, больше времени и квоты.</translation>
+    </message>
+    <message>
+        <source>As deep as the CLI goes on a single call.</source>
+        <translation>Так глубоко, как CLI заходит за один вызов.</translation>
+    </message>
+    <message>
+        <source>The deepest setting, and the slowest. What an overnight job wants.</source>
+        <translation>Самое глубокое значение и самое медленное. То, что нужно ночной работе.</translation>
+    </message>
+    <message>
+        <source>Claude thinks</source>
+        <translation>Claude думает</translation>
+    </message>
+    <message>
+        <source>Codex thinks</source>
+        <translation>Codex думает</translation>
+    </message>
+    <message>
+        <source>Whatever your subscription answers with by default.</source>
+        <translation>То, чем ваша подписка отвечает по умолчанию.</translation>
+    </message>
+    <message>
+        <source>The newest Fable. Long, careful work.</source>
+        <translation>Новейшая Fable. Долгая, тщательная работа.</translation>
+    </message>
+    <message>
+        <source>The newest Opus. The strongest for real changes.</source>
+        <translation>Новейшая Opus. Сильнейшая для настоящих изменений.</translation>
+    </message>
+    <message>
+        <source>The newest Sonnet. Quick and even-handed.</source>
+        <translation>Новейшая Sonnet. Быстрая и уравновешенная.</translation>
+    </message>
+    <message>
+        <source>The newest Haiku. Fastest and cheapest.</source>
+        <translation>Новейшая Haiku. Самая быстрая и дешёвая.</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Лимиты</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сессия</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Неделя</translation>
+    </message>
+    <message>
+        <source>%lld%% used</source>
+        <translation>использовано %lld%%</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Пока неизвестно — появится, когда что-то запустится</translation>
+    </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Отчёт готов</translation>
+    </message>
+    <message>
+        <source>Planned</source>
+        <translation>Запланировано</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Выполняется</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Нужен ваш ответ</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Приостановлено</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Выполнено частично</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Остановлено</translation>
+    </message>
+    <message>
+        <source>Stopped — needs a look</source>
+        <translation>Остановлено — стоит взглянуть</translation>
+    </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Открыть отчёт</translation>
+    </message>
+    <message>
+        <source>Sign in at the Mac</source>
+        <translation>Войти на компьютере</translation>
+    </message>
+    <message>
+        <source>%@ needs you to sign in</source>
+        <translation>%@ просит вас войти</translation>
+    </message>
+    <message>
+        <source>“%@” waits for your decisions</source>
+        <translation>«%@» ждёт ваших решений</translation>
+    </message>
+    <message>
+        <source>Open the questions</source>
+        <translation>Открыть вопросы</translation>
+    </message>
+    <message>
+        <source>and %lld more</source>
+        <translation>и ещё %lld</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизация</translation>
+    </message>
+    <message>
+        <source>Commit message</source>
+        <translation>Сообщение коммита</translation>
+    </message>
+    <message>
+        <source>The first commit</source>
+        <translation>Первый коммит</translation>
+    </message>
+    <message>
+        <source>A commit in your name</source>
+        <translation>Коммит от вашего имени</translation>
+    </message>
+    <message>
+        <source>Author: %@</source>
+        <translation>Автор: %@</translation>
+    </message>
+    <message>
+        <source>Some of it is staged and some is not. The commit takes all of it.</source>
+        <translation>Часть изменений проиндексирована, а часть нет. Коммит возьмёт всё.</translation>
+    </message>
+    <message>
+        <source>Git does not know who you are here: user.name and user.email are not set. Set them, or start without committing.</source>
+        <translation>Git здесь не знает, кто вы: user.name и user.email не заданы. Задайте их или начните без коммита.</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit on “%@”.</source>
+        <translation>Всё ниже войдёт в один коммит в «%@».</translation>
+    </message>
+    <message>
+        <source>Everything below goes into one commit.</source>
+        <translation>Всё ниже войдёт в один коммит.</translation>
+    </message>
 </context>
 </TS>
