@@ -1,4 +1,86 @@
-int main()
+// orvane-widgets: the week widgets on the desktop. `--render KIND FAMILY OUT.png` draws one
+// face offscreen from the week file and exits.
+
+#include "widgets/WeekFaceView.h"
+#include "widgets/WeekProvider.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace {
+
+int failWidgets(const QString& message)
 {
+    QTextStream(stderr) << "orvane-widgets: " << message << '\n';
+    return 1;
+}
+
+// The sentences the program words itself, in the language of the user's locale.
+void installWidgetsTable(QTranslator& translator, const QLocale& locale)
+{
+    const QString code = locale.name().section(u'_', 0, 0);
+    if (code == u"uk" || code == u"ru") {
+        if (translator.load(QStringLiteral(":/i18n/widgets_") + code + QStringLiteral(".qm")))
+            QCoreApplication::installTranslator(&translator);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-widgets"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Orvane week widgets."));
+    parser.addHelpOption();
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("Draw the face of KIND at FAMILY (small, medium, large) into OUT.png."));
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Draw in the dark appearance."));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("Pixels per point (1 to 4)."),
+                                   QStringLiteral("n"), QStringLiteral("2"));
+    parser.addOptions({render, dark, scale});
+    parser.process(app);
+
+    const QLocale locale = QLocale::system();
+    QTranslator translator;
+    installWidgetsTable(translator, locale);
+
+    if (!parser.isSet(render))
+        return failWidgets(QStringLiteral("placing widgets on the desktop is not available yet; use --render"));
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 3)
+        return failWidgets(QStringLiteral("--render takes KIND FAMILY OUT.png"));
+    const std::optional<orvane::WeekFaceKind> kind = orvane::weekFaceKindFrom(args[0]);
+    if (!kind)
+        return failWidgets(QStringLiteral("unknown kind \"%1\"").arg(args[0]));
+    const std::optional<orvane::WeekFaceSize> size = orvane::weekFaceSizeFrom(args[1]);
+    if (!size)
+        return failWidgets(QStringLiteral("unknown family \"%1\"").arg(args[1]));
+    bool scaleOk = false;
+    const double pixels = parser.value(scale).toDouble(&scaleOk);
+    if (!scaleOk || !(pixels >= 1 && pixels <= 4))
+        return failWidgets(QStringLiteral("--scale takes a number from 1 to 4"));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    orvane::WeekFaceView view;
+    view.kind = *kind;
+    view.size = *size;
+    view.snapshot = orvane::WeekProvider().snapshotEntry(now).snapshot;
+    view.now = now;
+    if (!view.canDraw())
+        return failWidgets(QStringLiteral("the %1 face is not drawn yet").arg(args[0]));
+
+    const QImage image = view.render(pixels, parser.isSet(dark), locale);
+    QSaveFile out(args[2]);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return failWidgets(QStringLiteral("cannot write %1").arg(args[2]));
     return 0;
 }
