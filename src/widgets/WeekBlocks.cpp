@@ -1,6 +1,8 @@
 #include "widgets/WeekBlocks.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -10,10 +12,17 @@
 
 namespace orvane {
 
+double faceDotsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
 QFont faceFont(double points, QFont::Weight weight)
 {
     QFont f;
-    f.setPointSizeF(points);
+    // Sized so that one point of the face is one unit at the resolution metrics are taken.
+    f.setPointSizeF(points * 72.0 / faceDotsPerInch());
     f.setWeight(weight);
     return f;
 }

@@ -15,8 +15,10 @@ class QPainter;
 
 namespace orvane {
 
-// The system interface font at `points`, in the weight given. Faces are drawn on a device
-// of 72 dots per inch, so a point is one unit of the face's geometry.
+// The logical resolution fonts are measured at; faces are drawn on a device of it.
+[[nodiscard]] double faceDotsPerInch();
+// The system interface font at `points`, in the weight given, so that a point is one unit
+// of the face's geometry.
 [[nodiscard]] QFont faceFont(double points, QFont::Weight weight = QFont::Normal);
 
 // One run of a text drawn in one font and colour.

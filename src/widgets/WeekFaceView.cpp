@@ -1,6 +1,7 @@
 #include "widgets/WeekFaceView.h"
 
 #include "widgets/WeekBlocks.h"
+#include "widgets/WeekFaces.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -132,12 +133,6 @@ QString WeekFaceView::spokenLabel() const
     return {};
 }
 
-bool WeekFaceView::canDraw() const
-{
-    // The faces of the kinds are drawn by later work; until then only these two are.
-    return face() != Face::Kind;
-}
-
 QString WeekFaceView::emptySentence(WeekPlace place)
 {
     return place == WeekPlace::Mac
@@ -169,8 +164,10 @@ void WeekFaceView::paint(QPainter& p, const QRectF& rect, bool dark, const QLoca
         break;
     }
     case Face::Kind:
-        if (const std::optional<FaceHeader> h = header())
+        if (const std::optional<FaceHeader> h = header()) {
             h->paint(p, QRectF(content.topLeft(), QSizeF(content.width(), FaceHeader::height)), dark, locale);
+            paintKindFace(p, content.adjusted(0, FaceHeader::height, 0, 0), kind, size, *snapshot, dark);
+        }
         break;
     }
     p.restore();
@@ -180,8 +177,8 @@ QImage WeekFaceView::render(double scale, bool dark, const QLocale& locale) cons
 {
     const QSizeF points = pointSize(size);
     QImage image((points * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    // 72 dots per inch: a font's point is one unit of the face, which the painter scales.
-    const int dotsPerMeter = int(72.0 / 0.0254 + 0.5);
+    // The resolution fonts are measured at, so what is drawn matches what was measured.
+    const int dotsPerMeter = int(faceDotsPerInch() / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::transparent);

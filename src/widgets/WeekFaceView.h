@@ -33,8 +33,6 @@ struct WeekFaceView {
     [[nodiscard]] std::optional<FaceHeader> header() const;
     // What a screen reader says for the whole widget.
     [[nodiscard]] QString spokenLabel() const;
-    // Whether this program can draw the face this view chose.
-    [[nodiscard]] bool canDraw() const;
 
     // Draws into `rect` (in points) on the widget background of the appearance.
     void paint(QPainter& painter, const QRectF& rect, bool dark, const QLocale& locale) const;

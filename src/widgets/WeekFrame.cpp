@@ -1,6 +1,7 @@
 #include "widgets/WeekFrame.h"
 
 #include "persistence/TimeWords.h"
+#include "widgets/WeekBlocks.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -61,10 +62,7 @@ constexpr const char* frameMarkOutline =
 
 QFont frameFont(double points, QFont::Weight weight)
 {
-    QFont f;
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    return f;
+    return faceFont(points, weight);
 }
 
 // A clock face drawn in the text colour, in place of the system's symbol.

@@ -208,7 +208,6 @@ TEST(WeekFaceView, EmptyAndOffFacesRenderAtEverySizeInBothAppearances)
     for (const std::optional<WeekSnapshot>& s : {std::optional<WeekSnapshot>(), std::optional<WeekSnapshot>(off)}) {
         for (WeekFaceSize size : {WeekFaceSize::Small, WeekFaceSize::Medium, WeekFaceSize::Large}) {
             const WeekFaceView view = viewOf(WeekFaceKind::Now, size, s);
-            ASSERT_TRUE(view.canDraw());
             const QImage light = view.render(2, false, english);
             const QImage dark = view.render(2, true, english);
             EXPECT_EQ(light.size(), (pointSize(size) * 2).toSize());

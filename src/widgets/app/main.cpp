@@ -75,8 +75,6 @@ int main(int argc, char** argv)
     view.size = *size;
     view.snapshot = orvane::WeekProvider().snapshotEntry(now).snapshot;
     view.now = now;
-    if (!view.canDraw())
-        return failWidgets(QStringLiteral("the %1 face is not drawn yet").arg(args[0]));
 
     const QImage image = view.render(pixels, parser.isSet(dark), locale);
     QSaveFile out(args[2]);
