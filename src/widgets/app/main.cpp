@@ -1,8 +1,8 @@
 // orvane-widgets: the week widgets on the desktop. `--render KIND FAMILY OUT.png` draws one
 // face offscreen from the week file and exits.
 
-#include "widgets/WeekFaceView.h"
 #include "widgets/WeekProvider.h"
+#include "widgets/WeekWidgets.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -64,19 +64,17 @@ int main(int argc, char** argv)
     const std::optional<orvane::WeekFaceSize> size = orvane::weekFaceSizeFrom(args[1]);
     if (!size)
         return failWidgets(QStringLiteral("unknown family \"%1\"").arg(args[1]));
+    const orvane::WeekWidget& widget = orvane::weekWidgetOf(*kind);
+    if (!widget.offers(*size))
+        return failWidgets(QStringLiteral("the %1 widget is not offered at %2").arg(args[0], args[1]));
     bool scaleOk = false;
     const double pixels = parser.value(scale).toDouble(&scaleOk);
     if (!scaleOk || !(pixels >= 1 && pixels <= 4))
         return failWidgets(QStringLiteral("--scale takes a number from 1 to 4"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    orvane::WeekFaceView view;
-    view.kind = *kind;
-    view.size = *size;
-    view.snapshot = orvane::WeekProvider().snapshotEntry(now).snapshot;
-    view.now = now;
-
-    const QImage image = view.render(pixels, parser.isSet(dark), locale);
+    const orvane::WeekWidgetView view{args[1], *kind, orvane::WeekProvider().snapshotEntry(now)};
+    const QImage image = view.face().render(pixels, parser.isSet(dark), locale);
     QSaveFile out(args[2]);
     if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
         return failWidgets(QStringLiteral("cannot write %1").arg(args[2]));
