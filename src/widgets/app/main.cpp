@@ -1,12 +1,13 @@
-// orvane-widgets: the week widgets on the desktop. `--render KIND FAMILY OUT.png` draws one
-// face offscreen from the week file and exits.
+// orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
+// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits.
 
+#include "widgets/WeekDesktop.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTextStream>
@@ -34,7 +35,7 @@ void installWidgetsTable(QTranslator& translator, const QLocale& locale)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-widgets"));
 
     QCommandLineParser parser;
@@ -52,8 +53,18 @@ int main(int argc, char** argv)
     QTranslator translator;
     installWidgetsTable(translator, locale);
 
-    if (!parser.isSet(render))
-        return failWidgets(QStringLiteral("placing widgets on the desktop is not available yet; use --render"));
+    if (!parser.isSet(render)) {
+        const QString path = orvane::WeekPlacements::filePath();
+        const orvane::WeekPlacements placed = orvane::WeekPlacements::read(path);
+        for (const QString& problem : placed.problems)
+            QTextStream(stderr) << "orvane-widgets: " << path << ": " << problem << '\n';
+        if (placed.placements.empty())
+            return failWidgets(QStringLiteral("no widgets placed; list them in %1").arg(path));
+        QApplication::setQuitOnLastWindowClosed(false);
+        orvane::WeekDesktop desktop(orvane::WeekProvider(), placed.placements);
+        desktop.start();
+        return app.exec();
+    }
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 3)
