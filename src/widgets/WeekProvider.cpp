@@ -1,7 +1,7 @@
 #include "widgets/WeekProvider.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "base/BoundedFile.h"
+
 #include <QTimeZone>
 
 namespace orvane {
@@ -23,17 +23,12 @@ std::optional<WeekSnapshot> WeekProvider::decodeIfValid(const QByteArray& bytes)
 
 std::optional<WeekSnapshot> WeekProvider::read() const
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxFileBytes)
+    // Only a regular file of bounded size, and not through a link: a pipe or a device put in
+    // its place cannot block the read, nor a link lead it to another file.
+    const std::optional<QByteArray> bytes = BoundedFile::read(path, maxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read one byte past the cap, so a file that grew after the size check is refused too.
-    const QByteArray bytes = file.read(maxFileBytes + 1);
-    if (bytes.size() > maxFileBytes)
-        return std::nullopt;
-    return decodeIfValid(bytes);
+    return decodeIfValid(*bytes);
 }
 
 WeekEntry WeekProvider::snapshotEntry(const QDateTime& now) const

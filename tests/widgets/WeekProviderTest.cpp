@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace orvane::test {
@@ -174,6 +176,24 @@ TEST_F(WeekProviderTest, WhatIsNotAReadableRegularFileGivesNoSnapshot)
     QFile::remove(provider.path);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"week.json"_s));
     EXPECT_FALSE(provider.read().has_value()) << "a folder";
+    ASSERT_TRUE(QDir(dir.path()).rmdir(u"week.json"_s));
+
+    // A sound week elsewhere, reached through a link in the file's place.
+    const QString elsewhere = dir.filePath(u"elsewhere.json"_s);
+    {
+        QSaveFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(*writtenWeek(providerNow().toMSecsSinceEpoch()).encoded());
+        ASSERT_TRUE(f.commit());
+    }
+    ASSERT_TRUE(WeekProvider{elsewhere}.read().has_value());
+    ASSERT_TRUE(QFile::link(elsewhere, provider.path));
+    EXPECT_FALSE(provider.read().has_value()) << "a link";
+    QFile::remove(provider.path);
+
+    // A pipe nobody writes to would block a plain read for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(provider.path).constData(), 0600), 0);
+    EXPECT_FALSE(provider.read().has_value()) << "a pipe";
 }
 
 TEST_F(WeekProviderTest, TheTimelineAddsTheStalePointWhileItLiesAhead)
