@@ -11,7 +11,11 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <functional>
 #include <set>
@@ -34,17 +38,23 @@ protected:
     QString weekPath() const { return home.filePath(u"data/group.orvane.week/week.json"_s); }
     QString out(const QString& name) const { return home.filePath(name); }
 
-    WidgetsRun run(const QStringList& args) const
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, home.path());
         env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
         env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"LANG"_s, u"en_US.UTF-8"_s);
         env.insert(u"LC_ALL"_s, u"en_US.UTF-8"_s);
+        return env;
+    }
+
+    WidgetsRun run(const QStringList& args) const
+    {
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environment());
         p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
         WidgetsRun r;
         if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
@@ -184,6 +194,60 @@ TEST_F(WidgetsProgram, BadArgumentsAreRefusedWithAClearErrorAndWriteNothing)
     const WidgetsRun unwritable = run({u"--render"_s, u"now"_s, u"small"_s, home.filePath(u"no/such/folder/x.png"_s)});
     EXPECT_NE(unwritable.exitCode, 0);
     EXPECT_TRUE(unwritable.errors.contains(u"cannot write"_s)) << unwritable.errors.toStdString();
+}
+
+// Whether the process has a handler of its own for `signal` (it catches it), from /proc.
+bool catches(qint64 pid, int signal)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_F(WidgetsProgram, WithoutPlacementsItSaysWhereToListThem)
+{
+    const WidgetsRun none = run({});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.errors.contains(u"no widgets placed; list them in "_s + home.filePath(u"config/orvane/widgets.json"_s)))
+        << none.errors.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config/orvane"_s)));
+    QFile placements(home.filePath(u"config/orvane/widgets.json"_s));
+    ASSERT_TRUE(placements.open(QIODevice::WriteOnly));
+    const QByteArray listed = R"({"widgets": [{"kind": "orvane.week.glance", "family": "small", "x": 0, "y": 0}]})";
+    placements.write(listed);
+    placements.close();
+    const WidgetsRun refused = run({});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(u"widget 1: orvane.week.glance is not offered at this family"_s))
+        << refused.errors.toStdString();
+    ASSERT_TRUE(placements.open(QIODevice::ReadOnly));
+    EXPECT_EQ(placements.readAll(), listed) << "the placements file is only read";
+}
+
+TEST_F(WidgetsProgram, PlacedWidgetsEndCleanlyOnATerminationSignal)
+{
+    placeWeek();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config/orvane"_s)));
+    QFile placements(home.filePath(u"config/orvane/widgets.json"_s));
+    ASSERT_TRUE(placements.open(QIODevice::WriteOnly));
+    placements.write(R"({"widgets": [{"kind": "orvane.week.now", "family": "medium", "x": 0, "y": 0}]})");
+    placements.close();
+
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), QStringList{});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(waitFor("the handler of SIGTERM", [&] { return catches(p.processId(), SIGTERM); }))
+        << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
 // `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits.
 
+#include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
         if (placed.placements.empty())
             return failWidgets(QStringLiteral("no widgets placed; list them in %1").arg(path));
         QApplication::setQuitOnLastWindowClosed(false);
+        // Ended by the session or `kill`: leave through the event loop with status 0.
+        orvane::platform::QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &orvane::platform::QuitSignals::received, &app, [] { QCoreApplication::quit(); });
         orvane::WeekDesktop desktop(orvane::WeekProvider(), placed.placements);
         desktop.start();
         return app.exec();
