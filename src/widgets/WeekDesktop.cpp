@@ -102,7 +102,7 @@ WeekWidgetWindow::WeekWidgetWindow(const WeekPlacement& placement, std::function
     setAccessibleName(view_.spokenLabel());
 }
 
-void WeekWidgetWindow::show(const WeekEntry& entry)
+void WeekWidgetWindow::showEntry(const WeekEntry& entry)
 {
     view_.entry = entry;
     setAccessibleName(view_.spokenLabel());
@@ -149,8 +149,8 @@ void WeekDesktop::start()
 {
     const QDateTime now = clock_();
     for (const auto& w : windows_) {
-        w->show(WeekProvider::placeholder(now));
-        w->QWidget::show();
+        w->showEntry(WeekProvider::placeholder(now));
+        w->show();
     }
     reload();
 }
@@ -213,7 +213,7 @@ void WeekDesktop::showDue()
         if (entries_[i].date <= now)
             due = i;
     for (const auto& w : windows_)
-        w->show(entries_[due]);
+        w->showEntry(entries_[due]);
     if (due + 1 < entries_.size()) {
         // Wake at the next entry's date; a long wait is capped and looked at again.
         const qint64 wait = std::clamp<qint64>(now.msecsTo(entries_[due + 1].date) + 1, 1, 3600 * 1000);

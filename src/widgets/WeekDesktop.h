@@ -49,7 +49,8 @@ class WeekWidgetWindow final : public QWidget {
 public:
     WeekWidgetWindow(const WeekPlacement& placement, std::function<void(const QUrl&)> open);
 
-    void show(const WeekEntry& entry);
+    // Draws this entry from now on.
+    void showEntry(const WeekEntry& entry);
     [[nodiscard]] const WeekWidgetView& view() const { return view_; }
 
 protected:
