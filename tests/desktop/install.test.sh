@@ -20,6 +20,10 @@ metainfo="$root/share/metainfo/app.orvane.Orvane.metainfo.xml"
 
 check "the program is installed" "$([ -x "$root/bin/orvane" ] && echo yes)" yes
 check "the installed program answers" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/orvane" --version)" "Orvane $version"
+check "the widgets program lies beside it" "$([ -x "$root/bin/orvane-widgets" ] && echo yes)" yes
+HOME="$world" XDG_DATA_HOME="$world/no-data" QT_QPA_PLATFORM=offscreen \
+  "$root/bin/orvane-widgets" --render now small "$world/widget.png" >"$world/widgets.log" 2>&1
+check "the installed widgets program draws a face" "$?:$(png_size "$world/widget.png")" "0:340x340"
 check "the engine lies beside it, its scripts runnable" "$([ -x "$root/share/orvane/engine/install.sh" ] && echo yes)" yes
 check "the launcher is valid" "$(desktop-file-validate "$launcher" 2>&1; echo "exit $?")" "exit 0"
 check "the metainfo is valid" "$(appstreamcli validate --no-net "$metainfo" >"$world/as.log" 2>&1; echo "exit $?")" "exit 0"

@@ -1,0 +1,226 @@
+#include "widgets/WeekDesktop.h"
+
+#include "base/BoundedFile.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+std::optional<int> desktopCoordinate(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > WeekPlacements::maxCoordinate)
+        return std::nullopt;
+    return int(d);
+}
+
+} // namespace
+
+QString WeekPlacements::filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/orvane/widgets.json");
+}
+
+WeekPlacements WeekPlacements::parse(const QByteArray& bytes)
+{
+    WeekPlacements out;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(u"widgets").isArray()) {
+        out.problems << QStringLiteral("the file is not an object with a \"widgets\" list");
+        return out;
+    }
+    const QJsonArray list = doc.object().value(u"widgets").toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("widget %1: ").arg(i + 1);
+        const QJsonObject o = list.at(i).toObject();
+        if (!list.at(i).isObject()) {
+            out.problems << where + QStringLiteral("not an object");
+            continue;
+        }
+        const QString kind = o.value(u"kind").toString();
+        const WeekWidget* widget = o.value(u"kind").isString() ? weekWidgetFrom(kind) : nullptr;
+        if (!widget) {
+            out.problems << where + QStringLiteral("unknown kind");
+            continue;
+        }
+        const QString family = o.value(u"family").toString();
+        const std::optional<WeekFaceSize> size = o.value(u"family").isString() ? weekFaceSizeFrom(family) : std::nullopt;
+        if (!size || !widget->offers(*size)) {
+            out.problems << where + QStringLiteral("%1 is not offered at this family").arg(kind);
+            continue;
+        }
+        const std::optional<int> x = desktopCoordinate(o.value(u"x")), y = desktopCoordinate(o.value(u"y"));
+        if (!x || !y) {
+            out.problems << where + QStringLiteral("x and y must be whole numbers within ±%1").arg(maxCoordinate);
+            continue;
+        }
+        out.placements.push_back(WeekPlacement{widget, family, QPoint(*x, *y)});
+    }
+    return out;
+}
+
+WeekPlacements WeekPlacements::read(const QString& path)
+{
+    const std::optional<QByteArray> bytes = BoundedFile::read(path, maxFileBytes);
+    if (!bytes) {
+        WeekPlacements out;
+        out.problems << QStringLiteral("cannot read %1 (missing, not a regular file or too large)").arg(path);
+        return out;
+    }
+    return parse(*bytes);
+}
+
+WeekWidgetWindow::WeekWidgetWindow(const WeekPlacement& placement, std::function<void(const QUrl&)> open)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool),
+      view_{placement.family, placement.widget->face, {}}, open_(std::move(open))
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(placement.widget->displayNameText());
+    setFixedSize(pointSize(WeekWidgetView::faceSize(placement.family)).toSize());
+    move(placement.position);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(view_.spokenLabel());
+}
+
+void WeekWidgetWindow::showEntry(const WeekEntry& entry)
+{
+    view_.entry = entry;
+    setAccessibleName(view_.spokenLabel());
+    update();
+}
+
+void WeekWidgetWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    view_.face().paint(p, QRectF(rect()), dark, QLocale());
+}
+
+void WeekWidgetWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open_(view_.url());
+}
+
+WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
+                         std::function<QDateTime()> clock, std::function<void(const QUrl&)> open)
+    : provider_(std::move(provider)), clock_(std::move(clock))
+{
+    if (!open)
+        open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    for (const WeekPlacement& placement : placements)
+        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open));
+    entryTimer_.setSingleShot(true);
+    reloadTimer_.setSingleShot(true);
+    connect(&entryTimer_, &QTimer::timeout, this, &WeekDesktop::showDue);
+    connect(&reloadTimer_, &QTimer::timeout, this, &WeekDesktop::reload);
+    // The application replaces the file by rename, which a watch on the folder sees.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::reload);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WeekDesktop::reload);
+}
+
+WeekDesktop::~WeekDesktop()
+{
+    *alive_ = false;
+}
+
+void WeekDesktop::start()
+{
+    const QDateTime now = clock_();
+    for (const auto& w : windows_) {
+        w->showEntry(WeekProvider::placeholder(now));
+        w->show();
+    }
+    reload();
+}
+
+void WeekDesktop::watchFolder()
+{
+    const QString folder = QFileInfo(provider_.path).absolutePath();
+    if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+        watcher_.addPath(folder);
+    // Until the folder exists, the timeline's own reload brings the file in.
+}
+
+void WeekDesktop::reload()
+{
+    watchFolder();
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    const WeekProvider provider = provider_;
+    const QDateTime now = clock_();
+    QPointer<WeekDesktop> self(this);
+    std::shared_ptr<bool> alive = alive_;
+    // The file is the application's and may be slow to read: never on the GUI thread.
+    QThreadPool::globalInstance()->start([provider, now, self, alive] {
+        WeekTimeline timeline = provider.timeline(now);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, alive, timeline = std::move(timeline)] {
+                if (*alive && self)
+                    self->apply(timeline);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WeekDesktop::apply(const WeekTimeline& timeline)
+{
+    reading_ = false;
+    ++reads_;
+    entries_ = timeline.entries;
+    showDue();
+    const qint64 untilReload = clock_().msecsTo(timeline.reloadAfter);
+    reloadTimer_.start(int(std::clamp<qint64>(untilReload, 1000, WeekProvider::reloadSeconds * 1000)));
+    emit applied();
+    if (readAgain_) {
+        readAgain_ = false;
+        reload();
+    }
+}
+
+void WeekDesktop::showDue()
+{
+    if (entries_.empty())
+        return;
+    const QDateTime now = clock_();
+    std::size_t due = 0;
+    for (std::size_t i = 1; i < entries_.size(); ++i)
+        if (entries_[i].date <= now)
+            due = i;
+    for (const auto& w : windows_)
+        w->showEntry(entries_[due]);
+    if (due + 1 < entries_.size()) {
+        // Wake at the next entry's date; a long wait is capped and looked at again.
+        const qint64 wait = std::clamp<qint64>(now.msecsTo(entries_[due + 1].date) + 1, 1, 3600 * 1000);
+        entryTimer_.start(int(wait));
+    } else {
+        entryTimer_.stop();
+    }
+}
+
+} // namespace orvane

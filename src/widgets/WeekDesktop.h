@@ -1,0 +1,103 @@
+#pragma once
+
+#include "widgets/WeekProvider.h"
+#include "widgets/WeekWidgets.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+// One widget placed on the desktop, as the placements file lists it.
+struct WeekPlacement {
+    const WeekWidget* widget = nullptr;
+    QString family;
+    QPoint position;
+};
+
+// The placements file: {"widgets": [{"kind": "orvane.week.now", "family": "medium", "x": 40, "y": 40}]}.
+// A placement that is not sound is left out with a line in `problems`; the rest are kept.
+struct WeekPlacements {
+    std::vector<WeekPlacement> placements;
+    QStringList problems;
+
+    static constexpr qint64 maxFileBytes = 64 * 1024;
+    static constexpr int maxCoordinate = 32767;
+
+    [[nodiscard]] static QString filePath();
+    [[nodiscard]] static WeekPlacements parse(const QByteArray& bytes);
+    // The file read bounded, as a regular file; a missing or unreadable one is one problem.
+    [[nodiscard]] static WeekPlacements read(const QString& path);
+};
+
+// A frameless window kept below the others that draws one placed widget's face. A click opens
+// the widget's URL; its one accessible name is the face's spoken label.
+class WeekWidgetWindow final : public QWidget {
+    Q_OBJECT
+public:
+    WeekWidgetWindow(const WeekPlacement& placement, std::function<void(const QUrl&)> open);
+
+    // Draws this entry from now on.
+    void showEntry(const WeekEntry& entry);
+    [[nodiscard]] const WeekWidgetView& view() const { return view_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    WeekWidgetView view_;
+    std::function<void(const QUrl&)> open_;
+};
+
+// The placed widgets and their shared timeline: the week file is read off the GUI thread when
+// it is replaced, when the timeline asks for a reload and at start; each entry is shown from
+// its date on, so the stale mark appears on time.
+class WeekDesktop final : public QObject {
+    Q_OBJECT
+public:
+    WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
+                std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); },
+                std::function<void(const QUrl&)> open = {});
+    ~WeekDesktop() override;
+
+    void start();
+    [[nodiscard]] const std::vector<std::unique_ptr<WeekWidgetWindow>>& windows() const { return windows_; }
+    // How many timelines have been read and applied.
+    [[nodiscard]] int reads() const { return reads_; }
+
+signals:
+    void applied();
+
+private:
+    void reload();
+    void apply(const WeekTimeline& timeline);
+    void showDue();
+    void watchFolder();
+
+    WeekProvider provider_;
+    std::function<QDateTime()> clock_;
+    std::vector<std::unique_ptr<WeekWidgetWindow>> windows_;
+    std::vector<WeekEntry> entries_;
+    QFileSystemWatcher watcher_;
+    QTimer entryTimer_;
+    QTimer reloadTimer_;
+    bool reading_ = false;
+    bool readAgain_ = false;
+    int reads_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace orvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "week/WeekSnapshot.h"
+#include "widgets/WeekFrame.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace orvane {
+
+// The eight kind faces below their header, drawn into `content` (in points). Each reads
+// only its own record and the snapshot's days; every text is drawn as the file words it.
+void paintKindFace(QPainter& p, const QRectF& content, WeekFaceKind kind, WeekFaceSize size, const WeekSnapshot& s,
+                   bool dark);
+
+// ---- the choices the faces make, apart from drawing ----
+
+// User-perceived characters, so a combined sign counts once.
+[[nodiscard]] int faceCharacters(const QString& text);
+// The small autonomy face: 0 for text and columns, 1 for three lines of text, 2 for two.
+[[nodiscard]] int autonomySmallArrangement(const AutonomyFace& face, double width, double height);
+[[nodiscard]] double receiptHeroSize(const QString& hero);
+[[nodiscard]] double volumeAddedSize(const QString& added);
+// The first of the cells whose grid fits the width, else the last.
+[[nodiscard]] double fittingHeatCell(double width, const std::vector<double>& cells, double gap);
+// The weekly meters (all when none is weekly), at most two.
+[[nodiscard]] std::vector<WeekMeter> limitsSmallMeters(const std::vector<WeekMeter>& meters);
+// The engines of the meters, each once, in ascending order.
+[[nodiscard]] std::vector<QString> limitsEngines(const std::vector<WeekMeter>& meters);
+// How many run rows the now face lists, and whether its small face shows the count.
+[[nodiscard]] std::size_t nowRowCount(const NowFace& now, WeekFaceSize size);
+[[nodiscard]] bool nowShowsCount(const NowFace& now, WeekFaceSize size);
+
+} // namespace orvane

@@ -1,0 +1,97 @@
+// orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
+// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits.
+
+#include "platform/QuitSignals.h"
+#include "widgets/WeekDesktop.h"
+#include "widgets/WeekProvider.h"
+#include "widgets/WeekWidgets.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace {
+
+int failWidgets(const QString& message)
+{
+    QTextStream(stderr) << "orvane-widgets: " << message << '\n';
+    return 1;
+}
+
+// The sentences the program words itself, in the language of the user's locale.
+void installWidgetsTable(QTranslator& translator, const QLocale& locale)
+{
+    const QString code = locale.name().section(u'_', 0, 0);
+    if (code == u"uk" || code == u"ru") {
+        if (translator.load(QStringLiteral(":/i18n/widgets_") + code + QStringLiteral(".qm")))
+            QCoreApplication::installTranslator(&translator);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-widgets"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Orvane week widgets."));
+    parser.addHelpOption();
+    const QCommandLineOption render(QStringLiteral("render"),
+                                    QStringLiteral("Draw the face of KIND at FAMILY (small, medium, large) into OUT.png."));
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Draw in the dark appearance."));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("Pixels per point (1 to 4)."),
+                                   QStringLiteral("n"), QStringLiteral("2"));
+    parser.addOptions({render, dark, scale});
+    parser.process(app);
+
+    const QLocale locale = QLocale::system();
+    QTranslator translator;
+    installWidgetsTable(translator, locale);
+
+    if (!parser.isSet(render)) {
+        const QString path = orvane::WeekPlacements::filePath();
+        const orvane::WeekPlacements placed = orvane::WeekPlacements::read(path);
+        for (const QString& problem : placed.problems)
+            QTextStream(stderr) << "orvane-widgets: " << path << ": " << problem << '\n';
+        if (placed.placements.empty())
+            return failWidgets(QStringLiteral("no widgets placed; list them in %1").arg(path));
+        QApplication::setQuitOnLastWindowClosed(false);
+        // Ended by the session or `kill`: leave through the event loop with status 0.
+        orvane::platform::QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &orvane::platform::QuitSignals::received, &app, [] { QCoreApplication::quit(); });
+        orvane::WeekDesktop desktop(orvane::WeekProvider(), placed.placements);
+        desktop.start();
+        return app.exec();
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 3)
+        return failWidgets(QStringLiteral("--render takes KIND FAMILY OUT.png"));
+    const std::optional<orvane::WeekFaceKind> kind = orvane::weekFaceKindFrom(args[0]);
+    if (!kind)
+        return failWidgets(QStringLiteral("unknown kind \"%1\"").arg(args[0]));
+    const std::optional<orvane::WeekFaceSize> size = orvane::weekFaceSizeFrom(args[1]);
+    if (!size)
+        return failWidgets(QStringLiteral("unknown family \"%1\"").arg(args[1]));
+    const orvane::WeekWidget& widget = orvane::weekWidgetOf(*kind);
+    if (!widget.offers(*size))
+        return failWidgets(QStringLiteral("the %1 widget is not offered at %2").arg(args[0], args[1]));
+    bool scaleOk = false;
+    const double pixels = parser.value(scale).toDouble(&scaleOk);
+    if (!scaleOk || !(pixels >= 1 && pixels <= 4))
+        return failWidgets(QStringLiteral("--scale takes a number from 1 to 4"));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const orvane::WeekWidgetView view{args[1], *kind, orvane::WeekProvider().snapshotEntry(now)};
+    const QImage image = view.face().render(pixels, parser.isSet(dark), locale);
+    QSaveFile out(args[2]);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return failWidgets(QStringLiteral("cannot write %1").arg(args[2]));
+    return 0;
+}

@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Open Orvane and this fills in within minutes.</source>
+        <translation>Откройте Orvane, и через несколько минут здесь появятся данные.</translation>
+    </message>
+    <message>
+        <source>Connect to Orvane on your Mac and this fills in.</source>
+        <translation>Подключитесь к Orvane на своём Mac, и здесь появятся данные.</translation>
+    </message>
+    <message>
+        <source>Without you</source>
+        <translation>Без тебя</translation>
+    </message>
+    <message>
+        <source>How runs ended</source>
+        <translation>Чем закончились запуски</translation>
+    </message>
+    <message>
+        <source>Receipt of the week</source>
+        <translation>Чек недели</translation>
+    </message>
+    <message>
+        <source>Rhythm of the week</source>
+        <translation>Ритм недели</translation>
+    </message>
+    <message>
+        <source>Code changes</source>
+        <translation>Изменения в коде</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Лимиты</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Работают сейчас</translation>
+    </message>
+    <message>
+        <source>The week at a glance</source>
+        <translation>Неделя с первого взгляда</translation>
+    </message>
+    <message>
+        <source>How long the agents worked this week, and how much work each of your messages started.</source>
+        <translation>Сколько агенты работали на этой неделе и сколько работы запустило каждое твоё сообщение.</translation>
+    </message>
+    <message>
+        <source>What review accepted this week, what it accepted with remarks, and what waited for you.</source>
+        <translation>Что проверка приняла на этой неделе, что приняла с замечаниями и что ждало тебя.</translation>
+    </message>
+    <message>
+        <source>What the week's work would have cost at API prices. An estimate, not what you pay.</source>
+        <translation>Сколько работа недели стоила бы по ценам API. Это оценка, а не то, что ты платишь.</translation>
+    </message>
+    <message>
+        <source>When the agents worked, day by day and hour by hour.</source>
+        <translation>Когда работали агенты, день за днём и час за часом.</translation>
+    </message>
+    <message>
+        <source>Lines the agents added and removed this week.</source>
+        <translation>Строки, которые агенты добавили и удалили на этой неделе.</translation>
+    </message>
+    <message>
+        <source>Claude's and Codex's limits, with a tick where an even pace would be.</source>
+        <translation>Лимиты Claude и Codex с отметкой там, где был бы равномерный расход.</translation>
+    </message>
+    <message>
+        <source>Which agents are working and which runs wait for you.</source>
+        <translation>Какие агенты работают и какие запуски ждут тебя.</translation>
+    </message>
+    <message>
+        <source>Hours without you, accepted runs, the receipt and the week's rhythm on one face.</source>
+        <translation>Часы без тебя, принятые запуски, чек и ритм недели на одном виджете.</translation>
+    </message>
+</context>
+</TS>

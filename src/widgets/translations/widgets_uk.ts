@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Open Orvane and this fills in within minutes.</source>
+        <translation>Відкрийте Orvane, і за кілька хвилин тут з’являться дані.</translation>
+    </message>
+    <message>
+        <source>Connect to Orvane on your Mac and this fills in.</source>
+        <translation>Під’єднайтеся до Orvane на своєму Mac, і тут з’являться дані.</translation>
+    </message>
+    <message>
+        <source>Without you</source>
+        <translation>Без вас</translation>
+    </message>
+    <message>
+        <source>How runs ended</source>
+        <translation>Чим завершилися запуски</translation>
+    </message>
+    <message>
+        <source>Receipt of the week</source>
+        <translation>Чек тижня</translation>
+    </message>
+    <message>
+        <source>Rhythm of the week</source>
+        <translation>Ритм тижня</translation>
+    </message>
+    <message>
+        <source>Code changes</source>
+        <translation>Зміни в коді</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Ліміти</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Працюють зараз</translation>
+    </message>
+    <message>
+        <source>The week at a glance</source>
+        <translation>Тиждень з першого погляду</translation>
+    </message>
+    <message>
+        <source>How long the agents worked this week, and how much work each of your messages started.</source>
+        <translation>Скільки агенти працювали цього тижня і скільки роботи запустило кожне ваше повідомлення.</translation>
+    </message>
+    <message>
+        <source>What review accepted this week, what it accepted with remarks, and what waited for you.</source>
+        <translation>Що перевірка прийняла цього тижня, що прийняла із зауваженнями і що чекало на вас.</translation>
+    </message>
+    <message>
+        <source>What the week's work would have cost at API prices. An estimate, not what you pay.</source>
+        <translation>Скільки робота тижня коштувала б за цінами API. Це оцінка, а не те, що ви платите.</translation>
+    </message>
+    <message>
+        <source>When the agents worked, day by day and hour by hour.</source>
+        <translation>Коли працювали агенти, день за днем і година за годиною.</translation>
+    </message>
+    <message>
+        <source>Lines the agents added and removed this week.</source>
+        <translation>Рядки, які агенти додали й вилучили цього тижня.</translation>
+    </message>
+    <message>
+        <source>Claude's and Codex's limits, with a tick where an even pace would be.</source>
+        <translation>Ліміти Claude і Codex з позначкою там, де була б рівномірна витрата.</translation>
+    </message>
+    <message>
+        <source>Which agents are working and which runs wait for you.</source>
+        <translation>Які агенти працюють і які запуски чекають на вас.</translation>
+    </message>
+    <message>
+        <source>Hours without you, accepted runs, the receipt and the week's rhythm on one face.</source>
+        <translation>Години без вас, прийняті запуски, чек і ритм тижня на одному віджеті.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,181 @@
+#include "widgets/WeekDesktop.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(WeekPlacements, SoundPlacementsAreKeptAndEveryOtherIsNamed)
+{
+    const WeekPlacements read = WeekPlacements::parse(R"({"widgets": [
+        {"kind": "orvane.week.now", "family": "medium", "x": 40, "y": -20},
+        {"kind": "orvane.week.glance", "family": "large", "x": 0, "y": 400},
+        {"kind": "orvane.week.glance", "family": "small", "x": 0, "y": 0},
+        {"kind": "orvane.week.rhythm", "family": "large", "x": 0, "y": 0},
+        {"kind": "now", "family": "small", "x": 0, "y": 0},
+        {"kind": null, "family": "small", "x": 0, "y": 0},
+        {"kind": "orvane.week.now", "family": 2, "x": 0, "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": 1e9, "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": 1.5, "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": "3", "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": 3},
+        "orvane.week.now",
+        {"kind": "orvane.week.limits", "family": "small", "x": 32767, "y": -32767}
+    ]})");
+    ASSERT_EQ(read.placements.size(), 3u);
+    EXPECT_EQ(read.placements[0].widget, weekWidgetFrom(u"orvane.week.now"));
+    EXPECT_EQ(read.placements[0].family, u"medium"_s);
+    EXPECT_EQ(read.placements[0].position, QPoint(40, -20));
+    EXPECT_EQ(read.placements[1].widget->face, WeekFaceKind::Week);
+    EXPECT_EQ(read.placements[2].position, QPoint(32767, -32767));
+    ASSERT_EQ(read.problems.size(), 10) << read.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(read.problems[0].startsWith(u"widget 3: "_s)) << read.problems[0].toStdString();
+    EXPECT_TRUE(read.problems[0].contains(u"not offered"_s));
+
+    for (const QByteArray& bad : {QByteArray("[]"), QByteArray("{\"widgets\": {}}"), QByteArray("{\"widgets\": ["),
+                                  QByteArray("\xff"), QByteArray()}) {
+        const WeekPlacements none = WeekPlacements::parse(bad);
+        EXPECT_TRUE(none.placements.empty()) << bad.toStdString();
+        EXPECT_EQ(none.problems.size(), 1) << bad.toStdString();
+    }
+}
+
+TEST(WeekPlacements, WhatIsNotASmallRegularFileIsOneProblem)
+{
+    QTemporaryDir dir;
+    const WeekPlacements missing = WeekPlacements::read(dir.filePath(u"widgets.json"_s));
+    EXPECT_TRUE(missing.placements.empty());
+    ASSERT_EQ(missing.problems.size(), 1);
+    EXPECT_TRUE(missing.problems[0].contains(u"cannot read"_s));
+    EXPECT_TRUE(WeekPlacements::read(dir.path()).placements.empty()) << "a folder";
+
+    QFile big(dir.filePath(u"big.json"_s));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
+    big.write(QByteArray(WeekPlacements::maxFileBytes, ' '));
+    big.close();
+    EXPECT_TRUE(WeekPlacements::read(big.fileName()).placements.empty()) << "too large";
+}
+
+// The placed widgets over a week file in a temporary folder, with the clicks recorded.
+class WeekDesktopTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"group.orvane.week/week.json"_s);
+    QList<QUrl> opened;
+
+    std::unique_ptr<WeekDesktop> place(const char* kind, const char* family)
+    {
+        const WeekPlacement placement{weekWidgetFrom(QString::fromLatin1(kind)), QString::fromLatin1(family), {10, 10}};
+        return std::make_unique<WeekDesktop>(
+            WeekProvider{path}, std::vector<WeekPlacement>{placement}, [] { return QDateTime::currentDateTimeUtc(); },
+            [this](const QUrl& url) { opened << url; });
+    }
+
+    // The sample week made `ageMs` ago, its now record saying `spoken`.
+    void writeWeek(qint64 ageMs, const QString& spoken = u"Three runs at work."_s)
+    {
+        QFile sample(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/widgets/fixtures/week-en.json"_s);
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        QJsonObject week = QJsonDocument::fromJson(sample.readAll()).object();
+        week[u"generatedMs"_s] = double(QDateTime::currentMSecsSinceEpoch() - ageMs);
+        QJsonObject now = week[u"now"_s].toObject();
+        now[u"spoken"_s] = spoken;
+        week[u"now"_s] = now;
+        writeBytes(QJsonDocument(week).toJson(QJsonDocument::Compact));
+    }
+    void writeBytes(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QSaveFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        ASSERT_TRUE(f.commit());
+    }
+};
+
+TEST_F(WeekDesktopTest, APlacedWidgetIsAFramelessWindowBelowTheOthersThatSpeaksItsLabel)
+{
+    writeWeek(60000);
+    const auto desktop = place("orvane.week.now", "medium");
+    desktop->start();
+    ASSERT_EQ(desktop->windows().size(), 1u);
+    WeekWidgetWindow& w = *desktop->windows().front();
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.size(), QSize(364, 170));
+    EXPECT_EQ(w.pos(), QPoint(10, 10));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), u"Working now"_s);
+    ASSERT_TRUE(waitFor("the week read", [&] { return w.accessibleName() == u"Three runs at work."_s; }));
+    EXPECT_EQ(w.view().face().face(), WeekFaceView::Face::Kind);
+}
+
+TEST_F(WeekDesktopTest, AFileReplacedByRenameIsShownAndABadOneShowsTheEmptyFace)
+{
+    writeWeek(60000);
+    const auto desktop = place("orvane.week.now", "small");
+    desktop->start();
+    WeekWidgetWindow& w = *desktop->windows().front();
+    ASSERT_TRUE(waitFor("the first read", [&] { return w.accessibleName() == u"Three runs at work."_s; }));
+
+    writeWeek(30000, u"Two runs at work."_s);
+    ASSERT_TRUE(waitFor("the replaced file", [&] { return w.accessibleName() == u"Two runs at work."_s; }));
+
+    // A file that is not sound: the figures on screen are not kept as if they were new.
+    writeBytes(R"({"v": 0})");
+    ASSERT_TRUE(waitFor("the empty face", [&] { return w.view().face().face() == WeekFaceView::Face::Empty; }));
+    EXPECT_EQ(w.accessibleName(), u"Orvane"_s);
+    EXPECT_EQ(w.view().url().toString(), u"orvane://week/now"_s);
+}
+
+TEST_F(WeekDesktopTest, TheStaleMarkAppearsOnTimeWithoutAReload)
+{
+    // Made just under three hours ago: stale a few seconds from now, with room for a slow first read.
+    writeWeek(WeekProvider::staleOffsetMs - 6000);
+    const auto desktop = place("orvane.week.autonomy", "medium");
+    desktop->start();
+    WeekWidgetWindow& w = *desktop->windows().front();
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+    const std::optional<FaceHeader> fresh = w.view().face().header();
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_FALSE(fresh->staleSince.has_value());
+    ASSERT_TRUE(waitFor("the stale mark", [&] {
+        const std::optional<FaceHeader> h = w.view().face().header();
+        return h && h->staleSince.has_value();
+    }));
+    EXPECT_EQ(desktop->reads(), 1) << "the second entry of the same timeline, not a new read";
+}
+
+TEST_F(WeekDesktopTest, AClickOpensTheWidgetsURL)
+{
+    writeWeek(60000);
+    const auto desktop = place("orvane.week.glance", "large");
+    desktop->start();
+    WeekWidgetWindow& w = *desktop->windows().front();
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+    QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().toString(), u"orvane://week/week"_s);
+}
+
+} // namespace
+} // namespace orvane::test

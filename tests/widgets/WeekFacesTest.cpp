@@ -1,0 +1,147 @@
+#include "widgets/WeekFaceView.h"
+#include "widgets/WeekFaces.h"
+#include "widgets/WeekProvider.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+WeekSnapshot sampleWeek(const char* language)
+{
+    QFile f(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/widgets/fixtures/week-"_s + QLatin1String(language)
+            + u".json"_s);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const std::optional<WeekSnapshot> s = WeekProvider::decodeIfValid(f.readAll());
+    EXPECT_TRUE(s.has_value()) << language;
+    return s.value_or(WeekSnapshot{});
+}
+
+WeekMeter meterOf(const char* engine, bool weekly)
+{
+    WeekMeter m;
+    m.engine = QString::fromLatin1(engine);
+    m.label = m.engine + (weekly ? u" week"_s : u" session"_s);
+    m.weekly = weekly;
+    return m;
+}
+
+QStringList labelsOf(const std::vector<WeekMeter>& meters)
+{
+    QStringList out;
+    for (const WeekMeter& m : meters)
+        out << m.label;
+    return out;
+}
+
+TEST(WeekFaces, LimitsPickTheWeeklyMetersAndSortTheEngines)
+{
+    EXPECT_EQ(labelsOf(limitsSmallMeters({meterOf("Claude", false), meterOf("Claude", true), meterOf("Codex", true)})),
+              (QStringList{u"Claude week"_s, u"Codex week"_s}));
+    EXPECT_EQ(labelsOf(limitsSmallMeters({meterOf("A", false), meterOf("B", false), meterOf("C", false)})),
+              (QStringList{u"A session"_s, u"B session"_s}));
+    EXPECT_EQ(labelsOf(limitsSmallMeters({meterOf("A", false), meterOf("B", true), meterOf("C", false)})),
+              (QStringList{u"B week"_s}));
+    EXPECT_EQ(limitsEngines({meterOf("Codex", true), meterOf("Claude", false), meterOf("Claude", true)}),
+              (std::vector<QString>{u"Claude"_s, u"Codex"_s}));
+    EXPECT_EQ(limitsEngines({meterOf("b", true), meterOf("a", true), meterOf("C", true)}).size(), 3u);
+}
+
+TEST(WeekFaces, HeroSizesSwitchAtACountOfCharacters)
+{
+    const struct {
+        QString text;
+        double receipt, volume;
+    } cases[] = {
+        {u"≈ $4120"_s, 30, 27},            // 7
+        {u"≈ $41200"_s, 26, 27},           // 8
+        {u"+123,456"_s, 26, 27},           // 8
+        {u"+1,234,56"_s, 26, 24},          // 9
+        {u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"_s, 30, 27}, // 7 letters with combining accents
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(receiptHeroSize(c.text), c.receipt) << c.text.toStdString();
+        EXPECT_EQ(volumeAddedSize(c.text), c.volume) << c.text.toStdString();
+    }
+}
+
+TEST(WeekFaces, NowListsRowsBySizeAndCount)
+{
+    NowFace now;
+    now.runs.resize(12);
+    const struct {
+        QString count;
+        WeekFaceSize size;
+        std::size_t runs, rows;
+        bool hero;
+    } cases[] = {
+        {u"0"_s, WeekFaceSize::Small, 5, 3, false},   {u"5"_s, WeekFaceSize::Small, 5, 2, true},
+        {u"00"_s, WeekFaceSize::Small, 5, 2, true},   {u" 0"_s, WeekFaceSize::Small, 5, 2, true},
+        {u"6"_s, WeekFaceSize::Medium, 6, 4, false},  {u"6"_s, WeekFaceSize::Large, 6, 6, false},
+        {u"12"_s, WeekFaceSize::Large, 12, 9, false}, {u"1"_s, WeekFaceSize::Small, 1, 1, true},
+        {u"0"_s, WeekFaceSize::Small, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        now.count = c.count;
+        now.runs.assign(c.runs, WeekRun{});
+        EXPECT_EQ(nowRowCount(now, c.size), c.rows) << c.count.toStdString() << " " << c.runs;
+        EXPECT_EQ(nowShowsCount(now, c.size), c.hero) << c.count.toStdString() << " " << c.runs;
+    }
+}
+
+TEST(WeekFaces, TheHeatGridFallsBackToSmallerCells)
+{
+    const std::vector<double> cells{8, 7, 6};
+    EXPECT_EQ(fittingHeatCell(heatGridWidth(8, 1.5, true), cells, 1.5), 8);
+    EXPECT_EQ(fittingHeatCell(heatGridWidth(8, 1.5, true) - 0.1, cells, 1.5), 7);
+    EXPECT_EQ(fittingHeatCell(heatGridWidth(6, 1.5, true), cells, 1.5), 6);
+    EXPECT_EQ(fittingHeatCell(10, cells, 1.5), 6) << "the last when none fits";
+}
+
+TEST(WeekFaces, TheSmallAutonomyFaceDropsColumnsThenALine)
+{
+    AutonomyFace a;
+    a.empty = u"Nothing ran this week yet, and this sentence is long enough to take three lines here."_s;
+    const int roomy = autonomySmallArrangement(a, 138, 1000);
+    const int tight = autonomySmallArrangement(a, 138, 30);
+    EXPECT_EQ(roomy, 0);
+    EXPECT_EQ(tight, 2);
+    EXPECT_EQ(autonomySmallArrangement(a, 138, 4 + paintFaceText(nullptr, QRectF(0, 0, 138, 1000),
+                                                                 {{*a.empty, faceFont(12), QColor()}}, 3)),
+              1);
+}
+
+// Every face the catalogue offers is drawn at its size, not blank, and differs in dark.
+TEST(WeekFaces, EveryFaceRendersAtEverySizeInBothLanguages)
+{
+    for (const char* language : {"en", "uk"}) {
+        WeekSnapshot s = sampleWeek(language);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(s.generatedMs + 60000, QTimeZone::utc());
+        for (WeekFaceKind kind : allWeekFaceKinds) {
+            for (WeekFaceSize size : {WeekFaceSize::Small, WeekFaceSize::Medium, WeekFaceSize::Large}) {
+                const WeekFaceView view{kind, size, s, WeekPlace::Mac, now};
+                const QImage light = view.render(1, false, QLocale(QLatin1String(language)));
+                const QImage dark = view.render(1, true, QLocale(QLatin1String(language)));
+                const std::string name = std::string(language) + " " + rawValue(kind).toStdString() + " "
+                                         + rawValue(size).toStdString();
+                EXPECT_EQ(light.size(), pointSize(size).toSize()) << name;
+                EXPECT_NE(light, dark) << name;
+                const QRgb ground = light.pixel(2, 2);
+                int drawn = 0;
+                for (int y = 0; y < light.height(); ++y)
+                    for (int x = 0; x < light.width(); ++x)
+                        drawn += light.pixel(x, y) != ground;
+                // More than the header: the face's own content is there.
+                EXPECT_GT(drawn, light.width() * light.height() / 60) << name;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,254 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <functional>
+#include <set>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct WidgetsRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+// orvane-widgets in a home of its own, offscreen, in English.
+class WidgetsProgram : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+
+    QString weekPath() const { return home.filePath(u"data/group.orvane.week/week.json"_s); }
+    QString out(const QString& name) const { return home.filePath(name); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"LANG"_s, u"en_US.UTF-8"_s);
+        env.insert(u"LC_ALL"_s, u"en_US.UTF-8"_s);
+        return env;
+    }
+
+    WidgetsRun run(const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
+        WidgetsRun r;
+        if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.errors = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // The sample week, made a minute ago so that it is not stale, changed by `edit`.
+    void placeWeek(const std::function<void(QJsonObject&)>& edit = {}) const
+    {
+        QFile sample(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/widgets/fixtures/week-en.json"_s);
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        QJsonObject week = QJsonDocument::fromJson(sample.readAll()).object();
+        ASSERT_FALSE(week.isEmpty());
+        week[u"generatedMs"_s] = double(QDateTime::currentMSecsSinceEpoch() - 60000);
+        if (edit)
+            edit(week);
+        placeBytes(QJsonDocument(week).toJson(QJsonDocument::Compact));
+    }
+    void placeBytes(const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(weekPath()).path()));
+        QSaveFile f(weekPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        ASSERT_TRUE(f.commit());
+    }
+
+    QImage rendered(const QString& kind, const QString& family, bool dark = false, const QString& name = u"face.png"_s)
+    {
+        QStringList args{u"--render"_s, kind, family, out(name)};
+        if (dark)
+            args << u"--dark"_s;
+        const WidgetsRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        return QImage(out(name));
+    }
+};
+
+std::size_t colourCount(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST_F(WidgetsProgram, RendersEachFamilyAtItsSizeNotBlankAndDarkDiffersFromLight)
+{
+    placeWeek();
+    const struct {
+        const char* kind;
+        const char* family;
+        QSize pixels;
+    } cases[] = {
+        {"autonomy", "small", QSize(170, 170) * 2},
+        {"receipt", "medium", QSize(364, 170) * 2},
+        {"now", "large", QSize(364, 382) * 2},
+        {"week", "large", QSize(364, 382) * 2},
+    };
+    for (const auto& c : cases) {
+        const QString kind = QString::fromLatin1(c.kind), family = QString::fromLatin1(c.family);
+        const QImage light = rendered(kind, family, false, kind + u"-light.png"_s);
+        const QImage dark = rendered(kind, family, true, kind + u"-dark.png"_s);
+        ASSERT_FALSE(light.isNull()) << c.kind;
+        ASSERT_FALSE(dark.isNull()) << c.kind;
+        EXPECT_EQ(light.size(), c.pixels) << c.kind << " " << c.family;
+        EXPECT_EQ(dark.size(), c.pixels) << c.kind << " " << c.family;
+        EXPECT_GT(colourCount(light), 8u) << c.kind << " is drawn";
+        EXPECT_NE(light.convertToFormat(QImage::Format_ARGB32), dark.convertToFormat(QImage::Format_ARGB32)) << c.kind;
+    }
+}
+
+// A file that is not a sound week draws exactly what a missing file draws: the empty face,
+// never the figures it still holds.
+TEST_F(WidgetsProgram, AWeekFileThatIsNotSoundDrawsTheEmptyFace)
+{
+    const QImage missing = rendered(u"autonomy"_s, u"medium"_s, false, u"missing.png"_s);
+    ASSERT_FALSE(missing.isNull());
+    placeWeek();
+    const QImage sound = rendered(u"autonomy"_s, u"medium"_s, false, u"sound.png"_s);
+    ASSERT_NE(sound, missing) << "the sample week draws its figures";
+
+    const struct {
+        const char* name;
+        std::function<void(QJsonObject&)> edit;
+    } bad[] = {
+        {"version 0", [](QJsonObject& w) { w[u"v"_s] = 0; }},
+        {"six days", [](QJsonObject& w) { QJsonArray d = w[u"days"_s].toArray(); d.removeLast(); w[u"days"_s] = d; }},
+        {"null autonomy", [](QJsonObject& w) { w[u"autonomy"_s] = QJsonValue::Null; }},
+        {"missing words", [](QJsonObject& w) { w.remove(u"words"_s); }},
+        {"text generatedMs", [](QJsonObject& w) { w[u"generatedMs"_s] = u"1767000000000"_s; }},
+    };
+    for (const auto& b : bad) {
+        placeWeek(b.edit);
+        EXPECT_EQ(rendered(u"autonomy"_s, u"medium"_s, false, u"bad.png"_s), missing) << b.name;
+    }
+    for (const QByteArray& bytes : {QByteArray("{\"v\":1,"), QByteArray("[]"), QByteArray("\xff\xfe")}) {
+        placeBytes(bytes);
+        EXPECT_EQ(rendered(u"autonomy"_s, u"medium"_s, false, u"bad.png"_s), missing) << bytes.toStdString();
+    }
+    // The file is only read: what the application wrote is still there.
+    EXPECT_EQ(QFile(weekPath()).size(), 2);
+}
+
+TEST_F(WidgetsProgram, BadArgumentsAreRefusedWithAClearErrorAndWriteNothing)
+{
+    placeWeek();
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{u"--render"_s, u"glance"_s, u"large"_s}, "unknown kind \"glance\""},
+        {{u"--render"_s, u"now"_s, u"huge"_s}, "unknown family \"huge\""},
+        {{u"--render"_s, u"week"_s, u"small"_s}, "not offered at small"},
+        {{u"--render"_s, u"rhythm"_s, u"large"_s}, "not offered at large"},
+        {{u"--render"_s, u"now"_s, u"small"_s, u"--scale"_s, u"9"_s}, "--scale takes a number from 1 to 4"},
+        {{u"--render"_s, u"now"_s, u"small"_s, u"--scale"_s, u"nan"_s}, "--scale takes a number from 1 to 4"},
+    };
+    for (const auto& c : cases) {
+        const QString target = out(u"refused.png"_s);
+        const WidgetsRun r = run(QStringList(c.args) << target);
+        EXPECT_NE(r.exitCode, 0) << c.says;
+        EXPECT_TRUE(r.errors.contains(QString::fromUtf8(c.says))) << r.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(target)) << c.says;
+    }
+    const WidgetsRun tooFew = run({u"--render"_s, u"now"_s, u"small"_s});
+    EXPECT_NE(tooFew.exitCode, 0);
+    EXPECT_TRUE(tooFew.errors.contains(u"--render takes KIND FAMILY OUT.png"_s)) << tooFew.errors.toStdString();
+
+    const WidgetsRun unwritable = run({u"--render"_s, u"now"_s, u"small"_s, home.filePath(u"no/such/folder/x.png"_s)});
+    EXPECT_NE(unwritable.exitCode, 0);
+    EXPECT_TRUE(unwritable.errors.contains(u"cannot write"_s)) << unwritable.errors.toStdString();
+}
+
+// Whether the process has a handler of its own for `signal` (it catches it), from /proc.
+bool catches(qint64 pid, int signal)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_F(WidgetsProgram, WithoutPlacementsItSaysWhereToListThem)
+{
+    const WidgetsRun none = run({});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.errors.contains(u"no widgets placed; list them in "_s + home.filePath(u"config/orvane/widgets.json"_s)))
+        << none.errors.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config/orvane"_s)));
+    QFile placements(home.filePath(u"config/orvane/widgets.json"_s));
+    ASSERT_TRUE(placements.open(QIODevice::WriteOnly));
+    const QByteArray listed = R"({"widgets": [{"kind": "orvane.week.glance", "family": "small", "x": 0, "y": 0}]})";
+    placements.write(listed);
+    placements.close();
+    const WidgetsRun refused = run({});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(u"widget 1: orvane.week.glance is not offered at this family"_s))
+        << refused.errors.toStdString();
+    ASSERT_TRUE(placements.open(QIODevice::ReadOnly));
+    EXPECT_EQ(placements.readAll(), listed) << "the placements file is only read";
+}
+
+TEST_F(WidgetsProgram, PlacedWidgetsEndCleanlyOnATerminationSignal)
+{
+    placeWeek();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config/orvane"_s)));
+    QFile placements(home.filePath(u"config/orvane/widgets.json"_s));
+    ASSERT_TRUE(placements.open(QIODevice::WriteOnly));
+    placements.write(R"({"widgets": [{"kind": "orvane.week.now", "family": "medium", "x": 0, "y": 0}]})");
+    placements.close();
+
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), QStringList{});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(waitFor("the handler of SIGTERM", [&] { return catches(p.processId(), SIGTERM); }))
+        << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+} // namespace
+} // namespace orvane::test
