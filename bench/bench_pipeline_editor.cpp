@@ -174,6 +174,8 @@ struct LoadedEditor {
 class PaintCounter final : public QObject {
 public:
     int paints = 0;
+    // The widgets the last frame painted.
+    int lastFrame = 0;
 
     PaintCounter() { qApp->installEventFilter(this); }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
@@ -198,13 +200,16 @@ double secondsSince(TurnClock::time_point start)
 double frameSeconds(PaintCounter& counter, const std::function<void()>& work)
 {
     const int before = counter.paints;
+    counter.lastFrame = 0;
     const TurnClock::time_point start = TurnClock::now();
     work();
     QCoreApplication::processEvents();
     // A paint posted by the first pass is drawn by the next one; never more than a second.
     for (int pass = 0; counter.paints == before && pass < 1000 && secondsSince(start) < 1.0; ++pass)
         QCoreApplication::processEvents();
-    return secondsSince(start);
+    const double seconds = secondsSince(start);
+    counter.lastFrame = counter.paints - before;
+    return seconds;
 }
 
 // Keeps the worst turn of an iteration as its time, and the worst of the whole run.
@@ -212,15 +217,19 @@ struct WorstTurns {
     double worstOfRun = 0;
     double frames = 0;
     double over = 0;
+    double paints = 0;
+    double frameTime = 0;
 
     void iteration(benchmark::State& state, double worst)
     {
         state.SetIterationTime(worst);
         worstOfRun = std::max(worstOfRun, worst);
     }
-    void frame(double seconds)
+    void frame(double seconds, const PaintCounter& counter)
     {
         frames += 1;
+        paints += counter.lastFrame;
+        frameTime += seconds;
         if (seconds > 0.016)
             over += 1;
     }
@@ -229,6 +238,8 @@ struct WorstTurns {
         state.counters["worst_ms"] = worstOfRun * 1e3;
         state.counters["frames_over_16ms"] = over;
         state.counters["frames"] = frames;
+        state.counters["mean_frame_ms"] = frames > 0 ? frameTime / frames * 1e3 : 0;
+        state.counters["paints_per_frame"] = frames > 0 ? paints / frames : 0;
     }
 };
 
@@ -256,7 +267,7 @@ void BM_EditorCanvasOpen(benchmark::State& state)
             canvas->resize(kViewSize);
             canvas->show();
         });
-        turns.frame(seconds);
+        turns.frame(seconds, counter);
         turns.iteration(state, seconds);
         canvas.reset();
         QCoreApplication::processEvents();
@@ -279,7 +290,7 @@ void BM_EditorCanvasFit(benchmark::State& state)
         canvas->gestures().setZoom(1.6);
         QCoreApplication::processEvents();
         const double seconds = frameSeconds(counter, [&] { canvas->fitButton()->click(); });
-        turns.frame(seconds);
+        turns.frame(seconds, counter);
         turns.iteration(state, seconds);
     }
     turns.report(state);
@@ -303,7 +314,7 @@ void BM_EditorCanvasPan(benchmark::State& state)
         double worst = 0;
         const auto pan = [&](QScrollBar* bar, int step) {
             const double seconds = frameSeconds(counter, [&] { bar->setValue(bar->value() + step); });
-            turns.frame(seconds);
+            turns.frame(seconds, counter);
             worst = std::max(worst, seconds);
         };
         for (int i = 0; i < 30; ++i)
@@ -351,20 +362,20 @@ void BM_EditorCardDrag(benchmark::State& state)
         // On the header, clear of the ports.
         const QPoint grip = (card->cardOrigin() + QPointF(60, 14)).toPoint();
         double worst = frameSeconds(counter, [&] { sendMouse(card, QEvent::MouseButtonPress, grip, Qt::LeftButton); });
-        turns.frame(worst);
+        turns.frame(worst, counter);
         // Right and down, then back.
         const int way = drags++ % 2 == 0 ? 4 : -4;
         for (int i = 1; i <= 40; ++i) {
             const double seconds = frameSeconds(counter, [&] {
                 sendMouse(card, QEvent::MouseMove, grip + QPoint(way * i, way * i / 2), Qt::LeftButton);
             });
-            turns.frame(seconds);
+            turns.frame(seconds, counter);
             worst = std::max(worst, seconds);
         }
         const double release = frameSeconds(counter, [&] {
             sendMouse(card, QEvent::MouseButtonRelease, grip + QPoint(way * 40, way * 20), Qt::NoButton);
         });
-        turns.frame(release);
+        turns.frame(release, counter);
         worst = std::max(worst, release);
         turns.iteration(state, worst);
         undoEntries = editor.state.undoStack().size();
