@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -69,7 +71,7 @@ void paintDot(QPainter& painter, QPointF centre, bool highlighted)
 }
 
 // What a card's shadow, body and border are drawn from: cards that agree on it look alike.
-struct CardFrame {
+struct StepCardFrame {
     QColor shadow;
     qreal blur = 0;
     QColor panel;
@@ -81,10 +83,9 @@ struct CardFrame {
     QPointF origin;
     QSize size;
     qreal ratio = 1;
-    bool operator==(const CardFrame&) const = default;
 };
 
-void paintCardFrame(QPainter& painter, const CardFrame& frame)
+void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(frame.origin);
@@ -105,26 +106,45 @@ void paintCardFrame(QPainter& painter, const CardFrame& frame)
                             canvas::kCornerRadius - inset);
 }
 
+// What tells one look of a card's frame from another, as a key of the application's picture cache.
+QString stepCardFrameKey(const StepCardFrame& frame)
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 17); };
+    return QStringList{QStringLiteral("orvane.step-card-frame"),
+                       QString::number(quint64(frame.shadow.rgba64()), 16),
+                       number(frame.blur),
+                       QString::number(quint64(frame.panel.rgba64()), 16),
+                       QString::number(quint64(frame.border.rgba64()), 16),
+                       number(frame.width),
+                       frame.dashed ? QStringLiteral("d") : QStringLiteral("s"),
+                       number(frame.height),
+                       number(frame.zoom),
+                       number(frame.origin.x()),
+                       number(frame.origin.y()),
+                       QString::number(frame.size.width()),
+                       QString::number(frame.size.height()),
+                       number(frame.ratio)}
+        .join(u'|');
+}
+
 // The layered shadow and the rounded body are the dearest part of a card to draw, and a long
 // pipeline's cards mostly share them; a scroll or a drag repaints every card in view, so they
-// are drawn once per look and copied.
-const QPixmap& framePicture(const CardFrame& frame)
+// are drawn once per look and copied. The application's cache holds them: it is bounded and
+// goes with the application, before the platform's pictures do.
+QPixmap framePicture(const StepCardFrame& frame)
 {
-    static std::vector<std::pair<CardFrame, QPixmap>> pictures;
-    constexpr size_t kKept = 32;
-    const auto found = std::ranges::find(pictures, frame, &std::pair<CardFrame, QPixmap>::first);
-    if (found != pictures.end())
-        return found->second;
-    if (pictures.size() >= kKept)
-        pictures.erase(pictures.begin());
-    QPixmap picture((QSizeF(frame.size) * frame.ratio).toSize());
+    const QString key = stepCardFrameKey(frame);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap((QSizeF(frame.size) * frame.ratio).toSize());
     picture.setDevicePixelRatio(frame.ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     paintCardFrame(painter, frame);
     painter.end();
-    pictures.emplace_back(frame, std::move(picture));
-    return pictures.back().second;
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace
@@ -246,7 +266,7 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     const qreal height = canvas::cardHeight(*step, registry);
 
     const bool strong = look.border != canvas::CardBorder::Rest;
-    CardFrame frame;
+    StepCardFrame frame;
     frame.shadow = kit::ThemeColor::shadowTint(look.selected ? 0.1 : 0.04).now();
     frame.blur = look.selected ? 8 : 3;
     frame.panel = kit::colors::panel().now();
