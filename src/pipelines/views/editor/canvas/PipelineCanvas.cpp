@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
+#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
@@ -56,9 +57,19 @@ QPainterPath painterPath(const canvas::WirePath& wire)
     return path;
 }
 
+// The wires lie on the canvas's plain field; drawn in their colour as it shows there, opaque,
+// they look the same, and the rasterizer fills an opaque stroke's spans in place, where a
+// translucent one sends each batch of spans to the painting threads and waits for them.
+QColor wireInkOverField(const QColor& color)
+{
+    if (color.alpha() == 255)
+        return color;
+    return kit::blendColors(kit::colors::field().now(), QColor(color.red(), color.green(), color.blue()), color.alphaF());
+}
+
 QPen wirePen(const QColor& color, qreal width, bool dashed, qreal on, qreal off)
 {
-    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen pen(wireInkOverField(color), width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     if (dashed)
         pen.setDashPattern({on / width, off / width});
@@ -100,9 +111,10 @@ protected:
             wantedLabels.push_back(loopLabelFrame(labelTexts.back(), wire.path.labelPoint));
         }
         const std::vector<QRectF> labels = canvas::separatedLabels(wantedLabels);
-        // The plain wires share one pen and go as one path: one stroke for all of them in place
-        // of one each, over which the loops and the selected wire are drawn.
-        QPainterPath plain;
+        // The plain wires share one pen, set once; the loops and the selected wire are drawn over
+        // them. Each wire is stroked alone: one path of them all makes the rasterizer's rows long
+        // and costs more than it saves.
+        std::vector<QPainterPath> plain;
         std::vector<std::pair<const canvas::Wire*, QPainterPath>> marked;
         for (const canvas::Wire& wire : wires) {
             QPainterPath path = painterPath(wire.path);
@@ -110,16 +122,17 @@ protected:
             if (!path.controlPointRect().intersects(exposed))
                 continue;
             if (canvas::wireTone(wire, selectedEdge) == canvas::WireTone::Rest && !wire.loop)
-                plain.addPath(path);
+                plain.push_back(std::move(path));
             else
                 marked.emplace_back(&wire, std::move(path));
         }
         painter.setBrush(Qt::NoBrush);
-        if (!plain.isEmpty()) {
+        if (!plain.empty()) {
             QColor faint = kit::colors::textFaint().now();
             faint.setAlphaF(faint.alphaF() * 0.7F);
             painter.setPen(wirePen(faint, 1.4, false, 5, 4));
-            painter.drawPath(plain);
+            for (const QPainterPath& path : plain)
+                painter.drawPath(path);
         }
         std::ranges::stable_partition(marked, [&](const auto& entry) {
             return canvas::wireTone(*entry.first, selectedEdge) != canvas::WireTone::Selected;
