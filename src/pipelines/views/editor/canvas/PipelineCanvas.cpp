@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
+#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
@@ -19,10 +20,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -38,6 +42,8 @@ constexpr qreal kGridStep = 24;
 constexpr qreal kGridDot = 1.2;
 constexpr qreal kLabelHeight = 16;
 constexpr qreal kLabelPadding = 5;
+// Beyond the widest pen and its round caps.
+constexpr qreal kWireMargin = 4;
 
 QPainterPath painterPath(const canvas::WirePath& wire)
 {
@@ -51,9 +57,19 @@ QPainterPath painterPath(const canvas::WirePath& wire)
     return path;
 }
 
+// The wires lie on the canvas's plain field; drawn in their colour as it shows there, opaque,
+// they look the same, and the rasterizer fills an opaque stroke's spans in place, where a
+// translucent one sends each batch of spans to the painting threads and waits for them.
+QColor wireInkOverField(const QColor& color)
+{
+    if (color.alpha() == 255)
+        return color;
+    return kit::blendColors(kit::colors::field().now(), QColor(color.red(), color.green(), color.blue()), color.alphaF());
+}
+
 QPen wirePen(const QColor& color, qreal width, bool dashed, qreal on, qreal off)
 {
-    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen pen(wireInkOverField(color), width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     if (dashed)
         pen.setDashPattern({on / width, off / width});
@@ -73,11 +89,14 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
         if (!doc)
             return;
+        // A long pipeline's wires mostly lie outside the part being drawn; stroking them
+        // anyway, only to clip them away, costs a scroll or a drag its frame.
+        const QRectF exposed = QRectF(event->rect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const std::optional<QString>& selectedEdge = m_gestures.state().selectedEdge();
@@ -92,20 +111,47 @@ protected:
             wantedLabels.push_back(loopLabelFrame(labelTexts.back(), wire.path.labelPoint));
         }
         const std::vector<QRectF> labels = canvas::separatedLabels(wantedLabels);
+        // The plain wires share one pen, set once; the loops and the selected wire are drawn over
+        // them. Each wire is stroked alone: one path of them all makes the rasterizer's rows long
+        // and costs more than it saves.
+        std::vector<QPainterPath> plain;
+        std::vector<std::pair<const canvas::Wire*, QPainterPath>> marked;
         for (const canvas::Wire& wire : wires) {
-            const canvas::WireTone tone = canvas::wireTone(wire, selectedEdge);
+            QPainterPath path = painterPath(wire.path);
+            // A cubic lies within its control points.
+            if (!path.controlPointRect().intersects(exposed))
+                continue;
+            if (canvas::wireTone(wire, selectedEdge) == canvas::WireTone::Rest && !wire.loop)
+                plain.push_back(std::move(path));
+            else
+                marked.emplace_back(&wire, std::move(path));
+        }
+        painter.setBrush(Qt::NoBrush);
+        if (!plain.empty()) {
+            QColor faint = kit::colors::textFaint().now();
+            faint.setAlphaF(faint.alphaF() * 0.7F);
+            painter.setPen(wirePen(faint, 1.4, false, 5, 4));
+            for (const QPainterPath& path : plain)
+                painter.drawPath(path);
+        }
+        std::ranges::stable_partition(marked, [&](const auto& entry) {
+            return canvas::wireTone(*entry.first, selectedEdge) != canvas::WireTone::Selected;
+        });
+        for (const auto& [wire, path] : marked) {
+            const canvas::WireTone tone = canvas::wireTone(*wire, selectedEdge);
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
                 : tone == canvas::WireTone::Loop               ? amber
                                                                : kit::colors::textFaint().now();
             if (tone == canvas::WireTone::Rest)
                 color.setAlphaF(color.alphaF() * 0.7F);
-            painter.setPen(wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4, wire.loop.has_value(), 5, 4));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(painterPath(wire.path));
+            painter.setPen(wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4, wire->loop.has_value(), 5, 4));
+            painter.drawPath(path);
         }
         // Over every wire, so no wire crosses a label it does not belong to.
-        for (size_t i = 0; i < labels.size(); ++i)
-            paintLoopLabel(painter, labelTexts[i], labels[i], amber);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i].intersects(exposed))
+                paintLoopLabel(painter, labelTexts[i], labels[i], amber);
+        }
         if (const auto& pending = m_gestures.pending()) {
             painter.setPen(wirePen(kit::colors::accent().now(), 1.6, true, 4, 3));
             painter.setBrush(Qt::NoBrush);
@@ -171,19 +217,46 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(viewport());
-        const QSize size = viewport()->size();
-        painter.fillRect(QRect(QPoint(), size), kit::colors::field().now());
+        QWidget* view = viewport();
+        const QSize size = view->size();
+        const QColor field = kit::colors::field().now();
+        const QColor dots = kit::colors::lineStrong().now();
+        const qreal ratio = view->devicePixelRatioF();
+        // Every scroll repaints the whole view; the grid is the same each time until the view's
+        // size or the theme changes, so it is drawn once and copied.
+        if (m_grid.size() != size * ratio || m_gridField != field || m_gridDots != dots || m_grid.devicePixelRatio() != ratio) {
+            m_grid = QPixmap(size * ratio);
+            m_grid.setDevicePixelRatio(ratio);
+            m_gridField = field;
+            m_gridDots = dots;
+            QPainter grid(&m_grid);
+            paintGrid(grid, size, field, dots);
+        }
+        QPainter painter(view);
+        if (m_grid.isNull())
+            paintGrid(painter, size, field, dots);
+        else
+            painter.drawPixmap(0, 0, m_grid);
+    }
+
+private:
+    static void paintGrid(QPainter& painter, QSize size, const QColor& field, const QColor& dots)
+    {
+        painter.fillRect(QRect(QPoint(), size), field);
         if (size.width() <= 0)
             return;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kit::colors::lineStrong().now());
+        painter.setBrush(dots);
         for (qreal x = 0; x < size.width(); x += kGridStep) {
             for (qreal y = 0; y < size.height(); y += kGridStep)
                 painter.drawEllipse(QRectF(x, y, kGridDot, kGridDot));
         }
     }
+
+    QPixmap m_grid;
+    QColor m_gridField;
+    QColor m_gridDots;
 };
 
 // The zoom buttons and percentage on a small plate.

@@ -14,9 +14,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStringList>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -62,6 +68,83 @@ void paintDot(QPainter& painter, QPointF centre, bool highlighted)
     painter.setPen(QPen(ring, kDotRing));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, r - kDotRing / 2, r - kDotRing / 2);
+}
+
+// What a card's shadow, body and border are drawn from: cards that agree on it look alike.
+struct StepCardFrame {
+    QColor shadow;
+    qreal blur = 0;
+    QColor panel;
+    QColor border;
+    qreal width = 1;
+    bool dashed = false;
+    qreal height = 0;
+    double zoom = 1;
+    QPointF origin;
+    QSize size;
+    qreal ratio = 1;
+};
+
+void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(frame.origin);
+    painter.scale(frame.zoom, frame.zoom);
+    const QRectF body = cardBody(frame.height);
+    kit::paintSoftShadow(painter, body, canvas::kCornerRadius, frame.shadow, frame.blur, QPointF(0, 1));
+    QPainterPath shape;
+    shape.addRoundedRect(body, canvas::kCornerRadius, canvas::kCornerRadius);
+    painter.fillPath(shape, frame.panel);
+    QPen border(frame.border, frame.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    border.setMiterLimit(10);
+    if (frame.dashed)
+        border.setDashPattern({4 / frame.width, 3 / frame.width});
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = frame.width / 2;
+    painter.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), canvas::kCornerRadius - inset,
+                            canvas::kCornerRadius - inset);
+}
+
+// What tells one look of a card's frame from another, as a key of the application's picture cache.
+QString stepCardFrameKey(const StepCardFrame& frame)
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 17); };
+    return QStringList{QStringLiteral("orvane.step-card-frame"),
+                       QString::number(quint64(frame.shadow.rgba64()), 16),
+                       number(frame.blur),
+                       QString::number(quint64(frame.panel.rgba64()), 16),
+                       QString::number(quint64(frame.border.rgba64()), 16),
+                       number(frame.width),
+                       frame.dashed ? QStringLiteral("d") : QStringLiteral("s"),
+                       number(frame.height),
+                       number(frame.zoom),
+                       number(frame.origin.x()),
+                       number(frame.origin.y()),
+                       QString::number(frame.size.width()),
+                       QString::number(frame.size.height()),
+                       number(frame.ratio)}
+        .join(u'|');
+}
+
+// The layered shadow and the rounded body are the dearest part of a card to draw, and a long
+// pipeline's cards mostly share them; a scroll or a drag repaints every card in view, so they
+// are drawn once per look and copied. The application's cache holds them: it is bounded and
+// goes with the application, before the platform's pictures do.
+QPixmap framePicture(const StepCardFrame& frame)
+{
+    const QString key = stepCardFrameKey(frame);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap((QSizeF(frame.size) * frame.ratio).toSize());
+    picture.setDevicePixelRatio(frame.ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paintCardFrame(painter, frame);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace
@@ -182,35 +265,29 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(m_nodeID), g.state().selection(), ukrainian);
     const qreal height = canvas::cardHeight(*step, registry);
 
+    const bool strong = look.border != canvas::CardBorder::Rest;
+    StepCardFrame frame;
+    frame.shadow = kit::ThemeColor::shadowTint(look.selected ? 0.1 : 0.04).now();
+    frame.blur = look.selected ? 8 : 3;
+    frame.panel = kit::colors::panel().now();
+    frame.border = (look.border == canvas::CardBorder::Error ? kit::colors::problem()
+                    : look.border == canvas::CardBorder::Selected ? kit::colors::accent()
+                                                                   : kit::colors::lineStrong())
+                       .now();
+    frame.width = strong ? 1.5 : 1;
+    frame.dashed = look.dashed;
+    frame.height = height;
+    frame.zoom = g.zoom();
+    frame.origin = m_origin;
+    frame.size = size();
+    frame.ratio = devicePixelRatioF();
+
     QPainter painter(this);
+    painter.drawPixmap(0, 0, framePicture(frame));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(m_origin);
     painter.scale(g.zoom(), g.zoom());
-
-    const QRectF body = cardBody(height);
-    const qreal shadow = look.selected ? 0.1 : 0.04;
-    kit::paintSoftShadow(painter, body, canvas::kCornerRadius, kit::ThemeColor::shadowTint(shadow).now(), look.selected ? 8 : 3,
-                         QPointF(0, 1));
-    QPainterPath shape;
-    shape.addRoundedRect(body, canvas::kCornerRadius, canvas::kCornerRadius);
-    painter.fillPath(shape, kit::colors::panel().now());
-
-    const bool strong = look.border != canvas::CardBorder::Rest;
-    const qreal width = strong ? 1.5 : 1;
-    const QColor borderColor = (look.border == canvas::CardBorder::Error ? kit::colors::problem()
-                                : look.border == canvas::CardBorder::Selected ? kit::colors::accent()
-                                                                               : kit::colors::lineStrong())
-                                   .now();
-    QPen border(borderColor, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    border.setMiterLimit(10);
-    if (look.dashed)
-        border.setDashPattern({4 / width, 3 / width});
-    painter.setPen(border);
-    painter.setBrush(Qt::NoBrush);
-    const qreal inset = width / 2;
-    painter.drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), canvas::kCornerRadius - inset,
-                            canvas::kCornerRadius - inset);
 
     // The header: category symbol, title over module line, issue mark.
     const QRectF symbolBox(kHeaderPadding, kHeaderTop, kSymbolBox, kSymbolBox);

@@ -2,18 +2,23 @@
 
 #include "editor/canvas/CanvasFixtures.h"
 #include "kit/Buttons.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 #include "pipelines/editor/canvas/PipelineCanvasGestures.h"
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 #include "support/TestSupport.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
@@ -147,6 +152,52 @@ TEST(PipelineCanvasView, ClicksSelectACardAWireOrNothing)
     v.clickContent({272, 300});
     EXPECT_EQ(v.state().selectedEdge(), std::nullopt);
     EXPECT_TRUE(v.state().undoStack().empty());
+}
+
+// Cards that look alike share their drawn frame; a card whose look changes is drawn in its new
+// look, and back again, never in another card's.
+TEST(PipelineCanvasView, ACardsBorderFollowsItsSelectionBothWays)
+{
+    CanvasView v;
+    // The left edge, halfway down the header, where the border covers the whole pixel.
+    const auto borderOf = [&](const QString& id) {
+        PipelineStepCard* card = v.canvas.card(id);
+        const QImage image = card->grab().toImage();
+        return image.pixelColor((card->cardOrigin() + QPointF(0, 30)).toPoint());
+    };
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor accent = kit::colors::accent().now();
+    // The rest border is a faint line over the card's panel.
+    const QColor line = kit::colors::lineStrong().now();
+    const QColor rest = kit::blendColors(kit::colors::panel().now(), QColor(line.red(), line.green(), line.blue()), line.alphaF());
+    ASSERT_GT(apart(accent, rest), 60);
+    const QColor before = borderOf(u"claude"_s);
+    EXPECT_LT(apart(before, rest), apart(before, accent));
+    const QColor neighbour = borderOf(u"review"_s);
+
+    v.state().setSelection(u"claude"_s);
+    const QColor selected = borderOf(u"claude"_s);
+    EXPECT_LT(apart(selected, accent), apart(selected, rest));
+    EXPECT_EQ(borderOf(u"review"_s), neighbour);
+
+    v.state().setSelection(std::nullopt);
+    EXPECT_EQ(borderOf(u"claude"_s), before);
+    v.state().setSelection(u"review"_s);
+    EXPECT_EQ(borderOf(u"claude"_s), before);
+    EXPECT_LT(apart(borderOf(u"review"_s), accent), apart(borderOf(u"review"_s), rest));
+
+    // A finding against a step reddens its border alone, with the shadow of a card at rest.
+    v.editor.model.stored->validation.issues = {
+        {u"error"_s, u"no-input"_s, {u"Кроку бракує завдання"_s, u"The step has no task"_s}, u"claude"_s, std::nullopt}};
+    v.state().load(v.editor.model);
+    v.state().setSelection(std::nullopt);
+    const QColor problem = kit::colors::problem().now();
+    const QColor flagged = borderOf(u"claude"_s);
+    EXPECT_LT(apart(flagged, problem), apart(flagged, rest));
+    EXPECT_LT(apart(flagged, problem), apart(flagged, accent));
+    EXPECT_EQ(borderOf(u"review"_s), neighbour);
 }
 
 TEST(PipelineCanvasView, DeleteRemovesTheSelectedStepAndItsCard)
