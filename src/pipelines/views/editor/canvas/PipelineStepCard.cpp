@@ -303,15 +303,16 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     const QString title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
     painter.setFont(titleFont);
     painter.setPen(kit::colors::textPrimary().now());
-    painter.drawText(QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                     titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+    drawLine(painter, textLine(0, title, titleFont, textWidth), QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()),
+             Qt::AlignLeft | Qt::AlignTop);
     if (const auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
         const QFont lineFont = kit::fonts::themeFont(9.5, QFont::Normal);
         const QFontMetricsF lineMetrics(lineFont);
         painter.setFont(lineFont);
         painter.setPen((line->notInEngine ? kit::colors::attention() : kit::colors::textFaint()).now());
-        painter.drawText(QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, lineMetrics.elidedText(line->text, Qt::ElideRight, textWidth));
+        drawLine(painter, textLine(1, line->text, lineFont, textWidth),
+                 QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
+                 Qt::AlignLeft | Qt::AlignTop);
     }
     if (look.mark != canvas::IssueMark::None) {
         const bool error = look.mark == canvas::IssueMark::Error;
@@ -333,22 +334,43 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
     const QFontMetricsF metrics(labelFont);
     // The two columns share the card's width, with room between them.
     const qreal room = canvas::kCardWidth - 2 * kLabelInset - 4;
-    qreal inputWidth = 0, outputWidth = 0;
+    QStringList labels;
+    labels.reserve(static_cast<qsizetype>(module->inPorts.size() + module->outPorts.size() + 1));
     for (const PipelinePortSpec& port : module->inPorts)
-        inputWidth = std::max(inputWidth, metrics.horizontalAdvance(canvas::portLabel(port, true, registry, ukrainian)));
+        labels.append(canvas::portLabel(port, true, registry, ukrainian));
+    // Apart, so an input and an output column of the same texts still differ.
+    labels.append(QString());
     for (const PipelinePortSpec& port : module->outPorts)
-        outputWidth = std::max(outputWidth, metrics.horizontalAdvance(canvas::portLabel(port, false, registry, ukrainian)));
-    if (inputWidth + outputWidth > room) {
-        const qreal half = room / 2;
-        if (inputWidth > half && outputWidth > half)
-            inputWidth = outputWidth = half;
-        else if (inputWidth > half)
-            inputWidth = room - outputWidth;
-        else
-            outputWidth = room - inputWidth;
+        labels.append(canvas::portLabel(port, false, registry, ukrainian));
+    if (labels != m_portLabels || labelFont.key() != m_portFontKey) {
+        qreal inputWidth = 0, outputWidth = 0;
+        const qsizetype inputs = static_cast<qsizetype>(module->inPorts.size());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (i < inputs)
+                inputWidth = std::max(inputWidth, metrics.horizontalAdvance(labels[i]));
+            else if (i > inputs)
+                outputWidth = std::max(outputWidth, metrics.horizontalAdvance(labels[i]));
+        }
+        if (inputWidth + outputWidth > room) {
+            const qreal half = room / 2;
+            if (inputWidth > half && outputWidth > half)
+                inputWidth = outputWidth = half;
+            else if (inputWidth > half)
+                inputWidth = room - outputWidth;
+            else
+                outputWidth = room - inputWidth;
+        }
+        m_portLabels = labels;
+        m_portFontKey = labelFont.key();
+        m_inputWidth = inputWidth;
+        m_outputWidth = outputWidth;
     }
+    const qreal inputWidth = m_inputWidth;
+    const qreal outputWidth = m_outputWidth;
     painter.setFont(labelFont);
     const QColor labelColor = kit::colors::textTertiary().now();
+    // The header's two lines take the first slots, the ports the rest in order.
+    size_t slot = 2;
     const auto paintColumn = [&](const std::vector<PipelinePortSpec>& ports, bool input, qreal width) {
         for (int row = 0; row < static_cast<int>(ports.size()); ++row) {
             const PipelinePortSpec& port = ports[static_cast<size_t>(row)];
@@ -356,16 +378,48 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
             const bool highlighted = pending
                 && (input ? pending->fromNode != m_nodeID && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())
                           : pending->fromNode == m_nodeID && pending->fromPort == port.id);
-            const QString text = metrics.elidedText(canvas::portLabel(port, input, registry, ukrainian), Qt::ElideRight, width);
+            TextLine& text = textLine(slot++, canvas::portLabel(port, input, registry, ukrainian), labelFont, width);
             const QRectF box(input ? kLabelInset : canvas::kCardWidth - kLabelInset - width,
                              centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
             painter.setPen(labelColor);
-            painter.drawText(box, (input ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            drawLine(painter, text, box, (input ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             paintDot(painter, centre, highlighted);
         }
     };
     paintColumn(module->inPorts, true, inputWidth);
     paintColumn(module->outPorts, false, outputWidth);
+}
+
+PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
+                                                       qreal width) const
+{
+    if (m_lines.size() <= slot)
+        m_lines.resize(slot + 1);
+    TextLine& line = m_lines[slot];
+    const QString fontKey = font.key();
+    if (line.width != width || line.source != source || line.fontKey != fontKey) {
+        const QFontMetricsF metrics(font);
+        line.source = source;
+        line.fontKey = fontKey;
+        line.width = width;
+        line.text = QStaticText(metrics.elidedText(source, Qt::ElideRight, width));
+        line.text.setTextFormat(Qt::PlainText);
+        line.advance = -1;
+        line.height = metrics.height();
+    }
+    return line;
+}
+
+void PipelineStepCard::drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment)
+{
+    qreal x = box.left();
+    if (alignment.testFlag(Qt::AlignRight)) {
+        if (line.advance < 0)
+            line.advance = QFontMetricsF(painter.font()).horizontalAdvance(line.text.text());
+        x = box.right() - line.advance;
+    }
+    const qreal y = alignment.testFlag(Qt::AlignVCenter) ? box.top() + (box.height() - line.height) / 2 : box.top();
+    painter.drawStaticText(QPointF(x, y), line.text);
 }
 
 } // namespace orvane

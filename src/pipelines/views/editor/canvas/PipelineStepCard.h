@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QPointF>
+#include <QStaticText>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace orvane {
 
@@ -38,8 +43,29 @@ private:
     [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
     [[nodiscard]] const PipelineNode* node() const;
     void paintPorts(QPainter& painter, const PipelineNode& node) const;
+    // One line of the card's text, cut to its width: laid out again only when its text, font
+    // or width change, since shaping every label at every frame is most of a frame's work.
+    struct TextLine {
+        QString source;
+        QString fontKey;
+        qreal width = -1;
+        QStaticText text;
+        // Its advance, measured the first time it is drawn against the right edge.
+        qreal advance = -1;
+        qreal height = 0;
+    };
+    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width) const;
+    // Draws a cached line in `box`, at its left or right and centred or at the top, in the
+    // painter's font, which must be the line's.
+    static void drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment);
 
     PipelineCanvasGestures& m_gestures;
+    mutable std::vector<TextLine> m_lines;
+    // The port columns' widths, worked out for these labels.
+    mutable QStringList m_portLabels;
+    mutable QString m_portFontKey;
+    mutable qreal m_inputWidth = 0;
+    mutable qreal m_outputWidth = 0;
     QString m_nodeID;
     QPointF m_origin;
     QPointF m_dragStart;
