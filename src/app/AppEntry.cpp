@@ -354,6 +354,8 @@ void AppEntry::build()
     ShellServices::registerPieces();
     m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model);
     m_phoneLink->registerPieces(SurfaceFactory::shared());
+    if (m_week)
+        m_week->followPhones(*m_phoneLink);
     registerAreaScreens(SurfaceFactory::shared(), chats, shellState);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);

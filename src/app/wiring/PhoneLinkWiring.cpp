@@ -30,6 +30,11 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
 
 PhoneLinkWiring::~PhoneLinkWiring() = default;
 
+bool PhoneLinkWiring::anyPhonePaired() const
+{
+    return !m_link->devices().devices().empty();
+}
+
 void PhoneLinkWiring::registerPieces(SurfaceFactory& factory)
 {
     const QPointer<PhoneLinkWiring> self(this);

@@ -24,6 +24,7 @@ public:
     ~PhoneLinkWiring() override;
 
     [[nodiscard]] MobileLink& link() const { return *m_link; }
+    [[nodiscard]] bool anyPhonePaired() const;
     void registerPieces(SurfaceFactory& factory);
 
 private:

@@ -1,5 +1,7 @@
 #include "app/wiring/WeekWiring.h"
 
+#include "app/wiring/PhoneLinkWiring.h"
+
 #include "app/InterfaceLanguage.h"
 #include "care/reports/ReportTransport.h"
 #include "chat/phase/ChatPhase.h"
@@ -15,6 +17,7 @@
 #include "week/WidgetLeftovers.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSysInfo>
 #include <QThread>
 #include <QThreadPool>
@@ -98,8 +101,7 @@ public:
         settings.usageReportedWeek = week;
         m_model.setSettings(settings);
     }
-    // No phone can be paired in this build.
-    bool phonePaired() const override { return false; }
+    bool phonePaired() const override { return m_wiring.m_phonePaired && m_wiring.m_phonePaired(); }
     std::vector<QDateTime> automationStarts() const override
     {
         std::vector<QDateTime> starts;
@@ -183,6 +185,11 @@ void WeekWiring::followSettings(const AppSettings& previous)
         m_step->switchFlipped();
     if (now.shareUsage != previous.shareUsage || now.weeklyStats != previous.weeklyStats)
         m_usage->switchesChanged();
+}
+
+void WeekWiring::followPhones(const PhoneLinkWiring& phones)
+{
+    m_phonePaired = [link = QPointer<const PhoneLinkWiring>(&phones)] { return link && link->anyPhonePaired(); };
 }
 
 } // namespace orvane::app

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -16,6 +17,8 @@ struct AppSettings;
 } // namespace orvane
 
 namespace orvane::app {
+
+class PhoneLinkWiring;
 
 // The week statistics in the running application: the collector with its caches, the week
 // step the poll loop drives, the weekly usage report after every collection, and the end of
@@ -36,6 +39,8 @@ public:
     [[nodiscard]] WeekStep& step() const { return *m_step; }
     [[nodiscard]] UsageReporter& usage() const { return *m_usage; }
     [[nodiscard]] const std::shared_ptr<WeekCollector>& collector() const { return m_collector; }
+    // The usage report tells whether the phone link has a phone paired; none until this.
+    void followPhones(const PhoneLinkWiring& phones);
 
 private:
     class StepNeighbours;
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<WeekStep> m_step;
     std::unique_ptr<UsageReporter> m_usage;
     std::unique_ptr<NetworkReportTransport> m_transport;
+    std::function<bool()> m_phonePaired;
 };
 
 } // namespace orvane::app

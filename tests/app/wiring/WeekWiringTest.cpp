@@ -2,9 +2,14 @@
 // the week file, the collector follows the state folders, and the switch reaches the step.
 #include "app/wiring/WeekWiring.h"
 
+#include "app/wiring/PhoneLinkWiring.h"
+
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/Persistence.h"
+#include "phonelink/LinkDevices.h"
+#include "phonelink/MobileLink.h"
+#include "week/UsageReport.h"
 #include "week/WeekCollector.h"
 #include "week/WeekSnapshot.h"
 #include "week/WeekStep.h"
@@ -57,6 +62,21 @@ TEST(WeekWiring, TheCollectorReadsThisInstancesDecisionLogAndConversations)
     settings.stateDirPath = moved;
     model.setSettings(settings);
     EXPECT_EQ(week.collector()->sources().decisions, moved + QStringLiteral("/decisions.jsonl"));
+}
+
+TEST(WeekWiring, TheUsageReportTellsWhetherAPhoneIsPaired)
+{
+    ModelFixture base(QStringLiteral("week-phone"));
+    AppModel& model = base.open();
+    app::WeekWiring week(model);
+    const WeekRaw raw = WeekRaw::empty(model.now(), QTimeZone::utc());
+    ASSERT_FALSE(week.usage().preview(raw)->phone) << "no phone link is known yet";
+
+    app::PhoneLinkWiring phone(model);
+    week.followPhones(phone);
+    EXPECT_FALSE(week.usage().preview(raw)->phone);
+    phone.link().devices().pair(QStringLiteral("Test phone"), QStringLiteral("ios"), QStringLiteral("1.0"), model.now());
+    EXPECT_TRUE(week.usage().preview(raw)->phone);
 }
 
 } // namespace
