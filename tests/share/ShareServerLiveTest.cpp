@@ -213,7 +213,13 @@ TEST_F(ShareLive, AFileOverFourGibibytesIsServedByOffsetWithBoundedMemory)
     EXPECT_EQ(process.readAllStandardOutput(), "1073741824"_ba);
     const qint64 after = sharePeakResidentKiB();
     ASSERT_GT(before, 0);
-    EXPECT_LT(after - before, 128 * 1024) << "peak grew from " << before << " to " << after << " KiB";
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps up to 256 MiB of freed blocks out of reuse; still far below the file.
+    constexpr qint64 kHeldFreedKiB = 256 * 1024;
+#else
+    constexpr qint64 kHeldFreedKiB = 0;
+#endif
+    EXPECT_LT(after - before, 128 * 1024 + kHeldFreedKiB) << "peak grew from " << before << " to " << after << " KiB";
     QFile::remove(path);
 }
 
