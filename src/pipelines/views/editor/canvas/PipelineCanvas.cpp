@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -230,7 +231,7 @@ protected:
             m_gridField = field;
             m_gridDots = dots;
             QPainter grid(&m_grid);
-            paintGrid(grid, size, field, dots);
+            paintTiledGrid(grid, size, ratio, field, dots);
         }
         QPainter painter(view);
         if (m_grid.isNull())
@@ -252,6 +253,24 @@ private:
             for (qreal y = 0; y < size.height(); y += kGridStep)
                 painter.drawEllipse(QRectF(x, y, kGridDot, kGridDot));
         }
+    }
+
+    // The grid from one step's tile, which repeats exactly when a step is a whole number of
+    // device pixels; otherwise dot by dot.
+    static void paintTiledGrid(QPainter& painter, QSize size, qreal ratio, const QColor& field, const QColor& dots)
+    {
+        const qreal deviceStep = kGridStep * ratio;
+        if (size.isEmpty() || std::abs(deviceStep - std::round(deviceStep)) > 1e-9) {
+            paintGrid(painter, size, field, dots);
+            return;
+        }
+        QPixmap tile(int(std::round(deviceStep)), int(std::round(deviceStep)));
+        tile.setDevicePixelRatio(ratio);
+        {
+            QPainter tilePainter(&tile);
+            paintGrid(tilePainter, QSize(int(kGridStep), int(kGridStep)), field, dots);
+        }
+        painter.drawTiledPixmap(QRectF(QPointF(), QSizeF(size)), tile);
     }
 
     QPixmap m_grid;

@@ -11,6 +11,8 @@
 #include "kit/Theme.h"
 
 #include <QHelpEvent>
+#include <QImage>
+#include <QTransform>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,10 +59,8 @@ QPointF rowCentre(int row, bool input)
     return {input ? 0.0 : canvas::kCardWidth, canvas::kHeaderHeight + canvas::kPortRowHeight * (row + 0.5)};
 }
 
-void paintDot(QPainter& painter, QPointF centre, bool highlighted)
+void drawDotShape(QPainter& painter, QPointF centre, const QColor& ring, const QColor& fill)
 {
-    const QColor ring = (highlighted ? kit::colors::accent() : kit::colors::textFaint()).now();
-    const QColor fill = (highlighted ? kit::colors::accent() : kit::colors::panel()).now();
     const qreal r = kDotDiameter / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -68,6 +68,51 @@ void paintDot(QPainter& painter, QPointF centre, bool highlighted)
     painter.setPen(QPen(ring, kDotRing));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, r - kDotRing / 2, r - kDotRing / 2);
+}
+
+// Every port's dot is one of a few pictures: drawn once for its scale, colours and where its
+// centre falls within a device pixel (in quarters), then copied.
+void paintDot(QPainter& painter, QPointF centre, bool highlighted)
+{
+    const QColor ring = (highlighted ? kit::colors::accent() : kit::colors::textFaint()).now();
+    const QColor fill = (highlighted ? kit::colors::accent() : kit::colors::panel()).now();
+    const QTransform transform = painter.worldTransform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() || transform.m11() <= 0) {
+        drawDotShape(painter, centre, ring, fill);
+        return;
+    }
+    const qreal scale = transform.m11() * ratio;
+    const QPointF device = transform.map(centre) * ratio;
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const int quarterX = std::min(3, int((device.x() - whole.x()) * 4));
+    const int quarterY = std::min(3, int((device.y() - whole.y()) * 4));
+    const int half = int(std::ceil(kDotDiameter * scale / 2)) + 1;
+    const QString key = QStringLiteral("orvane-port-dot:%1:%2:%3:%4:%5")
+                            .arg(scale, 0, 'g', 6)
+                            .arg(ring.rgba())
+                            .arg(fill.rgba())
+                            .arg(quarterX)
+                            .arg(quarterY);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter dot(&image);
+            dot.setRenderHint(QPainter::Antialiasing);
+            dot.translate(half + quarterX / 4.0, half + quarterY / 4.0);
+            dot.scale(scale, scale);
+            drawDotShape(dot, QPointF(), ring, fill);
+        }
+        picture = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, picture);
+    }
+    picture.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(QPointF(whole.x() - half, whole.y() - half) / ratio, picture);
+    painter.restore();
 }
 
 // What a card's shadow, body and border are drawn from: cards that agree on it look alike.
