@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -261,6 +262,9 @@ void BM_EditorCanvasOpen(benchmark::State& state)
     PaintCounter counter;
     WorstTurns turns;
     for (auto _ : state) {
+        // Every open is a first one: nothing laid out or drawn by the one before.
+        QPixmapCache::clear();
+        PipelineStepCard::forgetSharedLines();
         std::unique_ptr<PipelineCanvas> canvas;
         const double seconds = frameSeconds(counter, [&] {
             canvas = std::make_unique<PipelineCanvas>(editor.state, editor.backend.registry, services);

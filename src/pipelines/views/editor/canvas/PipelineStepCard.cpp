@@ -10,6 +10,7 @@
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 
+#include <QHash>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTransform>
@@ -435,6 +436,30 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
     paintColumn(module->outPorts, false, outputWidth);
 }
 
+namespace {
+
+// Lines laid out once for every card: most port labels and module lines repeat from card to
+// card, and shaping them is most of a first frame's work. Main thread only, like the cards.
+struct SharedLine {
+    QStaticText text;
+    qreal advance = -1;
+};
+
+QHash<QString, SharedLine>& sharedLines()
+{
+    static QHash<QString, SharedLine> lines;
+    return lines;
+}
+
+constexpr qsizetype kSharedLinesKept = 4096;
+
+} // namespace
+
+void PipelineStepCard::forgetSharedLines()
+{
+    sharedLines().clear();
+}
+
 PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
                                                        qreal width) const
 {
@@ -443,14 +468,23 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
     TextLine& line = m_lines[slot];
     const QString fontKey = font.key();
     if (line.width != width || line.source != source || line.fontKey != fontKey) {
-        const QFontMetricsF metrics(font);
         line.source = source;
         line.fontKey = fontKey;
         line.width = width;
-        line.text = QStaticText(metrics.elidedText(source, Qt::ElideRight, width));
-        line.text.setTextFormat(Qt::PlainText);
-        line.advance = -1;
-        line.height = metrics.height();
+        line.key = fontKey + QChar(0x1f) + QString::number(width, 'g', 10) + QChar(0x1f) + source;
+        QHash<QString, SharedLine>& shared = sharedLines();
+        auto found = shared.find(line.key);
+        if (found == shared.end()) {
+            if (shared.size() >= kSharedLinesKept)
+                shared.clear();
+            SharedLine made;
+            made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
+            made.text.setTextFormat(Qt::PlainText);
+            found = shared.insert(line.key, made);
+        }
+        line.text = found->text;
+        line.advance = found->advance;
+        line.height = QFontMetricsF(font).height();
     }
     return line;
 }
@@ -459,8 +493,12 @@ void PipelineStepCard::drawLine(QPainter& painter, TextLine& line, const QRectF&
 {
     qreal x = box.left();
     if (alignment.testFlag(Qt::AlignRight)) {
-        if (line.advance < 0)
+        if (line.advance < 0) {
             line.advance = QFontMetricsF(painter.font()).horizontalAdvance(line.text.text());
+            const auto found = sharedLines().find(line.key);
+            if (found != sharedLines().end())
+                found->advance = line.advance;
+        }
         x = box.right() - line.advance;
     }
     const qreal y = alignment.testFlag(Qt::AlignVCenter) ? box.top() + (box.height() - line.height) / 2 : box.top();

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] const QString& nodeID() const { return m_nodeID; }
     // Fits the card to the step's place and size at the zoom of the moment.
     void sync();
+    // Lets go of the lines laid out for every card (benchmarks time a first open with it).
+    static void forgetSharedLines();
     // The card's top-left corner in this widget.
     [[nodiscard]] QPointF cardOrigin() const { return m_origin; }
 
@@ -49,6 +51,8 @@ private:
         QString source;
         QString fontKey;
         qreal width = -1;
+        // Where the line is kept for every card.
+        QString key;
         QStaticText text;
         // Its advance, measured the first time it is drawn against the right edge.
         qreal advance = -1;
