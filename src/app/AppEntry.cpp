@@ -26,6 +26,7 @@
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/SettingsWiring.h"
+#include "app/wiring/ShareWiring.h"
 #include "app/wiring/SkillsWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
@@ -240,6 +241,8 @@ AppEntry::~AppEntry()
     m_window.reset();
     m_decisions.reset();
     m_automationDoor.reset();
+    // Its server before the model's share center that drives it.
+    m_shares.reset();
     m_commands.reset();
     m_work.reset();
     m_week.reset();
@@ -354,6 +357,7 @@ void AppEntry::build()
     ShellServices::registerPieces();
     m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model);
     m_phoneLink->registerPieces(SurfaceFactory::shared());
+    m_shares = std::make_unique<ShareWiring>(*m_model);
     registerAreaScreens(SurfaceFactory::shared(), chats, shellState);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);
