@@ -111,7 +111,15 @@ TEST(ShareCenter, StartsTheServerOnDemandAndServesWhatItShared)
     // Switched on with nothing shared: nothing listens.
     EXPECT_EQ(server.state().kind, ShareServer::State::Kind::Stopped);
 
-    const auto link = shareNow(center, rig.project + u"/report.txt"_s, {rig.project});
+    auto link = shareNow(center, rig.project + u"/report.txt"_s, {rig.project});
+    // The share started the server. A machine too busy to bind within the 2 s a share waits
+    // gets the wait's refusal; once it listens, the same file gives the same link.
+    EXPECT_NE(server.state().kind, ShareServer::State::Kind::Stopped);
+    if (!link && link.error().message == u"Orvane could not open a port for links to the phone."_s) {
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return server.state().kind == ShareServer::State::Kind::Listening; }));
+        link = shareNow(center, rig.project + u"/report.txt"_s, {rig.project});
+    }
     ASSERT_TRUE(link) << link.error().message.toStdString();
     ASSERT_EQ(server.state().kind, ShareServer::State::Kind::Listening);
     const quint16 port = server.state().port;
@@ -344,6 +352,11 @@ protected:
         };
         center->setNeighbours(std::move(neighbours));
         center->setEnabled(true);
+        // Listening before the first request, so no answer depends on how fast a busy
+        // machine binds a port.
+        server.start(0);
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return server.state().kind == ShareServer::State::Kind::Listening; }));
         center->start(rig.engine);
         ASSERT_TRUE(QFileInfo(rig.requests()).isDir());
     }

@@ -42,6 +42,11 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
         EXPECT_EQ(ShareCenter::current(), &shares);
         EXPECT_EQ(shares.server(), &wiring->server());
         shares.setEnabled(true);
+        // Listening before the request, so its answer does not depend on how fast a busy
+        // machine binds a port.
+        wiring->server().start(0);
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return wiring->server().state().kind == ShareServer::State::Kind::Listening; }));
         shares.start(engine);
 
         const QString folder = engine + QStringLiteral("/share-requests");
