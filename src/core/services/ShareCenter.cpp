@@ -241,10 +241,10 @@ std::optional<ShareLink> ShareCenter::linkFor(const QUrl& url) const
     } else if (listening) {
         return std::nullopt;
     }
-    const QStringList pieces = url.path().split(u'/', Qt::SkipEmptyParts);
-    if (pieces.size() < 2 || pieces.first() != u"s")
+    const QStringList segments = url.path().split(u'/', Qt::SkipEmptyParts);
+    if (segments.size() < 2 || segments.first() != u"s")
         return std::nullopt;
-    return m_store.link(pieces.at(1));
+    return m_store.link(segments.at(1));
 }
 
 void ShareCenter::remove(const QString& token)
