@@ -26,6 +26,7 @@
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/SettingsWiring.h"
+#include "app/wiring/ShareWiring.h"
 #include "app/wiring/SkillsWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
@@ -240,6 +241,8 @@ AppEntry::~AppEntry()
     m_window.reset();
     m_decisions.reset();
     m_automationDoor.reset();
+    // Its server before the model's share center that drives it.
+    m_shares.reset();
     m_commands.reset();
     m_work.reset();
     m_week.reset();
@@ -356,6 +359,7 @@ void AppEntry::build()
     m_phoneLink->registerPieces(SurfaceFactory::shared());
     if (m_week)
         m_week->followPhones(*m_phoneLink);
+    m_shares = std::make_unique<ShareWiring>(*m_model);
     registerAreaScreens(SurfaceFactory::shared(), chats, shellState);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     registerAutomationsScreen(SurfaceFactory::shared(), shellState);

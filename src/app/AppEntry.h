@@ -31,6 +31,7 @@ class DecisionWiring;
 class MainWindow;
 class MenuCommands;
 class PhoneLinkWiring;
+class ShareWiring;
 class ShellServices;
 class ShellState;
 class UpdateController;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<AppCommands> m_commands;
     // The phone link; the window's button reads it, so it goes after the window.
     std::unique_ptr<PhoneLinkWiring> m_phoneLink;
+    std::unique_ptr<ShareWiring> m_shares;
     // Goes after the window its viewer lies over, before the chats its answers go through.
     std::unique_ptr<DecisionWiring> m_decisions;
     // Answers the automation request folder while the model's run keeps its door open.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/ShareLink.h"
+#include "core/services/ShareServing.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -41,17 +42,11 @@ private:
 // The share server: plain HTTP/1.1 on the local network, one request per connection.
 // The object and start/stop live on the main thread; connections are served on one worker
 // thread. The static functions are pure and may be called from any thread.
-class ShareServer final : public QObject {
+class ShareServer final : public QObject, public ShareServing {
     Q_OBJECT
 
 public:
-    struct State {
-        enum class Kind { Starting, Listening, Failed, Stopped };
-        Kind kind = Kind::Stopped;
-        quint16 port = 0;
-        QString message;
-        bool operator==(const State&) const = default;
-    };
+    using State = ShareServing::State;
 
     struct Request {
         QString method;
@@ -74,7 +69,6 @@ public:
         [[nodiscard]] std::optional<QString> header(const QString& name) const;
     };
 
-    static constexpr quint16 kPreferredPort = 47292;
     static constexpr int kHeadLimit = 16383;
     static constexpr int kReadChunk = 8192;
     static constexpr qint64 kSendChunk = 262144;
@@ -83,11 +77,16 @@ public:
     explicit ShareServer(QObject* parent = nullptr);
     ~ShareServer() override;
 
-    [[nodiscard]] State state() const { return m_state; }
+    [[nodiscard]] State state() const override { return m_state; }
     [[nodiscard]] const std::shared_ptr<ShareSnapshot>& snapshot() const { return m_snapshot; }
 
-    void start(quint16 port = kPreferredPort);
-    void stop();
+    void start(quint16 port = kPreferredPort) override;
+    void stop() override;
+    void replaceLinks(const QList<ShareLink>& links) override;
+    // The ".local" name only while the Avahi daemon runs: without it no phone resolves the
+    // name, and a QR code must not lead with an address that goes nowhere.
+    [[nodiscard]] std::optional<QString> phoneHostName() const override;
+    [[nodiscard]] QStringList phoneAddresses() const override { return localAddresses(); }
 
     // Ethernet and Wi-Fi addresses a phone can reach this computer by, IPv4 first.
     [[nodiscard]] static QStringList localAddresses();

@@ -1,10 +1,13 @@
 #include "model/common/UiText.h"
+#include "phonelink/LinkServer.h"
 #include "share/ShareListener.h"
 #include "share/ShareServer.h"
 #include "share/ShareSnapshot.h"
 
 #include <QLoggingCategory>
 #include <QThread>
+
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -58,6 +61,19 @@ void ShareServer::stop()
     m_thread->wait();
     delete std::exchange(m_thread, nullptr);
     setState(State{State::Kind::Stopped, 0, {}});
+}
+
+void ShareServer::replaceLinks(const QList<ShareLink>& links)
+{
+    m_snapshot->replaceLinks(links);
+}
+
+std::optional<QString> ShareServer::phoneHostName() const
+{
+    struct stat st {};
+    if (::stat("/run/avahi-daemon/socket", &st) != 0 || !S_ISSOCK(st.st_mode))
+        return std::nullopt;
+    return LinkServer::localHostName();
 }
 
 void ShareServer::listenerReady(quint16 asked, quint16 port)

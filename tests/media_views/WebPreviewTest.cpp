@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QTranslator>
 #include <QWebEnginePage>
@@ -126,6 +127,28 @@ TEST_F(WebPreviewTest, EveryPreviewStartsWithoutTheCookiesOfTheLastOne)
 }
 
 // Pictures of a shown page and of a failure, in English and Ukrainian, when a folder is named.
+TEST_F(WebPreviewTest, ThePhoneButtonSitsBeforeOpenInYourBrowser)
+{
+    WebPreview preview(QUrl(server.url(QStringLiteral("/titled"))), [] {}, nullptr, opener);
+    preview.resize(800, 600);
+    auto* phone = new QWidget;
+    phone->setObjectName(QStringLiteral("phone"));
+    phone->setFixedSize(26, 26);
+    QPointer<QWidget> first(phone);
+    preview.setPhoneHandoff(phone);
+    preview.show();
+    auto* open = preview.findChild<QWidget*>(QStringLiteral("webPreview.open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(waitFor("the bar's layout", [&] { return phone->isVisible() && open->x() > 0; }));
+    EXPECT_EQ(phone->parentWidget(), open->parentWidget());
+    EXPECT_LT(phone->x(), open->x());
+    // A second one takes the first one's place.
+    preview.setPhoneHandoff(new QWidget);
+    EXPECT_TRUE(first.isNull());
+    preview.setPhoneHandoff(nullptr);
+    EXPECT_EQ(preview.phoneHandoff(), nullptr);
+}
+
 TEST_F(WebPreviewTest, Pictures)
 {
     const QString out = qEnvironmentVariable("ORVANE_PICTURES_DIR");

@@ -8,7 +8,7 @@ using namespace orvane::test;
 TEST(ShareTexts, EveryTextHasUkrainianAndRussian)
 {
     const QStringList keys = uiTextKeys(QStringLiteral("src/share"));
-    ASSERT_GE(keys.size(), 9);
+    ASSERT_GE(keys.size(), 19);
     for (const char* language : {"uk", "ru"}) {
         const QStringList missing =
             untranslatedKeys(QStringLiteral(":/i18n/share_%1.qm").arg(QString::fromLatin1(language)), keys);

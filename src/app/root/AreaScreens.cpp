@@ -5,6 +5,8 @@
 #include "app/root/AutomationDetailPlace.h"
 #include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
+#include "core/services/ShareCenter.h"
+#include "share/views/PhoneHandoffButton.h"
 #include "core/AppModel.h"
 #include "media/views/WebPreview.h"
 #include "chat/ChatArea.h"
@@ -137,10 +139,14 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     });
     factory.setSheet(SurfaceFactory::Sheet::LinkPreview, [](AppModel& model, const QString& key, QWidget* parent) -> QWidget* {
         QPointer<AppModel> owner(&model);
-        return new media::WebPreview(QUrl(key, QUrl::StrictMode), [owner] {
+        auto* preview = new media::WebPreview(QUrl(key, QUrl::StrictMode), [owner] {
             if (owner)
                 owner->setWebPreview(std::nullopt);
         }, parent);
+        // A page of the share server's own can be handed to the phone.
+        if (auto* handoff = PhoneHandoffButton::forAddress(ShareCenter::current(), preview->currentUrl(), preview))
+            preview->setPhoneHandoff(handoff);
+        return preview;
     });
     factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
         return TaskDiagnosticsSheet::make(model, key, parent);

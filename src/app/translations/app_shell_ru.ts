@@ -723,6 +723,10 @@
         <source>Choose…</source>
         <translation>Выбрать…</translation>
     </message>
+    <message>
+        <source>An agent shared “%@” from %@ with the phone.</source>
+        <translation>Агент открыл «%@» из %@ для телефона.</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

@@ -723,6 +723,10 @@
         <source>Choose…</source>
         <translation>Вибрати…</translation>
     </message>
+    <message>
+        <source>An agent shared “%@” from %@ with the phone.</source>
+        <translation>Агент поширив «%@» з %@ на телефон.</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

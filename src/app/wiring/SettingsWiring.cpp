@@ -8,6 +8,8 @@
 #include "model/common/UiText.h"
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsViewServices.h"
+#include "core/services/ShareCenter.h"
+#include "share/views/SharedLinksList.h"
 #include "week/UsageReport.h"
 #include "week/WeekStep.h"
 
@@ -62,8 +64,8 @@ public:
     {
         return new kit::ClaudeModelMenu(m_model, std::nullopt, width, parent);
     }
-    // The share area has no list of its links yet.
-    QWidget* sharedLinks(QWidget*) override { return nullptr; }
+    // It hides itself while nothing is shared.
+    QWidget* sharedLinks(QWidget* parent) override { return new SharedLinksList(m_model.shares(), parent); }
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override
     {
         const QString folder = QFileDialog::getExistingDirectory(parent, uiText("Choose…"), start);

@@ -167,5 +167,17 @@
         <source>Orvane could not write its settings file, so this change is not saved: it holds until Orvane quits, and the file keeps the settings it had.</source>
         <translation>Orvane не удалось записать файл настроек, поэтому это изменение не сохранено: оно действует, пока Orvane не закроется, а в файле остаются прежние настройки.</translation>
     </message>
+    <message>
+        <source>Links to the phone are switched off in Orvane&apos;s settings.</source>
+        <translation>Ссылки на телефон выключены в настройках Orvane.</translation>
+    </message>
+    <message>
+        <source>That project folder is not one Orvane knows.</source>
+        <translation>Orvane не знает такой папки проекта.</translation>
+    </message>
+    <message>
+        <source>Orvane could not open a port for links to the phone.</source>
+        <translation>Orvane не удалось открыть порт для ссылок на телефон.</translation>
+    </message>
 </context>
 </TS>

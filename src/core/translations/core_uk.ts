@@ -167,5 +167,17 @@
         <source>Orvane could not write its settings file, so this change is not saved: it holds until Orvane quits, and the file keeps the settings it had.</source>
         <translation>Orvane не вдалося записати файл налаштувань, тож цю зміну не збережено: вона діє, доки Orvane не закриється, а у файлі лишаються попередні налаштування.</translation>
     </message>
+    <message>
+        <source>Links to the phone are switched off in Orvane&apos;s settings.</source>
+        <translation>Посилання на телефон вимкнено в налаштуваннях Orvane.</translation>
+    </message>
+    <message>
+        <source>That project folder is not one Orvane knows.</source>
+        <translation>Orvane не знає такої теки проєкту.</translation>
+    </message>
+    <message>
+        <source>Orvane could not open a port for links to the phone.</source>
+        <translation>Orvane не вдалося відкрити порт для посилань на телефон.</translation>
+    </message>
 </context>
 </TS>

@@ -93,6 +93,8 @@ WebPreview::WebPreview(const QUrl& url, std::function<void()> onClose, QWidget* 
     open->setToolTip(uiText("Open in your browser"));
     connect(open, &QAbstractButton::clicked, this, &WebPreview::openInBrowser);
     row->addWidget(open);
+    m_bar = row;
+    m_open = open;
 
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -197,6 +199,17 @@ void WebPreview::load(const QUrl& url)
     setPhase(WebPreviewPhase::Loading);
     m_limit->start();
     m_page->load(url);
+}
+
+void WebPreview::setPhoneHandoff(QWidget* button)
+{
+    delete m_handoff;
+    m_handoff = button;
+    if (!button)
+        return;
+    button->setParent(m_open->parentWidget());
+    m_bar->insertWidget(m_bar->indexOf(m_open), button);
+    button->show();
 }
 
 void WebPreview::reload()

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTimer;
@@ -42,6 +43,10 @@ public:
     [[nodiscard]] QWebEngineProfile* profile() const { return m_profile; }
     [[nodiscard]] QWebEngineView* view() const { return m_view; }
 
+    // A button placed before "Open in your browser"; the preview takes it over.
+    void setPhoneHandoff(QWidget* button);
+    [[nodiscard]] QWidget* phoneHandoff() const { return m_handoff; }
+
     // "Try again": the page last committed, loaded afresh.
     void reload();
     void openInBrowser();
@@ -71,6 +76,9 @@ private:
     kit::ElidedLabel* m_address;
     kit::Spinner* m_spinner;
     QLabel* m_message;
+    QHBoxLayout* m_bar = nullptr;
+    QWidget* m_open = nullptr;
+    QWidget* m_handoff = nullptr;
 };
 
 } // namespace orvane::media

@@ -39,5 +39,45 @@
         <source>This address is not one Orvane answers to.</source>
         <translation>Orvane не отвечает на этот адрес.</translation>
     </message>
+    <message>
+        <source>Open on the phone</source>
+        <translation>Открыть на телефоне</translation>
+    </message>
+    <message>
+        <source>Point the phone&apos;s camera at the code. It opens on the same Wi-Fi as this Mac.</source>
+        <translation>Наведите камеру телефона на код. Страница откроется в той же сети Wi-Fi, что и этот компьютер.</translation>
+    </message>
+    <message>
+        <source>A code with the link to </source>
+        <translation>Код со ссылкой на </translation>
+    </message>
+    <message>
+        <source>Copy the link</source>
+        <translation>Копировать ссылку</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Скопировано</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Shared with the phone</source>
+        <translation>Открыто для телефона</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Убрать все</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Убрать</translation>
+    </message>
+    <message>
+        <source>Remove the link to </source>
+        <translation>Убрать ссылку на </translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,45 @@
         <source>This address is not one Orvane answers to.</source>
         <translation>Orvane не відповідає на цю адресу.</translation>
     </message>
+    <message>
+        <source>Open on the phone</source>
+        <translation>Відкрити на телефоні</translation>
+    </message>
+    <message>
+        <source>Point the phone&apos;s camera at the code. It opens on the same Wi-Fi as this Mac.</source>
+        <translation>Наведіть камеру телефона на код. Сторінка відкриється в тій самій мережі Wi-Fi, що й цей комп’ютер.</translation>
+    </message>
+    <message>
+        <source>A code with the link to </source>
+        <translation>Код із посиланням на </translation>
+    </message>
+    <message>
+        <source>Copy the link</source>
+        <translation>Копіювати посилання</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Скопійовано</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Shared with the phone</source>
+        <translation>Поширено на телефон</translation>
+    </message>
+    <message>
+        <source>Remove all</source>
+        <translation>Прибрати все</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Прибрати</translation>
+    </message>
+    <message>
+        <source>Remove the link to </source>
+        <translation>Прибрати посилання на </translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,52 @@
+#include "app/wiring/ShareWiring.h"
+
+#include "core/AppModel.h"
+#include "core/services/ShareCenter.h"
+#include "model/common/UiText.h"
+#include "persistence/ProjectsStore.h"
+#include "share/ShareServer.h"
+
+namespace orvane::app {
+
+ShareWiring::ShareWiring(AppModel& model)
+    : m_model(model)
+    , m_server(std::make_unique<ShareServer>())
+{
+    ShareCenter& shares = model.shares();
+    shares.setServer(m_server.get());
+    QObject::connect(m_server.get(), &ShareServer::stateChanged, &shares, &ShareCenter::noteServerStateChanged);
+    AppModel* owner = &model;
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [owner] {
+        QStringList folders;
+        for (const Project& project : owner->projects().projects())
+            folders << project.path;
+        return folders;
+    };
+    neighbours.instanceFolders = [owner] {
+        QStringList folders;
+        for (const SupervisorInstance& instance : owner->snapshot().instances)
+            folders << instance.projectPath;
+        return folders;
+    };
+    neighbours.agentShared = [owner](const ShareLink& link, const QString& projectName) {
+        ToastMessage toast;
+        toast.text = uiText("An agent shared “%@” from %@ with the phone.",
+                            {link.title, projectName});
+        owner->postToast(std::move(toast));
+    };
+    shares.setNeighbours(std::move(neighbours));
+    ShareCenter::setCurrent(&shares);
+}
+
+ShareWiring::~ShareWiring()
+{
+    ShareCenter& shares = m_model.shares();
+    if (ShareCenter::current() == &shares)
+        ShareCenter::setCurrent(nullptr);
+    shares.setNeighbours({});
+    m_server->stop();
+    shares.setServer(nullptr);
+}
+
+} // namespace orvane::app

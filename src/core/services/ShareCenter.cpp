@@ -1,0 +1,421 @@
+#include "core/services/ShareCenter.h"
+
+#include "core/services/RequestFiles.h"
+#include "model/common/Json.h"
+#include "model/common/UiText.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/Persistence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
+
+namespace orvane {
+
+Q_LOGGING_CATEGORY(lcShareCenter, "orvane.share")
+
+namespace {
+
+QPointer<ShareCenter>& runningShareCenter()
+{
+    static QPointer<ShareCenter> center;
+    return center;
+}
+
+QJsonObject shareFailure(const QString& message)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}};
+}
+
+bool shareReplyExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+// One unanswered request name as the worker found it.
+struct ShareCenter::Found {
+    QString id;
+    QString path;
+    bool acceptable = false;
+    std::optional<QByteArray> bytes;
+    QDateTime modified;
+};
+
+ShareCenter::ShareCenter(const QString& linksFile, QObject* parent)
+    : RequestFolderService(QStringLiteral("share-requests"), parent)
+    , m_store(linksFile)
+{
+    m_task.setSingleShot(true);
+    m_task.setInterval(kPollInterval);
+    m_task.setTimerType(Qt::PreciseTimer);
+    connect(&m_task, &QTimer::timeout, this, &ShareCenter::cycle);
+}
+
+ShareCenter::~ShareCenter()
+{
+    if (runningShareCenter() == this)
+        runningShareCenter().clear();
+    removeHeartbeat();
+}
+
+ShareCenter* ShareCenter::current()
+{
+    return runningShareCenter().data();
+}
+
+void ShareCenter::setCurrent(ShareCenter* center)
+{
+    runningShareCenter() = center;
+}
+
+void ShareCenter::setServer(ShareServing* server)
+{
+    m_server = server;
+    refreshSnapshot();
+}
+
+void ShareCenter::refreshSnapshot()
+{
+    if (!m_server)
+        return;
+    m_server->replaceLinks(QList<ShareLink>(m_store.links().begin(), m_store.links().end()));
+}
+
+void ShareCenter::setEnabled(bool enabled)
+{
+    if (m_enabled != enabled) {
+        m_enabled = enabled;
+        emit enabledChanged();
+    }
+    followSwitch();
+    writeServiceFile();
+}
+
+void ShareCenter::followSwitch()
+{
+    // Only a started center serves: under tests and before the run nothing listens.
+    if (!m_server || !running())
+        return;
+    if (!m_enabled)
+        m_server->stop();
+    else if (!m_store.links().empty())
+        m_server->start(ShareServing::kPreferredPort);
+}
+
+void ShareCenter::start(const QString& engineStateDir)
+{
+    RequestFolderService::start(engineStateDir);
+    m_store.prune();
+    refreshSnapshot();
+    followSwitch();
+    writeServiceFile();
+    m_cycles = 0;
+    armTask();
+}
+
+void ShareCenter::stop()
+{
+    m_task.stop();
+    ++m_generation;
+    m_passRunning = false;
+    if (m_server)
+        m_server->stop();
+    removeHeartbeat();
+    RequestFolderService::stop();
+}
+
+void ShareCenter::armTask()
+{
+    if (running())
+        m_task.start();
+}
+
+void ShareCenter::cycle()
+{
+    const quint64 generation = m_generation;
+    pollRequests([this, generation] {
+        if (generation != m_generation)
+            return;
+        if ((m_cycles + 1) % kCyclesPerHeartbeat == 0)
+            writeServiceFile();
+        ++m_cycles;
+        armTask();
+    });
+}
+
+void ShareCenter::writeServiceFile()
+{
+    if (!running())
+        return;
+    writeHeartbeat(QJsonObject{{QStringLiteral("enabled"), m_enabled}});
+}
+
+void ShareCenter::share(const QString& file, const QStringList& roots, const std::optional<QString>& title,
+                        const std::optional<QString>& project, QObject* context, Done done)
+{
+    if (!m_enabled) {
+        done(std::unexpected(ShareRefusal{uiText("Links to the phone are switched off in Orvane's settings.")}));
+        return;
+    }
+    Outcome added = m_store.add(file, roots, title, project);
+    if (!added) {
+        done(added);
+        return;
+    }
+    refreshSnapshot();
+    if (!m_server) {
+        done(std::unexpected(ShareRefusal{uiText("Orvane could not open a port for links to the phone.")}));
+        return;
+    }
+    m_server->start(ShareServing::kPreferredPort);
+    waitForServer(0, QPointer<QObject>(context), context != nullptr, *added, std::move(done));
+}
+
+void ShareCenter::waitForServer(int pauses, QPointer<QObject> context, bool hadContext, const ShareLink& link, Done done)
+{
+    if (hadContext && !context)
+        return;
+    const ShareServing::State state = m_server ? m_server->state() : ShareServing::State{};
+    if (state.kind == ShareServing::State::Kind::Listening) {
+        done(link);
+        return;
+    }
+    if (state.kind == ShareServing::State::Kind::Failed && !state.message.isEmpty()) {
+        done(std::unexpected(ShareRefusal{state.message}));
+        return;
+    }
+    if (pauses >= kListenPauses) {
+        done(std::unexpected(ShareRefusal{uiText("Orvane could not open a port for links to the phone.")}));
+        return;
+    }
+    QTimer::singleShot(kListenPause, Qt::PreciseTimer, this,
+                       [this, pauses, context, hadContext, link, done = std::move(done)]() mutable {
+                           waitForServer(pauses + 1, context, hadContext, link, std::move(done));
+                       });
+}
+
+QList<QUrl> ShareCenter::urls(const ShareLink& link) const
+{
+    if (!m_server)
+        return {};
+    const ShareServing::State state = m_server->state();
+    if (state.kind != ShareServing::State::Kind::Listening)
+        return {};
+    QStringList hosts;
+    if (const auto name = m_server->phoneHostName())
+        hosts << *name;
+    hosts << m_server->phoneAddresses();
+    QList<QUrl> out;
+    for (const QString& host : std::as_const(hosts)) {
+        const QString name = host.contains(u':') ? u'[' + host + u']' : host;
+        const QUrl url(QStringLiteral("http://") + name + u':' + QString::number(state.port) + link.path(),
+                       QUrl::StrictMode);
+        if (url.isValid())
+            out << url;
+    }
+    return out;
+}
+
+std::optional<ShareLink> ShareCenter::linkFor(const QUrl& url) const
+{
+    if (url.scheme() != u"http")
+        return std::nullopt;
+    if (url.host() != u"127.0.0.1" && url.host() != u"localhost")
+        return std::nullopt;
+    const ShareServing::State state = m_server ? m_server->state() : ShareServing::State{};
+    const bool listening = state.kind == ShareServing::State::Kind::Listening;
+    const int port = url.port();
+    if (port >= 0) {
+        if (port > 65535 || !listening || port != int(state.port))
+            return std::nullopt;
+    } else if (listening) {
+        return std::nullopt;
+    }
+    const QStringList segments = url.path().split(u'/', Qt::SkipEmptyParts);
+    if (segments.size() < 2 || segments.first() != u"s")
+        return std::nullopt;
+    return m_store.link(segments.at(1));
+}
+
+void ShareCenter::remove(const QString& token)
+{
+    m_store.remove(token);
+    refreshSnapshot();
+}
+
+void ShareCenter::removeAll()
+{
+    m_store.setLinks({});
+    m_store.save();
+    refreshSnapshot();
+}
+
+bool ShareCenter::isKnownProject(const QString& folder) const
+{
+    if (!m_neighbours.projectFolders && !m_neighbours.instanceFolders)
+        return false;
+    const QString target = CanonicalPaths::canonicalPath(folder);
+    if (m_neighbours.projectFolders) {
+        for (const QString& path : m_neighbours.projectFolders()) {
+            if (CanonicalPaths::canonicalPath(path) == target)
+                return true;
+        }
+    }
+    if (m_neighbours.instanceFolders) {
+        for (const QString& path : m_neighbours.instanceFolders()) {
+            if (!path.isEmpty() && CanonicalPaths::canonicalPath(path) == target)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ShareCenter::handleRequest(const std::optional<QByteArray>& bytes, std::function<void(const QJsonObject&)> done)
+{
+    const auto request = bytes ? json::parseObject(*bytes) : std::nullopt;
+    if (!request || !request->value(QStringLiteral("path")).isString() || !request->value(QStringLiteral("project")).isString()) {
+        done(shareFailure(uiText("The request is not readable.")));
+        return;
+    }
+    const QString projectText = request->value(QStringLiteral("project")).toString();
+    const QString pathText = request->value(QStringLiteral("path")).toString();
+    // A project given through a link is the folder it points at.
+    const QString project = QDir::cleanPath(CanonicalPaths::resolve(projectText));
+    if (projectText.isEmpty() || !QDir::isAbsolutePath(projectText) || !isKnownProject(project)) {
+        done(shareFailure(uiText("That project folder is not one Orvane knows.")));
+        return;
+    }
+    const QString file = QDir::cleanPath(QDir::isAbsolutePath(pathText) ? pathText : QDir(project).filePath(pathText));
+    const QJsonValue titleValue = request->value(QStringLiteral("title"));
+    const std::optional<QString> title = titleValue.isString() ? std::optional<QString>(titleValue.toString()) : std::nullopt;
+    share(file, {project}, title, project, this, [this, project, done = std::move(done)](const Outcome& outcome) {
+        if (!outcome) {
+            done(shareFailure(outcome.error().message));
+            return;
+        }
+        const QString projectName = QFileInfo(project).fileName();
+        // Never the token: the log is readable by more than the user's own eyes.
+        qCInfo(lcShareCenter, "shared %s from %s", qUtf8Printable(outcome->entry), qUtf8Printable(projectName));
+        QJsonArray addresses;
+        for (const QUrl& url : urls(*outcome))
+            addresses.append(url.toString(QUrl::FullyEncoded));
+        if (m_neighbours.agentShared)
+            m_neighbours.agentShared(*outcome, projectName);
+        done(QJsonObject{{QStringLiteral("ok"), true},
+                         {QStringLiteral("token"), outcome->token},
+                         {QStringLiteral("scope"), outcome->scope == ShareLink::Scope::Site ? QStringLiteral("site")
+                                                                                              : QStringLiteral("file")},
+                         {QStringLiteral("urls"), addresses}});
+    });
+}
+
+void ShareCenter::pollRequests(std::function<void()> done)
+{
+    const std::optional<QString> folder = requestFolder();
+    if (!folder || m_passRunning) {
+        if (done)
+            done();
+        return;
+    }
+    m_passRunning = true;
+    const quint64 generation = m_generation;
+    // Listing and reading touch files agents write: a pipe or a slow disk never holds the
+    // window up.
+    QtConcurrent::run([folder = *folder] {
+        QList<Found> found;
+        for (const RequestFiles::Entry& entry : RequestFiles::entries(folder)) {
+            Found item;
+            item.path = entry.path;
+            item.id = QFileInfo(entry.path).fileName().chopped(5);
+            item.acceptable = entry.acceptable;
+            if (entry.acceptable) {
+                item.modified = QFileInfo(entry.path).lastModified().toUTC();
+                item.bytes = RequestFiles::read(entry.path, kMaxRequestBytes);
+            }
+            found.append(std::move(item));
+        }
+        return found;
+    }).then(this, [this, generation, done = std::move(done)](QList<Found> found) mutable {
+        if (generation != m_generation) {
+            if (done)
+                done();
+            return;
+        }
+        answerNext(std::move(found), 0, generation, std::move(done));
+    });
+}
+
+void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generation, std::function<void()> done)
+{
+    const auto finish = [this, &done] {
+        m_passRunning = false;
+        if (done)
+            done();
+    };
+    if (generation != m_generation) {
+        if (done)
+            done();
+        return;
+    }
+    const std::optional<QString> folder = requestFolder();
+    for (; folder && next < found.size(); ++next) {
+        const Found& item = found.at(next);
+        const QString reply = QDir(*folder).filePath(item.id + QStringLiteral(".done"));
+        if (m_inFlight.contains(item.id) || shareReplyExists(reply))
+            continue;
+        // Half of a request its agent is still writing: looked at again in a later pass.
+        if (item.acceptable && item.bytes && !json::parseObject(*item.bytes) && item.modified.isValid()
+            && item.modified.msecsTo(QDateTime::currentDateTimeUtc()) < kSettleAge.count())
+            continue;
+        m_inFlight.insert(item.id);
+        const std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
+        const QString id = item.id;
+        handleRequest(bytes, [this, found = std::move(found), next, generation, id, reply,
+                              done = std::move(done)](const QJsonObject& answer) mutable {
+            if (generation == m_generation)
+                writeReply(reply, answer);
+            m_inFlight.remove(id);
+            // The next request in a later turn of the event loop: a folder of many unreadable
+            // requests answers them without nesting deeper for each.
+            QMetaObject::invokeMethod(
+                this,
+                [this, found = std::move(found), next, generation, done = std::move(done)]() mutable {
+                    answerNext(std::move(found), next + 1, generation, std::move(done));
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    finish();
+}
+
+bool ShareCenter::writeReply(const QString& path, const QJsonObject& reply)
+{
+    const auto bytes = json::write(reply);
+    if (!bytes)
+        return false;
+    // A reply holds a link's token: it is this user's alone from the first byte.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(*bytes);
+    if (!file.commit()) {
+        qCWarning(lcShareCenter) << "share reply not written:" << path;
+        return false;
+    }
+    Persistence::makePrivateFile(path);
+    return true;
+}
+
+} // namespace orvane

@@ -1,0 +1,93 @@
+// Sharing as the running application has it: the wiring's server under the model's share
+// center, the request folder answered over the model's projects, the user told of each share
+// an agent made, and the settings window's list of links.
+#include "app/wiring/ShareWiring.h"
+
+#include "app/SettingsWindow.h"
+#include "app/root/SurfaceFactory.h"
+#include "app/wiring/SettingsWiring.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/services/ShareCenter.h"
+#include "persistence/ProjectsStore.h"
+#include "settings/views/AdvancedSection.h"
+#include "settings/views/SettingsView.h"
+#include "share/ShareServer.h"
+#include "share/views/SharedLinksList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
+{
+    ModelFixture base(QStringLiteral("share-wiring"));
+    AppModel& model = base.open();
+    const QString project = QDir(makeTempDir(QStringLiteral("share-wiring-project"))).canonicalPath();
+    ASSERT_TRUE(QDir(project).mkpath(QStringLiteral("out")));
+    writeFile(project + QStringLiteral("/out/index.html"), "<h1>out</h1>");
+    model.projects().addProject(project);
+    const QString engine = makeTempDir(QStringLiteral("share-wiring-engine"));
+    {
+        auto wiring = std::make_unique<app::ShareWiring>(model);
+        ShareCenter& shares = model.shares();
+        EXPECT_EQ(ShareCenter::current(), &shares);
+        EXPECT_EQ(shares.server(), &wiring->server());
+        shares.setEnabled(true);
+        // Listening before the request, so its answer does not depend on how fast a busy
+        // machine binds a port.
+        wiring->server().start(0);
+        ASSERT_TRUE(waitFor("the share server to listen",
+                            [&] { return wiring->server().state().kind == ShareServer::State::Kind::Listening; }));
+        shares.start(engine);
+
+        const QString folder = engine + QStringLiteral("/share-requests");
+        writeFile(folder + QStringLiteral("/r1.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("out")},
+                                            {QStringLiteral("project"), project},
+                                            {QStringLiteral("title"), QStringLiteral("Build <output>")}})
+                      .toJson());
+        ASSERT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(folder + QStringLiteral("/r1.done")); }));
+        const QJsonObject reply = QJsonDocument::fromJson(readFile(folder + QStringLiteral("/r1.done"))).object();
+        ASSERT_TRUE(reply.value(QStringLiteral("ok")).toBool()) << reply.value(QStringLiteral("error")).toString().toStdString();
+        EXPECT_EQ(wiring->server().state().kind, ShareServer::State::Kind::Listening);
+        ASSERT_FALSE(model.toasts().isEmpty());
+        const QString name = QFileInfo(project).fileName();
+        EXPECT_EQ(model.toasts().last().text,
+                  QStringLiteral("An agent shared “Build <output>” from %1 with the phone.").arg(name));
+
+        // The settings window lists the link under the switch.
+        app::SurfaceFactory::shared().reset();
+        app::registerSettingsWindow(app::SurfaceFactory::shared(), model);
+        app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
+        ASSERT_NE(window, nullptr);
+        auto* view = window->findChild<SettingsView*>();
+        ASSERT_NE(view, nullptr);
+        view->advanced()->setOpen(true);
+        auto* list = view->findChild<SharedLinksList*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isHidden());
+        EXPECT_EQ(list->rowTokens(), QStringList{reply.value(QStringLiteral("token")).toString()});
+        list->removeAll();
+        EXPECT_TRUE(list->isHidden());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app::SurfaceFactory::shared().reset();
+
+        shares.stop();
+    }
+    // The wiring's server goes with it; the model's center is left without one.
+    EXPECT_EQ(ShareCenter::current(), nullptr);
+    EXPECT_EQ(model.shares().server(), nullptr);
+}
+
+} // namespace
+} // namespace orvane::test
