@@ -363,8 +363,8 @@ void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
         welcome.credential = LinkCredential{paired.deviceID, paired.secret};
         session.setReady(paired.deviceID, app);
         session.sendWelcome(welcome);
-        const PairedDevice* device = m_devices->device(paired.deviceID);
-        qCInfo(lcMobileLink, "phone link: paired %s", qUtf8Printable(device ? device->name : QString()));
+        // The platform, not the phone's name: the log keeps nothing personal.
+        qCInfo(lcMobileLink, "phone link: paired %s", qUtf8Printable(app.platform));
         return;
     }
     if (hello.credential) {
@@ -495,15 +495,20 @@ void MobileLink::invokeAction(const std::optional<LinkJSON>& args, LinkSession& 
         answer(std::unexpected(LinkProjection::stale()));
         return;
     }
-    m_actionsInFlight.insert(*id);
+    const quint64 run = ++m_actionRuns;
+    m_actionsInFlight.insert(*id, run);
     const std::optional<LinkJSON> input = arguments.value("input");
     const QPointer<MobileLink> self(this);
+    auto answered = std::make_shared<bool>(false);
     handler(input ? std::optional<QJsonValue>(input->value()) : std::nullopt,
-            [self, id = *id, answer = std::move(answer)](std::optional<LinkError> error) {
-                if (!self)
+            [self, id = *id, run, answered, answer = std::move(answer)](std::optional<LinkError> error) {
+                // A handler answers once; a late second call neither answers again nor frees
+                // a later run of the same id.
+                if (*answered || !self)
                     return;
-                if (!self->m_actionsInFlight.remove(id))
-                    return; // answered once already
+                *answered = true;
+                if (self->m_actionsInFlight.value(id) == run)
+                    self->m_actionsInFlight.remove(id);
                 if (error) {
                     answer(std::unexpected(*error));
                     return;

@@ -158,8 +158,8 @@ public:
     [[nodiscard]] int failedHandshakes(const QString& peer) const;
     // Failed hellos of the peer within the last minute.
     [[nodiscard]] int recentFailures(const QString& peer) const;
-    // Action ids whose handler runs now; invoking one again meanwhile answers "stale".
-    [[nodiscard]] const QSet<QString>& actionsInFlight() const { return m_actionsInFlight; }
+    // Whether some action's handler runs now; invoking the same id again meanwhile answers "stale".
+    [[nodiscard]] bool anyActionInFlight() const { return !m_actionsInFlight.isEmpty(); }
 
 signals:
     void serverStateChanged();
@@ -205,7 +205,9 @@ private:
     QTimer* m_ticker = nullptr;
     QHash<QString, QList<QDateTime>> m_failures;
     QHash<QString, Operation> m_operations;
-    QSet<QString> m_actionsInFlight;
+    // Action id to the run that holds it.
+    QHash<QString, quint64> m_actionsInFlight;
+    quint64 m_actionRuns = 0;
     std::function<bool(const QUuid&)> m_chatExists;
     Projector m_projector;
 };

@@ -208,9 +208,8 @@ TEST(LinkDispatch, AnActionRunsOnlyWhileItsCauseIsCurrentAndOnceAtATime)
     (*pending)(std::nullopt);
     ASSERT_TRUE(first);
     EXPECT_EQ(describeOutcome(*first), u("ok {}"));
-    // Answering twice gives one answer.
-    (*pending)(LinkError{u("failed"), u("late")});
-    EXPECT_TRUE(d.link->actionsInFlight().isEmpty());
+    EXPECT_FALSE(d.link->anyActionInFlight());
+    const LinkProjection::Answer firstAnswer = *pending;
 
     // A handler's own error comes back as it is.
     std::optional<MobileLink::Outcome> second;
@@ -218,6 +217,12 @@ TEST(LinkDispatch, AnActionRunsOnlyWhileItsCauseIsCurrentAndOnceAtATime)
                     [&](MobileLink::Outcome o) { second = o; });
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(seenInput) << "no input is no input";
+    // The first run answering again answers nothing and does not free the second.
+    firstAnswer(LinkError{u("failed"), u("late")});
+    EXPECT_EQ(describeOutcome(*first), u("ok {}"));
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(d.link->anyActionInFlight());
+    EXPECT_EQ(describeOutcome(d.ask(u("action.invoke"), QJsonObject{{u("id"), id}})), stale);
     (*pending)(LinkError{u("failed"), u("The merge did not go through.")});
     ASSERT_TRUE(second);
     EXPECT_EQ(describeOutcome(*second), u("failed The merge did not go through."));
