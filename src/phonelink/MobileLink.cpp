@@ -194,7 +194,6 @@ void MobileLink::publishAll()
         if (session && session->phase() == LinkSession::Phase::Ready)
             session->publish(std::move(projection));
     }
-    emit published();
 }
 
 void MobileLink::serverStateChangedTo(const LinkServer::State& state)

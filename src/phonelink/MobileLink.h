@@ -165,8 +165,6 @@ signals:
     void serverStateChanged();
     void sessionsChanged();
     void pairingChanged();
-    // After each republish that reached at least one ready session.
-    void published();
 
 private:
     void serverStateChangedTo(const LinkServer::State& state);
@@ -198,7 +196,6 @@ private:
     bool m_pairedSinceLaunch = false;
     bool m_modelReady = false;
     bool m_identityReplaced = false;
-    bool m_identityUnreadable = false;
     bool m_refreshScheduled = false;
     QTimer* m_expiry = nullptr;
     QTimer* m_refresh = nullptr;
