@@ -173,6 +173,21 @@ void MobileLink::scheduleRefresh()
     m_refresh->start(m_options.refreshMs);
 }
 
+bool MobileLink::hasReadySession() const
+{
+    for (const LinkSession* session : m_sessions) {
+        if (session->phase() == LinkSession::Phase::Ready)
+            return true;
+    }
+    return false;
+}
+
+void MobileLink::noteChange()
+{
+    if (hasReadySession())
+        scheduleRefresh();
+}
+
 void MobileLink::publishAll()
 {
     renewPairingIfPortChanged();

@@ -121,6 +121,10 @@ public:
 
     // One republish soon: any number of calls within the refresh wait make one.
     void scheduleRefresh();
+    // A value the phones are shown changed: one republish soon, while some phone is past its
+    // hello (with none, nothing is built and nothing is watched).
+    void noteChange();
+    [[nodiscard]] bool hasReadySession() const;
     // Republishes to every ready session now.
     void publishAll();
     [[nodiscard]] bool refreshScheduled() const { return m_refreshScheduled; }

@@ -87,6 +87,9 @@ TEST(LinkPublishPhone, ChangesReachThePhoneOnceAndOnlyAsWhatChanged)
     ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
     EXPECT_TRUE(link->tickerRunning());
     const QString port = QString::number(link->serverState().port);
+    // With no phone past its hello a change builds nothing.
+    link->noteChange();
+    EXPECT_FALSE(link->refreshScheduled());
     const auto phone =
         test::startPhone(*modules, {port, u("credential"), u(""), paired.deviceID, paired.secret, u("watch"), kPublishChat});
     ASSERT_TRUE(test::waitFor("the phone to open the chat", [&] {
@@ -99,7 +102,7 @@ TEST(LinkPublishPhone, ChangesReachThePhoneOnceAndOnlyAsWhatChanged)
     shown.secondText = u("second, edited");
     const int before = shown.builds;
     for (int i = 0; i < 10; ++i)
-        link->scheduleRefresh();
+        link->noteChange();
     ASSERT_TRUE(test::waitFor("the refresh", [&] { return shown.builds > before; }));
     EXPECT_EQ(shown.builds, before + 1);
     link->scheduleRefresh();

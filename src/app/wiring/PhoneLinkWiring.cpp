@@ -28,6 +28,15 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
     ConversationStore* conversations = &model.conversations();
     m_link->setChatExists([conversations](const QUuid& chatID) { return conversations->chat(chatID).has_value(); });
     m_link->setModelReady(true);
+    // What the phones are shown is read from these; any change of them republishes soon.
+    MobileLink* link = m_link.get();
+    const auto changed = [link] { link->noteChange(); };
+    connect(conversations, &ConversationStore::chatEntriesChanged, link, changed);
+    connect(conversations, &ConversationStore::chatsChanged, link, changed);
+    connect(&model, &AppModel::snapshotChanged, link, changed);
+    connect(&model, &AppModel::settingsChanged, link, changed);
+    connect(&model, &AppModel::workerActivityChanged, link, changed);
+    connect(&model, &AppModel::busyChanged, link, changed);
     // Paired phones find the computer again at once; with none the link waits for the panel.
     m_link->start();
 }
