@@ -1,11 +1,11 @@
 #include "phonelink/MobileLink.h"
 
+#include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkIdentity.h"
 #include "phonelink/LinkLog.h"
 #include "phonelink/endpoint/LinkArguments.h"
-#include "model/common/Json.h"
 
 #include <QDir>
 #include <QJsonArray>
