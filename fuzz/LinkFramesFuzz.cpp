@@ -4,9 +4,11 @@
 #include "phonelink/LinkEnvelope.h"
 #include "phonelink/LinkSession.h"
 #include "phonelink/MobileLink.h"
+#include "phonelink/endpoint/LinkArguments.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -20,14 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool prepared = [] {
         link.setModelReady(true);
         link.setOperation(QStringLiteral("echo"), [](const std::optional<LinkJSON>& args, LinkSession&, MobileLink::Answer answer) {
-            const std::optional<LinkJSON> text = args ? (*args)[QStringLiteral("text")] : std::nullopt;
-            const std::optional<LinkJSON> id = args ? (*args)[QStringLiteral("id")] : std::nullopt;
-            const std::optional<LinkJSON> count = args ? (*args)[QStringLiteral("n")] : std::nullopt;
+            const LinkArguments read(args);
             QJsonObject out;
-            out.insert(QStringLiteral("text"), text && text->stringValue() ? *text->stringValue() : QString());
-            out.insert(QStringLiteral("id"), id && id->uuidValue() ? id->uuidValue()->toString() : QString());
-            out.insert(QStringLiteral("n"), count && count->intValue() ? *count->intValue() : 0);
+            out.insert(QStringLiteral("text"), read.text("text").value_or(QString()));
+            out.insert(QStringLiteral("id"), read.uuid("id") ? read.uuid("id")->toString() : QString());
+            out.insert(QStringLiteral("n"), read.integer("n").value_or(0));
+            out.insert(QStringLiteral("flag"), read.boolean("flag").value_or(false));
+            out.insert(QStringLiteral("list"), QJsonArray::fromStringList(read.textList("list").value_or(QStringList())));
             answer(QJsonValue(out));
+        });
+        link.setChatExists([](const QUuid& id) { return !id.isNull(); });
+        // One action that answers at once and one that never does: a phone's invoke of either
+        // must leave nothing in flight that blocks the next input.
+        link.setProjector([](const LinkSession&, const LinkDesktop&) {
+            LinkProjection projection;
+            projection.actions.insert(QStringLiteral("stop:1"),
+                                      [](std::optional<QJsonValue>, LinkProjection::Answer answer) { answer(std::nullopt); });
+            projection.home = QJsonObject{{QStringLiteral("n"), 1}};
+            return projection;
         });
         return true;
     }();
@@ -37,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LinkSession handshaking(nullptr, QStringLiteral("127.0.0.1"), &link);
         handshaking.handleFrame(payload);
     }
+    // "device.forget" removes the phone; the next input has one again.
+    if (link.devices().devices().empty())
+        link.devices().pair(QStringLiteral("Fuzz"), QStringLiteral("ios"), QStringLiteral("1"), QDateTime::currentDateTimeUtc());
     {
         LinkSession ready(nullptr, QStringLiteral("127.0.0.1"), &link);
-        ready.setReady(QStringLiteral("00000000-0000-0000-0000-000000000001"), LinkClientApp{});
+        ready.setReady(link.devices().devices().front().id, LinkClientApp{});
         ready.handleFrame(payload);
     }
     if (const auto object = LinkEnvelope::decode(payload)) {

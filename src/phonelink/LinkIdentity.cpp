@@ -1,9 +1,12 @@
 #include "phonelink/LinkIdentity.h"
 
+#include "base/BoundedFile.h"
+#include "phonelink/LinkLog.h"
 #include "phonelink/PrivateFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -11,6 +14,8 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTimeZone>
+
+#include <functional>
 
 namespace orvane {
 
@@ -90,32 +95,70 @@ std::optional<QByteArray> LinkIdentity::makeCertificate(const P256Key& key, cons
     return derSequence({tbs, algorithm, derElement(0x03, QByteArray(1, '\0') + *signature)});
 }
 
-std::optional<LinkIdentity> LinkIdentity::loadOrCreate(const QString& path, const QString& commonName)
+namespace {
+
+std::optional<LinkIdentity::Loaded> readStoredIdentity(const QByteArray& bytes,
+                                                       const std::function<std::optional<LinkIdentity::Loaded>(P256Key, QByteArray)>& make)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject stored = QJsonDocument::fromJson(file.read(65536)).object();
-        const auto scalar = QByteArray::fromBase64Encoding(stored.value(QStringLiteral("privateKey")).toString().toLatin1(),
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-        const auto certificate = QByteArray::fromBase64Encoding(
-            stored.value(QStringLiteral("certificate")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (stored.value(QStringLiteral("privateKey")).isString() && stored.value(QStringLiteral("certificate")).isString()
-            && scalar && certificate && !certificate.decoded.isEmpty()) {
-            if (auto key = P256Key::fromRawScalar(scalar.decoded))
-                return LinkIdentity(std::move(*key), certificate.decoded);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject stored = document.object();
+    const QJsonValue keyText = stored.value(QStringLiteral("privateKey"));
+    const QJsonValue certificateText = stored.value(QStringLiteral("certificate"));
+    if (!keyText.isString() || !certificateText.isString())
+        return std::nullopt;
+    const auto scalar = QByteArray::fromBase64Encoding(keyText.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto certificate =
+        QByteArray::fromBase64Encoding(certificateText.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!scalar || !certificate || certificate.decoded.isEmpty())
+        return std::nullopt;
+    auto key = P256Key::fromRawScalar(scalar.decoded);
+    if (!key)
+        return std::nullopt;
+    return make(std::move(*key), certificate.decoded);
+}
+
+} // namespace
+
+std::expected<LinkIdentity::Loaded, LinkIdentity::Failure> LinkIdentity::loadOrCreate(const QString& path,
+                                                                                      const QString& commonName)
+{
+    std::optional<QString> aside;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        // The identity file is the program's own, but whatever stands in its place is read as a
+        // regular file within a bound, so nothing there can hang the start.
+        const std::optional<QByteArray> bytes = BoundedFile::read(path, kFileLimit);
+        if (!bytes)
+            return std::unexpected(Failure::Unreadable);
+        auto loaded = readStoredIdentity(*bytes, [](P256Key key, QByteArray certificate) {
+            return std::optional<Loaded>(Loaded{LinkIdentity(std::move(key), std::move(certificate)), std::nullopt});
+        });
+        if (loaded)
+            return std::move(*loaded);
+        const QString moved = path + QStringLiteral(".corrupt-")
+                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        if (!QFile::rename(path, moved)) {
+            qCWarning(lcMobileLink) << "phone link: identity.json could not be read nor moved aside; it is left as it is";
+            return std::unexpected(Failure::Unreadable);
         }
+        qCWarning(lcMobileLink) << "phone link: identity.json could not be read and was moved to" << moved
+                                << "; a new key is made and every phone must pair again";
+        aside = moved;
     }
     auto key = P256Key::generate();
     if (!key)
-        return std::nullopt;
+        return std::unexpected(Failure::NotStored);
     auto certificate = makeCertificate(*key, commonName, QDateTime::currentDateTimeUtc());
     if (!certificate)
-        return std::nullopt;
+        return std::unexpected(Failure::NotStored);
     const QJsonObject stored{{QStringLiteral("privateKey"), QString::fromLatin1(key->rawScalar().toBase64())},
                              {QStringLiteral("certificate"), QString::fromLatin1(certificate->toBase64())}};
     if (!PrivateFile::write(path, QJsonDocument(stored).toJson(QJsonDocument::Compact)))
-        return std::nullopt;
-    return LinkIdentity(std::move(*key), *certificate);
+        return std::unexpected(Failure::NotStored);
+    return Loaded{LinkIdentity(std::move(*key), *certificate), aside};
 }
 
 QString LinkIdentity::fingerprint() const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 class QSslCertificate;
@@ -17,9 +18,23 @@ namespace orvane {
 // (owner-only). Phones pin the fingerprint of the key, not the certificate.
 class LinkIdentity final {
 public:
-    // Loads the file; a missing or damaged one is replaced by a new identity. Nothing when a
-    // new identity cannot be made or stored (one not on disk would change on the next start).
-    [[nodiscard]] static std::optional<LinkIdentity> loadOrCreate(const QString& file, const QString& commonName);
+    enum class Failure {
+        // The file is there but cannot be read now (a folder in its place, an I/O error): it
+        // is kept, since a new key would break every paired phone's pin.
+        Unreadable,
+        // A new identity could not be made or stored (one not on disk would change on the
+        // next start).
+        NotStored,
+    };
+    struct Loaded;
+
+    // An identity file is two short Base64 texts.
+    static constexpr qint64 kFileLimit = 65536;
+
+    // Loads the file; only a missing one is replaced by a new identity at once. A damaged one
+    // (not JSON, a member missing, bad Base64, a key refused) is moved aside first, and the
+    // answer says so: every paired phone must pair again.
+    [[nodiscard]] static std::expected<Loaded, Failure> loadOrCreate(const QString& file, const QString& commonName);
     [[nodiscard]] static std::optional<QByteArray> makeCertificate(const P256Key& key, const QString& commonName,
                                                                    const QDateTime& now);
 
@@ -37,6 +52,12 @@ private:
 
     P256Key m_key;
     QByteArray m_certificate;
+};
+
+struct LinkIdentity::Loaded {
+    LinkIdentity identity;
+    // The path a damaged file was moved to; a new key was made in its place.
+    std::optional<QString> setAside;
 };
 
 } // namespace orvane

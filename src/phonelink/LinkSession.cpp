@@ -218,4 +218,137 @@ std::optional<QString> LinkSession::localHost() const
     return text;
 }
 
+void LinkSession::openChat(const QString& chatID)
+{
+    m_openChats.insert(chatID);
+    m_sentChats.remove(chatID);
+    if (m_openChats.size() <= kOpenChatLimit)
+        return;
+    for (const QString& other : std::as_const(m_openChats)) {
+        if (other != chatID) {
+            m_openChats.remove(other);
+            m_sentChats.remove(other);
+            return;
+        }
+    }
+}
+
+void LinkSession::closeChat(const QString& chatID)
+{
+    m_openChats.remove(chatID);
+    m_sentChats.remove(chatID);
+}
+
+void LinkSession::rememberFiles(const QHash<QString, QString>& files)
+{
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (!m_files.contains(it.key()))
+            m_fileOrder.append(it.key());
+        m_files.insert(it.key(), it.value());
+    }
+    const qsizetype over = m_fileOrder.size() - kFileLimit;
+    if (over <= 0)
+        return;
+    for (qsizetype i = 0; i < over; ++i)
+        m_files.remove(m_fileOrder.at(i));
+    m_fileOrder.remove(0, over);
+}
+
+void LinkSession::setExtraAction(const QString& id, Handler handler)
+{
+    m_extraActions.insert(id, std::move(handler));
+}
+
+namespace {
+
+const char* const kChatHeaderKeys[] = {"title", "archived", "status", "activity", "degradation", "queueCount",
+                                       "busy", "hasEarlier", "actions", "composer", "closed"};
+
+QJsonObject chatHeaderOf(const QJsonObject& chat)
+{
+    QJsonObject header;
+    for (const char* key : kChatHeaderKeys) {
+        const QString name = QString::fromLatin1(key);
+        if (chat.contains(name))
+            header.insert(name, chat.value(name));
+    }
+    return header;
+}
+
+QStringList chatEntryIds(const QJsonArray& entries)
+{
+    QStringList ids;
+    ids.reserve(entries.size());
+    for (const QJsonValue& entry : entries)
+        ids.append(entry.toObject().value(QStringLiteral("id")).toString());
+    return ids;
+}
+
+} // namespace
+
+std::optional<QJsonObject> LinkSession::chatDelta(const QJsonObject& previous, const QJsonObject& next,
+                                                  const QSet<QString>& visible)
+{
+    const QJsonArray before = previous.value(QStringLiteral("entries")).toArray();
+    const QJsonArray after = next.value(QStringLiteral("entries")).toArray();
+    QHash<QString, QJsonObject> sent;
+    for (const QJsonValue& entry : before)
+        sent.insert(entry.toObject().value(QStringLiteral("id")).toString(), entry.toObject());
+    QJsonArray upserts;
+    for (const QJsonValue& entry : after) {
+        const QJsonObject record = entry.toObject();
+        const auto found = sent.constFind(record.value(QStringLiteral("id")).toString());
+        if (found == sent.constEnd() || *found != record)
+            upserts.append(record);
+    }
+    QJsonArray removed;
+    const QStringList beforeIds = chatEntryIds(before);
+    for (const QString& id : beforeIds) {
+        if (!visible.contains(id))
+            removed.append(id);
+    }
+    const QStringList afterIds = chatEntryIds(after);
+    const QJsonObject header = chatHeaderOf(next);
+    if (upserts.isEmpty() && removed.isEmpty() && beforeIds == afterIds && header == chatHeaderOf(previous))
+        return std::nullopt;
+    QJsonObject delta{{QStringLiteral("id"), next.value(QStringLiteral("id"))},
+                      {QStringLiteral("header"), header},
+                      {QStringLiteral("upserts"), upserts},
+                      {QStringLiteral("removed"), removed}};
+    if (beforeIds != afterIds)
+        delta.insert(QStringLiteral("order"), QJsonArray::fromStringList(afterIds));
+    return delta;
+}
+
+void LinkSession::publish(LinkProjection projection)
+{
+    rememberFiles(projection.files);
+    for (auto it = projection.reports.constBegin(); it != projection.reports.constEnd(); ++it)
+        m_reports.insert(it.key(), it.value());
+    if (m_subscribedHome && projection.home && m_sentHome != projection.home) {
+        m_sentHome = projection.home;
+        sendEvent(QStringLiteral("home"), *projection.home);
+    }
+    const QSet<QString> open = m_openChats;
+    for (const QString& chatID : open) {
+        const auto record = projection.chats.constFind(chatID);
+        const auto sent = m_sentChats.constFind(chatID);
+        if (record != projection.chats.constEnd()) {
+            if (sent == m_sentChats.constEnd()) {
+                sendEvent(QStringLiteral("chat"), *record);
+            } else if (const auto delta = chatDelta(*sent, *record, projection.visibleEntries.value(chatID))) {
+                sendEvent(QStringLiteral("chat.delta"), *delta);
+            }
+            m_sentChats.insert(chatID, *record);
+            continue;
+        }
+        if (sent == m_sentChats.constEnd() && projection.visibleEntries.contains(chatID))
+            continue;
+        m_sentChats.remove(chatID);
+        m_openChats.remove(chatID);
+        sendEvent(QStringLiteral("chat.gone"), QJsonObject{{QStringLiteral("id"), chatID}});
+    }
+    m_projection = std::move(projection);
+}
+
 } // namespace orvane

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "phone/LinkError.h"
+#include "phone/LinkSessionActions.h"
 #include "phonelink/LinkEnvelope.h"
+#include "phonelink/projection/LinkProjection.h"
 
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -27,7 +33,7 @@ struct LinkSessionTimings {
 // One phone connection from its admission to its close: enforces the handshake (a hello
 // first, within the hello time), hands the hello and each later request to the endpoint, and
 // writes everything sent to the phone as single text messages. Main thread only.
-class LinkSession final : public QObject {
+class LinkSession final : public QObject, public LinkSessionActions {
     Q_OBJECT
 
 public:
@@ -77,6 +83,34 @@ public:
     // The handling of one whole message, as the connection delivers it.
     void handleFrame(const QByteArray& payload);
 
+    // At most this many chats are open at once; opening one more drops another.
+    static constexpr qsizetype kOpenChatLimit = 4;
+    // File references the phone may still hand back, oldest dropped first.
+    static constexpr qsizetype kFileLimit = 4000;
+
+    // Chat ids are upper-case UUID texts. Opening forgets what was sent, so the next publish
+    // sends the chat whole.
+    void openChat(const QString& chatID);
+    void closeChat(const QString& chatID);
+    [[nodiscard]] const QSet<QString>& openChats() const { return m_openChats; }
+
+    // The projection last built for this session: its actions are what the phone may invoke.
+    void setProjection(LinkProjection projection) { m_projection = std::move(projection); }
+    [[nodiscard]] const std::optional<LinkProjection>& projection() const { return m_projection; }
+    void rememberFiles(const QHash<QString, QString>& files);
+    [[nodiscard]] const QHash<QString, QString>& files() const { return m_files; }
+    [[nodiscard]] const QHash<QString, LinkReportTarget>& reports() const { return m_reports; }
+    void setExtraAction(const QString& id, Handler handler) override;
+    [[nodiscard]] const QHash<QString, Handler>& extraActions() const { return m_extraActions; }
+
+    // Keeps the projection and its tables, and sends the phone only the "home", "chat",
+    // "chat.delta" and "chat.gone" events that differ from what it was last sent.
+    void publish(LinkProjection projection);
+    // The change between two records of one chat, or nothing when none; `visible` holds the ids
+    // of every entry the chat still shows.
+    [[nodiscard]] static std::optional<QJsonObject> chatDelta(const QJsonObject& previous, const QJsonObject& next,
+                                                              const QSet<QString>& visible);
+
 signals:
     void phaseChanged();
 
@@ -96,6 +130,14 @@ private:
     bool m_subscribedHome = false;
     bool m_helloAnswered = false;
     bool m_closing = false;
+    QSet<QString> m_openChats;
+    std::optional<QJsonObject> m_sentHome;
+    QHash<QString, QJsonObject> m_sentChats;
+    std::optional<LinkProjection> m_projection;
+    QHash<QString, QString> m_files;
+    QStringList m_fileOrder;
+    QHash<QString, LinkReportTarget> m_reports;
+    QHash<QString, Handler> m_extraActions;
 };
 
 } // namespace orvane

@@ -1,9 +1,11 @@
 #include "phonelink/MobileLink.h"
 
+#include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkIdentity.h"
 #include "phonelink/LinkLog.h"
+#include "phonelink/endpoint/LinkArguments.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -36,6 +38,17 @@ MobileLink::MobileLink(QString folder, Options options, QObject* parent)
     m_expiry = new QTimer(this);
     m_expiry->setSingleShot(true);
     connect(m_expiry, &QTimer::timeout, this, &MobileLink::expirePairing);
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    m_refresh->setTimerType(Qt::PreciseTimer);
+    connect(m_refresh, &QTimer::timeout, this, [this] {
+        m_refreshScheduled = false;
+        publishAll();
+    });
+    m_ticker = new QTimer(this);
+    m_ticker->setSingleShot(true);
+    m_ticker->setTimerType(Qt::PreciseTimer);
+    connect(m_ticker, &QTimer::timeout, this, &MobileLink::tick);
 }
 
 MobileLink::~MobileLink()
@@ -57,18 +70,24 @@ QString MobileLink::computerName() const
     if (!m_options.computerName.isEmpty())
         return m_options.computerName;
     const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("Linux") : host;
+    // The name the phone protocol falls back to.
+    return host.isEmpty() ? QStringLiteral("Mac") : host;
 }
 
 bool MobileLink::ensureIdentity()
 {
     if (m_identity)
         return true;
-    auto identity = LinkIdentity::loadOrCreate(QDir(m_folder).filePath(QStringLiteral("identity.json")),
-                                               QStringLiteral("Orvane ") + computerName());
-    if (!identity)
+    auto loaded = LinkIdentity::loadOrCreate(QDir(m_folder).filePath(QStringLiteral("identity.json")),
+                                             QStringLiteral("Orvane ") + computerName());
+    if (!loaded) {
+        qCWarning(lcMobileLink) << "phone link: no identity:"
+                                << (loaded.error() == LinkIdentity::Failure::Unreadable ? "identity.json cannot be read"
+                                                                                        : "a new one cannot be stored");
         return false;
-    m_identity = std::make_unique<LinkIdentity>(std::move(*identity));
+    }
+    m_identityReplaced = loaded->setAside.has_value();
+    m_identity = std::make_unique<LinkIdentity>(std::move(loaded->identity));
     return true;
 }
 
@@ -82,7 +101,15 @@ QString MobileLink::fingerprint() const
     return m_identity ? m_identity->fingerprint() : QString();
 }
 
-void MobileLink::startServer()
+void MobileLink::start(bool force)
+{
+    if (m_options.underTests && !force)
+        return;
+    if (!m_devices->devices().empty())
+        ensureListening();
+}
+
+void MobileLink::ensureListening()
 {
     if (!ensureIdentity()) {
         serverStateChangedTo(LinkServer::State::failed(uiText("Orvane could not make its own certificate for the phone link.")));
@@ -91,15 +118,97 @@ void MobileLink::startServer()
     if (m_serverState.kind != LinkServer::State::Kind::Failed && m_serverState.kind != LinkServer::State::Kind::Stopped)
         return;
     m_server->start(*m_identity, m_preferredPort, computerName(), desktopID());
+    startTicker();
+}
+
+void MobileLink::stopWhenIdle()
+{
+    if (!m_devices->devices().empty() || m_pairingPayload || !m_sessions.isEmpty() || m_pairedSinceLaunch)
+        return;
+    m_server->stop();
+    m_ticker->stop();
 }
 
 void MobileLink::stop()
 {
-    m_expiry->stop();
+    // The offer and its expiry stay: a copied link lives out its time.
     const QList<LinkSession*> sessions = m_sessions;
     for (LinkSession* session : sessions)
         session->close();
     m_server->stop();
+    m_ticker->stop();
+}
+
+void MobileLink::startTicker()
+{
+    if (!m_ticker->isActive())
+        m_ticker->start(tickerPauseMs());
+}
+
+bool MobileLink::tickerRunning() const
+{
+    return m_ticker->isActive();
+}
+
+int MobileLink::tickerPauseMs() const
+{
+    for (const LinkSession* session : m_sessions) {
+        if (session->phase() == LinkSession::Phase::Ready && session->projection() && session->projection()->hasActiveChat())
+            return m_options.tickActiveMs;
+    }
+    return m_options.tickIdleMs;
+}
+
+void MobileLink::tick()
+{
+    publishAll();
+    m_ticker->start(tickerPauseMs());
+}
+
+void MobileLink::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    m_refresh->start(m_options.refreshMs);
+}
+
+bool MobileLink::hasReadySession() const
+{
+    for (const LinkSession* session : m_sessions) {
+        if (session->phase() == LinkSession::Phase::Ready)
+            return true;
+    }
+    return false;
+}
+
+void MobileLink::noteChange()
+{
+    if (hasReadySession())
+        scheduleRefresh();
+}
+
+void MobileLink::publishAll()
+{
+    renewPairingIfPortChanged();
+    if (!m_modelReady || !m_projector)
+        return;
+    QList<QPointer<LinkSession>> ready;
+    for (LinkSession* session : std::as_const(m_sessions)) {
+        if (session->phase() == LinkSession::Phase::Ready)
+            ready.append(session);
+    }
+    if (ready.isEmpty())
+        return;
+    const LinkDesktop record = desktop();
+    QList<std::pair<QPointer<LinkSession>, LinkProjection>> built;
+    built.reserve(ready.size());
+    for (const QPointer<LinkSession>& session : std::as_const(ready))
+        built.append({session, m_projector(*session, record)});
+    for (auto& [session, projection] : built) {
+        if (session && session->phase() == LinkSession::Phase::Ready)
+            session->publish(std::move(projection));
+    }
 }
 
 void MobileLink::serverStateChangedTo(const LinkServer::State& state)
@@ -108,10 +217,26 @@ void MobileLink::serverStateChangedTo(const LinkServer::State& state)
         return;
     m_serverState = state;
     emit serverStateChanged();
-    if (m_pairingPayload && state.kind == LinkServer::State::Kind::Listening && state.port != m_pairingPayload->port) {
-        m_pairingHandedOut = false;
+    renewPairingIfPortChanged();
+}
+
+void MobileLink::renewPairingIfPortChanged()
+{
+    if (!m_pairingPayload || m_serverState.kind != LinkServer::State::Kind::Listening
+        || m_serverState.port == m_pairingPayload->port)
+        return;
+    if (!m_pairingHandedOut) {
         makePairingPayload();
+        return;
     }
+    // A copied link keeps its code, which the user may already have passed on, but must name
+    // the port that answers now, or it could never connect.
+    const std::optional<QString> url = offerURL(m_pairingPayload->token, m_pairingPayload->hosts, m_serverState.port);
+    if (!url)
+        return;
+    m_pairingPayload->url = *url;
+    m_pairingPayload->port = m_serverState.port;
+    emit pairingChanged();
 }
 
 void MobileLink::pruneFailures()
@@ -131,6 +256,15 @@ void MobileLink::recordFailedHandshake(const QString& peer)
     m_failures[peer].append(now());
 }
 
+int MobileLink::recentFailures(const QString& peer) const
+{
+    const QDateTime oldest = now().addSecs(-kFailureWindowSeconds);
+    int count = 0;
+    for (const QDateTime& at : m_failures.value(peer))
+        count += at > oldest ? 1 : 0;
+    return count;
+}
+
 int MobileLink::failedHandshakes(const QString& peer) const
 {
     return int(m_failures.value(peer).size());
@@ -140,7 +274,7 @@ void MobileLink::accept(QSslSocket* socket, const QString& peer)
 {
     // Every record, not only this peer's, so the table cannot grow with source addresses.
     pruneFailures();
-    if (failedHandshakes(peer) > kFailuresAllowed) {
+    if (recentFailures(peer) >= kFailureLimit) {
         qCInfo(lcMobileLink, "phone link: %s is failing to authenticate, refusing for a minute", qUtf8Printable(peer));
         socket->abort();
         socket->deleteLater();
@@ -172,10 +306,11 @@ void MobileLink::forgetSession(LinkSession& session)
         return;
     session.deleteLater();
     emit sessionsChanged();
-    stopWhenUnused();
+    stopWhenIdle();
 }
 
-void MobileLink::refuse(LinkSession& session, const QString& code, const QString& message, bool withVersion)
+void MobileLink::refuse(LinkSession& session, const QString& code, const QString& message, Counts counts,
+                        bool withVersion)
 {
     LinkRefusal refusal;
     refusal.code = code;
@@ -185,19 +320,29 @@ void MobileLink::refuse(LinkSession& session, const QString& code, const QString
         refusal.desktopVersion = m_options.version;
     session.sendRefusal(refusal);
     session.closeSoon();
-    recordFailedHandshake(session.peer());
+    if (counts == Counts::Yes)
+        recordFailedHandshake(session.peer());
 }
 
 void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
 {
+    // One answer per connection; the session reads no second hello.
+    if (session.helloAnswered() || session.phase() != LinkSession::Phase::Handshaking)
+        return;
     if (hello.protocolVersion < LinkEnvelope::kProtocolVersion) {
         refuse(session, QStringLiteral("protocol_too_old"),
-               uiText("This version of the app is too old for Orvane on your Mac. Update the app."), true);
+               uiText("This version of the app is too old for Orvane on your Mac. Update the app."), Counts::No, true);
         return;
     }
     if (hello.minimumVersion > LinkEnvelope::kProtocolVersion) {
         refuse(session, QStringLiteral("protocol_too_new"),
-               uiText("Orvane on your Mac is older than this app. Update Orvane on the Mac."), true);
+               uiText("Orvane on your Mac is older than this app. Update Orvane on the Mac."), Counts::No, true);
+        return;
+    }
+    // A peer that reached the limit on connections already open guesses no more on them.
+    if ((hello.pairing || hello.credential) && recentFailures(session.peer()) >= kFailureLimit) {
+        qCInfo(lcMobileLink, "phone link: %s is failing to authenticate, refusing for a minute", qUtf8Printable(session.peer()));
+        refuse(session, QStringLiteral("unauthorized"), uiText("Pair the phone first."), Counts::Yes);
         return;
     }
     LinkClientApp app = hello.app;
@@ -214,11 +359,11 @@ void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
         switch (m_devices->redeem(hello.pairing->token, now())) {
         case LinkDevices::Redemption::Expired:
             refuse(session, QStringLiteral("pairing_expired"),
-                   uiText("This code has expired. Open the phone panel on your Mac for a new one."));
+                   uiText("This code has expired. Open the phone panel on your Mac for a new one."), Counts::Yes);
             return;
         case LinkDevices::Redemption::Used:
             refuse(session, QStringLiteral("pairing_used"),
-                   uiText("This code was already used. Open the phone panel on your Mac for a new one."));
+                   uiText("This code was already used. Open the phone panel on your Mac for a new one."), Counts::Yes);
             return;
         case LinkDevices::Redemption::Valid: break;
         }
@@ -232,54 +377,90 @@ void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
         welcome.credential = LinkCredential{paired.deviceID, paired.secret};
         session.setReady(paired.deviceID, app);
         session.sendWelcome(welcome);
-        const PairedDevice* device = m_devices->device(paired.deviceID);
-        qCInfo(lcMobileLink, "phone link: paired %s", qUtf8Printable(device ? device->name : QString()));
+        // The platform, not the phone's name: the log keeps nothing personal.
+        qCInfo(lcMobileLink, "phone link: paired %s", qUtf8Printable(app.platform));
         return;
     }
     if (hello.credential) {
         if (!m_devices->device(hello.credential->deviceID)) {
-            refuse(session, QStringLiteral("revoked"), uiText("This phone was removed on the Mac. Pair it again to use it."));
+            refuse(session, QStringLiteral("revoked"), uiText("This phone was removed on the Mac. Pair it again to use it."),
+                   Counts::Yes);
             return;
         }
         if (!m_devices->verify(hello.credential->deviceID, hello.credential->secret)) {
-            refuse(session, QStringLiteral("unauthorized"), uiText("This Mac does not recognise the phone. Pair it again."));
+            refuse(session, QStringLiteral("unauthorized"), uiText("This Mac does not recognise the phone. Pair it again."),
+                   Counts::Yes);
             return;
         }
         m_devices->touch(hello.credential->deviceID, app.deviceName, app.version, now());
         welcome.deviceID = hello.credential->deviceID;
         session.setReady(welcome.deviceID, app);
         session.sendWelcome(welcome);
+        scheduleRefresh();
         return;
     }
-    refuse(session, QStringLiteral("unauthorized"), uiText("Pair the phone first."));
+    refuse(session, QStringLiteral("unauthorized"), uiText("Pair the phone first."), Counts::Yes);
 }
 
 void MobileLink::perform(const LinkRequest& request, LinkSession& session, Answer answer)
 {
     if (!m_modelReady) {
-        answer(std::unexpected(LinkError{QStringLiteral("failed"), uiText("Orvane is starting.")}));
+        // Sent as it is: the interface language may not be known yet.
+        answer(std::unexpected(LinkError{QStringLiteral("failed"), QStringLiteral("Orvane is starting.")}));
+        return;
+    }
+    // Only a welcomed phone that is still paired may act: a removed phone's other connections
+    // are cut off here even when their close is still on its way.
+    const std::optional<QString> device = session.deviceID();
+    if (!device) {
+        answer(std::unexpected(LinkError{QStringLiteral("unauthorized"), uiText("Pair the phone first.")}));
+        return;
+    }
+    if (!m_devices->device(*device)) {
+        answer(std::unexpected(
+            LinkError{QStringLiteral("revoked"), uiText("This phone was removed on the Mac. Pair it again to use it.")}));
+        session.revoke();
         return;
     }
     const QString& op = request.op;
+    const std::optional<LinkJSON>& args = request.args;
     if (op == QLatin1StringView("home.subscribe")) {
         session.setSubscribedHome();
+        publishAll();
         answer(QJsonValue(LinkEnvelope::empty()));
         return;
     }
+    if (op == QLatin1StringView("chat.open")) {
+        openChat(args, session, std::move(answer));
+        return;
+    }
+    if (op == QLatin1StringView("chat.close")) {
+        const std::optional<QUuid> chat = LinkArguments(args).uuid("chatID");
+        if (!chat) {
+            answer(std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("chatID")}));
+            return;
+        }
+        session.closeChat(chat->toString(QUuid::WithoutBraces).toUpper());
+        answer(QJsonValue(LinkEnvelope::empty()));
+        return;
+    }
+    if (op == QLatin1StringView("action.invoke")) {
+        invokeAction(args, session, std::move(answer));
+        return;
+    }
     if (op == QLatin1StringView("presence.set")) {
-        const std::optional<LinkJSON> flag = request.args ? (*request.args)[QStringLiteral("foreground")] : std::nullopt;
-        session.setForeground(flag ? flag->boolValue().value_or(true) : true);
+        session.setForeground(LinkArguments(args).boolean("foreground").value_or(true));
         answer(QJsonValue(LinkEnvelope::empty()));
         return;
     }
     if (op == QLatin1StringView("device.forget")) {
-        const std::optional<QString> device = session.deviceID();
-        if (!device) {
-            answer(std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("device")}));
-            return;
-        }
         answer(QJsonValue(LinkEnvelope::empty()));
         removeDevice(*device);
+        return;
+    }
+    if (op == QLatin1StringView("folder.connect") || op == QLatin1StringView("resource.add")
+        || op == QLatin1StringView("resource.remove")) {
+        answer(std::unexpected(LinkError{QStringLiteral("not_on_phone"), uiText("Folders are added on the Mac.")}));
         return;
     }
     const auto found = m_operations.constFind(op);
@@ -287,7 +468,68 @@ void MobileLink::perform(const LinkRequest& request, LinkSession& session, Answe
         answer(std::unexpected(LinkError{QStringLiteral("unknown_operation"), op}));
         return;
     }
-    (*found)(request.args, session, std::move(answer));
+    (*found)(args, session, std::move(answer));
+}
+
+void MobileLink::openChat(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer)
+{
+    const std::optional<QUuid> chat = LinkArguments(args).uuid("chatID");
+    if (!chat) {
+        answer(std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("chatID")}));
+        return;
+    }
+    if (!m_chatExists || !m_chatExists(*chat)) {
+        answer(std::unexpected(LinkError{QStringLiteral("not_found"), QStringLiteral("chat")}));
+        return;
+    }
+    session.openChat(chat->toString(QUuid::WithoutBraces).toUpper());
+    publishAll();
+    answer(QJsonValue(LinkEnvelope::empty()));
+}
+
+void MobileLink::invokeAction(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer)
+{
+    const LinkArguments arguments(args);
+    const std::optional<QString> id = arguments.text("id");
+    if (!id) {
+        answer(std::unexpected(LinkError{QStringLiteral("bad_request"), QStringLiteral("id")}));
+        return;
+    }
+    // The tables of this very moment: an id whose cause is gone is no longer in them.
+    if (m_projector)
+        session.setProjection(m_projector(session, desktop()));
+    LinkProjection::Handler handler;
+    if (session.projection())
+        handler = session.projection()->actions.value(*id);
+    if (!handler)
+        handler = session.extraActions().value(*id);
+    // A second tap, a retry after a reconnect or another phone while the first run is still
+    // going would act twice.
+    if (!handler || m_actionsInFlight.contains(*id)) {
+        answer(std::unexpected(LinkProjection::stale()));
+        return;
+    }
+    const quint64 run = ++m_actionRuns;
+    m_actionsInFlight.insert(*id, run);
+    const std::optional<LinkJSON> input = arguments.value("input");
+    const QPointer<MobileLink> self(this);
+    auto answered = std::make_shared<bool>(false);
+    handler(input ? std::optional<QJsonValue>(input->value()) : std::nullopt,
+            [self, id = *id, run, answered, answer = std::move(answer)](std::optional<LinkError> error) {
+                // A handler answers once; a late second call neither answers again nor frees
+                // a later run of the same id.
+                if (*answered || !self)
+                    return;
+                *answered = true;
+                if (self->m_actionsInFlight.value(id) == run)
+                    self->m_actionsInFlight.remove(id);
+                if (error) {
+                    answer(std::unexpected(*error));
+                    return;
+                }
+                self->publishAll();
+                answer(QJsonValue(LinkEnvelope::empty()));
+            });
 }
 
 void MobileLink::setOperation(const QString& op, Operation operation)
@@ -306,35 +548,41 @@ void MobileLink::removeDevice(const QString& deviceID)
     }
 }
 
-std::optional<MobileLink::PairingPayload> MobileLink::makePairingPayload()
+std::optional<QString> MobileLink::offerURL(const QString& token, const QStringList& hosts, quint16 port) const
 {
-    // A handed-out link keeps its code only while that code lives; a dead one never blocks a
-    // new offer.
-    if (m_pairingHandedOut && m_pairingPayload && now() < m_pairingPayload->expiresAt)
-        return m_pairingPayload;
-    if (!ensureIdentity()) {
-        serverStateChangedTo(LinkServer::State::failed(uiText("Orvane could not make its own certificate for the phone link.")));
-        return std::nullopt;
-    }
-    if (m_serverState.kind != LinkServer::State::Kind::Listening)
-        startServer();
-    if (m_serverState.kind != LinkServer::State::Kind::Listening)
-        return std::nullopt;
-    const QString token = LinkDevices::makeToken();
-    const QDateTime expiresAt = now().addSecs(m_options.pairingSeconds);
-    m_devices->setPairing(LinkDevices::PairingCode{token, expiresAt});
-    const QStringList hosts = LinkServer::pairingHosts();
-    const quint16 port = m_serverState.port;
     const QJsonObject offer{{QStringLiteral("h"), QJsonArray::fromStringList(hosts)},
                             {QStringLiteral("k"), fingerprint()},
                             {QStringLiteral("n"), computerName()},
                             {QStringLiteral("p"), int(port)},
                             {QStringLiteral("t"), token},
                             {QStringLiteral("v"), 1}};
-    const QByteArray encoded = QJsonDocument(offer).toJson(QJsonDocument::Compact)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    m_pairingPayload = PairingPayload{m_options.site + QStringLiteral("/pair#") + QString::fromLatin1(encoded), expiresAt,
-                                      hosts, port, token};
+    // The phone's decoder expects the system serializer's form: sorted keys, "/" as "\/".
+    const auto text = json::write(offer, {json::Layout::Compact, json::EscapeSlashes::Yes});
+    if (!text)
+        return std::nullopt;
+    const QByteArray encoded = text->toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return m_options.site + QStringLiteral("/pair#") + QString::fromLatin1(encoded);
+}
+
+std::optional<MobileLink::PairingPayload> MobileLink::makePairingPayload()
+{
+    // A handed-out link keeps its code only while that code lives; a dead one never blocks a
+    // new offer.
+    if (m_pairingHandedOut && m_pairingPayload && now() < m_pairingPayload->expiresAt)
+        return m_pairingPayload;
+    ensureListening();
+    if (!m_identity)
+        return std::nullopt;
+    const QString token = LinkDevices::makeToken();
+    const QDateTime expiresAt = now().addSecs(m_options.pairingSeconds);
+    m_devices->setPairing(LinkDevices::PairingCode{token, expiresAt});
+    const QStringList hosts = LinkServer::pairingHosts();
+    const quint16 port =
+        m_serverState.kind == LinkServer::State::Kind::Listening ? m_serverState.port : m_preferredPort;
+    const std::optional<QString> url = offerURL(token, hosts, port);
+    if (!url)
+        return std::nullopt;
+    m_pairingPayload = PairingPayload{*url, expiresAt, hosts, port, token};
     m_pairingHandedOut = false;
     m_expiry->start(m_options.pairingSeconds * 1000);
     emit pairingChanged();
@@ -357,7 +605,7 @@ void MobileLink::withdrawPairing()
     if (m_pairingHandedOut && m_pairingPayload && now() < m_pairingPayload->expiresAt)
         return;
     clearOffer();
-    stopWhenUnused();
+    stopWhenIdle();
 }
 
 void MobileLink::expirePairing()
@@ -367,17 +615,12 @@ void MobileLink::expirePairing()
         m_expiry->start(int(std::max<qint64>(1000, now().msecsTo(m_pairingPayload->expiresAt))));
         return;
     }
+    // An offer still on the panel leaves the listener to the panel; a copied one may be the
+    // last thing that held it up.
+    const bool handedOut = m_pairingHandedOut;
     clearOffer();
-    stopWhenUnused();
-}
-
-void MobileLink::stopWhenUnused()
-{
-    if (m_pairingPayload || !m_sessions.isEmpty() || !m_devices->devices().empty() || m_pairedSinceLaunch)
-        return;
-    if (m_serverState.kind == LinkServer::State::Kind::Stopped)
-        return;
-    m_server->stop();
+    if (handedOut)
+        stopWhenIdle();
 }
 
 void MobileLink::markPairingHandedOut()

@@ -11,8 +11,10 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <expected>
 #include <functional>
@@ -38,6 +40,13 @@ struct MobileLinkOptions {
     QString version;
     // The interface language's two-letter code.
     std::function<QString()> language;
+    // The wait behind a coalesced refresh, and the ticker's pauses while a chat open on some
+    // phone is active and otherwise.
+    int refreshMs = 120;
+    int tickActiveMs = 1000;
+    int tickIdleMs = 10000;
+    // Whether the run is a test run: start then brings nothing up unless forced.
+    bool underTests = false;
 };
 
 // The phone link endpoint over its folder ("mobile-link" in the state folder): the listener,
@@ -51,6 +60,8 @@ public:
     using Answer = std::function<void(Outcome)>;
     // An operation answers once, now or later; the session may be closed by then.
     using Operation = std::function<void(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer)>;
+    // What one ready session is shown now; made by whoever sees the application's state.
+    using Projector = std::function<LinkProjection(const LinkSession& session, const LinkDesktop& desktop)>;
 
     struct PairingPayload {
         QString url;
@@ -76,7 +87,8 @@ public:
 
     static constexpr quint16 kPreferredPort = 47291;
     static constexpr int kFailureWindowSeconds = 60;
-    static constexpr int kFailuresAllowed = 4;
+    // A peer with this many failed hellos within the window is turned away.
+    static constexpr int kFailureLimit = 5;
 
     explicit MobileLink(QString folder, Options options = MobileLinkOptions(), QObject* parent = nullptr);
     ~MobileLink() override;
@@ -92,15 +104,41 @@ public:
     [[nodiscard]] LinkDevices& devices() const { return *m_devices; }
     [[nodiscard]] const std::optional<PairingPayload>& pairingPayload() const { return m_pairingPayload; }
     [[nodiscard]] bool pairingHandedOut() const { return m_pairingHandedOut; }
-    // Until then every request is answered "Orvane is starting.".
+    // Until then every request is answered "Orvane is starting." and nothing is republished.
     void setModelReady(bool ready) { m_modelReady = ready; }
+    // The ids of chats that exist, for "chat.open"; none known without it.
+    void setChatExists(std::function<bool(const QUuid&)> exists) { m_chatExists = std::move(exists); }
+    void setProjector(Projector projector) { m_projector = std::move(projector); }
 
-    void startServer();
+    // Brings the link up when a phone is paired; a test run brings nothing up unless forced.
+    void start(bool force = false);
+    // Loads or makes the identity and starts the listener when it is down, with the ticker.
+    void ensureListening();
+    // Takes the listener down when no phone is paired, no offer is open, no session exists and
+    // no phone paired during this run.
+    void stopWhenIdle();
     void stop();
+
+    // One republish soon: any number of calls within the refresh wait make one.
+    void scheduleRefresh();
+    // A value the phones are shown changed: one republish soon, while some phone is past its
+    // hello (with none, nothing is built and nothing is watched).
+    void noteChange();
+    [[nodiscard]] bool hasReadySession() const;
+    // Republishes to every ready session now.
+    void publishAll();
+    [[nodiscard]] bool refreshScheduled() const { return m_refreshScheduled; }
+    [[nodiscard]] bool tickerRunning() const;
+    // The ticker's next pause: short while a chat open on some phone is active.
+    [[nodiscard]] int tickerPauseMs() const;
+    // Whether the identity file was found damaged and replaced: phones paired before must pair again.
+    [[nodiscard]] bool identityReplaced() const { return m_identityReplaced; }
 
     std::optional<PairingPayload> makePairingPayload();
     void withdrawPairing();
     void markPairingHandedOut();
+    // The open offer follows the listener's real port.
+    void renewPairingIfPortChanged();
 
     [[nodiscard]] Status status() const;
     [[nodiscard]] LinkDesktop desktop() const;
@@ -116,11 +154,16 @@ public:
 
     // Called by the sessions.
     void handleHello(LinkSession& session, const LinkHello& hello);
+    // Every request of a session ends in exactly one answer.
     void perform(const LinkRequest& request, LinkSession& session, Answer answer);
     void forgetSession(LinkSession& session);
     // Time-outs, bad first frames and refusals all count against the peer.
     void recordFailedHandshake(const QString& peer);
     [[nodiscard]] int failedHandshakes(const QString& peer) const;
+    // Failed hellos of the peer within the last minute.
+    [[nodiscard]] int recentFailures(const QString& peer) const;
+    // Whether some action's handler runs now; invoking the same id again meanwhile answers "stale".
+    [[nodiscard]] bool anyActionInFlight() const { return !m_actionsInFlight.isEmpty(); }
 
 signals:
     void serverStateChanged();
@@ -133,8 +176,14 @@ private:
     bool ensureIdentity();
     void expirePairing();
     void clearOffer();
-    void stopWhenUnused();
-    void refuse(LinkSession& session, const QString& code, const QString& message, bool withVersion = false);
+    void startTicker();
+    void tick();
+    void invokeAction(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer);
+    void openChat(const std::optional<LinkJSON>& args, LinkSession& session, Answer answer);
+    [[nodiscard]] std::optional<QString> offerURL(const QString& token, const QStringList& hosts, quint16 port) const;
+    enum class Counts { No, Yes };
+    void refuse(LinkSession& session, const QString& code, const QString& message, Counts counts,
+                bool withVersion = false);
     [[nodiscard]] QDateTime now() const;
     void pruneFailures();
 
@@ -150,9 +199,18 @@ private:
     bool m_pairingHandedOut = false;
     bool m_pairedSinceLaunch = false;
     bool m_modelReady = false;
+    bool m_identityReplaced = false;
+    bool m_refreshScheduled = false;
     QTimer* m_expiry = nullptr;
+    QTimer* m_refresh = nullptr;
+    QTimer* m_ticker = nullptr;
     QHash<QString, QList<QDateTime>> m_failures;
     QHash<QString, Operation> m_operations;
+    // Action id to the run that holds it.
+    QHash<QString, quint64> m_actionsInFlight;
+    quint64 m_actionRuns = 0;
+    std::function<bool(const QUuid&)> m_chatExists;
+    Projector m_projector;
 };
 
 } // namespace orvane

@@ -159,7 +159,7 @@ TEST(MobileLinkPhone, APhoneForgettingItselfCutsOffAllItsSessions)
     REQUIRE_NODE(modules)
     auto link = makeLink("forget");
     const auto paired = link->devices().pair(u("Twice"), u("ios"), u("1"), QDateTime::currentDateTimeUtc());
-    link->startServer();
+    link->ensureListening();
     const auto first = test::startPhone(*modules, {portOf(*link), u("credential"), u(""), paired.deviceID, paired.secret});
     ASSERT_TRUE(test::waitFor("the first phone to be welcomed", [&] {
         return !link->sessions().isEmpty() && link->sessions().first()->deviceID() == paired.deviceID;
@@ -220,7 +220,7 @@ TEST(MobileLinkPhone, APhoneThatSaysNothingIsClosed)
     REQUIRE_NODE(modules)
     test::LogCapture log("app.orvane.mobile-link");
     auto link = makeLink("silent");
-    link->startServer();
+    link->ensureListening();
     const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("silent")});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.records().isEmpty());
@@ -258,7 +258,7 @@ TEST(MobileLinkServer, OnlyTLS13IsSpoken)
     if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
         GTEST_SKIP() << "openssl is not installed";
     auto link = makeLink("tls");
-    link->startServer();
+    link->ensureListening();
     ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
     const auto handshake = [&](const char* version) {
         QProcess openssl;
@@ -282,12 +282,12 @@ TEST(MobileLinkServer, ATakenPortGivesOneLineAndAnotherPort)
     link->setPreferredPort(taken.serverPort());
     QList<LinkServer::State::Kind> seen;
     QObject::connect(link.get(), &MobileLink::serverStateChanged, [&] { seen.append(link->serverState().kind); });
-    link->startServer();
+    link->ensureListening();
     EXPECT_EQ(seen, (QList{LinkServer::State::Kind::Starting, LinkServer::State::Kind::Listening}));
     EXPECT_NE(link->serverState().port, taken.serverPort());
     EXPECT_EQ(log.startingWith(u("phone link: port %1 is taken").arg(taken.serverPort())).size(), 1);
     // A second start while listening changes nothing.
-    link->startServer();
+    link->ensureListening();
     EXPECT_EQ(seen.size(), 2);
 }
 
@@ -341,6 +341,7 @@ TEST(MobileLinkRequests, EveryRequestWaitsForTheModelAndUnknownOnesAreNamed)
 {
     auto link = makeLink("perform");
     LinkSession session(nullptr, u("127.0.0.1"), link.get());
+    const auto paired = link->devices().pair(u("Phone"), u("ios"), u("1"), test::kNow);
     std::optional<MobileLink::Outcome> got;
     const auto ask = [&](const char* op) {
         got.reset();
@@ -350,8 +351,11 @@ TEST(MobileLinkRequests, EveryRequestWaitsForTheModelAndUnknownOnesAreNamed)
     link->setModelReady(false);
     EXPECT_EQ(ask("home.subscribe").error(), (LinkError{u("failed"), u("Orvane is starting.")}));
     link->setModelReady(true);
+    // Before its hello a session may do nothing, not even forget a phone.
+    EXPECT_EQ(ask("device.forget").error().code, u("unauthorized"));
+    EXPECT_EQ(link->devices().devices().size(), 1u);
+    session.setReady(paired.deviceID, LinkClientApp{u("ios"), u("1"), u("Phone"), std::nullopt});
     EXPECT_EQ(ask("no.such").error(), (LinkError{u("unknown_operation"), u("no.such")}));
     EXPECT_EQ(ask("home.subscribe").value(), QJsonValue(QJsonObject()));
     EXPECT_TRUE(session.subscribedHome());
-    EXPECT_EQ(ask("device.forget").error().code, u("bad_request"));
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -137,6 +138,30 @@ TEST(PhoneLinkPanelLife, OpeningOffersAndClosingWithdrawsUnlessCopied)
     panel.show();
     ASSERT_TRUE(link->pairingPayload());
     EXPECT_EQ(link->pairingPayload()->url, second);
+}
+
+// A key made anew because the old one was damaged breaks every pin: the panel says so.
+TEST(PhoneLinkPanelLife, AReplacedKeyIsToldWithThePairedPhonesToPairAgain)
+{
+    for (const bool damaged : {false, true}) {
+        const QString folder = QDir(test::makeTempDir(damaged ? u("panel-key-damaged") : u("panel-key-fine"))).filePath(u("mobile-link"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (damaged) {
+            QFile file(folder + u("/identity.json"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\"privateKey\":1}");
+        }
+        MobileLinkOptions options;
+        options.computerName = u("Test box");
+        MobileLink link(folder, options);
+        link.setPreferredPort(0);
+        PhoneLinkPanel panel(link, {});
+        panel.show();
+        const auto* notice = panel.findChild<QLabel*>(u("identityReplaced"));
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->isVisible(), damaged) << damaged;
+        EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    }
 }
 
 TEST(PhoneLinkPanelLife, RemovingAPhoneAsksFirstAndDropsItsRow)

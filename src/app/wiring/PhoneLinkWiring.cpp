@@ -3,6 +3,8 @@
 #include "app/InterfaceLanguage.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
+#include "model/common/RunContext.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/MobileLink.h"
@@ -20,12 +22,23 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
     MobileLinkOptions options;
     options.version = QCoreApplication::applicationVersion();
     options.language = [] { return InterfaceLanguage::activeCode(); };
+    options.underTests = RunContext::underTests();
     m_link = std::make_unique<MobileLink>(QDir(Persistence::stateFolder()).filePath(QStringLiteral("mobile-link")),
                                           std::move(options));
+    ConversationStore* conversations = &model.conversations();
+    m_link->setChatExists([conversations](const QUuid& chatID) { return conversations->chat(chatID).has_value(); });
     m_link->setModelReady(true);
+    // What the phones are shown is read from these; any change of them republishes soon.
+    MobileLink* link = m_link.get();
+    const auto changed = [link] { link->noteChange(); };
+    connect(conversations, &ConversationStore::chatEntriesChanged, link, changed);
+    connect(conversations, &ConversationStore::chatsChanged, link, changed);
+    connect(&model, &AppModel::snapshotChanged, link, changed);
+    connect(&model, &AppModel::settingsChanged, link, changed);
+    connect(&model, &AppModel::workerActivityChanged, link, changed);
+    connect(&model, &AppModel::busyChanged, link, changed);
     // Paired phones find the computer again at once; with none the link waits for the panel.
-    if (!m_link->devices().devices().empty())
-        m_link->startServer();
+    m_link->start();
 }
 
 PhoneLinkWiring::~PhoneLinkWiring() = default;

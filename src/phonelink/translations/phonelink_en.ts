@@ -31,5 +31,13 @@
         <source>Sign in at the Mac</source>
         <translation>Sign in at the computer</translation>
     </message>
+    <message>
+        <source>This was already handled on your Mac.</source>
+        <translation>This was already handled on your computer.</translation>
+    </message>
+    <message>
+        <source>Folders are added on the Mac.</source>
+        <translation>Folders are added on the computer.</translation>
+    </message>
 </context>
 </TS>

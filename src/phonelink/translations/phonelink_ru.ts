@@ -255,5 +255,13 @@
         <source>Everything below goes into one commit.</source>
         <translation>Всё ниже войдёт в один коммит.</translation>
     </message>
+    <message>
+        <source>This was already handled on your Mac.</source>
+        <translation>Это уже сделано на вашем компьютере.</translation>
+    </message>
+    <message>
+        <source>Folders are added on the Mac.</source>
+        <translation>Папки добавляются на компьютере.</translation>
+    </message>
 </context>
 </TS>

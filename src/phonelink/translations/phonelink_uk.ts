@@ -255,5 +255,13 @@
         <source>Everything below goes into one commit.</source>
         <translation>Усе нижче піде в один коміт.</translation>
     </message>
+    <message>
+        <source>This was already handled on your Mac.</source>
+        <translation>Це вже зроблено на вашому комп’ютері.</translation>
+    </message>
+    <message>
+        <source>Folders are added on the Mac.</source>
+        <translation>Теки додаються на комп’ютері.</translation>
+    </message>
 </context>
 </TS>

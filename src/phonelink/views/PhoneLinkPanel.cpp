@@ -191,6 +191,13 @@ PhoneLinkPanel::PhoneLinkPanel(MobileLink& link, PostToast postToast, QWidget* p
     m_statusLine->setObjectName(QStringLiteral("phoneLinkStatus"));
     statusRow->addWidget(m_statusLine, 1);
     header->addLayout(statusRow);
+    // A damaged key was replaced: the phones paired before pin the old one.
+    m_identityNotice = wrapped(kit::plainLabel(uiText("The key of the phone link was damaged and has been made anew. "
+                                                      "Phones paired before have to be paired again."),
+                                               11, QFont::Normal, panelAmber(), this));
+    m_identityNotice->setObjectName(QStringLiteral("identityReplaced"));
+    m_identityNotice->setVisible(false);
+    header->addWidget(m_identityNotice);
     column->addWidget(new kit::Hairline(panelHairline(), this));
 
     // Pairing.
@@ -431,6 +438,7 @@ void PhoneLinkPanel::refresh()
 {
     const MobileLink::Status status = m_link.status();
     m_statusLine->setText(statusLine(status));
+    m_identityNotice->setVisible(m_link.identityReplaced());
     auto* dot = static_cast<PanelDot*>(m_statusDot);
     switch (status.kind) {
     case MobileLink::Status::Kind::Connected: dot->setColor(panelGreen()); break;

@@ -68,6 +68,7 @@ private:
     Clock m_clock;
     QWidget* m_statusDot = nullptr;
     QLabel* m_statusLine = nullptr;
+    QLabel* m_identityNotice = nullptr;
     QStackedWidget* m_qrArea = nullptr;
     QLabel* m_qrImage = nullptr;
     QWidget* m_spinner = nullptr;

@@ -123,5 +123,9 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>The key of the phone link was damaged and has been made anew. Phones paired before have to be paired again.</source>
+        <translation>Ключ связи с телефоном был повреждён и создан заново. Телефоны, добавленные раньше, нужно добавить снова.</translation>
+    </message>
 </context>
 </TS>

@@ -123,5 +123,9 @@
         <source>Cancel</source>
         <translation>Скасувати</translation>
     </message>
+    <message>
+        <source>The key of the phone link was damaged and has been made anew. Phones paired before have to be paired again.</source>
+        <translation>Ключ зв’язку з телефоном було пошкоджено, і його створено заново. Телефони, додані раніше, треба додати знову.</translation>
+    </message>
 </context>
 </TS>
