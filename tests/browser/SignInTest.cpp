@@ -2,6 +2,8 @@
 
 #include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"
+#include "browser/ChromePipe.h"
+#include "browser/SignInWindow.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -464,6 +466,24 @@ TEST(KeptSites, ACheckIsDueOnlyForASignedInSiteLastCheckedMoreThanSixHoursAgo)
     EXPECT_FALSE(empty.service->isSignInCheckDue(kNow));
 }
 
+TEST(KeptSites, ThePollLoopAsksForADueCheckEveryHundredAndTwentiethPass)
+{
+    SignInRig rig;
+    rig.start();
+    const QUuid mail = rig.service->addSite(u"mail.example.org"_s)->id;
+    rig.service->markSignedIn(mail, kNow.addSecs(-100));
+    for (int pass = 1; pass < 120; ++pass)
+        rig.service->pass();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.visits.empty());
+    rig.service->pass();
+    ASSERT_TRUE(waitFor("the check to start", [&] { return !rig.visits.empty(); }));
+    EXPECT_TRUE(rig.service->checkingSignIns());
+    rig.answerVisit(QUrl(u"https://mail.example.org/"_s));
+    EXPECT_FALSE(rig.service->checkingSignIns());
+    EXPECT_EQ(rig.site(mail)->checkedAt, std::optional<QDateTime>(kNow));
+}
+
 TEST(KeptSites, ChecksVisitSitesOneByOneAndAnnounceARunOutSignInOnce)
 {
     SignInRig rig;
@@ -568,6 +588,31 @@ TEST(KeptSites, FindingsGoToTheSiteByIdAndASignInDuringACheckStopsIt)
     EXPECT_FALSE(rig.service->isSignInCheckDue(kNow)) << "no check while signing in";
     rig.service->finishSignIn();
     ASSERT_TRUE(waitFor("the end of signing in", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
+}
+
+// Debian's Chromium holds its profile while it runs: no sign-in window opens on it then, and
+// once it has quit the profile is free again.
+TEST(SignIn, TheRealChromiumsProfileLockIsSeenWhileItRuns)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    QTemporaryDir home;
+    const QString profile = home.filePath(u"profile"_s);
+    EXPECT_FALSE(SignInWindow::profileLocked(profile));
+    QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s};
+    // Chromium refuses to run as root inside its sandbox.
+    if (::geteuid() == 0)
+        extra.append(u"--no-sandbox"_s);
+    auto transport = ChromePipe::openTransport(chromium, profile, extra);
+    ASSERT_TRUE(transport);
+    std::shared_ptr<CDPTransport> chrome = *transport;
+    chrome->start([](const QByteArray&) {}, [] {});
+    ASSERT_TRUE(waitFor("chromium to lock its profile", [&] { return SignInWindow::profileLocked(profile); },
+                        std::chrono::seconds(120)));
+    chrome->close();
+    ASSERT_TRUE(waitFor("chromium to quit", [&] { return !chrome->isRunning(); }, std::chrono::seconds(120)));
+    EXPECT_FALSE(SignInWindow::profileLocked(profile));
 }
 
 } // namespace

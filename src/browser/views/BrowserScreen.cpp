@@ -92,6 +92,8 @@ BrowserScreen::BrowserScreen(AccountBrowser& browser, Setting setting, QWidget* 
     row->addWidget(columnWidget, 1);
     row->addStretch(0);
     scroll->setWidget(content);
+    // The scroll area fills what it holds; the screen's ground shows through instead.
+    content->setAutoFillBackground(false);
     screen->addWidget(scroll, 1);
 
     connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) {

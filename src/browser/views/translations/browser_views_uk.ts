@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Checking…</source>
-        <translation>Перевірка…</translation>
+        <translation>Перевіряю…</translation>
     </message>
     <message>
         <source>The sign-in has run out. Sign in again.</source>
