@@ -226,6 +226,30 @@ TEST(SignIn, TheRequestFolderAsksTheUserAndARunThatEndsTakesItsRequestAway)
     EXPECT_TRUE(rig.dismissed.contains(u"browser-sign-in"_s));
 }
 
+TEST(SignIn, AnAutomaticRequestGoesWithItsRunsLeaseAndAnAskedOneStays)
+{
+    SignInRig rig({}, [] { return std::make_shared<SimulatedChrome>(); });
+    rig.start();
+    BrokerRunClient client(rig.service->port(), kSignInToken);
+    ASSERT_TRUE(waitFor("the run's lease", [&] { return rig.service->leases().size() == 1; }));
+
+    // Asked through the request folder: a lease change leaves it.
+    rig.service->requestSignIn(QUrl(u"https://docs.example.org/"_s), rig.run(kSignInToken), false);
+    BrokerRunClient other(rig.service->port(), kSignInOtherToken);
+    ASSERT_TRUE(waitFor("the second lease", [&] { return rig.service->leases().size() == 2; }));
+    EXPECT_TRUE(rig.service->signInRequest().has_value());
+
+    // Noticed by the broker: it goes once the run no longer holds the browser.
+    rig.service->requestSignIn(QUrl(u"https://mail.example.org/"_s), rig.run(kSignInToken), true);
+    ASSERT_TRUE(rig.service->signInRequest().has_value());
+    EXPECT_TRUE(rig.service->signInRequest()->automatic);
+    const QJsonObject released = rig.service->handleRequest(
+        QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}, {u"token"_s, kSignInToken}}).toJson());
+    EXPECT_EQ(released.value(u"released"_s), QJsonValue(true));
+    ASSERT_TRUE(waitFor("the request to go with the lease", [&] { return !rig.service->signInRequest().has_value(); }));
+    EXPECT_TRUE(rig.dismissed.contains(u"browser-sign-in"_s));
+}
+
 TEST(SignIn, TheSignInWindowOpensTheProfileAndItsEndRecordsTheSignIn)
 {
     SignInRig rig;

@@ -1,5 +1,6 @@
 #include "browser/views/BrowserScreen.h"
 
+#include "BrokerRig.h"
 #include "browser/views/AccountBrowserSection.h"
 #include "core/services/AccountBrowser.h"
 #include "kit/Buttons.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -38,13 +40,13 @@ struct ScreenRig {
     int writes = 0;
     std::unique_ptr<AccountBrowser> service;
 
-    explicit ScreenRig(bool chromeFound = true)
+    explicit ScreenRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {})
     {
         AccountBrowser::Options options;
         options.locate = [chromeFound] {
             return chromeFound ? std::optional<QString>(screenStandIn()) : std::nullopt;
         };
-        options.makeTransport = [] { return std::shared_ptr<CDPTransport>(); };
+        options.makeTransport = chrome ? chrome : [] { return std::shared_ptr<CDPTransport>(); };
         options.makeQuietTransport = options.makeTransport;
         options.preferredPort = 0;
         options.pollMilliseconds = 0;
@@ -187,6 +189,50 @@ TEST(AccountBrowserSection, ARunsRequestIsShownAndItsSignInNeedsNoQuestion)
     EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::SigningIn);
     EXPECT_EQ(section.takingQuestion(), nullptr);
     EXPECT_EQ(section.findChild<QWidget*>(u"signInRequestRow"_s), nullptr);
+    rig.endSigningIn();
+}
+
+TEST(AccountBrowserSection, WhileRunsHoldTheBrowserASiteSignInAsksFirst)
+{
+    ScreenRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+    writeFile(rig.home.filePath(u"engine/instances/one/browser.json"_s),
+              QJsonDocument(QJsonObject{{u"token"_s, u"t"_s.repeated(40)}}).toJson());
+    rig.service->setInstances([] {
+        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"Fix the invoices"_s}};
+    });
+    rig.service->refreshRuns();
+    BrokerRunClient client(rig.service->port(), u"t"_s.repeated(40));
+    ASSERT_TRUE(waitFor("the run's lease", [&] { return rig.service->leases().size() == 1; }));
+    ASSERT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
+    AccountBrowserSection section(*rig.service);
+    EXPECT_EQ(section.findChild<QLabel*>(u"browserStatus"_s)->text(),
+              u"In use now: “Fix the invoices”. Each run works in its own tabs, at the same time."_s);
+    const std::optional<BrowserSite> site = rig.service->addSite(u"mail.example.org"_s);
+
+    section.signIn(site, false);
+    ASSERT_NE(section.takingQuestion(), nullptr);
+    EXPECT_EQ(section.takingQuestion()->informativeText(),
+              u"Using it right now: “Fix the invoices”. Signing in stops their work in the browser; they can ask again "
+              "afterwards."_s);
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
+    // "Wait" changes nothing.
+    QAbstractButton* wait = nullptr;
+    QAbstractButton* anyway = nullptr;
+    for (QAbstractButton* button : section.takingQuestion()->buttons())
+        (section.takingQuestion()->buttonRole(button) == QMessageBox::RejectRole ? wait : anyway) = button;
+    ASSERT_TRUE(wait && anyway);
+    wait->click();
+    ASSERT_TRUE(waitFor("the question to close", [&] { return section.takingQuestion() == nullptr; }));
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
+
+    section.signIn(site, false);
+    ASSERT_NE(section.takingQuestion(), nullptr);
+    for (QAbstractButton* button : section.takingQuestion()->buttons()) {
+        if (section.takingQuestion()->buttonRole(button) != QMessageBox::RejectRole)
+            button->click();
+    }
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::SigningIn);
+    ASSERT_TRUE(waitFor("the run to be sent away", [&] { return client.closed; }));
     rig.endSigningIn();
 }
 
