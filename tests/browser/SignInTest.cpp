@@ -198,6 +198,18 @@ TEST(SignIn, OneRequestIsPendingAndOnlyAnotherHostOrRunReplacesIt)
     rig.service->applyEnabled(false);
     rig.service->requestSignIn(QUrl(u"https://mail.example.org/"_s), alpha, false);
     EXPECT_FALSE(rig.service->signInRequest().has_value());
+
+    // On again, a request the broker noticed: the notice's "Sign in" opens Google's own page.
+    rig.service->applyEnabled(true);
+    rig.service->requestSignIn(QUrl(u"https://mail.example.org/u/0"_s), alpha, true);
+    ASSERT_FALSE(rig.notices.empty());
+    rig.notices.back().actions[0].perform();
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }));
+    const QUrl opened(rig.windowArguments().last());
+    EXPECT_EQ(opened.host(), u"accounts.google.com"_s);
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue(u"continue"_s, QUrl::FullyDecoded), u"https://mail.example.org/u/0"_s);
+    rig.service->finishSignIn();
+    ASSERT_TRUE(waitFor("the end", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
 }
 
 TEST(SignIn, TheRequestFolderAsksTheUserAndARunThatEndsTakesItsRequestAway)
@@ -551,6 +563,16 @@ TEST(KeptSites, ChecksVisitSitesOneByOneAndAnnounceARunOutSignInOnce)
     EXPECT_EQ(rig.notices.size(), 1u);
     EXPECT_TRUE(rig.site(mail)->signedOut);
     EXPECT_EQ(rig.site(mail)->checkedAt, std::optional<QDateTime>(kNow.addSecs(60)));
+
+    // The notice's "Sign in" opens the site's own address.
+    ASSERT_EQ(rig.notices[0].actions.size(), 2);
+    rig.notices[0].actions[0].perform();
+    EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::SigningIn);
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }));
+    EXPECT_EQ(rig.windowArguments().last(), u"https://mail.example.org/inbox"_s);
+    rig.service->finishSignIn();
+    ASSERT_TRUE(waitFor("the end", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
+    EXPECT_FALSE(rig.site(mail)->signedOut);
 }
 
 TEST(KeptSites, AFailingVisitChangesNothingAndIsTriedAgainAfterALongerWaitEachTime)
