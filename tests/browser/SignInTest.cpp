@@ -661,5 +661,49 @@ TEST(SignIn, TheRealChromiumsProfileLockIsSeenWhileItRuns)
     EXPECT_FALSE(SignInWindow::profileLocked(profile));
 }
 
+// Debian's Chromium driven for a run: signing in takes it, waits for it to end, and only then
+// opens the window on the profile it let go of.
+TEST(SignIn, TheRealChromiumIsTakenAndHasEndedBeforeTheWindowOpens)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s};
+    // Chromium refuses to run as root inside its sandbox.
+    if (::geteuid() == 0)
+        extra.append(u"--no-sandbox"_s);
+    auto started = std::make_shared<std::vector<std::shared_ptr<CDPTransport>>>();
+    // The service's own profile, known once the rig is made; the runs' Chrome uses it too.
+    auto profile = std::make_shared<QString>();
+    SignInRig rig([&](AccountBrowser::Options& options) {
+        options.takeWaitMilliseconds = 8000;
+        options.makeTransport = [chromium, extra, started, profile]() -> std::shared_ptr<CDPTransport> {
+            auto opened = ChromePipe::openTransport(chromium, *profile, extra);
+            if (!opened)
+                return nullptr;
+            started->push_back(*opened);
+            return *opened;
+        };
+        options.makeQuietTransport = options.makeTransport;
+    });
+    *profile = QDir(rig.folder).filePath(u"profile"_s);
+    rig.start();
+    BrokerRunClient client(rig.service->port(), kSignInToken);
+    ASSERT_TRUE(waitFor("the run's lease on a running Chromium", [&] {
+        return rig.service->leases().size() == 1 && rig.service->mode() == AccountBrowser::Mode::Working;
+    }, std::chrono::seconds(120)));
+    ASSERT_EQ(started->size(), 1u);
+    ASSERT_TRUE(waitFor("chromium to lock its profile", [&] { return SignInWindow::profileLocked(*profile); },
+                        std::chrono::seconds(120)));
+
+    rig.service->beginSignIn(std::nullopt, QUrl(u"https://mail.example.org/"_s));
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }, std::chrono::seconds(120)));
+    EXPECT_FALSE(started->front()->isRunning());
+    EXPECT_TRUE(rig.notices.empty() || rig.notices.back().kind != ToastMessage::Kind::Error);
+    EXPECT_EQ(rig.windowArguments().last(), u"https://mail.example.org/"_s);
+    rig.service->finishSignIn();
+    ASSERT_TRUE(waitFor("the end", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
+}
+
 } // namespace
 } // namespace orvane::test
