@@ -366,6 +366,7 @@ void AppEntry::build()
     registerPipelineLibrary(SurfaceFactory::shared());
     registerPipelineEditorScreen(SurfaceFactory::shared());
     registerSkillsScreen(SurfaceFactory::shared());
+    registerBrowserScreen(SurfaceFactory::shared());
     registerSettingsWindow(SurfaceFactory::shared(), *m_model, m_week.get());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());

@@ -63,6 +63,62 @@ bool BrowserSite::hostMatches(const QUrl& address, const QStringList& hosts)
     return false;
 }
 
+namespace {
+
+// Whether the lower-cased path holds the word with no letter or digit right before it and no
+// letter right after it.
+bool browserSitePathHasWord(const QString& path, QLatin1String word)
+{
+    for (qsizetype at = path.indexOf(word); at >= 0; at = path.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        const bool startsWord = at == 0 || !path.at(at - 1).isLetterOrNumber();
+        const bool endsWord = end >= path.size() || !path.at(end).isLetter();
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+bool browserSiteSignInPath(const QString& path)
+{
+    static const QLatin1String words[] = {
+        QLatin1String("login"),  QLatin1String("log-in"), QLatin1String("signin"), QLatin1String("sign-in"),
+        QLatin1String("sign_in"), QLatin1String("logon"), QLatin1String("auth"),   QLatin1String("sso"),
+        QLatin1String("oauth"),  QLatin1String("authorize")};
+    for (const QLatin1String word : words) {
+        if (browserSitePathHasWord(path, word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QStringList& BrowserSite::identityProviderHosts()
+{
+    static const QStringList hosts{
+        QStringLiteral("accounts.google.com"),       QStringLiteral("appleid.apple.com"),
+        QStringLiteral("idmsa.apple.com"),           QStringLiteral("login.microsoftonline.com"),
+        QStringLiteral("login.live.com"),            QStringLiteral("github.com"),
+        QStringLiteral("auth0.com"),                 QStringLiteral("okta.com")};
+    return hosts;
+}
+
+bool BrowserSite::looksSignedOut(const QUrl& site, const QUrl& final)
+{
+    const QString finalPath = final.path().toLower();
+    const bool signInWord = browserSiteSignInPath(finalPath);
+    QString siteHost = site.host().toLower();
+    const QString finalHost = final.host().toLower();
+    if (siteHost.isEmpty() || finalHost.isEmpty())
+        return false;
+    if (siteHost.startsWith(QLatin1String("www.")))
+        siteHost.remove(0, 4);
+    if (!hostMatches(final, {siteHost}))
+        return signInWord || hostMatches(final, identityProviderHosts());
+    return signInWord && !site.path().toLower().contains(finalPath);
+}
+
 std::optional<BrowserSite> BrowserSite::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())

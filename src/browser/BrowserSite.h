@@ -33,6 +33,11 @@ struct BrowserSite {
     // Whether the address lies on one of the hosts or below one of them. The hosts are
     // compared as given (kept sites' hosts are lower-case).
     [[nodiscard]] static bool hostMatches(const QUrl& address, const QStringList& hosts);
+    // Whether a background visit of the site ended on a sign-in page. Sign-in words count only
+    // as whole words of the path ("/authors" and "/lessons" are no sign-in pages).
+    [[nodiscard]] static bool looksSignedOut(const QUrl& site, const QUrl& final);
+    // The hosts of the big sign-in services, where a signed-out visit is sent.
+    [[nodiscard]] static const QStringList& identityProviderHosts();
 
     // Dates in seconds since 2001, as the file has always held them.
     [[nodiscard]] static std::optional<BrowserSite> fromJson(const QJsonValue& value);

@@ -163,5 +163,39 @@ TEST(BrowserSite, AMissingOrForeignFileReadsAsNoSites)
     }
 }
 
+TEST(BrowserSite, AVisitEndedSignedOutOnlyOnASignInPage)
+{
+    struct Case {
+        const char* site;
+        const char* final;
+        bool signedOut;
+    };
+    const std::vector<Case> cases{
+        {"https://mail.example.org/inbox", "https://mail.example.org/inbox", false},
+        {"https://mail.example.org/inbox", "https://mail.example.org/login?next=inbox", true},
+        {"https://mail.example.org/", "https://mail.example.org/oauth2/authorize", true},
+        {"https://mail.example.org/", "https://mail.example.org/u/sign_in", true},
+        // Words inside other words are no sign-in pages.
+        {"https://school.example.org/", "https://school.example.org/lessons", false},
+        {"https://books.example.org/", "https://books.example.org/authors", false},
+        {"https://mail.example.org/", "https://mail.example.org/blogin", false},
+        // The saved address was the sign-in page itself.
+        {"https://mail.example.org/login", "https://mail.example.org/login", false},
+        // Sent elsewhere: to a sign-in path, or to a sign-in service.
+        {"https://mail.example.org/", "https://sso.example.net/auth/start", true},
+        {"https://www.mail.example.org/", "https://login.microsoftonline.com/common", true},
+        {"https://mail.example.org/", "https://accounts.google.com/ServiceLogin", true},
+        {"https://mail.example.org/", "https://elsewhere.example.net/welcome", false},
+        {"https://www.example.org/", "https://app.example.org/home", false},
+        {"https://mail.example.org/", "about:blank", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrowserSite::looksSignedOut(QUrl(QString::fromLatin1(c.site)), QUrl(QString::fromLatin1(c.final))),
+                  c.signedOut)
+            << c.site << " -> " << c.final;
+    }
+    EXPECT_EQ(BrowserSite::identityProviderHosts().size(), 8);
+}
+
 } // namespace
 } // namespace orvane::test

@@ -80,8 +80,7 @@ QString SurfaceFactory::sheetName(Sheet sheet)
 bool SurfaceFactory::leftUnbuilt(DetailScreen screen)
 {
     switch (screen) {
-    // No screen of the account browser yet.
-    case DetailScreen::Browser: return true;
+    case DetailScreen::Browser:
     case DetailScreen::PipelineEditor:
     case DetailScreen::PipelineLibrary:
     case DetailScreen::Skills:

@@ -1,8 +1,13 @@
 #include "app/wiring/BrowserWiring.h"
 
+#include "app/root/SurfaceFactory.h"
+#include "browser/views/BrowserScreen.h"
+
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
+
+#include <QPointer>
 
 namespace orvane::app {
 
@@ -32,6 +37,36 @@ void wireBrowserRuns(AppModel& model)
 {
     model.browser().setInstances(
         [&model] { return browserInstances(model.snapshot().instances, model.conversations().chats()); });
+    const QPointer<AppModel> guarded(&model);
+    AccountBrowser::Neighbours neighbours;
+    neighbours.postToast = [guarded](ToastMessage notice) {
+        if (guarded)
+            guarded->postToast(std::move(notice));
+    };
+    neighbours.dismissToasts = [guarded](const QString& key) {
+        if (guarded)
+            guarded->dismissToasts(key);
+    };
+    model.browser().setNeighbours(std::move(neighbours));
+}
+
+void registerBrowserScreen(SurfaceFactory& factory)
+{
+    factory.setScreen(DetailScreen::Browser, [](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
+        const QPointer<AppModel> guarded(&model);
+        BrowserScreen::Setting setting;
+        setting.read = [guarded] { return guarded && guarded->settings().accountBrowserEnabled; };
+        setting.write = [guarded](bool on) {
+            if (!guarded)
+                return;
+            AppSettings changed = guarded->settings();
+            changed.accountBrowserEnabled = on;
+            guarded->setSettings(changed);
+        };
+        auto* screen = new BrowserScreen(model.browser(), std::move(setting), parent);
+        QObject::connect(&model, &AppModel::settingsChanged, screen, &BrowserScreen::settingChanged);
+        return screen;
+    });
 }
 
 } // namespace orvane::app

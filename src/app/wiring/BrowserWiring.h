@@ -19,7 +19,13 @@ namespace orvane::app {
 [[nodiscard]] std::vector<AccountBrowser::Instance> browserInstances(const std::vector<SupervisorInstance>& instances,
                                                                      const QList<Chat>& chats);
 
-// Hands the model's browser the engine instances of the current snapshot. Main thread only.
+// Hands the model's browser the engine instances of the current snapshot and the model's notices.
+// Main thread only.
 void wireBrowserRuns(AppModel& model);
+
+class SurfaceFactory;
+// The browser screen for the route `browser`: its switch is the setting, its section the
+// model's browser.
+void registerBrowserScreen(SurfaceFactory& factory);
 
 } // namespace orvane::app

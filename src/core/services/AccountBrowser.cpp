@@ -2,11 +2,13 @@
 
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
+#include "browser/SignInWindow.h"
 #include "model/common/UiText.h"
 #include "persistence/JSONFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,10 @@
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cstring>
 
 namespace orvane {
 
@@ -55,7 +61,7 @@ AccountBrowser::AccountBrowser(QString folder, Options options, QObject* parent)
     , m_options(std::move(options))
     , m_broker(std::make_unique<BrowserBrokerThread>(m_options.timing, m_options.clock))
 {
-    m_sites = BrowserSitesFile(m_folder).read();
+    m_sites = m_sitesFile.read();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         pass();
@@ -123,8 +129,17 @@ void AccountBrowser::start(const QString& engineStateDir)
                     },
                     Qt::QueuedConnection);
             };
-            // Sign-in requests are not raised yet; the page is left to the run.
-            broker.onSignInNeeded = [](const QUrl&, const BrowserBroker::Run&) {};
+            broker.onSignInNeeded = [alive, self](const QUrl& url, const BrowserBroker::Run& run) {
+                if (alive.expired())
+                    return;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, url, run] {
+                        if (self)
+                            self->onSignInPage(url, run);
+                    },
+                    Qt::QueuedConnection);
+            };
         });
     }
     applyEnabled(m_asked);
@@ -156,12 +171,10 @@ void AccountBrowser::switchOn()
         reason = accountBrowserSigningInReason();
     const auto old = m_broker->query<std::shared_ptr<CDPTransport>>(
         [&reason](BrowserBroker& broker) { return broker.takeBrowser(reason); });
-    if (old) {
+    // Only while the user signs in does a Chrome come back here; it ends by its own
+    // escalation, and nothing waits for it on this thread.
+    if (old)
         old->close();
-        const QDeadlineTimer deadline(8000);
-        while (old->isRunning() && !deadline.hasExpired())
-            QThread::msleep(50);
-    }
     const QStringList blocked = blockedHosts();
     m_broker->post([blocked](BrowserBroker& broker) { broker.setBlocked(blocked); });
     refreshRuns();
@@ -194,6 +207,8 @@ void AccountBrowser::pass()
         refreshRuns();
     if (m_passes % 10 == 0)
         writeServiceFile();
+    if (m_passes % 120 == 0 && isSignInCheckDue(now()))
+        QTimer::singleShot(0, this, [this] { checkSignIns(false); });
 }
 
 void AccountBrowser::followChrome()
@@ -207,6 +222,13 @@ void AccountBrowser::followChrome()
 void AccountBrowser::onLeases(const std::vector<BrowserBroker::Lease>& leases)
 {
     assign(m_leases, leases);
+    if (m_signInRequest && m_signInRequest->automatic) {
+        const QString token = m_signInRequest->runToken;
+        const bool held = std::any_of(leases.begin(), leases.end(),
+                                      [&token](const BrowserBroker::Lease& lease) { return lease.run.token == token; });
+        if (!held)
+            dismissSignInRequest();
+    }
     followChrome();
 }
 
@@ -249,6 +271,8 @@ void AccountBrowser::refreshRuns()
     }
     m_lastRuns = made;
     m_broker->post([runs](BrowserBroker& broker) { broker.setRuns(runs); });
+    if (m_signInRequest && !made.contains(m_signInRequest->runSlug))
+        dismissSignInRequest();
     followChrome();
 }
 
@@ -398,12 +422,480 @@ QJsonObject AccountBrowser::handleRequest(const QByteArray& bytes)
             return QJsonObject{{QStringLiteral("ok"), true},
                                {QStringLiteral("asked"), false},
                                {QStringLiteral("reason"), accountBrowserSigningInReason()}};
-        // Sign-in requests are not raised yet, so nobody is asked.
+        const std::optional<BrowserBroker::Run> run =
+            m_broker->query<std::optional<BrowserBroker::Run>>([&token](BrowserBroker& broker) { return broker.run(token); });
+        if (run)
+            requestSignIn(url, *run, false);
+        if (m_signInRequest && m_signInRequest->url.host() == url.host())
+            return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("asked"), true}};
         return QJsonObject{{QStringLiteral("ok"), true},
                            {QStringLiteral("asked"), false},
                            {QStringLiteral("reason"), QStringLiteral("Orvane did not ask him.")}};
     }
     return accountBrowserFailure(QStringLiteral("unknown op ") + op.toString());
+}
+
+// Sign-in requests and the sign-in window.
+
+void AccountBrowser::refreshPhone()
+{
+    if (m_neighbours.refreshPhone)
+        m_neighbours.refreshPhone();
+}
+
+void AccountBrowser::onSignInPage(const QUrl& url, const BrowserBroker::Run& run)
+{
+    const QString token = run.token;
+    if (!m_broker->query<bool>([&token](BrowserBroker& broker) { return broker.isConnected(token); }))
+        return;
+    requestSignIn(url, run, true);
+}
+
+bool AccountBrowser::isGoogleHost(const QUrl& url)
+{
+    const QString host = url.host();
+    return host == QStringLiteral("google.com") || host.endsWith(QStringLiteral(".google.com"));
+}
+
+QString AccountBrowser::shownHost(const QUrl& url)
+{
+    const QString host = url.host(QUrl::FullyDecoded);
+    QStringList shown;
+    for (const QString& label : host.split(u'.')) {
+        bool foreign = false;
+        bool latin = false;
+        std::optional<QChar::Script> script;
+        bool mixed = false;
+        for (const QChar c : label) {
+            if (c.unicode() < 0x80) {
+                latin = latin || c.isLetter();
+                continue;
+            }
+            foreign = true;
+            const QChar::Script each = c.script();
+            if (each == QChar::Script_Common || each == QChar::Script_Inherited)
+                continue;
+            if (script && *script != each)
+                mixed = true;
+            script = each;
+        }
+        if (foreign && (mixed || latin || (script && *script == QChar::Script_Latin)))
+            shown << QString::fromLatin1(QUrl::toAce(label));
+        else
+            shown << label;
+    }
+    return shown.join(u'.');
+}
+
+QUrl AccountBrowser::windowAddress(const SignInRequest& request)
+{
+    if (!request.automatic || isGoogleHost(request.url))
+        return request.url;
+    QUrl google;
+    google.setScheme(QStringLiteral("https"));
+    google.setHost(QStringLiteral("accounts.google.com"));
+    google.setPath(QStringLiteral("/ServiceLogin"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("continue"), QString::fromUtf8(request.url.toEncoded()));
+    google.setQuery(query);
+    return google;
+}
+
+QString AccountBrowser::signInHint(bool google)
+{
+    if (google)
+        return uiText("Google does not let anyone sign in to a browser an agent is driving. Sign in in the window "
+                      "that opens: the same browser of Orvane's, with nobody driving it. The run goes on with your "
+                      "sign-in.");
+    return uiText("Sign in in the window that opens: the same browser of Orvane's, with nobody driving it. The run "
+                  "goes on with your sign-in.");
+}
+
+void AccountBrowser::requestSignIn(const QUrl& url, const BrowserBroker::Run& run, bool automatic)
+{
+    if (!m_enabled || m_mode == Mode::SigningIn || url.host().isEmpty())
+        return;
+    const QString token = run.token;
+    const std::optional<BrowserBroker::Run> known =
+        m_broker->query<std::optional<BrowserBroker::Run>>([&token](BrowserBroker& broker) { return broker.run(token); });
+    if (!known)
+        return;
+    if (m_signInRequest && m_signInRequest->url.host() == url.host() && m_signInRequest->runToken == known->token)
+        return;
+    SignInRequest request{url, known->slug, known->title, known->token, automatic, now()};
+    m_signInRequest = request;
+    emit changed();
+    if (m_neighbours.postToast) {
+        ToastMessage notice;
+        notice.title = uiText("%@ needs you to sign in", {shownHost(url)});
+        notice.text = signInHint(isGoogleHost(url));
+        notice.kind = ToastMessage::Kind::Info;
+        notice.key = kSignInNoticeKey;
+        const QPointer<AccountBrowser> self(this);
+        const QUrl address = windowAddress(request);
+        notice.actions = {ToastAction{QUuid::createUuid(), uiText("Sign in"), true, false,
+                                      [self, address] {
+                                          if (self)
+                                              self->beginSignIn(std::nullopt, address);
+                                      }},
+                          ToastAction{QUuid::createUuid(), uiText("Later"), false, false, [] {}}};
+        m_neighbours.postToast(notice);
+    }
+    refreshPhone();
+}
+
+void AccountBrowser::dismissSignInRequest()
+{
+    assign(m_signInRequest, std::optional<SignInRequest>());
+    if (m_neighbours.dismissToasts)
+        m_neighbours.dismissToasts(kSignInNoticeKey);
+    refreshPhone();
+}
+
+void AccountBrowser::beginSignIn(const std::optional<BrowserSite>& site, const std::optional<QUrl>& url)
+{
+    if (!m_enabled || !m_chrome || m_mode == Mode::SigningIn)
+        return;
+    const int generation = ++m_signInGeneration;
+    m_mode = Mode::SigningIn;
+    m_signingIn = site;
+    m_signInRequest.reset();
+    // The window's address: kept for the launch after the wait.
+    QString address = QStringLiteral("about:blank");
+    if (url)
+        address = QString::fromUtf8(url->toEncoded());
+    else if (site)
+        address = site->url;
+    m_signInAddress = address;
+    emit changed();
+    if (m_neighbours.dismissToasts)
+        m_neighbours.dismissToasts(kSignInNoticeKey);
+    // The request is gone: the phone must not go on showing it.
+    refreshPhone();
+    const QString reason = accountBrowserSigningInReason();
+    std::shared_ptr<CDPTransport> old = m_broker->query<std::shared_ptr<CDPTransport>>(
+        [&reason](BrowserBroker& broker) { return broker.takeBrowser(reason); });
+    assign(m_leases, std::vector<BrowserBroker::Lease>{});
+    if (!old) {
+        openSignInWindow(generation);
+        return;
+    }
+    old->close();
+    awaitTakenChrome(std::move(old), generation);
+}
+
+void AccountBrowser::awaitTakenChrome(std::shared_ptr<CDPTransport> transport, int generation)
+{
+    // Looked at on a timer: the interface stays free while the runs' Chrome ends.
+    auto* poll = new QTimer(this);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    const int limit = m_options.takeWaitMilliseconds;
+    connect(poll, &QTimer::timeout, this, [this, poll, started, transport, generation, limit] {
+        if (transport->isRunning() && started->elapsed() < limit && generation == m_signInGeneration)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        openSignInWindow(generation);
+    });
+    poll->start(m_options.takeWaitStepMilliseconds);
+}
+
+void AccountBrowser::openSignInWindow(int generation)
+{
+    // Signing in ended meanwhile ("Done signing in" during the wait): nothing opens, or the
+    // runs' browser would get the address and the sign-in would be recorded for nothing.
+    if (generation != m_signInGeneration || m_mode != Mode::SigningIn)
+        return;
+    const QString profile = QDir(m_folder).filePath(QStringLiteral("profile"));
+    ChromePipe::prepareProfile(profile);
+    if (SignInWindow::profileLocked(profile)) {
+        leaveSigningIn();
+        postLaunchFailure(uiText("Another Chrome still has Orvane's browser profile open."));
+        return;
+    }
+    const QStringList arguments = ChromePipe::launchArguments(profile, ChromePipe::Restore::LastSession)
+                                  + m_options.signInArguments + QStringList{m_signInAddress};
+    const QPointer<AccountBrowser> self(this);
+    const QDateTime launchedAt = QDateTime::currentDateTimeUtc();
+    auto launched = SignInWindow::launch(*m_chrome, arguments, [self, generation, launchedAt] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, launchedAt] {
+                if (self)
+                    self->signInWindowEnded(generation, launchedAt);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!launched) {
+        leaveSigningIn();
+        postLaunchFailure(QString::fromLocal8Bit(std::strerror(launched.error())));
+        return;
+    }
+    m_signInWindow = *launched;
+    writeServiceFile();
+}
+
+void AccountBrowser::signInWindowEnded(int generation, const QDateTime& launchedAt)
+{
+    if (generation != m_signInGeneration || m_mode != Mode::SigningIn)
+        return;
+    if (launchedAt.msecsTo(QDateTime::currentDateTimeUtc()) < m_options.quickExitMilliseconds) {
+        // It handed the address to another Chrome of the same profile and left: nobody signed in.
+        leaveSigningIn();
+        postLaunchFailure(uiText("Its window closed at once: another Chrome may have the same profile open."));
+        return;
+    }
+    endSignIn();
+}
+
+void AccountBrowser::postLaunchFailure(const QString& detail)
+{
+    if (!m_neighbours.postToast)
+        return;
+    ToastMessage notice;
+    notice.text = uiText("Orvane could not open its browser.");
+    notice.kind = ToastMessage::Kind::Error;
+    notice.detail = detail;
+    m_neighbours.postToast(notice);
+}
+
+void AccountBrowser::endSignIn()
+{
+    if (m_mode != Mode::SigningIn)
+        return;
+    // Only a window that opened can have been signed in in.
+    if (m_signingIn && m_signInWindow)
+        markSignedIn(m_signingIn->id, now());
+    leaveSigningIn();
+}
+
+void AccountBrowser::leaveSigningIn()
+{
+    ++m_signInGeneration;
+    // Let go, not stopped: the user may still be looking at it.
+    m_signInWindow.reset();
+    m_signingIn.reset();
+    m_mode = Mode::Idle;
+    emit changed();
+    if (m_enabled)
+        m_broker->call([](BrowserBroker& broker) { broker.takeBrowser(std::nullopt); });
+    writeServiceFile();
+}
+
+bool AccountBrowser::signInWindowRunning() const
+{
+    return m_signInWindow && m_signInWindow->isRunning();
+}
+
+void AccountBrowser::finishSignIn()
+{
+    if (signInWindowRunning()) {
+        m_signInWindow->quit();
+        return;
+    }
+    endSignIn();
+}
+
+void AccountBrowser::markSignedIn(const QUuid& siteID, const QDateTime& at)
+{
+    for (BrowserSite& site : m_sites) {
+        if (site.id != siteID)
+            continue;
+        site.signedInAt = at;
+        site.signedOut = false;
+        site.checkedAt.reset();
+        m_failedVisits.remove(siteID);
+        emit changed();
+        saveSites();
+        return;
+    }
+}
+
+// Kept sites and their sign-in checks.
+
+std::optional<BrowserSite> AccountBrowser::addSite(const QString& typed)
+{
+    std::optional<BrowserSite> site = BrowserSite::fromTyped(typed);
+    if (!site)
+        return std::nullopt;
+    for (const BrowserSite& kept : m_sites) {
+        if (kept.host == site->host)
+            return kept;
+    }
+    site->addedAt = now();
+    m_sites.push_back(*site);
+    emit changed();
+    saveSites();
+    return site;
+}
+
+void AccountBrowser::setWithoutMe(const QUuid& id, bool on)
+{
+    for (BrowserSite& site : m_sites) {
+        if (site.id != id)
+            continue;
+        const bool differs = site.withoutMe != on;
+        site.withoutMe = on;
+        if (differs)
+            emit changed();
+        saveSites();
+        return;
+    }
+}
+
+void AccountBrowser::removeSite(const QUuid& id)
+{
+    const auto removed = std::erase_if(m_sites, [&id](const BrowserSite& site) { return site.id == id; });
+    m_failedVisits.remove(id);
+    if (removed > 0)
+        emit changed();
+    saveSites();
+}
+
+void AccountBrowser::saveSites()
+{
+    QDir().mkpath(m_folder);
+    m_sitesFile.write(m_sites);
+    const QStringList blocked = blockedHosts();
+    m_broker->post([blocked](BrowserBroker& broker) { broker.setBlocked(blocked); });
+    writeServiceFile();
+}
+
+bool AccountBrowser::waitingAfterFailure(const QUuid& id, const QDateTime& at) const
+{
+    const auto failed = m_failedVisits.constFind(id);
+    if (failed == m_failedVisits.constEnd())
+        return false;
+    qint64 wait = kFirstRetrySeconds;
+    for (int i = 1; i < failed->count && wait < kCheckAgeSeconds; ++i)
+        wait *= 2;
+    wait = std::min(wait, kCheckAgeSeconds);
+    return failed->last.secsTo(at) < wait;
+}
+
+bool AccountBrowser::isSignInCheckDue(const QDateTime& at) const
+{
+    if (!m_enabled || m_mode == Mode::SigningIn || m_checkingSignIns)
+        return false;
+    for (const BrowserSite& site : m_sites) {
+        if (!site.signedInAt)
+            continue;
+        if (site.checkedAt && site.checkedAt->secsTo(at) <= kCheckAgeSeconds)
+            continue;
+        if (waitingAfterFailure(site.id, at))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+void AccountBrowser::checkSignIns(bool force)
+{
+    if (!m_enabled || m_mode == Mode::SigningIn || m_checkingSignIns)
+        return;
+    assign(m_checkingSignIns, true);
+    m_checkQueue = m_sites;
+    ++m_checkGeneration;
+    checkNext(force);
+}
+
+void AccountBrowser::checkNext(bool force)
+{
+    while (!m_checkQueue.empty()) {
+        const BrowserSite site = m_checkQueue.front();
+        m_checkQueue.erase(m_checkQueue.begin());
+        if (!site.signedInAt)
+            continue;
+        const QDateTime at = now();
+        if (!force && site.checkedAt && site.checkedAt->secsTo(at) <= kCheckAgeSeconds)
+            continue;
+        if (!force && waitingAfterFailure(site.id, at))
+            continue;
+        const QUrl url(site.url, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            continue;
+        if (m_mode == Mode::SigningIn)
+            continue;
+        const QPointer<AccountBrowser> self(this);
+        const QUuid id = site.id;
+        const int generation = m_checkGeneration;
+        // Answered once, on the main thread.
+        VisitDone done = [self, id, force, generation](const std::optional<QUrl>& address) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, id, force, generation, address] {
+                    if (self && self->m_checkGeneration == generation)
+                        self->visitAnswered(id, force, address);
+                },
+                Qt::QueuedConnection);
+        };
+        if (m_options.visit) {
+            m_options.visit(url, m_options.visitSettle, std::move(done));
+        } else {
+            const double settle = m_options.visitSettle;
+            m_broker->post([url, settle, done = std::move(done)](BrowserBroker& broker) { broker.visit(url, settle, done); });
+        }
+        return;
+    }
+    endCheck();
+}
+
+void AccountBrowser::visitAnswered(const QUuid& id, bool force, const std::optional<QUrl>& address)
+{
+    const auto kept = std::find_if(m_sites.begin(), m_sites.end(), [&id](const BrowserSite& site) { return site.id == id; });
+    if (kept != m_sites.end()) {
+        if (!address) {
+            // Tried again later, each time after a longer wait.
+            FailedVisits& failed = m_failedVisits[id];
+            failed.last = now();
+            ++failed.count;
+        } else {
+            m_failedVisits.remove(id);
+            const bool wasSignedOut = kept->signedOut;
+            const bool signedOut = BrowserSite::looksSignedOut(QUrl(kept->url), *address);
+            kept->checkedAt = now();
+            kept->signedOut = signedOut;
+            const BrowserSite updated = *kept;
+            emit changed();
+            saveSites();
+            if (signedOut && !wasSignedOut)
+                noteSignedOut(updated);
+        }
+    }
+    checkNext(force);
+}
+
+void AccountBrowser::endCheck()
+{
+    assign(m_checkingSignIns, false);
+    m_broker->post([](BrowserBroker& broker) { broker.closeIfUnused(); });
+}
+
+void AccountBrowser::noteSignedOut(const BrowserSite& site)
+{
+    if (!m_neighbours.postToast)
+        return;
+    ToastMessage notice;
+    notice.title = uiText("%@: the sign-in has run out", {site.host});
+    notice.text = uiText("Runs that need this site will stop at its sign-in page until you sign in again.");
+    notice.kind = ToastMessage::Kind::Info;
+    notice.key = kSignedOutNoticeKey + site.host;
+    const QPointer<AccountBrowser> self(this);
+    const QUuid id = site.id;
+    notice.actions = {ToastAction{QUuid::createUuid(), uiText("Sign in"), true, false,
+                                  [self, id] {
+                                      if (!self)
+                                          return;
+                                      for (const BrowserSite& kept : self->sites()) {
+                                          if (kept.id == id) {
+                                              self->beginSignIn(kept, std::nullopt);
+                                              return;
+                                          }
+                                      }
+                                  }},
+                      ToastAction{QUuid::createUuid(), uiText("Later"), false, false, [] {}}};
+    m_neighbours.postToast(notice);
 }
 
 } // namespace orvane

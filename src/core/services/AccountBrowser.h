@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "browser/BrowserBroker.h"
 #include "browser/BrowserSite.h"
+#include "core/ToastMessage.h"
 #include "core/services/RequestFolderService.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -21,6 +24,8 @@
 namespace orvane {
 
 class BrowserBrokerThread;
+class CDPTransport;
+class SignInWindow;
 
 // The application's own Chrome for the engine's runs: it owns the broker, keeps the broker's
 // table of runs current from the engine's run files, answers the "browser-requests" folder and
@@ -43,6 +48,30 @@ public:
         std::optional<QString> chatTitle;
     };
 
+    // The one pending request that a run needs the user to sign in to a site.
+    struct SignInRequest {
+        QUrl url;
+        QString runSlug;
+        QString runTitle;
+        QString runToken;
+        // The broker saw the run reach Google's sign-in page; else the run asked.
+        bool automatic = false;
+        QDateTime at;
+        bool operator==(const SignInRequest&) const = default;
+    };
+
+    // What the service needs of the rest of the application; unset parts are skipped (the
+    // model has gone).
+    struct Neighbours {
+        std::function<void(ToastMessage)> postToast;
+        std::function<void(const QString& key)> dismissToasts;
+        // Asks the phone to show the pending request, or its absence, again.
+        std::function<void()> refreshPhone;
+    };
+
+    // Where a background visit ended, or none.
+    using VisitDone = std::function<void(const std::optional<QUrl>&)>;
+
     struct Options {
         // Finds the browser; ChromePipe::locateChrome when unset.
         std::function<std::optional<QString>()> locate;
@@ -56,6 +85,19 @@ public:
         Clock clock;
         // The poll loop's sleep before each pass; zero leaves the loop off (tests run passes).
         int pollMilliseconds = 500;
+        // Added to the visible sign-in window's launch (tests: the sandbox switch).
+        QStringList signInArguments;
+        // How long a taken Chrome may take to end before the sign-in window opens, and how
+        // often that is looked at.
+        int takeWaitMilliseconds = 8000;
+        int takeWaitStepMilliseconds = 50;
+        // A sign-in window that ends sooner than this never opened (another Chrome took the
+        // address): no sign-in is recorded.
+        int quickExitMilliseconds = 2000;
+        // The settle time of a background visit, in seconds.
+        double visitSettle = 8;
+        // Replaces the broker's hidden visit (tests).
+        std::function<void(const QUrl&, double settle, VisitDone done)> visit;
     };
 
     // A request file this young that cannot be parsed may still be being written: it waits.
@@ -64,6 +106,13 @@ public:
     static constexpr qint64 kKeepRepliesSeconds = 24 * 60 * 60;
     static constexpr qint64 kMaxRequestBytes = 64 * 1024;
     static constexpr int kShortestToken = 32;
+    // A signed-in site is visited again once its last check is older than this.
+    static constexpr qint64 kCheckAgeSeconds = 21600;
+    // After a visit that gave no address the site waits this long, doubled at every further
+    // failure up to the check age, before it is tried again.
+    static constexpr qint64 kFirstRetrySeconds = 60;
+    static inline const QString kSignInNoticeKey = QStringLiteral("browser-sign-in");
+    static inline const QString kSignedOutNoticeKey = QStringLiteral("browser-signed-out-");
 
     explicit AccountBrowser(QString folder, QObject* parent = nullptr);
     AccountBrowser(QString folder, Options options, QObject* parent = nullptr);
@@ -71,6 +120,7 @@ public:
 
     // The instances of the model's current snapshot, in snapshot order.
     void setInstances(std::function<std::vector<Instance>()> instances) { m_instances = std::move(instances); }
+    void setNeighbours(Neighbours neighbours) { m_neighbours = std::move(neighbours); }
 
     // Before start, only remembers the wish; after it, switches the browser on or off.
     void applyEnabled(bool asked);
@@ -84,6 +134,38 @@ public:
     void pass();
     [[nodiscard]] QJsonObject handleRequest(const QByteArray& bytes);
 
+    // Sign-in requests and the sign-in window.
+    void requestSignIn(const QUrl& url, const BrowserBroker::Run& run, bool automatic);
+    void dismissSignInRequest();
+    // Takes the browser from the runs and, once their Chrome has ended, opens the profile in a
+    // visible window at the address (else the site's, else a blank page). Returns at once.
+    void beginSignIn(const std::optional<BrowserSite>& site, const std::optional<QUrl>& url);
+    void endSignIn();
+    // "Done signing in": asks an open sign-in window to quit (its end ends signing in), else
+    // ends signing in at once.
+    void finishSignIn();
+    [[nodiscard]] bool signInWindowRunning() const;
+    void markSignedIn(const QUuid& siteID, const QDateTime& at);
+    [[nodiscard]] static QString signInHint(bool google);
+    // Whether the address lies on Google's own domain.
+    [[nodiscard]] static bool isGoogleHost(const QUrl& url);
+    // The host as the user must read it: a name that mixes scripts in one label is shown in
+    // its encoded form, so a look-alike cannot pass for the real site.
+    [[nodiscard]] static QString shownHost(const QUrl& url);
+    // What the sign-in window opens for a request: for one the broker noticed, Google's own
+    // sign-in page, which checks where it may send the user afterwards.
+    [[nodiscard]] static QUrl windowAddress(const SignInRequest& request);
+
+    // Kept sites and their sign-in checks.
+    std::optional<BrowserSite> addSite(const QString& typed);
+    void setWithoutMe(const QUuid& id, bool on);
+    void removeSite(const QUuid& id);
+    void saveSites();
+    [[nodiscard]] bool isSignInCheckDue(const QDateTime& at) const;
+    // Visits the signed-in sites one after another in the background; returns at once.
+    void checkSignIns(bool force);
+    void noteSignedOut(const BrowserSite& site);
+
     [[nodiscard]] bool enabled() const { return m_enabled; }
     [[nodiscard]] const QString& folder() const { return m_folder; }
     [[nodiscard]] const std::optional<QString>& chrome() const { return m_chrome; }
@@ -91,13 +173,17 @@ public:
     [[nodiscard]] const std::vector<BrowserBroker::Lease>& leases() const { return m_leases; }
     [[nodiscard]] Mode mode() const { return m_mode; }
     [[nodiscard]] quint16 port() const { return m_port; }
+    [[nodiscard]] const std::optional<SignInRequest>& signInRequest() const { return m_signInRequest; }
+    [[nodiscard]] const std::optional<BrowserSite>& signingIn() const { return m_signingIn; }
+    [[nodiscard]] bool checkingSignIns() const { return m_checkingSignIns; }
     [[nodiscard]] QStringList blockedHosts() const;
     [[nodiscard]] QString serviceFilePath() const;
     // The broker's thread, for callers that must ask it directly (tests).
     [[nodiscard]] BrowserBrokerThread& brokerThread() { return *m_broker; }
 
 signals:
-    // Any observed value changed: enabled, chrome, sites, leases, mode, port.
+    // Any observed value changed: enabled, chrome, sites, leases, mode, port, signInRequest,
+    // signingIn, checkingSignIns.
     void changed();
 
 private:
@@ -110,8 +196,22 @@ private:
     [[nodiscard]] QJsonArray siteEntries() const;
     [[nodiscard]] QDateTime now() const;
     void forgetOldPairs(const QString& folder);
+    void onSignInPage(const QUrl& url, const BrowserBroker::Run& run);
+    void awaitTakenChrome(std::shared_ptr<CDPTransport> transport, int generation);
+    void openSignInWindow(int generation);
+    void signInWindowEnded(int generation, const QDateTime& launchedAt);
+    void leaveSigningIn();
+    void postLaunchFailure(const QString& detail);
+    void refreshPhone();
+    void checkNext(bool force);
+    void visitAnswered(const QUuid& id, bool force, const std::optional<QUrl>& address);
+    void endCheck();
+    [[nodiscard]] bool waitingAfterFailure(const QUuid& id, const QDateTime& at) const;
 
     QString m_folder;
+    // Kept for the life of the service: a file read only in part is set aside before the
+    // first write replaces it.
+    BrowserSitesFile m_sitesFile{m_folder};
     Options m_options;
     std::unique_ptr<BrowserBrokerThread> m_broker;
     std::function<std::vector<Instance>()> m_instances;
@@ -130,6 +230,24 @@ private:
     quint16 m_port = 0;
     // The last run made for each slug: a run file caught mid-write keeps it.
     QHash<QString, BrowserBroker::Run> m_lastRuns;
+    Neighbours m_neighbours;
+    std::optional<SignInRequest> m_signInRequest;
+    std::optional<BrowserSite> m_signingIn;
+    std::shared_ptr<SignInWindow> m_signInWindow;
+    // What the window opens, as it is handed over.
+    QString m_signInAddress;
+    // Counts every start and end of signing in: a wait or a window of an earlier one does
+    // nothing.
+    int m_signInGeneration = 0;
+    bool m_checkingSignIns = false;
+    // The sites still to visit in the running check, and the check's own number.
+    std::vector<BrowserSite> m_checkQueue;
+    int m_checkGeneration = 0;
+    struct FailedVisits {
+        QDateTime last;
+        int count = 0;
+    };
+    QHash<QUuid, FailedVisits> m_failedVisits;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -179,5 +179,45 @@
         <source>Orvane could not open a port for links to the phone.</source>
         <translation>Orvane не удалось открыть порт для ссылок на телефон.</translation>
     </message>
+    <message>
+        <source>%@ needs you to sign in</source>
+        <translation>%@ просит вас войти</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>Orvane could not open its browser.</source>
+        <translation>Orvane не удалось открыть свой браузер.</translation>
+    </message>
+    <message>
+        <source>Sign in in the window that opens: the same browser of Orvane's, with nobody driving it. The run goes on with your sign-in.</source>
+        <translation>Войдите в открывшемся окне: это тот же браузер Orvane, которым никто не управляет. Запуск продолжит работу с вашим входом.</translation>
+    </message>
+    <message>
+        <source>Google does not let anyone sign in to a browser an agent is driving. Sign in in the window that opens: the same browser of Orvane's, with nobody driving it. The run goes on with your sign-in.</source>
+        <translation>Google не позволяет входить в браузер, которым управляет агент. Войдите в открывшемся окне: это тот же браузер Orvane, которым никто не управляет. Запуск продолжит работу с вашим входом.</translation>
+    </message>
+    <message>
+        <source>Another Chrome still has Orvane's browser profile open.</source>
+        <translation>Профиль браузера Orvane всё ещё открыт в другом Chrome.</translation>
+    </message>
+    <message>
+        <source>Its window closed at once: another Chrome may have the same profile open.</source>
+        <translation>Его окно сразу закрылось: возможно, тот же профиль открыт в другом Chrome.</translation>
+    </message>
+    <message>
+        <source>%@: the sign-in has run out</source>
+        <translation>%@: вход больше не действует</translation>
+    </message>
+    <message>
+        <source>Runs that need this site will stop at its sign-in page until you sign in again.</source>
+        <translation>Запуски, которым нужен этот сайт, будут останавливаться на его странице входа, пока вы не войдёте снова.</translation>
+    </message>
 </context>
 </TS>

@@ -179,5 +179,45 @@
         <source>Orvane could not open a port for links to the phone.</source>
         <translation>Orvane не вдалося відкрити порт для посилань на телефон.</translation>
     </message>
+    <message>
+        <source>%@ needs you to sign in</source>
+        <translation>%@ просить вас увійти</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Увійти</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Пізніше</translation>
+    </message>
+    <message>
+        <source>Orvane could not open its browser.</source>
+        <translation>Orvane не вдалося відкрити свій браузер.</translation>
+    </message>
+    <message>
+        <source>Sign in in the window that opens: the same browser of Orvane's, with nobody driving it. The run goes on with your sign-in.</source>
+        <translation>Увійдіть у вікні, що відкриється: це той самий браузер Orvane, яким ніхто не керує. Запуск продовжить роботу з вашим входом.</translation>
+    </message>
+    <message>
+        <source>Google does not let anyone sign in to a browser an agent is driving. Sign in in the window that opens: the same browser of Orvane's, with nobody driving it. The run goes on with your sign-in.</source>
+        <translation>Google не дозволяє входити в браузер, яким керує агент. Увійдіть у вікні, що відкриється: це той самий браузер Orvane, яким ніхто не керує. Запуск продовжить роботу з вашим входом.</translation>
+    </message>
+    <message>
+        <source>Another Chrome still has Orvane's browser profile open.</source>
+        <translation>Профіль браузера Orvane досі відкритий в іншому Chrome.</translation>
+    </message>
+    <message>
+        <source>Its window closed at once: another Chrome may have the same profile open.</source>
+        <translation>Його вікно одразу закрилося: можливо, той самий профіль відкритий в іншому Chrome.</translation>
+    </message>
+    <message>
+        <source>%@: the sign-in has run out</source>
+        <translation>%@: вхід більше не діє</translation>
+    </message>
+    <message>
+        <source>Runs that need this site will stop at its sign-in page until you sign in again.</source>
+        <translation>Запуски, яким потрібен цей сайт, зупинятимуться на його сторінці входу, доки ви не ввійдете знову.</translation>
+    </message>
 </context>
 </TS>
