@@ -1,6 +1,7 @@
 #include "widgets/WeekDesktop.h"
 
 #include "base/BoundedFile.h"
+#include "widgets/WeekFaces.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -135,6 +137,8 @@ WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>
     reloadTimer_.setSingleShot(true);
     connect(&entryTimer_, &QTimer::timeout, this, &WeekDesktop::showDue);
     connect(&reloadTimer_, &QTimer::timeout, this, &WeekDesktop::reload);
+    runClock_.setInterval(runClockMs);
+    connect(&runClock_, &QTimer::timeout, this, &WeekDesktop::countRuns);
     // The application replaces the file by rename, which a watch on the folder sees.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::reload);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WeekDesktop::reload);
@@ -212,8 +216,7 @@ void WeekDesktop::showDue()
     for (std::size_t i = 1; i < entries_.size(); ++i)
         if (entries_[i].date <= now)
             due = i;
-    for (const auto& w : windows_)
-        w->showEntry(entries_[due]);
+    show(entries_[due]);
     if (due + 1 < entries_.size()) {
         // Wake at the next entry's date; a long wait is capped and looked at again.
         const qint64 wait = std::clamp<qint64>(now.msecsTo(entries_[due + 1].date) + 1, 1, 3600 * 1000);
@@ -221,6 +224,28 @@ void WeekDesktop::showDue()
     } else {
         entryTimer_.stop();
     }
+}
+
+void WeekDesktop::show(const WeekEntry& entry)
+{
+    shown_ = entry;
+    for (const auto& w : windows_)
+        w->showEntry(entry);
+    const bool counting = shown_.snapshot && !shown_.snapshot->off && nowRunsCount(shown_.snapshot->now)
+                          && std::any_of(windows_.begin(), windows_.end(),
+                                         [](const auto& w) { return w->view().kind == WeekFaceKind::Now; });
+    if (!counting)
+        runClock_.stop();
+    else if (!runClock_.isActive())
+        runClock_.start();
+}
+
+void WeekDesktop::countRuns()
+{
+    if (!shown_.snapshot)
+        return;
+    const QDateTime now = clock_();
+    show(WeekEntry{std::max(now, shown_.date), shown_.snapshot});
 }
 
 } // namespace orvane

@@ -77,6 +77,13 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<WeekWidgetWindow>>& windows() const { return windows_; }
     // How many timelines have been read and applied.
     [[nodiscard]] int reads() const { return reads_; }
+    // Runs each minute while a placed now face lists a working run with its start, so the
+    // run's time goes on counting between the application's writes.
+    [[nodiscard]] const QTimer& runClock() const { return runClock_; }
+    // The shown entry again, dated by the clock; what the run clock does each minute.
+    void countRuns();
+
+    static constexpr int runClockMs = 60 * 1000;
 
 signals:
     void applied();
@@ -86,6 +93,7 @@ private:
     void apply(const WeekTimeline& timeline);
     void showDue();
     void watchFolder();
+    void show(const WeekEntry& entry);
 
     WeekProvider provider_;
     std::function<QDateTime()> clock_;
@@ -94,6 +102,8 @@ private:
     QFileSystemWatcher watcher_;
     QTimer entryTimer_;
     QTimer reloadTimer_;
+    QTimer runClock_;
+    WeekEntry shown_;
     bool reading_ = false;
     bool readAgain_ = false;
     int reads_ = 0;
