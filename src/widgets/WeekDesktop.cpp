@@ -3,6 +3,7 @@
 #include "base/BoundedFile.h"
 #include "widgets/WeekFaces.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -90,6 +92,47 @@ WeekPlacements WeekPlacements::read(const QString& path)
         return out;
     }
     return parse(*bytes);
+}
+
+std::optional<QString> WeekPlacements::add(const QString& path, const WeekWidget& widget, WeekFaceSize family,
+                                          QPoint position)
+{
+    const auto problem = [](const char* text, const QString& arg = {}) {
+        const QString t = QCoreApplication::translate("orvane", text);
+        return std::optional<QString>(arg.isNull() ? t : t.arg(arg));
+    };
+    if (!widget.offers(family))
+        return problem("This widget is not offered at that size.");
+    if (std::abs(position.x()) > maxCoordinate || std::abs(position.y()) > maxCoordinate)
+        return problem("The position is off every screen.");
+    const QFileInfo info(path);
+    QJsonObject file;
+    if (info.exists() || info.isSymLink()) {
+        const std::optional<QByteArray> bytes = BoundedFile::read(path, maxFileBytes);
+        if (!bytes)
+            return problem("%1 cannot be read, so it is left as it is.", path);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(u"widgets").isArray())
+            return problem("%1 is not a list of placed widgets, so it is left as it is.", path);
+        file = doc.object();
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        return problem("The folder of %1 cannot be made.", path);
+    }
+    QJsonArray list = file.value(u"widgets").toArray();
+    list.append(QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(widget.kindString)},
+                            {QStringLiteral("family"), rawValue(family)},
+                            {QStringLiteral("x"), position.x()},
+                            {QStringLiteral("y"), position.y()}});
+    file.insert(QStringLiteral("widgets"), list);
+    const QByteArray bytes = QJsonDocument(file).toJson(QJsonDocument::Indented);
+    // A file this program could no longer read would hide every widget.
+    if (bytes.size() > maxFileBytes)
+        return problem("%1 has no room for another widget.", path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return problem("%1 cannot be written.", path);
+    return std::nullopt;
 }
 
 WeekWidgetWindow::WeekWidgetWindow(const WeekPlacement& placement, std::function<void(const QUrl&)> open)

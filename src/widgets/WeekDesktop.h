@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -40,6 +41,12 @@ struct WeekPlacements {
     [[nodiscard]] static WeekPlacements parse(const QByteArray& bytes);
     // The file read bounded, as a regular file; a missing or unreadable one is one problem.
     [[nodiscard]] static WeekPlacements read(const QString& path);
+    // Adds one placement at the end of the file's list, writing the whole file anew through a
+    // temporary file and a rename. Every entry already listed stays as it was, also one this
+    // program cannot read; a file that is not a placements file is left untouched. Returns
+    // the problem, translated, or none when the placement was added.
+    [[nodiscard]] static std::optional<QString> add(const QString& path, const WeekWidget& widget, WeekFaceSize family,
+                                                    QPoint position);
 };
 
 // A frameless window kept below the others that draws one placed widget's face. A click opens

@@ -1,8 +1,10 @@
 // orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
-// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits.
+// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits;
+// `--pick` opens the window that adds a widget to the placements file.
 
 #include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
+#include "widgets/WeekPicker.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
 
@@ -47,12 +49,21 @@ int main(int argc, char** argv)
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Draw in the dark appearance."));
     const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("Pixels per point (1 to 4)."),
                                    QStringLiteral("n"), QStringLiteral("2"));
-    parser.addOptions({render, dark, scale});
+    const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Choose a widget to place on the desktop."));
+    parser.addOptions({render, dark, scale, pick});
     parser.process(app);
 
     const QLocale locale = QLocale::system();
     QTranslator translator;
     installWidgetsTable(translator, locale);
+
+    if (parser.isSet(pick)) {
+        if (parser.isSet(render) || !parser.positionalArguments().isEmpty())
+            return failWidgets(QStringLiteral("--pick takes no other arguments"));
+        orvane::WeekPicker picker(orvane::WeekPlacements::filePath());
+        picker.show();
+        return app.exec();
+    }
 
     if (!parser.isSet(render)) {
         const QString path = orvane::WeekPlacements::filePath();
