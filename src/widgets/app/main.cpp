@@ -11,8 +11,11 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -66,6 +69,14 @@ int main(int argc, char** argv)
     }
 
     if (!parser.isSet(render)) {
+        // Started by the session and by the application alike: one copy places the widgets.
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QLockFile lock((runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/orvane-widgets.lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            QTextStream(stderr) << "orvane-widgets: already running\n";
+            return 0;
+        }
         const QString path = orvane::WeekPlacements::filePath();
         const orvane::WeekPlacements placed = orvane::WeekPlacements::read(path);
         for (const QString& problem : placed.problems)

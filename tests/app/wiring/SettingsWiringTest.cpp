@@ -8,6 +8,7 @@
 #include "app/wiring/WeekWiring.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
+#include "kit/Buttons.h"
 #include "kit/Switch.h"
 #include "persistence/AppSettingsStore.h"
 #include "settings/views/AdvancedSection.h"
