@@ -94,6 +94,14 @@ WeekPlacements WeekPlacements::read(const QString& path)
     return parse(*bytes);
 }
 
+QStringList WeekPlacements::shortKinds() const
+{
+    QStringList kinds;
+    for (const WeekPlacement& p : placements)
+        kinds << QString::fromLatin1(p.widget->kindString).section(u'.', 2);
+    return kinds;
+}
+
 std::optional<QString> WeekPlacements::add(const QString& path, const WeekWidget& widget, WeekFaceSize family,
                                           QPoint position)
 {

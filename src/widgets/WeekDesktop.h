@@ -41,6 +41,9 @@ struct WeekPlacements {
     [[nodiscard]] static WeekPlacements parse(const QByteArray& bytes);
     // The file read bounded, as a regular file; a missing or unreadable one is one problem.
     [[nodiscard]] static WeekPlacements read(const QString& path);
+    // The kinds placed, each by the part of its identifier after "orvane.week." and as often
+    // as it is placed, in the file's order.
+    [[nodiscard]] QStringList shortKinds() const;
     // Adds one placement at the end of the file's list, writing the whole file anew through a
     // temporary file and a rename. Every entry already listed stays as it was, also one this
     // program cannot read; a file that is not a placements file is left untouched. Returns

@@ -57,6 +57,18 @@ TEST(WeekPlacements, SoundPlacementsAreKeptAndEveryOtherIsNamed)
     }
 }
 
+TEST(WeekPlacements, TheKindsPlacedAreNamedAsTheUsageReportCountsThem)
+{
+    const WeekPlacements read = WeekPlacements::parse(R"({"widgets": [
+        {"kind": "orvane.week.now", "family": "medium", "x": 0, "y": 0},
+        {"kind": "orvane.week.glance", "family": "large", "x": 0, "y": 0},
+        {"kind": "orvane.week.future", "family": "small", "x": 0, "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": 9, "y": 9}
+    ]})");
+    EXPECT_EQ(read.shortKinds(), (QStringList{u"now"_s, u"glance"_s, u"now"_s}));
+    EXPECT_TRUE(WeekPlacements::parse("{}").shortKinds().isEmpty());
+}
+
 TEST(WeekPlacements, WhatIsNotASmallRegularFileIsOneProblem)
 {
     QTemporaryDir dir;

@@ -124,6 +124,8 @@ public:
     {
         m_wiring.m_transport->post(request, body, std::move(done));
     }
+    // The user's own small placements file, read bounded once a week as the report goes out.
+    QStringList placedWidgets() const override { return WeekPlacements::read(WeekPlacements::filePath()).shortKinds(); }
 
 private:
     WeekWiring& m_wiring;
