@@ -53,6 +53,7 @@ WeekPlacements WeekPlacements::parse(const QByteArray& bytes)
         out.problems << QStringLiteral("the file is not an object with a \"widgets\" list");
         return out;
     }
+    out.listed = true;
     const QJsonArray list = doc.object().value(u"widgets").toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("widget %1: ").arg(i + 1);
@@ -178,12 +179,12 @@ void WeekWidgetWindow::mouseReleaseEvent(QMouseEvent* event)
 
 WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
                          std::function<QDateTime()> clock, std::function<void(const QUrl&)> open)
-    : provider_(std::move(provider)), clock_(std::move(clock))
+    : provider_(std::move(provider)), clock_(std::move(clock)), open_(std::move(open)), placed_(placements)
 {
-    if (!open)
-        open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!open_)
+        open_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     for (const WeekPlacement& placement : placements)
-        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open));
+        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open_));
     entryTimer_.setSingleShot(true);
     reloadTimer_.setSingleShot(true);
     connect(&entryTimer_, &QTimer::timeout, this, &WeekDesktop::showDue);
@@ -191,8 +192,14 @@ WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>
     runClock_.setInterval(runClockMs);
     connect(&runClock_, &QTimer::timeout, this, &WeekDesktop::countRuns);
     // The application replaces the file by rename, which a watch on the folder sees.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::reload);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WeekDesktop::reload);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::folderChanged);
+    // The placements file may also be written in place, which only a watch on the file sees.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& file) {
+        if (!placementsPath_.isEmpty() && file == placementsPath_)
+            readPlacements();
+        else
+            reload();
+    });
 }
 
 WeekDesktop::~WeekDesktop()
@@ -275,6 +282,79 @@ void WeekDesktop::showDue()
     } else {
         entryTimer_.stop();
     }
+}
+
+void WeekDesktop::followPlacements(const QString& path)
+{
+    placementsPath_ = QFileInfo(path).absoluteFilePath();
+    watchPlacements();
+}
+
+void WeekDesktop::watchPlacements()
+{
+    const QString folder = QFileInfo(placementsPath_).absolutePath();
+    if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+        watcher_.addPath(folder);
+    // A file replaced by rename is a new one to watch.
+    if (!watcher_.files().contains(placementsPath_) && QFileInfo(placementsPath_).isFile())
+        watcher_.addPath(placementsPath_);
+}
+
+void WeekDesktop::folderChanged(const QString& folder)
+{
+    if (!placementsPath_.isEmpty() && folder == QFileInfo(placementsPath_).absolutePath())
+        readPlacements();
+    if (folder == QFileInfo(provider_.path).absolutePath())
+        reload();
+}
+
+void WeekDesktop::readPlacements()
+{
+    if (readingPlacements_) {
+        readPlacementsAgain_ = true;
+        return;
+    }
+    readingPlacements_ = true;
+    watchPlacements();
+    const QString path = placementsPath_;
+    QPointer<WeekDesktop> self(this);
+    std::shared_ptr<bool> alive = alive_;
+    QThreadPool::globalInstance()->start([path, self, alive] {
+        WeekPlacements read = WeekPlacements::read(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, alive, read = std::move(read)] {
+                if (!*alive || !self)
+                    return;
+                self->readingPlacements_ = false;
+                ++self->placementReads_;
+                // Half written by an editor, or no such file: what is on the desktop stays.
+                if (read.listed)
+                    self->place(read.placements);
+                if (self->readPlacementsAgain_) {
+                    self->readPlacementsAgain_ = false;
+                    self->readPlacements();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WeekDesktop::place(const std::vector<WeekPlacement>& placements)
+{
+    if (placements == placed_)
+        return;
+    placed_ = placements;
+    windows_.clear();
+    const WeekEntry entry = shown_.date.isValid() ? shown_ : WeekProvider::placeholder(clock_());
+    for (const WeekPlacement& placement : placements) {
+        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open_));
+        windows_.back()->showEntry(entry);
+        windows_.back()->show();
+    }
+    // The run clock follows whether a now face is still placed.
+    if (shown_.date.isValid())
+        show(shown_);
 }
 
 void WeekDesktop::show(const WeekEntry& entry)

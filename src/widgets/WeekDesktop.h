@@ -26,6 +26,7 @@ struct WeekPlacement {
     const WeekWidget* widget = nullptr;
     QString family;
     QPoint position;
+    bool operator==(const WeekPlacement&) const = default;
 };
 
 // The placements file: {"widgets": [{"kind": "orvane.week.now", "family": "medium", "x": 40, "y": 40}]}.
@@ -33,6 +34,8 @@ struct WeekPlacement {
 struct WeekPlacements {
     std::vector<WeekPlacement> placements;
     QStringList problems;
+    // Whether the file was a placements file at all, whatever its entries.
+    bool listed = false;
 
     static constexpr qint64 maxFileBytes = 64 * 1024;
     static constexpr int maxCoordinate = 32767;
@@ -84,7 +87,12 @@ public:
     ~WeekDesktop() override;
 
     void start();
+    // From now on the placed widgets follow this placements file: a widget added there
+    // appears, one taken out goes. A file that is no placements file changes nothing.
+    void followPlacements(const QString& path);
     [[nodiscard]] const std::vector<std::unique_ptr<WeekWidgetWindow>>& windows() const { return windows_; }
+    // How many times the placements file has been read since it was followed.
+    [[nodiscard]] int placementReads() const { return placementReads_; }
     // How many timelines have been read and applied.
     [[nodiscard]] int reads() const { return reads_; }
     // Runs each minute while a placed now face lists a working run with its start, so the
@@ -104,9 +112,15 @@ private:
     void showDue();
     void watchFolder();
     void show(const WeekEntry& entry);
+    void folderChanged(const QString& folder);
+    void readPlacements();
+    void watchPlacements();
+    void place(const std::vector<WeekPlacement>& placements);
 
     WeekProvider provider_;
     std::function<QDateTime()> clock_;
+    std::function<void(const QUrl&)> open_;
+    std::vector<WeekPlacement> placed_;
     std::vector<std::unique_ptr<WeekWidgetWindow>> windows_;
     std::vector<WeekEntry> entries_;
     QFileSystemWatcher watcher_;
@@ -117,6 +131,10 @@ private:
     bool reading_ = false;
     bool readAgain_ = false;
     int reads_ = 0;
+    QString placementsPath_;
+    bool readingPlacements_ = false;
+    bool readPlacementsAgain_ = false;
+    int placementReads_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -115,7 +115,7 @@ void WeekPicker::add()
         status_->setText(*problem);
         return;
     }
-    status_->setText(pickerText("Added. The widget appears when the widgets start again."));
+    status_->setText(pickerText("Added."));
     x_->setValue(std::min(x_->value() + 32, WeekPlacements::maxCoordinate));
     y_->setValue(std::min(y_->value() + 32, WeekPlacements::maxCoordinate));
     emit added();

@@ -251,5 +251,42 @@ TEST_F(WeekDesktopTest, OnlyANowFaceKeepsTheRunClock)
     EXPECT_FALSE(desktop->runClock().isActive());
 }
 
+TEST_F(WeekDesktopTest, AWidgetAddedToThePlacementsFileAppearsAndOneTakenOutGoes)
+{
+    writeWeek(60000);
+    const QString placements = dir.filePath(u"config/orvane/widgets.json"_s);
+    ASSERT_EQ(WeekPlacements::add(placements, *weekWidgetFrom(u"orvane.week.now"), WeekFaceSize::Medium, {10, 10}),
+              std::nullopt);
+    const auto desktop = place("orvane.week.now", "medium");
+    desktop->start();
+    desktop->followPlacements(placements);
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+
+    ASSERT_EQ(WeekPlacements::add(placements, *weekWidgetFrom(u"orvane.week.glance"), WeekFaceSize::Large, {400, 10}),
+              std::nullopt);
+    ASSERT_TRUE(waitFor("the added widget", [&] { return desktop->windows().size() == 2; }));
+    WeekWidgetWindow& added = *desktop->windows().back();
+    EXPECT_TRUE(added.isVisible());
+    EXPECT_EQ(added.pos(), QPoint(400, 10));
+    EXPECT_EQ(added.view().kind, WeekFaceKind::Week);
+    EXPECT_EQ(added.view().face().face(), WeekFaceView::Face::Kind) << "drawn from the week already read";
+    EXPECT_EQ(desktop->reads(), 1);
+
+    // Half written by an editor: what is on the desktop stays.
+    const int before = desktop->placementReads();
+    QFile broken(placements);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(R"({"widgets": [)");
+    broken.close();
+    ASSERT_TRUE(waitFor("the broken file read", [&] { return desktop->placementReads() > before; }));
+    EXPECT_EQ(desktop->windows().size(), 2u);
+
+    QSaveFile emptied(placements);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+    emptied.write(R"({"widgets": []})");
+    ASSERT_TRUE(emptied.commit());
+    ASSERT_TRUE(waitFor("the widgets taken out", [&] { return desktop->windows().empty(); }));
+}
+
 } // namespace
 } // namespace orvane::test

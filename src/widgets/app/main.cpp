@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QLockFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
         if (parser.isSet(render) || !parser.positionalArguments().isEmpty())
             return failWidgets(QStringLiteral("--pick takes no other arguments"));
         orvane::WeekPicker picker(orvane::WeekPlacements::filePath());
+        // The placed widgets show at once: a copy already running follows the file and this
+        // new one leaves; otherwise it is the one that places them.
+        QObject::connect(&picker, &orvane::WeekPicker::added, &app,
+                         [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); });
         picker.show();
         return app.exec();
     }
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
         QObject::connect(&quitSignals, &orvane::platform::QuitSignals::received, &app, [] { QCoreApplication::quit(); });
         orvane::WeekDesktop desktop(orvane::WeekProvider(), placed.placements);
         desktop.start();
+        // A widget the picker adds appears without a new start.
+        desktop.followPlacements(path);
         return app.exec();
     }
 

@@ -104,8 +104,8 @@
         <translation>Добавить на рабочий стол</translation>
     </message>
     <message>
-        <source>Added. The widget appears when the widgets start again.</source>
-        <translation>Добавлено. Виджет появится, когда виджеты запустятся снова.</translation>
+        <source>Added.</source>
+        <translation>Добавлено.</translation>
     </message>
     <message>
         <source>This widget is not offered at that size.</source>

@@ -104,8 +104,8 @@
         <translation>Додати на робочий стіл</translation>
     </message>
     <message>
-        <source>Added. The widget appears when the widgets start again.</source>
-        <translation>Додано. Віджет з’явиться, коли віджети запустяться знову.</translation>
+        <source>Added.</source>
+        <translation>Додано.</translation>
     </message>
     <message>
         <source>This widget is not offered at that size.</source>
