@@ -76,8 +76,7 @@ TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)
             place(c.placed);
         EXPECT_FALSE(app::WeekWiring::startWidgets(folder, placements)) << c.what;
     }
-    // Had any of them started it, the stand-in would have left its mark by now or soon; a
-    // last start that does run shows the mark comes from it alone.
+    // None of the refused ones ran the stand-in: the one start that does leaves the only mark.
     installStandIn();
     place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
     ASSERT_TRUE(app::WeekWiring::startWidgets(folder, placements));
