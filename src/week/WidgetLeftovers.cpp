@@ -33,11 +33,11 @@ bool leftoverOwnedByMe(int pid)
 
 } // namespace
 
-std::optional<QString> WidgetLeftovers::expectedPath(const QString& pluginsFolder)
+std::optional<QString> WidgetLeftovers::expectedPath(const QString& folder)
 {
-    if (pluginsFolder.isEmpty())
+    if (folder.isEmpty())
         return std::nullopt;
-    const QFileInfo file(QDir(pluginsFolder).filePath(QString::fromLatin1(kExecutable)));
+    const QFileInfo file(QDir(folder).filePath(QString::fromLatin1(kExecutable)));
     if (!file.isFile())
         return std::nullopt;
     const QString canonical = file.canonicalFilePath();

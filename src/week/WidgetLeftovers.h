@@ -13,10 +13,11 @@ namespace orvane {
 // executable is no longer the file at that path. Any thread; touches no application state.
 struct WidgetLeftovers {
     // The executable's name; the kernel keeps only its first 15 bytes as the process name.
-    static constexpr const char* kExecutable = "OrvaneMacWidgets";
+    static constexpr const char* kExecutable = "orvane-widgets";
 
-    // The canonical path of the widget executable in the plug-ins folder; none when absent.
-    [[nodiscard]] static std::optional<QString> expectedPath(const QString& pluginsFolder);
+    // The canonical path of the widget executable in `folder` (the one the application's own
+    // executable lies in); none when absent.
+    [[nodiscard]] static std::optional<QString> expectedPath(const QString& folder);
     // Every process id in /proc.
     [[nodiscard]] static QList<int> allProcessIDs();
     // The canonical path the process was started from (its first argument, when absolute).

@@ -1,7 +1,9 @@
 #include "widgets/WeekDesktop.h"
 
 #include "base/BoundedFile.h"
+#include "widgets/WeekFaces.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +15,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -49,6 +53,7 @@ WeekPlacements WeekPlacements::parse(const QByteArray& bytes)
         out.problems << QStringLiteral("the file is not an object with a \"widgets\" list");
         return out;
     }
+    out.listed = true;
     const QJsonArray list = doc.object().value(u"widgets").toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("widget %1: ").arg(i + 1);
@@ -90,6 +95,55 @@ WeekPlacements WeekPlacements::read(const QString& path)
     return parse(*bytes);
 }
 
+QStringList WeekPlacements::shortKinds() const
+{
+    QStringList kinds;
+    for (const WeekPlacement& p : placements)
+        kinds << QString::fromLatin1(p.widget->kindString).section(u'.', 2);
+    return kinds;
+}
+
+std::optional<QString> WeekPlacements::add(const QString& path, const WeekWidget& widget, WeekFaceSize family,
+                                          QPoint position)
+{
+    const auto problem = [](const char* text, const QString& arg = {}) {
+        const QString t = QCoreApplication::translate("orvane", text);
+        return std::optional<QString>(arg.isNull() ? t : t.arg(arg));
+    };
+    if (!widget.offers(family))
+        return problem("This widget is not offered at that size.");
+    if (std::abs(position.x()) > maxCoordinate || std::abs(position.y()) > maxCoordinate)
+        return problem("The position is off every screen.");
+    const QFileInfo info(path);
+    QJsonObject file;
+    if (info.exists() || info.isSymLink()) {
+        const std::optional<QByteArray> bytes = BoundedFile::read(path, maxFileBytes);
+        if (!bytes)
+            return problem("%1 cannot be read, so it is left as it is.", path);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(u"widgets").isArray())
+            return problem("%1 is not a list of placed widgets, so it is left as it is.", path);
+        file = doc.object();
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        return problem("The folder of %1 cannot be made.", path);
+    }
+    QJsonArray list = file.value(u"widgets").toArray();
+    list.append(QJsonObject{{QStringLiteral("kind"), QString::fromLatin1(widget.kindString)},
+                            {QStringLiteral("family"), rawValue(family)},
+                            {QStringLiteral("x"), position.x()},
+                            {QStringLiteral("y"), position.y()}});
+    file.insert(QStringLiteral("widgets"), list);
+    const QByteArray bytes = QJsonDocument(file).toJson(QJsonDocument::Indented);
+    // A file this program could no longer read would hide every widget.
+    if (bytes.size() > maxFileBytes)
+        return problem("%1 has no room for another widget.", path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return problem("%1 cannot be written.", path);
+    return std::nullopt;
+}
+
 WeekWidgetWindow::WeekWidgetWindow(const WeekPlacement& placement, std::function<void(const QUrl&)> open)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool),
       view_{placement.family, placement.widget->face, {}}, open_(std::move(open))
@@ -125,19 +179,27 @@ void WeekWidgetWindow::mouseReleaseEvent(QMouseEvent* event)
 
 WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
                          std::function<QDateTime()> clock, std::function<void(const QUrl&)> open)
-    : provider_(std::move(provider)), clock_(std::move(clock))
+    : provider_(std::move(provider)), clock_(std::move(clock)), open_(std::move(open)), placed_(placements)
 {
-    if (!open)
-        open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!open_)
+        open_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     for (const WeekPlacement& placement : placements)
-        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open));
+        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open_));
     entryTimer_.setSingleShot(true);
     reloadTimer_.setSingleShot(true);
     connect(&entryTimer_, &QTimer::timeout, this, &WeekDesktop::showDue);
     connect(&reloadTimer_, &QTimer::timeout, this, &WeekDesktop::reload);
+    runClock_.setInterval(runClockMs);
+    connect(&runClock_, &QTimer::timeout, this, &WeekDesktop::countRuns);
     // The application replaces the file by rename, which a watch on the folder sees.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::reload);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WeekDesktop::reload);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WeekDesktop::folderChanged);
+    // The placements file may also be written in place, which only a watch on the file sees.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& file) {
+        if (!placementsPath_.isEmpty() && file == placementsPath_)
+            readPlacements();
+        else
+            reload();
+    });
 }
 
 WeekDesktop::~WeekDesktop()
@@ -212,8 +274,7 @@ void WeekDesktop::showDue()
     for (std::size_t i = 1; i < entries_.size(); ++i)
         if (entries_[i].date <= now)
             due = i;
-    for (const auto& w : windows_)
-        w->showEntry(entries_[due]);
+    show(entries_[due]);
     if (due + 1 < entries_.size()) {
         // Wake at the next entry's date; a long wait is capped and looked at again.
         const qint64 wait = std::clamp<qint64>(now.msecsTo(entries_[due + 1].date) + 1, 1, 3600 * 1000);
@@ -221,6 +282,101 @@ void WeekDesktop::showDue()
     } else {
         entryTimer_.stop();
     }
+}
+
+void WeekDesktop::followPlacements(const QString& path)
+{
+    placementsPath_ = QFileInfo(path).absoluteFilePath();
+    watchPlacements();
+}
+
+void WeekDesktop::watchPlacements()
+{
+    const QString folder = QFileInfo(placementsPath_).absolutePath();
+    if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+        watcher_.addPath(folder);
+    // A file replaced by rename is a new one to watch.
+    if (!watcher_.files().contains(placementsPath_) && QFileInfo(placementsPath_).isFile())
+        watcher_.addPath(placementsPath_);
+}
+
+void WeekDesktop::folderChanged(const QString& folder)
+{
+    if (!placementsPath_.isEmpty() && folder == QFileInfo(placementsPath_).absolutePath())
+        readPlacements();
+    if (folder == QFileInfo(provider_.path).absolutePath())
+        reload();
+}
+
+void WeekDesktop::readPlacements()
+{
+    if (readingPlacements_) {
+        readPlacementsAgain_ = true;
+        return;
+    }
+    readingPlacements_ = true;
+    watchPlacements();
+    const QString path = placementsPath_;
+    QPointer<WeekDesktop> self(this);
+    std::shared_ptr<bool> alive = alive_;
+    QThreadPool::globalInstance()->start([path, self, alive] {
+        WeekPlacements read = WeekPlacements::read(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, alive, read = std::move(read)] {
+                if (!*alive || !self)
+                    return;
+                self->readingPlacements_ = false;
+                ++self->placementReads_;
+                // Half written by an editor, or no such file: what is on the desktop stays.
+                if (read.listed)
+                    self->place(read.placements);
+                if (self->readPlacementsAgain_) {
+                    self->readPlacementsAgain_ = false;
+                    self->readPlacements();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WeekDesktop::place(const std::vector<WeekPlacement>& placements)
+{
+    if (placements == placed_)
+        return;
+    placed_ = placements;
+    windows_.clear();
+    const WeekEntry entry = shown_.date.isValid() ? shown_ : WeekProvider::placeholder(clock_());
+    for (const WeekPlacement& placement : placements) {
+        windows_.push_back(std::make_unique<WeekWidgetWindow>(placement, open_));
+        windows_.back()->showEntry(entry);
+        windows_.back()->show();
+    }
+    // The run clock follows whether a now face is still placed.
+    if (shown_.date.isValid())
+        show(shown_);
+}
+
+void WeekDesktop::show(const WeekEntry& entry)
+{
+    shown_ = entry;
+    for (const auto& w : windows_)
+        w->showEntry(entry);
+    const bool counting = shown_.snapshot && !shown_.snapshot->off && nowRunsCount(shown_.snapshot->now)
+                          && std::any_of(windows_.begin(), windows_.end(),
+                                         [](const auto& w) { return w->view().kind == WeekFaceKind::Now; });
+    if (!counting)
+        runClock_.stop();
+    else if (!runClock_.isActive())
+        runClock_.start();
+}
+
+void WeekDesktop::countRuns()
+{
+    if (!shown_.snapshot)
+        return;
+    const QDateTime now = clock_();
+    show(WeekEntry{std::max(now, shown_.date), shown_.snapshot});
 }
 
 } // namespace orvane

@@ -166,7 +166,13 @@ void WeekFaceView::paint(QPainter& p, const QRectF& rect, bool dark, const QLoca
     case Face::Kind:
         if (const std::optional<FaceHeader> h = header()) {
             h->paint(p, QRectF(content.topLeft(), QSizeF(content.width(), FaceHeader::height)), dark, locale);
-            paintKindFace(p, content.adjusted(0, FaceHeader::height, 0, 0), kind, size, *snapshot, dark);
+            if (kind == WeekFaceKind::Now && nowRunsCount(snapshot->now)) {
+                WeekSnapshot counted = *snapshot;
+                counted.now = nowFaceAt(snapshot->now, now, locale);
+                paintKindFace(p, content.adjusted(0, FaceHeader::height, 0, 0), kind, size, counted, dark);
+            } else {
+                paintKindFace(p, content.adjusted(0, FaceHeader::height, 0, 0), kind, size, *snapshot, dark);
+            }
         }
         break;
     }

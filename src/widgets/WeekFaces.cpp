@@ -1,5 +1,6 @@
 #include "widgets/WeekFaces.h"
 
+#include "week/WeekPresenter.h"
 #include "widgets/WeekBlocks.h"
 
 #include <QFontDatabase>
@@ -518,6 +519,29 @@ std::size_t nowRowCount(const NowFace& now, WeekFaceSize size)
     case WeekFaceSize::Large: n = 9; break;
     }
     return std::min(n, now.runs.size());
+}
+
+QString nowRunTime(const WeekRun& run, const QDateTime& now, const QLocale& locale)
+{
+    if (run.waiting || !run.sinceMs || !now.isValid())
+        return run.time;
+    WeekPresenter words;
+    words.locale = locale;
+    const double seconds = double(now.toMSecsSinceEpoch() - *run.sinceMs) / 1000.0;
+    return words.shortDuration(std::max(60.0, seconds));
+}
+
+NowFace nowFaceAt(const NowFace& now, const QDateTime& at, const QLocale& locale)
+{
+    NowFace out = now;
+    for (WeekRun& run : out.runs)
+        run.time = nowRunTime(run, at, locale);
+    return out;
+}
+
+bool nowRunsCount(const NowFace& now)
+{
+    return std::any_of(now.runs.begin(), now.runs.end(), [](const WeekRun& r) { return !r.waiting && r.sinceMs; });
 }
 
 void paintKindFace(QPainter& p, const QRectF& content, WeekFaceKind kind, WeekFaceSize size, const WeekSnapshot& s,

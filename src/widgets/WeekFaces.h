@@ -3,6 +3,8 @@
 #include "week/WeekSnapshot.h"
 #include "widgets/WeekFrame.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRectF>
 #include <QString>
 
@@ -34,5 +36,13 @@ void paintKindFace(QPainter& p, const QRectF& content, WeekFaceKind kind, WeekFa
 // How many run rows the now face lists, and whether its small face shows the count.
 [[nodiscard]] std::size_t nowRowCount(const NowFace& now, WeekFaceSize size);
 [[nodiscard]] bool nowShowsCount(const NowFace& now, WeekFaceSize size);
+// The time a run row shows at `now`. The file's text is fixed when the application writes it
+// and may be an hour old, so a working run that says when it started counts from that moment
+// (never under a minute); a waiting run, or one without a start, keeps the file's text.
+[[nodiscard]] QString nowRunTime(const WeekRun& run, const QDateTime& now, const QLocale& locale);
+// The now record with every run's time as `nowRunTime` gives it.
+[[nodiscard]] NowFace nowFaceAt(const NowFace& now, const QDateTime& at, const QLocale& locale);
+// Whether the face's run times change as the clock goes on.
+[[nodiscard]] bool nowRunsCount(const NowFace& now);
 
 } // namespace orvane

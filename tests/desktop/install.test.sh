@@ -39,6 +39,11 @@ done
 check "the scalable icon is an SVG" \
   "$(python3 -c 'import sys,xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).getroot().tag)' "$root/share/icons/hicolor/scalable/apps/orvane.svg")" \
   "{http://www.w3.org/2000/svg}svg"
+autostart="$world/stage$prefix/etc/xdg/autostart/orvane-widgets.desktop"
+check "the widgets' autostart entry is valid" "$(desktop-file-validate "$autostart" 2>&1; echo "exit $?")" "exit 0"
+check "the autostart entry starts the prefix's widgets program" "$(grep '^Exec=' "$autostart")" \
+  'Exec="/opt/Orvane Test/bin/orvane-widgets"'
+check "the autostart entry stays out of the menus" "$(grep '^NoDisplay=' "$autostart")" "NoDisplay=true"
 check "a staged install registers nothing on this machine" "$([ -e "$root/share/applications/mimeinfo.cache" ] && echo registered)" ""
 
 # Straight into a prefix: the link handler is registered there.
@@ -47,7 +52,21 @@ cmake --install "$build" --prefix "$direct" >"$world/direct.log" 2>&1
 check "the direct install: exit 0" "$?" 0
 check "orvane:// links are registered" \
   "$(grep -c '^x-scheme-handler/orvane=orvane.desktop;' "$direct/share/applications/mimeinfo.cache" 2>/dev/null)" 1
+# A path without spaces or other reserved characters is named plainly, so launchers that
+# split Exec at spaces (xdg-open outside a desktop environment) run it as well.
 check "the direct launcher names its own prefix" "$(grep '^Exec=' "$direct/share/applications/orvane.desktop")" \
-  "Exec=\"$direct/bin/orvane\" %u"
+  "Exec=$direct/bin/orvane %u"
+# The session's way in: the autostart entry, launched as a desktop launches it, runs the
+# installed widgets program (which says where widgets are listed while none are).
+direct_autostart="$direct/etc/xdg/autostart/orvane-widgets.desktop"
+check "the direct autostart entry names its own prefix" "$(grep '^Exec=' "$direct_autostart")" \
+  "Exec=$direct/bin/orvane-widgets"
+mkdir -p "$world/session-home"
+HOME="$world/session-home" XDG_CONFIG_HOME="$world/session-home/config" XDG_RUNTIME_DIR="$world/session-home" \
+  QT_QPA_PLATFORM=offscreen gio launch "$direct_autostart" >"$world/autostart.log" 2>&1
+said="no widgets placed; list them in $world/session-home/config/orvane/widgets.json"
+deadline=$((SECONDS + 60))
+until grep -qF "$said" "$world/autostart.log" || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+check "the autostart entry runs the widgets program" "$(grep -cF "$said" "$world/autostart.log")" 1
 [ "$failures" = 0 ] || { echo "--- install log"; cat "$world/install.log" "$world/direct.log"; }
 finish

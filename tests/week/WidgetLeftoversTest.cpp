@@ -33,24 +33,24 @@ bool startStandIn(QProcess& process, const QString& path)
     // Started means exec'd: wait until the kernel shows the new name.
     return waitFor([&] {
         QFile comm(u"/proc/%1/comm"_s.arg(process.processId()));
-        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "OrvaneMacWidget";
+        return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == QByteArray(WidgetLeftovers::kExecutable).left(15);
     });
 }
 
 TEST(WidgetLeftovers, EndsOnlyAReplacedWidgetStartedFromThisInstallation)
 {
     const QString root = makeTempDir(u"widget-leftovers"_s);
-    const QString plugins = root + u"/plugins"_s;
-    EXPECT_FALSE(WidgetLeftovers::expectedPath(plugins)); // nothing installed: nothing to look for
-    const QString mine = installStandIn(plugins);
+    const QString bin = root + u"/bin"_s;
+    EXPECT_FALSE(WidgetLeftovers::expectedPath(bin)); // nothing installed: nothing to look for
+    const QString mine = installStandIn(bin);
     const QString elsewhere = installStandIn(root + u"/other-copy"_s);
-    const std::optional<QString> expected = WidgetLeftovers::expectedPath(plugins);
+    const std::optional<QString> expected = WidgetLeftovers::expectedPath(bin);
     ASSERT_TRUE(expected);
 
     QProcess current, old, other;
     ASSERT_TRUE(startStandIn(old, mine));
     // An update replaces the file: the running process's executable is now "(deleted)".
-    installStandIn(plugins);
+    installStandIn(bin);
     ASSERT_TRUE(startStandIn(current, mine));
     ASSERT_TRUE(startStandIn(other, elsewhere));
     EXPECT_EQ(WidgetLeftovers::launchPath(int(old.processId())), expected);

@@ -1,10 +1,12 @@
 #include "widgets/WeekDesktop.h"
+#include "widgets/WeekFaces.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -55,6 +57,18 @@ TEST(WeekPlacements, SoundPlacementsAreKeptAndEveryOtherIsNamed)
     }
 }
 
+TEST(WeekPlacements, TheKindsPlacedAreNamedAsTheUsageReportCountsThem)
+{
+    const WeekPlacements read = WeekPlacements::parse(R"({"widgets": [
+        {"kind": "orvane.week.now", "family": "medium", "x": 0, "y": 0},
+        {"kind": "orvane.week.glance", "family": "large", "x": 0, "y": 0},
+        {"kind": "orvane.week.future", "family": "small", "x": 0, "y": 0},
+        {"kind": "orvane.week.now", "family": "small", "x": 9, "y": 9}
+    ]})");
+    EXPECT_EQ(read.shortKinds(), (QStringList{u"now"_s, u"glance"_s, u"now"_s}));
+    EXPECT_TRUE(WeekPlacements::parse("{}").shortKinds().isEmpty());
+}
+
 TEST(WeekPlacements, WhatIsNotASmallRegularFileIsOneProblem)
 {
     QTemporaryDir dir;
@@ -79,16 +93,17 @@ protected:
     QString path = dir.filePath(u"group.orvane.week/week.json"_s);
     QList<QUrl> opened;
 
-    std::unique_ptr<WeekDesktop> place(const char* kind, const char* family)
+    std::unique_ptr<WeekDesktop> place(const char* kind, const char* family,
+                                       std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); })
     {
         const WeekPlacement placement{weekWidgetFrom(QString::fromLatin1(kind)), QString::fromLatin1(family), {10, 10}};
-        return std::make_unique<WeekDesktop>(
-            WeekProvider{path}, std::vector<WeekPlacement>{placement}, [] { return QDateTime::currentDateTimeUtc(); },
-            [this](const QUrl& url) { opened << url; });
+        return std::make_unique<WeekDesktop>(WeekProvider{path}, std::vector<WeekPlacement>{placement}, std::move(clock),
+                                             [this](const QUrl& url) { opened << url; });
     }
 
     // The sample week made `ageMs` ago, its now record saying `spoken`.
-    void writeWeek(qint64 ageMs, const QString& spoken = u"Three runs at work."_s)
+    void writeWeek(qint64 ageMs, const QString& spoken = u"Three runs at work."_s,
+                   const std::function<void(QJsonObject&)>& change = {})
     {
         QFile sample(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/widgets/fixtures/week-en.json"_s);
         ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
@@ -97,6 +112,8 @@ protected:
         QJsonObject now = week[u"now"_s].toObject();
         now[u"spoken"_s] = spoken;
         week[u"now"_s] = now;
+        if (change)
+            change(week);
         writeBytes(QJsonDocument(week).toJson(QJsonDocument::Compact));
     }
     void writeBytes(const QByteArray& bytes)
@@ -175,6 +192,100 @@ TEST_F(WeekDesktopTest, AClickOpensTheWidgetsURL)
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front().toString(), u"orvane://week/week"_s);
+}
+
+TEST_F(WeekDesktopTest, AWorkingRunsTimeGoesOnCountingBetweenWrites)
+{
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    const qint64 started = clock.toMSecsSinceEpoch() - 5 * 60'000;
+    const auto oneWorkingRun = [started](QJsonObject& week) {
+        QJsonObject now = week[u"now"_s].toObject();
+        now[u"runs"_s] = QJsonArray{QJsonObject{{u"name"_s, u"Fix the login form"_s}, {u"time"_s, u"5m"_s},
+                                                {u"waiting"_s, false}, {u"sinceMs"_s, double(started)}}};
+        week[u"now"_s] = now;
+    };
+    writeWeek(60000, u"One run at work."_s, oneWorkingRun);
+    const auto desktop = place("orvane.week.now", "medium", [&clock] { return clock; });
+    desktop->start();
+    WeekWidgetWindow& w = *desktop->windows().front();
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+    EXPECT_TRUE(desktop->runClock().isActive());
+    EXPECT_EQ(desktop->runClock().interval(), WeekDesktop::runClockMs);
+
+    const QLocale english(QLatin1String("en"));
+    const auto shownTime = [&] {
+        return nowRunTime(w.view().entry.snapshot->now.runs.front(), w.view().face().now, english);
+    };
+    EXPECT_EQ(shownTime(), u"5m"_s);
+    clock = clock.addSecs(40 * 60);
+    desktop->countRuns();
+    EXPECT_EQ(w.view().face().now, clock);
+    EXPECT_EQ(shownTime(), u"45m"_s);
+    EXPECT_EQ(desktop->reads(), 1) << "counting reads nothing";
+
+    // With only a waiting run there is nothing to count, so the clock stops.
+    writeWeek(60000, u"One run waits."_s, [started](QJsonObject& week) {
+        QJsonObject now = week[u"now"_s].toObject();
+        now[u"runs"_s] = QJsonArray{QJsonObject{{u"name"_s, u"Review"_s}, {u"time"_s, u"waits for you"_s},
+                                                {u"waiting"_s, true}, {u"sinceMs"_s, double(started)}}};
+        week[u"now"_s] = now;
+    });
+    ASSERT_TRUE(waitFor("the replaced file", [&] { return w.accessibleName() == u"One run waits."_s; }));
+    EXPECT_FALSE(desktop->runClock().isActive());
+}
+
+TEST_F(WeekDesktopTest, OnlyANowFaceKeepsTheRunClock)
+{
+    writeWeek(60000, u"Three runs at work."_s, [](QJsonObject& week) {
+        QJsonObject now = week[u"now"_s].toObject();
+        QJsonArray runs = now[u"runs"_s].toArray();
+        QJsonObject run = runs[0].toObject();
+        run[u"sinceMs"_s] = double(QDateTime::currentMSecsSinceEpoch() - 60'000);
+        runs[0] = run;
+        now[u"runs"_s] = runs;
+        week[u"now"_s] = now;
+    });
+    const auto desktop = place("orvane.week.autonomy", "medium");
+    desktop->start();
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+    EXPECT_FALSE(desktop->runClock().isActive());
+}
+
+TEST_F(WeekDesktopTest, AWidgetAddedToThePlacementsFileAppearsAndOneTakenOutGoes)
+{
+    writeWeek(60000);
+    const QString placements = dir.filePath(u"config/orvane/widgets.json"_s);
+    ASSERT_EQ(WeekPlacements::add(placements, *weekWidgetFrom(u"orvane.week.now"), WeekFaceSize::Medium, {10, 10}),
+              std::nullopt);
+    const auto desktop = place("orvane.week.now", "medium");
+    desktop->start();
+    desktop->followPlacements(placements);
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+
+    ASSERT_EQ(WeekPlacements::add(placements, *weekWidgetFrom(u"orvane.week.glance"), WeekFaceSize::Large, {400, 10}),
+              std::nullopt);
+    ASSERT_TRUE(waitFor("the added widget", [&] { return desktop->windows().size() == 2; }));
+    WeekWidgetWindow& added = *desktop->windows().back();
+    EXPECT_TRUE(added.isVisible());
+    EXPECT_EQ(added.pos(), QPoint(400, 10));
+    EXPECT_EQ(added.view().kind, WeekFaceKind::Week);
+    EXPECT_EQ(added.view().face().face(), WeekFaceView::Face::Kind) << "drawn from the week already read";
+    EXPECT_EQ(desktop->reads(), 1);
+
+    // Half written by an editor: what is on the desktop stays.
+    const int before = desktop->placementReads();
+    QFile broken(placements);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(R"({"widgets": [)");
+    broken.close();
+    ASSERT_TRUE(waitFor("the broken file read", [&] { return desktop->placementReads() > before; }));
+    EXPECT_EQ(desktop->windows().size(), 2u);
+
+    QSaveFile emptied(placements);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly));
+    emptied.write(R"({"widgets": []})");
+    ASSERT_TRUE(emptied.commit());
+    ASSERT_TRUE(waitFor("the widgets taken out", [&] { return desktop->windows().empty(); }));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -141,6 +143,63 @@ TEST(WeekFaces, EveryFaceRendersAtEverySizeInBothLanguages)
             }
         }
     }
+}
+
+TEST(WeekFaces, AWorkingRunCountsFromItsStartWhateverTheFileSays)
+{
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    const qint64 at = now.toMSecsSinceEpoch();
+    struct Case {
+        const char* what;
+        bool waiting;
+        std::optional<qint64> sinceMs;
+        const char* language;
+        QString shown;
+    } cases[] = {
+        {"45 minutes in", false, at - 45 * 60'000, "en", u"45m"_s},
+        {"over an hour", false, at - 65 * 60'000, "en", u"1h 5m"_s},
+        {"in Ukrainian", false, at - 45 * 60'000, "uk", u"45 хв"_s},
+        {"just started", false, at - 10'000, "en", u"1m"_s},
+        {"a start ahead of the clock", false, at + 600'000, "en", u"1m"_s},
+        {"waiting", true, at - 45 * 60'000, "en", u"waits for you"_s},
+        {"no start", false, std::nullopt, "en", u"12 min"_s},
+    };
+    for (const Case& c : cases) {
+        const WeekRun run{u"Fix the login form"_s, c.waiting ? u"waits for you"_s : u"12 min"_s, c.waiting, c.sinceMs};
+        EXPECT_EQ(nowRunTime(run, now, QLocale(QLatin1String(c.language))), c.shown) << c.what;
+    }
+
+    NowFace face;
+    face.runs = {WeekRun{u"a"_s, u"waits for you"_s, true, at}, WeekRun{u"b"_s, u"5m"_s, false, std::nullopt}};
+    EXPECT_FALSE(nowRunsCount(face)) << "nothing on the face goes on counting";
+    face.runs.push_back(WeekRun{u"c"_s, u"5m"_s, false, at - 5 * 60'000});
+    EXPECT_TRUE(nowRunsCount(face));
+    const NowFace later = nowFaceAt(face, now.addSecs(40 * 60), QLocale(QLatin1String("en")));
+    EXPECT_EQ(later.runs[0].time, u"waits for you"_s);
+    EXPECT_EQ(later.runs[1].time, u"5m"_s);
+    EXPECT_EQ(later.runs[2].time, u"45m"_s);
+}
+
+TEST(WeekFaces, TheNowFaceDrawsTheRunTimeOfItsOwnMoment)
+{
+    WeekSnapshot s = sampleWeek("en");
+    const QDateTime made = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    s.generatedMs = made.toMSecsSinceEpoch();
+    s.now.runs = {WeekRun{u"Fix the login form"_s, u"5m"_s, false, s.generatedMs - 5 * 60'000}};
+    const QLocale english(QLatin1String("en"));
+    const WeekFaceView first{WeekFaceKind::Now, WeekFaceSize::Medium, s, WeekPlace::Mac, made};
+    WeekFaceView later = first;
+    later.now = made.addSecs(40 * 60);
+    // Both fresh, so only the run's time can tell them apart.
+    ASSERT_FALSE(WeekFaceView::isStale(s, later.now));
+    EXPECT_NE(first.render(1, false, english), later.render(1, false, english));
+
+    WeekFaceView waiting = first;
+    waiting.snapshot->now.runs.front().waiting = true;
+    WeekFaceView waitingLater = waiting;
+    waitingLater.now = later.now;
+    EXPECT_EQ(waiting.render(1, false, english), waitingLater.render(1, false, english))
+        << "a waiting run shows the file's words";
 }
 
 } // namespace

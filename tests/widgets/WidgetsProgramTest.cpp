@@ -179,6 +179,7 @@ TEST_F(WidgetsProgram, BadArgumentsAreRefusedWithAClearErrorAndWriteNothing)
         {{u"--render"_s, u"rhythm"_s, u"large"_s}, "not offered at large"},
         {{u"--render"_s, u"now"_s, u"small"_s, u"--scale"_s, u"9"_s}, "--scale takes a number from 1 to 4"},
         {{u"--render"_s, u"now"_s, u"small"_s, u"--scale"_s, u"nan"_s}, "--scale takes a number from 1 to 4"},
+        {{u"--pick"_s}, "--pick takes no other arguments"},
     };
     for (const auto& c : cases) {
         const QString target = out(u"refused.png"_s);
@@ -248,6 +249,38 @@ TEST_F(WidgetsProgram, PlacedWidgetsEndCleanlyOnATerminationSignal)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+TEST_F(WidgetsProgram, OneCopyPlacesTheWidgetsAndAnotherLeavesAtOnce)
+{
+    placeWeek();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config/orvane"_s)));
+    QFile placements(home.filePath(u"config/orvane/widgets.json"_s));
+    ASSERT_TRUE(placements.open(QIODevice::WriteOnly));
+    placements.write(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
+    placements.close();
+
+    const auto startCopy = [this](QProcess& p) {
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), QStringList{});
+        return p.waitForStarted(30000) && waitFor("the handler of SIGTERM", [&] { return catches(p.processId(), SIGTERM); });
+    };
+    QProcess first;
+    ASSERT_TRUE(startCopy(first)) << first.readAllStandardError().toStdString();
+    // Started by the session and again by the application: the second one leaves.
+    const WidgetsRun second = run({});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.errors.contains(u"already running"_s)) << second.errors.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    // Once it has gone, the next copy places the widgets.
+    QProcess third;
+    ASSERT_TRUE(startCopy(third)) << third.readAllStandardError().toStdString();
+    third.terminate();
+    ASSERT_TRUE(third.waitForFinished(60000));
+    EXPECT_EQ(third.exitCode(), 0);
 }
 
 } // namespace

@@ -15,8 +15,12 @@
 #include "week/WeekCollector.h"
 #include "week/WeekStep.h"
 #include "week/WidgetLeftovers.h"
+#include "widgets/WeekDesktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPointer>
 #include <QSysInfo>
 #include <QThread>
@@ -122,6 +126,8 @@ public:
     {
         m_wiring.m_transport->post(request, body, std::move(done));
     }
+    // The user's own small placements file, read bounded once a week as the report goes out.
+    QStringList placedWidgets() const override { return WeekPlacements::read(WeekPlacements::filePath()).shortKinds(); }
 
 private:
     WeekWiring& m_wiring;
@@ -166,13 +172,26 @@ void WeekWiring::joinRun(ModelRun::Options& options)
 
 void WeekWiring::start()
 {
-    const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-    QThreadPool::globalInstance()->start([plugins] {
+    // The widgets program is installed beside the application.
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString placements = WeekPlacements::filePath();
+    QThreadPool::globalInstance()->start([folder, placements] {
         QThread::currentThread()->setPriority(QThread::LowPriority);
-        if (const std::optional<QString> expected = WidgetLeftovers::expectedPath(plugins))
+        if (const std::optional<QString> expected = WidgetLeftovers::expectedPath(folder))
             (void)WidgetLeftovers::endLeftOvers(*expected);
+        (void)startWidgets(folder, placements);
         QThread::currentThread()->setPriority(QThread::InheritPriority);
     });
+}
+
+bool WeekWiring::startWidgets(const QString& folder, const QString& placementsPath)
+{
+    const QFileInfo program(QDir(folder).filePath(QString::fromLatin1(WidgetLeftovers::kExecutable)));
+    if (!program.isFile() || !program.isExecutable())
+        return false;
+    if (WeekPlacements::read(placementsPath).placements.empty())
+        return false;
+    return QProcess::startDetached(program.absoluteFilePath(), {});
 }
 
 void WeekWiring::followSettings(const AppSettings& previous)

@@ -3,6 +3,7 @@
 #include "core/ModelRun.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -33,8 +34,13 @@ public:
 
     // The poll loop's week step.
     void joinRun(ModelRun::Options& options);
-    // Ends left-over widget processes in the background.
+    // In the background: ends left-over widget processes, then starts the widgets program
+    // when widgets are placed.
     void start();
+    // Starts the widgets program of `folder` (detached) when the placements file lists a
+    // widget it can place; says whether it did. A copy already running keeps the desktop and
+    // the new one leaves at once. Any thread.
+    static bool startWidgets(const QString& folder, const QString& placementsPath);
 
     [[nodiscard]] WeekStep& step() const { return *m_step; }
     [[nodiscard]] UsageReporter& usage() const { return *m_usage; }

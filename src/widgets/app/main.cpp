@@ -1,16 +1,22 @@
 // orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
-// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits.
+// `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits;
+// `--pick` opens the window that adds a widget to the placements file.
 
 #include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
+#include "widgets/WeekPicker.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
+#include <QLockFile>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -47,14 +53,35 @@ int main(int argc, char** argv)
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Draw in the dark appearance."));
     const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("Pixels per point (1 to 4)."),
                                    QStringLiteral("n"), QStringLiteral("2"));
-    parser.addOptions({render, dark, scale});
+    const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Choose a widget to place on the desktop."));
+    parser.addOptions({render, dark, scale, pick});
     parser.process(app);
 
     const QLocale locale = QLocale::system();
     QTranslator translator;
     installWidgetsTable(translator, locale);
 
+    if (parser.isSet(pick)) {
+        if (parser.isSet(render) || !parser.positionalArguments().isEmpty())
+            return failWidgets(QStringLiteral("--pick takes no other arguments"));
+        orvane::WeekPicker picker(orvane::WeekPlacements::filePath());
+        // The placed widgets show at once: a copy already running follows the file and this
+        // new one leaves; otherwise it is the one that places them.
+        QObject::connect(&picker, &orvane::WeekPicker::added, &app,
+                         [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); });
+        picker.show();
+        return app.exec();
+    }
+
     if (!parser.isSet(render)) {
+        // Started by the session and by the application alike: one copy places the widgets.
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QLockFile lock((runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/orvane-widgets.lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            QTextStream(stderr) << "orvane-widgets: already running\n";
+            return 0;
+        }
         const QString path = orvane::WeekPlacements::filePath();
         const orvane::WeekPlacements placed = orvane::WeekPlacements::read(path);
         for (const QString& problem : placed.problems)
@@ -67,6 +94,8 @@ int main(int argc, char** argv)
         QObject::connect(&quitSignals, &orvane::platform::QuitSignals::received, &app, [] { QCoreApplication::quit(); });
         orvane::WeekDesktop desktop(orvane::WeekProvider(), placed.placements);
         desktop.start();
+        // A widget the picker adds appears without a new start.
+        desktop.followPlacements(path);
         return app.exec();
     }
 

@@ -75,5 +75,65 @@
         <source>Hours without you, accepted runs, the receipt and the week's rhythm on one face.</source>
         <translation>Часы без тебя, принятые запуски, чек и ритм недели на одном виджете.</translation>
     </message>
+    <message>
+        <source>Place a week widget</source>
+        <translation>Разместить виджет недели</translation>
+    </message>
+    <message>
+        <source>Small size</source>
+        <translation>Маленький размер</translation>
+    </message>
+    <message>
+        <source>Medium size</source>
+        <translation>Средний размер</translation>
+    </message>
+    <message>
+        <source>Large size</source>
+        <translation>Большой размер</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Положение</translation>
+    </message>
+    <message>
+        <source>Add to the desktop</source>
+        <translation>Добавить на рабочий стол</translation>
+    </message>
+    <message>
+        <source>Added.</source>
+        <translation>Добавлено.</translation>
+    </message>
+    <message>
+        <source>This widget is not offered at that size.</source>
+        <translation>Этот виджет не бывает такого размера.</translation>
+    </message>
+    <message>
+        <source>The position is off every screen.</source>
+        <translation>Это положение за пределами любого экрана.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read, so it is left as it is.</source>
+        <translation>%1 не удаётся прочитать, поэтому он оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of placed widgets, so it is left as it is.</source>
+        <translation>%1 не список размещённых виджетов, поэтому он оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>The folder of %1 cannot be made.</source>
+        <translation>Не удаётся создать папку для %1.</translation>
+    </message>
+    <message>
+        <source>%1 has no room for another widget.</source>
+        <translation>В %1 нет места для ещё одного виджета.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>%1 не удаётся записать.</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,65 @@
         <source>Hours without you, accepted runs, the receipt and the week's rhythm on one face.</source>
         <translation>Години без вас, прийняті запуски, чек і ритм тижня на одному віджеті.</translation>
     </message>
+    <message>
+        <source>Place a week widget</source>
+        <translation>Розмістити віджет тижня</translation>
+    </message>
+    <message>
+        <source>Small size</source>
+        <translation>Малий розмір</translation>
+    </message>
+    <message>
+        <source>Medium size</source>
+        <translation>Середній розмір</translation>
+    </message>
+    <message>
+        <source>Large size</source>
+        <translation>Великий розмір</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Розмір</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Положення</translation>
+    </message>
+    <message>
+        <source>Add to the desktop</source>
+        <translation>Додати на робочий стіл</translation>
+    </message>
+    <message>
+        <source>Added.</source>
+        <translation>Додано.</translation>
+    </message>
+    <message>
+        <source>This widget is not offered at that size.</source>
+        <translation>Цей віджет не буває такого розміру.</translation>
+    </message>
+    <message>
+        <source>The position is off every screen.</source>
+        <translation>Це положення поза будь-яким екраном.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read, so it is left as it is.</source>
+        <translation>%1 не вдається прочитати, тому його залишено як є.</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of placed widgets, so it is left as it is.</source>
+        <translation>%1 не є списком розміщених віджетів, тому його залишено як є.</translation>
+    </message>
+    <message>
+        <source>The folder of %1 cannot be made.</source>
+        <translation>Не вдається створити теку для %1.</translation>
+    </message>
+    <message>
+        <source>%1 has no room for another widget.</source>
+        <translation>У %1 немає місця для ще одного віджета.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>%1 не вдається записати.</translation>
+    </message>
 </context>
 </TS>

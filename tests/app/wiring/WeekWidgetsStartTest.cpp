@@ -1,0 +1,90 @@
+#include "app/wiring/WeekWiring.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A folder with a stand-in for the widgets program that leaves a mark when it runs.
+class WeekWidgetsStart : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString folder = dir.filePath(u"bin"_s);
+    QString placements = dir.filePath(u"config/orvane/widgets.json"_s);
+    QString mark = dir.filePath(u"started"_s);
+
+    void installStandIn(bool executable = true)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile program(folder + u"/orvane-widgets"_s);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\necho started >> '" + mark.toUtf8() + "'\n");
+        program.close();
+        QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            p |= QFile::ExeOwner;
+        ASSERT_TRUE(program.setPermissions(p));
+    }
+    void place(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(u"config/orvane"_s)));
+        QFile f(placements);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(WeekWidgetsStart, TheProgramBesideTheApplicationStartsWhenAWidgetIsPlaced)
+{
+    installStandIn();
+    place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
+    EXPECT_TRUE(app::WeekWiring::startWidgets(folder, placements));
+    EXPECT_TRUE(waitFor("the widgets program to run", [&] { return QFile::exists(mark); }));
+}
+
+TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)
+{
+    const struct {
+        const char* what;
+        bool program, executable;
+        QByteArray placed;
+    } cases[] = {
+        {"no program beside the application", false, false,
+         R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})"},
+        {"a program that cannot run", true, false,
+         R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})"},
+        {"no placements file", true, true, {}},
+        {"an empty list", true, true, R"({"widgets": []})"},
+        {"only widgets it cannot place", true, true,
+         R"({"widgets": [{"kind": "orvane.week.glance", "family": "small", "x": 0, "y": 0}, {"kind": "x"}]})"},
+        {"a broken file", true, true, R"({"widgets": [)"},
+    };
+    for (const auto& c : cases) {
+        QDir(folder).removeRecursively();
+        QFile::remove(placements);
+        if (c.program)
+            installStandIn(c.executable);
+        if (!c.placed.isEmpty())
+            place(c.placed);
+        EXPECT_FALSE(app::WeekWiring::startWidgets(folder, placements)) << c.what;
+    }
+    // None of the refused ones ran the stand-in: the one start that does leaves the only mark.
+    installStandIn();
+    place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
+    ASSERT_TRUE(app::WeekWiring::startWidgets(folder, placements));
+    ASSERT_TRUE(waitFor("the widgets program to run", [&] { return QFile::exists(mark); }));
+    QFile marks(mark);
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll(), "started\n");
+}
+
+} // namespace
+} // namespace orvane::test
