@@ -371,7 +371,7 @@ void AppEntry::build()
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
-    wireBrowserRuns(*m_model);
+    wireBrowserRuns(*m_model, m_phoneLink ? &m_phoneLink->link() : nullptr);
     // Older model downloads move into the store and a missing model is fetched, once a start,
     // in the background.
     media::WhisperTranscriber::shared().prefetchModel(ComposerDictation::language(m_model->settings()));

@@ -1,5 +1,7 @@
 #include "app/wiring/BrowserWiring.h"
 
+#include "phonelink/MobileLink.h"
+
 #include "app/root/SurfaceFactory.h"
 #include "browser/views/BrowserScreen.h"
 
@@ -33,7 +35,7 @@ std::vector<AccountBrowser::Instance> browserInstances(const std::vector<Supervi
     return result;
 }
 
-void wireBrowserRuns(AppModel& model)
+void wireBrowserRuns(AppModel& model, MobileLink* phones)
 {
     model.browser().setInstances(
         [&model] { return browserInstances(model.snapshot().instances, model.conversations().chats()); });
@@ -47,6 +49,13 @@ void wireBrowserRuns(AppModel& model)
         if (guarded)
             guarded->dismissToasts(key);
     };
+    if (phones) {
+        const QPointer<MobileLink> link(phones);
+        neighbours.refreshPhone = [link] {
+            if (link)
+                link->scheduleRefresh();
+        };
+    }
     model.browser().setNeighbours(std::move(neighbours));
 }
 

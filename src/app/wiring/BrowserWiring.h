@@ -10,6 +10,7 @@
 
 namespace orvane {
 class AppModel;
+class MobileLink;
 } // namespace orvane
 
 namespace orvane::app {
@@ -21,7 +22,8 @@ namespace orvane::app {
 
 // Hands the model's browser the engine instances of the current snapshot and the model's notices.
 // Main thread only.
-void wireBrowserRuns(AppModel& model);
+// With `phones`, a sign-in asked or answered is shown to the phones soon.
+void wireBrowserRuns(AppModel& model, MobileLink* phones = nullptr);
 
 class SurfaceFactory;
 // The browser screen for the route `browser`: its switch is the setting, its section the

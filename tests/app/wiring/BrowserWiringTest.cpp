@@ -2,6 +2,11 @@
 // by the first chat whose binding leads to it.
 #include "app/wiring/BrowserWiring.h"
 
+#include "app/wiring/PhoneLinkWiring.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "phonelink/MobileLink.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -83,6 +88,17 @@ TEST(BrowserWiring, EachInstanceIsTitledByTheFirstChatBoundToIt)
     EXPECT_FALSE(made[0].hasDoneResult);
     EXPECT_FALSE(made[3].watchdogAlive);
     EXPECT_TRUE(made[3].hasDoneResult);
+}
+
+TEST(BrowserWiring, ASignInAskedOrAnsweredIsShownToThePhonesSoon)
+{
+    ModelFixture base(QStringLiteral("browser-phones"));
+    AppModel& model = base.open();
+    app::PhoneLinkWiring phones(model);
+    app::wireBrowserRuns(model, &phones.link());
+    ASSERT_FALSE(phones.link().refreshScheduled());
+    model.browser().dismissSignInRequest();
+    EXPECT_TRUE(phones.link().refreshScheduled());
 }
 
 } // namespace
