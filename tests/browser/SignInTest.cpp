@@ -390,6 +390,8 @@ TEST(SignIn, TheWaitForTheRunsChromeLeavesTheInterfaceFreeAndDoneDuringItOpensNo
     ASSERT_TRUE(waitFor("a while after the Chrome ended", [&] { return later; }));
     EXPECT_FALSE(QFile::exists(rig.argsFile()));
     EXPECT_FALSE(rig.site(site->id)->signedInAt.has_value());
+    // It never really closed: ended now, the broker's handlers let go of it.
+    chrome->inner->crash();
 }
 
 TEST(SignIn, AutomaticRequestsOpenGooglesOwnPageAndShowTheRealHost)
