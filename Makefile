@@ -59,6 +59,7 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && ORVANE_BENCH_WEEK_MB=$${ORVANE_BENCH_WEEK_MB:-2048} "$$b"; done
 	@scripts/widgets-idle.sh build/release/src/widgets/orvane-widgets $(CURDIR)
+	@scripts/share-vs-nginx.sh build/release/bench/share_serve
 
 # Every fuzz target with a million inputs, built with AddressSanitizer and UBSan.
 FUZZ_RUNS ?= 1000000

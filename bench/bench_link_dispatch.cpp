@@ -1,5 +1,7 @@
 // A phone's requests through the endpoint's dispatcher: 10,000 of the kinds it answers itself,
-// refuses or does not know, and 10,000 invokes of an action the projection hands out.
+// refuses or does not know, 10,000 invokes of an action the projection hands out, and 1,000
+// whole request frames through one ready session (read, dispatched, answered), what a phone
+// sending a thousand requests a second costs the GUI thread each second.
 #include "phonelink/LinkDevices.h"
 #include "phonelink/MobileLink.h"
 
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -84,5 +87,28 @@ void BM_InvokeTenThousandActions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_InvokeTenThousandActions)->Unit(benchmark::kMillisecond);
+
+void BM_ThousandRequestFramesOnOneSession(benchmark::State& state)
+{
+    dispatchBenchApp();
+    DispatchBench bench;
+    QList<QByteArray> frames;
+    for (int i = 0; i < 1000; ++i) {
+        const QString op = i % 2 == 0 ? QStringLiteral("presence.set") : QStringLiteral("action.invoke");
+        const QJsonObject args = i % 2 == 0 ? QJsonObject{{QStringLiteral("foreground"), true}}
+                                            : QJsonObject{{QStringLiteral("id"), QStringLiteral("stop:%1").arg(i % 40)}};
+        frames.append(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("request")},
+                                                {QStringLiteral("id"), QString::number(i)},
+                                                {QStringLiteral("op"), op},
+                                                {QStringLiteral("args"), args}})
+                          .toJson(QJsonDocument::Compact));
+    }
+    for (auto _ : state) {
+        for (const QByteArray& frame : std::as_const(frames))
+            bench.session->handleFrame(frame);
+    }
+    state.SetItemsProcessed(state.iterations() * frames.size());
+}
+BENCHMARK(BM_ThousandRequestFramesOnOneSession)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,4 @@
-// A republish to 4 ready phones after one entry of an open 20,000-entry chat changed: each
+// A republish to 4 and to 8 ready phones after one entry of an open 20,000-entry chat changed: each
 // session compares the chat's newest 60 entries with what it sent and sends only the delta.
 #include "phonelink/LinkSession.h"
 
@@ -49,14 +49,14 @@ LinkProjection benchProjection(const QSet<QString>& visible, int changed)
     return projection;
 }
 
-void BM_RepublishOneChangedEntryToFourPhones(benchmark::State& state)
+void BM_RepublishOneChangedEntryToPhones(benchmark::State& state)
 {
     publishBenchApp();
     QSet<QString> visible;
     for (int i = 0; i < 20000; ++i)
         visible.insert(QStringLiteral("E%1").arg(i));
     std::vector<std::unique_ptr<LinkSession>> sessions;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         auto session = std::make_unique<LinkSession>(nullptr, QStringLiteral("127.0.0.1"), nullptr);
         session->setReady(QStringLiteral("PHONE-%1").arg(i), LinkClientApp{});
         session->setSubscribedHome();
@@ -71,6 +71,6 @@ void BM_RepublishOneChangedEntryToFourPhones(benchmark::State& state)
         changed = changed == 20000 - 1 ? 20000 - 2 : 20000 - 1;
     }
 }
-BENCHMARK(BM_RepublishOneChangedEntryToFourPhones)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepublishOneChangedEntryToPhones)->Arg(4)->Arg(8)->ArgName("phones")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,9 @@
 // ended in one poll do, so each product's first chat is made and each group has a row to
 // make. Timed: the longest single turn of the event loop, from the change until every group
 // shows its rows (rows spread over turns are waited for turn by turn). Counted: the turns.
+// Then a poll over the same products, each with three chats, that changed only an instance no
+// chat is bound to: timed, the poll's change handled to the last turn it asks for; counted, the
+// groups drawn again.
 #include "BenchModelFolder.h"
 #include "app/ShellState.h"
 #include "app/sidebar/ProductGroupView.h"
@@ -10,6 +13,7 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +104,48 @@ void BM_SidebarRowsOfManyNewChats(benchmark::State& state)
     state.counters["turns"] = double(turns) / double(state.iterations());
 }
 BENCHMARK(BM_SidebarRowsOfManyNewChats)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+
+void BM_SidebarPollOfAnUnboundInstance(benchmark::State& state)
+{
+    Sidebar s(int(state.range(0)));
+    for (const QUuid& productID : s.products)
+        for (int n = 0; n < 3; ++n)
+            s.model->conversations().createChat(productID);
+    s.settle();
+    // The turn's allowance of new rows starts afresh: a poll is not held back by the rows made.
+    const auto rest = [&] {
+        do
+            QCoreApplication::processEvents();
+        while (std::ranges::any_of(s.view->groups(), [](const app::ProductGroupView* g) { return g->rowsPending(); }));
+    };
+    rest();
+    SupervisorInstance instance;
+    instance.slug = QStringLiteral("elsewhere-0123456789ab");
+    instance.projectPath = QStringLiteral("/projects/elsewhere");
+    instance.watchdogAlive = true;
+    const auto syncs = [&] {
+        int total = 0;
+        for (const app::ProductGroupView* group : s.view->groups())
+            total += group->syncCount();
+        return total;
+    };
+    int drawn = 0;
+    int polls = 0;
+    for (auto _ : state) {
+        SupervisorSnapshot snapshot = s.model->snapshot();
+        instance.queuedMessageCount = polls % 2;
+        snapshot.instances = {instance};
+        const int before = syncs();
+        s.model->setSnapshot(std::move(snapshot));
+        rest();
+        drawn += syncs() - before;
+        ++polls;
+    }
+    state.counters["products"] = double(state.range(0));
+    state.counters["groups drawn"] = double(drawn) / double(std::max(polls, 1));
+    CoalescedWrites::shared().flushAll();
+}
+BENCHMARK(BM_SidebarPollOfAnUnboundInstance)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

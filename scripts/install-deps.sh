@@ -14,6 +14,8 @@ packages=(
   qtkeychain-qt6-dev libqrencode-dev libavahi-client-dev libatspi2.0-dev
   # screenshots and synthesised input for agents: Xlib and its XTest extension
   libx11-dev libxtst-dev
+  # the monitors of the X screen, so a capture takes the first display alone
+  libxrandr-dev
   # the idle time on X11 (loaded when present, not linked)
   libxss1
   # tests and benchmarks
@@ -36,8 +38,12 @@ packages=(
   pocketsphinx pocketsphinx-en-us espeak-ng
   # the recorder and player tests run against a private PulseAudio server with null devices
   pulseaudio
+  # the share server measured beside nginx on the same files
+  wrk nginx-light
   # tools the application runs as child processes
   git tmux jq rsync perl python3 bubblewrap openssl procps
+  # the push relay's stand-in opens sealed payloads with an AES-GCM of its own
+  python3-cryptography
 )
 
 # npm installs the real Claude Code and Codex the real-agent tests run; Node.js from another

@@ -20,6 +20,11 @@
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/PhoneLinkWiring.h"
+#include "app/wiring/phone/HomeProjection.h"
+#include "app/wiring/phone/PhoneFilesAndAnswers.h"
+#include "decisions/DecisionDesk.h"
+#include "decisions/DecisionLogs.h"
+#include "week/WeekStep.h"
 #include "phonelink/MobileLink.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
@@ -62,6 +67,7 @@
 #include "platform/QuitSignals.h"
 #include "products/ProjectFacts.h"
 #include "products/ReadinessGate.h"
+#include "readiness/PreflightCheck.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
 #include "testdrive/DriveNeighbours.h"
@@ -187,10 +193,25 @@ private:
 // when the drive's last line arrives; its launch and accept go through the wiring.
 class ShellDriveNeighbours final : public WorkDriveNeighbours {
 public:
-    ShellDriveNeighbours(ShellState* shell, WorkWiring* work)
+    ShellDriveNeighbours(ShellState* shell, WorkWiring* work, QPointer<ReadinessWiring> readiness)
         : WorkDriveNeighbours(work)
         , m_shell(shell)
+        , m_readiness(std::move(readiness))
     {
+    }
+    bool refreshReadiness(QObject* context, std::function<void(const QList<PreflightCheck>&)> done) override
+    {
+        if (!m_readiness)
+            return false;
+        ReadinessRunner& runner = m_readiness->readiness().runner();
+        QPointer<ReadinessRunner> held(&runner);
+        QPointer<QObject> guard(context);
+        // A run already under way ends at once here; the drive then reads the list it leaves.
+        runner.run(UseMemory::No, [held, guard, done = std::move(done)] {
+            if (held && guard)
+                done(held->checks());
+        });
+        return true;
     }
     void showInspector(Inspector inspector) override
     {
@@ -217,6 +238,7 @@ public:
 
 private:
     QPointer<ShellState> m_shell;
+    QPointer<ReadinessWiring> m_readiness;
 };
 
 } // namespace
@@ -300,6 +322,12 @@ void AppEntry::languageChanged(AppLanguage language)
         qCInfo(lcLifecycle) << "interface language applied without relaunch while debugging";
         return;
     }
+    // A driven copy answers its script and keeps its pending writes: a relaunch would end it
+    // before the reply, skipping the steps of quitting.
+    if (m_model && TestDrive::armedOn(*m_model)) {
+        qCInfo(lcLifecycle) << "interface language applied without relaunch while the test drive runs";
+        return;
+    }
     // Only once the successor runs does this copy go; it waits for this one to be gone.
     if (InterfaceLanguage::startSuccessor(language))
         quit();
@@ -355,7 +383,7 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
-    m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model);
+    m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model, chats);
     m_phoneLink->registerPieces(SurfaceFactory::shared());
     if (m_week)
         m_week->followPhones(*m_phoneLink);
@@ -370,6 +398,14 @@ void AppEntry::build()
     registerSettingsWindow(SurfaceFactory::shared(), *m_model, m_week.get());
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
+    m_phoneLink->reach().decisions = &m_decisions->desk();
+    m_phoneLink->reach().workItemReport = [work](const WorkItem& item, QObject* context, auto done) {
+        work->buildWorkItemReport(item, context, std::move(done));
+    };
+    m_phoneLink->reach().productReport = [work](const QUuid& productID, QObject* context, auto done) {
+        work->buildProductReport(productID, context, std::move(done));
+    };
+    phone::watchHome(*m_model, m_phoneLink->link(), {readiness, &m_decisions->desk().logs(), m_week ? &m_week->step() : nullptr});
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
     wireBrowserRuns(*m_model, m_phoneLink ? &m_phoneLink->link() : nullptr);
     // Older model downloads move into the store and a missing model is fetched, once a start,
@@ -395,12 +431,13 @@ void AppEntry::build()
     // The run folds transcripts against the stored entries and ends and launches the stored
     // tasks: it starts once both are read, which happens behind the window.
     WeekWiring* week = m_week.get();
-    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work, week] {
-        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work, week] {
-            model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work, week] {
+    QPointer<ReadinessWiring> checks(readiness);
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work, week, checks] {
+        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work, week, checks] {
+            model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work, week, checks] {
                 run->start();
                 week->start();
-                TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
+                TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work, checks));
             });
         });
     });

@@ -329,7 +329,8 @@ void BrowserBroker::relayChromeEvent(QJsonObject message)
         runRootEvent(*token, method, params, message);
         return;
     }
-    if (std::find(m_pageGuards.cbegin(), m_pageGuards.cend(), *session) != m_pageGuards.cend()) {
+    if (m_workerGuards.contains(*session) ||
+        std::find(m_pageGuards.cbegin(), m_pageGuards.cend(), *session) != m_pageGuards.cend()) {
         guardEvent(*session, method, params);
         return;
     }
@@ -383,17 +384,32 @@ void BrowserBroker::observerAttached(const std::optional<QJsonObject>& reply)
         return;
     m_observer = *session;
     sendOwn(QStringLiteral("Target.setDiscoverTargets"), QJsonObject{{QStringLiteral("discover"), true}}, *session);
+    // New tabs wait for the broker, which attaches to their pages before it lets them go; so do
+    // shared workers, which no page's session sees start.
     sendOwn(QStringLiteral("Target.setAutoAttach"),
             QJsonObject{{QStringLiteral("autoAttach"), true},
-                        {QStringLiteral("waitForDebuggerOnStart"), false},
+                        {QStringLiteral("waitForDebuggerOnStart"), true},
                         {QStringLiteral("flatten"), true},
                         {QStringLiteral("filter"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("tab")}},
+                                                              QJsonObject{{QStringLiteral("type"), QStringLiteral("shared_worker")}},
                                                               QJsonObject{{QStringLiteral("exclude"), true}}}}},
             *session);
 }
 
 void BrowserBroker::observerEvent(const QString& method, const QJsonObject& params)
 {
+    if (method == u"Target.attachedToTarget" &&
+        objectMember(params, "targetInfo").value(QStringLiteral("type")).toString() == u"shared_worker") {
+        if (m_observer)
+            guardWorker(*m_observer, params);
+        return;
+    }
+    if (method == u"Target.detachedFromTarget") {
+        if (const std::optional<QString> session = stringMember(params, "sessionId"); session && m_workerGuards.contains(*session)) {
+            dropGuardSession(*session);
+            return;
+        }
+    }
     if (method == u"Target.attachedToTarget") {
         const std::optional<QString> session = stringMember(params, "sessionId");
         const QJsonObject info = objectMember(params, "targetInfo");
@@ -402,14 +418,17 @@ void BrowserBroker::observerEvent(const QString& method, const QJsonObject& para
             return;
         noteTargetInfo(info);
         m_observerSessions.insert(*session, *tab);
+        // Its page waits in turn, until its guard stands (observerTabEvent).
         sendOwn(QStringLiteral("Target.setAutoAttach"),
                 QJsonObject{{QStringLiteral("autoAttach"), true},
-                            {QStringLiteral("waitForDebuggerOnStart"), false},
+                            {QStringLiteral("waitForDebuggerOnStart"), true},
                             {QStringLiteral("flatten"), true},
                             {QStringLiteral("filter"),
                              QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}},
                                         QJsonObject{{QStringLiteral("exclude"), true}}}}},
                 *session);
+        if (params.value(QStringLiteral("waitingForDebugger")).toBool())
+            resumePaused(*session);
     } else if (method == u"Target.detachedFromTarget") {
         if (const std::optional<QString> session = stringMember(params, "sessionId")) {
             const auto tab = m_observerSessions.find(*session);
@@ -432,13 +451,8 @@ void BrowserBroker::observerEvent(const QString& method, const QJsonObject& para
 void BrowserBroker::observerTabEvent(const QString& tab, const QString& method, const QJsonObject& params)
 {
     if (method == u"Target.detachedFromTarget") {
-        const std::optional<QString> session = stringMember(params, "sessionId");
-        for (auto it = m_pageGuards.begin(); session && it != m_pageGuards.end(); ++it) {
-            if (it.value() == *session) {
-                m_pageGuards.erase(it);
-                break;
-            }
-        }
+        if (const std::optional<QString> session = stringMember(params, "sessionId"))
+            dropGuardSession(*session);
         return;
     }
     if (method != u"Target.attachedToTarget" || !params.value(QStringLiteral("targetInfo")).isObject())
@@ -450,19 +464,140 @@ void BrowserBroker::observerTabEvent(const QString& tab, const QString& method, 
     noteTargetInfo(info);
     m_tabPage.insert(tab, *page);
     m_pageTab.insert(*page, tab);
-    if (const std::optional<QString> session = stringMember(params, "sessionId"))
+    const std::optional<QString> session = stringMember(params, "sessionId");
+    if (session) {
         m_pageGuards.insert(*page, *session);
+        // Workers make requests no page's session sees; they wait for a guard of their own.
+        sendOwn(QStringLiteral("Target.setAutoAttach"),
+                QJsonObject{{QStringLiteral("autoAttach"), true},
+                            {QStringLiteral("waitForDebuggerOnStart"), true},
+                            {QStringLiteral("flatten"), true},
+                            {QStringLiteral("filter"),
+                             QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("worker")}},
+                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("shared_worker")}},
+                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("service_worker")}},
+                                        QJsonObject{{QStringLiteral("exclude"), true}}}}},
+                *session);
+    }
     if (m_owner.contains(*page))
         m_owner.insert(tab, m_owner.value(*page));
     else if (m_owner.contains(tab))
         m_owner.insert(*page, m_owner.value(tab));
+    // Chrome holds the page of a new tab (a window opened by a page among them) for its tab's
+    // sessions although it reports the page as not waiting; a page that already runs takes the
+    // resume as nothing.
+    const bool waiting = session.has_value();
+    if (waiting) {
+        QString opener = m_owner.value(*page);
+        if (opener.isEmpty())
+            opener = openerOwner(*page).value_or(QString());
+        m_pausedPages.insert(*page, Paused{now(), opener});
+    }
     // A page opened by a run's page is that run's from the start, so it is guarded from the start.
     if (!m_owner.contains(*page)) {
         if (const std::optional<QString> token = openerOwner(*page))
             claimTarget(*page, *token);
     }
-    guardPage(*page);
+    // Opened at a kept address, it was nobody's when its address was first seen.
+    if (const auto url = m_targetURLs.constFind(*page); url != m_targetURLs.constEnd())
+        takeKeptPage(*page, *url);
+    if (waiting)
+        settlePausedPage(*page, now());
+    else
+        guardPage(*page);
     releaseHeld(now());
+}
+
+void BrowserBroker::dropGuardSession(const QString& session)
+{
+    for (auto it = m_pageGuards.begin(); it != m_pageGuards.end(); ++it) {
+        if (it.value() == session) {
+            m_pausedPages.remove(it.key());
+            m_pageGuards.erase(it);
+            break;
+        }
+    }
+    m_workerGuards.remove(session);
+    m_guardedWorkers.remove(session);
+    QStringList children;
+    for (auto it = m_workerGuards.constBegin(); it != m_workerGuards.constEnd(); ++it) {
+        if (it.value() == session)
+            children.append(it.key());
+    }
+    for (const QString& child : children)
+        dropGuardSession(child);
+}
+
+QString BrowserBroker::guardedRun(const QString& session) const
+{
+    QString at = session;
+    // Workers hang below a page's session, at most a few deep.
+    for (int depth = 0; depth < 64; ++depth) {
+        if (const auto parent = m_workerGuards.constFind(at); parent != m_workerGuards.constEnd()) {
+            at = *parent;
+            continue;
+        }
+        for (auto it = m_pageGuards.constBegin(); it != m_pageGuards.constEnd(); ++it) {
+            if (it.value() != at)
+                continue;
+            const QString token = m_owner.value(it.key());
+            return token.isEmpty() ? m_owner.value(m_pageTab.value(it.key())) : token;
+        }
+        return {};
+    }
+    return {};
+}
+
+void BrowserBroker::resumePaused(const QString& session)
+{
+    sendOwn(QStringLiteral("Runtime.runIfWaitingForDebugger"), {}, session);
+}
+
+void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
+{
+    const auto found = m_pausedPages.find(page);
+    if (found == m_pausedPages.end())
+        return;
+    const auto session = m_pageGuards.constFind(page);
+    if (session == m_pageGuards.constEnd()) {
+        m_pausedPages.erase(found);
+        return;
+    }
+    QString token = m_owner.value(page);
+    if (token.isEmpty())
+        token = m_owner.value(m_pageTab.value(page));
+    // A page taken from its run for its kept address is still kept from that run.
+    if (token.isEmpty())
+        token = found->token;
+    // A tab a run is making is the run's once the reply comes.
+    if (token.isEmpty() && m_creating > 0 && double(found->since.msecsTo(time)) / 1000.0 <= m_timing.claimWait)
+        return;
+    m_pausedPages.erase(found);
+    const QString guard = *session;
+    // A tab whose making outlasted the wait may still become a run's that works without the
+    // user, and then nothing would guard it: while such a run is connected it starts guarded.
+    bool unclaimedGuarded = false;
+    if (token.isEmpty() && m_creating > 0) {
+        for (auto client = m_clients.constBegin(); client != m_clients.constEnd() && !unclaimedGuarded; ++client)
+            unclaimedGuarded = worksWithoutUser(client.key());
+    }
+    if (m_blocked.isEmpty() || (!unclaimedGuarded && (token.isEmpty() || !worksWithoutUser(token)))) {
+        resumePaused(guard);
+        return;
+    }
+    const QPointer<BrowserBroker> self(this);
+    sendGuard(guard, [self, page, guard, token](bool taken) {
+        if (!self)
+            return;
+        if (taken) {
+            self->resumePaused(guard);
+            return;
+        }
+        // Let go unguarded, it would load what the run opened it at: it closes instead.
+        self->unguard(page, token);
+        self->sendOwn(QStringLiteral("Target.closeTarget"),
+                      QJsonObject{{QStringLiteral("targetId"), self->m_pageTab.value(page, page)}});
+    });
 }
 
 // H. Target facts.
@@ -599,6 +734,8 @@ void BrowserBroker::claimTarget(const QString& target, const QString& token)
 // I. Held sessions and held discovery.
 void BrowserBroker::releaseHeld(const QDateTime& time)
 {
+    for (const QString& page : m_pausedPages.keys())
+        settlePausedPage(page, time);
     for (const QString& session : m_held.keys()) {
         const auto found = m_held.constFind(session);
         if (found == m_held.constEnd())
@@ -802,25 +939,103 @@ void BrowserBroker::applyKeptSiteRules(const QString& session, const QString& to
 // there too, each looked at as it goes.
 void BrowserBroker::guardPage(const QString& page, Lifting lifting)
 {
+    if (m_pausedPages.contains(page)) {
+        settlePausedPage(page, now());
+        return;
+    }
     const auto session = m_pageGuards.constFind(page);
     if (session == m_pageGuards.constEnd() || (m_blocked.isEmpty() && lifting == Lifting::No))
         return;
     const QString token = m_owner.value(page);
     if (token.isEmpty() || !worksWithoutUser(token))
         return;
+    if (m_blocked.isEmpty()) {
+        sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session);
+        sendOwn(QStringLiteral("Fetch.disable"), {}, *session);
+        return;
+    }
     const QPointer<BrowserBroker> self(this);
-    const auto checked = [self, page, token](const std::optional<QJsonObject>& reply) {
-        if (!self || (reply && !reply->contains(QStringLiteral("error"))) || self->m_blocked.isEmpty())
+    sendGuard(*session, [self, page, token](bool taken) {
+        if (!self || taken || self->m_blocked.isEmpty())
             return;
         self->unguard(page, token);
+    });
+}
+
+void BrowserBroker::sendGuard(const QString& session, std::function<void(bool)> done)
+{
+    struct Tally {
+        int answers = 0;
+        bool taken = true;
     };
-    sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session,
-            checked);
+    const auto tally = std::make_shared<Tally>();
+    const Reply counted = [tally, done](const std::optional<QJsonObject>& reply) {
+        if (!reply || reply->contains(QStringLiteral("error")))
+            tally->taken = false;
+        if (++tally->answers == 2 && done)
+            done(tally->taken);
+    };
+    sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), session,
+            counted);
+    sendOwn(QStringLiteral("Fetch.enable"),
+            QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, session, counted);
+}
+
+bool BrowserBroker::needsWorkerGuard(const QString& session, const QJsonObject& info) const
+{
     if (m_blocked.isEmpty())
-        sendOwn(QStringLiteral("Fetch.disable"), {}, *session);
-    else
-        sendOwn(QStringLiteral("Fetch.enable"),
-                QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, *session, checked);
+        return false;
+    // A dedicated worker's requests go through its page's own interception; Chrome has none
+    // on the worker.
+    if (info.value(QStringLiteral("type")).toString() == u"worker")
+        return false;
+    // A shared worker belongs to no page, and any page of its site may ask it for anything: it
+    // is kept from kept hosts while some run without the user has the browser.
+    if (m_observer && m_workerGuards.value(session) == *m_observer) {
+        for (const Client& client : m_clients) {
+            if (client.run.unattended)
+                return true;
+        }
+        return false;
+    }
+    const QString token = guardedRun(session);
+    return !token.isEmpty() && worksWithoutUser(token);
+}
+
+// A worker of a page, or of a worker: its requests are stopped as the page's are, before its
+// first one.
+void BrowserBroker::guardWorker(const QString& parent, const QJsonObject& params)
+{
+    const std::optional<QString> child = stringMember(params, "sessionId");
+    if (!child)
+        return;
+    m_workerGuards.insert(*child, parent);
+    sendOwn(QStringLiteral("Target.setAutoAttach"),
+            QJsonObject{{QStringLiteral("autoAttach"), true},
+                        {QStringLiteral("waitForDebuggerOnStart"), true},
+                        {QStringLiteral("flatten"), true},
+                        {QStringLiteral("filter"),
+                         QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("worker")}},
+                                    QJsonObject{{QStringLiteral("type"), QStringLiteral("shared_worker")}},
+                                    QJsonObject{{QStringLiteral("type"), QStringLiteral("service_worker")}},
+                                    QJsonObject{{QStringLiteral("exclude"), true}}}}},
+            *child);
+    const bool waiting = params.value(QStringLiteral("waitingForDebugger")).toBool();
+    if (!needsWorkerGuard(*child, objectMember(params, "targetInfo"))) {
+        if (waiting)
+            resumePaused(*child);
+        return;
+    }
+    const QPointer<BrowserBroker> self(this);
+    const QString session = *child;
+    m_guardedWorkers.insert(session);
+    // A worker Chrome refuses the guard for never starts.
+    sendOwn(QStringLiteral("Fetch.enable"),
+            QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, session,
+            [self, session, waiting](const std::optional<QJsonObject>& reply) {
+                if (self && waiting && reply && !reply->contains(QStringLiteral("error")))
+                    self->resumePaused(session);
+            });
 }
 
 void BrowserBroker::unguard(const QString& page, const QString& token)
@@ -842,6 +1057,15 @@ void BrowserBroker::unguard(const QString& page, const QString& token)
 
 void BrowserBroker::guardEvent(const QString& session, const QString& method, const QJsonObject& params)
 {
+    if (method == u"Target.attachedToTarget") {
+        guardWorker(session, params);
+        return;
+    }
+    if (method == u"Target.detachedFromTarget") {
+        if (const std::optional<QString> child = stringMember(params, "sessionId"))
+            dropGuardSession(*child);
+        return;
+    }
     if (method != u"Fetch.requestPaused")
         return;
     const std::optional<QString> request = stringMember(params, "requestId");
@@ -912,6 +1136,17 @@ void BrowserBroker::recheckKeptSites()
         takeKeptPage(it.key(), it.value());
     for (const QString& page : m_pageGuards.keys())
         guardPage(page, Lifting::Yes);
+    // Workers already looked at follow the new list; one that started unguarded stays so.
+    const QSet<QString> workers = m_guardedWorkers;
+    for (const QString& worker : workers) {
+        if (m_blocked.isEmpty()) {
+            m_guardedWorkers.remove(worker);
+            sendOwn(QStringLiteral("Fetch.disable"), {}, worker);
+        } else {
+            sendOwn(QStringLiteral("Fetch.enable"),
+                    QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, worker);
+        }
+    }
 }
 
 // N. Google's sign-in page.

@@ -396,7 +396,7 @@ void BrowserBroker::tick()
         else
             ++it;
     }
-    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty())
+    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty() || !m_pausedPages.isEmpty())
         releaseHeld(time);
     if (!m_clients.isEmpty() || !m_unusedSince)
         return;
@@ -510,6 +510,9 @@ void BrowserBroker::resetChromeState()
     m_taken.clear();
     m_observerSessions.clear();
     m_pageGuards.clear();
+    m_pausedPages.clear();
+    m_workerGuards.clear();
+    m_guardedWorkers.clear();
     m_held.clear();
     m_heldDiscovery.clear();
     m_pending.clear();

@@ -202,7 +202,18 @@ private:
     void applyKeptSiteRules(const QString& session, const QString& token);
     enum class Lifting { No, Yes };
     void guardPage(const QString& page, Lifting lifting = Lifting::No);
+    // Sets the rules from `session` for the run `token`; `done` learns whether Chrome took them.
+    void sendGuard(const QString& session, std::function<void(bool)> done = {});
     void guardEvent(const QString& session, const QString& method, const QJsonObject& params);
+    void settlePausedPage(const QString& page, const QDateTime& time);
+    void resumePaused(const QString& session);
+    void guardWorker(const QString& parent, const QJsonObject& params);
+    // Whether the worker on `session` must be kept from kept hosts; `info` is its target info
+    // when it has just appeared.
+    [[nodiscard]] bool needsWorkerGuard(const QString& session, const QJsonObject& info) const;
+    void dropGuardSession(const QString& session);
+    // The run whose page a guard session (a page's or a worker's) stands on; empty for none.
+    [[nodiscard]] QString guardedRun(const QString& session) const;
     void unguard(const QString& page, const QString& token);
     void takeKeptPage(const QString& target, const QString& address);
     void takeSession(const QString& session);
@@ -251,6 +262,19 @@ private:
     QHash<QString, QString> m_observerSessions;
     // The broker's own session on each page, through the observer's tab sessions: page → session.
     QHash<QString, QString> m_pageGuards;
+    // Pages Chrome holds at their start until the broker lets them go: a page of a run working
+    // without the user only once its guard stands, so not even its first request passes by.
+    struct Paused {
+        QDateTime since;
+        // The run that opened it, as known when it appeared.
+        QString token;
+    };
+    QHash<QString, Paused> m_pausedPages;
+    // The broker's own sessions on workers, whose requests leave no page's session: session →
+    // the page or worker session it was attached through.
+    QHash<QString, QString> m_workerGuards;
+    // Those of them whose requests are being looked at.
+    QSet<QString> m_guardedWorkers;
     QHash<QString, Held> m_held;
     QHash<QString, std::vector<std::pair<QString, QJsonObject>>> m_heldDiscovery;
     qint64 m_nextID = 1;

@@ -1,5 +1,6 @@
 #include "browser/ChromePipe.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,11 +144,66 @@ void ChromePipe::prepareProfile(const QString& profileFolder)
 
 QStringList ChromePipe::launchArguments(const QString& profileFolder, Restore restore)
 {
+    // The store the profile's secrets (its cookies among them) are locked with: the same for
+    // the driven browser and the sign-in window, or one could not read what the other kept, and
+    // one that never asks the desktop's keyring, whose prompt no driven browser could answer.
     QStringList arguments{QStringLiteral("--user-data-dir=") + profileFolder, QStringLiteral("--no-first-run"),
-                          QStringLiteral("--no-default-browser-check")};
+                          QStringLiteral("--no-default-browser-check"), QStringLiteral("--password-store=basic")};
     if (restore == Restore::LastSession)
         arguments.append(QStringLiteral("--restore-last-session"));
     return arguments;
+}
+
+QStringList ChromePipe::drivenArguments(Windows windows)
+{
+    QStringList arguments{QStringLiteral("--remote-debugging-pipe")};
+    if (windows == Windows::None)
+        arguments.append(QStringLiteral("--headless=new"));
+    return arguments;
+}
+
+int ChromePipe::spawnChrome(const QString& executable, const QStringList& arguments,
+                            const std::vector<std::pair<int, int>>& descriptors, pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int next = 3;
+    for (const auto& [from, to] : descriptors) {
+        posix_spawn_file_actions_adddup2(&actions, from, to);
+        next = std::max(next, to + 1);
+    }
+    // Nothing else of the application reaches Chrome.
+    posix_spawn_file_actions_addclosefrom_np(&actions, next);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with no signal blocked and SIGPIPE at its default, whatever the
+    // application ignores.
+    sigset_t empty;
+    sigemptyset(&empty);
+    posix_spawnattr_setsigmask(&attributes, &empty);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<QByteArray> strings;
+    strings.push_back(QFile::encodeName(executable));
+    for (const QString& argument : arguments)
+        strings.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    pid = -1;
+    const int result = posix_spawn(&pid, strings.front().constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return result;
 }
 
 std::expected<std::shared_ptr<ChromePipe>, ChromePipe::LaunchError> ChromePipe::launch(const QString& executable,
@@ -174,43 +230,11 @@ std::expected<std::shared_ptr<ChromePipe>, ChromePipe::LaunchError> ChromePipe::
         return std::unexpected(LaunchError{LaunchError::Kind::Pipe, EMFILE});
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, commands[0], 3);
-    posix_spawn_file_actions_adddup2(&actions, events[1], 4);
-    // Nothing else of the application reaches Chrome.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 5);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with no signal blocked and SIGPIPE at its default, whatever the
-    // application ignores.
-    sigset_t empty;
-    sigemptyset(&empty);
-    posix_spawnattr_setsigmask(&attributes, &empty);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<QByteArray> strings;
-    strings.push_back(QFile::encodeName(executable));
-    for (const QString& argument : arguments)
-        strings.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, strings.front().constData(), &actions, &attributes, argv.data(), environ);
+    // Chrome reads its commands on 3 and writes its events on 4.
+    const int result = spawnChrome(executable, arguments, {{commands[0], 3}, {events[1], 4}}, pid);
     ::close(commands[0]);
     ::close(events[1]);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (result != 0) {
         ::close(commands[1]);
         ::close(events[0]);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -52,6 +54,15 @@ public:
     // The profile folder and its "Default" inside, both readable by this user only.
     static void prepareProfile(const QString& profileFolder);
     [[nodiscard]] static QStringList launchArguments(const QString& profileFolder, Restore restore);
+    // What a browser driven over the pipe is started with after the launch arguments: the pipe
+    // itself, and no window for a quiet one.
+    enum class Windows { Shown, None };
+    [[nodiscard]] static QStringList drivenArguments(Windows windows);
+    // Starts Chrome detached from the application: standard streams on /dev/null, each
+    // (from, to) descriptor given as `to`, nothing else open, no signal blocked and SIGPIPE at
+    // its default. posix_spawn's answer: 0, or the error number.
+    [[nodiscard]] static int spawnChrome(const QString& executable, const QStringList& arguments,
+                                         const std::vector<std::pair<int, int>>& descriptors, pid_t& pid);
     [[nodiscard]] static std::expected<std::shared_ptr<ChromePipe>, LaunchError> launch(const QString& executable,
                                                                                        const QStringList& arguments);
     // The profile prepared and the browser started with the pipe; `extra` follows the

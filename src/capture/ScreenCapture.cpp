@@ -126,8 +126,9 @@ std::expected<QImage, QString> ScreenCapture::capture(DesktopSession& desktop, c
     if (display.isEmpty())
         return std::unexpected(errorText(CaptureError::NoDisplay));
     if (const auto rectangle = parseRegion(region)) {
-        // Only what lies on the display can be taken; a rectangle beyond it is cut to it.
-        const QRectF onDisplay = rectangle->intersected(QRectF(display));
+        // The region is measured from the first display's corner, wherever that display lies on
+        // the screen; only what lies on it can be taken, so a rectangle beyond it is cut to it.
+        const QRectF onDisplay = rectangle->translated(QPointF(display.topLeft())).intersected(QRectF(display));
         if (onDisplay.isEmpty())
             return std::unexpected(QStringLiteral("the region lies outside the display"));
         const QRect area = onDisplay.toAlignedRect().intersected(display);

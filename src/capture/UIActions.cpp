@@ -303,6 +303,7 @@ ActionResult UIActions::tree(qint64 pid, int depth)
     depth = std::clamp(depth, 0, kMaxDepth);
     m_treeDeadline = std::chrono::steady_clock::now() + kTreeBudget;
     m_treeCut = false;
+    m_treeOrigin = origin();
     QStringList rows;
     QSet<QString> seen;
     for (size_t i = 0; i < windows->size() && rows.size() <= kMaxRows; ++i) {
@@ -342,7 +343,9 @@ void UIActions::walk(AxNode& element, const QString& ref, int depth, int level, 
         seen.insert(child.key());
         const QString childRef = ref + QStringLiteral(".c") + QString::number(k);
         const auto role = child.role();
-        const auto usable = frame(child);
+        auto usable = frame(child);
+        if (usable)
+            usable->translate(-m_treeOrigin);
         rows << childRef + QLatin1Char('\t') + QString(2 * level, QLatin1Char(' ')) + QLatin1Char('[')
                     + (role && !role->isEmpty() ? *role : QStringLiteral("?")) + QStringLiteral("] ") + label(child).value_or(QString())
                     + (usable ? frameText(*usable) : QString());
@@ -454,9 +457,14 @@ bool UIActions::bringForward(qint64 pid)
     return m_desktop.activate(pid);
 }
 
+QPointF UIActions::origin()
+{
+    return QPointF(m_desktop.displayGeometry().topLeft());
+}
+
 std::optional<ActionResult> UIActions::pointRefusal(qint64 pid, const RunningApp& app, QPointF point)
 {
-    if (m_desktop.pidAt(point) == pid)
+    if (m_desktop.pidAt(point + origin()) == pid)
         return std::nullopt;
     return uiFailure(QStringLiteral("the point %1 is not on a window of %2; Orvane clicks only into the app it was asked to drive")
                          .arg(uiPointText(point), uiAppName(app)));
@@ -498,7 +506,7 @@ ActionResult UIActions::click(qint64 pid, const RunningApp& app, const std::opti
         const auto where = frame(*element);
         if (!where)
             return uiFailure(*ref + QStringLiteral(" does not respond to a press and has no position"));
-        return clickAt(pid, app, where->center(), *ref);
+        return clickAt(pid, app, where->center() - origin(), *ref);
     }
     if (at) {
         if (const auto point = parsePoint(*at)) {
@@ -513,7 +521,7 @@ ActionResult UIActions::clickAt(qint64 pid, const RunningApp& app, QPointF point
 {
     if (auto refused = pointRefusal(pid, app, point))
         return *refused;
-    if (!m_input.moveTo(point) || !m_input.button(true))
+    if (!m_input.moveTo(point + origin()) || !m_input.button(true))
         return uiFailure(QStringLiteral("could not synthesise a click"));
     m_input.pause(std::chrono::milliseconds(60));
     if (!m_input.button(false))
@@ -534,11 +542,12 @@ ActionResult UIActions::drag(qint64 pid, const RunningApp& app, const std::optio
     if (auto refused = pointRefusal(pid, app, *end))
         return *refused;
     const ActionResult cut = uiFailure(QStringLiteral("could not synthesise the drag"));
-    if (!m_input.moveTo(*start) || !m_input.button(true))
+    const QPointF corner = origin();
+    if (!m_input.moveTo(*start + corner) || !m_input.button(true))
         return cut;
     m_input.pause(std::chrono::milliseconds(120));
     for (int k = 1; k <= 24; ++k) {
-        if (!m_input.moveTo(*start + (*end - *start) * (double(k) / 24.0)))
+        if (!m_input.moveTo(corner + *start + (*end - *start) * (double(k) / 24.0)))
             return cut;
         m_input.pause(std::chrono::milliseconds(16));
     }

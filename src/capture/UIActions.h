@@ -78,6 +78,9 @@ private:
     [[nodiscard]] static std::optional<QString> label(AxNode& element);
     // Activates the application; false when it did not come to the front.
     bool bringForward(qint64 pid);
+    // Points agents give and read are measured from the first display's corner, as the
+    // pictures they take are; the desktop's own are measured from the screen's.
+    [[nodiscard]] QPointF origin();
     [[nodiscard]] std::optional<ActionResult> pointRefusal(qint64 pid, const RunningApp& app, QPointF point);
     [[nodiscard]] std::optional<ActionResult> keyboardRefusal(qint64 pid, const RunningApp& app);
 
@@ -86,6 +89,7 @@ private:
     Accessibility& m_accessibility;
     std::chrono::steady_clock::time_point m_treeDeadline;
     bool m_treeCut = false;
+    QPointF m_treeOrigin;
 };
 
 } // namespace orvane

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace orvane {
 
@@ -185,13 +186,42 @@ std::optional<QString> X11Desktop::unavailable()
     return std::nullopt;
 }
 
+QRect X11Desktop::firstDisplay(const std::vector<Monitor>& monitors, const QRect& screen)
+{
+    for (const Monitor& monitor : monitors) {
+        if (monitor.primary && !monitor.geometry.isEmpty())
+            return monitor.geometry.intersected(screen);
+    }
+    for (const Monitor& monitor : monitors) {
+        if (!monitor.geometry.isEmpty())
+            return monitor.geometry.intersected(screen);
+    }
+    return screen;
+}
+
 QRect X11Desktop::displayGeometry()
 {
     Display* dpy = display();
     if (!dpy)
         return {};
     const int screen = DefaultScreen(dpy);
-    return QRect(0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen));
+    const QRect whole(0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen));
+    // Monitors are known from RandR 1.5 on; without it the screen is taken whole.
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(dpy, &eventBase, &errorBase) || !XRRQueryVersion(dpy, &major, &minor)
+        || major * 100 + minor < 105)
+        return whole;
+    int count = 0;
+    XRRMonitorInfo* listed = XRRGetMonitors(dpy, RootWindow(dpy, screen), True, &count);
+    std::vector<Monitor> monitors;
+    for (int i = 0; listed && i < count; ++i)
+        monitors.push_back({QRect(listed[i].x, listed[i].y, listed[i].width, listed[i].height), listed[i].primary != 0});
+    if (listed)
+        XRRFreeMonitors(listed);
+    return firstDisplay(monitors, whole);
 }
 
 std::optional<qint64> X11Desktop::pidOf(unsigned long window)

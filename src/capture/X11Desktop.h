@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QRect>
 
 #include <memory>
+#include <vector>
 
 struct _XDisplay;
 
@@ -40,6 +42,14 @@ public:
     bool activate(qint64 pid) override;
     [[nodiscard]] std::optional<qint64> activePid() override;
     [[nodiscard]] std::optional<qint64> pidAt(QPointF point) override;
+
+    struct Monitor {
+        QRect geometry;
+        bool primary = false;
+    };
+    // The first display a capture takes: the primary monitor, else the first one listed, else
+    // (no monitors known) the whole screen.
+    [[nodiscard]] static QRect firstDisplay(const std::vector<Monitor>& monitors, const QRect& screen);
 
     // Xlib's own handler ends the process on any protocol error; this one lets the failing
     // call answer instead. Process-wide, set once.

@@ -32,6 +32,7 @@ public:
     static constexpr qsizetype kLongestKey = 64;
 
     void setPageBuilder(PageBuilder builder) { m_pageBuilder = std::move(builder); }
+    [[nodiscard]] const PageBuilder& pageBuilder() const { return m_pageBuilder; }
 
     // The task's bound report key, else the first 8 characters of its id, lowercased. None
     // when the bound key is not one plain folder name (1 to 64 of [A-Za-z0-9._-], not "." or

@@ -35,6 +35,11 @@ bool settled(TaskState state)
     return state == TaskState::Approved || state == TaskState::Merged;
 }
 
+QUuid productOfTask(const BacklogTask& task)
+{
+    return task.productID.value_or(QUuid());
+}
+
 // Symbolic links resolved where the path exists; the cleaned path otherwise.
 QString canonicalPath(const QString& path)
 {
@@ -135,12 +140,17 @@ void BacklogStore::finishLoading(const char* operation)
     m_reading = false;
     m_loader.join();
     StoreList<BacklogTask> list = std::move(*std::exchange(m_read, {}));
-    const bool arrived = !list.items.empty();
+    TaskChanges read;
+    read.whole = true;
+    for (const BacklogTask& task : list.items) {
+        read.added.append(task.id);
+        read.products.insert(productOfTask(task));
+    }
     adopt(std::move(list));
     if (std::exchange(m_saveAfterLoad, false))
         save();
-    if (arrived)
-        emit tasksChanged();
+    if (!read.added.isEmpty())
+        emit tasksChanged(read);
     emit tasksRead();
 }
 
@@ -318,9 +328,11 @@ bool BacklogStore::change(const QUuid& id, Stamp stamp, const std::function<void
         return false;
     if (stamp == Stamp::Yes)
         copy.updatedAt = now();
+    TaskChanges told;
+    told.changed.append(id);
+    told.products = {productOfTask(stored), productOfTask(copy)};
     stored = std::move(copy);
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(std::move(told));
     save();
     return true;
 }
@@ -397,8 +409,7 @@ void BacklogStore::setExternalBlocker(const QUuid& id, const std::optional<QStri
     BacklogTask& t = m_tasks[static_cast<size_t>(i)];
     t.externalBlocker = blocker && !blocker->isEmpty() ? blocker : std::nullopt;
     t.updatedAt = now();
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(TaskChanges{.changed = {id}, .products = {productOfTask(t)}});
     save();
 }
 
@@ -436,7 +447,7 @@ void BacklogStore::update(const std::vector<BacklogTask>& tasks)
 {
     finishLoading("an update of tasks");
     const QDateTime at = now();
-    bool changed = false;
+    TaskChanges told;
     for (const BacklogTask& task : tasks) {
         const qsizetype i = indexOf(task.id);
         if (i < 0)
@@ -447,13 +458,15 @@ void BacklogStore::update(const std::vector<BacklogTask>& tasks)
         if (copy == stored)
             continue;
         copy.updatedAt = at;
+        if (!told.changed.contains(task.id))
+            told.changed.append(task.id);
+        told.products.insert(productOfTask(stored));
+        told.products.insert(productOfTask(copy));
         stored = std::move(copy);
-        changed = true;
     }
-    if (!changed)
+    if (told.changed.isEmpty())
         return;
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(std::move(told));
     saveSoon();
 }
 
@@ -472,8 +485,7 @@ void BacklogStore::replaceKeepingCopyFields(const BacklogTask& task)
 BacklogTask BacklogStore::add(const BacklogTask& task)
 {
     m_tasks.insert(m_tasks.begin(), task);
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(TaskChanges{.added = {task.id}, .products = {productOfTask(task)}});
     save();
     return task;
 }
@@ -481,13 +493,25 @@ BacklogTask BacklogStore::add(const BacklogTask& task)
 bool BacklogStore::removeAll(const QSet<QUuid>& ids)
 {
     finishLoading("a removal of tasks");
-    const auto before = m_tasks.size();
-    std::erase_if(m_tasks, [&ids](const BacklogTask& t) { return ids.contains(t.id); });
-    if (m_tasks.size() == before)
+    TaskChanges told;
+    std::erase_if(m_tasks, [&ids, &told](const BacklogTask& t) {
+        if (!ids.contains(t.id))
+            return false;
+        if (!told.removed.contains(t.id))
+            told.removed.append(t.id);
+        told.products.insert(productOfTask(t));
+        return true;
+    });
+    if (told.removed.isEmpty())
         return false;
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(std::move(told));
     return true;
+}
+
+void BacklogStore::changedTasks(TaskChanges changes)
+{
+    m_revision = nextStoreRevision();
+    emit tasksChanged(changes);
 }
 
 void BacklogStore::remove(const QUuid& id)
@@ -517,7 +541,7 @@ std::vector<BacklogTask> BacklogStore::removeFindingNotes()
 void BacklogStore::stripJobTitlePrefix()
 {
     finishLoading("retitling job tasks");
-    bool changed = false;
+    TaskChanges told;
     for (BacklogTask& t : m_tasks) {
         if (!t.title.startsWith(kJobTitlePrefix))
             continue;
@@ -531,35 +555,37 @@ void BacklogStore::stripJobTitlePrefix()
         }
         if (title != t.title) {
             t.title = title;
-            changed = true;
+            told.changed.append(t.id);
+            told.products.insert(productOfTask(t));
         }
     }
-    if (!changed)
+    if (told.changed.isEmpty())
         return;
-    m_revision = nextStoreRevision();
-    emit tasksChanged();
+    changedTasks(std::move(told));
     save();
 }
 
 int BacklogStore::adoptQueueRuns(const ProjectLookup& lookup)
 {
     finishLoading("adopting queue runs");
-    int count = 0;
+    TaskChanges told;
     for (BacklogTask& t : m_tasks) {
         if (t.productID || !t.title.startsWith(kRunTitlePrefix) || !t.projectPath || isWorkCopyPath(*t.projectPath))
             continue;
         const auto found = lookup ? lookup(*t.projectPath) : std::nullopt;
+        told.products.insert(productOfTask(t));
         if (found) {
             t.productID = found->first;
             t.title = uiText("Corvathane in %@", {found->second});
         } else {
             t.title = uiText("Corvathane in %@", {QFileInfo(*t.projectPath).fileName()});
         }
-        ++count;
+        told.changed.append(t.id);
+        told.products.insert(productOfTask(t));
     }
+    const int count = int(told.changed.size());
     if (count > 0) {
-        m_revision = nextStoreRevision();
-        emit tasksChanged();
+        changedTasks(std::move(told));
         save();
     }
     return count;
@@ -577,7 +603,7 @@ bool BacklogStore::isWorkCopyPath(const QString& path) const
 int BacklogStore::dropMissingWorktrees()
 {
     finishLoading("dropping missing work trees");
-    int count = 0;
+    TaskChanges told;
     for (BacklogTask& t : m_tasks) {
         if (!t.worktree)
             continue;
@@ -597,11 +623,12 @@ int BacklogStore::dropMissingWorktrees()
         if (std::find(t.retiredWorktrees.begin(), t.retiredWorktrees.end(), *t.worktree) == t.retiredWorktrees.end())
             t.retiredWorktrees.push_back(*t.worktree);
         t.worktree.reset();
-        ++count;
+        told.changed.append(t.id);
+        told.products.insert(productOfTask(t));
     }
+    const int count = int(told.changed.size());
     if (count > 0) {
-        m_revision = nextStoreRevision();
-        emit tasksChanged();
+        changedTasks(std::move(told));
         save();
     }
     return count;

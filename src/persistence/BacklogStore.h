@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -26,6 +27,21 @@ namespace orvane {
 class CoalescedWrites;
 class VolumeProbe;
 
+// What one change of the backlog touched, so that a listener can redo only its part. The
+// products are those the tasks were in before and are in after the change, by their own
+// product id (a null id for a task without one). `whole` when the list was read in (a load):
+// a listener then reads everything again; `added` names the tasks read.
+struct TaskChanges {
+    QList<QUuid> added{};
+    QList<QUuid> changed{};
+    QList<QUuid> removed{};
+    QSet<QUuid> products{};
+    bool whole = false;
+
+    [[nodiscard]] qsizetype size() const { return added.size() + changed.size() + removed.size(); }
+    bool operator==(const TaskChanges&) const = default;
+};
+
 // The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
 // is written at once, whole, before the operation returns, except a batch of updates
 // (update of a list), which is written once, off the main thread, within kBatchSaveDelay;
@@ -38,7 +54,7 @@ class VolumeProbe;
 // against the "empty" backlog.
 //
 // Loading::Background reads backlog.json on a thread of its own; its tasks join the store
-// (after any added meanwhile) on this thread's event loop, told by tasksChanged and then
+// (after any added meanwhile) on this thread's event loop, told by a whole tasksChanged and then
 // tasksRead. Until then the readers answer with what is in and taskIDsForRepairs() with
 // nothing; an add goes ahead; every other change finishes the read on the spot first, so it
 // acts on the whole backlog. Nothing is written to backlog.json before it has been read: a
@@ -154,7 +170,8 @@ public:
     [[nodiscard]] static QString defaultCopiesFolder();
 
 signals:
-    void tasksChanged();
+    // Every change of the list, told once, naming what it touched.
+    void tasksChanged(const orvane::TaskChanges& changes);
     // Loading::Background: the tasks of backlog.json have joined the store.
     void tasksRead();
 
@@ -167,6 +184,8 @@ private:
     bool change(const QUuid& id, Stamp stamp, const std::function<void(BacklogTask&)>& edit);
     // Removes every task whose id is in `ids`; true when any went.
     bool removeAll(const QSet<QUuid>& ids);
+    // A new revision, then the change told.
+    void changedTasks(TaskChanges changes);
     void load();
     // Puts the tasks read before those added meanwhile.
     void adopt(StoreList<BacklogTask> list);

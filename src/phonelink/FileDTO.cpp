@@ -144,8 +144,9 @@ std::expected<FileChunkDTO, LinkError> FileChunkDTO::read(const QString& ref, co
                                                           std::optional<qint64> length)
 {
     const LinkError missing{QStringLiteral("not_found"), ref};
-    // Without blocking, so a pipe cannot hold the reader before it is told apart.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Without blocking, so a pipe cannot hold the reader before it is told apart; a link put
+    // in place of the file after its reference was handed out is not followed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(missing);
     struct Closer {

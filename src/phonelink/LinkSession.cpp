@@ -254,6 +254,41 @@ void LinkSession::rememberFiles(const QHash<QString, QString>& files)
     m_fileOrder.remove(0, over);
 }
 
+namespace {
+
+// Enters every key of `added` in `table`, a key entered again counting as new, and drops
+// the oldest beyond `limit`.
+template <class Value>
+void keepNewest(QHash<QString, Value>& table, QStringList& order, const QHash<QString, Value>& added, qsizetype limit)
+{
+    for (auto it = added.constBegin(); it != added.constEnd(); ++it) {
+        if (table.contains(it.key()))
+            order.removeOne(it.key());
+        order.append(it.key());
+        table.insert(it.key(), it.value());
+    }
+    const qsizetype over = order.size() - limit;
+    if (over <= 0)
+        return;
+    for (qsizetype i = 0; i < over; ++i)
+        table.remove(order.at(i));
+    order.remove(0, over);
+}
+
+} // namespace
+
+void LinkSession::rememberReports(const QHash<QString, LinkReportTarget>& reports)
+{
+    keepNewest(m_reports, m_reportOrder, reports, kKeptIdLimit);
+}
+
+void LinkSession::rememberPage(const LinkProjection& page)
+{
+    rememberFiles(page.files);
+    rememberReports(page.reports);
+    keepNewest(m_pageActions, m_pageActionOrder, page.actions, kKeptIdLimit);
+}
+
 void LinkSession::setExtraAction(const QString& id, Handler handler)
 {
     m_extraActions.insert(id, std::move(handler));
@@ -323,8 +358,7 @@ std::optional<QJsonObject> LinkSession::chatDelta(const QJsonObject& previous, c
 void LinkSession::publish(LinkProjection projection)
 {
     rememberFiles(projection.files);
-    for (auto it = projection.reports.constBegin(); it != projection.reports.constEnd(); ++it)
-        m_reports.insert(it.key(), it.value());
+    rememberReports(projection.reports);
     if (m_subscribedHome && projection.home && m_sentHome != projection.home) {
         m_sentHome = projection.home;
         sendEvent(QStringLiteral("home"), *projection.home);

@@ -100,6 +100,14 @@ public:
     void rememberFiles(const QHash<QString, QString>& files);
     [[nodiscard]] const QHash<QString, QString>& files() const { return m_files; }
     [[nodiscard]] const QHash<QString, LinkReportTarget>& reports() const { return m_reports; }
+    // Report ids and actions the phone may still hand back after the projection that minted
+    // them was replaced, oldest dropped first.
+    static constexpr qsizetype kKeptIdLimit = 4000;
+    void rememberReports(const QHash<QString, LinkReportTarget>& reports);
+    // What a history page handed out: a rebuild carries only a chat's newest entries, so its
+    // ids would be gone at the next publish. Each handler checks its cause when it runs.
+    void rememberPage(const LinkProjection& page);
+    [[nodiscard]] const QHash<QString, Handler>& pageActions() const { return m_pageActions; }
     void setExtraAction(const QString& id, Handler handler) override;
     [[nodiscard]] const QHash<QString, Handler>& extraActions() const { return m_extraActions; }
 
@@ -137,6 +145,9 @@ private:
     QHash<QString, QString> m_files;
     QStringList m_fileOrder;
     QHash<QString, LinkReportTarget> m_reports;
+    QStringList m_reportOrder;
+    QHash<QString, Handler> m_pageActions;
+    QStringList m_pageActionOrder;
     QHash<QString, Handler> m_extraActions;
 };
 

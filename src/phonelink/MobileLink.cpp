@@ -1,11 +1,15 @@
 #include "phonelink/MobileLink.h"
 
 #include "model/common/Json.h"
+#include "model/common/RunContext.h"
 #include "model/common/UiText.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkIdentity.h"
 #include "phonelink/LinkLog.h"
+#include "phonelink/LinkPhoneApps.h"
 #include "phonelink/endpoint/LinkArguments.h"
+#include "phonelink/endpoint/LinkArrivals.h"
+#include "phonelink/endpoint/LinkTranscriptions.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -23,7 +27,16 @@ MobileLink::MobileLink(QString folder, Options options, QObject* parent)
     , m_options(std::move(options))
     , m_server(std::make_unique<LinkServer>())
     , m_devices(std::make_unique<LinkDevices>(QDir(m_folder).filePath(QStringLiteral("devices.json"))))
+    , m_arrived(std::make_unique<LinkArrivals>())
+    , m_transcriptions(std::make_unique<LinkTranscriptions>(m_options.clock))
 {
+    connect(m_arrived.get(), &LinkArrivals::changed, this, &MobileLink::noteChange);
+    std::optional<QUrl> appsSource = m_options.phoneAppsSource;
+    // A test run asks no outside site, whichever options it made the link with.
+    if (!appsSource && !m_options.underTests && !RunContext::underTests())
+        appsSource = QUrl(m_options.site + QStringLiteral("/mobile/version.json"));
+    m_phoneApps = new LinkPhoneApps(m_folder, std::move(appsSource), m_options.clock, this);
+    connect(m_phoneApps, &LinkPhoneApps::changed, this, &MobileLink::scheduleRefresh);
     const QPointer<MobileLink> self(this);
     m_server->onState = [self](const LinkServer::State& state) {
         if (self)
@@ -103,6 +116,7 @@ QString MobileLink::fingerprint() const
 
 void MobileLink::start(bool force)
 {
+    m_phoneApps->loadCache();
     if (m_options.underTests && !force)
         return;
     if (!m_devices->devices().empty())
@@ -203,8 +217,12 @@ void MobileLink::publishAll()
     const LinkDesktop record = desktop();
     QList<std::pair<QPointer<LinkSession>, LinkProjection>> built;
     built.reserve(ready.size());
-    for (const QPointer<LinkSession>& session : std::as_const(ready))
-        built.append({session, m_projector(*session, record)});
+    for (const QPointer<LinkSession>& session : std::as_const(ready)) {
+        LinkProjection projection = m_projector(*session, record);
+        if (projection.home && m_phoneApps->apps())
+            projection.home->insert(QStringLiteral("phoneApps"), m_phoneApps->apps()->toJson());
+        built.append({session, std::move(projection)});
+    }
     for (auto& [session, projection] : built) {
         if (session && session->phase() == LinkSession::Phase::Ready)
             session->publish(std::move(projection));
@@ -316,6 +334,7 @@ void MobileLink::refuse(LinkSession& session, const QString& code, const QString
     refusal.code = code;
     refusal.message = message;
     refusal.protocolVersion = LinkEnvelope::kProtocolVersion;
+    refusal.phoneApps = m_phoneApps->apps();
     if (withVersion)
         refusal.desktopVersion = m_options.version;
     session.sendRefusal(refusal);
@@ -329,6 +348,7 @@ void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
     // One answer per connection; the session reads no second hello.
     if (session.helloAnswered() || session.phase() != LinkSession::Phase::Handshaking)
         return;
+    m_phoneApps->refresh();
     if (hello.protocolVersion < LinkEnvelope::kProtocolVersion) {
         refuse(session, QStringLiteral("protocol_too_old"),
                uiText("This version of the app is too old for Orvane on your Mac. Update the app."), Counts::No, true);
@@ -503,6 +523,8 @@ void MobileLink::invokeAction(const std::optional<LinkJSON>& args, LinkSession& 
         handler = session.projection()->actions.value(*id);
     if (!handler)
         handler = session.extraActions().value(*id);
+    if (!handler)
+        handler = session.pageActions().value(*id);
     // A second tap, a retry after a reconnect or another phone while the first run is still
     // going would act twice.
     if (!handler || m_actionsInFlight.contains(*id)) {

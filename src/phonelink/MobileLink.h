@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <expected>
@@ -26,8 +27,11 @@ class QTimer;
 
 namespace orvane {
 
+class LinkArrivals;
 class LinkDevices;
 class LinkIdentity;
+class LinkTranscriptions;
+class LinkPhoneApps;
 
 // What the endpoint is made with; tests shorten the times and fix the clock.
 struct MobileLinkOptions {
@@ -47,6 +51,9 @@ struct MobileLinkOptions {
     int tickIdleMs = 10000;
     // Whether the run is a test run: start then brings nothing up unless forced.
     bool underTests = false;
+    // Where the phone apps' version document is read instead of the product web site's; a
+    // test run reads none without it.
+    std::optional<QUrl> phoneAppsSource;
 };
 
 // The phone link endpoint over its folder ("mobile-link" in the state folder): the listener,
@@ -102,6 +109,12 @@ public:
     [[nodiscard]] quint16 preferredPort() const { return m_preferredPort; }
     void setPreferredPort(quint16 port) { m_preferredPort = port; }
     [[nodiscard]] LinkDevices& devices() const { return *m_devices; }
+    // The files phones uploaded that no message used yet; a change republishes soon.
+    [[nodiscard]] LinkArrivals& arrived() const { return *m_arrived; }
+    // The dictations of every phone, with the texts kept for repeats.
+    [[nodiscard]] LinkTranscriptions& transcriptions() const { return *m_transcriptions; }
+    // The newest phone app per platform, told in every home and refusal.
+    [[nodiscard]] LinkPhoneApps& phoneApps() const { return *m_phoneApps; }
     [[nodiscard]] const std::optional<PairingPayload>& pairingPayload() const { return m_pairingPayload; }
     [[nodiscard]] bool pairingHandedOut() const { return m_pairingHandedOut; }
     // Until then every request is answered "Orvane is starting." and nothing is republished.
@@ -195,6 +208,9 @@ private:
     quint16 m_preferredPort = kPreferredPort;
     std::unique_ptr<LinkIdentity> m_identity;
     std::unique_ptr<LinkDevices> m_devices;
+    std::unique_ptr<LinkArrivals> m_arrived;
+    std::unique_ptr<LinkTranscriptions> m_transcriptions;
+    LinkPhoneApps* m_phoneApps = nullptr;
     std::optional<PairingPayload> m_pairingPayload;
     bool m_pairingHandedOut = false;
     bool m_pairedSinceLaunch = false;

@@ -152,12 +152,19 @@ std::vector<ProductLookups::ResolvedResource> ProductLookups::resolvedResources(
 
 namespace {
 quint64 groupingsMade = 0;
+bool groupingReadsFolders = false;
 }
 
 quint64 ProductLookups::groupingRevision() const
 {
     (void)tasksByProduct();
     return groupingsMade;
+}
+
+bool ProductLookups::groupingFollowsFolders() const
+{
+    (void)tasksByProduct();
+    return groupingReadsFolders;
 }
 
 const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() const
@@ -197,6 +204,7 @@ const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() con
     index.backlog = backlog.revision();
     index.products = m_model.products().revision();
     index.projects = m_model.projects().revision();
+    groupingReadsFolders = index.readsFolders;
     return index.byProduct;
 }
 

@@ -82,6 +82,9 @@ public:
     // or the folders of tasks known by their folder alone were resolved afresh): while it
     // stays, every product has the tasks it had.
     [[nodiscard]] quint64 groupingRevision() const;
+    // Some task is placed by what its folder resolves to: the grouping may change with no
+    // store telling, so a change of named tasks does not bound what moved.
+    [[nodiscard]] bool groupingFollowsFolders() const;
     // The task's project delivers to a client.
     [[nodiscard]] bool taskIsForClient(const BacklogTask& task) const;
     // None without a product id; empty for an id that names no product; else the writable

@@ -1,7 +1,8 @@
 #include "products/ProjectFacts.h"
 
+#include "base/BoundedFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -17,10 +18,12 @@ constexpr qint64 kMaximumManifestBytes = 4 * 1024 * 1024;
 
 std::optional<QString> readManifest(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > kMaximumManifestBytes || !file.open(QIODevice::ReadOnly))
+    // Any folder of the home can be named (from the phone too): a pipe planted under a
+    // manifest's name would block the read for good.
+    const std::optional<QByteArray> read = BoundedFile::read(path, kMaximumManifestBytes);
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())

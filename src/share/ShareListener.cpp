@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +19,8 @@ namespace orvane {
 namespace {
 
 // One request and one answer, then closed. Counted in the snapshot from acceptance until the
-// socket is gone, whatever ends it.
+// answer is sent or the socket is gone, whatever ends it; then counted among the draining
+// until the peer closes.
 class ShareConnection final : public QObject {
 public:
     ShareConnection(QTcpSocket* socket, std::shared_ptr<ShareSnapshot> snapshot, QString peer, QObject* parent)
@@ -48,7 +51,11 @@ public:
         readSome();
     }
 
-    ~ShareConnection() override { release(); }
+    ~ShareConnection() override
+    {
+        m_phase = Phase::Ended;
+        release();
+    }
 
 private:
     enum class Phase { Head, Sending, Draining, Ended };
@@ -120,7 +127,13 @@ private:
         m_file.reset();
         // Closing with unread input would send a reset that can cut the answer short: close
         // our side, then read what is left until the peer closes, within the stall deadline.
+        release();
+        if (!m_snapshot->beginDrain())
+            return end();
+        m_drainCounted = true;
         m_phase = Phase::Draining;
+        m_stall.setInterval(std::min(m_stall.interval(), ShareSnapshot::kDrainMs));
+        m_stall.start();
         ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
         m_socket->readAll();
     }
@@ -144,12 +157,17 @@ private:
             m_counted = false;
             m_snapshot->release(m_peer);
         }
+        if (m_phase == Phase::Ended && m_drainCounted) {
+            m_drainCounted = false;
+            m_snapshot->endDrain();
+        }
     }
 
     QTcpSocket* m_socket;
     std::shared_ptr<ShareSnapshot> m_snapshot;
     QString m_peer;
     bool m_counted = true;
+    bool m_drainCounted = false;
     Phase m_phase = Phase::Head;
     QByteArray m_head;
     QTimer m_deadline;

@@ -2,6 +2,7 @@
 
 #include "share/ShareServer.h"
 
+#include <QDateTime>
 #include <QMutexLocker>
 
 namespace orvane {
@@ -24,7 +25,7 @@ std::optional<ShareLink> ShareSnapshot::link(const QString& token) const
 {
     const QMutexLocker locker(&m_lock);
     const auto it = m_links.constFind(token);
-    if (it == m_links.constEnd())
+    if (it == m_links.constEnd() || it->expired(QDateTime::currentDateTimeUtc()))
         return std::nullopt;
     return *it;
 }
@@ -83,6 +84,27 @@ int ShareSnapshot::open() const
 {
     const QMutexLocker locker(&m_lock);
     return m_open;
+}
+
+bool ShareSnapshot::beginDrain()
+{
+    const QMutexLocker locker(&m_lock);
+    if (m_draining >= kMaxDraining)
+        return false;
+    ++m_draining;
+    return true;
+}
+
+void ShareSnapshot::endDrain()
+{
+    const QMutexLocker locker(&m_lock);
+    m_draining = std::max(0, m_draining - 1);
+}
+
+int ShareSnapshot::draining() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_draining;
 }
 
 void ShareSnapshot::setHeadDeadlineMs(int ms)

@@ -23,6 +23,11 @@ public:
     // so one host reconnecting in a loop cannot shut every phone out.
     static constexpr int kMaxOpen = 48;
     static constexpr int kPerPeer = 8;
+    // Connections whose answer is sent wait for the peer to close apart from those counts, so a
+    // client reconnecting at once is not refused by its own finished connection; their number
+    // is capped too, and each waits at most kDrainMs.
+    static constexpr int kMaxDraining = 48;
+    static constexpr int kDrainMs = 5000;
 
     ShareSnapshot();
 
@@ -42,6 +47,10 @@ public:
     // Counts it out again; never below zero.
     void release(const QString& peer);
     [[nodiscard]] int open() const;
+    // A finished connection waiting for its peer to close; false when too many already wait.
+    [[nodiscard]] bool beginDrain();
+    void endDrain();
+    [[nodiscard]] int draining() const;
 
     // How long a connection may take to send its head; 10 s unless a test holds them longer.
     void setHeadDeadlineMs(int ms);
@@ -59,6 +68,7 @@ private:
     QList<QPair<QHostAddress, int>> m_subnets;
     QElapsedTimer m_subnetsAt;
     int m_open = 0;
+    int m_draining = 0;
     int m_headDeadlineMs = 10000;
     int m_sendStallMs = 30000;
     QHash<QString, int> m_perPeer;

@@ -1,35 +1,52 @@
 #include "testdrive/DriveActions.h"
 
+#include "agents/advice/ExplainContext.h"
 #include "base/UserCharacters.h"
+#include "browser/BrowserSite.h"
+#include "browser/views/AccountBrowserSection.h"
 #include "chat/ChatArea.h"
 #include "chat/ChatOpening.h"
 #include "chat/composer/ComposerDrafts.h"
+#include "chat/explain/ExplainRequests.h"
+#include "chat/explain/ExplainRowState.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
+#include "core/services/AccountBrowser.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
+#include "engine/client/SupervisorClient.h"
+#include "kit/Theme.h"
+#include "model/common/Json.h"
 #include "model/common/RawEnum.h"
+#include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CaptureStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/WorkItemStore.h"
+#include "readiness/PreflightCheck.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveNeighbours.h"
 #include "testdrive/DrivePaths.h"
 #include "testdrive/DriveProbes.h"
+#include "testdrive/DriveReadiness.h"
 #include "testdrive/DriveShots.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/StateDump.h"
 #include "testdrive/TestDrive.h"
 
 #include <QAction>
+#include <QColor>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStringList>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -273,10 +290,11 @@ void tap(TestDrive& drive, AppModel& model, const QJsonObject& action)
     } else if (*button == QStringLiteral("instruct")) {
         ComposerDrafts::focusComposer(model, task->id);
     } else {
-        // "start", "adopt", "drop", "decide" and "trail" join once task dispatch and the task
-        // cards exist; until then they are names this action does not know.
-        drive.reply(QStringLiteral("tap: unknown action ") + *button);
-        return;
+        DriveNeighbours* shell = drive.neighbours();
+        if (!shell || !shell->tapTask(*task, *button)) {
+            drive.reply(QStringLiteral("tap: unknown action ") + *button);
+            return;
+        }
     }
     drive.reply(QStringLiteral("tapped ") + *button + QStringLiteral(" on “") + UserCharacters::head(task->title, 70)
                 + QStringLiteral("”"));
@@ -304,6 +322,67 @@ void openSettings(TestDrive& drive)
     drive.reply(QStringLiteral("settings: no Settings… item in the app menu"));
 }
 
+// Asks for an explanation of the last answer of the product's open chat that can have one.
+void explain(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
+{
+    const std::optional<Product> product = drive.findProduct(productText);
+    if (!product)
+        return;
+    openProduct(model, *product);
+    const std::optional<QUuid> chatID = model.conversations().openChatIDOfProduct(product->id);
+    if (!chatID) {
+        drive.reply(QStringLiteral("explain: no chat open in ") + product->name);
+        return;
+    }
+    ChatArea* chats = drive.chats();
+    if (!chats) {
+        drive.reply(QStringLiteral("explain: the chats are not running"));
+        return;
+    }
+    const ExplainReader reader = ExplainReader::of(model.settings(), QLocale().name());
+    const QString headline = QStringLiteral("One answer in a conversation with Orvane.");
+    const QList<ConversationEntry> entries = model.conversations().entriesInChat(*chatID);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const ExplainAnchor anchor = ExplainAnchor::turn(it->id);
+        const ExplainContext context = ExplainContext::fromEntry(*it, headline);
+        const ExplainRows::Result result = ExplainRows::turnFinished(*it) ? ExplainRows::Result::Finished
+                                                                          : ExplainRows::Result::Unfinished;
+        const ExplainRows::Sources sources = ExplainRequests::sources(chats->state(), model.explanations(), anchor, reader,
+                                                                      model.settings().devLearningEnabled);
+        if (!ExplainRows::state(anchor, result, context, sources).available)
+            continue;
+        const bool steps = drive::text(action, "depth") == QStringLiteral("steps");
+        AgentExplainNeighbours agents(model.client().oneShot());
+        ExplainRequests(chats->state(), model.explanations(), agents, model.clock())
+            .request(anchor, steps ? ExplainProfile::StepByStep : ExplainProfile::Brief, context, reader);
+        drive.reply(QStringLiteral("explain: asked for ") + (steps ? QStringLiteral("stepByStep") : QStringLiteral("brief"))
+                    + QStringLiteral(" on ") + json::uuidText(it->id));
+        return;
+    }
+    drive.reply(QStringLiteral("explain: nothing finished to explain in ") + product->name);
+}
+
+// The browser's section of the settings on its own window, padded on the window's ground.
+QWidget* browserWindow(AppModel& model)
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("browser-settings"));
+    window->setWindowTitle(uiText("Orvane's browser"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const bool dark = kit::Theme::shared().scheme() == kit::ColorScheme::Dark;
+    QPalette ground = window->palette();
+    ground.setColor(QPalette::Window, dark ? QColor(0x17, 0x17, 0x18) : QColor(0xE7, 0xE7, 0xE8));
+    window->setPalette(ground);
+    window->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* section = new AccountBrowserSection(model.browser(), window);
+    section->setFixedWidth(620);
+    layout->addWidget(section, 0, Qt::AlignHCenter | Qt::AlignTop);
+    window->adjustSize();
+    return window;
+}
+
 void changeSettings(AppModel& model, const std::function<void(AppSettings&)>& change)
 {
     AppSettings changed = model.settings();
@@ -321,6 +400,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
 
     if (name == QStringLiteral("open")) {
         if (const auto found = drive.findProduct(product)) {
+            (void)drive.closePreviews();
             openProduct(model, *found);
             drive.reply(QStringLiteral("opened ") + found->name);
         }
@@ -360,7 +440,8 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         }
         const AppAppearance appearance = *theme == QStringLiteral("dark") ? AppAppearance::Dark : AppAppearance::Light;
         changeSettings(model, [&](AppSettings& s) { s.appearance = appearance; });
-        drive.reply(QStringLiteral("theme: ") + *theme);
+        // What was applied: "system" and any other text give the light appearance.
+        drive.reply(QStringLiteral("theme: ") + (appearance == AppAppearance::Dark ? QStringLiteral("dark") : QStringLiteral("light")));
     } else if (name == QStringLiteral("language")) {
         const std::optional<QString> text = drive::text(action, "language");
         const std::optional<AppLanguage> language = text ? enumFromRaw<AppLanguage>(*text) : std::nullopt;
@@ -379,7 +460,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         }
         // A missing file gets the viewer's own notice.
         ReportOpening::open(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
-        drive.reply(QStringLiteral("chat-report: ") + *path);
+        drive.reply(QStringLiteral("chat-report: ") + (QFileInfo(*path).isFile() ? QString() : QStringLiteral("missing ")) + *path);
     } else if (name == QStringLiteral("settings")) {
         openSettings(drive);
     } else if (name == QStringLiteral("learning")) {
@@ -390,9 +471,47 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         const QString stored = model.settings().learningProfile;
         drive.reply(QStringLiteral("learning: ") + (on ? QStringLiteral("on") : QStringLiteral("off"))
                     + (stored.isEmpty() ? QString() : QStringLiteral(" · profile «") + stored + QStringLiteral("»")));
+    } else if (name == QStringLiteral("browser-site")) {
+        const std::optional<QString> url = drive::text(action, "url");
+        const std::optional<BrowserSite> site = url ? model.browser().addSite(*url) : std::nullopt;
+        if (!site) {
+            drive.reply(QStringLiteral("browser-site: needs a site's url"));
+            return;
+        }
+        model.browser().setWithoutMe(site->id, drive::flag(action, "withoutMe").value_or(false));
+        drive.reply(QStringLiteral("browser-site: ") + site->host);
+    } else if (name == QStringLiteral("browser-settings")) {
+        if (drive::flag(action, "close").value_or(false)) {
+            drive.reply(drive.closePreviews() ? QStringLiteral("browser-settings: closed")
+                                              : QStringLiteral("browser-settings: none shown"));
+            return;
+        }
+        drive.showPreview(browserWindow(model));
+        drive.reply(QStringLiteral("browser-settings: shown"));
+    } else if (name == QStringLiteral("explain")) {
+        explain(drive, model, action, product);
+    } else if (name == QStringLiteral("readiness")) {
+        if (drive::flag(action, "states").value_or(false)) {
+            drive.reply(DriveReadiness::statesTable());
+            return;
+        }
+        DriveNeighbours* shell = drive.neighbours();
+        const bool started = shell && shell->refreshReadiness(&drive, [held = QPointer<TestDrive>(&drive)](const QList<PreflightCheck>& checks) {
+            if (!held)
+                return;
+            QStringList rows;
+            for (const PreflightCheck& check : checks)
+                rows.append(DriveReadiness::row(check));
+            held->reply(rows.join(QLatin1Char('\n')));
+        });
+        if (!started)
+            drive.reply(QStringLiteral("readiness: no readiness check runs here"));
     } else if (name == QStringLiteral("snapshot")) {
+        DriveNeighbours* shell = drive.neighbours();
         drive.reply(StateDump::text(model.products(), model.workItems(), model.backlog(), model.conversations(),
-                                    model.now()));
+                                    model.now(), [shell](const QUuid& productID) -> std::optional<QString> {
+                                        return shell ? shell->pendingProposalLabel(productID) : std::nullopt;
+                                    }));
     } else if (name == QStringLiteral("shot")) {
         const std::optional<QString> path = drive::text(action, "path");
         if (!path || path->isEmpty()) {
@@ -409,9 +528,6 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
     } else if (name == QStringLiteral("probe")) {
         DriveProbes::probe(drive, model, action);
     } else {
-        // Also "confirm", "decline", "browser-site", "browser-settings", "explain" and
-        // "readiness" until the foreman's proposals, the browser's sites and settings section,
-        // the explaining agent and the readiness check exist.
         drive.reply(QStringLiteral("unknown action: ") + name);
     }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace orvane {
@@ -34,6 +36,13 @@ namespace drive {
     if (!value.isDouble())
         return std::nullopt;
     return value.toDouble();
+}
+
+// A point's coordinate: finite, within what a window system takes, 0 when absent.
+[[nodiscard]] inline double coordinate(const QJsonObject& action, const char* key)
+{
+    const double value = number(action, key).value_or(0);
+    return std::isfinite(value) ? std::clamp(value, -32767.0, 32767.0) : 0.0;
 }
 
 // A list of strings; an array holding anything else counts as absent.

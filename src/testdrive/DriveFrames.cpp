@@ -172,6 +172,9 @@ void runStep(const std::shared_ptr<FrameRun>& run)
         QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
+        // A sent event is not passed up from the viewport as a real one is.
+        if (!wheel.isAccepted())
+            QApplication::sendEvent(bar, &wheel);
         break;
     }
     }

@@ -1,19 +1,24 @@
 #pragma once
 
 #include "model/chat/Attachment.h"
+#include "platform/VoiceRecorder.h"
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace orvane {
 
 struct BacklogTask;
+struct PreflightCheck;
 struct WorkItem;
 
 // What the test drive asks of the shell around the model: the views' own state lives there,
@@ -73,6 +78,34 @@ public:
         (void)productID;
         (void)attachments;
         return false;
+    }
+    // The task card buttons that hand the task to the task operations: "start" (launch with
+    // the default options), "adopt" (a note taken into work), "drop" (deleted with its work
+    // items and links), "decide" (a question about it posted) and "trail" (its trail read).
+    // False, and nothing done, for another name or when no task operations run here.
+    virtual bool tapTask(const BacklogTask& task, const QString& button)
+    {
+        (void)task;
+        (void)button;
+        return false;
+    }
+    // A new recorder for the transcribe probe; none for the system's own.
+    [[nodiscard]] virtual std::unique_ptr<VoiceRecorder> makeVoiceRecorder() { return nullptr; }
+    // Runs the readiness check now, even when one ran a moment ago, and hands `done` (dropped
+    // once `context` is gone) the checks in their order. False, and nothing run, when no
+    // readiness check runs here.
+    virtual bool refreshReadiness(QObject* context, std::function<void(const QList<PreflightCheck>& checks)> done)
+    {
+        (void)context;
+        (void)done;
+        return false;
+    }
+    // The label of the proposal waiting for confirmation in the product; none when nothing
+    // waits (or no foreman runs here).
+    [[nodiscard]] virtual std::optional<QString> pendingProposalLabel(const QUuid& productID) const
+    {
+        (void)productID;
+        return std::nullopt;
     }
     // Takes the product's waiting proposal off the waiting ones and, when `confirm`, carries
     // it out; its label, or none when nothing waits (or no foreman runs here).

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -35,35 +36,18 @@ std::expected<QString, QString> DrivePaths::inside(const QString& path, const QS
 
 std::expected<void, QString> DrivePaths::write(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray local = QFile::encodeName(path);
-    // Non-blocking so a planted pipe cannot hold the main thread; no link is followed.
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    // A link, a pipe or a folder in the way is refused, never written through.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return std::unexpected(QStringLiteral("not a regular file"));
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(error)));
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(QString::fromLocal8Bit(std::strerror(error)));
-        }
-        done += n;
-    }
-    if (::close(fd) != 0)
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(ENOENT)));
+    // Written aside and renamed over: a reader never sees half a picture.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return std::unexpected(file.errorString());
     return {};
 }
 

@@ -1,17 +1,26 @@
 #include "testdrive/DriveProbes.h"
 
+#include "base/UserCharacters.h"
+#include "chat/ChatArea.h"
 #include "chat/ChatOpening.h"
+#include "chat/composer/ComposerDrafts.h"
+#include "chat/controls/ComposerDictation.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "model/chat/ConversationBlock.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "platform/VoiceRecorder.h"
 #include "prose/views/MarkdownProse.h"
 #include "testdrive/DriveBusy.h"
+#include "testdrive/DriveElements.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveGaps.h"
 #include "testdrive/DriveInput.h"
+#include "testdrive/DriveInteractions.h"
+#include "testdrive/DriveNeighbours.h"
+#include "testdrive/DrivePaths.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -32,9 +41,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace orvane {
@@ -64,44 +76,6 @@ QString pointText(const QPointF& point)
         return text;
     };
     return QStringLiteral("(") + number(point.x()) + QStringLiteral(", ") + number(point.y()) + QStringLiteral(")");
-}
-
-QString composerSummary()
-{
-    QWidget* window = DriveWindows::mainWindow();
-    if (!window)
-        return QStringLiteral("no composer");
-    for (QAbstractScrollArea* field : window->findChildren<QAbstractScrollArea*>()) {
-        QString text;
-        if (auto* edit = qobject_cast<QTextEdit*>(field); edit && !edit->isReadOnly())
-            text = edit->toPlainText();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(field); plain && !plain->isReadOnly())
-            text = plain->toPlainText();
-        else
-            continue;
-        return QStringLiteral("field %1 pt tall, width %2 pt, %3 line(s) of text, scrolls inside: %4")
-            .arg(field->height())
-            .arg(field->width())
-            .arg(text.count(QLatin1Char('\n')) + 1)
-            .arg(field->verticalScrollBar()->isVisible() ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    return QStringLiteral("no composer");
-}
-
-std::optional<Product> resolveProduct(TestDrive& drive, AppModel& model, const QJsonObject& action)
-{
-    if (const auto text = drive::text(action, "product")) {
-        for (const Product& product : model.products().products()) {
-            if (product.name.contains(*text, Qt::CaseInsensitive))
-                return product;
-        }
-    }
-    if (model.route().kind == Route::Kind::Product) {
-        if (auto product = model.products().product(model.route().id))
-            return product;
-    }
-    drive.reply(QStringLiteral("probe: no product"));
-    return std::nullopt;
 }
 
 void chatProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
@@ -343,6 +317,8 @@ bool showsTextIn(const QString& text, const QString& object)
     return false;
 }
 
+// A click holds the button 60 ms; a drag moves in 16 steps about 16 ms apart. The window is
+// sent behind the others afterwards, replied or not.
 void pointerProbe(TestDrive& drive, const QJsonObject& action, bool drag)
 {
     QWidget* window = DriveWindows::mainWindow();
@@ -350,35 +326,137 @@ void pointerProbe(TestDrive& drive, const QJsonObject& action, bool drag)
         drive.reply(QStringLiteral("pointer: no window"));
         return;
     }
-    const QPointF from(drive::number(action, "x").value_or(0), drive::number(action, "y").value_or(0));
-    const QPointF to = drag ? QPointF(drive::number(action, "toX").value_or(0), drive::number(action, "toY").value_or(0)) : from;
+    const QPointF from(drive::coordinate(action, "x"), drive::coordinate(action, "y"));
+    const QPointF to = drag ? QPointF(drive::coordinate(action, "toX"), drive::coordinate(action, "toY")) : from;
     const double height = window->height();
-    auto base = [height](const QPointF& p) { return QPointF(p.x(), height - p.y()); };
+    const auto base = [height](const QPointF& p) { return QPointF(p.x(), height - p.y()); };
+    const QString reply = drag ? QStringLiteral("drag: ") + pointText(base(from)) + QStringLiteral(" → ") + pointText(base(to))
+                               : QStringLiteral("click: ") + pointText(base(from));
     window->raise();
     QPointer<QWidget> target(window);
-    later(drive, 400, [target, from, to, drag, base](TestDrive& d) {
+    QPointer<TestDrive> held(&drive);
+    const auto release = [target, held, to, reply] {
+        if (!target)
+            return;
+        sendMouse(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        if (held)
+            held->reply(reply);
+        target->lower();
+    };
+    QTimer::singleShot(400, window, [target, from, to, drag, release] {
         if (!target)
             return;
         sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        if (drag) {
-            for (int i = 1; i <= 16; ++i)
-                sendMouse(target, QEvent::MouseMove, from + (to - from) * (i / 16.0), Qt::LeftButton);
+        if (!drag) {
+            QTimer::singleShot(60, target.data(), release);
+            return;
         }
-        sendMouse(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
-        d.reply(drag ? QStringLiteral("drag: ") + pointText(base(from)) + QStringLiteral(" → ") + pointText(base(to))
-                     : QStringLiteral("click: ") + pointText(base(from)));
-        target->lower();
+        auto step = std::make_shared<std::function<void(int)>>();
+        // Each timer holds the step; the step itself holds only a weak reference.
+        *step = [target, from, to, release, weak = std::weak_ptr(step)](int i) {
+            const auto self = weak.lock();
+            if (!target || !self)
+                return;
+            if (i > 16) {
+                release();
+                return;
+            }
+            sendMouse(target, QEvent::MouseMove, from + (to - from) * (i / 16.0), Qt::LeftButton);
+            QTimer::singleShot(16, Qt::PreciseTimer, target.data(), [self, i] { (*self)(i + 1); });
+        };
+        (*step)(1);
+    });
+}
+
+// The product a probe works on: the first in stored order whose name holds "product", else
+// the one the window shows.
+std::optional<Product> resolveProduct(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    if (const auto text = drive::text(action, "product")) {
+        for (const Product& product : model.products().products()) {
+            if (product.name.contains(*text, Qt::CaseInsensitive))
+                return product;
+        }
+    }
+    if (model.route().kind == Route::Kind::Product) {
+        if (auto product = model.products().product(model.route().id))
+            return product;
+    }
+    drive.reply(QStringLiteral("probe: no product"));
+    return std::nullopt;
+}
+
+DriveInteractions::Needs interactionNeeds(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    DriveInteractions::Needs needs;
+    needs.product = [&drive, &model, &action] { return resolveProduct(drive, model, action); };
+    needs.draft = [&drive, &model](const Product& product, const QString& text, bool clear) {
+        ChatArea* chats = drive.chats();
+        if (!chats)
+            return false;
+        ComposerDrafts drafts(model, chats->state());
+        const QUuid key = drafts.draftKey(product.id);
+        if (clear)
+            drafts.setComposerDraft(QString(), key);
+        drafts.insertIntoComposer(text, key);
+        return true;
+    };
+    needs.openFind = [&model] { model.setFindOpenRequest(QUuid::createUuid()); };
+    needs.findNext = [&model] { model.setFindNextRequest(QUuid::createUuid()); };
+    return needs;
+}
+
+// An audio file transcribed as the composer's dictation does, timed, with the main thread's
+// longest stall meanwhile.
+void transcribeProbe(TestDrive& drive, const QJsonObject& action)
+{
+    const std::optional<QString> path = drive::text(action, "path");
+    if (!path) {
+        drive.reply(QStringLiteral("transcribe: needs a path"));
+        return;
+    }
+    // Only a file the inbox's own folder holds: the transcript goes to the reply file.
+    const std::expected<QString, QString> inside = DrivePaths::inside(*path, drive.folder());
+    if (!inside) {
+        drive.reply(QStringLiteral("transcribe: ") + inside.error());
+        return;
+    }
+    const QString language = drive::text(action, "language").value_or(QStringLiteral("uk"));
+    std::unique_ptr<VoiceRecorder> made = drive.neighbours() ? drive.neighbours()->makeVoiceRecorder() : nullptr;
+    if (!made)
+        made = SystemDictationNeighbours().makeRecorder();
+    // The drive's own until the text is back, then let go.
+    made->setParent(&drive);
+    QPointer<VoiceRecorder> recorder(made.release());
+    auto heart = std::make_shared<Heartbeat>();
+    heart->start();
+    auto took = std::make_shared<QElapsedTimer>();
+    took->start();
+    QPointer<TestDrive> held(&drive);
+    recorder->transcribe(*inside, language, 30, [recorder, heart, took, held](std::optional<QString> text) {
+        const double stall = heart->stop();
+        if (recorder)
+            recorder->deleteLater();
+        if (!held)
+            return;
+        const QString words = text ? UserCharacters::head(*text, 300) : QStringLiteral("(nothing)");
+        held->reply(QStringLiteral("transcribe: ") + QString::number(took->elapsed() / 1000)
+                    + QStringLiteral(" s, longest main-thread stall ") + drive::whole(stall * 1000) + QStringLiteral(" ms, ")
+                    + QString::number(text ? UserCharacters::count(*text) : 0) + QStringLiteral(" characters\n  ") + words);
     });
 }
 
 void widthProbe(TestDrive& drive, const QJsonObject& action)
 {
     QWidget* window = DriveWindows::mainWindow();
-    const std::optional<double> width = drive::number(action, "width");
-    if (!window || !width || *width < 0 || *width > 1e6) {
+    std::optional<double> width = drive::number(action, "width");
+    if (!window || !width || !std::isfinite(*width)) {
         drive.reply(QStringLiteral("width: needs a width"));
         return;
     }
+    // Between a usable window and the screen it is on.
+    const int screenWidth = window->screen() ? window->screen()->availableGeometry().width() : 3840;
+    width = std::clamp(*width, 200.0, double(std::max(200, screenWidth)));
     auto heart = std::make_shared<Heartbeat>();
     heart->start();
     QElapsedTimer took;
@@ -392,7 +470,7 @@ void widthProbe(TestDrive& drive, const QJsonObject& action)
         const double stall = heart->stop();
         d.reply(QStringLiteral("width ") + drive::whole(asked) + QStringLiteral(": resize took ")
                 + QString::number(resizeMs) + QStringLiteral(" ms, longest main-thread stall ")
-                + drive::whole(stall * 1000) + QStringLiteral(" ms; ") + composerSummary() + QStringLiteral("; ")
+                + drive::whole(stall * 1000) + QStringLiteral(" ms; ") + DriveInteractions::composerSummary() + QStringLiteral("; ")
                 + DriveWindows::threadSummary());
     });
 }
@@ -459,7 +537,10 @@ void streamProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
     const std::optional<Product> product = resolveProduct(drive, model, action);
     if (!product)
         return;
-    const double seconds = std::clamp(drive::number(action, "seconds").value_or(8), 0.0, 3600.0);
+    // Bounded: each chunk rewrites the whole growing answer, so a huge duration would grow
+    // the conversation without end.
+    double seconds = drive::number(action, "seconds").value_or(8);
+    seconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 300.0) : 8.0;
     const Chat chat = model.conversations().currentChat(product->id);
     ConversationEntry entry;
     entry.id = QUuid::createUuid();
@@ -493,6 +574,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         widthProbe(drive, action);
     } else if (name == QStringLiteral("stream")) {
         streamProbe(drive, model, action);
+    } else if (name == QStringLiteral("transcribe")) {
+        transcribeProbe(drive, action);
     } else if (name == QStringLiteral("scrolltop")) {
         QScrollArea* area = DriveWindows::threadScrollArea();
         if (!area || !area->widget()) {
@@ -520,7 +603,13 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));
     } else if (name == QStringLiteral("press")) {
-        pressProbe(drive, action);
+        // By object name and label, or by what assistive technology reads.
+        if (action.contains(QStringLiteral("object")))
+            pressProbe(drive, action);
+        else
+            DriveElements::press(drive, action);
+    } else if (name == QStringLiteral("enter")) {
+        DriveElements::enter(drive, action);
     } else if (name == QStringLiteral("key")) {
         keyProbe(drive, action);
     } else if (name == QStringLiteral("drop")) {
@@ -570,9 +659,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         drive.reply(QStringLiteral("onscreen “") + text + QStringLiteral("”: ")
                     + (DriveWindows::isOnScreen(text) ? QStringLiteral("true") : QStringLiteral("false"))
                     + QStringLiteral("; ") + DriveWindows::threadSummary());
-    } else {
-        // Also "selectcopy", "draft", "find", "findnext", "transcribe", "press", "enter",
-        // "send", "undo", "run", "wheel" and "blankwatch" until their screens and services exist.
+    } else if (!DriveInteractions::probe(drive, interactionNeeds(drive, model, action), name, action)) {
+        // Also "run" until the drive reaches the chat run's summary.
         drive.reply(QStringLiteral("probe: unknown “") + name + QStringLiteral("”"));
     }
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QImageWriter>
 #include <QLabel>
 #include <QScrollArea>
@@ -48,16 +49,12 @@ QScrollArea* DriveWindows::threadScrollArea()
     QWidget* window = mainWindow();
     if (!window)
         return nullptr;
-    QScrollArea* best = nullptr;
-    int bestHeight = -1;
-    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
-        const int height = area->widget() ? area->widget()->height() : 0;
-        if (!best || height > bestHeight) {
-            best = area;
-            bestHeight = height;
-        }
+    // By name: the tallest scroll area of a short chat is the sidebar or a code block.
+    for (QScrollArea* area : window->findChildren<QScrollArea*>(QStringLiteral("thread"))) {
+        if (area->isVisible())
+            return area;
     }
-    return best;
+    return nullptr;
 }
 
 QString DriveWindows::threadSummary()
@@ -110,6 +107,65 @@ bool DriveWindows::isOnScreen(const QString& text)
             return true;
     }
     return false;
+}
+
+double DriveWindows::effectiveOpacity(const QWidget* widget, const QWidget* ancestor)
+{
+    double opacity = 1;
+    for (const QWidget* at = widget; at && at != ancestor; at = at->parentWidget()) {
+        if (at->isHidden())
+            return 0;
+        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()); effect && effect->isEnabled())
+            opacity *= effect->opacity();
+    }
+    return opacity;
+}
+
+DriveWindows::AnswerDrawing DriveWindows::answerDrawing()
+{
+    AnswerDrawing drawing;
+    QScrollArea* area = threadScrollArea();
+    QWidget* document = area ? area->widget() : nullptr;
+    if (!document) {
+        drawing.text = QStringLiteral("no thread");
+        return drawing;
+    }
+    const QRect visible(-document->x(), -document->y(), area->viewport()->width(), area->viewport()->height());
+    const int height = document->height();
+    // The room the area keeps around its viewport (its margins are not public).
+    const QRect room = area->contentsRect();
+    const QRect port = area->viewport()->geometry();
+    const QMargins insets(0, port.top() - room.top(), 0, room.bottom() - port.bottom());
+    drawing.pastTheEnd = visible.top() < -2 - insets.top() || visible.top() + visible.height() > height + insets.bottom() + 2;
+    int built = 0, inView = 0, undrawn = 0, seeThrough = 0;
+    for (MarkdownProse* prose : document->findChildren<MarkdownProse*>()) {
+        if (!prose->isVisible())
+            continue;
+        ++built;
+        const QRect bounds(prose->mapTo(document, QPoint(0, 0)), prose->size());
+        if (!bounds.intersects(visible))
+            continue;
+        ++inView;
+        if (prose->hasText() && prose->paintsSinceShown() == 0)
+            ++undrawn;
+        if (effectiveOpacity(prose, document) < 0.05)
+            ++seeThrough;
+    }
+    drawing.noAnswerInView = inView == 0 && height > visible.height();
+    drawing.answerNotDrawn = undrawn > 0;
+    drawing.allSeeThrough = inView > 0 && seeThrough == inView;
+    drawing.text = QStringLiteral("content %1 pt, visible %2…%3 (insets %4/%5), %6 answer view(s) built, %7 in view, "
+                                  "%8 of them undrawn, %9 see-through")
+                       .arg(height)
+                       .arg(visible.top())
+                       .arg(visible.top() + visible.height())
+                       .arg(insets.top())
+                       .arg(insets.bottom())
+                       .arg(built)
+                       .arg(inView)
+                       .arg(undrawn)
+                       .arg(seeThrough);
+    return drawing;
 }
 
 QByteArray DriveWindows::png(const QImage& image)

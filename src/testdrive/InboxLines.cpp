@@ -3,6 +3,8 @@
 #include "base/UserCharacters.h"
 #include "model/common/Json.h"
 
+#include <QStringDecoder>
+
 namespace orvane {
 
 QList<QByteArray> InboxLines::split(const QByteArray& text)
@@ -10,15 +12,23 @@ QList<QByteArray> InboxLines::split(const QByteArray& text)
     QList<QByteArray> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != '\n' || (i > 0 && text.at(i - 1) == '\r'))
+        if (text.at(i) != '\n')
             continue;
-        if (i > start)
-            lines.append(text.mid(start, i - start));
+        qsizetype end = i;
+        if (end > start && text.at(end - 1) == '\r')
+            --end;
+        if (end > start)
+            lines.append(text.mid(start, end - start));
         start = i + 1;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
     return lines;
+}
+
+bool InboxLines::validUtf8(const QByteArray& line)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder(line));
+    return !decoder.hasError();
 }
 
 std::optional<QJsonObject> InboxLines::action(const QByteArray& line)

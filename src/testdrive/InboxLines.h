@@ -14,9 +14,13 @@ namespace orvane {
 // action, and how a reply line looks. Safe from any thread.
 class InboxLines final {
 public:
-    // Lines end at line feeds; a carriage return right before one belongs to the text (the pair
-    // is one character), so it separates nothing. Empty lines are dropped.
+    // The finished lines: each ends at a line feed, a carriage return right before it taken
+    // off, so a file written with CR LF pairs splits as one written with line feeds. A last
+    // piece without its line feed is still being written and is left for a later pass.
+    // Empty lines are dropped.
     [[nodiscard]] static QList<QByteArray> split(const QByteArray& text);
+    // Whether the line is valid UTF-8; one bad line must not stop the lines after it.
+    [[nodiscard]] static bool validUtf8(const QByteArray& line);
     // The action of a line: a JSON object with a string "do"; anything else gives none.
     [[nodiscard]] static std::optional<QJsonObject> action(const QByteArray& line);
     // The answer to a line that is not an action.

@@ -56,7 +56,8 @@ QString oneLine(const QString& text)
 } // namespace
 
 QString StateDump::text(const ProductsStore& products, const WorkItemStore& items, const BacklogStore& backlog,
-                        const ConversationStore& conversations, const QDateTime& now)
+                        const ConversationStore& conversations, const QDateTime& now,
+                        const std::function<std::optional<QString>(const QUuid& productID)>& pending)
 {
     QHash<QUuid, const BacklogTask*> tasksByID;
     tasksByID.reserve(static_cast<qsizetype>(backlog.tasks().size()));
@@ -99,7 +100,10 @@ QString StateDump::text(const ProductsStore& products, const WorkItemStore& item
                          + (task->type == TaskType::Idea ? QStringLiteral(" NOTE") : QString()) + QStringLiteral(" ")
                          + UserCharacters::head(task->title, 70));
         }
-        // A proposal waiting for confirmation joins here once the foreman proposes.
+        if (pending) {
+            if (const std::optional<QString> label = pending(product.id))
+                lines.append(QStringLiteral("  PENDING CONFIRMATION: ") + UserCharacters::head(*label, 100));
+        }
         QList<ConversationEntry> said;
         for (const ConversationEntry& entry : conversations.entriesOfProduct(product.id)) {
             using Kind = ConversationEntry::Kind;

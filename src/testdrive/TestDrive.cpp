@@ -5,30 +5,30 @@
 #include "core/AppModel.h"
 #include "persistence/ProductsStore.h"
 #include "testdrive/DriveActions.h"
+#include "testdrive/InboxGuard.h"
 #include "testdrive/InboxLines.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStringDecoder>
+#include <QLoggingCategory>
+#include <QWidget>
+
+#include <utility>
 
 namespace orvane {
 
 namespace {
 
-// The inbox's text, or none when it cannot be read whole as UTF-8.
+Q_LOGGING_CATEGORY(lcTestDrive, "orvane.testdrive")
+
+// The inbox's bytes; each line is checked for UTF-8 on its own.
 std::optional<QByteArray> readInboxText(const QString& path)
 {
-    auto bytes = BoundedFile::read(path, TestDrive::kInboxLimit);
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(decoder(*bytes));
-    if (decoder.hasError())
-        return std::nullopt;
-    return bytes;
+    return BoundedFile::read(path, TestDrive::kInboxLimit);
 }
 
 } // namespace
@@ -47,9 +47,30 @@ TestDrive* TestDrive::armFromEnvironment(AppModel& model, QPointer<ChatArea> cha
     const std::optional<QString> inbox = inboxFromEnvironment();
     if (!inbox)
         return nullptr;
-    auto* drive = new TestDrive(*inbox, &model, std::move(neighbours));
+    // A driven copy on the user's own state folder would change the user's real data.
+    if (qEnvironmentVariable("ORVANE_STATE_DIR").isEmpty()) {
+        qCWarning(lcTestDrive, "not armed: ORVANE_TEST_INBOX needs ORVANE_STATE_DIR set to a state folder of its own");
+        return nullptr;
+    }
+    const QString path = QFileInfo(*inbox).absoluteFilePath();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        InboxGuard::createPrivate(path);
+    if (const std::optional<QString> why = InboxGuard::refusal(path)) {
+        qCWarning(lcTestDrive, "not armed on %s: %s", qUtf8Printable(path), qUtf8Printable(*why));
+        return nullptr;
+    }
+    auto* drive = new TestDrive(path, &model, std::move(neighbours));
     drive->arm(model, std::move(chats));
     return drive;
+}
+
+TestDrive* TestDrive::armedOn(const QObject& model)
+{
+    for (TestDrive* drive : model.findChildren<TestDrive*>(Qt::FindDirectChildrenOnly)) {
+        if (drive->model())
+            return drive;
+    }
+    return nullptr;
 }
 
 TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<DriveNeighbours> neighbours)
@@ -58,10 +79,8 @@ TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<
     , m_reply(m_inbox + QStringLiteral(".reply"))
     , m_neighbours(std::move(neighbours))
 {
-    if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink()) {
-        QFile created(m_inbox);
-        (void)created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
+    if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink())
+        InboxGuard::createPrivate(m_inbox);
     m_folder = QFileInfo(QFileInfo(m_inbox).absolutePath()).canonicalFilePath();
     if (const auto text = readInboxText(m_inbox))
         m_consumed = InboxLines::split(*text).size();
@@ -111,6 +130,10 @@ void TestDrive::readInbox()
 
 void TestDrive::perform(const QByteArray& line)
 {
+    if (!InboxLines::validUtf8(line)) {
+        reply(QStringLiteral("ignored (not valid UTF-8)"));
+        return;
+    }
     const std::optional<QJsonObject> action = InboxLines::action(line);
     if (!action) {
         reply(InboxLines::ignored(line));
@@ -123,12 +146,38 @@ void TestDrive::perform(const QByteArray& line)
 
 void TestDrive::reply(const QString& text)
 {
-    const QByteArray bytes = InboxLines::replyLine(text, QDateTime::currentDateTimeUtc());
-    QFile file(m_reply);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        file.write(bytes);
-        file.close();
+    (void)InboxGuard::appendPrivate(m_reply, InboxLines::replyLine(text, QDateTime::currentDateTimeUtc()));
+}
+
+void TestDrive::showPreview(QWidget* window)
+{
+    m_previews.append(window);
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || m_previews.contains(other))
+            continue;
+        m_hidden.append(other);
+        other->hide();
     }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool TestDrive::closePreviews()
+{
+    bool any = false;
+    for (const QPointer<QWidget>& window : std::exchange(m_previews, {})) {
+        if (window) {
+            any = true;
+            window->deleteLater();
+        }
+    }
+    // The windows come back as they were, so the main window is the main window again.
+    for (const QPointer<QWidget>& window : std::exchange(m_hidden, {})) {
+        if (window)
+            window->show();
+    }
+    return any;
 }
 
 std::optional<Product> TestDrive::findProduct(const std::optional<QString>& text)

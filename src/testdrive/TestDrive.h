@@ -45,6 +45,9 @@ public:
     static TestDrive* armFromEnvironment(AppModel& model, QPointer<ChatArea> chats = {},
                                          std::unique_ptr<DriveNeighbours> neighbours = nullptr);
 
+    // The harness armed on the model, if any.
+    [[nodiscard]] static TestDrive* armedOn(const QObject& model);
+
     // Creates the inbox when it is missing and skips the lines already in it.
     explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr,
                        std::unique_ptr<DriveNeighbours> neighbours = nullptr);
@@ -69,6 +72,12 @@ public:
     // The shell around the model; none when the drive runs on a bare model.
     [[nodiscard]] DriveNeighbours* neighbours() const { return m_neighbours.get(); }
 
+    // Shows a window the drive made (kept alive by the drive) as the only one on screen; the
+    // windows it hides come back with `closePreviews`.
+    void showPreview(QWidget* window);
+    // Closes the drive's windows and shows again the ones they hid; says whether any was open.
+    bool closePreviews();
+
     // The product whose name contains the text (first in stored order), replying the failure.
     std::optional<Product> findProduct(const std::optional<QString>& text);
 
@@ -83,6 +92,8 @@ private:
     QPointer<ChatArea> m_chats;
     std::unique_ptr<DriveNeighbours> m_neighbours;
     QTimer m_timer;
+    QList<QPointer<QWidget>> m_previews;
+    QList<QPointer<QWidget>> m_hidden;
 };
 
 } // namespace orvane

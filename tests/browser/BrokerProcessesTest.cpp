@@ -7,6 +7,9 @@
 
 #include <QProcess>
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -237,6 +240,162 @@ TEST(BrokerProcesses, OnTheRealChromiumAKeptHostIsOutOfReachOnlyForARunWithoutTh
         EXPECT_EQ(evaluate(u"fetch('http://bank.' + 'example%1', {mode: 'no-cors'}).then(() => 'reached', () => 'blocked')"_s.arg(c.path)),
                   c.outcome);
         EXPECT_EQ(server.requestsFor(c.path.toUtf8()).isEmpty(), c.outcome == u"blocked");
+    }
+}
+
+// One run's page on Debian's Chromium behind the broker, with a kept host and a page host both
+// served by the test on the loopback.
+struct KeptHostChromium {
+    LocalHttpServer server;
+    std::unique_ptr<PipeBroker> rig;
+
+    bool start()
+    {
+        const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+        if (!chromium || !server.listening())
+            return false;
+        server.serve("/", HttpResponse::ok("<title>page</title>"));
+        const QString mapped = u"127.0.0.1:%1"_s.arg(server.port());
+        // Service workers need a secure page; the test's pages are plain http.
+        QStringList extra{u"--remote-debugging-pipe"_s, u"--headless=new"_s,
+                          u"--host-resolver-rules=MAP bank.example %1,MAP page.test %1,MAP other.test %1"_s.arg(mapped),
+                          u"--unsafely-treat-insecure-origin-as-secure=http://page.test,http://other.test"_s};
+        if (::geteuid() == 0)
+            extra.append(u"--no-sandbox"_s);
+        rig = std::make_unique<PipeBroker>(*chromium, extra);
+        rig->broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB, false)});
+        rig->broker->setBlocked({u"bank.example"_s});
+        return true;
+    }
+
+    // The run's first tab at http://<host>/, and a way to run script there with a click's
+    // activation (so popups open).
+    struct Page {
+        std::unique_ptr<BrokerRunClient> run;
+        QString session;
+        qint64 id = 1;
+        QString evaluate(const QString& expression)
+        {
+            return run->call(id++, u"Runtime.evaluate"_s,
+                             QJsonObject{{u"expression"_s, expression}, {u"awaitPromise"_s, true},
+                                         {u"returnByValue"_s, true}, {u"userGesture"_s, true}},
+                             session)
+                .value(u"result"_s).toObject().value(u"result"_s).toObject().value(u"value"_s).toString();
+        }
+    };
+    Page open(const QString& token, const QString& host = u"page.test"_s)
+    {
+        Page page;
+        page.run = std::make_unique<BrokerRunClient>(rig->port, token);
+        if (!waitFor("the run and its tab", [&] { return page.run->opened && rig->broker->tabs(token).size() == 1; }, 120s))
+            return page;
+        page.session = page.run
+                           ->call(page.id++, u"Target.attachToTarget"_s,
+                                  QJsonObject{{u"targetId"_s, rig->broker->tabs(token).value(0)}, {u"flatten"_s, true}})
+                           .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
+        if (page.session.isEmpty())
+            return page;
+        page.run->call(page.id++, u"Page.navigate"_s, QJsonObject{{u"url"_s, u"http://"_s + host + u'/'}}, page.session);
+        if (!waitFor("the page", [&] { return page.evaluate(u"location.host"_s) == host; }, 60s))
+            page.session.clear();
+        return page;
+    }
+};
+
+// A window a run's page opens starts loading at once, before the broker could set a thing on
+// it: Chrome holds it until its guard stands, so a run without the user reaches no kept host
+// through it, not even with its very first request.
+TEST(BrokerProcesses, OnTheRealChromiumAPopupsFirstRequestToAKeptHostIsStoppedForARunWithoutTheUser)
+{
+    KeptHostChromium chromium;
+    if (!chromium.start())
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    struct Case {
+        QString token;
+        QString suffix;
+        bool reached;
+    };
+    for (const Case& c : {Case{kTokenA, u"a"_s, false}, Case{kTokenB, u"b"_s, true}}) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        const QByteArray direct = "/direct-" + c.suffix.toUtf8();
+        const QByteArray first = "/first-" + c.suffix.toUtf8();
+        const QByteArray done = "/done-" + c.suffix.toUtf8();
+        chromium.server.serve(direct, HttpResponse::ok("kept"));
+        chromium.server.serve(first, HttpResponse::ok("kept"));
+        // The popup's first request to the kept host is its picture; once that has loaded or
+        // failed, it says so.
+        chromium.server.serve("/pop-" + c.suffix.toUtf8(),
+                              HttpResponse::ok("<script>function done(){fetch('" + done + "')}</script>"
+                                               "<img src=\"http://bank.example" + first + "\" onload=\"done()\" onerror=\"done()\">"));
+        chromium.server.serve(done, HttpResponse::ok("done"));
+        KeptHostChromium::Page page = chromium.open(c.token);
+        ASSERT_FALSE(page.session.isEmpty());
+        // Written so that no address stands in the command for the broker to refuse; one window
+        // for each click.
+        EXPECT_EQ(page.evaluate(u"window.open('http://bank.' + 'example%1') ? 'opened' : 'refused'"_s.arg(QString::fromUtf8(direct))),
+                  u"opened"_s);
+        EXPECT_EQ(page.evaluate(u"window.open('/pop-%1') ? 'opened' : 'refused'"_s.arg(c.suffix)), u"opened"_s);
+        ASSERT_TRUE(waitFor("the second popup to be done", [&] { return !chromium.server.requestsFor(done).isEmpty(); }, 60s));
+        if (c.reached)
+            ASSERT_TRUE(waitFor("the first popup's page", [&] { return !chromium.server.requestsFor(direct).isEmpty(); }, 60s));
+        EXPECT_EQ(!chromium.server.requestsFor(first).isEmpty(), c.reached);
+        EXPECT_EQ(!chromium.server.requestsFor(direct).isEmpty(), c.reached);
+    }
+}
+
+// A worker's requests leave from no page: a dedicated, shared or service worker started by a
+// page of a run without the user reaches no kept host either, while a dedicated or service
+// worker of a run with the user (on a site of its own) does. A shared worker is no page's, so
+// while a run without the user has the browser it is kept from kept hosts for every run.
+TEST(BrokerProcesses, OnTheRealChromiumAWorkerOfARunWithoutTheUserReachesNoKeptHost)
+{
+    KeptHostChromium chromium;
+    if (!chromium.start())
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    // Each worker fetches its kept address when told and says how that went.
+    const QByteArray fetchKept = "fetch('http://bank.' + 'example/%1', {mode: 'no-cors'}).then(() => 'reached', () => 'blocked')";
+    struct Kind {
+        const char* name;
+        QByteArray script;
+        QString start;
+    };
+    const std::vector<Kind> kinds{
+        {"worker", "postMessage(0); onmessage = () => FETCH.then(r => postMessage(r));",
+         u"new Promise(done => { const w = new Worker('/%1.js'); w.onmessage = e => { if (e.data) done(e.data); else w.postMessage(1); }; })"_s},
+        {"shared_worker", "onconnect = e => { const port = e.ports[0]; FETCH.then(r => port.postMessage(r)); };",
+         u"new Promise(done => { const w = new SharedWorker('/%1.js'); w.port.onmessage = e => done(e.data); })"_s},
+        {"service_worker", "onmessage = e => FETCH.then(r => e.source.postMessage(r));",
+         u"navigator.serviceWorker.register('/%1.js', {scope: '/%1/'}).then(r => new Promise(done => {"
+         u" navigator.serviceWorker.onmessage = e => done(e.data);"
+         u" const go = () => r.active.postMessage(1);"
+         u" if (r.active) go(); else (r.installing || r.waiting).addEventListener('statechange', () => { if (r.active) go(); }); }))"_s},
+    };
+    // Both runs have the browser throughout.
+    std::map<QString, KeptHostChromium::Page> pages;
+    pages[kTokenA] = chromium.open(kTokenA);
+    pages[kTokenB] = chromium.open(kTokenB, u"other.test"_s);
+    struct Case {
+        QString token;
+        const char* kind;
+        QString outcome;
+    };
+    const std::vector<Case> cases{
+        {kTokenA, "worker", u"blocked"_s},         {kTokenA, "shared_worker", u"blocked"_s},
+        {kTokenA, "service_worker", u"blocked"_s}, {kTokenB, "worker", u"reached"_s},
+        {kTokenB, "shared_worker", u"blocked"_s},  {kTokenB, "service_worker", u"reached"_s},
+    };
+    for (const Case& c : cases) {
+        KeptHostChromium::Page& page = pages[c.token];
+        ASSERT_FALSE(page.session.isEmpty());
+        const Kind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return qstrcmp(k.name, c.kind) == 0; });
+        const QString name = QString::fromLatin1(kind.name) + u'-' + c.token.left(5);
+        SCOPED_TRACE(name.toStdString());
+        QByteArray script = kind.script;
+        script.replace("FETCH", QString::fromLatin1(fetchKept).arg(name).toUtf8());
+        chromium.server.serve("/" + name.toUtf8() + ".js", HttpResponse::ok(script, "text/javascript"));
+        chromium.server.serve("/" + name.toUtf8(), HttpResponse::ok("kept"));
+        EXPECT_EQ(page.evaluate(kind.start.arg(name)), c.outcome);
+        EXPECT_EQ(!chromium.server.requestsFor("/" + name.toUtf8()).isEmpty(), c.outcome == u"reached");
     }
 }
 

@@ -34,11 +34,46 @@ std::vector<QJsonObject> keptRules(const SimulatedChrome& chrome, bool brokersOw
 {
     std::vector<QJsonObject> out;
     for (const QJsonObject& c : chrome.commands(u"Network.emulateNetworkConditionsByRule"_s)) {
-        const QString parent = chrome.sessions().value(c.value(u"sessionId"_s).toString()).parent;
-        if (!chrome.sessions().value(parent).target.isEmpty() == brokersOwn)
+        // Sessions that ended since count too.
+        const QString parent = chrome.everParent().value(c.value(u"sessionId"_s).toString());
+        if (!chrome.everAttached().value(parent).isEmpty() == brokersOwn)
             out.push_back(c);
     }
     return out;
+}
+
+// Whether a run's auto-attach let the target go: a resume in a session attached to it through
+// a browser-level session (the broker's own sessions on pages hang below tab sessions).
+bool resumedForARun(const SimulatedChrome& chrome, const QString& target)
+{
+    for (const QJsonObject& c : chrome.commands(u"Runtime.runIfWaitingForDebugger"_s)) {
+        const QString session = c.value(u"sessionId"_s).toString();
+        const QString parent = chrome.everParent().value(session);
+        if (chrome.everAttached().value(session) == target && parent.startsWith(u'B'))
+            return true;
+    }
+    return false;
+}
+
+// The broker's own session on a target: one attached below a session of Chrome's on another target.
+QString brokersSessionOn(const SimulatedChrome& chrome, const QString& target)
+{
+    for (auto it = chrome.everAttached().constBegin(); it != chrome.everAttached().constEnd(); ++it) {
+        if (it.value() == target && !chrome.everAttached().value(chrome.everParent().value(it.key())).isEmpty())
+            return it.key();
+    }
+    return {};
+}
+
+// Where in Chrome's input the first command of the method in the session stands; -1 for none.
+qsizetype sentAt(const SimulatedChrome& chrome, const QString& session, const QString& method)
+{
+    for (size_t i = 0; i < chrome.received.size(); ++i) {
+        const QJsonObject& c = chrome.received[i];
+        if (c.value(u"method"_s).toString() == method && c.value(u"sessionId"_s).toString() == session)
+            return qsizetype(i);
+    }
+    return -1;
 }
 
 bool chromeSawMethod(const SimulatedChrome& chrome, const QString& method)
@@ -222,14 +257,7 @@ TEST(BrokerRelay, APopupOfARunsPageIsThatRunsAndAnotherRunsAutoAttachNeverSeesIt
     const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
     ASSERT_TRUE(waitFor("the popup to be a's", [&] { return rig.broker->tabs(kTokenA).contains(popup); }));
     // What b's auto-attach found of a's targets was resumed and detached, never shown.
-    ASSERT_TRUE(waitFor("the popup's session to be let go", [&] {
-        for (const QJsonObject& c : rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s)) {
-            const QString s = c.value(u"sessionId"_s).toString();
-            if (rig.chrome().everAttached().value(s) == popup)
-                return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(waitFor("the popup's session to be let go", [&] { return resumedForARun(rig.chrome(), popup); }));
     b->call(2, u"Runtime.evaluate"_s);
     QStringList seen;
     for (const QJsonObject& e : b->events(u"Target.attachedToTarget"_s)) {
@@ -272,10 +300,12 @@ TEST(BrokerRelay, APageAppearingWhileATabIsBeingMadeIsHeldUntilItsOwnerIsKnown)
         } else {
             rig.advance(4);
             b->call(3, u"Runtime.evaluate"_s);
-            EXPECT_TRUE(rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s).empty());
+            EXPECT_FALSE(resumedForARun(rig.chrome(), fresh));
+            EXPECT_FALSE(rig.chrome().started(fresh));
             rig.advance(2);
         }
-        ASSERT_TRUE(waitFor("b's held session to be let go", [&] { return !rig.chrome().commands(u"Runtime.runIfWaitingForDebugger"_s).empty(); }));
+        ASSERT_TRUE(waitFor("b's held session to be let go", [&] { return resumedForARun(rig.chrome(), fresh); }));
+        ASSERT_TRUE(waitFor("the page to start", [&] { return rig.chrome().started(fresh); }));
         b->call(4, u"Runtime.evaluate"_s);
         EXPECT_EQ(b->events(u"Target.attachedToTarget"_s).size(), bSees);
         rig.chrome().releaseReplies();
@@ -433,6 +463,145 @@ TEST(BrokerRelay, ThePagesOfARunWithoutTheUserAreGuardedFromTheBrokersOwnSession
         for (const QJsonObject& rule : keptRules(rig.chrome(), true))
             EXPECT_NE(rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()), other);
         EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(other));
+    }
+}
+
+// A window a run's page opens is held at its start for the broker: for a run without the user
+// it starts only once Chrome has taken its guard, and never when Chrome refused it (it closes).
+TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
+{
+    struct Case {
+        const char* what;
+        QString token;
+        bool refused;
+        bool guarded;
+        bool starts;
+    };
+    const std::vector<Case> cases{
+        {"a run without the user", kTokenA, false, true, true},
+        {"the guard refused", kTokenA, true, true, false},
+        {"a run with the user", kTokenB, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        if (c.refused)
+            rig.chrome().failing.insert(u"Fetch.enable"_s);
+        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        const QString popup = rig.chrome().openWindow(rig.broker->tabs(c.token).value(0), u"https://popup.test/"_s);
+        a->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), popup);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
+        // Until Chrome says it took the guard, the page has not begun.
+        EXPECT_EQ(rig.chrome().started(popup), !c.guarded);
+        rig.chrome().releaseReplies();
+        a->call(2, u"Runtime.evaluate"_s);
+        b->call(2, u"Runtime.evaluate"_s);
+        EXPECT_EQ(rig.chrome().targets().count(popup) == 1 && rig.chrome().started(popup), c.starts);
+        EXPECT_EQ(rig.broker->tabs(c.token).contains(popup), c.starts);
+        if (c.guarded && c.starts)
+            EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+    }
+}
+
+// A tab a run asks for is nobody's until Chrome's reply names it: meanwhile it stays held, and
+// for a run without the user it starts guarded once the reply made it the run's.
+TEST(BrokerRelay, ATabARunWithoutTheUserMakesStartsGuardedOnceTheReplyMadeItTheRuns)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA, true)});
+    rig.broker->setBlocked({u"bank.example"_s});
+    auto a = rig.connect(kTokenA);
+    rig.chrome().holdingReplies.insert(u"Target.createTarget"_s);
+    a->send(QJsonObject{{u"id"_s, 5}, {u"method"_s, u"Target.createTarget"_s}, {u"params"_s, QJsonObject{{u"url"_s, u"https://new.test/"_s}}}});
+    QString fresh;
+    ASSERT_TRUE(waitFor("the tab to be made", [&] {
+        for (const auto& [id, target] : rig.chrome().targets())
+            fresh = target.type == u"page" && target.url == u"https://new.test/" ? id : fresh;
+        return !fresh.isEmpty();
+    }));
+    a->call(6, u"Runtime.evaluate"_s);
+    rig.advance(3);
+    EXPECT_FALSE(rig.chrome().started(fresh));
+    rig.chrome().releaseReplies();
+    ASSERT_TRUE(waitFor("a's reply", [&] { return a->replies(5).size() == 1; }));
+    ASSERT_TRUE(waitFor("the tab to start", [&] { return rig.chrome().started(fresh); }));
+    EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(fresh));
+    const QString guard = brokersSessionOn(rig.chrome(), fresh);
+    EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+    EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+}
+
+// On a loaded machine Chrome's reply to a run's new tab can come after the claim wait: the
+// tab must not start unguarded meanwhile, or it would load for the run without its rules.
+TEST(BrokerRelay, ATabWhoseMakingOutlastsTheWaitStartsGuardedWhileARunWithoutTheUserIsConnected)
+{
+    BrokerRig rig;
+    rig.broker->setRuns({brokerRun(kTokenA, true)});
+    rig.broker->setBlocked({u"bank.example"_s});
+    auto a = rig.connect(kTokenA);
+    rig.chrome().holdingReplies.insert(u"Target.createTarget"_s);
+    a->send(QJsonObject{{u"id"_s, 5}, {u"method"_s, u"Target.createTarget"_s}, {u"params"_s, QJsonObject{{u"url"_s, u"https://new.test/"_s}}}});
+    QString fresh;
+    ASSERT_TRUE(waitFor("the tab to be made", [&] {
+        for (const auto& [id, target] : rig.chrome().targets())
+            fresh = target.type == u"page" && target.url == u"https://new.test/" ? id : fresh;
+        return !fresh.isEmpty();
+    }));
+    a->call(6, u"Runtime.evaluate"_s);
+    rig.advance(6);
+    a->call(7, u"Runtime.evaluate"_s);
+    ASSERT_TRUE(waitFor("the tab to start", [&] { return rig.chrome().started(fresh); }));
+    const QString guard = brokersSessionOn(rig.chrome(), fresh);
+    EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+    EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+    rig.chrome().releaseReplies();
+    ASSERT_TRUE(waitFor("a's reply", [&] { return a->replies(5).size() == 1; }));
+}
+
+// A shared or service worker's requests leave from no page's session: one of a page of a run
+// without the user is held until the broker's guard on the worker itself stands, and its
+// requests to kept hosts fail; one of a run with the user starts at once, unguarded, and so
+// does a dedicated worker, whose requests its page's own guard sees.
+TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
+{
+    struct Case {
+        const char* type;
+        QString token;
+        bool guarded;
+    };
+    for (const Case& c : {Case{"service_worker", kTokenA, true}, Case{"shared_worker", kTokenA, true},
+                          Case{"worker", kTokenA, false}, Case{"shared_worker", kTokenB, false}}) {
+        SCOPED_TRACE(c.type);
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        const QString worker = rig.chrome().startWorker(rig.broker->tabs(c.token).value(0), QString::fromLatin1(c.type));
+        a->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), worker);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_EQ(rig.chrome().started(worker), !c.guarded);
+        rig.chrome().releaseReplies();
+        a->call(2, u"Runtime.evaluate"_s);
+        EXPECT_TRUE(rig.chrome().started(worker));
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
+        if (!c.guarded)
+            continue;
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, u"W1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://api.bank.example/pay"_s}}}});
+        a->call(3, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
+        rig.broker->setBlocked({});
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.disable"_s), 0);
     }
 }
 

@@ -141,7 +141,7 @@ TEST(ChromePipe, ChromeGetsTheProfileTheSwitchesAndOnlyItsFiveDescriptors)
             [inbox] { ++inbox->exits; });
         ASSERT_TRUE(waitFor("the report of the arguments", [&] { return !inbox->taken().empty(); }));
         QStringList wanted{u"--user-data-dir="_s + profile, u"--no-first-run"_s, u"--no-default-browser-check"_s,
-                           u"--remote-debugging-pipe"_s};
+                           u"--password-store=basic"_s, u"--remote-debugging-pipe"_s};
         if (quiet)
             wanted.append(u"--headless=new"_s);
         QStringList argv;

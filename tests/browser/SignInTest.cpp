@@ -204,7 +204,7 @@ TEST(SignIn, OneRequestIsPendingAndOnlyAnotherHostOrRunReplacesIt)
     rig.service->requestSignIn(QUrl(u"https://mail.example.org/u/0"_s), alpha, true);
     ASSERT_FALSE(rig.notices.empty());
     rig.notices.back().actions[0].perform();
-    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }));
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 6; }));
     const QUrl opened(rig.windowArguments().last());
     EXPECT_EQ(opened.host(), u"accounts.google.com"_s);
     EXPECT_EQ(QUrlQuery(opened).queryItemValue(u"continue"_s, QUrl::FullyDecoded), u"https://mail.example.org/u/0"_s);
@@ -262,6 +262,54 @@ TEST(SignIn, AnAutomaticRequestGoesWithItsRunsLeaseAndAnAskedOneStays)
     EXPECT_TRUE(rig.dismissed.contains(u"browser-sign-in"_s));
 }
 
+// The service's own Chrome is driven over the pipe, with windows for the runs and without for a
+// background visit, and locks the profile's secrets the way the sign-in window does, with no
+// keyring to ask.
+TEST(SignIn, TheServicesChromeIsDrivenOverThePipeAndKeepsItsSecretsAsTheWindowDoes)
+{
+    struct Case {
+        const char* what;
+        bool quiet;
+    };
+    for (const Case c : {Case{"for a run", false}, Case{"for a background visit", true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir reports;
+        const QString report = reports.filePath(u"argv"_s);
+        qputenv("ORVANE_FAKE_CHROME_ARGV", report.toLocal8Bit());
+        SignInRig rig([](AccountBrowser::Options& options) {
+            options.locate = [] {
+                return std::optional<QString>(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/browser/fixtures/fake-chrome"_s);
+            };
+            options.makeTransport = {};
+            options.makeQuietTransport = {};
+        });
+        rig.start();
+        std::unique_ptr<BrokerRunClient> run;
+        if (c.quiet)
+            rig.service->brokerThread().call(
+                [](BrowserBroker& broker) { broker.visit(QUrl(u"https://site.test/"_s), 8, [](const std::optional<QUrl>&) {}); });
+        else
+            run = std::make_unique<BrokerRunClient>(rig.service->port(), kSignInToken);
+        QStringList argv;
+        ASSERT_TRUE(waitFor("the browser's arguments", [&] {
+            QFile file(report);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            argv.clear();
+            for (const QJsonValue& a : QJsonDocument::fromJson(file.readLine()).array())
+                argv.append(a.toString());
+            return !argv.isEmpty();
+        }));
+        QStringList wanted{u"--user-data-dir="_s + QDir(rig.folder).filePath(u"profile"_s), u"--no-first-run"_s,
+                           u"--no-default-browser-check"_s, u"--password-store=basic"_s, u"--remote-debugging-pipe"_s};
+        if (c.quiet)
+            wanted.append(u"--headless=new"_s);
+        EXPECT_EQ(argv, wanted);
+        rig.service->stop();
+        qunsetenv("ORVANE_FAKE_CHROME_ARGV");
+    }
+}
+
 TEST(SignIn, TheSignInWindowOpensTheProfileAndItsEndRecordsTheSignIn)
 {
     SignInRig rig;
@@ -276,11 +324,11 @@ TEST(SignIn, TheSignInWindowOpensTheProfileAndItsEndRecordsTheSignIn)
     // Starting to sign in takes the request away, on the phone too.
     EXPECT_FALSE(rig.service->signInRequest().has_value());
     EXPECT_GT(rig.phoneRefreshes, refreshes);
-    ASSERT_TRUE(waitFor("the window to start", [&] { return rig.windowArguments().size() == 5; }));
+    ASSERT_TRUE(waitFor("the window to start", [&] { return rig.windowArguments().size() == 6; }));
     const QString profile = QDir(rig.folder).filePath(u"profile"_s);
     EXPECT_EQ(rig.windowArguments(),
               (QStringList{u"--user-data-dir="_s + profile, u"--no-first-run"_s, u"--no-default-browser-check"_s,
-                           u"--restore-last-session"_s, u"https://Mail.Example.org/inbox"_s}));
+                           u"--password-store=basic"_s, u"--restore-last-session"_s, u"https://Mail.Example.org/inbox"_s}));
     EXPECT_EQ(QFileInfo(profile).permissions() & 0x0077, 0);
     EXPECT_TRUE(rig.service->signInWindowRunning());
 
@@ -309,7 +357,7 @@ TEST(SignIn, TheSignInWindowOpensTheProfileAndItsEndRecordsTheSignIn)
     // records no site.
     QFile::remove(rig.argsFile());
     rig.service->beginSignIn(std::nullopt, std::nullopt);
-    ASSERT_TRUE(waitFor("the blank window", [&] { return rig.windowArguments().size() == 5; }));
+    ASSERT_TRUE(waitFor("the blank window", [&] { return rig.windowArguments().size() == 6; }));
     EXPECT_EQ(rig.windowArguments().last(), u"about:blank"_s);
     rig.service->finishSignIn();
     ASSERT_TRUE(waitFor("the end", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
@@ -570,7 +618,7 @@ TEST(KeptSites, ChecksVisitSitesOneByOneAndAnnounceARunOutSignInOnce)
     ASSERT_EQ(rig.notices[0].actions.size(), 2);
     rig.notices[0].actions[0].perform();
     EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::SigningIn);
-    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }));
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 6; }));
     EXPECT_EQ(rig.windowArguments().last(), u"https://mail.example.org/inbox"_s);
     rig.service->finishSignIn();
     ASSERT_TRUE(waitFor("the end", [&] { return rig.service->mode() == AccountBrowser::Mode::Idle; }));
@@ -699,7 +747,7 @@ TEST(SignIn, TheRealChromiumIsTakenAndHasEndedBeforeTheWindowOpens)
                         std::chrono::seconds(120)));
 
     rig.service->beginSignIn(std::nullopt, QUrl(u"https://mail.example.org/"_s));
-    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 5; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(waitFor("the window", [&] { return rig.windowArguments().size() == 6; }, std::chrono::seconds(120)));
     EXPECT_FALSE(started->front()->isRunning());
     EXPECT_TRUE(rig.notices.empty() || rig.notices.back().kind != ToastMessage::Kind::Error);
     EXPECT_EQ(rig.windowArguments().last(), u"https://mail.example.org/"_s);

@@ -122,6 +122,9 @@ void SimulatedChrome::attach(const QString& parent, const QString& target, bool 
     const QString id = QStringLiteral("S%1").arg(++m_counter);
     m_sessions.insert(id, Session{id, parent, target, false, false, {}, false});
     m_everAttached.insert(id, target);
+    m_everParent.insert(id, parent);
+    if (waiting)
+        m_holding.insert(id);
     emitEvent(parent, QStringLiteral("Target.attachedToTarget"),
               QJsonObject{{QStringLiteral("sessionId"), id},
                           {QStringLiteral("targetInfo"), info(m_targets.at(target))},
@@ -205,6 +208,35 @@ QString SimulatedChrome::openWindow(const QString& opener, const QString& url)
     return createTab(url, opener, m_targets.count(opener) ? m_targets.at(opener).context : QString());
 }
 
+QString SimulatedChrome::startWorker(const QString& page, const QString& type)
+{
+    const QString worker = QStringLiteral("WORKER%1").arg(++m_counter);
+    m_targets[worker] = Target{worker, type, QStringLiteral("https://worker.test/w.js"), QString(),
+                               m_targets.count(page) ? m_targets.at(page).context : QString(), QString()};
+    QStringList watching;
+    for (const Session& s : m_sessions) {
+        if (s.target == page && s.autoAttach && filterTakes(s.filter, type, !s.filter.isEmpty()))
+            watching.append(s.id);
+    }
+    for (const QString& id : watching) {
+        if (m_sessions.contains(id))
+            attach(id, worker, m_sessions.value(id).waitForDebugger);
+    }
+    return worker;
+}
+
+bool SimulatedChrome::started(const QString& target) const
+{
+    const QString tab = m_targets.count(target) && m_targets.at(target).type == u"page" ? m_targets.at(target).partner
+                                                                                      : QString();
+    for (const QString& session : m_holding) {
+        const QString held = m_everAttached.value(session);
+        if (m_sessions.contains(session) && (held == target || (!tab.isEmpty() && held == tab)))
+            return false;
+    }
+    return true;
+}
+
 void SimulatedChrome::navigate(const QString& page, const QString& url)
 {
     if (!m_targets.count(page))
@@ -263,7 +295,8 @@ void SimulatedChrome::handle(const QJsonObject& command)
             }
         } else if (m_targets.count(copy.target) && m_targets.at(copy.target).type == u"tab" &&
                    filterTakes(copy.filter, QStringLiteral("page"), hasFilter)) {
-            attach(copy.id, m_targets.at(copy.target).partner, false);
+            // A tab still held at its start has not begun its page either: the page waits too.
+            attach(copy.id, m_targets.at(copy.target).partner, copy.waitForDebugger && !started(copy.target));
         }
     } else if (method == u"Target.createTarget") {
         const QString page = createTab(simString(params, "url"), QString(), simString(params, "browserContextId"));
@@ -309,6 +342,9 @@ void SimulatedChrome::handle(const QJsonObject& command)
     } else if (method == u"Page.navigate") {
         reply(command, QJsonObject{{QStringLiteral("frameId"), m_sessions.value(session).target}});
         navigate(m_sessions.value(session).target, simString(params, "url"));
+    } else if (method == u"Runtime.runIfWaitingForDebugger") {
+        m_holding.remove(session);
+        reply(command, {});
     } else if (method == u"Browser.close") {
         reply(command, {});
         crash();

@@ -59,6 +59,11 @@ public:
 
     // The page `opener` opens a new window at `url`; the new page's id.
     QString openWindow(const QString& opener, const QString& url);
+    // The page starts a worker of the type ("worker", "shared_worker", "service_worker"); its id.
+    QString startWorker(const QString& page, const QString& type);
+    // Whether the target runs: every session that was told to hold it at its start (or its
+    // tab's) has let it go.
+    [[nodiscard]] bool started(const QString& target) const;
     void navigate(const QString& page, const QString& url);
     // Ends as a crash does: the exit is reported.
     void crash();
@@ -82,6 +87,8 @@ public:
     [[nodiscard]] const QHash<QString, Session>& sessions() const { return m_sessions; }
     // Every session ever attached, detached ones too: session → target.
     [[nodiscard]] const QHash<QString, QString>& everAttached() const { return m_everAttached; }
+    // The session each of those was attached through (none for one attached at the root).
+    [[nodiscard]] const QHash<QString, QString>& everParent() const { return m_everParent; }
 
 private:
     void handle(const QJsonObject& command);
@@ -102,6 +109,9 @@ private:
     std::map<QString, Target> m_targets;
     QHash<QString, Session> m_sessions;
     QHash<QString, QString> m_everAttached;
+    QHash<QString, QString> m_everParent;
+    // Sessions attached to a target held at its start, until they let it go.
+    QSet<QString> m_holding;
     QStringList m_contexts;
     std::vector<QByteArray> m_heldReplies;
 };

@@ -99,6 +99,42 @@ TEST(ScreenCapture, WhatIsTakenAndItsSize)
     }
 }
 
+// With two monitors side by side, the first display is one of them: the primary, else the
+// first listed; a region is measured from its corner.
+TEST(ScreenCapture, TheFirstDisplayIsThePrimaryMonitorAndRegionsStartAtItsCorner)
+{
+    const QRect screen(0, 0, 640, 480);
+    const QRect left(0, 0, 320, 480);
+    const QRect right(320, 0, 320, 480);
+    struct Case {
+        std::vector<X11Desktop::Monitor> monitors;
+        QRect first;
+    };
+    const Case cases[] = {
+        {{{left, false}, {right, true}}, right},
+        {{{left, true}, {right, false}}, left},
+        {{{right, false}, {left, false}}, right},
+        {{{QRect(), true}, {left, false}}, left},
+        // A monitor reaching beyond the screen is cut to it.
+        {{{QRect(320, 0, 640, 480), true}}, right},
+        {{}, screen},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(X11Desktop::firstDisplay(c.monitors, screen), c.first);
+
+    ScriptedDesktop desktop = paintedDesktop();
+    desktop.display = QRect(300, 200, 340, 280);
+    const auto corner = ScreenCapture::capture(desktop, u("0,0,100,50"), std::nullopt);
+    ASSERT_TRUE(corner.has_value()) << qPrintable(corner.error());
+    EXPECT_EQ(corner->size(), QSize(200, 100));
+    // The blue window sits at the first display's corner, not the red block at the screen's.
+    EXPECT_EQ(corner->pixelColor(0, 0), QColor(Qt::blue));
+    const auto whole = ScreenCapture::capture(desktop, std::nullopt, std::nullopt);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->size(), QSize(680, 560));
+    EXPECT_EQ(whole->pixelColor(0, 0), QColor(Qt::blue));
+}
+
 TEST(ScreenCapture, Failures)
 {
     ScriptedDesktop desktop = paintedDesktop();

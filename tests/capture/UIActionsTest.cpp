@@ -303,6 +303,37 @@ TEST(UIActions, ClicksPressOrClickWhereTheTargetShows)
               (ActionResult{u("w0.c0.c1 does not respond to a press and has no position"), true}));
 }
 
+// With the first display away from the screen's corner (a monitor to the left of it), the
+// points agents give and read are measured from that display, as their pictures are.
+TEST(UIActions, PointsAreMeasuredFromTheFirstDisplaysCorner)
+{
+    const QPointF corner(1920, 120);
+    Scene scene;
+    scene.desktop.display = QRect(1920, 120, 1280, 800);
+    for (DesktopWindow& window : scene.desktop.shown)
+        window.frame.translate(corner.toPoint());
+    scene.save->frame = QRectF(10.5, 20.5, 80, 30).translated(corner);
+    scene.save->pressWorks = false;
+
+    EXPECT_EQ(scene.actions.perform(u("click"), requestOf(R"({"pid":4711,"at":"5,6"})")), (ActionResult{u("clicked 5,6"), false}));
+    EXPECT_EQ(scene.input.events, (QStringList{u("move 1925,126"), u("down 1925,126"), u("pause 60"), u("up 1925,126")}));
+    // Where the terminal shows, measured from the display: refused, and named as given.
+    scene.input.events.clear();
+    EXPECT_EQ(scene.actions.perform(u("click"), requestOf(R"({"pid":4711,"at":"900,100"})")).text,
+              u("the point 900,100 is not on a window of TextEdit; Orvane clicks only into the app it was asked to drive"));
+    EXPECT_TRUE(scene.input.events.isEmpty());
+    // An element found in the tree is clicked where it is.
+    EXPECT_EQ(scene.actions.perform(u("click"), requestOf(R"({"pid":4711,"ref":"w0.c0.c0"})")).text, u("clicked w0.c0.c0"));
+    EXPECT_EQ(scene.input.events.first(), u("move 1970.5,155.5"));
+    // The tree shows frames as the agent's pictures do.
+    const ActionResult tree = scene.actions.perform(u("tree"), requestOf(R"({"pid":4711,"depth":3})"));
+    EXPECT_TRUE(tree.text.contains(u("[push button] Save  @11,21 80x30"))) << qPrintable(tree.text);
+    scene.input.events.clear();
+    EXPECT_EQ(scene.actions.perform(u("drag"), requestOf(R"({"pid":4711,"at":"0,0","to":"24,48"})")).text, u("dragged 0,0 → 24,48"));
+    EXPECT_EQ(scene.input.events.at(1), u("move 1920,120"));
+    EXPECT_EQ(scene.input.events.at(scene.input.events.size() - 2), u("up 1944,168"));
+}
+
 TEST(UIActions, ADragMovesInTwentyFourSteps)
 {
     Scene scene;

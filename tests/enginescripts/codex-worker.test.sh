@@ -147,7 +147,13 @@ case_fix_round() {
     check "the prompt says what to do" grep -qF 'Codex reviewed your work on this task and found faults (review 1 of 3)' "$FAKE_AGENT_LOG/codex.prompt.3-task"
     check "and carries the findings" grep -qF 'hello.txt: the greeting is missing' "$FAKE_AGENT_LOG/codex.prompt.3-task"
     check "a fix round while Codex works" equals "$(jq -c -S . "$instance/review-progress.json")" '{"kind":"remediation","max":2,"round":1}'
-    check "the worker reads busy" test "$(jq -r .status "$(grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json | head -n1)")" = busy
+    # The worker writes its status file as the fix round starts: waited for, not read at once.
+    fix_busy() {
+        local f
+        f="$(grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json 2>/dev/null | head -n1)"
+        [ -n "$f" ] && [ "$(jq -r .status "$f")" = busy ]
+    }
+    wait_for "the worker reads busy" fix_busy
     check "no done, no outcome meanwhile" test ! -e "$instance/done" -a ! -e "$instance/outcome.json"
     touch "$WORLD/go"
 

@@ -141,6 +141,22 @@ TEST_F(BacklogStoreLoadingTest, ATaskAddedBeforeTheLoadEndsIsKeptAndTheFileHolds
     EXPECT_EQ(idsOnDisk(), both);
 }
 
+// The read tasks join as a whole change naming them; a task added meanwhile was told on its own.
+TEST_F(BacklogStoreLoadingTest, TheReadTasksAreToldAsAWholeChangeNamingThem)
+{
+    const QList<QUuid> stored = writeTasks(3);
+    auto store = open(BacklogStore::Loading::Background);
+    std::vector<TaskChanges> told;
+    QObject::connect(store.get(), &BacklogStore::tasksChanged, [&](const TaskChanges& c) { told.push_back(c); });
+    BacklogTask early = makeTask(99);
+    early.productID = QUuid::createUuid();
+    store->add(early);
+    ASSERT_TRUE(loaded(*store));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], (TaskChanges{.added = {early.id}, .products = {*early.productID}}));
+    EXPECT_EQ(told[1], (TaskChanges{.added = stored, .products = {QUuid()}, .whole = true}));
+}
+
 // A change that needs the stored tasks reads the rest of them on the spot.
 TEST_F(BacklogStoreLoadingTest, AChangeBeforeTheLoadEndsActsOnTheWholeBacklog)
 {

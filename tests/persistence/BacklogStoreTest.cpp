@@ -163,6 +163,65 @@ TEST_F(BacklogStoreTest, EachChangeTakesOneRevisionTheListenerSees)
     EXPECT_EQ(store->revision(), before) << "nothing was removed";
 }
 
+// Each change names the tasks it touched and the products they were and are in, so that a
+// listener redoes only its part.
+TEST_F(BacklogStoreTest, EachChangeNamesItsTasksAndTheirProducts)
+{
+    const QUuid p = QUuid::createUuid();
+    const QUuid q = QUuid::createUuid();
+    BacklogTask inP = makeTask(QStringLiteral("In P"));
+    inP.productID = p;
+    BacklogTask inQ = makeTask(QStringLiteral("In Q"));
+    inQ.productID = q;
+    const BacklogTask loose = makeTask(QStringLiteral("No product"));
+    auto store = openWith({inP, inQ, loose});
+    std::vector<TaskChanges> told;
+    QObject::connect(store.get(), &BacklogStore::tasksChanged, [&](const TaskChanges& c) { told.push_back(c); });
+
+    BacklogTask added = makeTask(QStringLiteral("Added"));
+    added.productID = q;
+    BacklogTask pEnded = inP;
+    pEnded.state = TaskState::Review;
+    BacklogTask qEnded = inQ;
+    qEnded.state = TaskState::Failed;
+    BacklogTask moved = inQ;
+    moved.productID = p;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        TaskChanges expected;
+    };
+    const std::vector<Case> cases = {
+        {"an add", [&] { store->add(added); }, {.added = {added.id}, .products = {q}}},
+        {"a state", [&] { store->setState(loose.id, TaskState::Review); }, {.changed = {loose.id}, .products = {QUuid()}}},
+        {"a blocker", [&] { store->setExternalBlocker(inP.id, QStringLiteral("legal")); }, {.changed = {inP.id}, .products = {p}}},
+        {"a batch over two products, one task left as it was",
+         [&] {
+             pEnded.externalBlocker = QStringLiteral("legal");
+             store->update(std::vector<BacklogTask>{pEnded, qEnded, *store->task(loose.id)});
+         },
+         {.changed = {inP.id, inQ.id}, .products = {p, q}}},
+        {"a move to another product",
+         [&] {
+             moved.state = TaskState::Failed;
+             store->update(moved);
+         },
+         {.changed = {inQ.id}, .products = {p, q}}},
+        {"a removal", [&] { store->remove(added.id); }, {.removed = {added.id}, .products = {q}}},
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        c.change();
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_EQ(told.front(), c.expected) << c.name;
+        EXPECT_FALSE(told.front().whole) << c.name;
+    }
+    told.clear();
+    store->update(moved);
+    store->remove(QUuid::createUuid());
+    EXPECT_TRUE(told.empty()) << "nothing changed, nothing told";
+}
+
 // Updates of many tasks at once (the runs one poll ended) are told once and written once,
 // after the delay or at the flush of quit, with every change in the file.
 TEST_F(BacklogStoreTest, ABatchOfUpdatesIsWrittenOnceWithEveryChange)

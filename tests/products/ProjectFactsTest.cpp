@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,28 @@ TEST(ProjectFacts, RegisteringAFolderStoresWhatItsFilesTell)
     EXPECT_EQ(project.stacks, (std::vector<QString>{QStringLiteral("backend-go")}));
     EXPECT_EQ(project.buildCommand, defaultBuildCommand(ProjectKind::BackendGo));
     EXPECT_EQ(f.model->projects().project(project.id)->kind, ProjectKind::BackendGo);
+}
+
+// A pipe under a manifest's name is no manifest: the look into the folder neither blocks on
+// it nor takes it for one.
+TEST(ProjectFacts, APipeNamedLikeAManifestIsPassedOver)
+{
+    const QString folder = makeTempDir(QStringLiteral("facts-pipe"));
+    put(folder, QStringLiteral("go.mod"), "module pipe\n");
+    const QString pipe = QDir(folder).filePath(QStringLiteral("build.gradle.kts"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QFuture<ProjectKind> kind = QtConcurrent::run([folder] { return ProjectFacts::detectKind(folder).first; });
+    const bool ended = waitFor("the look into the folder", [&] { return kind.isFinished(); });
+    if (!ended) {
+        // Lets the blocked read go (opened and closed: it reads an end), so the test ends.
+        {
+            QFile writer(pipe);
+            (void)writer.open(QIODevice::WriteOnly);
+        }
+        kind.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(kind.result(), ProjectKind::BackendGo);
 }
 
 } // namespace factstest

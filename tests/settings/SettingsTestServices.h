@@ -53,6 +53,12 @@ public:
     }
     QWidget* sharedLinks(QWidget*) override { return nullptr; }
     std::optional<QString> chooseFolder(QWidget*, const QString&) override { return chosenFolder; }
+    bool widgetPickerInstalled() const override { return pickerInstalled; }
+    bool openWidgetPicker() override
+    {
+        ++pickerOpenings;
+        return pickerStarts;
+    }
 
     AppSettings live;
     ClaudeModelCatalog claude;
@@ -63,6 +69,9 @@ public:
     int recounts = 0;
     std::optional<QByteArray> summary;
     std::optional<QString> chosenFolder;
+    bool pickerInstalled = true;
+    bool pickerStarts = true;
+    int pickerOpenings = 0;
     QPointer<SettingsView> view;
 };
 

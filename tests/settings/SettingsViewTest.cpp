@@ -244,6 +244,30 @@ TEST(SettingsView, TheWeekSwitchRecountsAndThePreviewShowsTheSummaryOrSaysItIsNo
     EXPECT_FALSE(w.barShown());
 }
 
+TEST(SettingsView, TheWeekSectionOpensTheWidgetPickerOnlyWhileItIsInstalled)
+{
+    Window w;
+    WeekSection* week = w.view->week();
+    ASSERT_TRUE(week->addWidget()->isVisibleTo(w.view.get()));
+    QTest::mouseClick(week->addWidget(), Qt::LeftButton);
+    EXPECT_EQ(w.services.pickerOpenings, 1);
+    EXPECT_TRUE(w.services.toasts.empty());
+
+    // A picker that does not start says so.
+    w.services.pickerStarts = false;
+    QTest::mouseClick(week->addWidget(), Qt::LeftButton);
+    EXPECT_EQ(w.services.pickerOpenings, 2);
+    ASSERT_EQ(w.services.toasts.size(), 1u);
+    EXPECT_EQ(w.services.toasts[0].kind, ToastMessage::Kind::Error);
+    EXPECT_EQ(w.services.toasts[0].text, QStringLiteral("The widget picker could not be started."));
+
+    // Without the widgets program nothing offers to add a widget.
+    w.services.pickerInstalled = false;
+    w.open();
+    EXPECT_FALSE(w.view->week()->addWidget()->isVisibleTo(w.view.get()));
+    EXPECT_FALSE(w.barShown());
+}
+
 TEST(SettingsView, TheDiagnosticsCheckTheToolsOnceAndTheEngineOnRequest)
 {
     Window w;

@@ -3,6 +3,7 @@
 #include "core/services/ShareLink.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -68,6 +69,7 @@ struct SharedTree {
         site.entry = QStringLiteral("index.html");
         site.scope = ShareLink::Scope::Site;
         site.title = QStringLiteral("site");
+        site.createdAt = QDateTime::currentDateTimeUtc();
         file = site;
         file.token = QStringLiteral("FileFileFileFileFile01");
         file.entry = QStringLiteral("about.txt");

@@ -3,12 +3,24 @@
 
 #include "ShareFixture.h"
 
+#include <QDateTime>
 #include <QProcess>
+#include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvane::test {
@@ -149,6 +161,72 @@ TEST_F(ShareLive, CurlGetsMarkdownAsAPageAndRawOnRequest)
     EXPECT_TRUE(raw.body.startsWith("# Notes\n"));
 }
 
+// A real browser loads a shared markdown page and a small site through the server; the
+// pictures land in build/e2e/share to be looked at.
+TEST_F(ShareLive, ChromiumShowsASharedMarkdownPageAndASite)
+{
+    QString program;
+    for (const char* name : {"chromium", "chromium-browser"}) {
+        if (program.isEmpty())
+            program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    }
+    if (program.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    writeFile(tree.root + u"/guide.md"_s,
+              "# Release guide\n\nShip it **carefully**, with `make test` first.\n\n"
+              "- [x] build\n- [ ] tag\n  - nested step\n\n"
+              "| step | who |\n|---|---|\n| build | CI |\n| tag | me |\n\n"
+              "```sh\nmake test\n```\n\n> Quoted <script>alert(1)</script> text\n\n"
+              "[bad](javascript:alert(1)) and [good](https://example.org)\n");
+    writeFile(tree.root + u"/app/index.html"_s,
+              "<!doctype html><html><body><h1 id=\"title\">waiting</h1><script src=\"assets/app.js\"></script></body></html>");
+    writeFile(tree.root + u"/app/assets/app.js"_s, "document.getElementById('title').textContent = 'script ran';");
+    const auto run = [&](const QStringList& arguments) -> QByteArray {
+        QProcess browser;
+        browser.start(program, QStringList{u"--headless=new"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--no-first-run"_s,
+                                           u"--user-data-dir="_s + makeTempDir(u"share-chromium"_s), u"--hide-scrollbars"_s}
+                                   + arguments);
+        if (!browser.waitForFinished(180000)) {
+            browser.kill();
+            browser.waitForFinished(10000);
+            return {};
+        }
+        return browser.readAllStandardOutput();
+    };
+    const QString page = url(u"/s/SiteSiteSiteSiteSite01/guide.md"_s);
+    const QString dom = QString::fromUtf8(run({u"--dump-dom"_s, page}));
+    EXPECT_TRUE(dom.contains(u"<h1>Release guide</h1>"_s)) << dom.left(600).toStdString();
+    EXPECT_TRUE(dom.contains(u"<table>"_s));
+    EXPECT_TRUE(dom.contains(u"<strong>carefully</strong>"_s));
+    EXPECT_TRUE(dom.contains(u"href=\"https://example.org\""_s));
+    EXPECT_FALSE(dom.contains(u"<script"_s));
+    EXPECT_FALSE(dom.contains(u"javascript:"_s));
+    const QString site = url(u"/s/SiteSiteSiteSiteSite01/app/"_s);
+    EXPECT_TRUE(QString::fromUtf8(run({u"--dump-dom"_s, site})).contains(u"script ran"_s));
+
+    const QString pictures = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/build/e2e/share"_s;
+    QDir().mkpath(pictures);
+    for (const auto& [name, address] : {std::pair{u"markdown-page.png"_s, page}, std::pair{u"small-site.png"_s, site}}) {
+        const QString picture = pictures + u"/"_s + name;
+        QFile::remove(picture);
+        run({u"--screenshot="_s + picture, u"--window-size=900,1000"_s, address});
+        EXPECT_GT(QFileInfo(picture).size(), 0) << name.toStdString();
+    }
+}
+
+TEST_F(ShareLive, ALinkOlderThanADayIsNoLongerServed)
+{
+    ShareLink young = tree.file;
+    young.createdAt = QDateTime::currentDateTimeUtc().addSecs(-(ShareLink::kLifetimeSeconds - 600));
+    ShareLink old = tree.site;
+    old.createdAt = QDateTime::currentDateTimeUtc().addSecs(-(ShareLink::kLifetimeSeconds + 1));
+    server.replaceLinks({young, old});
+    EXPECT_TRUE(curl({url(u"/s/FileFileFileFileFile01/about.txt"_s)}).head.startsWith("HTTP/1.1 200"));
+    const CurlResult gone = curl({url(u"/s/SiteSiteSiteSiteSite01/about.txt"_s)});
+    EXPECT_TRUE(gone.head.startsWith("HTTP/1.1 404")) << gone.head.toStdString();
+    EXPECT_FALSE(gone.body.contains("about"));
+}
+
 TEST_F(ShareLive, StreamsLargeFilesWholeAndRefusesOversizeHeads)
 {
     // Several chunks' worth, with every byte position distinct enough to catch a misordered chunk.
@@ -270,6 +348,91 @@ TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
 
     idle.clear();
     ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+// A plain socket that reads one whole answer and then never closes, however events are
+// processed meanwhile (a QTcpSocket closes itself once it reads the server's end).
+class HeldClient {
+public:
+    HeldClient(const char* source, quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0
+               && ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~HeldClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldClient(const HeldClient&) = delete;
+    HeldClient& operator=(const HeldClient&) = delete;
+
+    // Sends the request and reads until the server has sent everything and closed its side.
+    QByteArray exchange(const QByteArray& request)
+    {
+        if (!m_ok || ::send(m_fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            return {};
+        QByteArray got;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd wait{m_fd, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return got;
+            got.append(buffer, qsizetype(n));
+        }
+        return got;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+TEST_F(ShareLive, AnsweredConnectionsWaitingForThePeerToCloseLeaveTheirSlot)
+{
+    // A client that reconnects as soon as an answer is in, before it closes the old
+    // connection (a browser fetching a page's pieces does), is not refused by those.
+    const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
+                               + QByteArray::number(port) + "\r\n\r\n";
+    std::vector<std::unique_ptr<HeldClient>> answered;
+    for (int i = 0; i < ShareSnapshot::kPerPeer + 2; ++i) {
+        answered.push_back(std::make_unique<HeldClient>("127.0.0.4", port));
+        const QByteArray got = answered.back()->exchange(request);
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 200") && got.endsWith("about")) << i << got.constData();
+    }
+    EXPECT_TRUE(waitFor("the answered to leave their slots", [&] { return server.snapshot()->open() == 0; }));
+    EXPECT_EQ(server.snapshot()->draining(), ShareSnapshot::kPerPeer + 2);
+    answered.clear();
+    EXPECT_TRUE(waitFor("the draining to end", [&] { return server.snapshot()->draining() == 0; }));
+}
+
+TEST_F(ShareLive, DrainingConnectionsAreCappedAndEachEndsWithinItsWait)
+{
+    const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
+                               + QByteArray::number(port) + "\r\n\r\n";
+    std::vector<std::unique_ptr<HeldClient>> answered;
+    for (int i = 0; i < ShareSnapshot::kMaxDraining + 1; ++i) {
+        const QByteArray source = "127.0." + QByteArray::number(10 + i / 8) + "." + QByteArray::number(1 + i % 8);
+        answered.push_back(std::make_unique<HeldClient>(source.constData(), port));
+        // The one past the cap still gets its whole answer, and is closed at once.
+        EXPECT_TRUE(answered.back()->exchange(request).endsWith("about")) << i;
+    }
+    EXPECT_EQ(server.snapshot()->draining(), ShareSnapshot::kMaxDraining);
+    // Peers that never close are let go after the drain wait.
+    EXPECT_TRUE(waitFor("the drain wait to end them", [&] { return server.snapshot()->draining() == 0; },
+                        std::chrono::seconds(60)));
 }
 
 TEST_F(ShareLive, HeadDeadlineCutsSilentAndLoneLineFeedPeers)

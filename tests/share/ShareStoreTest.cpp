@@ -177,6 +177,40 @@ TEST(ShareStore, PrunesLinksWhoseFilesAreGoneAndRemovingAlwaysWrites)
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+// A link seen once on the local network must not open the file for good.
+TEST(ShareStore, ALinkOlderThanADayIsNotReusedAndIsPruned)
+{
+    const Projects p;
+    const QString file = makeTempDir(u"share-expiry"_s) + u"/links.json"_s;
+    ShareStore store(file);
+    const auto fresh = store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, std::nullopt, std::nullopt);
+    const auto old = store.add(p.app + u"/old"_s, {p.app}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(fresh && old);
+    std::vector<ShareLink> links = store.links();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    links[0].createdAt = now.addSecs(-(ShareLink::kLifetimeSeconds - 3600));
+    links[1].createdAt = now.addSecs(-(ShareLink::kLifetimeSeconds + 1));
+    store.setLinks(links);
+    ASSERT_TRUE(store.save());
+
+    EXPECT_EQ(store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, std::nullopt, std::nullopt)->token, fresh->token);
+    const auto again = store.add(p.app + u"/old"_s, {p.app}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->token, old->token);
+    EXPECT_FALSE(store.link(old->token));
+    EXPECT_EQ(store.links().size(), 2u);
+
+    ShareStore reread(file);
+    std::vector<ShareLink> stale = reread.links();
+    for (ShareLink& link : stale)
+        link.createdAt = now.addSecs(-(ShareLink::kLifetimeSeconds + 1));
+    stale[0].createdAt = now;
+    reread.setLinks(stale);
+    reread.prune();
+    ASSERT_EQ(reread.links().size(), 1u);
+    EXPECT_EQ(ShareStore(file).links().size(), 1u);
+}
+
 // One link that cannot be read must not take the others with it, nor be lost itself.
 TEST(ShareStore, AFileWithAnUnreadableLinkKeepsTheRestAndIsSetAsideBeforeItIsReplaced)
 {

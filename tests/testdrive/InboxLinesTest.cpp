@@ -6,7 +6,7 @@
 
 namespace orvane::test {
 
-TEST(InboxLines, SplitsAtLineFeedsOnlyKeepingCarriageReturnPairsAndDroppingEmptyLines)
+TEST(InboxLines, SplitsFinishedLinesAtLineFeedsOrPairsAndLeavesTheUnfinishedTail)
 {
     struct Case {
         QByteArray text;
@@ -16,14 +16,24 @@ TEST(InboxLines, SplitsAtLineFeedsOnlyKeepingCarriageReturnPairsAndDroppingEmpty
         {"", {}},
         {"\n\n", {}},
         {"a\nb\n", {"a", "b"}},
-        {"a\n\n\nb", {"a", "b"}},
-        {"{\"do\":\"open\"}", {"{\"do\":\"open\"}"}},
-        // A carriage return and line feed are one character of text, not a separator.
-        {"a\r\nb\nc", {"a\r\nb", "c"}},
-        {"\r\n", {"\r\n"}},
+        // The last piece has no line feed yet: its writer is still at it.
+        {"a\n\n\nb", {"a"}},
+        {"{\"do\":\"open\"}", {}},
+        // A carriage return and line feed end a line as a line feed does.
+        {"a\r\nb\r\nc", {"a", "b"}},
+        {"\r\n\r\n", {}},
+        // A carriage return elsewhere is text.
+        {"a\rb\n", {"a\rb"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InboxLines::split(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(InboxLines, Utf8IsCheckedLineByLine)
+{
+    EXPECT_TRUE(InboxLines::validUtf8("{\"do\":\"say\",\"text\":\"Привіт 🇺🇦\"}"));
+    EXPECT_FALSE(InboxLines::validUtf8("{\"do\":\"say\",\"text\":\"\xff\"}"));
+    EXPECT_FALSE(InboxLines::validUtf8("\xd0"));
 }
 
 TEST(InboxLines, OnlyAJsonObjectWithAStringDoIsAnAction)

@@ -2,11 +2,15 @@
 // the line gate, the replies and the actions that reach the model.
 #include "CoreTestSupport.h"
 
+#include "browser/views/AccountBrowserSection.h"
 #include "chat/ChatArea.h"
+#include "chat/composer/ComposerDrafts.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
+#include "core/ModelRun.h"
+#include "core/services/AccountBrowser.h"
 #include "core/Navigation.h"
 #include "model/work/BacklogTask.h"
 #include "model/run/Automation.h"
@@ -15,16 +19,24 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "platform/VoiceRecorder.h"
+#include "prose/views/MarkdownProse.h"
+#include "readiness/PreflightCheck.h"
+#include "readiness/ProbeFailure.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveNeighbours.h"
+#include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -32,14 +44,21 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvane::test {
 
@@ -197,12 +216,15 @@ TEST(TestDrivePoll, LinesAreDataAndTheGateAnswersWhatIsNoAction)
     EXPECT_FALSE(QFileInfo::exists(marker)) << "nothing in a line is run";
 }
 
-TEST(TestDrivePoll, ACutLineIsAnsweredOnceAndTruncationPerformsNothingUntilTheCountIsPassed)
+TEST(TestDrivePoll, ALineWaitsForItsLineFeedAndTruncationPerformsNothingUntilTheCountIsPassed)
 {
     Drive d(u("drive-cut"));
-    EXPECT_EQ(d.send("{\"do\":\"snap"), QStringList{u("ignored (not a JSON action): {\"do\":\"snap")});
-    // The rest of the cut line completes a line already consumed: not performed again.
-    EXPECT_EQ(d.send("shot\"}\n{\"do\":\"a\"}\n"), QStringList{u("unknown action: a")});
+    append(d.inbox, "{\"do\":\"hal");
+    // Passes over the unfinished line perform nothing and count nothing.
+    for (int pass = 0; pass < 3; ++pass)
+        d.drive->readInbox();
+    EXPECT_EQ(d.drive->consumed(), 0);
+    EXPECT_EQ(d.send("f\"}\n{\"do\":\"a\"}\n", 2), (QStringList{u("unknown action: half"), u("unknown action: a")}));
     EXPECT_EQ(d.drive->consumed(), 2);
 
     writeFile(d.inbox, "{\"do\":\"b\"}\n");
@@ -210,6 +232,77 @@ TEST(TestDrivePoll, ACutLineIsAnsweredOnceAndTruncationPerformsNothingUntilTheCo
         d.drive->readInbox();
     EXPECT_EQ(d.drive->consumed(), 2) << "never lowered";
     EXPECT_EQ(d.send("{\"do\":\"c\"}\n{\"do\":\"d\"}\n"), QStringList{u("unknown action: d")});
+}
+
+// A bad byte in one line is answered for that line; the lines after it still run, and a file
+// written with CR LF pairs is read line by line.
+TEST(TestDrivePoll, ABadLineStopsNothingAndCarriageReturnPairsEndLines)
+{
+    Drive d(u("drive-utf8"));
+    EXPECT_EQ(d.send("{\"do\":\"x\xff\"}\n{\"do\":\"a\"}\r\n{\"do\":\"b\"}\r\n", 3),
+              (QStringList{u("ignored (not valid UTF-8)"), u("unknown action: a"), u("unknown action: b")}));
+    EXPECT_EQ(d.send("{\"do\":\"c\"}\n"), QStringList{u("unknown action: c")});
+}
+
+// The inbox drives the application and the replies carry chat text: only this user's own
+// private files arm it, and the reply file is never reached through a link.
+TEST(TestDriveArming, OnlyAPrivateInboxOfThisUserArmsAndTheReplyStaysPrivate)
+{
+    ModelFixture base(u("drive-guard"));
+    AppModel& model = base.open();
+    const QString folder = makeTempDir(u("drive-guard-inbox"));
+    const QString target = folder + u("/target.jsonl");
+    writeFile(target, "");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } refused[] = {
+        {"a link to an inbox", [&](const QString& p) { ASSERT_TRUE(QFile::link(target, p)); }},
+        {"an inbox others may write",
+         [](const QString& p) {
+             writeFile(p, "");
+             QFile(p).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+         }},
+        {"a folder as the inbox", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+    };
+    for (const auto& c : refused) {
+        const QString inbox = folder + u("/") + QString::fromLatin1(c.what).replace(u' ', u'-');
+        c.make(inbox);
+        ScopedEnv env("ORVANE_TEST_INBOX", inbox.toUtf8());
+        EXPECT_EQ(TestDrive::armFromEnvironment(model), nullptr) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(inbox + u(".reply"))) << c.what;
+    }
+    {
+        // A folder anyone may write to, without the sticky bit.
+        const QString open = makeTempDir(u("drive-guard-open"));
+        QFile(open).setPermissions(QFileDevice::Permissions(0x7777));
+        ScopedEnv env("ORVANE_TEST_INBOX", (open + u("/in.jsonl")).toUtf8());
+        EXPECT_EQ(TestDrive::armFromEnvironment(model), nullptr) << "a folder others may write";
+    }
+    {
+        // Without a state folder of its own the drive would change the user's real data.
+        ScopedEnv state("ORVANE_STATE_DIR", QByteArray());
+        ScopedEnv env("ORVANE_TEST_INBOX", (folder + u("/fresh.jsonl")).toUtf8());
+        EXPECT_EQ(TestDrive::armFromEnvironment(model), nullptr) << "no state folder named";
+    }
+
+    // A missing inbox is made private; a reply file planted as a link is not followed.
+    const QString inbox = folder + u("/in.jsonl");
+    const QString planted = folder + u("/bashrc");
+    writeFile(planted, "keep\n");
+    ASSERT_TRUE(QFile::link(planted, inbox + u(".reply")));
+    {
+        ScopedEnv env("ORVANE_TEST_INBOX", inbox.toUtf8());
+        ASSERT_NE(TestDrive::armFromEnvironment(model), nullptr);
+    }
+    EXPECT_EQ(QFileInfo(inbox).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(readFile(planted), QByteArray("keep\n"));
+    ASSERT_TRUE(QFile::remove(inbox + u(".reply")));
+    TestDrive drive(inbox, &model);
+    drive.reply(u("hello"));
+    EXPECT_EQ(replies(inbox + u(".reply")), QStringList{u("hello")});
+    EXPECT_EQ(QFileInfo(inbox + u(".reply")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 // The inspector is the window's: the drive asks the shell for it, and says so when there is none.
@@ -309,7 +402,7 @@ TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
               (QStringList{u("action needs a \"product\""), u("no product matching “Cafe”")}));
     EXPECT_EQ(d.send("{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"\"}\n"), QStringList{u("say: needs product + text")});
     EXPECT_EQ(d.send("{\"do\":\"theme\",\"theme\":\"system\"}\n{\"do\":\"theme\"}\n", 2),
-              (QStringList{u("theme: system"), u("theme: needs light|dark")}));
+              (QStringList{u("theme: light"), u("theme: needs light|dark")}));
     EXPECT_EQ(d.model->settings().appearance, AppAppearance::Light);
     EXPECT_EQ(d.send("{\"do\":\"language\",\"language\":\"de\"}\n"), QStringList{u("language: needs system|en|uk|ru")});
     EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"automations\"}\n{\"do\":\"route\",\"to\":\"editor\"}\n", 2),
@@ -418,7 +511,7 @@ TEST(TestDriveActions, ChatReportSettingsAndLearning)
     EXPECT_EQ(d.model->reportViewer()->htmlURL, QUrl::fromLocalFile(report));
     const QString gone = d.folder + u("/gone.html");
     EXPECT_EQ(d.send("{\"do\":\"chat-report\",\"path\":\"" + gone.toUtf8() + "\",\"title\":\"T\"}\n"),
-              QStringList{u("chat-report: ") + gone});
+              QStringList{u("chat-report: missing ") + gone});
     EXPECT_EQ(d.model->toasts().size(), 1) << "the viewer's own notice for a missing file";
 
     EXPECT_EQ(d.send("{\"do\":\"settings\"}\n"), QStringList{u("settings: no Settings… item in the app menu")});
@@ -469,6 +562,35 @@ TEST(TestDriveActions, TheSnapshotShowsOpenTasksAndTheLastThreeThingsSaid)
     EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"),
               QStringList{u("PRODUCT Shop\n  TASK [Ready] NOTE Look at the header\n  … director: two lines\n"
                             "  … foreman: three\n  … director: four")});
+}
+
+// The proposal waiting in a product is in its dump, after its tasks, cut to 100 characters;
+// a product with nothing but a waiting proposal still has no line.
+TEST(TestDriveActions, TheSnapshotShowsTheProposalWaitingForConfirmation)
+{
+    class Waiting final : public DriveNeighbours {
+    public:
+        void showInspector(Inspector) override {}
+        std::optional<QString> pendingProposalLabel(const QUuid& productID) const override
+        {
+            return productID == waitsIn ? std::optional<QString>(label) : std::nullopt;
+        }
+        QUuid waitsIn;
+        QString label = QString(u'x').repeated(120);
+    };
+    auto owned = std::make_unique<Waiting>();
+    Waiting* waiting = owned.get();
+    Drive d(u("drive-dump-pending"), {}, std::move(owned));
+    const Product shop = d.model->products().createProduct(u("Shop"), {}, QString());
+    waiting->waitsIn = shop.id;
+    EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"), QStringList{u("(nothing anywhere)")});
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.productID = shop.id;
+    task.title = u("Fix the header");
+    d.model->backlog().add(task);
+    EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"),
+              QStringList{u("PRODUCT Shop\n  TASK [Ready] Fix the header\n  PENDING CONFIRMATION: ") + QString(u'x').repeated(100)});
 }
 
 TEST(TestDriveShots, PathsOutsideTheInboxFolderAreRefusedAndTheWindowIsDrawn)
@@ -865,6 +987,650 @@ TEST(Heartbeat, ReadsZeroWithoutATickAndTheLongestStallWhenBlocked)
     EXPECT_GE(worst, 0.3);
     waitFor([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(busy.worst(), worst) << "nothing changes after the stop";
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+namespace {
+
+// A product's chat shown as the application shows it, over a model with running chats, the
+// drive armed with them.
+struct ChatDrive {
+    ModelFixture base;
+    AppModel* model = nullptr;
+    ChatArea::Run run;
+    QString inbox;
+    TestDrive* drive = nullptr;
+    QUuid product;
+    QUuid chat;
+    QWidget window;
+
+    ChatDrive(const QString& name, const QStringList& answers)
+        : base(name)
+    {
+        model = &base.open();
+        run = ChatArea::createRun(*model);
+        ConversationStore& store = model->conversations();
+        product = model->products().createProduct(u("Shop"), {}, {}).id;
+        chat = store.createChat(product).id;
+        std::vector<ConversationEntry> entries;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            ConversationEntry e;
+            e.id = QUuid::createUuid();
+            e.productID = product;
+            e.chatID = chat;
+            e.kind = i % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+            e.at = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC).addSecs(i * 60);
+            e.text = answers.at(i);
+            entries.push_back(e);
+        }
+        store.appendAll(std::move(entries));
+        model->navigation().navigate(Route::product(product));
+        window.setObjectName(u("main"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(ConversationScreen::make(*model, product, run.chats, nullptr, nullptr, nullptr, nullptr, &window));
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
+        inbox = QFileInfo(makeTempDir(name + u("-drive"))).canonicalFilePath() + u("/inbox.jsonl");
+        drive = new TestDrive(inbox, model);
+        drive->arm(*model, run.chats);
+    }
+    ~ChatDrive() { delete drive; }
+
+    QStringList send(const QByteArray& lines, qsizetype count = 1)
+    {
+        const qsizetype had = replies(inbox + u(".reply")).size();
+        append(inbox, lines);
+        EXPECT_TRUE(waitFor("the replies", [&] { return replies(inbox + u(".reply")).size() >= had + count; }));
+        return replies(inbox + u(".reply")).mid(had);
+    }
+};
+
+QStringList longChat(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(u("Message %1 of a long chat, long enough to take a line of its own in the thread.").arg(i));
+    return texts;
+}
+
+} // namespace
+
+// The draft probe writes into the composer of the product's open chat and reads the field's
+// size back; "clear" replaces the draft instead of adding to it.
+TEST(TestDriveInteractions, DraftFillsTheComposerAndReportsItsField)
+{
+    ChatDrive d(u("drive-draft"), longChat(4));
+    const QRegularExpression summary(u("^draft: field [0-9]+ pt tall, width [0-9]+ pt, ([0-9]+) line\\(s\\) of text, "
+                                       "scrolls inside: (true|false)$"));
+    const QStringList sample = d.send("{\"do\":\"probe\",\"probe\":\"draft\",\"product\":\"sho\"}\n");
+    ASSERT_EQ(sample.size(), 1);
+    const QRegularExpressionMatch got = summary.match(sample.at(0));
+    ASSERT_TRUE(got.hasMatch()) << sample.at(0).toStdString();
+    EXPECT_EQ(got.captured(1), u("15"));
+    EXPECT_EQ(got.captured(2), u("true")) << "fifteen long lines scroll inside the field";
+
+    const QStringList cleared = d.send("{\"do\":\"probe\",\"probe\":\"draft\",\"text\":\"one line\",\"clear\":true}\n");
+    ASSERT_EQ(cleared.size(), 1);
+    const QRegularExpressionMatch short_ = summary.match(cleared.at(0));
+    ASSERT_TRUE(short_.hasMatch()) << cleared.at(0).toStdString();
+    EXPECT_EQ(short_.captured(1), u("1"));
+    EXPECT_EQ(ComposerDrafts(*d.model, d.run.chats->state()).composerDraft(ComposerDrafts::draftKey(d.model->conversations(), d.product)),
+              u("one line"));
+}
+
+// Find types only into the find field; the thread is found by its name, however tall another
+// scroll area of the window is.
+TEST(TestDriveInteractions, FindTypesIntoTheFindFieldAndTheThreadIsFoundByName)
+{
+    QStringList texts = longChat(6);
+    texts[3] = u("The needle is here.");
+    ChatDrive d(u("drive-find"), texts);
+    auto* tall = new QScrollArea(&d.window);
+    auto* inside = new QWidget;
+    inside->setFixedSize(100, 20000);
+    tall->setWidget(inside);
+    d.window.layout()->addWidget(tall);
+    QScrollArea* thread = d.window.findChild<QScrollArea*>(u("thread"));
+    ASSERT_NE(thread, nullptr);
+    const QStringList threadLine = d.send("{\"do\":\"probe\",\"probe\":\"thread\"}\n");
+    ASSERT_EQ(threadLine.size(), 1);
+    EXPECT_TRUE(threadLine.at(0).startsWith(u("thread: content %1 pt, ").arg(thread->widget()->height())))
+        << threadLine.at(0).toStdString();
+
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"find\",\"text\":\"\"}\n"), QStringList{u("find: needs text")});
+    const QStringList found = d.send("{\"do\":\"probe\",\"probe\":\"find\",\"text\":\"needle\"}\n");
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.at(0).startsWith(u("find “needle”: content "))) << found.at(0).toStdString();
+    EXPECT_TRUE(found.at(0).endsWith(u("; find bar match: true (1/1)"))) << found.at(0).toStdString();
+}
+
+TEST(TestDriveInteractions, FindNeverTypesIntoAnotherFieldThatKeepsTheKeyboard)
+{
+    Drive d(u("drive-find-nofield"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* draft = new QPlainTextEdit(u("the user's draft"), &window);
+    layout->addWidget(draft);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
+    draft->setFocus();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"find\",\"text\":\"needle\"}\n"),
+              QStringList{u("find: the find field did not take focus")});
+    EXPECT_EQ(draft->toPlainText(), u("the user's draft"));
+}
+
+// "send" reaches only the edit actions, each its own slot; "undo" reads the focused field's history.
+TEST(TestDriveInteractions, SendCallsOnlyEditActionsAndUndoReadsTheFocusedHistory)
+{
+    Drive d(u("drive-send"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
+    field->setFocus();
+    QTest::keyClicks(field, u("abc"));
+    QPointer<QLineEdit> alive(field);
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"send\",\"action\":\"selectAll\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"send\",\"action\":\"cut\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"send\",\"action\":\"deleteLater\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"send\",\"action\":\"close\"}\n",
+                     4),
+              (QStringList{u("send selectAll: handled=true"), u("send cut: handled=true"),
+                           u("send deleteLater: handled=false"), u("send close: handled=false")}));
+    QApplication::processEvents();
+    ASSERT_TRUE(alive) << "no slot outside the edit actions is ever called";
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), u("abc"));
+
+    const QString id = u("0x") + QString::number(quintptr(field), 16);
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"undo\",\"perform\":\"undo\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"undo\",\"perform\":\"redo\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"undo\",\"perform\":\"redo\"}\n",
+                     3),
+              (QStringList{u("undo: manager=") + id + u(" canUndo=true canRedo=true action= responder=QLineEdit"),
+                           u("undo: manager=") + id + u(" canUndo=true canRedo=false action= responder=QLineEdit"),
+                           u("undo: manager=") + id + u(" canUndo=true canRedo=false action= responder=QLineEdit")}));
+    EXPECT_TRUE(field->text().isEmpty()) << "a redo with nothing to redo changes nothing";
+    field->clearFocus();
+    window.setFocus();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"undo\"}\n"),
+              QStringList{u("undo: manager=none canUndo=false canRedo=false action= responder=") + QString::fromLatin1(window.metaObject()->className())});
+}
+
+// Selecting and copying an answer copies its list markers and gives the user's clipboard back.
+TEST(TestDriveInteractions, SelectCopyCopiesTheLongestAnswerWithItsMarkersAndRestoresTheClipboard)
+{
+    ChatDrive d(u("drive-selectcopy"), {u("Question?"), u("Short answer."), u("Another?"),
+                                        u("Here is the plan:\n\n- first 🇺🇦 point\n- second point\n\n1. one\n2. two")});
+    QApplication::clipboard()->setText(u("the user's own"));
+    const QStringList got = d.send("{\"do\":\"probe\",\"probe\":\"selectcopy\"}\n");
+    ASSERT_EQ(got.size(), 1);
+    const QStringList lines = got.at(0).split(u'\n');
+    ASSERT_GE(lines.size(), 3) << got.at(0).toStdString();
+    const QRegularExpression head(u("^selectcopy: ([0-9]+) answer text view\\(s\\) on screen; one selection covers ([0-9]+) of ([0-9]+) "
+                                    "characters; copied ([0-9]+) characters in ([0-9]+) non-empty lines; bullets: true; numbered: true$"));
+    const QRegularExpressionMatch m = head.match(lines.at(0));
+    ASSERT_TRUE(m.hasMatch()) << lines.at(0).toStdString();
+    EXPECT_EQ(m.captured(2), m.captured(3)) << "the whole answer is selected";
+    EXPECT_NE(m.captured(2), m.captured(4)) << "UTF-16 units on one side, characters on the other";
+    EXPECT_EQ(lines.at(1), u("----- copied, first 600 characters -----"));
+    EXPECT_TRUE(got.at(0).contains(u("• first 🇺🇦 point"))) << got.at(0).toStdString();
+    EXPECT_EQ(lines.last(), u("-----"));
+    EXPECT_EQ(QApplication::clipboard()->text(), u("the user's own"));
+
+    // An empty clipboard stays empty.
+    QApplication::clipboard()->clear();
+    ASSERT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"selectcopy\"}\n").size(), 1);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+// The wheel gesture moves the thread, either way, and out-of-range line counts are bounded.
+TEST(TestDriveInteractions, WheelScrollsTheThreadBothWays)
+{
+    Drive d(u("drive-wheel"));
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"wheel\"}\n"), QStringList{u("wheel: no thread")});
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* thread = new QScrollArea(&window);
+    thread->setObjectName(u("thread"));
+    auto* column = new QWidget;
+    column->setFixedSize(300, 20000);
+    thread->setWidget(column);
+    layout->addWidget(thread);
+    window.resize(400, 500);
+    window.show();
+    const QRegularExpression offset(u("^wheel: content 20000 pt, viewport [0-9]+ pt, offset ([0-9]+), [0-9]+ pt from the end$"));
+    const auto wheel = [&](const QByteArray& lines) {
+        const QStringList got = d.send("{\"do\":\"probe\",\"probe\":\"wheel\",\"lines\":" + lines + "}\n");
+        EXPECT_EQ(got.size(), 1);
+        const QRegularExpressionMatch m = offset.match(got.value(0));
+        EXPECT_TRUE(m.hasMatch()) << got.value(0).toStdString();
+        return m.captured(1).toInt();
+    };
+    const int down = wheel("-5");
+    EXPECT_GT(down, 0) << "a negative count moves the thread down";
+    const int back = wheel("2");
+    EXPECT_LT(back, down) << "a positive one moves it back up";
+    EXPECT_GT(back, 0);
+    // A count far out of range is bounded, not undefined: the thread moves down by pages.
+    EXPECT_GT(wheel("-1e300"), down);
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// Press and enter find an element by what assistive technology reads of it: its name or its
+// placeholder, by prefix or exactly, of a role when one is given.
+TEST(TestDriveInteractions, PressAndEnterFindElementsByWhatTheySay)
+{
+    Drive d(u("drive-elements"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* save = new QPushButton(u("Save changes"), &window);
+    int saved = 0;
+    QObject::connect(save, &QPushButton::clicked, [&saved] { ++saved; });
+    layout->addWidget(save);
+    auto* search = new QLineEdit(&window);
+    search->setPlaceholderText(u("Search products"));
+    layout->addWidget(search);
+    window.resize(400, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
+
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"press\",\"label\":\"Save\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"label\":\"Save\",\"exact\":true}\n"
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"label\":\"Save changes\",\"role\":\"AXTextField\"}\n",
+                     3),
+              (QStringList{u("press: «Save changes» AXButton"), u("press: nothing says «Save»"),
+                           u("press: nothing says «Save changes»")}));
+    EXPECT_EQ(saved, 1) << "a press and release at the button's centre clicks it once";
+
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"enter\",\"label\":\"Search\",\"text\":\"café 🇺🇦\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"enter\",\"label\":\"Save changes\",\"text\":\"x\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"enter\",\"label\":\"Nowhere\"}\n",
+                     3),
+              (QStringList{u("enter: 6 characters into «Search products»"),
+                           u("enter: «Save changes» did not take the keyboard"), u("enter: nothing says «Nowhere»")}));
+    EXPECT_EQ(search->text(), u("café 🇺🇦"));
+}
+
+// An archived chat opens for reading, as the archive shows it, not as the product's open chat.
+TEST(TestDriveInteractions, ChatOpensAnArchivedChatThroughTheArchive)
+{
+    Drive d(u("drive-archived"));
+    ConversationStore& store = d.model->conversations();
+    const QUuid product = d.model->products().createProduct(u("Shop"), {}, {}).id;
+    const QUuid open = store.createChat(product).id;
+    const QUuid old = store.createChat(product).id;
+    store.renameChat(old, u("Old plans"));
+    store.setOpenChat(open, product);
+    store.setArchived(old, true);
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"chat\",\"title\":\"old PLANS\"}\n"),
+              QStringList{u("chat: opened “Old plans” — 0 messages")});
+    ASSERT_TRUE(store.viewedArchivedChat(product));
+    EXPECT_EQ(store.viewedArchivedChat(product)->id, old);
+    EXPECT_EQ(d.model->route(), Route::product(product));
+    EXPECT_TRUE(TestDrive::armedOn(*d.model)) << "an armed drive is found on its model";
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// The readiness texts: a row per check with the button it offers, and the twelve-line table
+// of what the two sign-in checks offer for every kind of probe failure, Claude Code's first.
+TEST(TestDriveActions, ReadinessRowsAndTheStatesTable)
+{
+    class Checks final : public DriveNeighbours {
+    public:
+        void showInspector(Inspector) override {}
+        bool refreshReadiness(QObject* context, std::function<void(const QList<PreflightCheck>&)> done) override
+        {
+            ++runs;
+            QTimer::singleShot(0, context, [done, this] { done(list); });
+            return true;
+        }
+        int runs = 0;
+        QList<PreflightCheck> list;
+    };
+    auto owned = std::make_unique<Checks>();
+    Checks* checks = owned.get();
+    PreflightCheck git;
+    git.id = u("git");
+    git.titleKey = u("Git is installed");
+    git.status = PreflightCheck::Status::Missing;
+    git.fix = PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {u("git"), u("git-lfs")});
+    PreflightCheck screen;
+    screen.id = u("screen");
+    screen.titleKey = u("Screen recording");
+    screen.status = PreflightCheck::Status::Ready;
+    screen.settingsURL = u("settings://privacy");
+    PreflightCheck bare;
+    bare.id = u("bare");
+    bare.titleKey = u("Nothing to press");
+    bare.status = PreflightCheck::Status::Checking;
+    checks->list = {git, screen, bare};
+    Drive d(u("drive-readiness"), {}, std::move(owned));
+
+    EXPECT_EQ(d.send("{\"do\":\"readiness\"}\n"),
+              QStringList{u("  ROW git [missing] Git is installed → apt install git git-lfs\n"
+                            "  ROW screen [ready] Screen recording → open Settings\n"
+                            "  ROW bare [checking] Nothing to press → no button")});
+    EXPECT_EQ(checks->runs, 1);
+
+    const QStringList table = d.send("{\"do\":\"readiness\",\"states\":true}\n");
+    ASSERT_EQ(table.size(), 1);
+    const QStringList lines = table.at(0).split(u'\n');
+    ASSERT_EQ(lines.size(), 12) << table.at(0).toStdString();
+    const QStringList kinds{u("notOnPath"), u("executableMissing"), u("wrongArchitecture"),
+                            u("blockedBySystem"), u("notSignedIn"), u("unknown")};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines.at(i).startsWith(u("  ") + kinds.at(i / 2) + u(" → "))) << lines.at(i).toStdString();
+    EXPECT_EQ(lines.at(8), u("  notSignedIn → ") + ProbeFailures::claudeFailureCheck(ProbeFailure::NotSignedIn, u("…")).titleKey
+                               + u(" · sign in: ")
+                               + ProbeFailures::claudeFailureCheck(ProbeFailure::NotSignedIn, u("…")).fix->command.join(u' '));
+    EXPECT_EQ(checks->runs, 1) << "the table runs no check";
+
+    // A "states" that is not a flag runs the check again.
+    EXPECT_EQ(d.send("{\"do\":\"readiness\",\"states\":\"yes\"}\n").size(), 1);
+    EXPECT_EQ(checks->runs, 2);
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// The browser's section shows on a window of its own as the only one on screen; closing it,
+// or opening a product, brings back the windows it hid, so the main window is found again.
+TEST(TestDriveActions, BrowserSiteAddsTheSiteAndBrowserSettingsGivesTheWindowsBack)
+{
+    Drive d(u("drive-browser"));
+    EXPECT_EQ(d.send("{\"do\":\"browser-site\"}\n{\"do\":\"browser-site\",\"url\":\"not a site\"}\n"
+                     "{\"do\":\"browser-site\",\"url\":\"https://www.Example.com/login\",\"withoutMe\":true}\n",
+                     3),
+              (QStringList{u("browser-site: needs a site's url"), u("browser-site: needs a site's url"),
+                           u("browser-site: example.com")}));
+    ASSERT_EQ(d.model->browser().sites().size(), 1u);
+    EXPECT_TRUE(d.model->browser().sites().front().withoutMe);
+
+    d.model->products().createProduct(u("Shop"), {}, QString());
+    QWidget main;
+    main.setObjectName(u("main"));
+    main.resize(500, 400);
+    main.show();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(d.send("{\"do\":\"browser-settings\"}\n"), QStringList{u("browser-settings: shown")});
+        EXPECT_FALSE(main.isVisible()) << "the section's window is the only one on screen";
+        QWidget* shown = DriveWindows::mainWindow();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->objectName(), u("browser-settings"));
+        EXPECT_NE(shown->findChild<AccountBrowserSection*>(), nullptr);
+        // Closed by name, or by the next product opened.
+        EXPECT_EQ(d.send(round == 0 ? "{\"do\":\"browser-settings\",\"close\":true}\n" : "{\"do\":\"open\",\"product\":\"shop\"}\n"),
+                  QStringList{round == 0 ? u("browser-settings: closed") : u("opened Shop")});
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(DriveWindows::mainWindow(), &main);
+    }
+    EXPECT_EQ(d.send("{\"do\":\"browser-settings\",\"close\":true}\n"), QStringList{u("browser-settings: none shown")});
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// The card buttons that hand the task over go to the task operations with the task found.
+TEST(TestDriveActions, TapHandsTheCardButtonsToTheTaskOperations)
+{
+    class Taps final : public DriveNeighbours {
+    public:
+        void showInspector(Inspector) override {}
+        bool tapTask(const BacklogTask& task, const QString& button) override
+        {
+            if (button == u("explode"))
+                return false;
+            tapped.append(button + u(" ") + task.title);
+            return true;
+        }
+        QStringList tapped;
+    };
+    auto owned = std::make_unique<Taps>();
+    Taps* taps = owned.get();
+    Drive d(u("drive-taps"), {}, std::move(owned));
+    const Product shop = d.model->products().createProduct(u("Shop"), {}, QString());
+    for (const QString& title : {u("Fix the header"), u("Fix the footer")}) {
+        BacklogTask task;
+        task.id = QUuid::createUuid();
+        task.productID = shop.id;
+        task.title = title;
+        d.model->backlog().add(task);
+    }
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"FOOTER\",\"action\":\"start\"}\n"
+                     "{\"do\":\"tap\",\"task\":\"header\",\"action\":\"drop\"}\n"
+                     "{\"do\":\"tap\",\"task\":\"footer\",\"action\":\"explode\"}\n"
+                     "{\"do\":\"tap\",\"task\":\"nowhere\",\"action\":\"explode\"}\n",
+                     4),
+              (QStringList{u("tapped start on “Fix the footer”"), u("tapped drop on “Fix the header”"),
+                           u("tap: unknown action explode"), u("tap: no task matching “nowhere”")}));
+    EXPECT_EQ(taps->tapped, (QStringList{u("start Fix the footer"), u("drop Fix the header")}));
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// A click lands on what is under its point; a point far out of range is bounded, not undefined.
+TEST(TestDriveInteractions, ClickHitsTheWidgetUnderItsPointAndBoundsItsCoordinates)
+{
+    Drive d(u("drive-click"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    window.setFixedSize(300, 200);
+    auto* button = new QPushButton(u("Go"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"click\",\"x\":20,\"y\":20}\n"), QStringList{u("click: (20.0, 180.0)")});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"click\",\"x\":1e300,\"y\":-1e300}\n"),
+              QStringList{u("click: (32767.0, 32967.0)")});
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+namespace {
+
+// Hears the same words in every file, after a turn of the event loop.
+class HearingRecorder final : public VoiceRecorder {
+public:
+    explicit HearingRecorder(std::optional<QString> words, QStringList& asked)
+        : m_words(std::move(words))
+        , m_asked(asked)
+    {
+    }
+    Phase phase() const override { return Phase::Idle; }
+    void start(std::function<void(Start)>) override {}
+    std::optional<Recording> stop() override { return std::nullopt; }
+    void transcribe(const QString& file, const QString& language, int timeoutSeconds,
+                    std::function<void(std::optional<QString>)> done) override
+    {
+        m_asked.append(QFileInfo(file).fileName() + u(" ") + language + u(" ") + QString::number(timeoutSeconds));
+        QTimer::singleShot(0, this, [this, done] { done(m_words); });
+    }
+
+private:
+    std::optional<QString> m_words;
+    QStringList& m_asked;
+};
+
+} // namespace
+
+TEST(TestDriveProbes, TranscribeTimesTheRecordersTextAndReadsOnlyTheInboxFolder)
+{
+    class Hearing final : public DriveNeighbours {
+    public:
+        void showInspector(Inspector) override {}
+        std::unique_ptr<VoiceRecorder> makeVoiceRecorder() override
+        {
+            return std::make_unique<HearingRecorder>(words.takeFirst(), asked);
+        }
+        QList<std::optional<QString>> words{std::optional<QString>(u("Привіт, 🇺🇦 світе")), std::nullopt};
+        QStringList asked;
+    };
+    auto owned = std::make_unique<Hearing>();
+    Hearing* hearing = owned.get();
+    Drive d(u("drive-transcribe"), {}, std::move(owned));
+    writeFile(d.folder + u("/talk.wav"), "RIFF");
+    const QString outside = makeTempDir(u("drive-transcribe-out")) + u("/secret.wav");
+    writeFile(outside, "RIFF");
+    const QStringList refused = d.send("{\"do\":\"probe\",\"probe\":\"transcribe\"}\n{\"do\":\"probe\",\"probe\":\"transcribe\",\"path\":\""
+                                           + outside.toUtf8() + "\"}\n",
+                                       2);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused.at(0), u("transcribe: needs a path"));
+    EXPECT_TRUE(refused.at(1).startsWith(u("transcribe: "))) << refused.at(1).toStdString();
+    EXPECT_TRUE(hearing->asked.isEmpty()) << "nothing outside the inbox's folder is read";
+
+    const QRegularExpression heard(u("^transcribe: [0-9]+ s, longest main-thread stall [0-9]+ ms, 15 characters\n  Привіт, 🇺🇦 світе$"));
+    const QStringList first = d.send("{\"do\":\"probe\",\"probe\":\"transcribe\",\"path\":\"" + d.folder.toUtf8() + "/talk.wav\"}\n");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(heard.match(first.at(0)).hasMatch()) << first.at(0).toStdString();
+    const QStringList second = d.send("{\"do\":\"probe\",\"probe\":\"transcribe\",\"path\":\"" + d.folder.toUtf8()
+                                      + "/talk.wav\",\"language\":\"en\"}\n");
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_TRUE(second.at(0).endsWith(u(" ms, 0 characters\n  (nothing)"))) << second.at(0).toStdString();
+    EXPECT_EQ(hearing->asked, (QStringList{u("talk.wav uk 30"), u("talk.wav en 30")}));
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// The blank watch samples the answers in view frame by frame: answers shown and drawn count
+// no blank frame; a thread faded to nothing counts every frame as see-through.
+TEST(TestDriveInteractions, BlankWatchCountsFramesWhoseAnswersCannotBeSeen)
+{
+    ChatDrive d(u("drive-blank"), longChat(8));
+    QScrollArea* thread = d.window.findChild<QScrollArea*>(u("thread"));
+    ASSERT_NE(thread, nullptr);
+    const QStringList none = d.send("{\"do\":\"probe\",\"probe\":\"blankwatch\",\"seconds\":0}\n");
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_TRUE(none.at(0).startsWith(u("blankwatch: 0 frames; no answer in view 0, past the end 0, answer not drawn 0, "
+                                        "every answer in view see-through 0; longest blank stretch 0 frames\n  now: content ")))
+        << none.at(0).toStdString();
+
+    const QRegularExpression counted(u("^blankwatch: ([0-9]+) frames; no answer in view 0, past the end 0, answer not drawn 0, "
+                                       "every answer in view see-through ([0-9]+); longest blank stretch ([0-9]+) frames"));
+    const QStringList shown = d.send("{\"do\":\"probe\",\"probe\":\"blankwatch\",\"seconds\":0.3}\n");
+    ASSERT_EQ(shown.size(), 1);
+    QRegularExpressionMatch m = counted.match(shown.at(0));
+    ASSERT_TRUE(m.hasMatch()) << shown.at(0).toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_EQ(m.captured(2), u("0"));
+    EXPECT_FALSE(shown.at(0).contains(u("\n  first: ")));
+
+    for (MarkdownProse* prose : thread->widget()->findChildren<MarkdownProse*>()) {
+        auto* fade = new QGraphicsOpacityEffect(prose);
+        fade->setOpacity(0);
+        prose->setGraphicsEffect(fade);
+    }
+    const QStringList faded = d.send("{\"do\":\"probe\",\"probe\":\"blankwatch\",\"seconds\":0.2}\n");
+    ASSERT_EQ(faded.size(), 1);
+    m = counted.match(faded.at(0));
+    ASSERT_TRUE(m.hasMatch()) << faded.at(0).toStdString();
+    EXPECT_EQ(m.captured(2), m.captured(1)) << "every frame see-through";
+    EXPECT_EQ(m.captured(3), m.captured(1));
+    EXPECT_TRUE(faded.at(0).contains(u("\n  first: 0.00 s: content "))) << faded.at(0).toStdString();
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// Explain asks about the last finished answer of the product's open chat, at the depth named,
+// and only while an explanation can be asked for (learning on).
+TEST(TestDriveActions, ExplainAsksAboutTheLastFinishedAnswerOfTheOpenChat)
+{
+    ChatDrive d(u("drive-explain"), {u("What changed?")});
+    ConversationStore& store = d.model->conversations();
+    store.setOpenChat(d.chat, d.product);
+    QList<QUuid> answers;
+    for (const bool finished : {true, true, false}) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = d.product;
+        e.chatID = d.chat;
+        e.kind = ConversationEntry::Kind::Foreman;
+        e.at = d.model->now();
+        e.text = u("The header now stays put while the page scrolls, and the footer keeps its links.");
+        e.turnFinished = finished;
+        store.append(e);
+        answers.append(e.id);
+    }
+    EXPECT_EQ(d.send("{\"do\":\"explain\",\"product\":\"Shop\"}\n"), QStringList{u("explain: nothing finished to explain in Shop")})
+        << "nothing can be asked for while learning is off";
+    EXPECT_EQ(d.send("{\"do\":\"learning\"}\n"), QStringList{u("learning: on")});
+    // The last answer is still being written: the one before it is explained.
+    EXPECT_EQ(d.send("{\"do\":\"explain\",\"product\":\"Shop\",\"depth\":\"steps\"}\n"),
+              QStringList{u("explain: asked for stepByStep on ") + answers.at(1).toString(QUuid::WithoutBraces).toUpper()});
+    d.model->products().createProduct(u("Cafe"), {}, {});
+    EXPECT_EQ(d.send("{\"do\":\"explain\",\"product\":\"Cafe\"}\n"), QStringList{u("explain: no chat open in Cafe")});
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+namespace {
+
+// Notes where the mouse went while its button was held.
+class MouseTrail final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QList<QPoint> moves;
+    int presses = 0, releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent* event) override { moves.append(event->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+};
+
+} // namespace
+
+// A drag presses at its start, moves in sixteen steps, the last on its end, and releases there.
+TEST(TestDriveInteractions, DragMovesInSixteenStepsFromItsStartToItsEnd)
+{
+    Drive d(u("drive-drag"));
+    MouseTrail window;
+    window.setObjectName(u("main"));
+    window.setFixedSize(300, 200);
+    window.show();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"drag\",\"x\":10,\"y\":20,\"toX\":170,\"toY\":20}\n"),
+              QStringList{u("drag: (10.0, 180.0) → (170.0, 180.0)")});
+    EXPECT_EQ(window.presses, 1);
+    EXPECT_EQ(window.releases, 1);
+    ASSERT_EQ(window.moves.size(), 16);
+    EXPECT_EQ(window.moves.first(), QPoint(20, 20));
+    EXPECT_EQ(window.moves.last(), QPoint(170, 20));
 }
 
 } // namespace orvane::test

@@ -4,6 +4,7 @@
 #include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductRow.h"
 #include "app/sidebar/SidebarParts.h"
+#include "chat/phase/ChatPhase.h"
 #include "core/services/ProductIcons.h"
 #include "persistence/ProjectsStore.h"
 #include "core/AppModel.h"
@@ -112,7 +113,8 @@ ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUu
             sync();
     });
     connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
-    connect(&model, &AppModel::snapshotChanged, this, &ProductGroupView::sync);
+    // Snapshot changes come through the sidebar (followSnapshot), which reads the chats of
+    // runs once for every group.
     sync();
 }
 
@@ -288,6 +290,26 @@ void ProductGroupView::sync()
     m_order = ids;
     if (m_rowsWaiting)
         m_allowance->wait(this);
+}
+
+void ProductGroupView::followSnapshot(const QList<QUuid>& runChats)
+{
+    // Chat phases are all the rows read of the snapshot (the instance bound to a chat, with
+    // the time and revival it is judged by); a poll that left them as they were leaves the
+    // group as it is.
+    const ChatPhase phases(m_model);
+    QList<std::pair<QUuid, DirectChatPhase>> reading;
+    reading.reserve(m_content.chats.size() + m_content.runEntries.size() + runChats.size());
+    for (const Chat& chat : std::as_const(m_content.chats))
+        reading.append({chat.id, phases.directChatPhase(chat.id)});
+    for (const RunEntry& entry : std::as_const(m_content.runEntries))
+        reading.append({entry.chat.id, phases.directChatPhase(entry.chat.id)});
+    for (const QUuid& chatID : runChats)
+        reading.append({chatID, phases.directChatPhase(chatID)});
+    if (reading == m_snapshotReading)
+        return;
+    m_snapshotReading = std::move(reading);
+    sync();
 }
 
 void ProductGroupView::showEvent(QShowEvent* event)

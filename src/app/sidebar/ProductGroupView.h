@@ -2,12 +2,15 @@
 
 #include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductGroupLists.h"
+#include "chat/phase/DirectChatPhase.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+
+#include <utility>
 
 class QVBoxLayout;
 
@@ -84,6 +87,10 @@ public:
     // in this turn of the event loop, and the whole redraw once that is spent, follow on the
     // next turns (`rowsPending` until then).
     void sync();
+    // The engine's snapshot changed: syncs only when what the rows read of it did, the phase
+    // of a chat the group shows or of `runChats`, the chats elsewhere that carry runs of its
+    // product's automations.
+    void followSnapshot(const QList<QUuid>& runChats);
     [[nodiscard]] bool rowsPending() const { return m_rowsWaiting; }
     // How many times the group read its product's state and drew itself again.
     [[nodiscard]] int syncCount() const { return m_syncs; }
@@ -111,6 +118,8 @@ private:
     kit::RowButton* m_archiveHeader = nullptr;
     QHash<QUuid, kit::RowButton*> m_rows;
     QList<QUuid> m_order;
+    // The phases read at the last snapshot change.
+    QList<std::pair<QUuid, DirectChatPhase>> m_snapshotReading;
     RowAllowance* m_allowance = nullptr;
     int m_syncs = 0;
     bool m_rowsWaiting = false;

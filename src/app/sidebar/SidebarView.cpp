@@ -15,11 +15,14 @@
 #include "kit/StatusMarks.h"
 #include "model/common/AppChannel.h"
 #include "model/common/UiText.h"
+#include "model/run/Automation.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -96,6 +99,7 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
 
     connect(&model, &AppModel::routeChanged, this, &SidebarView::syncSelection);
     connect(&model.products(), &ProductsStore::productsChanged, this, &SidebarView::syncProducts);
+    connect(&model, &AppModel::snapshotChanged, this, &SidebarView::followSnapshot);
     // Told here once and handed to the one group it names: hundreds of groups each hearing
     // every product's change made a burst of new chats cost the square of the products.
     connect(&model.conversations(), &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
@@ -251,6 +255,31 @@ void SidebarView::syncSelection()
     m_skills->setSelected(skills);
     m_skillsGlyph->setColor(skills ? kit::colors::textPrimary() : kit::colors::textSecondary());
     m_skillsText->setFont(kit::fonts::themeFont(13, skills ? QFont::DemiBold : QFont::Medium));
+}
+
+void SidebarView::followSnapshot()
+{
+    // One walk of the chats for every group: a run's chat may sit in another product.
+    QHash<QUuid, QList<QUuid>> runChats;
+    const AutomationStore& automations = m_model.automations();
+    if (!automations.automations().empty()) {
+        QHash<QUuid, QUuid> productOfAutomation;
+        for (const Automation& automation : automations.automations())
+            productOfAutomation.insert(automation.id, automation.productID);
+        const ConversationStore::Chats chats = m_model.conversations().chats();
+        for (const Chat& chat : chats) {
+            if (!chat.automationRunID)
+                continue;
+            const auto run = automations.run(*chat.automationRunID);
+            if (!run)
+                continue;
+            const auto product = productOfAutomation.constFind(run->automationID);
+            if (product != productOfAutomation.constEnd() && *product != chat.productID)
+                runChats[*product].append(chat.id);
+        }
+    }
+    for (ProductGroupView* group : std::as_const(m_groups))
+        group->followSnapshot(runChats.value(group->productID()));
 }
 
 void SidebarView::syncProducts()

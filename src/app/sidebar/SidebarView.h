@@ -66,6 +66,8 @@ private:
     void syncTexts();
     void syncSelection();
     void syncProducts();
+    // Hands a snapshot change to every group with the chats that carry its automations' runs.
+    void followSnapshot();
     // Hides what would open a surface that is not built.
     void syncReach();
     void setCollapsed(bool collapsed);

@@ -4,6 +4,14 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Your Mac could not download its dictation model. Check its internet connection and try again.</source>
+        <translation>This computer could not download its dictation model. Check its internet connection and try again.</translation>
+    </message>
+    <message>
+        <source>The recording did not reach the Mac. Send it again.</source>
+        <translation>The recording did not reach the computer. Send it again.</translation>
+    </message>
+    <message>
         <source>Reveal in Finder</source>
         <translation>Show in Files</translation>
     </message>

@@ -4,6 +4,46 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This file cannot be opened from the phone.</source>
+        <translation>Этот файл нельзя открыть с телефона.</translation>
+    </message>
+    <message>
+        <source>Orvane could not open a port for links to the phone.</source>
+        <translation>Orvane не удалось открыть порт для ссылок на телефон.</translation>
+    </message>
+    <message>
+        <source>Files up to 50 MB can be sent from the phone.</source>
+        <translation>С телефона можно отправлять файлы до 50 МБ.</translation>
+    </message>
+    <message>
+        <source>The file did not arrive whole. Try again.</source>
+        <translation>Файл пришёл не полностью. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>Your Mac could not download its dictation model. Check its internet connection and try again.</source>
+        <translation>Компьютеру не удалось загрузить модель диктовки. Проверьте его подключение к интернету и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The recording did not reach the Mac. Send it again.</source>
+        <translation>Запись не дошла до компьютера. Отправьте её ещё раз.</translation>
+    </message>
+    <message>
+        <source>Could not make out the dictation</source>
+        <translation>Не удалось разобрать диктовку</translation>
+    </message>
+    <message>
+        <source>Pick an answer or write one.</source>
+        <translation>Выберите ответ или напишите свой.</translation>
+    </message>
+    <message>
+        <source>No report yet for this task</source>
+        <translation>Для этой задачи ещё нет отчёта</translation>
+    </message>
+    <message>
+        <source>This is too large to send to the phone.</source>
+        <translation>Это слишком велико, чтобы отправить на телефон.</translation>
+    </message>
+    <message>
         <source>Product actions</source>
         <translation>Действия с продуктом</translation>
     </message>

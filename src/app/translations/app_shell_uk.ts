@@ -4,6 +4,46 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This file cannot be opened from the phone.</source>
+        <translation>Цей файл не можна відкрити з телефона.</translation>
+    </message>
+    <message>
+        <source>Orvane could not open a port for links to the phone.</source>
+        <translation>Orvane не вдалося відкрити порт для посилань на телефон.</translation>
+    </message>
+    <message>
+        <source>Files up to 50 MB can be sent from the phone.</source>
+        <translation>З телефона можна надсилати файли до 50 МБ.</translation>
+    </message>
+    <message>
+        <source>The file did not arrive whole. Try again.</source>
+        <translation>Файл надійшов не повністю. Спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>Your Mac could not download its dictation model. Check its internet connection and try again.</source>
+        <translation>Комп’ютеру не вдалося завантажити модель диктування. Перевірте його з’єднання з інтернетом і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The recording did not reach the Mac. Send it again.</source>
+        <translation>Запис не дійшов до комп’ютера. Надішліть його ще раз.</translation>
+    </message>
+    <message>
+        <source>Could not make out the dictation</source>
+        <translation>Не вдалося розібрати диктування</translation>
+    </message>
+    <message>
+        <source>Pick an answer or write one.</source>
+        <translation>Виберіть відповідь або напишіть свою.</translation>
+    </message>
+    <message>
+        <source>No report yet for this task</source>
+        <translation>Для цього завдання ще немає звіту</translation>
+    </message>
+    <message>
+        <source>This is too large to send to the phone.</source>
+        <translation>Це завелике, щоб надіслати на телефон.</translation>
+    </message>
+    <message>
         <source>Product actions</source>
         <translation>Дії з продуктом</translation>
     </message>

@@ -2,12 +2,20 @@
 
 #include "app/InterfaceLanguage.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/phone/DesktopWatch.h"
+#include "app/wiring/phone/PhoneFilesAndAnswers.h"
+#include "app/wiring/phone/PhoneChats.h"
+#include "app/wiring/phone/PhoneProjection.h"
+#include "app/wiring/phone/PhonePush.h"
+#include "app/wiring/phone/PhoneModelOperations.h"
+#include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "model/common/RunContext.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/MobileLink.h"
+#include "phonelink/projection/LinkProjection.h"
 #include "phonelink/views/PhoneLinkButton.h"
 
 #include <QCoreApplication>
@@ -15,9 +23,11 @@
 
 namespace orvane::app {
 
-PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
+PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     : QObject(nullptr)
     , m_model(model)
+    , m_chats(std::move(chats))
+    , m_reach(std::make_shared<phone::PhoneAreaReach>())
 {
     MobileLinkOptions options;
     options.version = QCoreApplication::applicationVersion();
@@ -28,6 +38,18 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
     ConversationStore* conversations = &model.conversations();
     m_link->setChatExists([conversations](const QUuid& chatID) { return conversations->chat(chatID).has_value(); });
     m_link->setModelReady(true);
+    AppModel* shared = &model;
+    MobileLink* endpoint = m_link.get();
+    m_link->setProjector([shared, endpoint](const LinkSession& session, const LinkDesktop& desktop) {
+        return phone::project(*shared, *endpoint, session, desktop);
+    });
+    // The running chats, for the phone's operations and its chat records alike.
+    m_reach->chats = m_chats;
+    if (m_chats)
+        phone::handChatsToPhones(*m_link, m_chats);
+    phone::registerFilesAndAnswers(model, *m_link, m_reach);
+    phone::registerChatHistory(model, *m_link);
+    phone::registerModelOperations(model, *m_link, m_chats);
     // What the phones are shown is read from these; any change of them republishes soon.
     MobileLink* link = m_link.get();
     const auto changed = [link] { link->noteChange(); };
@@ -39,6 +61,8 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model)
     connect(&model, &AppModel::busyChanged, link, changed);
     // Paired phones find the computer again at once; with none the link waits for the panel.
     m_link->start();
+    phone::watchPushes(model, *m_link);
+    phone::watchDesktop(model, *m_link);
 }
 
 PhoneLinkWiring::~PhoneLinkWiring() = default;

@@ -239,6 +239,11 @@ void ReadinessWiring::checkFoldersAgain()
         gate().checkAgain();
 }
 
+ReadinessScreenNeighbours& ReadinessWiring::fixes() const
+{
+    return *m_screenSide;
+}
+
 ReadinessGate& ReadinessWiring::gate() const
 {
     return m_products->gate();

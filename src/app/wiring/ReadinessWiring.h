@@ -23,6 +23,7 @@ class OutboxIncidentSink;
 class ProductsArea;
 class ReadinessArea;
 class ReadinessGate;
+class ReadinessScreenNeighbours;
 class RunnerReadinessChecks;
 struct BacklogTask;
 } // namespace orvane
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] ReadinessGate& gate() const;
     [[nodiscard]] ProductLookups lookups() const;
     [[nodiscard]] ReadinessArea& readiness() const { return *m_area; }
+    // The operations the readiness screen's fixes start; the phone starts the same ones.
+    [[nodiscard]] ReadinessScreenNeighbours& fixes() const;
 
 signals:
     // What holds the engine, or what is done to it, changed.

@@ -66,6 +66,12 @@ public:
     }
     // It hides itself while nothing is shared.
     QWidget* sharedLinks(QWidget* parent) override { return new SharedLinksList(m_model.shares(), parent); }
+    // The widgets program is installed beside the application.
+    bool widgetPickerInstalled() const override
+    {
+        return WeekWiring::widgetsProgram(QCoreApplication::applicationDirPath()).has_value();
+    }
+    bool openWidgetPicker() override { return WeekWiring::startWidgetPicker(QCoreApplication::applicationDirPath()); }
     std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override
     {
         const QString folder = QFileDialog::getExistingDirectory(parent, uiText("Choose…"), start);

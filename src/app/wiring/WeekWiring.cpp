@@ -1,5 +1,8 @@
 #include "app/wiring/WeekWiring.h"
 
+#include "app/wiring/phone/RunningWork.h"
+#include "week/WeekNowLine.h"
+
 #include "app/wiring/PhoneLinkWiring.h"
 
 #include "app/InterfaceLanguage.h"
@@ -54,8 +57,18 @@ public:
     }
     bool weeklyStats() const override { return m_model.settings().weeklyStats; }
     CapacitySnapshot capacity() const override { return m_model.snapshot().capacity; }
-    // Work running now comes from the phone link's live view, which this build does not
-    // have: only the waiting chats are listed.
+    // The same lines the phone's live view shows.
+    std::vector<WeekNowLine> runningWork() const override
+    {
+        std::vector<WeekNowLine> lines;
+        for (const LiveLineDTO& line : phone::runningWork(m_model)) {
+            std::optional<QDateTime> since;
+            if (line.sinceMs)
+                since = QDateTime::fromMSecsSinceEpoch(*line.sinceMs, Qt::UTC);
+            lines.push_back(WeekNowLine{line.title, since, false});
+        }
+        return lines;
+    }
     QStringList waitingChats() const override
     {
         const ChatPhase phases(m_model);
@@ -184,14 +197,28 @@ void WeekWiring::start()
     });
 }
 
-bool WeekWiring::startWidgets(const QString& folder, const QString& placementsPath)
+std::optional<QString> WeekWiring::widgetsProgram(const QString& folder)
 {
     const QFileInfo program(QDir(folder).filePath(QString::fromLatin1(WidgetLeftovers::kExecutable)));
     if (!program.isFile() || !program.isExecutable())
+        return std::nullopt;
+    return program.absoluteFilePath();
+}
+
+bool WeekWiring::startWidgets(const QString& folder, const QString& placementsPath)
+{
+    const std::optional<QString> program = widgetsProgram(folder);
+    if (!program)
         return false;
     if (WeekPlacements::read(placementsPath).placements.empty())
         return false;
-    return QProcess::startDetached(program.absoluteFilePath(), {});
+    return QProcess::startDetached(*program, {});
+}
+
+bool WeekWiring::startWidgetPicker(const QString& folder)
+{
+    const std::optional<QString> program = widgetsProgram(folder);
+    return program && QProcess::startDetached(*program, {QStringLiteral("--pick")});
 }
 
 void WeekWiring::followSettings(const AppSettings& previous)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 class AppModel;
@@ -41,6 +42,11 @@ public:
     // widget it can place; says whether it did. A copy already running keeps the desktop and
     // the new one leaves at once. Any thread.
     static bool startWidgets(const QString& folder, const QString& placementsPath);
+    // The widgets program of `folder` that can run, as an absolute path; none when absent.
+    [[nodiscard]] static std::optional<QString> widgetsProgram(const QString& folder);
+    // Starts the widget picker of `folder` (detached, `orvane-widgets --pick`); says whether
+    // it did. Any thread.
+    static bool startWidgetPicker(const QString& folder);
 
     [[nodiscard]] WeekStep& step() const { return *m_step; }
     [[nodiscard]] UsageReporter& usage() const { return *m_usage; }

@@ -1,7 +1,10 @@
 #include "app/wiring/WorkDrive.h"
 
 #include "app/wiring/ForemanWiring.h"
+#include "app/wiring/TaskWiring.h"
 #include "app/wiring/WorkWiring.h"
+#include "dispatch/presentation/PresentationNeighbours.h"
+#include "foreman/foremanturn/ForemanTurn.h"
 
 namespace orvane::app {
 
@@ -46,6 +49,36 @@ std::optional<QString> WorkDriveNeighbours::answerProposal(const QUuid& productI
     if (confirm)
         foreman.performForemanProposal(*proposal);
     return proposal->label;
+}
+
+std::optional<QString> WorkDriveNeighbours::pendingProposalLabel(const QUuid& productID) const
+{
+    if (!m_work)
+        return std::nullopt;
+    const std::optional<ForemanProposal> proposal = m_work->foremanTurn().turn().pendingProposal(productID);
+    if (!proposal)
+        return std::nullopt;
+    return proposal->label;
+}
+
+bool WorkDriveNeighbours::tapTask(const BacklogTask& task, const QString& button)
+{
+    if (!m_work)
+        return false;
+    ResultOperations& operations = m_work->tasks().operations();
+    if (button == QStringLiteral("start"))
+        operations.launch(task, LaunchContinuing::No);
+    else if (button == QStringLiteral("adopt"))
+        operations.takeNote(task);
+    else if (button == QStringLiteral("drop"))
+        operations.deleteTask(task);
+    else if (button == QStringLiteral("decide"))
+        operations.postTaskQuestion(task, QString());
+    else if (button == QStringLiteral("trail"))
+        operations.readTrail(task);
+    else
+        return false;
+    return true;
 }
 
 } // namespace orvane::app

@@ -18,6 +18,8 @@ public:
     bool acceptTask(const BacklogTask& task, std::function<void(const QString& sentence, bool accepted)> answer) override;
     bool sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments) override;
     std::optional<QString> answerProposal(const QUuid& productID, bool confirm) override;
+    [[nodiscard]] std::optional<QString> pendingProposalLabel(const QUuid& productID) const override;
+    bool tapTask(const BacklogTask& task, const QString& button) override;
 
 private:
     QPointer<WorkWiring> m_work;

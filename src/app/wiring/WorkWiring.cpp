@@ -242,6 +242,18 @@ void WorkWiring::openWorkItemReport(const WorkItem& item)
     WorkReports(m_model, std::make_shared<WorkReportSide>(m_model, QPointer<WorkWiring>(this))).openWorkItemReport(item);
 }
 
+void WorkWiring::buildWorkItemReport(const WorkItem& item, QObject* context, std::function<void(std::optional<QString>)> done)
+{
+    WorkReports(m_model, std::make_shared<WorkReportSide>(m_model, QPointer<WorkWiring>(this)))
+        .buildWorkItemReport(item, context, std::move(done));
+}
+
+void WorkWiring::buildProductReport(const QUuid& productID, QObject* context, std::function<void(std::optional<QString>)> done)
+{
+    WorkReports(m_model, std::make_shared<WorkReportSide>(m_model, QPointer<WorkWiring>(this)))
+        .buildProductReport(productID, context, std::move(done));
+}
+
 WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options options, QObject* parent)
     : QObject(parent)
     , m_model(model)

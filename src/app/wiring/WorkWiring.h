@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 class AppModel;
@@ -75,6 +77,10 @@ public:
     [[nodiscard]] TaskWiring& tasks() const { return *m_tasks; }
     // The work item's report over the review of its tasks.
     void openWorkItemReport(const WorkItem& item);
+    // The report files themselves, for a reader elsewhere (the phone): the written file or none,
+    // `done` on `context`.
+    void buildWorkItemReport(const WorkItem& item, QObject* context, std::function<void(std::optional<QString>)> done);
+    void buildProductReport(const QUuid& productID, QObject* context, std::function<void(std::optional<QString>)> done);
 
     // The text a launch is refused with while no readiness check is connected.
     [[nodiscard]] static QString uncheckedRefusal(const BacklogTask& task);

@@ -258,9 +258,14 @@ void ModelComposerServices::resetIntent()
 SlashCommandCatalog::Roots ModelComposerServices::slashCommandRoots(const QUuid& productID,
                                                                    const std::optional<QUuid>& chatID) const
 {
+    return slashCommandRootsIn(m_neighbours.folders(), productID, chatID);
+}
+
+SlashCommandCatalog::Roots ModelComposerServices::slashCommandRootsIn(ChatFolders* folders, const QUuid& productID,
+                                                                     const std::optional<QUuid>& chatID)
+{
     SlashCommandCatalog::Roots roots;
     roots.homeDirectory = QDir::homePath();
-    ChatFolders* folders = m_neighbours.folders();
     if (!folders)
         return roots;
     if (const auto current = folders->currentChatFolder(productID, chatID))

@@ -65,6 +65,9 @@ public:
     void resetIntent() override;
     [[nodiscard]] SlashCommandCatalog::Roots slashCommandRoots(const QUuid& productID,
                                                                const std::optional<QUuid>& chatID) const override;
+    // The same roots for any caller that knows the chats' folders (the phone link's list).
+    [[nodiscard]] static SlashCommandCatalog::Roots slashCommandRootsIn(ChatFolders* folders, const QUuid& productID,
+                                                                        const std::optional<QUuid>& chatID);
     void listSlashCommands(const SlashCommandCatalog::Roots& roots, QObject* context,
                            std::function<void(std::vector<ClaudeSlashCommand>)> done) override;
     [[nodiscard]] std::optional<ChatClosure> closure(const std::optional<QUuid>& chatID) const override;

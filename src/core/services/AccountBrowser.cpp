@@ -108,10 +108,11 @@ void AccountBrowser::start(const QString& engineStateDir)
             };
         };
         BrowserBroker::TransportFactory ordinary =
-            m_options.makeTransport ? m_options.makeTransport : opener(extra);
-        BrowserBroker::TransportFactory quiet = m_options.makeQuietTransport
-                                                    ? m_options.makeQuietTransport
-                                                    : opener(QStringList{QStringLiteral("--headless=new")} + extra);
+            m_options.makeTransport ? m_options.makeTransport
+                                    : opener(ChromePipe::drivenArguments(ChromePipe::Windows::Shown) + extra);
+        BrowserBroker::TransportFactory quiet =
+            m_options.makeQuietTransport ? m_options.makeQuietTransport
+                                         : opener(ChromePipe::drivenArguments(ChromePipe::Windows::None) + extra);
         const std::weak_ptr<bool> alive = m_alive;
         const QPointer<AccountBrowser> self(this);
         m_broker->call([&](BrowserBroker& broker) {

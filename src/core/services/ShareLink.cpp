@@ -86,4 +86,9 @@ QJsonObject ShareLink::toJson() const
     return o;
 }
 
+bool ShareLink::expired(const QDateTime& now) const
+{
+    return !createdAt.isValid() || createdAt.secsTo(now) >= kLifetimeSeconds;
+}
+
 } // namespace orvane

@@ -27,6 +27,13 @@ struct ShareLink {
     std::optional<QString> project;
     QDateTime createdAt;
 
+    // Links are served for a day from when they were made: the server speaks plain HTTP on the
+    // local network, where a token seen once must not open the file for good. Sharing the same
+    // thing again after that makes a new link.
+    static constexpr qint64 kLifetimeSeconds = 24 * 3600;
+    // A link without a creation date counts as expired.
+    [[nodiscard]] bool expired(const QDateTime& now) const;
+
     // The path the shared-links list shows: the project folder's name and the path below it
     // when the file lies in the project, else the whole path.
     [[nodiscard]] QString displayPath() const;

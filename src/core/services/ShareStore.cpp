@@ -133,10 +133,15 @@ std::expected<ShareLink, ShareRefusal> ShareStore::add(const QString& target, co
     const auto valid = validate(target, folders);
     if (!valid)
         return std::unexpected(valid.error());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const ShareLink& link : m_links) {
-        if (link.root == valid->root && link.entry == valid->entry && link.scope == valid->scope)
+        if (link.root == valid->root && link.entry == valid->entry && link.scope == valid->scope && !link.expired(now))
             return link;
     }
+    // An expired link of the same thing gives way to the new one.
+    std::erase_if(m_links, [&](const ShareLink& link) {
+        return link.root == valid->root && link.entry == valid->entry && link.scope == valid->scope;
+    });
     ShareLink link;
     link.token = newToken();
     link.root = valid->root;
@@ -147,7 +152,7 @@ std::expected<ShareLink, ShareRefusal> ShareStore::add(const QString& target, co
         const QString canonical = QFileInfo(*project).canonicalFilePath();
         link.project = canonical.isEmpty() ? *project : canonical;
     }
-    link.createdAt = QDateTime::currentDateTimeUtc();
+    link.createdAt = now;
     m_links.push_back(link);
     emit linksChanged();
     save();
@@ -175,7 +180,10 @@ std::optional<ShareLink> ShareStore::link(const QString& token) const
 void ShareStore::prune()
 {
     const auto before = m_links.size();
-    std::erase_if(m_links, [](const ShareLink& link) { return !QFileInfo::exists(link.root + u'/' + link.entry); });
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::erase_if(m_links, [&](const ShareLink& link) {
+        return link.expired(now) || !QFileInfo::exists(link.root + u'/' + link.entry);
+    });
     if (m_links.size() != before) {
         emit linksChanged();
         save();

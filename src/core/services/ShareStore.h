@@ -38,7 +38,7 @@ public:
                                                             const std::optional<QString>& project);
     void remove(const QString& token);
     [[nodiscard]] std::optional<ShareLink> link(const QString& token) const;
-    // Drops the links whose file is gone.
+    // Drops the links whose file is gone, and the expired.
     void prune();
     // False when the file could not be written; the links stay in memory.
     bool save();

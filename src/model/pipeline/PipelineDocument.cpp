@@ -189,26 +189,34 @@ QJsonObject PipelineEdge::toJson() const
 
 QString PipelineNode::moduleKeyOf(QStringView module)
 {
-    // Split at "/" at most once; a "/" that would leave an empty piece does not count.
+    // Split at "/" at most once; a "/" that would leave an empty piece does not count. Walked
+    // in place: the canvas asks this of every card it paints.
     QStringView keyPart = module;
     {
-        std::vector<QStringView> pieces;
         qsizetype start = 0;
-        for (qsizetype i = 0; i < module.size() && pieces.empty(); ++i) {
+        std::optional<QStringView> first;
+        for (qsizetype i = 0; i < module.size() && !first; ++i) {
             if (module.at(i) != QLatin1Char('/'))
                 continue;
             if (i > start)
-                pieces.push_back(module.sliced(start, i - start));
+                first = module.sliced(start, i - start);
             start = i + 1;
         }
         if (start < module.size())
-            pieces.push_back(module.sliced(start));
-        if (!pieces.empty())
-            keyPart = pieces.back();
+            keyPart = module.sliced(start);
+        else if (first)
+            keyPart = *first;
     }
     // The first non-empty piece between "@" signs.
-    for (QStringView piece : keyPart.split(QLatin1Char('@'), Qt::SkipEmptyParts))
-        return piece.toString();
+    qsizetype from = 0;
+    while (from < keyPart.size()) {
+        qsizetype at = keyPart.indexOf(QLatin1Char('@'), from);
+        if (at < 0)
+            at = keyPart.size();
+        if (at > from)
+            return keyPart.sliced(from, at - from).toString();
+        from = at + 1;
+    }
     return keyPart.toString();
 }
 

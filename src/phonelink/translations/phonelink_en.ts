@@ -39,5 +39,25 @@
         <source>Folders are added on the Mac.</source>
         <translation>Folders are added on the computer.</translation>
     </message>
+    <message>
+        <source>Sign in on your Mac</source>
+        <translation>Sign in on your computer</translation>
+    </message>
+    <message>
+        <source>Update Codex on your Mac</source>
+        <translation>Update Codex on your computer</translation>
+    </message>
+    <message>
+        <source>Finish this on your Mac</source>
+        <translation>Finish this on your computer</translation>
+    </message>
+    <message>
+        <source>Allow it in System Settings on your Mac</source>
+        <translation>Allow it in the system settings on your computer</translation>
+    </message>
+    <message>
+        <source>The engine did not install. Open Orvane on your Mac to see why.</source>
+        <translation>The engine did not install. Open Orvane on your computer to see why.</translation>
+    </message>
 </context>
 </TS>

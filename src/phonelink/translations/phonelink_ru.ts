@@ -263,5 +263,177 @@
         <source>Folders are added on the Mac.</source>
         <translation>Папки добавляются на компьютере.</translation>
     </message>
+    <message>
+        <source>You</source>
+        <translation>Вы</translation>
+    </message>
+    <message>
+        <source>Not delivered to the worker yet</source>
+        <translation>Ещё не доставлено исполнителю</translation>
+    </message>
+    <message>
+        <source>Queued up</source>
+        <translation>В очереди</translation>
+    </message>
+    <message>
+        <source>Not delivered</source>
+        <translation>Не доставлено</translation>
+    </message>
+    <message>
+        <source>Replaced — it had already been read</source>
+        <translation>Заменено — его уже прочитали</translation>
+    </message>
+    <message>
+        <source>Send again</source>
+        <translation>Отправить ещё раз</translation>
+    </message>
+    <message>
+        <source>Stop and edit</source>
+        <translation>Остановить и изменить</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Merge into %@</source>
+        <translation>Слить в %@</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Отбросить изменения</translation>
+    </message>
+    <message>
+        <source>Throw these changes away?</source>
+        <translation>Выбросить эти изменения?</translation>
+    </message>
+    <message>
+        <source>Mark reviewed</source>
+        <translation>Отметить просмотренным</translation>
+    </message>
+    <message>
+        <source>Make a report</source>
+        <translation>Составить отчёт</translation>
+    </message>
+    <message>
+        <source>Run now</source>
+        <translation>Запустить сейчас</translation>
+    </message>
+    <message>
+        <source>Claude Code asks before working in a folder for the first time.</source>
+        <translation>Claude Code спрашивает, прежде чем впервые работать в папке.</translation>
+    </message>
+    <message>
+        <source>Trust and send</source>
+        <translation>Доверять и отправить</translation>
+    </message>
+    <message>
+        <source>On its first start Claude Code waits for a colour theme to be picked, and a worker in the background cannot pick one.</source>
+        <translation>При первом запуске Claude Code ждёт выбора цветовой темы, а исполнитель в фоне не может её выбрать.</translation>
+    </message>
+    <message>
+        <source>Finish setup and send</source>
+        <translation>Завершить настройку и отправить</translation>
+    </message>
+    <message>
+        <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
+        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего будет показать на проверку.</translation>
+    </message>
+    <message>
+        <source>Create git and send</source>
+        <translation>Создать git и отправить</translation>
+    </message>
+    <message>
+        <source>Send without them</source>
+        <translation>Отправить без них</translation>
+    </message>
+    <message>
+        <source>Enable and send</source>
+        <translation>Включить и отправить</translation>
+    </message>
+    <message>
+        <source>This project brings its own MCP servers. Claude asks whether to enable them before it starts, and in the background nobody can answer. An MCP server can run code, so it is your call.</source>
+        <translation>В этом проекте свои MCP-серверы. Claude спрашивает, включать ли их, прежде чем начать, а в фоне ответить некому. MCP-сервер может выполнять код, так что решать вам.</translation>
+    </message>
+    <message>
+        <source>Stop “%@” and send</source>
+        <translation>Остановить «%@» и отправить</translation>
+    </message>
+    <message>
+        <source>Stopping it ends whatever it is doing now.</source>
+        <translation>Остановка завершит всё, что он сейчас делает.</translation>
+    </message>
+    <message>
+        <source>One project, one run at a time. Stopping it ends whatever it is doing now.</source>
+        <translation>Один проект — один запуск за раз. Остановка завершит всё, что он сейчас делает.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent to anybody else. Claude can take this one if you want it now.</source>
+        <translation>Никому другому ничего не отправлено. Claude может взять это, если нужно сейчас.</translation>
+    </message>
+    <message>
+        <source>Answer with Claude</source>
+        <translation>Ответить через Claude</translation>
+    </message>
+    <message>
+        <source>Claude asked to be signed in again. It happens in a terminal — a login cannot be done for you.</source>
+        <translation>Claude просит войти снова. Это делается в терминале — войти за вас нельзя.</translation>
+    </message>
+    <message>
+        <source>Sign in on this computer</source>
+        <translation>Войти на этом компьютере</translation>
+    </message>
+    <message>
+        <source>This chat is archived. Unarchive it to write in it.</source>
+        <translation>Этот чат в архиве. Верните его из архива, чтобы писать в нём.</translation>
+    </message>
+    <message>
+        <source>Write something or attach a file first.</source>
+        <translation>Сначала напишите что-нибудь или прикрепите файл.</translation>
+    </message>
+    <message>
+        <source>Only an existing folder inside your home folder can be connected.</source>
+        <translation>Подключить можно только существующую папку внутри вашей домашней папки.</translation>
+    </message>
+    <message>
+        <source>A product with this name already has other folders.</source>
+        <translation>У продукта с этим названием уже есть другие папки.</translation>
+    </message>
+    <message>
+        <source>Trust the folders</source>
+        <translation>Доверять папкам</translation>
+    </message>
+    <message>
+        <source>Finish setup</source>
+        <translation>Завершить настройку</translation>
+    </message>
+    <message>
+        <source>Install the engine</source>
+        <translation>Установить движок</translation>
+    </message>
+    <message>
+        <source>Sign in on your Mac</source>
+        <translation>Войдите на компьютере</translation>
+    </message>
+    <message>
+        <source>Update Codex on your Mac</source>
+        <translation>Обновите Codex на компьютере</translation>
+    </message>
+    <message>
+        <source>Finish this on your Mac</source>
+        <translation>Завершите это на компьютере</translation>
+    </message>
+    <message>
+        <source>Allow it in System Settings on your Mac</source>
+        <translation>Разрешите это в системных настройках компьютера</translation>
+    </message>
+    <message>
+        <source>The engine did not install. Open Orvane on your Mac to see why.</source>
+        <translation>Движок не установился. Откройте Orvane на компьютере, чтобы увидеть почему.</translation>
+    </message>
 </context>
 </TS>

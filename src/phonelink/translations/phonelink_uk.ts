@@ -263,5 +263,177 @@
         <source>Folders are added on the Mac.</source>
         <translation>Теки додаються на комп’ютері.</translation>
     </message>
+    <message>
+        <source>You</source>
+        <translation>Ви</translation>
+    </message>
+    <message>
+        <source>Not delivered to the worker yet</source>
+        <translation>Ще не доставлено виконавцю</translation>
+    </message>
+    <message>
+        <source>Queued up</source>
+        <translation>У черзі</translation>
+    </message>
+    <message>
+        <source>Not delivered</source>
+        <translation>Не доставлено</translation>
+    </message>
+    <message>
+        <source>Replaced — it had already been read</source>
+        <translation>Замінено — його вже прочитали</translation>
+    </message>
+    <message>
+        <source>Send again</source>
+        <translation>Надіслати ще раз</translation>
+    </message>
+    <message>
+        <source>Stop and edit</source>
+        <translation>Зупинити й змінити</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Змінити</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Зупинити</translation>
+    </message>
+    <message>
+        <source>Merge into %@</source>
+        <translation>Злити в %@</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Відкинути зміни</translation>
+    </message>
+    <message>
+        <source>Throw these changes away?</source>
+        <translation>Викинути ці зміни?</translation>
+    </message>
+    <message>
+        <source>Mark reviewed</source>
+        <translation>Позначити переглянутим</translation>
+    </message>
+    <message>
+        <source>Make a report</source>
+        <translation>Скласти звіт</translation>
+    </message>
+    <message>
+        <source>Run now</source>
+        <translation>Запустити зараз</translation>
+    </message>
+    <message>
+        <source>Claude Code asks before working in a folder for the first time.</source>
+        <translation>Claude Code питає, перш ніж уперше працювати в теці.</translation>
+    </message>
+    <message>
+        <source>Trust and send</source>
+        <translation>Довіряти й надіслати</translation>
+    </message>
+    <message>
+        <source>On its first start Claude Code waits for a colour theme to be picked, and a worker in the background cannot pick one.</source>
+        <translation>Під час першого запуску Claude Code чекає, поки оберуть колірну тему, а виконавець у фоні не може її обрати.</translation>
+    </message>
+    <message>
+        <source>Finish setup and send</source>
+        <translation>Завершити налаштування й надіслати</translation>
+    </message>
+    <message>
+        <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
+        <translation>Тут немає git, тож запуск не матиме шляху назад і нічого не покаже на перевірку.</translation>
+    </message>
+    <message>
+        <source>Create git and send</source>
+        <translation>Створити git і надіслати</translation>
+    </message>
+    <message>
+        <source>Send without them</source>
+        <translation>Надіслати без них</translation>
+    </message>
+    <message>
+        <source>Enable and send</source>
+        <translation>Увімкнути й надіслати</translation>
+    </message>
+    <message>
+        <source>This project brings its own MCP servers. Claude asks whether to enable them before it starts, and in the background nobody can answer. An MCP server can run code, so it is your call.</source>
+        <translation>Цей проєкт має власні MCP-сервери. Claude питає, чи вмикати їх, перш ніж почати, а у фоні відповісти нікому. MCP-сервер може виконувати код, тож вирішувати вам.</translation>
+    </message>
+    <message>
+        <source>Stop “%@” and send</source>
+        <translation>Зупинити «%@» і надіслати</translation>
+    </message>
+    <message>
+        <source>Stopping it ends whatever it is doing now.</source>
+        <translation>Зупинка завершить усе, що він зараз робить.</translation>
+    </message>
+    <message>
+        <source>One project, one run at a time. Stopping it ends whatever it is doing now.</source>
+        <translation>Один проєкт — один запуск водночас. Зупинка завершить усе, що він зараз робить.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent to anybody else. Claude can take this one if you want it now.</source>
+        <translation>Нікому іншому нічого не надіслано. Claude може взяти це, якщо вам потрібно зараз.</translation>
+    </message>
+    <message>
+        <source>Answer with Claude</source>
+        <translation>Відповісти через Claude</translation>
+    </message>
+    <message>
+        <source>Claude asked to be signed in again. It happens in a terminal — a login cannot be done for you.</source>
+        <translation>Claude просить увійти знову. Це робиться в терміналі — увійти за вас неможливо.</translation>
+    </message>
+    <message>
+        <source>Sign in on this computer</source>
+        <translation>Увійти на цьому комп’ютері</translation>
+    </message>
+    <message>
+        <source>This chat is archived. Unarchive it to write in it.</source>
+        <translation>Цей чат в архіві. Поверніть його з архіву, щоб писати в ньому.</translation>
+    </message>
+    <message>
+        <source>Write something or attach a file first.</source>
+        <translation>Спершу напишіть щось або додайте файл.</translation>
+    </message>
+    <message>
+        <source>Only an existing folder inside your home folder can be connected.</source>
+        <translation>Під’єднати можна лише наявну теку всередині вашої домашньої теки.</translation>
+    </message>
+    <message>
+        <source>A product with this name already has other folders.</source>
+        <translation>Продукт із цією назвою вже має інші теки.</translation>
+    </message>
+    <message>
+        <source>Trust the folders</source>
+        <translation>Довіряти текам</translation>
+    </message>
+    <message>
+        <source>Finish setup</source>
+        <translation>Завершити налаштування</translation>
+    </message>
+    <message>
+        <source>Install the engine</source>
+        <translation>Встановити рушій</translation>
+    </message>
+    <message>
+        <source>Sign in on your Mac</source>
+        <translation>Увійдіть на комп’ютері</translation>
+    </message>
+    <message>
+        <source>Update Codex on your Mac</source>
+        <translation>Оновіть Codex на комп’ютері</translation>
+    </message>
+    <message>
+        <source>Finish this on your Mac</source>
+        <translation>Завершіть це на комп’ютері</translation>
+    </message>
+    <message>
+        <source>Allow it in System Settings on your Mac</source>
+        <translation>Дозвольте це в системних налаштуваннях комп’ютера</translation>
+    </message>
+    <message>
+        <source>The engine did not install. Open Orvane on your Mac to see why.</source>
+        <translation>Рушій не встановився. Відкрийте Orvane на комп’ютері, щоб побачити чому.</translation>
+    </message>
 </context>
 </TS>

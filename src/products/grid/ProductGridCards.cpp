@@ -70,6 +70,34 @@ ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const
     connect(&sources.automations, &AutomationStore::automationsChanged, this, everything);
     connect(&sources.automations, &AutomationStore::runsChanged, this, everything);
     connect(&sources.workItems, &WorkItemStore::itemsChanged, this, everything);
+    connect(&sources.backlog, &BacklogStore::tasksChanged, this, &ProductGridCards::noteTaskChanges);
+}
+
+void ProductGridCards::noteTaskChanges(const TaskChanges& changes)
+{
+    // Only a run of changes each naming its tasks bounds which products' lists moved.
+    if (changes.whole || m_namedTasks.size() + changes.size() > kNamedTasksAtMost)
+        m_tasksUnnamed = true;
+    if (!m_tasksUnnamed) {
+        for (const QList<QUuid>* ids : {&changes.added, &changes.changed, &changes.removed})
+            for (const QUuid& id : *ids)
+                m_namedTasks.insert(id);
+    }
+    m_namedBacklog = m_sources.backlog.revision();
+}
+
+QSet<QUuid> ProductGridCards::productsOfNamedTasks() const
+{
+    QSet<QUuid> products;
+    const ProductLookups lookups(m_model);
+    for (const QUuid& id : m_namedTasks) {
+        if (const auto was = m_taskProducts.constFind(id); was != m_taskProducts.constEnd())
+            products.insert(*was);
+        if (const auto task = m_sources.backlog.task(id))
+            if (const auto now = lookups.productForTask(*task))
+                products.insert(*now);
+    }
+    return products;
 }
 
 void ProductGridCards::chatsChanged(const QUuid& chatID)
@@ -97,9 +125,14 @@ void ProductGridCards::rebuildFollowers()
     m_followersStale = false;
 }
 
-void ProductGridCards::keepReadings(Kept& kept) const
+void ProductGridCards::keepReadings(Kept& kept)
 {
+    for (const BacklogTask& task : kept.tasks)
+        if (m_taskProducts.value(task.id) == kept.product.id)
+            m_taskProducts.remove(task.id);
     kept.tasks = ProductLookups(m_model).tasksOfProduct(kept.product);
+    for (const BacklogTask& task : kept.tasks)
+        m_taskProducts.insert(task.id, kept.product.id);
     kept.slugs.clear();
     kept.runIDs.clear();
     for (const QUuid& projectID : kept.product.projectIDs())
@@ -191,10 +224,17 @@ bool ProductGridCards::refresh()
     m_products = products;
     m_projects = projects;
     m_made = 0;
+    m_compared = 0;
+    // What the named changes bound, taken now: every path below reads the backlog as it is.
+    const bool named = !m_tasksUnnamed && m_namedBacklog == m_sources.backlog.revision();
+    const QSet<QUuid> namedProducts = named && tasksChanged ? productsOfNamedTasks() : QSet<QUuid>{};
+    m_namedTasks.clear();
+    m_tasksUnnamed = false;
 
     if (m_all) {
         m_all = false;
         m_leftover.clear();
+        m_taskProducts.clear();
         m_order = m_sources.products.orderedProducts();
         QHash<QUuid, Kept> kept;
         std::vector<ProductGrid::Card> cards;
@@ -219,8 +259,12 @@ bool ProductGridCards::refresh()
         // The grouping is made once per change of the backlog; a product is made again only
         // when its own list of tasks differs.
         const ProductLookups lookups(m_model);
+        const bool bounded = named && !lookups.groupingFollowsFolders();
         QSet<QString> touched;
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (bounded && !namedProducts.contains(it.key()))
+                continue;
+            ++m_compared;
             const std::vector<const BacklogTask*> now = lookups.storedTasksOfProduct(it->product);
             if (std::equal(now.begin(), now.end(), it->tasks.begin(), it->tasks.end(),
                            [](const BacklogTask* a, const BacklogTask& b) { return *a == b; }))

@@ -22,13 +22,15 @@ class ConversationStore;
 class ProductsStore;
 class ProjectsStore;
 class WorkItemStore;
+struct TaskChanges;
 struct SupervisorSnapshot;
 
 // The grid's cards kept from one refresh to the next. A card is made again (ProductGrid::card
 // over the readings) only when what it was made from changed: its product, its tasks, the
 // engine instances its tasks and folders are run by, its chats, or the automations and work
 // items. A refresh after a change of one task makes the cards of that task's products (and of
-// those whose tasks share its work folder); one that changed nothing makes none. A product
+// those whose tasks share its work folder), comparing the task lists of only the products the
+// change's tasks were and are in; one that changed nothing makes none. A product
 // with automation runs or work items follows the whole snapshot (their states read chats and
 // streams through other areas): its card is made on every refresh. Main thread.
 class ProductGridCards final : public QObject {
@@ -62,6 +64,10 @@ public:
     [[nodiscard]] bool pending() const { return !m_leftover.isEmpty(); }
     // How many cards the last refresh made again.
     [[nodiscard]] qsizetype madeLastTime() const { return m_made; }
+    // How many products' lists of tasks the last refresh compared with the kept ones.
+    [[nodiscard]] qsizetype comparedLastTime() const { return m_compared; }
+    // A change naming more tasks than this has every product's list compared.
+    static constexpr qsizetype kNamedTasksAtMost = 64;
 
 private:
     // What one card was made from.
@@ -76,12 +82,15 @@ private:
 
     // Marks every card whose product's chats changed.
     void chatsChanged(const QUuid& chatID);
+    void noteTaskChanges(const TaskChanges& changes);
+    // The kept products whose lists may differ after the named tasks changed.
+    [[nodiscard]] QSet<QUuid> productsOfNamedTasks() const;
     // The products whose reading of the snapshot changed from the last one seen.
     void markSnapshotChanges(QSet<QUuid>& dirty);
     // The work folders' instance names of tasks that differ between the two lists.
     [[nodiscard]] QSet<QString> changedTaskSlugs(const std::vector<BacklogTask>& before,
                                                  const std::vector<BacklogTask>& after) const;
-    void keepReadings(Kept& kept) const;
+    void keepReadings(Kept& kept);
     void rebuildFollowers();
 
     const AppModel& m_model;
@@ -89,6 +98,12 @@ private:
     const ProductGridReadings& m_readings;
     std::vector<ProductGrid::Card> m_cards;
     QHash<QUuid, Kept> m_kept;
+    // Each kept task's product.
+    QHash<QUuid, QUuid> m_taskProducts;
+    // The tasks changed since the last refresh, while every change named them.
+    QSet<QUuid> m_namedTasks;
+    bool m_tasksUnnamed = true;
+    quint64 m_namedBacklog = 0;
     std::vector<Product> m_order;
     std::vector<SupervisorInstance> m_instances;
     quint64 m_grouping = 0;
@@ -102,6 +117,7 @@ private:
     // Products with automation runs or work items.
     QSet<QUuid> m_followers;
     qsizetype m_made = 0;
+    qsizetype m_compared = 0;
 };
 
 } // namespace orvane

@@ -332,8 +332,21 @@ QSize MarkdownProse::sizeHint() const
     return {width, heightForWidth(kMaxWidth)};
 }
 
+void MarkdownProse::showEvent(QShowEvent* event)
+{
+    m_paints = 0;
+    QWidget::showEvent(event);
+}
+
+void MarkdownProse::resizeEvent(QResizeEvent* event)
+{
+    m_paints = 0;
+    QWidget::resizeEvent(event);
+}
+
 void MarkdownProse::paintEvent(QPaintEvent* event)
 {
+    ++m_paints;
     if (drawnParts() == 0)
         return;
     QPainter painter(this);

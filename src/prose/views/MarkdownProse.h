@@ -62,12 +62,20 @@ public:
     [[nodiscard]] QAbstractButton* showAllButton() const { return m_showAllButton; }
     void showAll();
 
+    // Whether it holds any text at all.
+    [[nodiscard]] bool hasText() const { return !m_text.isEmpty(); }
+    // Times painted since it was last shown or resized: a prose in view at 0 has not been
+    // drawn yet (the test drive's blank-frame watch reads it).
+    [[nodiscard]] int paintsSinceShown() const { return m_paints; }
+
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -114,6 +122,7 @@ private:
     QAbstractButton* m_showAllButton = nullptr;
     bool m_built = false;
     bool m_showingAll = false;
+    int m_paints = 0;
 };
 
 } // namespace orvane

@@ -424,6 +424,14 @@
         <translation>Раз в неделю, диапазоны вместо чисел: сколько запусков и агенто-часов, какую долю приняла проверка, сколько дней работали агенты, использовались ли corvathane, Codex, телефон, автоматизации и какие виджеты, с версией приложения, операционной системы и языком интерфейса. Никакого кода, имён, папок, путей, запросов, текста чатов, времени или чего-либо, что идентифицирует вас или этот компьютер. Это помогает решить, что строить дальше.</translation>
     </message>
     <message>
+        <source>Add a widget to the desktop…</source>
+        <translation>Добавить виджет на рабочий стол…</translation>
+    </message>
+    <message>
+        <source>The widget picker could not be started.</source>
+        <translation>Не удалось запустить выбор виджетов.</translation>
+    </message>
+    <message>
         <source>What this week&apos;s summary holds</source>
         <translation>Что содержит сводка этой недели</translation>
     </message>

@@ -424,6 +424,14 @@
         <translation>Раз на тиждень, діапазони замість чисел: скільки запусків і агенто-годин, яку частку прийняла перевірка, скільки днів працювали агенти, чи використовувалися corvathane, Codex, телефон, автоматизації і які віджети, з версією застосунку, операційної системи та мовою інтерфейсу. Жодного коду, імен, тек, шляхів, запитів, тексту чатів, часу чи будь-чого, що ідентифікує вас або цей комп’ютер. Це допомагає вирішити, що будувати далі.</translation>
     </message>
     <message>
+        <source>Add a widget to the desktop…</source>
+        <translation>Додати віджет на робочий стіл…</translation>
+    </message>
+    <message>
+        <source>The widget picker could not be started.</source>
+        <translation>Не вдалося запустити вибір віджетів.</translation>
+    </message>
+    <message>
         <source>What this week&apos;s summary holds</source>
         <translation>Що містить підсумок цього тижня</translation>
     </message>

@@ -21,6 +21,10 @@ public:
     // The list of links shared with the phone, shown under the advanced switches while the
     // share store holds any; none while the application has no such list.
     [[nodiscard]] virtual QWidget* sharedLinks(QWidget* parent) = 0;
+    // Whether the desktop widgets' picker is installed; without it nothing offers to add one.
+    [[nodiscard]] virtual bool widgetPickerInstalled() const = 0;
+    // Opens the picker that places a week widget on the desktop; false when it could not start.
+    virtual bool openWidgetPicker() = 0;
     // Asks for one folder; none when the user cancels.
     [[nodiscard]] virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start) = 0;
 

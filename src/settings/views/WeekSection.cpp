@@ -29,6 +29,10 @@ WeekSection::WeekSection(SettingsViewServices& services, QWidget* parent)
                "Code's, Codex's and Orvane's own files for the widgets. Off, nothing is counted and the widgets say so; the "
                "limits still show."),
         m_count, this));
+    // Placing a widget is the desktop's business; here the user finds the way to it.
+    m_addWidget = new kit::OrvaneButton(uiText("Add a widget to the desktop…"), kit::ButtonRole::Quiet, this);
+    m_addWidget->setObjectName(QStringLiteral("week.addWidget"));
+    column->addWidget(m_addWidget, 0, Qt::AlignLeft);
     column->addWidget(new kit::Hairline(kit::colors::line(), this));
     m_share = SettingRow::settingSwitch(QStringLiteral("week.share"), this);
     column->addWidget(new SettingRow(
@@ -61,6 +65,14 @@ WeekSection::WeekSection(SettingsViewServices& services, QWidget* parent)
         m_services.recountWeek();
         showPreview();
     });
+    connect(m_addWidget, &QAbstractButton::clicked, this, [this] {
+        if (m_services.openWidgetPicker())
+            return;
+        ToastMessage toast;
+        toast.text = uiText("The widget picker could not be started.");
+        toast.kind = ToastMessage::Kind::Error;
+        m_services.postToast(std::move(toast));
+    });
     connect(m_share, &QAbstractButton::toggled, this, [this](bool on) {
         m_services.writeLive([on](AppSettings& s) { s.shareUsage = on; });
     });
@@ -75,6 +87,7 @@ void WeekSection::refresh()
 {
     m_count->showValue(m_services.settings().weeklyStats);
     m_share->showValue(m_services.settings().shareUsage);
+    m_addWidget->setVisible(m_services.widgetPickerInstalled());
     showPreview();
 }
 

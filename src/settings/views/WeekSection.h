@@ -27,6 +27,8 @@ public:
     [[nodiscard]] kit::Switch* countWeek() const { return m_count; }
     [[nodiscard]] kit::Switch* shareUsage() const { return m_share; }
     [[nodiscard]] kit::OrvaneButton* previewButton() const { return m_toggle; }
+    // Opens the desktop widgets' picker; shown only while the picker is installed.
+    [[nodiscard]] kit::OrvaneButton* addWidget() const { return m_addWidget; }
     [[nodiscard]] bool previewOpen() const { return m_open; }
     [[nodiscard]] OutputBox* summary() const { return m_summary; }
     [[nodiscard]] QLabel* fallback() const { return m_fallback; }
@@ -37,6 +39,7 @@ private:
     SettingsViewServices& m_services;
     bool m_open = false;
     kit::Switch* m_count;
+    kit::OrvaneButton* m_addWidget;
     kit::Switch* m_share;
     kit::OrvaneButton* m_toggle;
     OutputBox* m_summary;

@@ -10,7 +10,9 @@
 #include "app/sidebar/SidebarView.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
+#include "model/chat/ChatSessionBinding.h"
 #include "model/run/Automation.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -250,6 +252,81 @@ TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsRuns)
     automations.setRunNote(runQ, QStringLiteral("A note"));
     EXPECT_GT(groupP->syncCount(), beforeP);
     EXPECT_EQ(groupP->content().runEntries.front().run->note, QStringLiteral("A note"));
+}
+
+// A poll redraws only the groups whose chats' engine sessions it changed: a product whose
+// rows read nothing of the snapshot is left alone, however often it comes.
+TEST(SidebarView, AGroupSyncsOnlyWhenItsPartOfTheSnapshotChanged)
+{
+    Sidebar s(QStringLiteral("sidebar-own-snapshot"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    const QUuid q = s.product(QStringLiteral("Q"));
+    const QUuid inP = s.chat(p, QStringLiteral("Bound in P"));
+    s.chat(q, QStringLiteral("Idle in Q"));
+    ChatSessionBinding binding;
+    binding.projectPath = QStringLiteral("/projects/p");
+    binding.claudeSessionID = QStringLiteral("session-p");
+    binding.startedAt = test::kNow;
+    s.model.conversations().setSession(binding, inP);
+    app::ProductGroupView* groupP = s.view->group(p);
+    app::ProductGroupView* groupQ = s.view->group(q);
+    ASSERT_TRUE(groupP && groupQ);
+
+    SupervisorInstance mine;
+    mine.slug = QStringLiteral("p-0123456789ab");
+    mine.projectPath = binding.projectPath;
+    mine.sessionID = binding.claudeSessionID;
+    mine.watchdogAlive = true;
+    mine.workerStatus = QStringLiteral("idle");
+    mine.startedAt = test::kNow;
+    SupervisorInstance elsewhere;
+    elsewhere.slug = QStringLiteral("elsewhere-0123456789ab");
+    elsewhere.projectPath = QStringLiteral("/projects/elsewhere");
+    elsewhere.watchdogAlive = true;
+    const auto poll = [&](std::vector<SupervisorInstance> instances) {
+        SupervisorSnapshot snapshot = s.model.snapshot();
+        snapshot.instances = std::move(instances);
+        s.model.setSnapshot(snapshot);
+    };
+    poll({mine, elsewhere});
+    const auto counts = [&] { return std::pair{groupP->syncCount(), groupQ->syncCount()}; };
+
+    struct Poll {
+        const char* name;
+        std::function<void()> apply;
+        bool pSyncs;
+        std::optional<app::RowMark> shown; // the mark P's row shows after it
+    };
+    const std::vector<Poll> polls = {
+        {"the same snapshot again", [&] { poll({mine, elsewhere}); }, false, std::nullopt},
+        {"an instance nobody's chat is bound to works", [&] {
+             elsewhere.workerStatus = QStringLiteral("busy");
+             poll({mine, elsewhere});
+         }, false, std::nullopt},
+        {"P's session changes nothing its row shows", [&] {
+             mine.branch = QStringLiteral("feature");
+             poll({mine, elsewhere});
+         }, false, app::RowMark::None},
+        {"P's session works", [&] {
+             mine.workerStatus = QStringLiteral("busy");
+             poll({mine, elsewhere});
+         }, true, app::RowMark::Working},
+        {"P's session asks a question", [&] {
+             PendingUserQuestion question;
+             question.questions.push_back({QStringLiteral("Which one?"), std::nullopt, {}, false, std::nullopt});
+             mine.pendingQuestion = question;
+             poll({mine, elsewhere});
+         }, true, app::RowMark::Attention},
+        {"P's session goes", [&] { poll({elsewhere}); }, true, app::RowMark::None},
+    };
+    for (const Poll& step : polls) {
+        const auto [beforeP, beforeQ] = counts();
+        step.apply();
+        EXPECT_EQ(groupP->syncCount() > beforeP, step.pSyncs) << step.name;
+        EXPECT_EQ(groupQ->syncCount(), beforeQ) << step.name;
+        if (step.shown)
+            EXPECT_EQ(groupP->chatRowState(inP)->mark(), *step.shown) << step.name;
+    }
 }
 
 TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)

@@ -26,7 +26,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile program(folder + u"/orvane-widgets"_s);
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\necho started >> '" + mark.toUtf8() + "'\n");
+        // Each argument on a line of its own, so the test sees the argument vector as it came.
+        program.write("#!/bin/sh\nprintf 'started' >> '" + mark.toUtf8() + "'\nfor a in \"$@\"; do printf ' [%s]' \"$a\" >> '"
+                      + mark.toUtf8() + "'; done\necho >> '" + mark.toUtf8() + "'\n");
         program.close();
         QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
         if (executable)
@@ -84,6 +86,27 @@ TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)
     QFile marks(mark);
     ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
     EXPECT_EQ(marks.readAll(), "started\n");
+}
+
+TEST_F(WeekWidgetsStart, ThePickerStartsAsItsOwnArgumentWithoutAnyWidgetPlaced)
+{
+    EXPECT_FALSE(app::WeekWiring::widgetsProgram(folder));
+    EXPECT_FALSE(app::WeekWiring::startWidgetPicker(folder));
+    installStandIn(false);
+    EXPECT_FALSE(app::WeekWiring::startWidgetPicker(folder));
+
+    // A folder name with a space and a quote reaches the program whole.
+    folder = dir.filePath(u"my apps'/bin"_s);
+    installStandIn();
+    ASSERT_EQ(app::WeekWiring::widgetsProgram(folder), folder + u"/orvane-widgets"_s);
+    ASSERT_TRUE(app::WeekWiring::startWidgetPicker(folder));
+    ASSERT_TRUE(waitFor("the picker to run", [&] {
+        QFile marks(mark);
+        return marks.open(QIODevice::ReadOnly) && marks.readAll().endsWith('\n');
+    }));
+    QFile marks(mark);
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll(), "started [--pick]\n");
 }
 
 } // namespace

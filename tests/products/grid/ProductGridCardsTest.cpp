@@ -187,6 +187,70 @@ TEST(ProductGridCards, AChatsQuestionReachesTheCard)
     EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
 }
 
+// A change of the backlog names its tasks, so a refresh compares the task lists of only the
+// products those tasks were and are in: a change of another product's task leaves this
+// product's card alone, unread. A task placed by its folder alone may move with no change
+// told, so while one is in the backlog every list is compared.
+TEST(ProductGridCards, AChangeComparesTheListsOfOnlyTheProductsOfItsTasks)
+{
+    constexpr int kProducts = 30;
+    ProductsFixture f(QStringLiteral("grid-cards-named"));
+    const Project folder = f.project(QStringLiteral("shared"));
+    std::vector<Product> products;
+    std::vector<BacklogTask> tasks;
+    for (int n = 0; n < kProducts; ++n) {
+        products.push_back(f.product(QStringLiteral("P%1").arg(n), n == 0 ? std::vector{ProductsFixture::resource(folder)}
+                                                                          : std::vector<ProductResource>{}));
+        BacklogTask t = f.task(QStringLiteral("task %1").arg(n), TaskState::Executing);
+        t.productID = products.back().id;
+        tasks.push_back(f.add(t));
+    }
+    BacklogStore& backlog = f.model->backlog();
+    const auto readings = ModelGridReadings::withProductStatus(*f.model);
+    ProductGridCards cards(*f.model, sourcesOf(*f.model), *readings);
+    cards.refresh();
+    ASSERT_EQ(cards.cards(), ProductGrid::cards(*readings));
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        qsizetype compared;
+        qsizetype made;
+    };
+    const std::vector<Change> changes = {
+        {"a task ends", [&] { backlog.setState(tasks[1].id, TaskState::Review); }, 1, 1},
+        {"a task moves to another product", [&] {
+             BacklogTask t = *backlog.task(tasks[2].id);
+             t.productID = products[3].id;
+             backlog.update(t);
+         }, 2, 2},
+        {"a task is added", [&] {
+             BacklogTask t = f.task(QStringLiteral("new"), TaskState::Ready);
+             t.productID = products[4].id;
+             f.add(t);
+         }, 1, 1},
+        {"a task goes", [&] { backlog.remove(tasks[5].id); }, 1, 1},
+        {"two changes before one refresh", [&] {
+             backlog.setState(tasks[6].id, TaskState::Review);
+             backlog.setState(tasks[7].id, TaskState::Review);
+         }, 2, 2},
+        {"a task of no product", [&] { f.add(f.task(QStringLiteral("loose"), TaskState::Ready)); }, 0, 0},
+        {"a task known by its folder alone", [&] {
+             BacklogTask t = f.task(QStringLiteral("by folder"), TaskState::Ready);
+             t.projectPath = folder.path;
+             f.add(t);
+         }, kProducts, 1},
+        {"then any change", [&] { backlog.setState(tasks[8].id, TaskState::Review); }, kProducts, 1},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        cards.refresh();
+        EXPECT_EQ(cards.cards(), ProductGrid::cards(*readings)) << change.name;
+        EXPECT_EQ(cards.comparedLastTime(), change.compared) << change.name;
+        EXPECT_EQ(cards.madeLastTime(), change.made) << change.name;
+    }
+}
+
 // Many products whose tasks change in one change of the backlog, as when the runs of a poll
 // end: the cards are made over several refreshes, none making more than its share, and once
 // none is pending they are the cards made afresh. Products followed on every refresh (work

@@ -115,6 +115,8 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
     m_findBar->hide();
     layout->addWidget(m_area, 1);
 
+    // The test drive's thread probes find the thread by this name, not by its size.
+    m_area->setObjectName(QStringLiteral("thread"));
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setWidgetResizable(false);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "model/pipeline/PipelineLayout.h"
 #include "pipelines/editor/PipelineEdits.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -190,12 +191,20 @@ double distanceToWire(const WirePath& path, QPointF point)
 std::vector<Wire> wires(const PipelineDocument& document, const PipelineRegistry* registry, double zoom)
 {
     std::vector<Wire> out;
+    out.reserve(document.edges.size());
+    // Every wire looks up two steps: by a table, not a walk over every step each time. The
+    // first step of an id wins, as the walk had it.
+    QHash<QStringView, const PipelineNode*> byID;
+    byID.reserve(qsizetype(document.nodes.size()));
+    for (const PipelineNode& node : document.nodes)
+        if (!byID.contains(QStringView(node.id)))
+            byID.insert(QStringView(node.id), &node);
     for (size_t i = 0; i < document.edges.size(); ++i) {
         const PipelineEdge& edge = document.edges[i];
         const Endpoint from = splitEndpoint(edge.from);
         const Endpoint to = splitEndpoint(edge.to);
-        const PipelineNode* source = document.nodeWithID(from.node);
-        const PipelineNode* target = document.nodeWithID(to.node);
+        const PipelineNode* source = byID.value(from.node, nullptr);
+        const PipelineNode* target = byID.value(to.node, nullptr);
         if (!source || !target)
             continue;
         out.push_back({edge.id(), i,

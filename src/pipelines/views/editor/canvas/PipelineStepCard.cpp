@@ -208,7 +208,19 @@ PipelineStepCard::PipelineStepCard(PipelineCanvasGestures& gestures, QString nod
 const PipelineNode* PipelineStepCard::node() const
 {
     const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
-    return doc ? doc->nodeWithID(m_nodeID) : nullptr;
+    if (!doc)
+        return nullptr;
+    // Every card paints many times between edits: a walk over every step each time makes a
+    // long pipeline's frame quadratic.
+    const std::vector<PipelineNode>& nodes = doc->nodes;
+    if (m_nodeCount == nodes.size() && m_nodeIndex < nodes.size() && nodes[m_nodeIndex].id == m_nodeID)
+        return &nodes[m_nodeIndex];
+    const PipelineNode* found = doc->nodeWithID(m_nodeID);
+    if (found) {
+        m_nodeIndex = size_t(found - nodes.data());
+        m_nodeCount = nodes.size();
+    }
+    return found;
 }
 
 void PipelineStepCard::sync()
@@ -388,7 +400,7 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
     labels.append(QString());
     for (const PipelinePortSpec& port : module->outPorts)
         labels.append(canvas::portLabel(port, false, registry, ukrainian));
-    if (labels != m_portLabels || labelFont.key() != m_portFontKey) {
+    if (labels != m_portLabels || labelFont != m_portFont) {
         qreal inputWidth = 0, outputWidth = 0;
         const qsizetype inputs = static_cast<qsizetype>(module->inPorts.size());
         for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -407,7 +419,7 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
                 outputWidth = room - inputWidth;
         }
         m_portLabels = labels;
-        m_portFontKey = labelFont.key();
+        m_portFont = labelFont;
         m_inputWidth = inputWidth;
         m_outputWidth = outputWidth;
     }
@@ -466,12 +478,12 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
     if (m_lines.size() <= slot)
         m_lines.resize(slot + 1);
     TextLine& line = m_lines[slot];
-    const QString fontKey = font.key();
-    if (line.width != width || line.source != source || line.fontKey != fontKey) {
+    // Fonts compare by their attributes; the key, a long text of them, is made only on a change.
+    if (line.width != width || line.source != source || line.font != font) {
         line.source = source;
-        line.fontKey = fontKey;
+        line.font = font;
         line.width = width;
-        line.key = fontKey + QChar(0x1f) + QString::number(width, 'g', 10) + QChar(0x1f) + source;
+        line.key = font.key() + QChar(0x1f) + QString::number(width, 'g', 10) + QChar(0x1f) + source;
         QHash<QString, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {

@@ -49,7 +49,7 @@ private:
     // or width change, since shaping every label at every frame is most of a frame's work.
     struct TextLine {
         QString source;
-        QString fontKey;
+        QFont font;
         qreal width = -1;
         // Where the line is kept for every card.
         QString key;
@@ -67,10 +67,13 @@ private:
     mutable std::vector<TextLine> m_lines;
     // The port columns' widths, worked out for these labels.
     mutable QStringList m_portLabels;
-    mutable QString m_portFontKey;
+    mutable QFont m_portFont;
     mutable qreal m_inputWidth = 0;
     mutable qreal m_outputWidth = 0;
     QString m_nodeID;
+    // Where the step stood when last looked up: checked, not trusted, on the next look-up.
+    mutable size_t m_nodeIndex = 0;
+    mutable size_t m_nodeCount = 0;
     QPointF m_origin;
     QPointF m_dragStart;
     bool m_dragging = false;

@@ -1,0 +1,149 @@
+#include "app/wiring/phone/DesktopWatch.h"
+
+#include "app/wiring/phone/PhoneProjection.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "model/common/RunContext.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "phonelink/HomeDTO.h"
+#include "phonelink/LinkSession.h"
+#include "phonelink/MobileLink.h"
+#include "phonelink/projection/LinkProjection.h"
+#include "platform/DesktopNotices.h"
+#include "platform/FreedesktopNotifications.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace orvane::app::phone {
+
+namespace {
+
+class DesktopWatchNeighbours final : public DesktopNoticesNeighbours {
+public:
+    explicit DesktopWatchNeighbours(AppModel& model) : m_model(&model) {}
+
+    [[nodiscard]] bool isAppActive() const override
+    {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    }
+    [[nodiscard]] bool isAutomationChat(const QUuid& chatID) const override
+    {
+        const std::optional<Chat> chat = m_model ? m_model->conversations().chat(chatID) : std::nullopt;
+        return chat && chat->isAutomationChat();
+    }
+    [[nodiscard]] std::optional<QString> productName(const QUuid& productID) const override
+    {
+        const std::optional<Product> product = m_model ? m_model->products().product(productID) : std::nullopt;
+        return product ? std::optional(product->name) : std::nullopt;
+    }
+    void activate() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<QMainWindow*>(widget)) {
+                window->show();
+                window->raise();
+                window->activateWindow();
+                return;
+            }
+        }
+    }
+    bool openChat(const QUuid& chatID) override
+    {
+        const std::optional<Chat> chat = m_model ? m_model->conversations().chat(chatID) : std::nullopt;
+        if (!chat)
+            return false;
+        m_model->conversations().setOpenChat(chat->id, chat->productID);
+        m_model->navigation().navigate(Route::product(chat->productID));
+        return true;
+    }
+    bool openProduct(const QUuid& productID) override
+    {
+        if (!m_model || !m_model->products().product(productID))
+            return false;
+        m_model->navigation().navigate(Route::product(productID));
+        return true;
+    }
+
+private:
+    QPointer<AppModel> m_model;
+};
+
+// The watch itself, a child of the link.
+class DesktopWatch final : public QObject {
+public:
+    DesktopWatch(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications)
+        : QObject(&link)
+        , m_model(&model)
+        , m_link(&link)
+        , m_notifications(std::move(notifications))
+        , m_neighbours(model)
+        , m_notices(*m_notifications, m_neighbours)
+        // Never started: it stands for "no phone session", so no chat is open in what is built.
+        , m_nobody(std::make_unique<LinkSession>(nullptr, QString(), &link))
+    {
+        m_again.setSingleShot(true);
+        m_again.setInterval(400);
+        connect(&m_again, &QTimer::timeout, this, [this] { step(); });
+        const auto changed = [this] {
+            if (!m_again.isActive())
+                m_again.start();
+        };
+        ConversationStore* conversations = &model.conversations();
+        connect(conversations, &ConversationStore::chatEntriesChanged, this, changed);
+        connect(conversations, &ConversationStore::chatsChanged, this, changed);
+        connect(&model.backlog(), &BacklogStore::tasksChanged, this, changed);
+        connect(&model.products(), &ProductsStore::productsChanged, this, changed);
+        connect(&model, &AppModel::snapshotChanged, this, changed);
+        connect(&model, &AppModel::workerActivityChanged, this, changed);
+        connect(&model, &AppModel::busyChanged, this, changed);
+        connect(&model, &AppModel::chatErrorsChanged, this, changed);
+        step();
+    }
+
+    // What waits now, as the home lists it.
+    void step()
+    {
+        if (!m_model || !m_link)
+            return;
+        LinkProjection projection;
+        projectHome(*m_model, *m_link, *m_nobody, m_link->desktop(), projection);
+        std::vector<AttentionItem> items;
+        if (projection.home) {
+            if (const std::optional<HomeDTO> home = HomeDTO::fromJson(*projection.home)) {
+                for (const AttentionDTO& a : home->attention)
+                    items.push_back({a.id, a.productID, a.chatID, a.kind, a.title, a.body, a.atMs});
+            }
+        }
+        (void)m_notices.noteAttention(items);
+    }
+
+private:
+    QPointer<AppModel> m_model;
+    QPointer<MobileLink> m_link;
+    std::unique_ptr<DesktopNotifications> m_notifications;
+    DesktopWatchNeighbours m_neighbours;
+    DesktopNotices m_notices;
+    std::unique_ptr<LinkSession> m_nobody;
+    QTimer m_again;
+};
+
+} // namespace
+
+void watchDesktop(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications)
+{
+    if (!notifications) {
+        if (RunContext::underTests())
+            return;
+        notifications = std::make_unique<FreedesktopNotifications>();
+    }
+    new DesktopWatch(model, link, std::move(notifications));
+}
+
+} // namespace orvane::app::phone

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "phonelink/endpoint/LinkReplies.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+class AppModel;
+class ChatArea;
+class LinkProjection;
+class MobileLink;
+} // namespace orvane
+
+namespace orvane::app::phone {
+
+// The running chats behind the phone's chat records and buttons, handed in once they exist
+// (until then records show no report state and the chat buttons do nothing).
+void handChatsToPhones(MobileLink& link, QPointer<ChatArea> chats);
+[[nodiscard]] ChatArea* chatsOfPhones(const MobileLink& link);
+
+// The record of one open chat with its newest entries; nothing for a chat gone. `visible`
+// receives the ids of every entry the chat shows.
+[[nodiscard]] std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, const QUuid& chatID,
+                                                    LinkProjection& into, QSet<QString>* visible = nullptr);
+// One page of the chat's earlier entries, its ids entered in `page`.
+[[nodiscard]] HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, const QUuid& chatID,
+                                         std::optional<QUuid> before, std::optional<qint64> limit,
+                                         LinkProjection& page);
+
+// "chat.history".
+void registerChatHistory(AppModel& model, MobileLink& link);
+
+} // namespace orvane::app::phone

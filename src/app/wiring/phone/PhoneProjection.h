@@ -1,0 +1,23 @@
+#pragma once
+
+namespace orvane {
+class AppModel;
+class LinkProjection;
+class LinkSession;
+class MobileLink;
+struct LinkDesktop;
+} // namespace orvane
+
+namespace orvane::app::phone {
+
+// Each fills its own part of what one ready phone session is shown now, from the model's
+// current state; the ids they hand out enter the projection's tables. Main thread only.
+void projectHome(AppModel& model, MobileLink& link, const LinkSession& session, const LinkDesktop& desktop,
+                 LinkProjection& into);
+void projectChats(AppModel& model, MobileLink& link, const LinkSession& session, LinkProjection& into);
+
+// The whole projection of one session: the home, then its open chats.
+[[nodiscard]] LinkProjection project(AppModel& model, MobileLink& link, const LinkSession& session,
+                                     const LinkDesktop& desktop);
+
+} // namespace orvane::app::phone

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "chat/gates/HoldRecords.h"
+#include "phonelink/projection/LinkProjection.h"
+
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+
+// What holds one of the user's messages back, as the chat's holds say it now.
+struct LinkAskFacts {
+    QUuid chatID;
+    QUuid entryID;
+    // The message did not reach the worker: only then do the start questions show.
+    bool failed = false;
+    std::optional<QString> trustFolder;
+    bool setup = false;
+    std::optional<QString> gitFolder;
+    // The names of the tool servers of a block made for this very message.
+    std::optional<QStringList> toolServers;
+    std::optional<PendingHandoff> handoff;
+    std::optional<QString> codexWall;
+    // The chat's sign-in block asked about this message.
+    bool signInAsked = false;
+};
+
+// What answering each ask does on this computer. Each handler checks, when it runs, that the
+// block it was made for is still the chat's, and answers "stale" otherwise.
+class LinkAskActions {
+public:
+    virtual ~LinkAskActions() = default;
+    [[nodiscard]] virtual LinkProjection::Handler trust(const QUuid& chatID, const QUuid& entryID,
+                                                       const QString& folder) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler setup(const QUuid& chatID, const QUuid& entryID) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler git(const QUuid& chatID, const QUuid& entryID,
+                                                     const QString& folder) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler toolServers(const QUuid& chatID, const QUuid& entryID,
+                                                             const QStringList& names, bool enable) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler handoff(const QUuid& chatID, const QUuid& entryID,
+                                                         const PendingHandoff& seen) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler codexOut(const QUuid& chatID, const QUuid& entryID) = 0;
+};
+
+// The asks shown with a held message of the user, each with its buttons; the handlers enter
+// the projection's action table. Main thread only.
+class LinkEntryAsks final {
+public:
+    [[nodiscard]] static QJsonArray of(const LinkAskFacts& facts, LinkAskActions& actions, LinkProjection& into);
+
+    // Tool server names the ask lists before "and N more".
+    static constexpr qsizetype kNamesShown = 4;
+};
+
+} // namespace orvane
