@@ -75,7 +75,7 @@ void BM_HistoryPageOfATwentyThousandEntryChat(benchmark::State& state)
     for (auto _ : state) {
         LinkProjection page;
         const HistoryPageDTO records =
-            app::phone::historyPage(*made.model, nullptr, made.chat, before, state.range(1), page);
+            app::phone::historyPage(*made.model, nullptr, nullptr, made.chat, before, state.range(1), page);
         benchmark::DoNotOptimize(records.entries.size());
     }
 }

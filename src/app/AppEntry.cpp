@@ -21,6 +21,7 @@
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/PhoneLinkWiring.h"
 #include "app/wiring/phone/HomeProjection.h"
+#include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
@@ -405,6 +406,7 @@ void AppEntry::build()
     m_phoneLink->reach().productReport = [work](const QUuid& productID, QObject* context, auto done) {
         work->buildProductReport(productID, context, std::move(done));
     };
+    phone::handTasksToPhones(m_phoneLink->link(), &work->tasks());
     phone::watchHome(*m_model, m_phoneLink->link(), {readiness, &m_decisions->desk().logs(), m_week ? &m_week->step() : nullptr});
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
     wireBrowserRuns(*m_model, m_phoneLink ? &m_phoneLink->link() : nullptr);

@@ -169,6 +169,20 @@ ResultOperations& TaskWiring::operations() const
     return *m_sides;
 }
 
+bool TaskWiring::accept(const BacklogTask& task, const ReviewPackage& package,
+                        std::function<void(const QString& sentence, bool accepted)> answer)
+{
+    return m_inFlight->run(task.id, [&](AcceptancesInFlight::Finished finished) {
+        m_parts.acceptance.acceptTask(task, package,
+                                      [finished = std::move(finished), answer = std::move(answer)](
+                                          const QString& sentence, bool accepted) {
+                                          finished();
+                                          if (answer)
+                                              answer(sentence, accepted);
+                                      });
+    });
+}
+
 TaskWiring::~TaskWiring()
 {
     if (m_parts.chats && m_parts.chats->taskActions() == m_sides.get())

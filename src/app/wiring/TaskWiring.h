@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace orvane {
+struct BacklogTask;
+struct ReviewPackage;
 class AcceptancesInFlight;
 class AppModel;
 class ChatArea;
@@ -57,6 +60,10 @@ public:
     [[nodiscard]] AcceptancesInFlight& acceptances() const { return *m_inFlight; }
     // What the task's and the result's buttons do.
     [[nodiscard]] ResultOperations& operations() const;
+    // A merge or pull request asked for elsewhere (from a phone), with its outcome; false, and
+    // `answer` never called, while one of the same task runs already.
+    bool accept(const BacklogTask& task, const ReviewPackage& package,
+                std::function<void(const QString& sentence, bool accepted)> answer);
 
 private:
     class Sides;

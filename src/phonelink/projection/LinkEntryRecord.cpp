@@ -292,6 +292,10 @@ std::optional<QJsonObject> LinkEntryRecord::entry(const ConversationEntry& entry
         record.insert(QStringLiteral("question"),
                       question(entry, entry.taskID ? m_source.taskQuestion(*entry.taskID) : std::nullopt, archived));
         break;
+    case Kind::Report:
+        if (const std::optional<QJsonObject> card = m_source.taskCard(*entry.taskID, archived, m_into))
+            record.insert(QStringLiteral("card"), *card);
+        break;
     default: break;
     }
     record.insert(QStringLiteral("asks"), asks);

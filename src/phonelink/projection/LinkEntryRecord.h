@@ -42,6 +42,14 @@ public:
     [[nodiscard]] virtual std::optional<DecisionRecord> taskQuestion(const QUuid& taskID) const = 0;
     // The handler behind "Send again" of a message that was not delivered.
     [[nodiscard]] virtual LinkProjection::Handler retry(const QUuid& entryID, const QUuid& chatID) = 0;
+    // The card of a report's task, its buttons entered in `into`; none by default.
+    [[nodiscard]] virtual std::optional<QJsonObject> taskCard(const QUuid& taskID, bool archived, LinkProjection& into)
+    {
+        (void)taskID;
+        (void)archived;
+        (void)into;
+        return std::nullopt;
+    }
     // The asks that hold a user's message, their handlers entered in `into`; none by default.
     [[nodiscard]] virtual QJsonArray asks(const ConversationEntry& entry, const QUuid& chatID, LinkProjection& into)
     {

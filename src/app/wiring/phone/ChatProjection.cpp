@@ -1,4 +1,7 @@
 #include "app/wiring/phone/PhoneChats.h"
+
+#include "app/wiring/TaskWiring.h"
+#include "app/wiring/phone/PhoneTasks.h"
 #include "app/wiring/phone/PhoneProjection.h"
 
 #include "base/BoundedFile.h"
@@ -56,6 +59,7 @@ public:
         setObjectName(QString::fromLatin1(kPhoneChatsHolder));
     }
     QPointer<ChatArea> chats;
+    QPointer<TaskWiring> tasks;
 };
 
 PhoneChatsHolder* phoneChatsHolder(const MobileLink& link)
@@ -99,9 +103,10 @@ using PhoneCopyAnswer = ConversationOperations::Answer;
 // when it runs.
 class PhoneChatFacts final : public LinkEntrySource, public LinkChatActions, public LinkAskActions {
 public:
-    PhoneChatFacts(AppModel& model, ChatArea* chats)
+    PhoneChatFacts(AppModel& model, ChatArea* chats, TaskWiring* tasks)
         : m_model(model)
         , m_chats(chats)
+        , m_tasks(tasks)
         , m_phase(model)
         , m_texts(model)
         , m_roots(model)
@@ -121,6 +126,10 @@ public:
     QString reportsFolder() const override { return m_roots.reportsFolder(); }
     QString attachmentsFolder() const override { return Persistence::attachmentsFolder(); }
     bool taskExists(const QUuid& taskID) const override { return m_model.backlog().task(taskID).has_value(); }
+    std::optional<QJsonObject> taskCard(const QUuid& taskID, bool archived, LinkProjection& into) override
+    {
+        return phone::taskCard(m_model, m_tasks, taskID, archived, into);
+    }
     std::optional<DecisionRecord> taskQuestion(const QUuid& taskID) const override
     {
         const std::optional<BacklogTask> task = m_model.backlog().task(taskID);
@@ -366,6 +375,7 @@ private:
 
     AppModel& m_model;
     ChatArea* m_chats;
+    TaskWiring* m_tasks;
     ChatPhase m_phase;
     PhaseTexts m_texts;
     ReportRoots m_roots;
@@ -411,8 +421,22 @@ ChatArea* chatsOfPhones(const MobileLink& link)
     return holder ? holder->chats.data() : nullptr;
 }
 
-std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, const QUuid& chatID, LinkProjection& into,
-                                      QSet<QString>* visible)
+void handTasksToPhones(MobileLink& link, QPointer<TaskWiring> tasks)
+{
+    PhoneChatsHolder* holder = phoneChatsHolder(link);
+    if (!holder)
+        holder = new PhoneChatsHolder(&link);
+    holder->tasks = std::move(tasks);
+}
+
+TaskWiring* tasksOfPhones(const MobileLink& link)
+{
+    const PhoneChatsHolder* holder = phoneChatsHolder(link);
+    return holder ? holder->tasks.data() : nullptr;
+}
+
+std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, TaskWiring* tasks, const QUuid& chatID,
+                                      LinkProjection& into, QSet<QString>* visible)
 {
     const std::optional<Chat> chat = model.conversations().chat(chatID);
     if (!chat)
@@ -423,7 +447,7 @@ std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, const QU
         for (const ConversationEntry* entry : entries.shown)
             visible->insert(phoneChatKey(entry->id));
     }
-    PhoneChatFacts facts(model, chats);
+    PhoneChatFacts facts(model, chats, tasks);
     LinkEntryRecord records(facts, into);
     const LinkChatRecord::Span span = LinkChatRecord::newest(entries.size());
     QJsonArray projected;
@@ -436,8 +460,8 @@ std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, const QU
     return LinkChatRecord::chat(chatID, chat->productID, header, projected);
 }
 
-HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, const QUuid& chatID, std::optional<QUuid> before,
-                           std::optional<qint64> limit, LinkProjection& page)
+HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, const QUuid& chatID,
+                           std::optional<QUuid> before, std::optional<qint64> limit, LinkProjection& page)
 {
     HistoryPageDTO result;
     const PhoneShownEntries entries(model.conversations(), chatID);
@@ -454,7 +478,7 @@ HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, const QUuid& chatID
     result.hasEarlier = span.hasEarlier;
     const std::optional<Chat> chat = model.conversations().chat(chatID);
     const bool archived = chat && chat->archived;
-    PhoneChatFacts facts(model, chats);
+    PhoneChatFacts facts(model, chats, tasks);
     LinkEntryRecord records(facts, page);
     for (qsizetype i = span.start; i < span.end; ++i) {
         if (auto record = records.entry(entries.at(i), chatID, archived))
@@ -466,10 +490,11 @@ HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, const QUuid& chatID
 void projectChats(AppModel& model, MobileLink& link, const LinkSession& session, LinkProjection& into)
 {
     ChatArea* chats = chatsOfPhones(link);
+    TaskWiring* tasks = tasksOfPhones(link);
     for (const QString& key : session.openChats()) {
         const QUuid chatID = QUuid::fromString(key);
         QSet<QString> visible;
-        if (auto record = chatRecord(model, chats, chatID, into, &visible)) {
+        if (auto record = chatRecord(model, chats, tasks, chatID, into, &visible)) {
             into.chats.insert(key, *record);
             into.visibleEntries.insert(key, std::move(visible));
         }

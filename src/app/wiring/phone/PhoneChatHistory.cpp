@@ -36,7 +36,7 @@ void registerChatHistory(AppModel& model, MobileLink& link)
         LinkProjection current = session.projection() ? *session.projection()
                                                        : project(*shared, *endpoint, session, endpoint->desktop());
         LinkProjection page;
-        const HistoryPageDTO records = historyPage(*shared, chatsOfPhones(*endpoint), *chatID,
+        const HistoryPageDTO records = historyPage(*shared, chatsOfPhones(*endpoint), tasksOfPhones(*endpoint), *chatID,
                                                    arguments.uuid("before"), arguments.integer("limit"), page);
         current.merge(page);
         session.setProjection(std::move(current));

@@ -17,19 +17,28 @@ class LinkProjection;
 class MobileLink;
 } // namespace orvane
 
+namespace orvane::app {
+class TaskWiring;
+}
+
 namespace orvane::app::phone {
 
 // The running chats behind the phone's chat records and buttons, handed in once they exist
 // (until then records show no report state and the chat buttons do nothing).
 void handChatsToPhones(MobileLink& link, QPointer<ChatArea> chats);
 [[nodiscard]] ChatArea* chatsOfPhones(const MobileLink& link);
+// The tasks' words and buttons behind the cards of report entries and reports' final actions,
+// handed in once they exist (until then report entries carry no card and reports no actions).
+void handTasksToPhones(MobileLink& link, QPointer<TaskWiring> tasks);
+[[nodiscard]] TaskWiring* tasksOfPhones(const MobileLink& link);
 
 // The record of one open chat with its newest entries; nothing for a chat gone. `visible`
 // receives the ids of every entry the chat shows.
-[[nodiscard]] std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, const QUuid& chatID,
-                                                    LinkProjection& into, QSet<QString>* visible = nullptr);
+[[nodiscard]] std::optional<QJsonObject> chatRecord(AppModel& model, ChatArea* chats, TaskWiring* tasks,
+                                                    const QUuid& chatID, LinkProjection& into,
+                                                    QSet<QString>* visible = nullptr);
 // One page of the chat's earlier entries, its ids entered in `page`.
-[[nodiscard]] HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, const QUuid& chatID,
+[[nodiscard]] HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, const QUuid& chatID,
                                          std::optional<QUuid> before, std::optional<qint64> limit,
                                          LinkProjection& page);
 

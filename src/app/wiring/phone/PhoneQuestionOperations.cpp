@@ -1,7 +1,9 @@
 #include "app/wiring/phone/PhoneQuestionOperations.h"
 
 #include "app/wiring/phone/PhoneDecisionOperations.h"
+#include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
+#include "app/wiring/phone/PhoneTasks.h"
 #include "base/BoundedFile.h"
 #include "chat/ChatArea.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -156,17 +158,19 @@ PhoneReportRead readReportPage(const QString& path)
     return read;
 }
 
-void answerReport(const std::shared_ptr<PhoneAreaReach>& reach, const QPointer<LinkSession>& session,
-                  const LinkReportTarget& target, const std::optional<QString>& file, MobileLink& link,
-                  MobileLink::Answer answer)
+void answerReport(QPointer<AppModel> model, const std::shared_ptr<PhoneAreaReach>& reach,
+                  const QPointer<LinkSession>& session, const LinkReportTarget& target,
+                  const std::optional<QString>& file, MobileLink& link, MobileLink::Answer answer)
 {
     const LinkError missing{QStringLiteral("not_found"), uiText("No report yet for this task")};
     if (!file) {
         answer(std::unexpected(missing));
         return;
     }
+    const QPointer<MobileLink> endpoint(&link);
     runInBackground(nullptr, &link, [path = *file] { return readReportPage(path); },
-                    [reach, session, target, path = *file, missing, answer = std::move(answer)](const PhoneReportRead& read) {
+                    [model, endpoint, reach, session, target, path = *file, missing,
+                     answer = std::move(answer)](const PhoneReportRead& read) {
                         if (read.tooLarge) {
                             answer(std::unexpected(
                                 LinkError{QStringLiteral("too_large"), uiText("This is too large to send to the phone.")}));
@@ -184,7 +188,18 @@ void answerReport(const std::shared_ptr<PhoneAreaReach>& reach, const QPointer<L
                             report.decisions = decisionsDTO(*desk, path, read.decisions);
                         if (session)
                             session->rememberFiles({{report.root, QFileInfo(path).absolutePath()}});
-                        answer(QJsonValue(report.toJson()));
+                        // A task's report offers what finishes the task, as it stands now.
+                        const std::optional<BacklogTask> task =
+                            target.task && model ? model->backlog().task(target.task->id) : std::nullopt;
+                        if (!task || !session || !endpoint) {
+                            answer(QJsonValue(report.toJson()));
+                            return;
+                        }
+                        finalActions(*model, tasksOfPhones(*endpoint), *task, *session, endpoint,
+                                     [report, answer](QList<ActionDTO> actions) mutable {
+                                         report.actions = std::move(actions);
+                                         answer(QJsonValue(report.toJson()));
+                                     });
                     });
 }
 
@@ -212,7 +227,7 @@ void openReport(AppModel& model, MobileLink& link, const std::shared_ptr<PhoneAr
     if (target->task) {
         const std::optional<QString> key = TaskReports::reportKey(*target->task);
         if (!key) {
-            answerReport(reach, from, *target, std::nullopt, link, std::move(answer));
+            answerReport(&model, reach, from, *target, std::nullopt, link, std::move(answer));
             return;
         }
         const ChatReports& reports = model.client().reports();
@@ -222,16 +237,18 @@ void openReport(AppModel& model, MobileLink& link, const std::shared_ptr<PhoneAr
             &link,
             [&reports, key = *key, workCopy = target->task->worktree, title = target->task->title,
              build = model.taskReports().pageBuilder()] { return reports.chatReportFile(key, workCopy, title, build); },
-            [reach, from, target = *target, endpoint, answer = std::move(answer)](const std::optional<QString>& file) {
+            [shared = QPointer<AppModel>(&model), reach, from, target = *target, endpoint,
+             answer = std::move(answer)](const std::optional<QString>& file) {
                 if (endpoint)
-                    answerReport(reach, from, target, file, *endpoint, answer);
+                    answerReport(shared, reach, from, target, file, *endpoint, answer);
             });
         return;
     }
     const QPointer<MobileLink> endpoint(&link);
-    const auto built = [reach, from, target = *target, endpoint, answer](std::optional<QString> file) {
+    const auto built = [shared = QPointer<AppModel>(&model), reach, from, target = *target, endpoint,
+                        answer](std::optional<QString> file) {
         if (endpoint)
-            answerReport(reach, from, target, file, *endpoint, answer);
+            answerReport(shared, reach, from, target, file, *endpoint, answer);
     };
     if (target->workItemID) {
         if (const std::optional<WorkItem> item = model.workItems().item(target->workItemID)) {

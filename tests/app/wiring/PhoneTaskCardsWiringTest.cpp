@@ -1,0 +1,228 @@
+// A task's card in a chat's report entry and a finished task's final actions, as a phone meets
+// them over the real model, the real task wiring, a real git repository and the real merge:
+// each button acts only while the task is as the phone was shown it.
+#include "app/wiring/PhoneLinkWiring.h"
+#include "app/wiring/TaskWiring.h"
+#include "app/wiring/WorkWiring.h"
+#include "app/wiring/phone/PhoneChats.h"
+
+#include "../../dispatch/review/ReviewTestSupport.h"
+#include "chat/ChatArea.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/ModelRun.h"
+#include "dispatch/review/ReviewRecords.h"
+#include "model/work/Evidence.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "phonelink/LinkDevices.h"
+#include "phonelink/LinkSession.h"
+#include "phonelink/MobileLink.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+QString phoneTaskKey(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The application's model, chats and work wiring, its phone link with the tasks handed in,
+// one product with one chat, and one ready phone.
+struct PhoneTaskApp {
+    ModelFixture base;
+    AppModel& model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    std::unique_ptr<app::WorkWiring> work;
+    std::unique_ptr<app::PhoneLinkWiring> wiring;
+    std::unique_ptr<LinkSession> session;
+    QUuid product;
+    QUuid chat;
+
+    explicit PhoneTaskApp(const QString& name)
+        : base(name)
+        , model(base.open())
+    {
+        auto made = ChatArea::createRun(model);
+        run = std::move(made.run);
+        chats = made.chats;
+        app::WorkWiring::Options options;
+        options.foremanFolder = base.stateFolder;
+        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
+        options.openInBrowser = [](const QUrl&) {};
+        work = std::make_unique<app::WorkWiring>(model, *run, chats, std::move(options));
+        wiring = std::make_unique<app::PhoneLinkWiring>(model, chats);
+        app::phone::handTasksToPhones(wiring->link(), &work->tasks());
+        product = model.products().createProduct(u("Shop"), {}, QString()).id;
+        chat = model.conversations().createChat(product).id;
+        const QString device = wiring->link().devices().pair(u("Phone"), u("ios"), u("1"), kNow).deviceID;
+        session = std::make_unique<LinkSession>(nullptr, u("127.0.0.1"), &wiring->link());
+        session->setReady(device, LinkClientApp{});
+    }
+    ~PhoneTaskApp()
+    {
+        session.reset();
+        wiring.reset();
+        work.reset();
+        run.reset();
+    }
+
+    BacklogTask add(BacklogTask task)
+    {
+        task.chatID = chat;
+        const BacklogTask added = model.backlog().add(task);
+        ConversationEntry report;
+        report.id = QUuid::createUuid();
+        report.productID = product;
+        report.chatID = chat;
+        report.kind = ConversationEntry::Kind::Report;
+        report.at = kNow;
+        report.text = task.title;
+        report.taskID = task.id;
+        model.conversations().append(report);
+        return added;
+    }
+    MobileLink::Outcome call(const QString& op, const QJsonObject& args)
+    {
+        std::optional<MobileLink::Outcome> got;
+        wiring->link().perform(LinkRequest{u("request"), u("1"), op, LinkJSON(args)}, *session,
+                               [&](MobileLink::Outcome outcome) { got = std::move(outcome); });
+        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); }, std::chrono::seconds(120))) << op.toStdString();
+        return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
+    }
+    LinkError errorOf(const MobileLink::Outcome& outcome) { return outcome ? LinkError{u("ok"), QString()} : outcome.error(); }
+    // The card of the chat's report entry of `taskID`, as the phone's open chat shows it now.
+    std::optional<QJsonObject> card(const QUuid& taskID)
+    {
+        LinkProjection into;
+        const std::optional<QJsonObject> record = app::phone::chatRecord(model, chats, &work->tasks(), chat, into);
+        if (!record)
+            return std::nullopt;
+        for (const QJsonValue& entry : record->value(u("entries")).toArray()) {
+            const QJsonObject card = entry.toObject().value(u("card")).toObject();
+            if (card.value(u("id")).toString() == phoneTaskKey(taskID))
+                return card;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] static QStringList ids(const QJsonArray& actions)
+    {
+        QStringList out;
+        for (const QJsonValue& action : actions)
+            out.append(action.toObject().value(u("id")).toString());
+        return out;
+    }
+};
+
+TEST(PhoneTaskCardsWiring, AReportEntryCarriesItsTasksCardWhoseButtonsActOnlyWhileTheStateHolds)
+{
+    PhoneTaskApp app(u("phone-task-cards"));
+    BacklogTask planned;
+    planned.id = QUuid::createUuid();
+    planned.title = u("Tidy the footer");
+    planned.state = TaskState::Ready;
+    planned.createdAt = kNow;
+    planned = app.add(planned);
+    ASSERT_TRUE(app.call(u("chat.open"), {{u("chatID"), phoneTaskKey(app.chat)}}).has_value());
+
+    const std::optional<QJsonObject> card = app.card(planned.id);
+    ASSERT_TRUE(card) << "the report entry carries its task's card";
+    EXPECT_EQ(card->value(u("title")).toString(), u("Tidy the footer"));
+    EXPECT_EQ(card->value(u("status")).toObject().value(u("code")).toString(), u("planned"));
+    const QString drop = u("card.drop:") + phoneTaskKey(planned.id);
+    EXPECT_EQ(PhoneTaskApp::ids(card->value(u("actions")).toArray()),
+              QStringList({u("card.start:") + phoneTaskKey(planned.id), drop}));
+    const QJsonObject dropShown = card->value(u("actions")).toArray().at(1).toObject();
+    EXPECT_EQ(dropShown.value(u("style")).toString(), u("destructive"));
+    EXPECT_EQ(dropShown.value(u("confirm")).toString(), dropShown.value(u("label")).toString());
+
+    // The phone keeps the card it was sent; meanwhile the task started on the computer.
+    app.session->setProjection([&] {
+        LinkProjection shown;
+        (void)app::phone::chatRecord(app.model, app.chats, &app.work->tasks(), app.chat, shown);
+        return shown;
+    }());
+    const LinkProjection::Handler pressed = app.session->projection()->actions.value(drop);
+    ASSERT_TRUE(pressed);
+    app.model.backlog().setState(planned.id, TaskState::Executing);
+    std::optional<std::optional<LinkError>> answered;
+    pressed(std::nullopt, [&](std::optional<LinkError> error) { answered = error; });
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(answered->has_value());
+    EXPECT_EQ((*answered)->code, u("stale"));
+    EXPECT_TRUE(app.model.backlog().task(planned.id)) << "a button of an earlier state does nothing";
+
+    // Pressed while the task is as shown, it acts through the computer's own action.
+    app.model.backlog().setState(planned.id, TaskState::Ready);
+    EXPECT_EQ(app.errorOf(app.call(u("action.invoke"), {{u("id"), drop}})).code, u("ok"));
+    EXPECT_FALSE(app.model.backlog().task(planned.id));
+    EXPECT_FALSE(app.card(planned.id)) << "the report entry goes with its task";
+    EXPECT_EQ(app.errorOf(app.call(u("action.invoke"), {{u("id"), drop}})).code, u("stale"));
+}
+
+TEST(PhoneTaskCardsWiring, AFinishedTasksReportMergesFromThePhoneAndTellsWhyNot)
+{
+    PhoneTaskApp app(u("phone-task-merge"));
+    review::Repo repo(u("phone merge"));
+    BacklogTask task = review::finishedTask(repo.path());
+    const QString branch = review::ownBranch(task);
+    task.boundBranch = branch;
+    task.boundRunID = u("r1");
+    task.boundReportKey = u("greeting");
+    const QString head = repo.branchWith(branch, u("hello.txt"), "hello\n");
+    const QString runReports = app.base.engineState + u("/runs/r1/reports");
+    QDir().mkpath(runReports);
+    writeFile(runReports + u("/review.json"),
+              review::jsonBytes({{u("state"), u("done")}, {u("verdict"), u("ok")}, {u("disposition"), u("passed")}}));
+    app.work->records().recordEvidence(task.id, *Evidence::fromJson(review::evidenceObject(u(""), u(""), head)));
+    const QString page = app.base.engineState + u("/reports/greeting/index.html");
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    writeFile(page, "<p>The greeting is in.</p>");
+    writeFile(app.base.engineState + u("/reports/greeting/artifact-path"), page.toUtf8());
+    task = app.add(task);
+    ASSERT_TRUE(app.call(u("chat.open"), {{u("chatID"), phoneTaskKey(app.chat)}}).has_value());
+
+    const std::optional<QJsonObject> card = app.card(task.id);
+    ASSERT_TRUE(card);
+    const QString reportID = u("card.report:") + phoneTaskKey(task.id);
+    ASSERT_TRUE(PhoneTaskApp::ids(card->value(u("actions")).toArray()).contains(reportID));
+    // The phone's own projection is what "report.open" looks the id up in.
+    app.session->setProjection([&] {
+        LinkProjection shown;
+        (void)app::phone::chatRecord(app.model, app.chats, &app.work->tasks(), app.chat, shown);
+        return shown;
+    }());
+    const MobileLink::Outcome opened = app.call(u("report.open"), {{u("target"), reportID}});
+    ASSERT_TRUE(opened.has_value()) << opened.error().message.toStdString();
+    EXPECT_EQ(opened->toObject().value(u("html")).toString(), u("<p>The greeting is in.</p>"));
+    const QJsonArray actions = opened->toObject().value(u("actions")).toArray();
+    const QString merge = u("report.merge:") + phoneTaskKey(task.id);
+    EXPECT_EQ(PhoneTaskApp::ids(actions), QStringList({u("report.changes:") + phoneTaskKey(task.id), merge}));
+    EXPECT_EQ(actions.at(1).toObject().value(u("confirm")).toString(), u("Merge into main"));
+    EXPECT_EQ(actions.at(0).toObject().value(u("kind")).toString(), u("compose"));
+
+    // Main moved on with a clashing change: the merge is refused with the acceptance's words.
+    repo.commit(u("hello.txt"), "something else\n", u("meanwhile on main"));
+    const LinkError refused = app.errorOf(app.call(u("action.invoke"), {{u("id"), merge}}));
+    EXPECT_EQ(refused.code, u("failed"));
+    EXPECT_TRUE(refused.message.contains(u("conflicts"))) << refused.message.toStdString();
+    EXPECT_EQ(app.model.backlog().task(task.id)->state, TaskState::Review);
+
+    repo.git({u("reset"), u("-q"), u("--hard"), u("HEAD~1")});
+    EXPECT_EQ(app.errorOf(app.call(u("action.invoke"), {{u("id"), merge}})).code, u("ok"));
+    EXPECT_EQ(repo.git({u("show"), u("main:hello.txt")}), u("hello"));
+    EXPECT_EQ(app.model.backlog().task(task.id)->state, TaskState::Merged);
+    EXPECT_EQ(app.errorOf(app.call(u("action.invoke"), {{u("id"), merge}})).code, u("stale"))
+        << "a task that moved on is never merged twice";
+}
+
+} // namespace
+} // namespace orvane::test
