@@ -42,6 +42,9 @@ public:
         return named(u("handoff ") + seen.holderTitle);
     }
     LinkProjection::Handler codexOut(const QUuid&, const QUuid&) override { return named(u("claude")); }
+    LinkProjection::Handler dirtyLeave(const QUuid&, const QUuid&) override { return named(u("leave")); }
+    LinkProjection::Handler dirtyCommit(const QUuid&, const QUuid&) override { return named(u("commit")); }
+    LinkProjection::Handler dirtyDismiss(const QUuid&, const QUuid&) override { return named(u("dismiss")); }
 };
 
 LinkAskFacts everyBlock()
@@ -127,4 +130,124 @@ TEST(LinkEntryAsks, OnlyAFailedMessageShowsTheStartQuestions)
     EXPECT_TRUE(into.actions.isEmpty());
     facts.signInAsked = false;
     EXPECT_TRUE(LinkEntryAsks::of(facts, actions, into).isEmpty());
+}
+
+namespace {
+
+DirtyTree dirtyTreeOf(int listed, int total, bool keepPossible, bool unborn)
+{
+    DirtyTree tree;
+    tree.dirty = true;
+    tree.unborn = unborn;
+    tree.branch = u("main");
+    tree.digest = u("d1");
+    tree.author = u("Ann <ann@example.org>");
+    tree.keepPossible = keepPossible;
+    tree.total = total;
+    for (int i = 0; i < listed; ++i)
+        tree.files.push_back({u(" M"), u("src/f%1.cpp").arg(i)});
+    return tree;
+}
+
+} // namespace
+
+// The uncommitted-changes ask of the message it holds: its answers follow what the engine can do,
+// its code lists at most eight files and counts the rest, its detail says what happens next.
+TEST(LinkEntryAsks, UncommittedChangesAskWhatTheEngineCanDoWithThem)
+{
+    const struct {
+        const char* name;
+        DirtyTree tree;
+        std::optional<QString> problem;
+        QList<QUuid> waiting;
+        QStringList buttons;
+        const char* commitLabel;
+        const char* commitStyle;
+        const char* lastCodeLine;
+        const char* detailStart;
+    } cases[] = {
+        {"keep possible", dirtyTreeOf(2, 2, true, false), std::nullopt, {}, {u("dirty.leave:"), u("dirty.commit:"), u("dirty.dismiss:")},
+         "Commit as me…", "secondary", " M src/f1.cpp", "Pick an option"},
+        {"keep not possible, nine files", dirtyTreeOf(9, 9, false, false), std::nullopt, {QUuid::createUuid()},
+         {u("dirty.commit:"), u("dirty.dismiss:")}, "Commit as me…", "primary", "and 1 more", "Pick an option"},
+        {"twenty changes, eight listed", dirtyTreeOf(8, 20, true, false), u("  engine says no\nsecond line"), {},
+         {u("dirty.leave:"), u("dirty.commit:"), u("dirty.dismiss:")}, "Commit as me…", "secondary", "and 12 more",
+         "engine says no"},
+        {"no commit yet", dirtyTreeOf(1, 1, false, true), std::nullopt, {}, {u("dirty.commit:"), u("dirty.dismiss:")},
+         "Make the first commit…", "primary", " M src/f0.cpp", "Make it here"},
+    };
+    for (const auto& c : cases) {
+        LinkAskFacts facts;
+        facts.chatID = QUuid::createUuid();
+        facts.entryID = QUuid::createUuid();
+        facts.dirty = DirtyTreeBlock{facts.entryID, u("/w/shop"), c.tree, c.problem, c.waiting};
+        NamedAskActions actions;
+        LinkProjection into;
+        const QJsonArray asks = LinkEntryAsks::of(facts, actions, into);
+        ASSERT_EQ(asks.size(), 1) << c.name;
+        const QJsonObject ask = asks.first().toObject();
+        const QString key = askKey(facts);
+        EXPECT_EQ(ask.value(u("id")).toString(), u("dirty:") + key) << c.name;
+        EXPECT_EQ(ask.value(u("kind")).toString(), u("uncommittedWork"));
+        EXPECT_EQ(ask.value(u("title")).toString().startsWith(u("This repository has no commits yet")), c.tree.unborn) << c.name;
+        const QString detail = ask.value(u("detail")).toString();
+        EXPECT_TRUE(detail.startsWith(u(c.detailStart))) << c.name << ": " << detail.toStdString();
+        EXPECT_EQ(detail.endsWith(u("in the order you wrote them.")), !c.waiting.isEmpty()) << c.name;
+        const QStringList code = ask.value(u("code")).toString().split(QLatin1Char('\n'));
+        EXPECT_EQ(code.size(), std::min(c.tree.total, 9)) << c.name;
+        EXPECT_EQ(code.last(), u(c.lastCodeLine)) << c.name;
+        QStringList buttons;
+        for (const QJsonValue& button : ask.value(u("actions")).toArray()) {
+            const std::optional<ActionDTO> action = ActionDTO::fromJson(button);
+            ASSERT_TRUE(action);
+            buttons.append(action->id.chopped(key.size()));
+            EXPECT_TRUE(into.actions.contains(action->id)) << c.name;
+            if (action->id.startsWith(u("dirty.commit:"))) {
+                EXPECT_EQ(action->label, u(c.commitLabel)) << c.name;
+                EXPECT_EQ(action->style, u(c.commitStyle)) << c.name;
+                ASSERT_TRUE(action->input);
+                EXPECT_TRUE(action->input->required);
+                EXPECT_EQ(action->input->submit, u("Commit and send"));
+            } else {
+                EXPECT_FALSE(action->input) << c.name;
+            }
+        }
+        EXPECT_EQ(buttons, c.buttons) << c.name;
+    }
+}
+
+// The phone's commit message: git must know the author before anything else is looked at; the
+// message is trimmed at both ends only, and must be text a commit can carry.
+TEST(LinkEntryAsks, ACommitMessageFromThePhoneIsCheckedBeforeItIsRecorded)
+{
+    DirtyTree known = dirtyTreeOf(1, 1, true, false);
+    DirtyTree unknown = known;
+    unknown.author.reset();
+    const QString nul = u("Fix") + QChar(0) + u("it");
+    const struct {
+        const char* name;
+        const DirtyTree& tree;
+        std::optional<QJsonValue> input;
+        std::variant<QString, const char*> result; // the message, or the error code
+    } cases[] = {
+        {"trimmed, blanks inside kept", known, QJsonValue(QJsonObject{{u("text"), u("  Fix  the parser \n")}}), u("Fix  the parser")},
+        {"only blanks", known, QJsonValue(QJsonObject{{u("text"), u("  \n ")}}), "bad_request"},
+        {"not a text", known, QJsonValue(QJsonObject{{u("text"), 12}}), "bad_request"},
+        {"no input", known, std::nullopt, "bad_request"},
+        {"not an object", known, QJsonValue(u("Fix")), "bad_request"},
+        {"a NUL", known, QJsonValue(QJsonObject{{u("text"), nul}}), "bad_request"},
+        {"too long", known, QJsonValue(QJsonObject{{u("text"), QString(10001, u'x')}}), "bad_request"},
+        {"unknown author before an empty message", unknown, std::nullopt, "failed"},
+        {"unknown author", unknown, QJsonValue(QJsonObject{{u("text"), u("Fix")}}), "failed"},
+    };
+    for (const auto& c : cases) {
+        const std::expected<QString, LinkError> got = LinkEntryAsks::commitMessage(c.tree, c.input);
+        if (const QString* message = std::get_if<QString>(&c.result)) {
+            ASSERT_TRUE(got) << c.name;
+            EXPECT_EQ(*got, *message) << c.name;
+        } else {
+            ASSERT_FALSE(got) << c.name;
+            EXPECT_EQ(got.error().code, u(std::get<const char*>(c.result))) << c.name;
+        }
+    }
 }

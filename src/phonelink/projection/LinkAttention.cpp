@@ -1,6 +1,7 @@
 #include "phonelink/projection/LinkAttention.h"
 
 #include "model/common/UiText.h"
+#include "phonelink/LinkCommitInput.h"
 #include "readiness/PreflightCheck.h"
 
 namespace orvane {
@@ -125,6 +126,48 @@ QList<ReadinessDTO> LinkAttention::readiness(const QList<PreflightCheck>& checks
         out.append(ReadinessDTO::of(check, actions));
     }
     return out;
+}
+
+AttentionDTO LinkAttention::dirtyTask(const DirtyTreeAsk& ask, const QString& productID, const DirtyTaskAnswers& answers,
+                                      LinkProjection& into)
+{
+    const QString key = ask.id.toString(QUuid::WithoutBraces).toUpper();
+    const DirtyTree& tree = ask.tree;
+    const auto button = [&](const char* prefix, const QString& label, const char* style,
+                            const LinkProjection::Handler& handler) {
+        ActionDTO action;
+        action.id = QString::fromLatin1(prefix) + key;
+        action.label = label;
+        action.style = QString::fromLatin1(style);
+        action.kind = QStringLiteral("invoke");
+        return std::pair{action, handler};
+    };
+    QList<std::pair<ActionDTO, LinkProjection::Handler>> buttons;
+    if (tree.keepPossible)
+        buttons.append(button("task.dirty.leave:", uiText("Start, leave my changes"), "primary", answers.leave));
+    auto commit = button("task.dirty.commit:", tree.unborn ? uiText("Make the first commit…") : uiText("Commit as me…"),
+                         tree.keepPossible ? "secondary" : "primary", answers.commit);
+    commit.first.input = LinkCommitInput::of(tree, tree.defaultCommitMessage(), uiText("Commit and start"));
+    buttons.append(commit);
+    buttons.append(button("task.dirty.wait:", uiText("I’ll sort it out — start when it’s clean"), "secondary", answers.wait));
+    buttons.append(button("task.dirty.no:", uiText("Not now"), "secondary", answers.no));
+
+    AttentionDTO item;
+    item.id = QStringLiteral("task.dirty:") + key;
+    item.productID = productID;
+    if (ask.task.chatID)
+        item.chatID = ask.task.chatID->toString(QUuid::WithoutBraces).toUpper();
+    item.kind = QStringLiteral("ask");
+    item.title = ask.task.title;
+    item.body = uiText("“%@” did not start: the folder has uncommitted changes. Nothing was committed.", {ask.task.title});
+    item.tone = QStringLiteral("attention");
+    item.atMs = ask.task.updatedAt.toMSecsSinceEpoch();
+    for (const auto& [action, handler] : buttons) {
+        into.offer(action, handler);
+        item.actions.append(action);
+    }
+    item.code = tree.fileLines(AttentionDTO::kMaxListed);
+    return item;
 }
 
 QList<AttentionDTO> LinkAttention::readinessProblems(const QList<ReadinessDTO>& readiness, qint64 atMs)

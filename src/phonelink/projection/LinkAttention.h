@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/gates/HoldRecords.h"
 #include "phonelink/HomeDTO.h"
 #include "phonelink/projection/LinkProjection.h"
 
@@ -47,6 +48,18 @@ public:
     // `owner` is gone.
     [[nodiscard]] static QList<ReadinessDTO> readiness(const QList<PreflightCheck>& checks, LinkProjection& into,
                                                        QPointer<QObject> owner, const Fixes& fixes);
+    // A task that did not start because its folder has uncommitted changes, with its answers:
+    // start and leave them, commit them first (the phone's input carries the message), start
+    // once the folder is clean, or not now. `productID` is empty for a task of no product.
+    struct DirtyTaskAnswers {
+        LinkProjection::Handler leave;
+        LinkProjection::Handler commit;
+        LinkProjection::Handler wait;
+        LinkProjection::Handler no;
+    };
+    [[nodiscard]] static AttentionDTO dirtyTask(const DirtyTreeAsk& ask, const QString& productID,
+                                                const DirtyTaskAnswers& answers, LinkProjection& into);
+
     // The checks that stop all work, as attention items of the moment the checks last ran.
     [[nodiscard]] static QList<AttentionDTO> readinessProblems(const QList<ReadinessDTO>& readiness, qint64 atMs);
 };

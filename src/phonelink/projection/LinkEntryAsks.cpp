@@ -3,7 +3,10 @@
 #include "chat/delivery/ToolServerAnswers.h"
 #include "model/common/UiText.h"
 #include "phone/ActionDTO.h"
+#include "phonelink/LinkCommitInput.h"
+#include "model/common/TextFormat.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 namespace orvane {
@@ -97,6 +100,31 @@ QJsonArray LinkEntryAsks::of(const LinkAskFacts& facts, LinkAskActions& actions,
                    std::nullopt, askButton({}, uiText("Answer with Claude"), "primary"),
                    actions.codexOut(facts.chatID, facts.entryID));
     }
+    if (facts.dirty) {
+        const DirtyTree& tree = facts.dirty->tree;
+        QJsonArray buttons;
+        if (tree.keepPossible) {
+            const ActionDTO leave = askButton(QStringLiteral("dirty.leave:") + key, uiText("Start, leave my changes"), "primary");
+            into.offer(leave, actions.dirtyLeave(facts.chatID, facts.entryID));
+            buttons.append(leave.toJson());
+        }
+        ActionDTO commit = askButton(QStringLiteral("dirty.commit:") + key,
+                                     tree.unborn ? uiText("Make the first commit…") : uiText("Commit as me…"),
+                                     tree.keepPossible ? "secondary" : "primary");
+        commit.input = LinkCommitInput::of(tree, tree.defaultCommitMessage(), uiText("Commit and send"));
+        into.offer(commit, actions.dirtyCommit(facts.chatID, facts.entryID));
+        buttons.append(commit.toJson());
+        const ActionDTO dismiss = askButton(QStringLiteral("dirty.dismiss:") + key, uiText("Not now"), "secondary");
+        into.offer(dismiss, actions.dirtyDismiss(facts.chatID, facts.entryID));
+        buttons.append(dismiss.toJson());
+        const QString title = tree.unborn
+            ? uiText("This repository has no commits yet, so a run has nothing to measure its work against. The first "
+                     "commit is yours.")
+            : uiText("This folder has uncommitted changes. They are as you left them, and nothing was committed.");
+        const QString detail = facts.dirty->problem ? facts.dirty->problem->trimmed().section(QLatin1Char('\n'), 0, 0).trimmed()
+                                                    : dirtyDetail(*facts.dirty);
+        asks.append(askRecord(QStringLiteral("dirty:") + key, "uncommittedWork", title, detail, dirtyFileLines(tree), buttons));
+    }
     // Done in a terminal on this computer: the button only says so.
     if (facts.signInAsked)
         asks.append(askRecord(QStringLiteral("signIn:") + key, "signIn",
@@ -107,6 +135,48 @@ QJsonArray LinkEntryAsks::of(const LinkAskFacts& facts, LinkAskActions& actions,
                                                    "secondary", "mac")
                                              .toJson()}));
     return asks;
+}
+
+QString LinkEntryAsks::dirtyFileLines(const DirtyTree& tree)
+{
+    QStringList lines;
+    const int listed = std::min(kFilesShown, int(tree.files.size()));
+    for (int i = 0; i < listed; ++i)
+        lines.append(tree.files.at(size_t(i)).xy + QLatin1Char(' ') + tree.files.at(size_t(i)).path);
+    if (tree.total > kFilesShown) {
+        const int rest = tree.total - kFilesShown;
+        lines.append(fillPlaceholders(QCoreApplication::translate("orvane", "and %lld more", nullptr, rest),
+                                      {QString::number(rest)}));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString LinkEntryAsks::dirtyDetail(const DirtyTreeBlock& block)
+{
+    QString detail = block.tree.unborn
+        ? uiText("Make it here, or in your own tool: the message goes out once there is a commit.")
+        : uiText("Pick an option, or commit or stash them yourself. The message goes out once the folder is clean.");
+    if (!block.waiting.isEmpty())
+        detail += QLatin1Char(' ') + uiText("Earlier messages that stopped here go out too, in the order you wrote them.");
+    return detail;
+}
+
+std::expected<QString, LinkError> LinkEntryAsks::commitMessage(const DirtyTree& tree, const std::optional<QJsonValue>& input)
+{
+    if (!tree.author)
+        return std::unexpected(LinkError{QStringLiteral("failed"),
+                                         uiText("Git does not know who you are here: user.name and user.email are not "
+                                                "set. Set them, or start without committing.")});
+    const QJsonValue text = input && input->isObject() ? input->toObject().value(QStringLiteral("text")) : QJsonValue();
+    const QString message = text.isString() ? text.toString().trimmed() : QString();
+    if (message.isEmpty())
+        return std::unexpected(LinkError{QStringLiteral("bad_request"), uiText("Write a commit message first.")});
+    // It reaches the engine through its environment, where a NUL would cut it short.
+    if (message.size() > kLongestCommitMessage || message.contains(QChar(0)))
+        return std::unexpected(LinkError{QStringLiteral("bad_request"),
+                                         uiText("This commit message is too long, or holds a character a commit "
+                                                "cannot carry.")});
+    return message;
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 
 namespace orvane {
@@ -27,6 +28,8 @@ struct LinkAskFacts {
     std::optional<QString> codexWall;
     // The chat's sign-in block asked about this message.
     bool signInAsked = false;
+    // The chat's uncommitted-changes block, when it holds this very message.
+    std::optional<DirtyTreeBlock> dirty;
 };
 
 // What answering each ask does on this computer. Each handler checks, when it runs, that the
@@ -44,6 +47,11 @@ public:
     [[nodiscard]] virtual LinkProjection::Handler handoff(const QUuid& chatID, const QUuid& entryID,
                                                          const PendingHandoff& seen) = 0;
     [[nodiscard]] virtual LinkProjection::Handler codexOut(const QUuid& chatID, const QUuid& entryID) = 0;
+    // Uncommitted changes: start and leave them, commit them in the user's name (the phone's
+    // input carries the message), or not now.
+    [[nodiscard]] virtual LinkProjection::Handler dirtyLeave(const QUuid& chatID, const QUuid& entryID) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler dirtyDismiss(const QUuid& chatID, const QUuid& entryID) = 0;
 };
 
 // The asks shown with a held message of the user, each with its buttons; the handlers enter
@@ -54,6 +62,19 @@ public:
 
     // Tool server names the ask lists before "and N more".
     static constexpr qsizetype kNamesShown = 4;
+    // Changed files an uncommitted-changes ask lists before "and N more".
+    static constexpr int kFilesShown = 8;
+    static constexpr qsizetype kLongestCommitMessage = 10000;
+
+    // The changed files as the ask's code: "xy path" lines, then how many more changed.
+    [[nodiscard]] static QString dirtyFileLines(const DirtyTree& tree);
+    // What the ask says under its title when the engine gave no problem of its own.
+    [[nodiscard]] static QString dirtyDetail(const DirtyTreeBlock& block);
+    // The commit message a phone sent as an action's input ({"text": …}), trimmed. Git must know
+    // the author ("failed" otherwise, before the message is looked at); an empty or missing
+    // message is "bad_request".
+    [[nodiscard]] static std::expected<QString, LinkError> commitMessage(const DirtyTree& tree,
+                                                                         const std::optional<QJsonValue>& input);
 };
 
 } // namespace orvane

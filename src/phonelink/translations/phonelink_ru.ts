@@ -435,5 +435,65 @@
         <source>The engine did not install. Open Orvane on your Mac to see why.</source>
         <translation>Движок не установился. Откройте Orvane на компьютере, чтобы увидеть почему.</translation>
     </message>
+    <message>
+        <source>Start, leave my changes</source>
+        <translation>Начать, не трогать мои изменения</translation>
+    </message>
+    <message>
+        <source>Make the first commit…</source>
+        <translation>Сделать первый коммит…</translation>
+    </message>
+    <message>
+        <source>Commit as me…</source>
+        <translation>Закоммитить от моего имени…</translation>
+    </message>
+    <message>
+        <source>Commit and send</source>
+        <translation>Закоммитить и отправить</translation>
+    </message>
+    <message>
+        <source>Commit and start</source>
+        <translation>Закоммитить и начать</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не сейчас</translation>
+    </message>
+    <message>
+        <source>This repository has no commits yet, so a run has nothing to measure its work against. The first commit is yours.</source>
+        <translation>В этом репозитории ещё нет ни одного коммита, так что запуску не с чем сравнивать свою работу. Первый коммит — за вами.</translation>
+    </message>
+    <message>
+        <source>This folder has uncommitted changes. They are as you left them, and nothing was committed.</source>
+        <translation>В этой папке есть незакоммиченные изменения. Они такие, как вы их оставили, и ничего не закоммичено.</translation>
+    </message>
+    <message>
+        <source>Make it here, or in your own tool: the message goes out once there is a commit.</source>
+        <translation>Сделайте его здесь или в своём инструменте: сообщение уйдёт, как только появится коммит.</translation>
+    </message>
+    <message>
+        <source>Pick an option, or commit or stash them yourself. The message goes out once the folder is clean.</source>
+        <translation>Выберите вариант или сами закоммитьте либо уберите их в stash. Сообщение уйдёт, как только папка станет чистой.</translation>
+    </message>
+    <message>
+        <source>Earlier messages that stopped here go out too, in the order you wrote them.</source>
+        <translation>Более ранние сообщения, остановившиеся здесь, тоже уйдут — в том порядке, в каком вы их написали.</translation>
+    </message>
+    <message>
+        <source>I’ll sort it out — start when it’s clean</source>
+        <translation>Я разберусь — начать, когда папка станет чистой</translation>
+    </message>
+    <message>
+        <source>“%@” did not start: the folder has uncommitted changes. Nothing was committed.</source>
+        <translation>«%@» не началось: в папке есть незакоммиченные изменения. Ничего не закоммичено.</translation>
+    </message>
+    <message>
+        <source>Write a commit message first.</source>
+        <translation>Сначала напиши сообщение коммита.</translation>
+    </message>
+    <message>
+        <source>This commit message is too long, or holds a character a commit cannot carry.</source>
+        <translation>Это сообщение коммита слишком длинное или содержит символ, который коммит не может нести.</translation>
+    </message>
 </context>
 </TS>

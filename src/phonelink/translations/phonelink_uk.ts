@@ -435,5 +435,65 @@
         <source>The engine did not install. Open Orvane on your Mac to see why.</source>
         <translation>Рушій не встановився. Відкрийте Orvane на комп’ютері, щоб побачити чому.</translation>
     </message>
+    <message>
+        <source>Start, leave my changes</source>
+        <translation>Почати, не чіпати мої зміни</translation>
+    </message>
+    <message>
+        <source>Make the first commit…</source>
+        <translation>Зробити перший коміт…</translation>
+    </message>
+    <message>
+        <source>Commit as me…</source>
+        <translation>Закомітити від мого імені…</translation>
+    </message>
+    <message>
+        <source>Commit and send</source>
+        <translation>Закомітити й надіслати</translation>
+    </message>
+    <message>
+        <source>Commit and start</source>
+        <translation>Закомітити й почати</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не зараз</translation>
+    </message>
+    <message>
+        <source>This repository has no commits yet, so a run has nothing to measure its work against. The first commit is yours.</source>
+        <translation>У цьому репозиторії ще немає жодного коміту, тож запускові нема з чим порівнювати свою роботу. Перший коміт — за вами.</translation>
+    </message>
+    <message>
+        <source>This folder has uncommitted changes. They are as you left them, and nothing was committed.</source>
+        <translation>У цій папці є незакомічені зміни. Вони такі, як ви їх залишили, і нічого не закомічено.</translation>
+    </message>
+    <message>
+        <source>Make it here, or in your own tool: the message goes out once there is a commit.</source>
+        <translation>Зробіть його тут або у своєму інструменті: повідомлення піде, щойно з’явиться коміт.</translation>
+    </message>
+    <message>
+        <source>Pick an option, or commit or stash them yourself. The message goes out once the folder is clean.</source>
+        <translation>Виберіть варіант або самі закомітьте чи відкладіть їх у stash. Повідомлення піде, щойно папка стане чистою.</translation>
+    </message>
+    <message>
+        <source>Earlier messages that stopped here go out too, in the order you wrote them.</source>
+        <translation>Раніші повідомлення, що зупинилися тут, теж підуть — у тому порядку, в якому ви їх написали.</translation>
+    </message>
+    <message>
+        <source>I’ll sort it out — start when it’s clean</source>
+        <translation>Я розберуся — почати, коли папка стане чистою</translation>
+    </message>
+    <message>
+        <source>“%@” did not start: the folder has uncommitted changes. Nothing was committed.</source>
+        <translation>«%@» не почалося: у папці є незакомічені зміни. Нічого не закомічено.</translation>
+    </message>
+    <message>
+        <source>Write a commit message first.</source>
+        <translation>Спершу напиши повідомлення коміту.</translation>
+    </message>
+    <message>
+        <source>This commit message is too long, or holds a character a commit cannot carry.</source>
+        <translation>Це повідомлення коміту задовге або містить символ, якого коміт не може нести.</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 
 #include "base/BoundedFile.h"
 #include "chat/ChatArea.h"
+#include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/ToolServerAnswers.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/gates/StartGates.h"
@@ -20,6 +21,7 @@
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/RunSessionPort.h"
 #include "chat/sync/UndeliveredMessages.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "decisions/DecisionSet.h"
@@ -176,6 +178,8 @@ public:
             facts.codexWall = *entry.codexWall;
         const std::optional<SignInBlock> signIn = holds.signInBlocked(chatID);
         facts.signInAsked = signIn && signIn->askedEntryID == entry.id;
+        if (const std::optional<DirtyTreeBlock> dirty = holds.dirtyTreeBlocked(chatID); dirty && dirty->entryID == entry.id)
+            facts.dirty = dirty;
         return LinkEntryAsks::of(facts, *this, into);
     }
 
@@ -246,6 +250,55 @@ public:
                                              if (chats)
                                                  chats->resend().letClaudeAnswerInstead(entry, chat);
                                          });
+    }
+
+    LinkProjection::Handler dirtyLeave(const QUuid& chatID, const QUuid& entryID) override
+    {
+        return withChats([chatID, entryID](AppModel&, ChatArea& chats, LinkProjection::Answer answer) {
+            if (!currentDirtyBlock(chats, chatID, entryID)) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            chats.dirtyTree().answerDirtyTreeFromPhone(entryID, chatID);
+            answer(std::nullopt);
+        });
+    }
+    LinkProjection::Handler dirtyDismiss(const QUuid& chatID, const QUuid& entryID) override
+    {
+        return withChats([chatID, entryID](AppModel&, ChatArea& chats, LinkProjection::Answer answer) {
+            if (!currentDirtyBlock(chats, chatID, entryID)) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            chats.dirtyTree().answerDirtyTreeGate(chatID);
+            answer(std::nullopt);
+        });
+    }
+    LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID) override
+    {
+        return LinkProjection::phoneAction<AppModel>(
+            &m_model, [chats = chatsPointer(), chatID, entryID](AppModel&, const std::optional<QJsonValue>& input,
+                                                                LinkProjection::Answer answer) {
+                // The block stored now, not the one the ask was built from.
+                const std::optional<DirtyTreeBlock> block =
+                    chats ? currentDirtyBlock(*chats, chatID, entryID) : std::nullopt;
+                if (!block) {
+                    answer(LinkProjection::stale());
+                    return;
+                }
+                const std::expected<QString, LinkError> message = LinkEntryAsks::commitMessage(block->tree, input);
+                if (!message) {
+                    answer(message.error());
+                    return;
+                }
+                CommitAsMeRequest request;
+                request.id = QUuid::createUuid();
+                request.target = CommitAsMeRequest::ChatTarget{entryID, chatID};
+                request.folder = block->folder;
+                request.tree = block->tree;
+                chats->commitAsMe().answerDirtyTaskGate(std::move(request), *message);
+                answer(std::nullopt);
+            });
     }
 
     LinkProjection::Handler stop(const QUuid& chatID) override
@@ -332,6 +385,16 @@ private:
     }
 
     using ChatsRun = std::function<void(AppModel&, ChatArea&, LinkProjection::Answer)>;
+    // The chat's uncommitted-changes block while it still holds this very message.
+    [[nodiscard]] static std::optional<DirtyTreeBlock> currentDirtyBlock(const ChatArea& chats, const QUuid& chatID,
+                                                                         const QUuid& entryID)
+    {
+        std::optional<DirtyTreeBlock> block = chats.holds().dirtyTreeBlocked(chatID);
+        if (!block || block->entryID != entryID)
+            return std::nullopt;
+        return block;
+    }
+
     [[nodiscard]] LinkProjection::Handler withChats(ChatsRun run) const
     {
         return LinkProjection::phoneAction<AppModel>(

@@ -3,7 +3,9 @@
 #include "app/TrayGlances.h"
 #include "app/sidebar/ProductGroupLists.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneProjection.h"
+#include "app/wiring/phone/StartGateAttention.h"
 #include "chat/controls/RunTitles.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
@@ -275,6 +277,7 @@ void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const Li
     }
     parts.readiness = reads.readiness();
     parts.attention += LinkAttention::readinessProblems(parts.readiness, reads.readinessAt());
+    parts.attention += startGateAttention(model, chatsOfPhones(link), into);
     parts.finished = reads.finished(lookups);
     parts.working = LinkHome::working(model.snapshot().instances, model.codexTurns().size(), reads.now);
     parts.composer = LinkComposerOptions::of(model.settings().chatMode, RunTitles::of(model, std::nullopt));

@@ -1,0 +1,85 @@
+#include "app/wiring/phone/StartGateAttention.h"
+
+#include "chat/ChatArea.h"
+#include "chat/commit/CommitAsMe.h"
+#include "chat/gates/ChatHolds.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
+#include "core/AppModel.h"
+#include "phonelink/projection/LinkAttention.h"
+#include "phonelink/projection/LinkEntryAsks.h"
+#include "phonelink/projection/LinkProjection.h"
+#include "products/ProductLookups.h"
+
+#include <QPointer>
+
+namespace orvane::app::phone {
+
+namespace {
+
+using GateRun = std::function<void(ChatArea& chats, const DirtyTreeAsk& ask, const std::optional<QJsonValue>& input,
+                                   LinkProjection::Answer answer)>;
+
+// Runs only while the computer still asks this question: a newer question about the same task
+// has another id, so an answer to an earlier one never acts on it.
+LinkProjection::Handler dirtyAnswer(AppModel& model, ChatArea* chats, const DirtyTreeAsk& ask, GateRun run)
+{
+    return LinkProjection::phoneAction<AppModel>(
+        &model, [chats = QPointer<ChatArea>(chats), ask, run = std::move(run)](
+                    AppModel&, const std::optional<QJsonValue>& input, LinkProjection::Answer answer) {
+            const std::optional<DirtyTreeAsk>& now = chats ? chats->holds().dirtyTreeAsk() : std::nullopt;
+            if (!chats || !now || now->id != ask.id) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            run(*chats, ask, input, std::move(answer));
+        });
+}
+
+} // namespace
+
+QList<AttentionDTO> startGateAttention(AppModel& model, ChatArea* chats, LinkProjection& into)
+{
+    QList<AttentionDTO> items;
+    if (!chats)
+        return items;
+    if (const std::optional<DirtyTreeAsk>& ask = chats->holds().dirtyTreeAsk()) {
+        LinkAttention::DirtyTaskAnswers answers;
+        answers.leave = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk& seen, const auto&, auto answer) {
+            area.dirtyTree().answerDirtyTaskFromPhone(seen);
+            answer(std::nullopt);
+        });
+        answers.wait = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk& seen, const auto&, auto answer) {
+            area.dirtyTree().askDirtyTreeForTaskNow(seen);
+            answer(std::nullopt);
+        });
+        answers.no = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk&, const auto&, auto answer) {
+            area.holds().setDirtyTreeAsk(std::nullopt);
+            answer(std::nullopt);
+        });
+        answers.commit = dirtyAnswer(model, chats, *ask,
+                                     [](ChatArea& area, const DirtyTreeAsk& seen, const std::optional<QJsonValue>& input,
+                                        LinkProjection::Answer answer) {
+                                         const std::expected<QString, LinkError> message =
+                                             LinkEntryAsks::commitMessage(seen.tree, input);
+                                         if (!message) {
+                                             answer(message.error());
+                                             return;
+                                         }
+                                         // The question goes before the task starts again.
+                                         area.holds().setDirtyTreeAsk(std::nullopt);
+                                         CommitAsMeRequest request;
+                                         request.id = QUuid::createUuid();
+                                         request.target = CommitAsMeRequest::TaskTarget{seen.task};
+                                         request.folder = seen.folder;
+                                         request.tree = seen.tree;
+                                         area.commitAsMe().answerDirtyTaskGate(std::move(request), *message);
+                                         answer(std::nullopt);
+                                     });
+        const std::optional<QUuid> product = ProductLookups(model).productForTask(ask->task);
+        items.append(LinkAttention::dirtyTask(
+            *ask, product ? product->toString(QUuid::WithoutBraces).toUpper() : QString(), answers, into));
+    }
+    return items;
+}
+
+} // namespace orvane::app::phone

@@ -1,0 +1,219 @@
+// A start held by uncommitted changes, answered from a phone over the real model and chats: the
+// held message's ask and the task's home item, each answer acting only on the question it was
+// shown, and the commit message recorded as the user wrote it.
+#include "app/wiring/PhoneLinkWiring.h"
+#include "app/wiring/phone/PhoneChats.h"
+#include "app/wiring/phone/PhoneProjection.h"
+
+#include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/ModelRun.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "phonelink/LinkDevices.h"
+#include "phonelink/LinkSession.h"
+#include "phonelink/MobileLink.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+QString gateKey(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+DirtyTree gateTree(bool withAuthor)
+{
+    DirtyTree tree;
+    tree.dirty = true;
+    tree.branch = u("main");
+    tree.digest = u("digest-1");
+    if (withAuthor)
+        tree.author = u("Ann <ann@example.org>");
+    tree.keepPossible = true;
+    tree.total = 1;
+    tree.files.push_back({u(" M"), u("app.cpp")});
+    return tree;
+}
+
+struct GateApp {
+    ModelFixture base;
+    AppModel& model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    std::unique_ptr<app::PhoneLinkWiring> wiring;
+    std::unique_ptr<LinkSession> session;
+    QUuid product;
+    QUuid chat;
+
+    explicit GateApp(const QString& name)
+        : base(name)
+        , model(base.open())
+    {
+        auto made = ChatArea::createRun(model);
+        run = std::move(made.run);
+        chats = made.chats;
+        wiring = std::make_unique<app::PhoneLinkWiring>(model, chats);
+        app::phone::handChatsToPhones(wiring->link(), chats);
+        product = model.products().createProduct(u("Shop"), {}, QString()).id;
+        chat = model.conversations().createChat(product).id;
+        const QString device = wiring->link().devices().pair(u("Phone"), u("ios"), u("1"), kNow).deviceID;
+        session = std::make_unique<LinkSession>(nullptr, u("127.0.0.1"), &wiring->link());
+        session->setReady(device, LinkClientApp{});
+    }
+    ~GateApp()
+    {
+        session.reset();
+        wiring.reset();
+        run.reset();
+    }
+
+    QUuid heldMessage(const QString& text)
+    {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = product;
+        entry.chatID = chat;
+        entry.kind = ConversationEntry::Kind::User;
+        entry.at = kNow;
+        entry.text = text;
+        entry.delivery = ConversationEntry::Delivery::Failed;
+        model.conversations().append(entry);
+        return entry.id;
+    }
+    LinkError invoke(const QString& id, const QJsonValue& input = QJsonValue::Undefined)
+    {
+        QJsonObject args{{u("id"), id}};
+        if (!input.isUndefined())
+            args.insert(u("input"), input);
+        std::optional<MobileLink::Outcome> got;
+        wiring->link().perform(LinkRequest{u("request"), u("1"), u("action.invoke"), LinkJSON(args)}, *session,
+                               [&](MobileLink::Outcome outcome) { got = std::move(outcome); });
+        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); })) << id.toStdString();
+        if (!got)
+            return LinkError{u("no answer"), id};
+        return *got ? LinkError{u("ok"), QString()} : got->error();
+    }
+    // The asks of the chat's entry `entryID` as the phone's open chat shows them now.
+    QJsonArray asksOf(const QUuid& entryID)
+    {
+        MobileLink& link = wiring->link();
+        const LinkProjection shown = app::phone::project(model, link, *session, link.desktop());
+        for (const QJsonValue& entry : shown.chats.value(gateKey(chat)).value(u("entries")).toArray()) {
+            if (entry.toObject().value(u("id")).toString() == gateKey(entryID))
+                return entry.toObject().value(u("asks")).toArray();
+        }
+        return {};
+    }
+    QJsonObject homeItem(const QString& id)
+    {
+        MobileLink& link = wiring->link();
+        const LinkProjection shown = app::phone::project(model, link, *session, link.desktop());
+        for (const QJsonValue& item : shown.home->value(u("attention")).toArray()) {
+            if (item.toObject().value(u("id")).toString() == id)
+                return item.toObject();
+        }
+        return {};
+    }
+};
+
+TEST(PhoneStartGatesWiring, AHeldMessagesUncommittedChangesAreAnsweredFromThePhone)
+{
+    GateApp app(u("phone-dirty-chat"));
+    std::optional<std::optional<LinkError>> opened;
+    app.wiring->link().perform(LinkRequest{u("request"), u("1"), u("chat.open"), LinkJSON(QJsonObject{{u("chatID"), gateKey(app.chat)}})},
+                               *app.session, [&](MobileLink::Outcome o) { opened = o ? std::nullopt : std::optional(o.error()); });
+    ASSERT_TRUE(opened && !*opened);
+    const QUuid first = app.heldMessage(u("Ship it"));
+    ChatHolds& holds = app.chats->holds();
+    holds.setDirtyTreeBlocked(app.chat, DirtyTreeBlock{first, u("/w/shop"), gateTree(false), std::nullopt, {}});
+    const QString key = gateKey(app.chat) + u(":") + gateKey(first);
+
+    const QJsonArray asks = app.asksOf(first);
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first().toObject().value(u("id")).toString(), u("dirty:") + key);
+    EXPECT_EQ(asks.first().toObject().value(u("code")).toString(), u(" M app.cpp"));
+
+    // Git knows nobody here: the commit is refused before the message is looked at.
+    const LinkError anonymous = app.invoke(u("dirty.commit:") + key, QJsonObject{{u("text"), u("Fix")}});
+    EXPECT_EQ(anonymous.code, u("failed"));
+    EXPECT_FALSE(holds.dirtyTreeAnswer(app.chat));
+
+    // A newer message took the block: the ask of the first one no longer acts.
+    const QUuid second = app.heldMessage(u("Ship it now"));
+    holds.setDirtyTreeBlocked(app.chat, DirtyTreeBlock{second, u("/w/shop"), gateTree(true), std::nullopt, {first}});
+    EXPECT_TRUE(app.asksOf(first).isEmpty());
+    EXPECT_EQ(app.invoke(u("dirty.dismiss:") + key).code, u("stale"));
+    EXPECT_TRUE(holds.dirtyTreeBlocked(app.chat));
+
+    const QString secondKey = gateKey(app.chat) + u(":") + gateKey(second);
+    EXPECT_EQ(app.invoke(u("dirty.commit:") + secondKey, QJsonObject{{u("text"), u(" \n")}}).code, u("bad_request"));
+    // The answer is taken by the resend of the held messages at once: what it was is seen as it
+    // is recorded.
+    std::vector<DirtyTreeChoice> recorded;
+    QObject::connect(&holds, &ChatHolds::changed, [&](const QUuid& chatID, ChatHolds::Aspect aspect) {
+        if (chatID == app.chat && aspect == ChatHolds::Aspect::DirtyTreeAnswer) {
+            if (const std::optional<DirtyTreeChoice> answer = holds.dirtyTreeAnswer(app.chat))
+                recorded.push_back(*answer);
+        }
+    });
+    EXPECT_EQ(app.invoke(u("dirty.commit:") + secondKey, QJsonObject{{u("text"), u("  Fix  the footer \n")}}).code,
+              u("ok"));
+    EXPECT_EQ(recorded, (std::vector<DirtyTreeChoice>{DirtyTreeChoice{DirtyTreeChoice::Commit{u("Fix  the footer"), u("digest-1")}}}));
+}
+
+TEST(PhoneStartGatesWiring, ATaskHeldByUncommittedChangesIsAnsweredFromTheHome)
+{
+    GateApp app(u("phone-dirty-task"));
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Tidy the footer");
+    task.state = TaskState::Ready;
+    task.productID = app.product;
+    task.chatID = app.chat;
+    task.createdAt = kNow;
+    task.updatedAt = kNow;
+    task = app.model.backlog().add(task);
+    ChatHolds& holds = app.chats->holds();
+    const DirtyTreeAsk asked{QUuid::createUuid(), task, u("/w/shop"), gateTree(true)};
+    holds.setDirtyTreeAsk(asked);
+    const QString key = gateKey(asked.id);
+
+    const QJsonObject item = app.homeItem(u("task.dirty:") + key);
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_EQ(item.value(u("productID")).toString(), gateKey(app.product));
+    EXPECT_EQ(item.value(u("chatID")).toString(), gateKey(app.chat));
+    EXPECT_EQ(item.value(u("title")).toString(), u("Tidy the footer"));
+    QStringList ids;
+    for (const QJsonValue& action : item.value(u("actions")).toArray())
+        ids.append(action.toObject().value(u("id")).toString());
+    EXPECT_EQ(ids, QStringList({u("task.dirty.leave:") + key, u("task.dirty.commit:") + key,
+                                u("task.dirty.wait:") + key, u("task.dirty.no:") + key}));
+
+    EXPECT_EQ(app.invoke(u("task.dirty.no:") + key).code, u("ok"));
+    EXPECT_FALSE(holds.dirtyTreeAsk());
+    EXPECT_TRUE(app.homeItem(u("task.dirty:") + key).isEmpty());
+
+    // A new question about the same task: the old answers never act on it.
+    const DirtyTreeAsk again{QUuid::createUuid(), task, u("/w/shop"), gateTree(true)};
+    holds.setDirtyTreeAsk(again);
+    EXPECT_EQ(app.invoke(u("task.dirty.wait:") + key).code, u("stale"));
+    EXPECT_EQ(holds.dirtyTreeAsk()->id, again.id);
+
+    const QString newKey = gateKey(again.id);
+    EXPECT_EQ(app.invoke(u("task.dirty.commit:") + newKey, QJsonObject{{u("text"), u("Tidy up")}}).code, u("ok"));
+    EXPECT_FALSE(holds.dirtyTreeAsk()) << "the question went before the task started again";
+    ASSERT_TRUE(holds.dirtyTaskAnswer().contains(task.id));
+    EXPECT_EQ(holds.dirtyTaskAnswer().value(task.id), (DirtyTreeChoice{DirtyTreeChoice::Commit{u("Tidy up"), u("digest-1")}}));
+}
+
+} // namespace
+} // namespace orvane::test
