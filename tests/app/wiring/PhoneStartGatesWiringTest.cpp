@@ -217,3 +217,53 @@ TEST(PhoneStartGatesWiring, ATaskHeldByUncommittedChangesIsAnsweredFromTheHome)
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The home lists what holds a chat's messages and its newest open question, before anything
+// else the chat might show.
+TEST(PhoneStartGatesWiring, TheHomeListsAHeldMessagesAskAndTheNewestOpenQuestion)
+{
+    GateApp app(u("phone-home-asks"));
+    const QUuid held = app.heldMessage(u("Ship it"));
+    app.chats->holds().setDirtyTreeBlocked(app.chat, DirtyTreeBlock{held, u("/w/shop"), gateTree(true), std::nullopt, {}});
+    const auto question = [&](const QString& text, bool answered) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = app.product;
+        entry.chatID = app.chat;
+        entry.kind = ConversationEntry::Kind::Question;
+        entry.at = kNow.addSecs(5);
+        entry.text = text;
+        if (answered)
+            entry.answer = u("Yes");
+        app.model.conversations().append(entry);
+        return entry.id;
+    };
+    const QUuid open = question(u("Which colour?"), false);
+
+    const QString key = gateKey(app.chat) + u(":") + gateKey(held);
+    const QJsonObject ask = app.homeItem(u("ask:dirty:") + key);
+    ASSERT_FALSE(ask.isEmpty());
+    EXPECT_EQ(ask.value(u("kind")).toString(), u("ask"));
+    EXPECT_EQ(ask.value(u("chatID")).toString(), gateKey(app.chat));
+    EXPECT_EQ(ask.value(u("productID")).toString(), gateKey(app.product));
+    EXPECT_EQ(ask.value(u("code")).toString(), u(" M app.cpp"));
+    EXPECT_EQ(ask.value(u("actions")).toArray().size(), 3);
+    const QJsonObject asked = app.homeItem(u("question:") + gateKey(open));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.value(u("body")).toString(), u("Which colour?"));
+
+    // The home's buttons act like the chat's.
+    EXPECT_EQ(app.invoke(u("dirty.dismiss:") + key).code, u("ok"));
+    EXPECT_FALSE(app.chats->holds().dirtyTreeBlocked(app.chat));
+    EXPECT_TRUE(app.homeItem(u("ask:dirty:") + key).isEmpty());
+
+    // A newer, answered question hides the older open one.
+    question(u("Ship now?"), true);
+    EXPECT_TRUE(app.homeItem(u("question:") + gateKey(open)).isEmpty());
+}
+
+} // namespace
+} // namespace orvane::test

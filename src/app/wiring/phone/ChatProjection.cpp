@@ -550,6 +550,62 @@ HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, 
     return result;
 }
 
+ChatAttention chatAttention(AppModel& model, ChatArea* chats, TaskWiring* tasks, const Chat& chat, LinkProjection& into)
+{
+    ChatAttention found;
+    const ConversationStore::Entries all = model.conversations().entriesInChat(chat.id);
+    PhoneChatFacts facts(model, chats, tasks);
+    LinkEntryRecord records(facts, into);
+    const QString chatKey = phoneChatKey(chat.id);
+    const QString productKey = phoneChatKey(chat.productID);
+    // The asks of held messages among the newest visible entries the chat record carries.
+    std::vector<const ConversationEntry*> newest;
+    qsizetype i = all.size();
+    while (i > 0 && qsizetype(newest.size()) < LinkChatRecord::kEntries) {
+        const ConversationEntry& entry = all.at(--i);
+        if (UndeliveredMessages::isVisible(entry))
+            newest.push_back(&entry);
+    }
+    for (auto it = newest.rbegin(); it != newest.rend(); ++it) {
+        const ConversationEntry& entry = **it;
+        if (entry.kind != ConversationEntry::Kind::User)
+            continue;
+        for (const QJsonValue& value : facts.asks(entry, chat.id, into)) {
+            const QJsonObject ask = value.toObject();
+            AttentionDTO item;
+            item.id = QStringLiteral("ask:") + ask.value(QStringLiteral("id")).toString();
+            item.productID = productKey;
+            item.chatID = chatKey;
+            item.kind = QStringLiteral("ask");
+            item.title = chat.title;
+            item.body = ask.value(QStringLiteral("title")).toString();
+            item.tone = ask.value(QStringLiteral("tone")).toString();
+            item.atMs = entry.at.toMSecsSinceEpoch();
+            for (const QJsonValue& action : ask.value(QStringLiteral("actions")).toArray()) {
+                if (const std::optional<ActionDTO> dto = ActionDTO::fromJson(action))
+                    item.actions.append(*dto);
+            }
+            if (ask.contains(QStringLiteral("code")))
+                item.code = ask.value(QStringLiteral("code")).toString();
+            found.asks.append(item);
+        }
+    }
+    // Only the newest question card is looked at, however far back it lies.
+    for (qsizetype j = all.size(); j > 0;) {
+        const ConversationEntry& entry = all.at(--j);
+        if (entry.kind != ConversationEntry::Kind::Question || !UndeliveredMessages::isVisible(entry))
+            continue;
+        const std::optional<QJsonObject> record = records.entry(entry, chat.id, false);
+        const QJsonObject question = record ? record->value(QStringLiteral("question")).toObject() : QJsonObject();
+        if (question.value(QStringLiteral("answerable")).toBool())
+            found.question = AttentionDTO::question(phoneChatKey(entry.id), productKey, chatKey, chat.title,
+                                                    question.value(QStringLiteral("headline")).toString(),
+                                                    entry.at.toMSecsSinceEpoch());
+        break;
+    }
+    return found;
+}
+
 void projectChats(AppModel& model, MobileLink& link, const LinkSession& session, LinkProjection& into)
 {
     ChatArea* chats = chatsOfPhones(link);

@@ -76,14 +76,18 @@ struct HomeReads {
     QDateTime now;
     ChatPhase phases;
     PhaseTexts texts;
+    ChatArea* chats;
+    TaskWiring* tasks;
 
-    HomeReads(AppModel& m, LinkProjection& projection, HomeSources s)
+    HomeReads(AppModel& m, LinkProjection& projection, const MobileLink& link)
         : model(m)
         , into(projection)
-        , sources(std::move(s))
+        , sources(homeSourcesOf(link))
         , now(m.now())
         , phases(m)
         , texts(m)
+        , chats(chatsOfPhones(link))
+        , tasks(tasksOfPhones(link))
     {
     }
 
@@ -199,10 +203,11 @@ struct HomeReads {
         for (const Chat& chat : model.conversations().chatsOfProduct(p.id, ConversationStore::IncludeAutomation::Yes)) {
             if (chat.archived)
                 continue;
-            // Held messages' asks and open questions come with the chat's entries; the rest
-            // is one item at most, in this priority.
+            // Held messages' asks and the open question; without them, one item at most, in
+            // this priority.
+            ChatAttention held = chatAttention(model, chats, tasks, chat, into);
             out += LinkAttention::ofChat(
-                {}, std::nullopt,
+                std::move(held.asks), std::move(held.question),
                 {[&] { return signIn(chat); }, [&] { return decisions(chat); },
                  [&] {
                      const DirectChatPhase phase = phases.directChatPhase(chat.id);
@@ -264,7 +269,7 @@ struct HomeReads {
 
 void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const LinkDesktop& desktop, LinkProjection& into)
 {
-    const HomeReads reads(model, into, homeSourcesOf(link));
+    const HomeReads reads(model, into, link);
     const ShellStatusNeighbours statusNeighbours(model);
     const ProductStatus status(model, &statusNeighbours);
     const ProductLookups lookups(model);
@@ -277,7 +282,7 @@ void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const Li
     }
     parts.readiness = reads.readiness();
     parts.attention += LinkAttention::readinessProblems(parts.readiness, reads.readinessAt());
-    parts.attention += startGateAttention(model, chatsOfPhones(link), into);
+    parts.attention += startGateAttention(model, reads.chats, into);
     parts.finished = reads.finished(lookups);
     parts.working = LinkHome::working(model.snapshot().instances, model.codexTurns().size(), reads.now);
     parts.composer = LinkComposerOptions::of(model.settings().chatMode, RunTitles::of(model, std::nullopt));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelink/HomeDTO.h"
 #include "phonelink/endpoint/LinkReplies.h"
 
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <optional>
 
 namespace orvane {
+struct Chat;
 class AppModel;
 class ChatArea;
 class LinkProjection;
@@ -41,6 +43,15 @@ void handTasksToPhones(MobileLink& link, QPointer<TaskWiring> tasks);
 [[nodiscard]] HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, const QUuid& chatID,
                                          std::optional<QUuid> before, std::optional<qint64> limit,
                                          LinkProjection& page);
+
+// What a chat puts in the home's attention list first: the asks of held messages among its
+// newest entries and its newest question card while it is open, their buttons entered in `into`.
+struct ChatAttention {
+    QList<AttentionDTO> asks;
+    std::optional<AttentionDTO> question;
+};
+[[nodiscard]] ChatAttention chatAttention(AppModel& model, ChatArea* chats, TaskWiring* tasks, const Chat& chat,
+                                          LinkProjection& into);
 
 // "chat.history".
 void registerChatHistory(AppModel& model, MobileLink& link);
