@@ -45,6 +45,11 @@ public:
     LinkProjection::Handler dirtyLeave(const QUuid&, const QUuid&) override { return named(u("leave")); }
     LinkProjection::Handler dirtyCommit(const QUuid&, const QUuid&) override { return named(u("commit")); }
     LinkProjection::Handler dirtyDismiss(const QUuid&, const QUuid&) override { return named(u("dismiss")); }
+    LinkProjection::Handler heavyLeaveOut(const QUuid&, const QUuid&, bool gitignore) override
+    {
+        return named(gitignore ? u("gitignore") : u("local"));
+    }
+    LinkProjection::Handler heavyDismiss(const QUuid&, const QUuid&) override { return named(u("heavy dismiss")); }
 };
 
 LinkAskFacts everyBlock()
@@ -250,4 +255,69 @@ TEST(LinkEntryAsks, ACommitMessageFromThePhoneIsCheckedBeforeItIsRecorded)
             EXPECT_EQ(got.error().code, u(std::get<const char*>(c.result))) << c.name;
         }
     }
+}
+
+// Heavy files hold a message: the answers that leave files out exist only for files a rule can
+// leave out; the code lists at most eight files with their sizes.
+TEST(LinkEntryAsks, HeavyFilesOfferToLeaveOutOnlyWhatARuleCanLeaveOut)
+{
+    const auto heavyOf = [](int count, bool tracked) {
+        HeavyFiles files;
+        files.totalBytes = 900'000'000;
+        files.limitBytes = 500'000'000;
+        files.fileLimitBytes = 100'000'000;
+        for (int i = 0; i < count; ++i)
+            files.files.push_back({u("data/big%1.bin").arg(i), i == 0 ? 0 : 150'000'000, tracked,
+                                   tracked ? std::nullopt : std::optional<QString>(u("/data/big%1.bin").arg(i))});
+        return files;
+    };
+    const struct {
+        const char* name;
+        HeavyFiles files;
+        std::optional<QString> problem;
+        QStringList buttons;
+        int codeLines;
+        const char* lastLine;
+    } cases[] = {
+        {"twelve untracked", heavyOf(12, false), std::nullopt, {u("heavy.local:"), u("heavy.gitignore:"), u("heavy.dismiss:")},
+         9, "and 4 more"},
+        {"all tracked", heavyOf(2, true), std::nullopt, {u("heavy.dismiss:")}, 2, ""},
+        {"a problem of its own", heavyOf(1, false), u("The engine could not write the rule."),
+         {u("heavy.local:"), u("heavy.gitignore:"), u("heavy.dismiss:")}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        LinkAskFacts facts;
+        facts.chatID = QUuid::createUuid();
+        facts.entryID = QUuid::createUuid();
+        facts.heavy = HeavyFilesBlock{facts.entryID, u("/w/data"), c.files, false, false, c.problem};
+        NamedAskActions actions;
+        LinkProjection into;
+        const QJsonArray asks = LinkEntryAsks::of(facts, actions, into);
+        ASSERT_EQ(asks.size(), 1) << c.name;
+        const QJsonObject ask = asks.first().toObject();
+        const QString key = askKey(facts);
+        EXPECT_EQ(ask.value(u("id")).toString(), u("heavy:") + key);
+        EXPECT_EQ(ask.value(u("kind")).toString(), u("largeFiles"));
+        EXPECT_EQ(ask.value(u("title")).toString(), c.files.summary()) << c.name;
+        if (c.problem)
+            EXPECT_EQ(ask.value(u("detail")).toString(), *c.problem) << c.name;
+        else
+            EXPECT_EQ(ask.value(u("detail")).toString(),
+                      c.files.footnote().value_or(u("Leaving them out changes nothing in the project: git just stops "
+                                                    "offering them for commits here.")))
+                << c.name;
+        const QStringList code = ask.value(u("code")).toString().split(QLatin1Char('\n'));
+        EXPECT_EQ(code.size(), c.codeLines) << c.name;
+        if (*c.lastLine)
+            EXPECT_EQ(code.last(), u(c.lastLine)) << c.name;
+        QStringList buttons;
+        for (const QJsonValue& button : ask.value(u("actions")).toArray())
+            buttons.append(button.toObject().value(u("id")).toString().chopped(key.size()));
+        EXPECT_EQ(buttons, c.buttons) << c.name;
+    }
+    EXPECT_EQ(LinkEntryAsks::heavyFileLine({u("a.bin"), -5, true, std::nullopt}),
+              u("a.bin — ") + HeavyFiles::byteCount(0) + u(" · in git"))
+        << "a size below one reads as zero";
+    EXPECT_EQ(LinkEntryAsks::heavyFileLine({u("b.bin"), 2'000'000, false, u("/b.bin")}),
+              u("b.bin — ") + HeavyFiles::byteCount(2'000'000));
 }

@@ -1,5 +1,6 @@
 #include "phonelink/projection/LinkAttention.h"
 
+#include "chat/delivery/ToolServerAnswers.h"
 #include "model/common/UiText.h"
 #include "phonelink/LinkCommitInput.h"
 #include "readiness/PreflightCheck.h"
@@ -126,6 +127,76 @@ QList<ReadinessDTO> LinkAttention::readiness(const QList<PreflightCheck>& checks
         out.append(ReadinessDTO::of(check, actions));
     }
     return out;
+}
+
+namespace {
+
+// What every task start-gate item shares: its task's words and moment, and its buttons entered.
+AttentionDTO taskGateItem(const QString& id, const BacklogTask& task, const QString& productID, const QString& body,
+                          const QList<std::pair<ActionDTO, LinkProjection::Handler>>& buttons, LinkProjection& into)
+{
+    AttentionDTO item;
+    item.id = id;
+    item.productID = productID;
+    if (task.chatID)
+        item.chatID = task.chatID->toString(QUuid::WithoutBraces).toUpper();
+    item.kind = QStringLiteral("ask");
+    item.title = task.title;
+    item.body = body;
+    item.tone = QStringLiteral("attention");
+    item.atMs = task.updatedAt.toMSecsSinceEpoch();
+    for (const auto& [action, handler] : buttons) {
+        into.offer(action, handler);
+        item.actions.append(action);
+    }
+    return item;
+}
+
+std::pair<ActionDTO, LinkProjection::Handler> gateButton(const QString& id, const QString& label, const char* style,
+                                                         const LinkProjection::Handler& handler)
+{
+    ActionDTO action;
+    action.id = id;
+    action.label = label;
+    action.style = QString::fromLatin1(style);
+    action.kind = QStringLiteral("invoke");
+    return {action, handler};
+}
+
+} // namespace
+
+AttentionDTO LinkAttention::toolServerTask(const McpAsk& ask, const QString& productID,
+                                           const ToolServerTaskAnswers& answers, LinkProjection& into)
+{
+    const QString key = ask.id.toString(QUuid::WithoutBraces).toUpper();
+    AttentionDTO item = taskGateItem(
+        QStringLiteral("task.mcp:") + key, ask.task, productID,
+        uiText("“%@” did not start: the project brings MCP servers Claude has to ask about, and an MCP server can run "
+               "code.",
+               {ask.task.title}),
+        {gateButton(QStringLiteral("task.mcp.yes:") + key, uiText("Enable them and start"), "primary", answers.enable),
+         gateButton(QStringLiteral("task.mcp.no:") + key, uiText("Start without them"), "secondary", answers.without),
+         gateButton(QStringLiteral("task.mcp.later:") + key, uiText("Not now"), "secondary", answers.later)},
+        into);
+    QStringList names;
+    for (const PendingToolServer& server : ask.servers)
+        names.append(server.name);
+    item.code = ToolServerAnswers::namesSummary(names, AttentionDTO::kMaxListed);
+    return item;
+}
+
+AttentionDTO LinkAttention::gitTask(const GitConsentAsk& ask, const QString& productID, const GitTaskAnswers& answers,
+                                    LinkProjection& into)
+{
+    const QString key = ask.id.toString(QUuid::WithoutBraces).toUpper();
+    AttentionDTO item = taskGateItem(
+        QStringLiteral("task.git:") + key, ask.task, productID,
+        uiText("There is no git here, so a run would have no way back and nothing to show a review."),
+        {gateButton(QStringLiteral("task.git.yes:") + key, uiText("Create git and start the task"), "primary", answers.create),
+         gateButton(QStringLiteral("task.git.no:") + key, uiText("Not now"), "secondary", answers.no)},
+        into);
+    item.code = ask.folder;
+    return item;
 }
 
 AttentionDTO LinkAttention::dirtyTask(const DirtyTreeAsk& ask, const QString& productID, const DirtyTaskAnswers& answers,

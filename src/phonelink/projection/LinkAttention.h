@@ -60,6 +60,23 @@ public:
     [[nodiscard]] static AttentionDTO dirtyTask(const DirtyTreeAsk& ask, const QString& productID,
                                                 const DirtyTaskAnswers& answers, LinkProjection& into);
 
+    // A task that did not start because its project brings tool servers Claude would ask about:
+    // enable them and start, start without them, or not now.
+    struct ToolServerTaskAnswers {
+        LinkProjection::Handler enable;
+        LinkProjection::Handler without;
+        LinkProjection::Handler later;
+    };
+    [[nodiscard]] static AttentionDTO toolServerTask(const McpAsk& ask, const QString& productID,
+                                                     const ToolServerTaskAnswers& answers, LinkProjection& into);
+    // A task that did not start because its folder has no git: create git and start, or not now.
+    struct GitTaskAnswers {
+        LinkProjection::Handler create;
+        LinkProjection::Handler no;
+    };
+    [[nodiscard]] static AttentionDTO gitTask(const GitConsentAsk& ask, const QString& productID,
+                                              const GitTaskAnswers& answers, LinkProjection& into);
+
     // The checks that stop all work, as attention items of the moment the checks last ran.
     [[nodiscard]] static QList<AttentionDTO> readinessProblems(const QList<ReadinessDTO>& readiness, qint64 atMs);
 };

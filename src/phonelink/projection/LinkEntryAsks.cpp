@@ -125,6 +125,41 @@ QJsonArray LinkEntryAsks::of(const LinkAskFacts& facts, LinkAskActions& actions,
                                                     : dirtyDetail(*facts.dirty);
         asks.append(askRecord(QStringLiteral("dirty:") + key, "uncommittedWork", title, detail, dirtyFileLines(tree), buttons));
     }
+    if (facts.heavy) {
+        const HeavyFiles& heavy = facts.heavy->files;
+        QStringList lines;
+        const qsizetype listed = std::min<qsizetype>(kFilesShown, qsizetype(heavy.files.size()));
+        for (qsizetype i = 0; i < listed; ++i)
+            lines.append(heavyFileLine(heavy.files.at(size_t(i))));
+        if (qsizetype(heavy.files.size()) > kFilesShown) {
+            const int rest = int(heavy.files.size()) - kFilesShown;
+            lines.append(fillPlaceholders(QCoreApplication::translate("orvane", "and %lld more", nullptr, rest),
+                                          {QString::number(rest)}));
+        }
+        const bool candidates = !heavy.untrackedRuleFiles().empty();
+        QJsonArray buttons;
+        if (candidates) {
+            const ActionDTO local =
+                askButton(QStringLiteral("heavy.local:") + key, uiText("Leave out of the checkpoint and send"), "primary");
+            into.offer(local, actions.heavyLeaveOut(facts.chatID, facts.entryID, false));
+            buttons.append(local.toJson());
+            const ActionDTO ignore =
+                askButton(QStringLiteral("heavy.gitignore:") + key, uiText("Add to .gitignore and send"), "secondary");
+            into.offer(ignore, actions.heavyLeaveOut(facts.chatID, facts.entryID, true));
+            buttons.append(ignore.toJson());
+        }
+        const ActionDTO dismiss = askButton(QStringLiteral("heavy.dismiss:") + key, uiText("Not now"), "secondary");
+        into.offer(dismiss, actions.heavyDismiss(facts.chatID, facts.entryID));
+        buttons.append(dismiss.toJson());
+        std::optional<QString> detail = facts.heavy->problem;
+        if (!detail)
+            detail = heavy.footnote();
+        if (!detail && candidates)
+            detail = uiText("Leaving them out changes nothing in the project: git just stops offering them for commits "
+                            "here.");
+        asks.append(askRecord(QStringLiteral("heavy:") + key, "largeFiles", heavy.summary(), detail,
+                              lines.join(QLatin1Char('\n')), buttons));
+    }
     // Done in a terminal on this computer: the button only says so.
     if (facts.signInAsked)
         asks.append(askRecord(QStringLiteral("signIn:") + key, "signIn",
@@ -135,6 +170,14 @@ QJsonArray LinkEntryAsks::of(const LinkAskFacts& facts, LinkAskActions& actions,
                                                    "secondary", "mac")
                                              .toJson()}));
     return asks;
+}
+
+QString LinkEntryAsks::heavyFileLine(const HeavyFiles::File& file)
+{
+    QString line = file.path + QStringLiteral(" — ") + HeavyFiles::byteCount(file.size);
+    if (file.tracked)
+        line += QStringLiteral(" · ") + uiText("in git");
+    return line;
 }
 
 QString LinkEntryAsks::dirtyFileLines(const DirtyTree& tree)

@@ -30,6 +30,8 @@ struct LinkAskFacts {
     bool signInAsked = false;
     // The chat's uncommitted-changes block, when it holds this very message.
     std::optional<DirtyTreeBlock> dirty;
+    // The chat's heavy-files block, when it holds this very message.
+    std::optional<HeavyFilesBlock> heavy;
 };
 
 // What answering each ask does on this computer. Each handler checks, when it runs, that the
@@ -52,6 +54,10 @@ public:
     [[nodiscard]] virtual LinkProjection::Handler dirtyLeave(const QUuid& chatID, const QUuid& entryID) = 0;
     [[nodiscard]] virtual LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID) = 0;
     [[nodiscard]] virtual LinkProjection::Handler dirtyDismiss(const QUuid& chatID, const QUuid& entryID) = 0;
+    // Files too big for the checkpoint: leave them out locally or through ".gitignore", or not now.
+    [[nodiscard]] virtual LinkProjection::Handler heavyLeaveOut(const QUuid& chatID, const QUuid& entryID,
+                                                               bool gitignore) = 0;
+    [[nodiscard]] virtual LinkProjection::Handler heavyDismiss(const QUuid& chatID, const QUuid& entryID) = 0;
 };
 
 // The asks shown with a held message of the user, each with its buttons; the handlers enter
@@ -66,6 +72,8 @@ public:
     static constexpr int kFilesShown = 8;
     static constexpr qsizetype kLongestCommitMessage = 10000;
 
+    // One heavy file: its path, its size, and whether git tracks it.
+    [[nodiscard]] static QString heavyFileLine(const HeavyFiles::File& file);
     // The changed files as the ask's code: "xy path" lines, then how many more changed.
     [[nodiscard]] static QString dirtyFileLines(const DirtyTree& tree);
     // What the ask says under its title when the engine gave no problem of its own.

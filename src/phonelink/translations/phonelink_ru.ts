@@ -495,5 +495,37 @@
         <source>This commit message is too long, or holds a character a commit cannot carry.</source>
         <translation>Это сообщение коммита слишком длинное или содержит символ, который коммит не может нести.</translation>
     </message>
+    <message>
+        <source>in git</source>
+        <translation>в git</translation>
+    </message>
+    <message>
+        <source>Leave out of the checkpoint and send</source>
+        <translation>Не брать в контрольную точку и отправить</translation>
+    </message>
+    <message>
+        <source>Add to .gitignore and send</source>
+        <translation>Добавить в .gitignore и отправить</translation>
+    </message>
+    <message>
+        <source>Leaving them out changes nothing in the project: git just stops offering them for commits here.</source>
+        <translation>Если оставить их вне контрольных точек, в проекте ничего не изменится: git просто перестанет предлагать их для коммитов здесь.</translation>
+    </message>
+    <message>
+        <source>Enable them and start</source>
+        <translation>Включить их и начать</translation>
+    </message>
+    <message>
+        <source>Start without them</source>
+        <translation>Начать без них</translation>
+    </message>
+    <message>
+        <source>“%@” did not start: the project brings MCP servers Claude has to ask about, and an MCP server can run code.</source>
+        <translation>«%@» не началось: у проекта есть свои MCP-серверы, о которых Claude должен спросить, а MCP-сервер может выполнять код.</translation>
+    </message>
+    <message>
+        <source>Create git and start the task</source>
+        <translation>Создать git и начать задачу</translation>
+    </message>
 </context>
 </TS>

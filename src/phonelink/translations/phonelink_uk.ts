@@ -495,5 +495,37 @@
         <source>This commit message is too long, or holds a character a commit cannot carry.</source>
         <translation>Це повідомлення коміту задовге або містить символ, якого коміт не може нести.</translation>
     </message>
+    <message>
+        <source>in git</source>
+        <translation>у git</translation>
+    </message>
+    <message>
+        <source>Leave out of the checkpoint and send</source>
+        <translation>Не брати в контрольну точку й надіслати</translation>
+    </message>
+    <message>
+        <source>Add to .gitignore and send</source>
+        <translation>Додати до .gitignore і надіслати</translation>
+    </message>
+    <message>
+        <source>Leaving them out changes nothing in the project: git just stops offering them for commits here.</source>
+        <translation>Якщо їх залишити поза контрольними точками, у проєкті нічого не зміниться: git просто перестане пропонувати їх для комітів тут.</translation>
+    </message>
+    <message>
+        <source>Enable them and start</source>
+        <translation>Увімкнути їх і почати</translation>
+    </message>
+    <message>
+        <source>Start without them</source>
+        <translation>Почати без них</translation>
+    </message>
+    <message>
+        <source>“%@” did not start: the project brings MCP servers Claude has to ask about, and an MCP server can run code.</source>
+        <translation>«%@» не почалося: проєкт має власні MCP-сервери, про які Claude мусить спитати, а MCP-сервер може виконувати код.</translation>
+    </message>
+    <message>
+        <source>Create git and start the task</source>
+        <translation>Створити git і почати завдання</translation>
+    </message>
 </context>
 </TS>

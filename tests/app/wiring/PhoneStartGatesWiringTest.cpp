@@ -6,6 +6,7 @@
 #include "app/wiring/phone/PhoneProjection.h"
 
 #include "chat/ChatArea.h"
+#include "chat/delivery/ToolServerAnswers.h"
 #include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -263,6 +264,56 @@ TEST(PhoneStartGatesWiring, TheHomeListsAHeldMessagesAskAndTheNewestOpenQuestion
     // A newer, answered question hides the older open one.
     question(u("Ship now?"), true);
     EXPECT_TRUE(app.homeItem(u("question:") + gateKey(open)).isEmpty());
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The two other questions a task's start can ask: tool servers and a folder without git. Each
+// answer acts once, on the question it was shown.
+TEST(PhoneStartGatesWiring, ATasksToolServerAndGitQuestionsAreAnsweredFromTheHome)
+{
+    GateApp app(u("phone-task-gates"));
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Add the search");
+    task.state = TaskState::Ready;
+    task.createdAt = kNow;
+    task.updatedAt = kNow;
+    task = app.model.backlog().add(task);
+    ChatHolds& holds = app.chats->holds();
+
+    QList<PendingToolServer> servers;
+    for (int i = 0; i < 10; ++i)
+        servers.append({u("server%1").arg(i), u("npx s%1").arg(i)});
+    const McpAsk tools{QUuid::createUuid(), task, u("/w/shop"), servers};
+    holds.setMcpAsk(tools);
+    const QString toolsKey = gateKey(tools.id);
+    const QJsonObject item = app.homeItem(u("task.mcp:") + toolsKey);
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_EQ(item.value(u("productID")).toString(), QString()) << "a task of no product";
+    EXPECT_FALSE(item.contains(u("chatID")));
+    QStringList names;
+    for (const PendingToolServer& server : servers)
+        names.append(server.name);
+    EXPECT_EQ(item.value(u("code")).toString(), ToolServerAnswers::namesSummary(names, 8));
+    EXPECT_EQ(item.value(u("actions")).toArray().size(), 3);
+    EXPECT_EQ(app.invoke(u("task.mcp.later:") + toolsKey).code, u("ok"));
+    EXPECT_FALSE(holds.mcpAsk());
+    EXPECT_EQ(app.invoke(u("task.mcp.yes:") + toolsKey).code, u("stale"));
+
+    const GitConsentAsk git{QUuid::createUuid(), task, u("/w/plain")};
+    holds.setGitConsentAsk(git);
+    const QString gitKey = gateKey(git.id);
+    const QJsonObject gitItem = app.homeItem(u("task.git:") + gitKey);
+    ASSERT_FALSE(gitItem.isEmpty());
+    EXPECT_EQ(gitItem.value(u("code")).toString(), u("/w/plain"));
+    EXPECT_EQ(app.invoke(u("task.git.yes:") + gitKey).code, u("ok")) << "answered before git exists";
+    EXPECT_FALSE(holds.gitConsentAsk());
+    EXPECT_EQ(app.invoke(u("task.git.no:") + gitKey).code, u("stale"));
 }
 
 } // namespace

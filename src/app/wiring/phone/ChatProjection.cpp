@@ -180,6 +180,8 @@ public:
         facts.signInAsked = signIn && signIn->askedEntryID == entry.id;
         if (const std::optional<DirtyTreeBlock> dirty = holds.dirtyTreeBlocked(chatID); dirty && dirty->entryID == entry.id)
             facts.dirty = dirty;
+        if (const std::optional<HeavyFilesBlock> heavy = holds.heavyFilesBlocked(chatID); heavy && heavy->entryID == entry.id)
+            facts.heavy = heavy;
         return LinkEntryAsks::of(facts, *this, into);
     }
 
@@ -271,6 +273,35 @@ public:
                 return;
             }
             chats.dirtyTree().answerDirtyTreeGate(chatID);
+            answer(std::nullopt);
+        });
+    }
+    LinkProjection::Handler heavyLeaveOut(const QUuid& chatID, const QUuid& entryID, bool gitignore) override
+    {
+        return withChats([chatID, entryID, gitignore](AppModel&, ChatArea& chats, LinkProjection::Answer answer) {
+            // Not while an earlier answer is still being carried out.
+            const std::optional<HeavyFilesBlock> block = chats.holds().heavyFilesBlocked(chatID);
+            if (!block || block->entryID != entryID || block->applying) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            if (!block->files.untrackedRuleFiles().empty())
+                chats.toolServers().answerHeavyFiles(chatID,
+                                                     gitignore ? EngineCommands::HeavyRuleFile::Gitignore
+                                                               : EngineCommands::HeavyRuleFile::LocalExclude,
+                                                     entryID);
+            answer(std::nullopt);
+        });
+    }
+    LinkProjection::Handler heavyDismiss(const QUuid& chatID, const QUuid& entryID) override
+    {
+        return withChats([chatID, entryID](AppModel&, ChatArea& chats, LinkProjection::Answer answer) {
+            const std::optional<HeavyFilesBlock> block = chats.holds().heavyFilesBlocked(chatID);
+            if (!block || block->entryID != entryID) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            chats.toolServers().dismissHeavyFiles(chatID);
             answer(std::nullopt);
         });
     }

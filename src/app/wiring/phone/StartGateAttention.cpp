@@ -1,7 +1,9 @@
 #include "app/wiring/phone/StartGateAttention.h"
 
+#include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/commit/CommitAsMe.h"
+#include "chat/delivery/ToolServerAnswers.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
@@ -33,6 +35,31 @@ LinkProjection::Handler dirtyAnswer(AppModel& model, ChatArea* chats, const Dirt
             }
             run(*chats, ask, input, std::move(answer));
         });
+}
+
+// The same for the task questions that carry no input: `current` reads the question the chats
+// hold now.
+template <class Ask>
+LinkProjection::Handler gateAnswer(AppModel& model, ChatArea* chats, const Ask& ask,
+                                   const std::optional<Ask>& (ChatHolds::*current)() const,
+                                   std::function<void(ChatArea&, const Ask&)> run)
+{
+    return LinkProjection::phoneAction<AppModel>(
+        &model, [chats = QPointer<ChatArea>(chats), ask, current, run = std::move(run)](
+                    AppModel&, const std::optional<QJsonValue>&, LinkProjection::Answer answer) {
+            if (!chats || !((chats->holds()).*current)() || ((chats->holds()).*current)()->id != ask.id) {
+                answer(LinkProjection::stale());
+                return;
+            }
+            run(*chats, ask);
+            answer(std::nullopt);
+        });
+}
+
+QString productText(AppModel& model, const BacklogTask& task)
+{
+    const std::optional<QUuid> product = ProductLookups(model).productForTask(task);
+    return product ? product->toString(QUuid::WithoutBraces).toUpper() : QString();
 }
 
 } // namespace
@@ -75,9 +102,40 @@ QList<AttentionDTO> startGateAttention(AppModel& model, ChatArea* chats, LinkPro
                                          area.commitAsMe().answerDirtyTaskGate(std::move(request), *message);
                                          answer(std::nullopt);
                                      });
-        const std::optional<QUuid> product = ProductLookups(model).productForTask(ask->task);
-        items.append(LinkAttention::dirtyTask(
-            *ask, product ? product->toString(QUuid::WithoutBraces).toUpper() : QString(), answers, into));
+        items.append(LinkAttention::dirtyTask(*ask, productText(model, ask->task), answers, into));
+    }
+    if (const std::optional<McpAsk>& ask = chats->holds().mcpAsk()) {
+        const auto answer = [&](std::function<void(ChatArea&, const McpAsk&)> run) {
+            return gateAnswer<McpAsk>(model, chats, *ask, &ChatHolds::mcpAsk, std::move(run));
+        };
+        LinkAttention::ToolServerTaskAnswers answers;
+        answers.enable = answer([](ChatArea& area, const McpAsk& seen) {
+            area.toolServers().answerMcpAsk(seen, EngineCommands::ToolServerChoice::Enable);
+        });
+        answers.without = answer([](ChatArea& area, const McpAsk& seen) {
+            area.toolServers().answerMcpAsk(seen, EngineCommands::ToolServerChoice::Skip);
+        });
+        answers.later = answer([](ChatArea& area, const McpAsk&) { area.holds().setMcpAsk(std::nullopt); });
+        items.append(LinkAttention::toolServerTask(*ask, productText(model, ask->task), answers, into));
+    }
+    if (const std::optional<GitConsentAsk>& ask = chats->holds().gitConsentAsk()) {
+        const auto answer = [&](std::function<void(ChatArea&, const GitConsentAsk&)> run) {
+            return gateAnswer<GitConsentAsk>(model, chats, *ask, &ChatHolds::gitConsentAsk, std::move(run));
+        };
+        LinkAttention::GitTaskAnswers answers;
+        answers.create = answer([model = QPointer<AppModel>(&model)](ChatArea& area, const GitConsentAsk& seen) {
+            area.holds().setGitConsentAsk(std::nullopt);
+            // Creating git and starting again take a while: the phone is answered first.
+            QMetaObject::invokeMethod(
+                &area,
+                [model, seen] {
+                    if (model)
+                        SurfaceFactory::shared().answerGitConsent(*model, seen);
+                },
+                Qt::QueuedConnection);
+        });
+        answers.no = answer([](ChatArea& area, const GitConsentAsk&) { area.holds().setGitConsentAsk(std::nullopt); });
+        items.append(LinkAttention::gitTask(*ask, productText(model, ask->task), answers, into));
     }
     return items;
 }
