@@ -208,6 +208,9 @@ TEST(PhoneTaskCardsWiring, AFinishedTasksReportMergesFromThePhoneAndTellsWhyNot)
     EXPECT_EQ(PhoneTaskApp::ids(actions), QStringList({u("report.changes:") + phoneTaskKey(task.id), merge}));
     EXPECT_EQ(actions.at(1).toObject().value(u("confirm")).toString(), u("Merge into main"));
     EXPECT_EQ(actions.at(0).toObject().value(u("kind")).toString(), u("compose"));
+    // What the phone collects itself, or does at the computer, has nothing to invoke here.
+    for (const QString& none : {PhoneTaskApp::ids(actions).first(), u("mac")})
+        EXPECT_EQ(app.errorOf(app.call(u("action.invoke"), {{u("id"), none}})).code, u("stale")) << none.toStdString();
 
     // Main moved on with a clashing change: the merge is refused with the acceptance's words.
     repo.commit(u("hello.txt"), "something else\n", u("meanwhile on main"));
