@@ -17,6 +17,7 @@
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkSession.h"
 #include "phonelink/MobileLink.h"
+#include "phonelink/projection/LinkActionIDs.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,6 +44,17 @@ DirtyTree gateTree(bool withAuthor)
     tree.total = 1;
     tree.files.push_back({u(" M"), u("app.cpp")});
     return tree;
+}
+
+// Every id a projection hands out is of a form the catalogue knows.
+void expectCatalogued(const LinkProjection& shown)
+{
+    for (auto it = shown.actions.keyBegin(); it != shown.actions.keyEnd(); ++it)
+        EXPECT_TRUE(LinkActionIDs::formOf(*it)) << it->toStdString();
+    for (auto it = shown.reports.keyBegin(); it != shown.reports.keyEnd(); ++it)
+        EXPECT_TRUE(LinkActionIDs::formOf(*it)) << it->toStdString();
+    for (auto it = shown.files.keyBegin(); it != shown.files.keyEnd(); ++it)
+        EXPECT_TRUE(LinkActionIDs::formOf(*it)) << it->toStdString();
 }
 
 struct GateApp {
@@ -108,6 +120,7 @@ struct GateApp {
     {
         MobileLink& link = wiring->link();
         const LinkProjection shown = app::phone::project(model, link, *session, link.desktop());
+        expectCatalogued(shown);
         for (const QJsonValue& entry : shown.chats.value(gateKey(chat)).value(u("entries")).toArray()) {
             if (entry.toObject().value(u("id")).toString() == gateKey(entryID))
                 return entry.toObject().value(u("asks")).toArray();
@@ -118,6 +131,7 @@ struct GateApp {
     {
         MobileLink& link = wiring->link();
         const LinkProjection shown = app::phone::project(model, link, *session, link.desktop());
+        expectCatalogued(shown);
         for (const QJsonValue& item : shown.home->value(u("attention")).toArray()) {
             if (item.toObject().value(u("id")).toString() == id)
                 return item.toObject();

@@ -19,6 +19,7 @@
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkSession.h"
 #include "phonelink/MobileLink.h"
+#include "phonelink/projection/LinkActionIDs.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -104,6 +105,10 @@ struct PhoneTaskApp {
     {
         LinkProjection into;
         const std::optional<QJsonObject> record = app::phone::chatRecord(model, chats, &work->tasks(), chat, into);
+        for (auto it = into.actions.keyBegin(); it != into.actions.keyEnd(); ++it)
+            EXPECT_TRUE(LinkActionIDs::formOf(*it)) << it->toStdString();
+        for (auto it = into.reports.keyBegin(); it != into.reports.keyEnd(); ++it)
+            EXPECT_TRUE(LinkActionIDs::formOf(*it)) << it->toStdString();
         if (!record)
             return std::nullopt;
         for (const QJsonValue& entry : record->value(u("entries")).toArray()) {
@@ -204,6 +209,8 @@ TEST(PhoneTaskCardsWiring, AFinishedTasksReportMergesFromThePhoneAndTellsWhyNot)
     ASSERT_TRUE(opened.has_value()) << opened.error().message.toStdString();
     EXPECT_EQ(opened->toObject().value(u("html")).toString(), u("<p>The greeting is in.</p>"));
     const QJsonArray actions = opened->toObject().value(u("actions")).toArray();
+    for (const QJsonValue& action : actions)
+        EXPECT_TRUE(LinkActionIDs::formOf(action.toObject().value(u("id")).toString()));
     const QString merge = u("report.merge:") + phoneTaskKey(task.id);
     EXPECT_EQ(PhoneTaskApp::ids(actions), QStringList({u("report.changes:") + phoneTaskKey(task.id), merge}));
     EXPECT_EQ(actions.at(1).toObject().value(u("confirm")).toString(), u("Merge into main"));
