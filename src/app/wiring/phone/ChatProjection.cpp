@@ -581,12 +581,34 @@ HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, 
     return result;
 }
 
-ChatAttention chatAttention(AppModel& model, ChatArea* chats, TaskWiring* tasks, const Chat& chat, LinkProjection& into)
+struct ChatAttentionReader::Parts {
+    Parts(AppModel& m, ChatArea* chats, TaskWiring* tasks, LinkProjection& into)
+        : model(m)
+        , facts(std::make_unique<PhoneChatFacts>(m, chats, tasks))
+        , records(*facts, into)
+        , into(into)
+    {
+    }
+    AppModel& model;
+    std::unique_ptr<LinkEntrySource> facts;
+    LinkEntryRecord records;
+    LinkProjection& into;
+};
+
+ChatAttentionReader::ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into)
+    : m(std::make_unique<Parts>(model, chats, tasks, into))
+{
+}
+
+ChatAttentionReader::~ChatAttentionReader() = default;
+
+ChatAttention ChatAttentionReader::of(const Chat& chat)
 {
     ChatAttention found;
-    const ConversationStore::Entries all = model.conversations().entriesInChat(chat.id);
-    PhoneChatFacts facts(model, chats, tasks);
-    LinkEntryRecord records(facts, into);
+    const ConversationStore::Entries all = m->model.conversations().entriesInChat(chat.id);
+    LinkEntrySource& facts = *m->facts;
+    LinkEntryRecord& records = m->records;
+    LinkProjection& into = m->into;
     const QString chatKey = phoneChatKey(chat.id);
     const QString productKey = phoneChatKey(chat.productID);
     // The asks of held messages among the newest visible entries the chat record carries.

@@ -78,6 +78,8 @@ struct HomeReads {
     PhaseTexts texts;
     ChatArea* chats;
     TaskWiring* tasks;
+    // Built once per home: the entry records it reads for every chat.
+    mutable std::optional<ChatAttentionReader> held;
 
     HomeReads(AppModel& m, LinkProjection& projection, const MobileLink& link)
         : model(m)
@@ -205,9 +207,11 @@ struct HomeReads {
                 continue;
             // Held messages' asks and the open question; without them, one item at most, in
             // this priority.
-            ChatAttention held = chatAttention(model, chats, tasks, chat, into);
+            if (!held)
+                held.emplace(model, chats, tasks, into);
+            ChatAttention waiting = held->of(chat);
             out += LinkAttention::ofChat(
-                std::move(held.asks), std::move(held.question),
+                std::move(waiting.asks), std::move(waiting.question),
                 {[&] { return signIn(chat); }, [&] { return decisions(chat); },
                  [&] {
                      const DirectChatPhase phase = phases.directChatPhase(chat.id);

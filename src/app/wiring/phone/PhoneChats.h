@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -50,8 +51,20 @@ struct ChatAttention {
     QList<AttentionDTO> asks;
     std::optional<AttentionDTO> question;
 };
-[[nodiscard]] ChatAttention chatAttention(AppModel& model, ChatArea* chats, TaskWiring* tasks, const Chat& chat,
-                                          LinkProjection& into);
+// One reader serves one build of the home, for every chat.
+class ChatAttentionReader final {
+public:
+    ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into);
+    ~ChatAttentionReader();
+    ChatAttentionReader(const ChatAttentionReader&) = delete;
+    ChatAttentionReader& operator=(const ChatAttentionReader&) = delete;
+
+    [[nodiscard]] ChatAttention of(const Chat& chat);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m;
+};
 
 // "chat.history".
 void registerChatHistory(AppModel& model, MobileLink& link);
