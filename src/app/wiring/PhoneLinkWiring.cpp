@@ -9,9 +9,11 @@
 #include "app/wiring/phone/PhonePush.h"
 #include "app/wiring/phone/PhoneModelOperations.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "core/AppModel.h"
 #include "model/common/RunContext.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/ExplanationStore.h"
 #include "persistence/Persistence.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/MobileLink.h"
@@ -59,6 +61,15 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     connect(&model, &AppModel::settingsChanged, link, changed);
     connect(&model, &AppModel::workerActivityChanged, link, changed);
     connect(&model, &AppModel::busyChanged, link, changed);
+    // The explanations under the foreman's answers, and what the chats know of the ones under
+    // way and of the proposals waiting.
+    connect(&model.explanations(), &ExplanationStore::explanationsChanged, link, changed);
+    if (m_chats) {
+        connect(&m_chats->state(), &ChatState::changed, link, [changed](const QUuid&, ChatState::Aspect aspect) {
+            if (aspect == ChatState::Aspect::Explain || aspect == ChatState::Aspect::Offers)
+                changed();
+        });
+    }
     // Paired phones find the computer again at once; with none the link waits for the panel.
     m_link->start();
     phone::watchPushes(model, *m_link);

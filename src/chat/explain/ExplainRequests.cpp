@@ -8,6 +8,8 @@
 #include "model/product/AppSettings.h"
 #include "persistence/ExplanationStore.h"
 
+#include <QLocale>
+
 namespace orvane {
 
 namespace {
@@ -39,6 +41,11 @@ ExplainReader ExplainReader::of(const AppSettings& settings, const QString& acti
 {
     return {ExplainContext::readerWords(settings.learningProfile),
             AppSettings::languageName(settings.interfaceLanguage, activeLanguageCode)};
+}
+
+ExplainReader ExplainReader::now(const AppSettings& settings)
+{
+    return of(settings, QLocale().name());
 }
 
 ExplainRequests::ExplainRequests(ChatState& state, ExplanationStore& store, ExplainNeighbours& neighbours, Clock clock)
@@ -97,6 +104,14 @@ ExplainRows::Sources ExplainRequests::sources(const ChatState& state, const Expl
     sources.inFlight = state.explainInFlight();
     sources.failures = state.explainErrors();
     return sources;
+}
+
+ExplainState ExplainRequests::stateNow(const ChatState& state, const ExplanationStore& store,
+                                      const AppSettings& settings, const ExplainAnchor& anchor,
+                                      ExplainRows::Result result, const ExplainContext& context)
+{
+    return ExplainRows::state(anchor, result, context,
+                              sources(state, store, anchor, ExplainReader::now(settings), settings.devLearningEnabled));
 }
 
 QString ExplainRequests::prompt(const ExplainContext& context, const ExplainReader& reader, ExplainProfile depth)

@@ -54,6 +54,8 @@ struct ExplainReader {
     // "system" read from the code of the language the interface is shown in. The report
     // language plays no part: the explanation is read in the interface.
     [[nodiscard]] static ExplainReader of(const AppSettings& settings, const QString& activeLanguageCode);
+    // The reader as the interface is shown now (the default locale follows the interface language).
+    [[nodiscard]] static ExplainReader now(const AppSettings& settings);
 
     bool operator==(const ExplainReader&) const = default;
 };
@@ -79,6 +81,11 @@ public:
     [[nodiscard]] static ExplainRows::Sources sources(const ChatState& state, const ExplanationStore& store,
                                                       const ExplainAnchor& anchor, const ExplainReader& reader,
                                                       bool learningEnabled);
+    // The state of an anchor's explanation as the application shows it now: for the reader
+    // of this moment, with the learning switch of `settings`.
+    [[nodiscard]] static ExplainState stateNow(const ChatState& state, const ExplanationStore& store,
+                                               const AppSettings& settings, const ExplainAnchor& anchor,
+                                               ExplainRows::Result result, const ExplainContext& context);
 
     // The text Claude is asked, with what looks like a secret in the material hidden: the
     // material is conversation and tool output, and it leaves the machine.

@@ -8,6 +8,8 @@
 #include "model/common/UiText.h"
 #include "phone/ActionDTO.h"
 #include "phonelink/ComposerOptionsDTO.h"
+#include "phonelink/projection/LinkExplanation.h"
+#include "phonelink/projection/LinkProposals.h"
 #include "prose/FilePathLinks.h"
 
 #include <QCoreApplication>
@@ -286,6 +288,20 @@ std::optional<QJsonObject> LinkEntryRecord::entry(const ConversationEntry& entry
         if (!archived) {
             asks = m_source.asks(entry, chatID, m_into);
             actions = userActions(entry, chatID);
+        }
+        break;
+    case Kind::Foreman:
+        if (const std::optional<ExplainState> state = m_source.explainState(entry)) {
+            const QUuid entryID = entry.id;
+            const auto request = [this, entryID](ExplainProfile depth) { return m_source.explain(entryID, depth); };
+            if (const auto explanation = LinkExplanation::record(entry.id, *state, archived, m_into, request))
+                record.insert(QStringLiteral("explanation"), explanation->toJson());
+        }
+        if (!archived) {
+            if (const std::optional<QUuid> proposal = m_source.waitingProposal(entry))
+                actions = LinkProposals::actions(*proposal, m_into,
+                                                 m_source.answerProposal(entry, *proposal, chatID, true),
+                                                 m_source.answerProposal(entry, *proposal, chatID, false));
         }
         break;
     case Kind::Question:

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "chat/explain/ExplainRowState.h"
 #include "model/chat/ConversationBlock.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/product/ExplainProfile.h"
 #include "model/work/DecisionRecord.h"
 #include "phonelink/FileDTO.h"
 #include "phonelink/projection/LinkProjection.h"
@@ -56,6 +58,37 @@ public:
         (void)entry;
         (void)chatID;
         (void)into;
+        return {};
+    }
+    // What is known of the explanation of a foreman's answer; none by default.
+    [[nodiscard]] virtual std::optional<ExplainState> explainState(const ConversationEntry& entry) const
+    {
+        (void)entry;
+        return std::nullopt;
+    }
+    // The handler behind the button that asks for the explanation of an answer at `depth`.
+    [[nodiscard]] virtual LinkProjection::Handler explain(const QUuid& entryID, ExplainProfile depth)
+    {
+        (void)entryID;
+        (void)depth;
+        return {};
+    }
+    // The proposal a foreman's entry still asks to confirm; none by default.
+    [[nodiscard]] virtual std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const
+    {
+        (void)entry;
+        return std::nullopt;
+    }
+    // The handler that carries out (`confirm`) or declines the proposal of a foreman's entry
+    // shown in chat `chatID`.
+    [[nodiscard]] virtual LinkProjection::Handler answerProposal(const ConversationEntry& entry,
+                                                                 const QUuid& proposalID, const QUuid& chatID,
+                                                                 bool confirm)
+    {
+        (void)entry;
+        (void)proposalID;
+        (void)chatID;
+        (void)confirm;
         return {};
     }
 };

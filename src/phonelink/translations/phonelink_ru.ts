@@ -456,6 +456,26 @@
         <translation>Закоммитить и начать</translation>
     </message>
     <message>
+        <source>Explain what happened</source>
+        <translation>Объяснить, что произошло</translation>
+    </message>
+    <message>
+        <source>Working out what happened…</source>
+        <translation>Выясняю, что произошло…</translation>
+    </message>
+    <message>
+        <source>Go through it step by step</source>
+        <translation>Пройти шаг за шагом</translation>
+    </message>
+    <message>
+        <source>Going through it…</source>
+        <translation>Прохожу шаг за шагом…</translation>
+    </message>
+    <message>
+        <source>Yes, do it</source>
+        <translation>Да, сделать</translation>
+    </message>
+    <message>
         <source>Not now</source>
         <translation>Не сейчас</translation>
     </message>

@@ -456,6 +456,26 @@
         <translation>Закомітити й почати</translation>
     </message>
     <message>
+        <source>Explain what happened</source>
+        <translation>Пояснити, що сталося</translation>
+    </message>
+    <message>
+        <source>Working out what happened…</source>
+        <translation>З’ясовую, що сталося…</translation>
+    </message>
+    <message>
+        <source>Go through it step by step</source>
+        <translation>Пройти крок за кроком</translation>
+    </message>
+    <message>
+        <source>Going through it…</source>
+        <translation>Проходжу крок за кроком…</translation>
+    </message>
+    <message>
+        <source>Yes, do it</source>
+        <translation>Так, зробити</translation>
+    </message>
+    <message>
         <source>Not now</source>
         <translation>Не зараз</translation>
     </message>

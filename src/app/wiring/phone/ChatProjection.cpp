@@ -1,6 +1,7 @@
 #include "app/wiring/phone/PhoneChats.h"
 
 #include "app/wiring/TaskWiring.h"
+#include "app/wiring/phone/PhoneForemanEntries.h"
 #include "app/wiring/phone/PhoneTasks.h"
 #include "app/wiring/phone/PhoneProjection.h"
 
@@ -131,6 +132,23 @@ public:
     std::optional<QJsonObject> taskCard(const QUuid& taskID, bool archived, LinkProjection& into) override
     {
         return phone::taskCard(m_model, m_tasks, taskID, archived, into);
+    }
+    std::optional<ExplainState> explainState(const ConversationEntry& entry) const override
+    {
+        return answerExplanation(m_model, m_chats, entry);
+    }
+    LinkProjection::Handler explain(const QUuid& entryID, ExplainProfile depth) override
+    {
+        return explainAnswer(m_model, chatsPointer(), entryID, depth);
+    }
+    std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const override
+    {
+        return phone::waitingProposal(m_chats, entry);
+    }
+    LinkProjection::Handler answerProposal(const ConversationEntry& entry, const QUuid& proposalID,
+                                           const QUuid& chatID, bool confirm) override
+    {
+        return phone::answerProposal(m_model, chatsPointer(), entry, proposalID, chatID, confirm);
     }
     std::optional<DecisionRecord> taskQuestion(const QUuid& taskID) const override
     {

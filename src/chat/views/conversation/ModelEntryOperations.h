@@ -306,16 +306,13 @@ public:
     ExplainState explainState(const ExplainAnchor& anchor, ExplainRows::Result result,
                               const ExplainContext& context) const override
     {
-        const AppSettings& settings = m_model.settings();
-        return ExplainRows::state(anchor, result, context,
-                                  ExplainRequests::sources(m_state, m_model.explanations(), anchor, explainReader(),
-                                                           settings.devLearningEnabled));
+        return ExplainRequests::stateNow(m_state, m_model.explanations(), m_model.settings(), anchor, result, context);
     }
     void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) override
     {
         AgentExplainNeighbours agents(m_model.client().oneShot());
         ExplainRequests(m_state, m_model.explanations(), agents, m_model.clock())
-            .request(anchor, depth, context, explainReader());
+            .request(anchor, depth, context, ExplainReader::now(m_model.settings()));
     }
     QString learningProfile() const override { return m_model.settings().learningProfile; }
     TaskExplanation taskExplanation(const BacklogTask& task, const std::optional<ReportManifest>& manifest) const override
@@ -356,9 +353,6 @@ public:
 
 private:
     [[nodiscard]] RepairCare* repairCare() const { return m_chats ? m_chats->repairCare() : nullptr; }
-
-    // The reader as the interface is shown now (the default locale follows the interface language).
-    [[nodiscard]] ExplainReader explainReader() const { return ExplainReader::of(m_model.settings(), QLocale().name()); }
 
     // The holds a message's cards show.
     [[nodiscard]] static bool shownOnCards(ChatHolds::Aspect aspect)
