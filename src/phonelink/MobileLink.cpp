@@ -10,6 +10,7 @@
 #include "phonelink/endpoint/LinkArguments.h"
 #include "phonelink/endpoint/LinkArrivals.h"
 #include "phonelink/endpoint/LinkTranscriptions.h"
+#include "phonelink/push/PushWatch.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -151,6 +152,13 @@ void MobileLink::stop()
         session->close();
     m_server->stop();
     m_ticker->stop();
+    if (m_push)
+        m_push->stop();
+}
+
+void MobileLink::setPushWatch(PushWatch* watch)
+{
+    m_push = watch;
 }
 
 void MobileLink::startTicker()
@@ -214,11 +222,18 @@ void MobileLink::publishAll()
     }
     if (ready.isEmpty())
         return;
+    // One step of the live tracker for this refresh: the phones' live view follows the running
+    // work, and work that ended in it is told once.
+    std::optional<PushWatch::LiveStep> step;
+    if (m_push)
+        step = m_push->stepLiveNow();
     const LinkDesktop record = desktop();
     QList<std::pair<QPointer<LinkSession>, LinkProjection>> built;
     built.reserve(ready.size());
     for (const QPointer<LinkSession>& session : std::as_const(ready)) {
         LinkProjection projection = m_projector(*session, record);
+        if (projection.home && step)
+            projection.home->insert(QStringLiteral("live"), step->live().toJson());
         if (projection.home && m_phoneApps->apps())
             projection.home->insert(QStringLiteral("phoneApps"), m_phoneApps->apps()->toJson());
         built.append({session, std::move(projection)});
@@ -227,6 +242,8 @@ void MobileLink::publishAll()
         if (session && session->phase() == LinkSession::Phase::Ready)
             session->publish(std::move(projection));
     }
+    if (step && m_push)
+        m_push->noteFinished(step->justEnded);
 }
 
 void MobileLink::serverStateChangedTo(const LinkServer::State& state)

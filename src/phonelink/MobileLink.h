@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ class LinkDevices;
 class LinkIdentity;
 class LinkTranscriptions;
 class LinkPhoneApps;
+class PushWatch;
 
 // What the endpoint is made with; tests shorten the times and fix the clock.
 struct MobileLinkOptions {
@@ -122,6 +124,9 @@ public:
     // The ids of chats that exist, for "chat.open"; none known without it.
     void setChatExists(std::function<bool(const QUuid&)> exists) { m_chatExists = std::move(exists); }
     void setProjector(Projector projector) { m_projector = std::move(projector); }
+    // The pushes and the live tracker beside the link: every republish steps the tracker and
+    // shows its live state in the home, and stopping the link stops the pushes too.
+    void setPushWatch(PushWatch* watch);
 
     // Brings the link up when a phone is paired; a test run brings nothing up unless forced.
     void start(bool force = false);
@@ -130,6 +135,7 @@ public:
     // Takes the listener down when no phone is paired, no offer is open, no session exists and
     // no phone paired during this run.
     void stopWhenIdle();
+    // Closes the sessions and the listener and stops the pushes: nothing more reaches a phone.
     void stop();
 
     // One republish soon: any number of calls within the refresh wait make one.
@@ -227,6 +233,7 @@ private:
     quint64 m_actionRuns = 0;
     std::function<bool(const QUuid&)> m_chatExists;
     Projector m_projector;
+    QPointer<PushWatch> m_push;
 };
 
 } // namespace orvane

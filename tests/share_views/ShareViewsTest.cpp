@@ -143,11 +143,11 @@ struct CenterRig {
     }
     ~CenterRig() { center->setServer(nullptr); }
 
-    // Links made in order, one second apart, the last the newest.
+    // Links made in order, one second apart, the last the newest; all made an hour ago.
     void fill(int count)
     {
         std::vector<ShareLink> links;
-        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
         for (int i = 0; i < count; ++i) {
             ShareLink link;
             link.token = u"Token%1"_s.arg(i, 17, 10, QLatin1Char('0'));
@@ -217,6 +217,32 @@ TEST(SharedLinksList, ShowsTheThirtyNewestAndRemovesAtOnce)
     EXPECT_EQ(rig.server.now.kind, ShareServing::State::Kind::Listening) << "removing links does not stop the server";
 }
 
+// Links last a day: one that expires while the list is open leaves it then, not at the next
+// start, and neither the list nor the store offers one that has expired.
+TEST(SharedLinksList, ALinkThatExpiresWhileTheListIsOpenLeavesIt)
+{
+    CenterRig rig;
+    rig.fill(3);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<ShareLink> links = rig.center->store().links();
+    links[0].createdAt = now.addSecs(-(ShareLink::kLifetimeSeconds + 1));
+    links[1].createdAt = now.addMSecs(-(ShareLink::kLifetimeSeconds * 1000 - 50));
+    links[2].createdAt = now.addSecs(-60);
+    rig.center->store().setLinks(links);
+    ASSERT_EQ(rig.center->store().links().size(), 3u);
+    SharedLinksList list(*rig.center, nullptr, [&now] { return now; });
+    EXPECT_EQ(list.rowTokens(), (QStringList{links[2].token, links[1].token})) << "an expired link is never shown";
+
+    now = now.addSecs(1);
+    ASSERT_TRUE(waitFor("the expired row gone", [&] { return list.rowTokens() == QStringList{links[2].token}; }));
+    EXPECT_FALSE(list.isHidden());
+    for (const auto& [link, served] : {std::pair{links[0], false}, std::pair{links[2], true}}) {
+        EXPECT_EQ(rig.center->store().link(link.token).has_value(), served) << link.token.toStdString();
+        EXPECT_EQ(rig.center->linkFor(QUrl(u"http://127.0.0.1:47292"_s + link.path())).has_value(), served)
+            << link.token.toStdString();
+    }
+}
+
 TEST(SharedLinksList, StableOrderAndFullPathOutsideTheProject)
 {
     ShareLink a;
@@ -228,7 +254,7 @@ TEST(SharedLinksList, StableOrderAndFullPathOutsideTheProject)
     c.token = u"C"_s;
     c.createdAt = a.createdAt.addSecs(1);
     QStringList order;
-    for (const ShareLink& link : SharedLinksList::shownLinks({a, b, c}))
+    for (const ShareLink& link : SharedLinksList::shownLinks({a, b, c}, c.createdAt))
         order << link.token;
     EXPECT_EQ(order, (QStringList{u"C"_s, u"A"_s, u"B"_s}));
 

@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This work is being accepted already — wait for it to finish.</source>
+        <translation>Эту работу уже принимают — дождитесь, пока это закончится.</translation>
+    </message>
+    <message>
         <source>This file cannot be opened from the phone.</source>
         <translation>Этот файл нельзя открыть с телефона.</translation>
     </message>

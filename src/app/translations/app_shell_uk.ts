@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This work is being accepted already — wait for it to finish.</source>
+        <translation>Цю роботу вже приймають — зачекайте, доки це завершиться.</translation>
+    </message>
+    <message>
         <source>This file cannot be opened from the phone.</source>
         <translation>Цей файл не можна відкрити з телефона.</translation>
     </message>

@@ -170,9 +170,11 @@ void ShareStore::remove(const QString& token)
 
 std::optional<ShareLink> ShareStore::link(const QString& token) const
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const ShareLink& link : m_links) {
+        // An expired link is gone for every caller, before the next prune drops it.
         if (link.token == token)
-            return link;
+            return link.expired(now) ? std::nullopt : std::optional<ShareLink>(link);
     }
     return std::nullopt;
 }

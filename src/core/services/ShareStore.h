@@ -37,6 +37,7 @@ public:
                                                             const std::optional<QString>& title,
                                                             const std::optional<QString>& project);
     void remove(const QString& token);
+    // None for an expired link, too.
     [[nodiscard]] std::optional<ShareLink> link(const QString& token) const;
     // Drops the links whose file is gone, and the expired.
     void prune();

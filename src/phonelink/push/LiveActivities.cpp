@@ -180,7 +180,7 @@ void LiveActivities::scheduleRetry(const QString& deviceID, qint64 delayMs)
     if (const auto it = m_retry.constFind(deviceID); it != m_retry.cend())
         m_timers.cancel(*it);
     const QPointer<LiveActivities> self(this);
-    m_retry.insert(deviceID, m_timers.callAfter(delayMs, [self, deviceID] {
+    m_retry.insert(deviceID, m_timers.callAfter(delayMs, PushTimers::Wait::Monotonic, [self, deviceID] {
         if (!self)
             return;
         self->m_retry.remove(deviceID);
@@ -222,7 +222,7 @@ void LiveActivities::startHeartbeat()
 void LiveActivities::beat()
 {
     const QPointer<LiveActivities> self(this);
-    m_heartbeat = m_timers.callAfter(m_timings.heartbeatMs, [self] {
+    m_heartbeat = m_timers.callAfter(m_timings.heartbeatMs, PushTimers::Wait::Monotonic, [self] {
         if (!self)
             return;
         self->m_heartbeat = 0;

@@ -97,6 +97,8 @@ std::optional<QUrl> PushRelay::baseFrom(const std::optional<QString>& environmen
 
 std::optional<QUrl> PushRelay::baseURL() const
 {
+    if (m_stopped)
+        return std::nullopt;
     if (m_options.relayOverride)
         return m_options.relayOverride;
     std::optional<QString> environment;
@@ -145,6 +147,8 @@ void PushRelay::fetchFeatures()
     connect(reply, &QNetworkReply::finished, this, [this, reply, body, tooLarge] {
         reply->deleteLater();
         m_featuresInFlight = false;
+        if (m_stopped)
+            return;
         if (*tooLarge || (reply->error() != QNetworkReply::NoError && relayStatusOf(reply) == 0))
             return;
         const int status = relayStatusOf(reply);
@@ -192,6 +196,9 @@ void PushRelay::post(const QUrl& url, const QJsonObject& body, Done done)
     connect(reply, &QNetworkReply::finished, this, [this, reply, exchange, call, done = std::move(done)] {
         reply->deleteLater();
         --m_postsInFlight;
+        // Nothing follows an answer that comes after the link stopped: no retry, no next message.
+        if (m_stopped)
+            return;
         int status = exchange->answered ? exchange->status : relayStatusOf(reply);
         if (!exchange->answered && status == 0 && reply->error() != QNetworkReply::NoError) {
             qCWarning(lcMobileLink).noquote() << "push relay unreachable:" << reply->errorString();
@@ -202,6 +209,15 @@ void PushRelay::post(const QUrl& url, const QJsonObject& body, Done done)
             qCWarning(lcMobileLink).noquote() << "push relay answered" << status << "for" << call;
         done(status);
     });
+}
+
+void PushRelay::stop()
+{
+    m_stopped = true;
+    for (quint64 id : std::as_const(m_wakeTimers))
+        m_timers.cancel(id);
+    m_wakeTimers.clear();
+    m_pendingWakes.clear();
 }
 
 QString PushRelay::wakeKey(const QString& token, const std::optional<QString>& kind)
@@ -253,7 +269,7 @@ void PushRelay::retryWake(const QString& key, const QString& token, const QStrin
 {
     const QPointer<PushRelay> self(this);
     auto id = std::make_shared<quint64>(0);
-    *id = m_timers.callAfter(m_options.wakeRetryAfterMs, [self, id, key, token, environment, kind, base, attempt] {
+    const auto fire = [self, id, key, token, environment, kind, base, attempt] {
         if (!self)
             return;
         self->m_wakeTimers.removeOne(*id);
@@ -269,7 +285,9 @@ void PushRelay::retryWake(const QString& key, const QString& token, const QStrin
         if (std::none_of(devices.begin(), devices.end(), [&token](const PairedDevice& d) { return d.pushToken == token; }))
             return;
         self->notify(token, environment, kind, wake.sealed, base, attempt, wake.attentionID);
-    });
+    };
+    // Counted on the continuous clock: a wake due during a sleep goes out on waking.
+    *id = m_timers.callAfter(m_options.wakeRetryAfterMs, PushTimers::Wait::Continuous, fire);
     m_wakeTimers.append(*id);
 }
 

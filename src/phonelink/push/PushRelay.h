@@ -99,6 +99,10 @@ public:
     [[nodiscard]] int postsInFlight() const { return m_postsInFlight; }
     // Whether an attention item still waits for the user (the ids of the last push step).
     std::function<bool(const std::optional<QString>& attentionID)> attentionWaiting;
+    // The link stopped: waiting wakes are dropped, answers still on the way are not acted on,
+    // and from now on there is no relay, so nothing more is sent.
+    void stop();
+    [[nodiscard]] bool stopped() const { return m_stopped; }
 
 private:
     void retryWake(const QString& key, const QString& token, const QString& environment,
@@ -115,6 +119,7 @@ private:
     int m_postsInFlight = 0;
     QHash<QString, PendingWake> m_pendingWakes;
     QList<quint64> m_wakeTimers;
+    bool m_stopped = false;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "phonelink/push/PushTimers.h"
 
+#include "base/ContinuousTimer.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -26,18 +28,26 @@ qint64 SystemPushTimers::monotonicMs() const
     return m_started.elapsed();
 }
 
-PushTimers::TimerID SystemPushTimers::callAfter(qint64 delayMs, std::function<void()> fn)
+PushTimers::TimerID SystemPushTimers::callAfter(qint64 delayMs, Wait wait, std::function<void()> fn)
 {
     const TimerID id = ++m_next;
+    const auto ran = [this, id, fn = std::move(fn)] {
+        if (QObject* timer = m_timers.take(id))
+            timer->deleteLater();
+        fn();
+    };
+    if (wait == Wait::Continuous) {
+        auto* timer = new ContinuousTimer(this);
+        connect(timer, &ContinuousTimer::timeout, this, ran);
+        m_timers.insert(id, timer);
+        timer->start(delayMs);
+        return id;
+    }
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     // The paced and retried sends count their waits exactly; nothing here needs coarse timers.
     timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, id, timer, fn = std::move(fn)] {
-        m_timers.remove(id);
-        timer->deleteLater();
-        fn();
-    });
+    connect(timer, &QTimer::timeout, this, ran);
     m_timers.insert(id, timer);
     timer->start(int(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
     return id;
@@ -45,8 +55,11 @@ PushTimers::TimerID SystemPushTimers::callAfter(qint64 delayMs, std::function<vo
 
 void SystemPushTimers::cancel(TimerID id)
 {
-    if (QTimer* timer = m_timers.take(id)) {
-        timer->stop();
+    if (QObject* timer = m_timers.take(id)) {
+        if (auto* monotonic = qobject_cast<QTimer*>(timer))
+            monotonic->stop();
+        else if (auto* continuous = qobject_cast<ContinuousTimer*>(timer))
+            continuous->stop();
         timer->deleteLater();
     }
 }
@@ -58,13 +71,18 @@ ManualPushTimers::ManualPushTimers(QDateTime start)
 
 QDateTime ManualPushTimers::now() const
 {
-    return m_start.addMSecs(m_nowMs);
+    return m_start.addMSecs(m_continuousMs);
 }
 
-PushTimers::TimerID ManualPushTimers::callAfter(qint64 delayMs, std::function<void()> fn)
+qint64 ManualPushTimers::clockMs(Wait wait) const
+{
+    return wait == Wait::Continuous ? m_continuousMs : m_monotonicMs;
+}
+
+PushTimers::TimerID ManualPushTimers::callAfter(qint64 delayMs, Wait wait, std::function<void()> fn)
 {
     const TimerID id = ++m_next;
-    m_entries.push_back({m_nowMs + std::max<qint64>(delayMs, 0), id, std::move(fn)});
+    m_entries.push_back({clockMs(wait) + std::max<qint64>(delayMs, 0), wait, id, std::move(fn)});
     return id;
 }
 
@@ -77,27 +95,44 @@ qint64 ManualPushTimers::nextDueIn() const
 {
     if (m_entries.empty())
         return -1;
-    const auto earliest = std::min_element(m_entries.begin(), m_entries.end(),
-                                           [](const Entry& a, const Entry& b) { return a.due < b.due; });
-    return earliest->due - m_nowMs;
+    qint64 earliest = std::numeric_limits<qint64>::max();
+    for (const Entry& entry : m_entries)
+        earliest = std::min(earliest, remaining(entry));
+    return std::max<qint64>(earliest, 0);
+}
+
+bool ManualPushTimers::runNextWithin(qint64 ms)
+{
+    const auto earliest = std::min_element(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+        return remaining(a) < remaining(b) || (remaining(a) == remaining(b) && a.id < b.id);
+    });
+    if (earliest == m_entries.end() || remaining(*earliest) > ms)
+        return false;
+    const qint64 step = std::max<qint64>(remaining(*earliest), 0);
+    m_continuousMs += step;
+    m_monotonicMs += step;
+    std::function<void()> fn = std::move(earliest->fn);
+    m_entries.erase(earliest);
+    // A call may arm or cancel further calls.
+    fn();
+    return true;
 }
 
 void ManualPushTimers::advance(qint64 ms)
 {
-    const qint64 target = m_nowMs + std::max<qint64>(ms, 0);
-    for (;;) {
-        const auto earliest = std::min_element(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-            return a.due < b.due || (a.due == b.due && a.id < b.id);
-        });
-        if (earliest == m_entries.end() || earliest->due > target)
-            break;
-        m_nowMs = std::max(m_nowMs, earliest->due);
-        std::function<void()> fn = std::move(earliest->fn);
-        m_entries.erase(earliest);
-        // A call may arm or cancel further calls.
-        fn();
+    const qint64 target = m_monotonicMs + std::max<qint64>(ms, 0);
+    while (runNextWithin(target - m_monotonicMs)) {
     }
-    m_nowMs = target;
+    m_continuousMs += target - m_monotonicMs;
+    m_monotonicMs = target;
+}
+
+void ManualPushTimers::sleep(qint64 ms)
+{
+    m_continuousMs += std::max<qint64>(ms, 0);
+    // On waking, whatever came due meanwhile runs first, before any awake time passes.
+    while (runNextWithin(0)) {
+    }
 }
 
 } // namespace orvane

@@ -66,7 +66,7 @@ QString PushWatch::seenFile() const
 
 void PushWatch::start()
 {
-    if (m_watching || !m_sources.home || !m_relay->baseURL())
+    if (m_watching || m_stopped || !m_sources.home || !m_relay->baseURL())
         return;
     const auto& devices = m_devices.devices();
     if (std::none_of(devices.begin(), devices.end(), [](const PairedDevice& d) {
@@ -81,10 +81,10 @@ void PushWatch::start()
 
 void PushWatch::noteChange()
 {
-    if (!m_watching || m_rerun != 0)
+    if (!m_watching || m_stopped || m_rerun != 0)
         return;
     const QPointer<PushWatch> self(this);
-    m_rerun = m_timers.callAfter(m_options.rerunMs, [self] {
+    m_rerun = m_timers.callAfter(m_options.rerunMs, PushTimers::Wait::Continuous, [self] {
         if (!self)
             return;
         self->m_rerun = 0;
@@ -94,7 +94,7 @@ void PushWatch::noteChange()
 
 void PushWatch::watchStep()
 {
-    if (!m_watching || !m_sources.home)
+    if (!m_watching || m_stopped || !m_sources.home)
         return;
     const LiveStep step = stepLive(m_timers.now());
     const std::optional<HomeDTO> home = m_sources.home(step.live());
@@ -104,9 +104,13 @@ void PushWatch::watchStep()
 
 void PushWatch::stop()
 {
+    m_stopped = true;
     m_activities->stop();
+    m_relay->stop();
     m_timers.cancel(m_liveCheck);
     m_liveCheck = 0;
+    m_timers.cancel(m_rerun);
+    m_rerun = 0;
 }
 
 bool PushWatch::instanceBusy(const SupervisorInstance& instance, const QDateTime& now)
@@ -149,13 +153,19 @@ PushWatch::LiveStep PushWatch::stepLive(const QDateTime& now)
     return step;
 }
 
+PushWatch::LiveStep PushWatch::stepLiveNow()
+{
+    return stepLive(m_timers.now());
+}
+
 void PushWatch::scheduleLiveCheck()
 {
-    if (m_liveCheck != 0)
+    if (m_liveCheck != 0 || m_stopped)
         return;
     const QPointer<PushWatch> self(this);
     const qint64 wait = qint64(m_tracker.settle * 1000.0) + m_options.liveCheckExtraMs;
-    m_liveCheck = m_timers.callAfter(wait, [self] {
+    // Continuous: work that ended before the machine slept is reported ended on waking.
+    m_liveCheck = m_timers.callAfter(wait, PushTimers::Wait::Continuous, [self] {
         if (self)
             self->runLiveCheck();
     });
@@ -166,7 +176,7 @@ void PushWatch::runLiveCheck()
     m_liveCheck = 0;
     if (publishAll)
         publishAll();
-    if (!m_watching || !m_sources.home)
+    if (!m_watching || m_stopped || !m_sources.home)
         return;
     const LiveStep step = stepLive(m_timers.now());
     if (const std::optional<HomeDTO> home = m_sources.home(step.live()))

@@ -79,13 +79,18 @@ public:
     // Something the home is made of changed: one push step after the pause, however many
     // changes come meanwhile.
     void noteChange();
-    // Cancels the heartbeat, the Live Activity retries and the live check; watching stays on.
+    // The link stopped (the application quits): cancels the heartbeat, the Live Activity
+    // retries, the live check, the pending push step and the waiting wakes, and nothing is
+    // pushed afterwards. `watching()` stays set, so a later token does not start it again.
     void stop();
+    [[nodiscard]] bool stopped() const { return m_stopped; }
 
     // An engine instance keeps the desktop busy.
     [[nodiscard]] static bool instanceBusy(const SupervisorInstance& instance, const QDateTime& now);
 
     LiveStep stepLive(const QDateTime& now);
+    // A step at the watch's own time, for the phone sessions' refresh.
+    LiveStep stepLiveNow();
     void pushStep(const HomeDTO& home, const LiveStep& step);
     void noteFinished(const QList<LiveLineDTO>& lines);
     void pushAttention(const QList<AttentionDTO>& attention);
@@ -98,6 +103,7 @@ public:
     [[nodiscard]] const LiveTracker& tracker() const { return m_tracker; }
     [[nodiscard]] const std::optional<QSet<QString>>& seenAttention() const { return m_seenAttention; }
     [[nodiscard]] bool liveCheckPending() const { return m_liveCheck != 0; }
+    [[nodiscard]] bool stepPending() const { return m_rerun != 0; }
     [[nodiscard]] QString seenFile() const;
 
 private:
@@ -118,6 +124,7 @@ private:
     std::function<bool(const QString&)> m_foreground;
     LiveTracker m_tracker;
     bool m_watching = false;
+    bool m_stopped = false;
     quint64 m_rerun = 0;
     quint64 m_liveCheck = 0;
     std::optional<QSet<QString>> m_seenAttention;

@@ -1,5 +1,6 @@
 #include "share/views/SharedLinksList.h"
 
+#include "base/ContinuousTimer.h"
 #include "core/services/ShareCenter.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
@@ -12,13 +13,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvane {
 
-SharedLinksList::SharedLinksList(ShareCenter& shares, QWidget* parent)
+SharedLinksList::SharedLinksList(ShareCenter& shares, QWidget* parent, Clock clock)
     : QWidget(parent)
     , m_shares(&shares)
+    , m_clock(std::move(clock))
+    , m_expiry(new ContinuousTimer(this))
 {
+    connect(m_expiry, &ContinuousTimer::timeout, this, &SharedLinksList::sync);
     setObjectName(QStringLiteral("sharedLinks"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
@@ -38,9 +43,11 @@ SharedLinksList::SharedLinksList(ShareCenter& shares, QWidget* parent)
     sync();
 }
 
-std::vector<ShareLink> SharedLinksList::shownLinks(const std::vector<ShareLink>& links)
+std::vector<ShareLink> SharedLinksList::shownLinks(const std::vector<ShareLink>& links, const QDateTime& now)
 {
-    std::vector<ShareLink> sorted = links;
+    std::vector<ShareLink> sorted;
+    std::copy_if(links.begin(), links.end(), std::back_inserter(sorted),
+                 [&now](const ShareLink& link) { return !link.expired(now); });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const ShareLink& a, const ShareLink& b) { return a.createdAt > b.createdAt; });
     if (sorted.size() > size_t(kShownRows))
@@ -91,8 +98,12 @@ QWidget* SharedLinksList::makeRow(const ShareLink& link)
     connect(remove, &QAbstractButton::clicked, this, [this, token] {
         if (!m_shares)
             return;
-        if (const std::optional<ShareLink> now = m_shares->store().link(token))
-            this->remove(*now);
+        // Looked up as stored: a link that expired a moment ago still goes when asked to.
+        const std::vector<ShareLink>& links = m_shares->store().links();
+        const auto found =
+            std::find_if(links.begin(), links.end(), [&token](const ShareLink& l) { return l.token == token; });
+        if (found != links.end())
+            this->remove(*found);
     });
     line->addWidget(remove, 0, Qt::AlignTop);
     return row;
@@ -100,7 +111,9 @@ QWidget* SharedLinksList::makeRow(const ShareLink& link)
 
 void SharedLinksList::sync()
 {
-    const std::vector<ShareLink> shown = m_shares ? shownLinks(m_shares->store().links()) : std::vector<ShareLink>{};
+    const QDateTime now = timeNow(m_clock);
+    const std::vector<ShareLink> shown =
+        m_shares ? shownLinks(m_shares->store().links(), now) : std::vector<ShareLink>{};
     QHash<QString, QWidget*> kept;
     for (const ShareLink& link : shown) {
         QWidget* row = m_rows.take(link.token);
@@ -118,6 +131,23 @@ void SharedLinksList::sync()
         m_rowsColumn->insertWidget(int(i), row);
     }
     setVisible(!shown.empty());
+    armExpiry(shown, now);
+}
+
+void SharedLinksList::armExpiry(const std::vector<ShareLink>& shown, const QDateTime& now)
+{
+    std::optional<QDateTime> next;
+    for (const ShareLink& link : shown) {
+        const QDateTime ends = link.createdAt.addSecs(ShareLink::kLifetimeSeconds);
+        if (!next || ends < *next)
+            next = ends;
+    }
+    if (!next) {
+        m_expiry->stop();
+        return;
+    }
+    // A wall clock set back meanwhile only makes the list look again and wait anew.
+    m_expiry->start(std::max<qint64>(now.msecsTo(*next), 0));
 }
 
 void SharedLinksList::remove(const ShareLink& link)

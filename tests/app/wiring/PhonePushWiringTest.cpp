@@ -102,6 +102,15 @@ TEST(PhonePushWiring, ARegisteredPhoneGetsItsLiveActivityStartedWhenWorkBegins)
     EXPECT_EQ(body.value(QStringLiteral("event")).toString(), QStringLiteral("start"));
     EXPECT_EQ(body.value(QStringLiteral("token")).toString(), startToken);
     EXPECT_TRUE(relay.requestsTo(QStringLiteral("/v1/notify")).isEmpty());
+
+    // The link stopping, as when the application quits, stops the pushes beside it.
+    auto* watch = link.findChild<PushWatch*>();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->activities().heartbeatRunning());
+    link.stop();
+    EXPECT_TRUE(watch->stopped());
+    EXPECT_FALSE(watch->activities().heartbeatRunning());
+    EXPECT_FALSE(watch->relay().baseURL()) << "nothing more goes to the relay";
     qunsetenv("ORVANE_PUSH_RELAY");
 }
 

@@ -3,6 +3,7 @@
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/TaskEnums.h"
 #include "phonelink/LinkDevices.h"
+#include "phonelink/MobileLink.h"
 #include "phonelink/push/PushTimers.h"
 #include "phonelink/push/PushWatch.h"
 #include "support/TestSupport.h"
@@ -343,4 +344,80 @@ TEST(PushWatch, BusyInstancesAreThoseStillWorkingForTheDesktop)
         c.change(instance);
         EXPECT_EQ(PushWatch::instanceBusy(instance, now), c.busy) << c.what;
     }
+}
+
+// The rate-limited push and the live check wait on the continuous clock, so what came due
+// while the machine slept goes out as it wakes; a Live Activity retry waits on the monotonic
+// clock and still takes its awake seconds.
+TEST(PushWatch, WaitsThatCountSleepEndOnWakingAndActivityRetriesDoNot)
+{
+    WatchRig rig({{u("POST /v1/notify"), QJsonArray{429}}, {u("POST /v1/activity"), QJsonArray{503}}});
+    const QString id = rig.phone('a');
+    rig.devices.setActivityToken(watchToken('c'), true, id);
+    rig.running = {{u("chat:") + kChatA, u("PROD"), kChatA, u("A"), u("P"), 1, {}, {}}};
+    rig.startAndSettle();
+    ASSERT_EQ(rig.relay.requestsTo(u("/v1/activity")).size(), 1);
+    ASSERT_TRUE(rig.watch->activities().retryPending(id));
+    rig.home.attention = {attentionItem(u("x"), 1, kChatA)};
+    rig.running.clear();
+    // Other work goes on, so the activity still has something to start for.
+    rig.busy = 1;
+    rig.step();
+    ASSERT_EQ(rig.notified().size(), 1);
+    ASSERT_FALSE(rig.watch->relay().pendingWakes().isEmpty());
+    ASSERT_TRUE(rig.watch->liveCheckPending());
+
+    rig.timers.sleep(60000);
+    rig.settle();
+    QStringList kinds;
+    for (const QJsonObject& request : rig.notified())
+        kinds << request.value(u("body")).toObject().value(u("kind")).toString(u("attention"));
+    EXPECT_EQ(kinds, (QStringList{u("attention"), u("done"), u("attention")}))
+        << "the live check ended the chat, then the wake went out again, both on waking";
+    EXPECT_TRUE(rig.watch->relay().pendingWakes().isEmpty());
+    EXPECT_EQ(rig.watch->tracker().ended.size(), 1) << "the live check ran on waking";
+    EXPECT_EQ(rig.relay.requestsTo(u("/v1/activity")).size(), 1) << "the retry waits for awake time";
+    EXPECT_TRUE(rig.watch->activities().retryPending(id));
+    rig.timers.advance(2000);
+    rig.settle();
+    EXPECT_EQ(rig.relay.requestsTo(u("/v1/activity")).size(), 2);
+}
+
+// Stopping the link (the application quitting) ends every wait of the pushes: nothing reaches
+// the relay afterwards, however the state changes and the clocks move.
+TEST(PushWatch, StoppingTheLinkEndsEveryWaitAndNothingIsSentAfterwards)
+{
+    WatchRig rig({{u("POST /v1/notify"), QJsonArray{429}}, {u("POST /v1/activity"), QJsonArray{503}}});
+    const QString id = rig.phone('a');
+    rig.devices.setActivityToken(watchToken('c'), true, id);
+    rig.running = {{u("chat:") + kChatA, u("PROD"), kChatA, u("A"), u("P"), 1, {}, {}}};
+    rig.startAndSettle();
+    rig.home.attention = {attentionItem(u("x"), 1, kChatA)};
+    rig.running.clear();
+    rig.step();
+    rig.watch->noteChange();
+    ASSERT_TRUE(rig.watch->activities().retryPending(id));
+    ASSERT_FALSE(rig.watch->relay().pendingWakes().isEmpty());
+    ASSERT_TRUE(rig.watch->liveCheckPending());
+    ASSERT_TRUE(rig.watch->stepPending());
+    ASSERT_TRUE(rig.watch->activities().heartbeatRunning());
+
+    MobileLink link(QDir(rig.folder).filePath(u("mobile-link")));
+    link.setPushWatch(rig.watch.get());
+    link.stop();
+    EXPECT_TRUE(rig.watch->stopped());
+    EXPECT_TRUE(rig.watch->watching()) << "a later token does not start it again";
+    EXPECT_EQ(rig.timers.waiting(), 0u);
+    EXPECT_TRUE(rig.watch->relay().pendingWakes().isEmpty());
+
+    const qsizetype before = rig.relay.requests().size();
+    rig.home.attention.append(attentionItem(u("y"), 2, kChatB));
+    rig.running = {{u("chat:") + kChatB, u("PROD"), kChatB, u("B"), u("P"), 2, {}, {}}};
+    rig.devices.setActivityToken(watchToken('d'), false, id);
+    rig.watch->start();
+    rig.step();
+    rig.timers.advance(700000);
+    rig.timers.sleep(700000);
+    rig.settle();
+    EXPECT_EQ(rig.relay.requests().size(), before);
 }

@@ -82,6 +82,9 @@ PushWatch& watchPushes(AppModel& model, MobileLink& link)
         return false;
     });
     watch->publishAll = [endpoint] { endpoint->publishAll(); };
+    // The link's republishes step the tracker, and its stop (the application quitting) ends
+    // the pushes.
+    link.setPushWatch(watch);
 
     // What the home is made of: any change runs one push step soon.
     const auto changed = [watch] { watch->noteChange(); };
