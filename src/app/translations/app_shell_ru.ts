@@ -771,10 +771,6 @@
         <source>An agent shared “%@” from %@ with the phone.</source>
         <translation>Агент открыл «%@» из %@ для телефона.</translation>
     </message>
-    <message>
-        <source>This work is being accepted already — wait for it to finish.</source>
-        <translation>Эту работу уже принимают — дождитесь, пока это закончится.</translation>
-    </message>
 </context>
 <context>
     <name>menu bar</name>

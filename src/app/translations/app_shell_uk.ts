@@ -771,10 +771,6 @@
         <source>An agent shared “%@” from %@ with the phone.</source>
         <translation>Агент поширив «%@» з %@ на телефон.</translation>
     </message>
-    <message>
-        <source>This work is being accepted already — wait for it to finish.</source>
-        <translation>Цю роботу вже приймають — зачекайте, доки це завершиться.</translation>
-    </message>
 </context>
 <context>
     <name>menu bar</name>
