@@ -34,6 +34,7 @@
 #include "app/wiring/SettingsWiring.h"
 #include "app/wiring/ShareWiring.h"
 #include "app/wiring/SkillsWiring.h"
+#include "app/wiring/AutomationDrive.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
@@ -194,11 +195,35 @@ private:
 // when the drive's last line arrives; its launch and accept go through the wiring.
 class ShellDriveNeighbours final : public WorkDriveNeighbours {
 public:
-    ShellDriveNeighbours(ShellState* shell, WorkWiring* work, QPointer<ReadinessWiring> readiness)
+    ShellDriveNeighbours(AppModel* model, ShellState* shell, WorkWiring* work, QPointer<ReadinessWiring> readiness)
         : WorkDriveNeighbours(work)
+        , m_model(model)
         , m_shell(shell)
         , m_readiness(std::move(readiness))
     {
+    }
+    bool runAutomationNow(const QUuid& automationID) override
+    {
+        return AutomationDrive::runAutomationNow(automationID);
+    }
+    bool openRunChat(const AutomationRun& run) override
+    {
+        return m_model && AutomationDrive::openRunChat(*m_model, run);
+    }
+    bool mergeRunCopy(const AutomationRun& run, std::function<void(std::optional<QString>)> answer) override
+    {
+        return AutomationDrive::mergeRunCopy(run, std::move(answer));
+    }
+    std::optional<AutomationEditorRequest> automationEditor() const override
+    {
+        return m_shell ? m_shell->automationEditor() : std::nullopt;
+    }
+    bool setAutomationEditor(std::optional<AutomationEditorRequest> request) override
+    {
+        if (!m_shell)
+            return false;
+        m_shell->setAutomationEditor(std::move(request));
+        return true;
     }
     bool refreshReadiness(QObject* context, std::function<void(const QList<PreflightCheck>&)> done) override
     {
@@ -238,6 +263,7 @@ public:
     }
 
 private:
+    QPointer<AppModel> m_model;
     QPointer<ShellState> m_shell;
     QPointer<ReadinessWiring> m_readiness;
 };
@@ -439,7 +465,8 @@ void AppEntry::build()
             model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work, week, checks] {
                 run->start();
                 week->start();
-                TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work, checks));
+                TestDrive::armFromEnvironment(*model, chats,
+                                              std::make_unique<ShellDriveNeighbours>(model, shellState, work, checks));
             });
         });
     });

@@ -1,6 +1,8 @@
 #include "testdrive/DriveActions.h"
 
 #include "agents/advice/ExplainContext.h"
+#include "automations/catalogue/AutomationTemplate.h"
+#include "automations/draft/AutomationEditorRequest.h"
 #include "base/UserCharacters.h"
 #include "browser/BrowserSite.h"
 #include "browser/views/AccountBrowserSection.h"
@@ -46,6 +48,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -53,6 +56,9 @@
 namespace orvane {
 
 namespace {
+
+// An open editor closes first and takes the new request this much later.
+constexpr int kEditorReopenMs = 700;
 
 void openProduct(AppModel& model, const Product& product)
 {
@@ -149,18 +155,93 @@ void answerProposal(TestDrive& drive, const QString& name, const std::optional<Q
                 + QStringLiteral(": ") + UserCharacters::head(*label, 90));
 }
 
+// The automation editor for a new automation of the first product, from the named template;
+// an editor already open closes and opens again a moment later with the new request.
+void routeEditor(TestDrive& drive, AppModel& model, const QJsonObject& action, const QString& done)
+{
+    std::optional<QString> templateID;
+    if (const std::optional<QString> wanted = drive::text(action, "template")) {
+        if (!AutomationTemplate::find(*wanted)) {
+            drive.reply(QStringLiteral("route: no template ") + *wanted);
+            return;
+        }
+        templateID = wanted;
+    }
+    const std::vector<Product> ordered = model.products().orderedProducts();
+    const AutomationEditorRequest request = AutomationEditorRequest::newAutomation(
+        ordered.empty() ? std::nullopt : std::optional<QUuid>(ordered.front().id), templateID);
+    DriveNeighbours* shell = drive.neighbours();
+    bool shown = false;
+    if (shell && drive::flag(action, "close") == true) {
+        shown = shell->setAutomationEditor(std::nullopt);
+    } else if (shell && !shell->automationEditor()) {
+        shown = shell->setAutomationEditor(request);
+    } else if (shell) {
+        shown = shell->setAutomationEditor(std::nullopt);
+        const QPointer<TestDrive> held(&drive);
+        QTimer::singleShot(kEditorReopenMs, Qt::PreciseTimer, &drive, [held, request] {
+            if (held && held->neighbours())
+                (void)held->neighbours()->setAutomationEditor(request);
+        });
+    }
+    if (!shown) {
+        drive.reply(QStringLiteral("route: no window to show the editor in"));
+        return;
+    }
+    drive.reply(done);
+}
+
+// Merges the newest run of the automation whose changes wait for the user. The merge's
+// outcome is a reply of its own, always after the route's, even when it is known at once.
+void routeMerge(TestDrive& drive, AppModel& model, const std::optional<QUuid>& automationID, const QString& name,
+                const QString& done)
+{
+    std::optional<AutomationRun> waiting;
+    if (automationID) {
+        for (const AutomationRun& run : model.automations().runs(*automationID)) {
+            if (run.result == AutomationRun::Result::Changes && run.handoff == AutomationRun::Handoff::Waiting) {
+                waiting = run;
+                break;
+            }
+        }
+    }
+    if (!waiting) {
+        drive.reply(QStringLiteral("route: nothing waiting to merge for ") + name);
+        return;
+    }
+    const QPointer<TestDrive> held(&drive);
+    DriveNeighbours* shell = drive.neighbours();
+    const bool started = shell && shell->mergeRunCopy(*waiting, [held](std::optional<QString> problem) {
+        if (!held)
+            return;
+        QTimer::singleShot(0, held.data(), [held, problem] {
+            if (held)
+                held->reply(QStringLiteral("merge: ") + problem.value_or(QStringLiteral("ok")));
+        });
+    });
+    if (!started) {
+        drive.reply(QStringLiteral("route: nothing merges runs here"));
+        return;
+    }
+    drive.reply(done);
+}
+
 void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
 {
     const QString to = drive::text(action, "to").value_or(QString());
-    const QString name = drive::text(action, "name").value_or(QString());
+    const std::optional<QString> named = drive::text(action, "name");
+    const QString name = named.value_or(QString());
+    // Looked up for every target; an absent name finds none.
     std::optional<QUuid> automationID;
-    for (const Automation& automation : model.automations().automations()) {
-        if (action.contains(QStringLiteral("name")) && automation.name == name
-            && drive::text(action, "name")) {
-            automationID = automation.id;
-            break;
+    if (named) {
+        for (const Automation& automation : model.automations().automations()) {
+            if (automation.name == name) {
+                automationID = automation.id;
+                break;
+            }
         }
     }
+    DriveNeighbours* shell = drive.neighbours();
     const QString done = QStringLiteral("route: ") + to + QStringLiteral(" ") + name;
     if (to == QStringLiteral("automations")) {
         model.navigation().navigate(Route::of(Route::Kind::Automations));
@@ -185,8 +266,41 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
             return;
         }
         model.navigation().navigate(Route::automation(*automationID));
+    } else if (to == QStringLiteral("run")) {
+        // A run whose chat is gone has nothing to show.
+        std::optional<AutomationRun> chosen;
+        if (automationID) {
+            for (const AutomationRun& run : model.automations().runs(*automationID)) {
+                if (run.chatID && model.conversations().chat(*run.chatID)) {
+                    chosen = run;
+                    break;
+                }
+            }
+        }
+        if (!chosen) {
+            drive.reply(QStringLiteral("route: no run with a chat for ") + name);
+            return;
+        }
+        if (!shell || !shell->openRunChat(*chosen)) {
+            drive.reply(QStringLiteral("route: no automations run here"));
+            return;
+        }
+    } else if (to == QStringLiteral("run-now")) {
+        if (!automationID) {
+            drive.reply(QStringLiteral("route: no automation named ") + name);
+            return;
+        }
+        if (!shell || !shell->runAutomationNow(*automationID)) {
+            drive.reply(QStringLiteral("route: no automations run here"));
+            return;
+        }
+    } else if (to == QStringLiteral("merge")) {
+        routeMerge(drive, model, automationID, name, done);
+        return;
+    } else if (to == QStringLiteral("editor")) {
+        routeEditor(drive, model, action, done);
+        return;
     } else {
-        // "run", "run-now", "merge" and "editor" join once automation runs and their editor exist.
         drive.reply(QStringLiteral("route: needs automations|automation|skills|pipelines|pipeline|run|editor"));
         return;
     }

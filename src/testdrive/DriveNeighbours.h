@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automations/draft/AutomationEditorRequest.h"
 #include "model/chat/Attachment.h"
 #include "platform/VoiceRecorder.h"
 
@@ -17,6 +18,7 @@ class QWidget;
 
 namespace orvane {
 
+struct AutomationRun;
 struct BacklogTask;
 struct PreflightCheck;
 struct WorkItem;
@@ -87,6 +89,37 @@ public:
     {
         (void)task;
         (void)button;
+        return false;
+    }
+    // Starts the automation by hand through its start check, which refuses with its own
+    // notice. False, and nothing started, when no automations run here.
+    virtual bool runAutomationNow(const QUuid& automationID)
+    {
+        (void)automationID;
+        return false;
+    }
+    // Shows the run's chat as its row's "Open" does. False, and nothing shown, when no
+    // automations run here.
+    virtual bool openRunChat(const AutomationRun& run)
+    {
+        (void)run;
+        return false;
+    }
+    // Merges the run's work copy into its base branch; `answer` gets none when that was done,
+    // else the text that says why not. False, and nothing called, when nothing merges runs here.
+    virtual bool mergeRunCopy(const AutomationRun& run, std::function<void(std::optional<QString> problem)> answer)
+    {
+        (void)run;
+        (void)answer;
+        return false;
+    }
+    // What the automation editor over the main window edits; none while it is closed.
+    [[nodiscard]] virtual std::optional<AutomationEditorRequest> automationEditor() const { return std::nullopt; }
+    // Opens the editor for the request, or closes it with none. False, and nothing shown,
+    // when there is no window to show the editor in.
+    virtual bool setAutomationEditor(std::optional<AutomationEditorRequest> request)
+    {
+        (void)request;
         return false;
     }
     // A new recorder for the transcribe probe; none for the system's own.

@@ -7,6 +7,7 @@
 #include "chat/controls/ComposerDictation.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "engine/client/SupervisorClient.h"
 #include "model/chat/ConversationBlock.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -21,6 +22,7 @@
 #include "testdrive/DriveInteractions.h"
 #include "testdrive/DriveNeighbours.h"
 #include "testdrive/DrivePaths.h"
+#include "testdrive/DriveRunSummary.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -565,6 +567,29 @@ void streamProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
     QTimer::singleShot(0, &drive, [s] { streamStep(s); });
 }
 
+// The run of the chat the window shows, replied from a later turn: even a chat without a
+// session answers after the lines read with it.
+void runProbe(TestDrive& drive, AppModel& model)
+{
+    later(drive, 0, [&model](TestDrive& d) {
+        const Route& route = model.route();
+        DriveRunSummary::Needs needs{
+            route.kind == Route::Kind::Product ? std::optional<QUuid>(route.id) : std::nullopt,
+            model.conversations(),
+            model.client().pipelines(),
+            [&model](const QUuid& chatID, QObject* context, std::function<void()> reloaded) {
+                model.refreshChatRun(chatID, context, [reloaded = std::move(reloaded)](bool) { reloaded(); });
+            },
+            [&model](const QUuid& chatID) { return model.chatRun(chatID); },
+        };
+        QPointer<TestDrive> held(&d);
+        DriveRunSummary::summary(std::move(needs), &d, [held](const QString& text) {
+            if (held)
+                held->reply(QStringLiteral("run: ") + text);
+        });
+    });
+}
+
 } // namespace
 
 void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& action)
@@ -659,8 +684,9 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         drive.reply(QStringLiteral("onscreen “") + text + QStringLiteral("”: ")
                     + (DriveWindows::isOnScreen(text) ? QStringLiteral("true") : QStringLiteral("false"))
                     + QStringLiteral("; ") + DriveWindows::threadSummary());
+    } else if (name == QStringLiteral("run")) {
+        runProbe(drive, model);
     } else if (!DriveInteractions::probe(drive, interactionNeeds(drive, model, action), name, action)) {
-        // Also "run" until the drive reaches the chat run's summary.
         drive.reply(QStringLiteral("probe: unknown “") + name + QStringLiteral("”"));
     }
 }

@@ -13,7 +13,9 @@
 #include "core/services/AccountBrowser.h"
 #include "core/Navigation.h"
 #include "model/work/BacklogTask.h"
+#include "automations/catalogue/AutomationTemplate.h"
 #include "model/run/Automation.h"
+#include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -25,6 +27,7 @@
 #include "readiness/ProbeFailure.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveNeighbours.h"
+#include "testdrive/DriveRunSummary.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -405,7 +408,7 @@ TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
               (QStringList{u("theme: light"), u("theme: needs light|dark")}));
     EXPECT_EQ(d.model->settings().appearance, AppAppearance::Light);
     EXPECT_EQ(d.send("{\"do\":\"language\",\"language\":\"de\"}\n"), QStringList{u("language: needs system|en|uk|ru")});
-    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"automations\"}\n{\"do\":\"route\",\"to\":\"editor\"}\n", 2),
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"automations\"}\n{\"do\":\"route\",\"to\":\"Editor\"}\n", 2),
               (QStringList{u("route: automations "),
                            u("route: needs automations|automation|skills|pipelines|pipeline|run|editor")}));
 }
@@ -1631,6 +1634,269 @@ TEST(TestDriveInteractions, DragMovesInSixteenStepsFromItsStartToItsEnd)
     ASSERT_EQ(window.moves.size(), 16);
     EXPECT_EQ(window.moves.first(), QPoint(20, 20));
     EXPECT_EQ(window.moves.last(), QPoint(170, 20));
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+namespace {
+
+// What the drive asks of the automations and of the editor over the window, recorded; the
+// merge answers at once with what it is told.
+class AutomationShell final : public DriveNeighbours {
+public:
+    void showInspector(Inspector) override {}
+    bool runAutomationNow(const QUuid& automationID) override
+    {
+        started.append(automationID);
+        return true;
+    }
+    bool openRunChat(const AutomationRun& run) override
+    {
+        opened.append(run.id);
+        return true;
+    }
+    bool mergeRunCopy(const AutomationRun& run, std::function<void(std::optional<QString>)> answer) override
+    {
+        merged.append(run.id);
+        answer(mergeProblem);
+        return true;
+    }
+    std::optional<AutomationEditorRequest> automationEditor() const override { return editor; }
+    bool setAutomationEditor(std::optional<AutomationEditorRequest> request) override
+    {
+        editor = request;
+        shown.append(request);
+        return true;
+    }
+
+    QList<QUuid> started;
+    QList<QUuid> opened;
+    QList<QUuid> merged;
+    std::optional<QString> mergeProblem;
+    std::optional<AutomationEditorRequest> editor;
+    QList<std::optional<AutomationEditorRequest>> shown;
+};
+
+Automation driveAutomation(AppModel& model, const QString& name)
+{
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.name = name;
+    automation.brief = u("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    EXPECT_TRUE(model.automations().add(automation));
+    return automation;
+}
+
+// A finished run begun `age` seconds ago, with a chat of its own when asked.
+AutomationRun driveRun(AppModel& model, const Automation& automation, int age, bool withChat)
+{
+    AutomationRun run;
+    run.id = QUuid::createUuid();
+    run.automationID = automation.id;
+    run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+    run.createdAt = model.now().addSecs(-age);
+    run.entryID = QUuid::createUuid();
+    run.state = AutomationRun::State::Finished;
+    if (withChat) {
+        Chat chat;
+        chat.id = QUuid::createUuid();
+        chat.productID = automation.productID;
+        chat.automationRunID = run.id;
+        model.conversations().addChat(chat);
+        run.chatID = chat.id;
+    }
+    return run;
+}
+
+} // namespace
+
+// The run targets find the automation by its exact name and then the run they need, newest
+// first; each failure says what was missing, and the success goes to the automations.
+TEST(TestDriveActions, RouteToARunsChatRunNowAndMergeFindTheirRunFirst)
+{
+    auto made = std::make_unique<AutomationShell>();
+    AutomationShell* shell = made.get();
+    Drive d(u("drive-route-runs"), {}, std::move(made));
+    AppModel& model = *d.model;
+    const Automation nightly = driveAutomation(model, u("Nightly"));
+    driveAutomation(model, u("Empty"));
+
+    // Newest first: a run whose chat is gone, a run without one, then the one to open.
+    AutomationRun gone = driveRun(model, nightly, 10, false);
+    gone.chatID = QUuid::createUuid();
+    ASSERT_TRUE(model.automations().addRunOnce(gone));
+    ASSERT_TRUE(model.automations().addRunOnce(driveRun(model, nightly, 20, false)));
+    const AutomationRun withChat = driveRun(model, nightly, 30, true);
+    ASSERT_TRUE(model.automations().addRunOnce(withChat));
+    // Changes already merged, then changes that wait.
+    AutomationRun merged = driveRun(model, nightly, 40, false);
+    merged.result = AutomationRun::Result::Changes;
+    merged.handoff = AutomationRun::Handoff::Merged;
+    ASSERT_TRUE(model.automations().addRunOnce(merged));
+    AutomationRun waiting = driveRun(model, nightly, 50, false);
+    waiting.result = AutomationRun::Result::Changes;
+    waiting.handoff = AutomationRun::Handoff::Waiting;
+    ASSERT_TRUE(model.automations().addRunOnce(waiting));
+
+    const struct {
+        QByteArray line;
+        QString reply;
+    } refusals[] = {
+        {"{\"to\":\"run\",\"name\":\"nightly\"}", u("route: no run with a chat for nightly")},
+        {"{\"to\":\"run\",\"name\":\"Empty\"}", u("route: no run with a chat for Empty")},
+        {"{\"to\":\"run\",\"name\":7}", u("route: no run with a chat for ")},
+        {"{\"to\":\"run-now\",\"name\":\"Nope\"}", u("route: no automation named Nope")},
+        {"{\"to\":\"run-now\"}", u("route: no automation named ")},
+        {"{\"to\":\"merge\",\"name\":\"Empty\"}", u("route: nothing waiting to merge for Empty")},
+        {"{\"to\":\"merge\",\"name\":\"Nope\"}", u("route: nothing waiting to merge for Nope")},
+    };
+    for (const auto& c : refusals) {
+        QByteArray line = c.line;
+        line.insert(1, "\"do\":\"route\",");
+        EXPECT_EQ(d.send(line + "\n"), QStringList{c.reply}) << c.line.toStdString();
+    }
+    EXPECT_TRUE(shell->started.isEmpty() && shell->opened.isEmpty() && shell->merged.isEmpty());
+
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"run\",\"name\":\"Nightly\"}\n"), QStringList{u("route: run Nightly")});
+    EXPECT_EQ(shell->opened, QList<QUuid>{withChat.id});
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"run-now\",\"name\":\"Nightly\"}\n"),
+              QStringList{u("route: run-now Nightly")});
+    EXPECT_EQ(shell->started, QList<QUuid>{nightly.id});
+
+    // The merge's outcome follows the route's reply, even when it is known at once.
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"merge\",\"name\":\"Nightly\"}\n", 2),
+              (QStringList{u("route: merge Nightly"), u("merge: ok")}));
+    shell->mergeProblem = u("This run has no copy to merge.");
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"merge\",\"name\":\"Nightly\"}\n", 2),
+              (QStringList{u("route: merge Nightly"), u("merge: This run has no copy to merge.")}));
+    EXPECT_EQ(shell->merged, (QList<QUuid>{waiting.id, waiting.id}));
+
+    // Without automations behind the drive nothing claims to have started or merged.
+    Drive bare(u("drive-route-runs-bare"));
+    const Automation alone = driveAutomation(*bare.model, u("Nightly"));
+    ASSERT_TRUE(bare.model->automations().addRunOnce(driveRun(*bare.model, alone, 10, true)));
+    EXPECT_EQ(bare.send("{\"do\":\"route\",\"to\":\"run-now\",\"name\":\"Nightly\"}\n"
+                        "{\"do\":\"route\",\"to\":\"run\",\"name\":\"Nightly\"}\n",
+                        2),
+              (QStringList{u("route: no automations run here"), u("route: no automations run here")}));
+}
+
+// The editor opens for a new automation of the first product in display order, from a
+// template of the catalogue; an open editor closes and opens again with the new request.
+TEST(TestDriveActions, RouteToTheEditorOpensItForTheFirstProductAndReopensAnOpenOne)
+{
+    auto made = std::make_unique<AutomationShell>();
+    AutomationShell* shell = made.get();
+    Drive d(u("drive-route-editor"), {}, std::move(made));
+    AppModel& model = *d.model;
+    model.products().createProduct(u("Shop"), {}, {});
+    const QUuid pinned = model.products().createProduct(u("Cafe"), {}, {}).id;
+    model.products().togglePinned(pinned);
+
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"editor\",\"template\":\"no-such\",\"close\":true}\n"),
+              QStringList{u("route: no template no-such")});
+    EXPECT_TRUE(shell->shown.isEmpty()) << "an unknown template changes nothing, even when asked to close";
+
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"editor\"}\n"), QStringList{u("route: editor ")});
+    const AutomationEditorRequest blank = AutomationEditorRequest::newAutomation(pinned);
+    EXPECT_EQ(shell->editor, blank);
+
+    const QString templateID = AutomationTemplate::catalog().back().id;
+    const AutomationEditorRequest fromTemplate = AutomationEditorRequest::newAutomation(pinned, templateID);
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"editor\",\"name\":\"again\",\"template\":\"" + templateID.toUtf8()
+                     + "\"}\n"),
+              QStringList{u("route: editor again")});
+    EXPECT_TRUE(waitFor("the editor opened again", [&] { return shell->editor == fromTemplate; }));
+    EXPECT_EQ(shell->shown, (QList<std::optional<AutomationEditorRequest>>{blank, std::nullopt, fromTemplate}));
+
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"editor\",\"close\":true}\n"), QStringList{u("route: editor ")});
+    EXPECT_EQ(shell->editor, std::nullopt);
+
+    Drive bare(u("drive-route-editor-bare"));
+    EXPECT_EQ(bare.send("{\"do\":\"route\",\"to\":\"editor\"}\n"),
+              QStringList{u("route: no window to show the editor in")});
+}
+
+// The run probe reads the shown chat's binding, the engine's events for it and the reloaded
+// run: no chat, a chat without a session, and a run that failed with its frozen document.
+TEST(TestDriveProbes, RunSummarisesThePipelineRunOfTheShownChat)
+{
+    Drive d(u("drive-run-probe"));
+    AppModel& model = *d.model;
+    ConversationStore& store = model.conversations();
+    const QByteArray probe = "{\"do\":\"probe\",\"probe\":\"run\"}\n";
+    EXPECT_EQ(d.send(probe), QStringList{u("run: no chat open")});
+
+    const QUuid product = model.products().createProduct(u("Shop"), {}, {}).id;
+    const QUuid chat = store.createChat(product).id;
+    store.setOpenChat(chat, product);
+    model.navigation().navigate(Route::product(product));
+    EXPECT_EQ(d.send(probe),
+              QStringList{u("run: chat ") + chat.toString(QUuid::WithoutBraces).toUpper() + u(" has no session")});
+
+    const auto said = [&](const QString& text) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = product;
+        entry.chatID = chat;
+        entry.kind = ConversationEntry::Kind::User;
+        entry.at = model.now();
+        entry.text = text;
+        store.append(entry);
+        return entry.id.toString(QUuid::WithoutBraces).toUpper();
+    };
+    const QString first = said(u("fix the build"));
+    said(u("and the tests"));
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(u("drive-run-probe-work"));
+    binding.activeRunID = u("run-1");
+    binding.startedAt = model.now();
+    store.setSession(binding, chat);
+    const QString head = u("run: path=") + binding.projectPath;
+    EXPECT_EQ(d.send(probe), QStringList{head + u(" events=0 users=2 latest=- document=- overall=-")})
+        << "no run folder yet";
+
+    const QString run = d.base.engineState + u("/runs/run-1");
+    writeFile(run + u("/frozen/pipeline/pipeline.json"), R"({"id":"kept","nodes":[],"edges":[]})");
+    const QByteArray message = first.toUtf8();
+    writeFile(run + u("/run-events.jsonl"),
+              "{\"stage\":\"pipeline\",\"state\":\"running\",\"pipeline\":\"kept\",\"snapshot\":\"" + run.toUtf8()
+                  + "/frozen\",\"message_id\":\"" + message + "\"}\n"
+                  "{\"stage\":\"pipeline\",\"state\":\"running\",\"message_id\":\"SOMEONE-ELSE\"}\n"
+                  "{\"stage\":\"pipeline\",\"state\":\"failed\",\"note\":\"out of time\",\"message_id\":\"" + message
+                  + "\"}\n");
+    EXPECT_EQ(d.send(probe), QStringList{head + u(" events=3 users=2 latest=") + first
+                                         + u(" document=kept overall=failed(Optional(\"out of time\"))")});
+}
+
+TEST(TestDriveProbes, TheRunsOverallStateIsWrittenAsItsCaseWithItsValues)
+{
+    const struct {
+        RunOverall overall;
+        const char* text;
+    } cases[] = {
+        {RunOverall::NotStarted{}, "notStarted"},
+        {RunOverall::Preparing{}, "preparing"},
+        {RunOverall::Working{}, "working"},
+        {RunOverall::Checking{}, "checking"},
+        {RunOverall::Returned{2, 3}, "returned(round: 2, max: 3)"},
+        {RunOverall::WaitingForYou{u("look")}, "waitingForYou(Optional(\"look\"))"},
+        {RunOverall::WaitingForYou{}, "waitingForYou(nil)"},
+        {RunOverall::WaitingForCodex{}, "waitingForCodex"},
+        {RunOverall::WaitingForLimit{}, "waitingForLimit"},
+        {RunOverall::Finished{u("passed")}, "finished(\"passed\")"},
+        {RunOverall::Failed{u("")}, "failed(Optional(\"\"))"},
+        {RunOverall::Failed{}, "failed(nil)"},
+        {RunOverall::Cancelled{}, "cancelled"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriveRunSummary::overallText(c.overall), QString::fromUtf8(c.text));
 }
 
 } // namespace orvane::test

@@ -6,6 +6,7 @@
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "engine/files/PipelineAnswers.h"
+#include "engine/files/RunEventLog.h"
 #include "engine/process/PrivateFiles.h"
 #include "model/common/AppChannel.h"
 #include "model/common/Json.h"
@@ -188,6 +189,15 @@ void EnginePipelines::savePipeline(const PipelineDocument& document, std::option
                     [sent = document.revision, done = std::move(done)](const PipelineToolRun& run) {
                         done(PipelineAnswers::saved(run, sent));
                     });
+}
+
+void EnginePipelines::pipelineEvents(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
+                                     std::function<void(const std::vector<RunEvent>&)> done) const
+{
+    m_client.perform(
+        context,
+        [paths = m_client.paths(), projectPath, runID] { return RunEventLog(paths).events(projectPath, runID); },
+        [done = std::move(done)](const std::vector<RunEvent>& events) { done(events); });
 }
 
 void EnginePipelines::pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID,

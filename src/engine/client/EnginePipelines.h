@@ -4,6 +4,7 @@
 #include "engine/process/ProcessRunner.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineSummary.h"
+#include "model/run/RunEvent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,6 +69,10 @@ public:
     // nothing.
     void pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID, QObject* context,
                        std::function<void(const std::optional<PipelineDocument>&)> done) const;
+    // The events of the run the chat's binding names (the older log file first, at most the
+    // last megabyte of each), read on the executor; none when its run folder cannot be told.
+    void pipelineEvents(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
+                        std::function<void(const std::vector<RunEvent>&)> done) const;
 
     // The sharing script of the installed engine (never the one the application carries).
     [[nodiscard]] static std::optional<QString> locatePipelineShare();

@@ -2,6 +2,10 @@
 // looks that go over the network filled in.
 #include "app/wiring/AutomationWiring.h"
 
+#include "app/wiring/AutomationDrive.h"
+#include "testdrive/DriveNeighbours.h"
+#include "testdrive/TestDrive.h"
+
 #include "automations/closing/AfterRunWork.h"
 #include "automations/merge/RunCopyMerging.h"
 #include "automations/reports/RunReports.h"
@@ -14,6 +18,7 @@
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/Refresher.h"
+#include "core/Route.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/TmuxServer.h"
 #include "engine/files/InstanceNames.h"
@@ -115,6 +120,96 @@ TEST(AutomationWiring, TheRunsRefreshBeginsADueScheduledRun)
     EXPECT_EQ(runs[0].state, AutomationRun::State::Skipped);
     EXPECT_EQ(runs[0].note, QStringLiteral("Its folder is no longer connected to the product."));
     EXPECT_TRUE(runs[0].occurrence.startsWith(QStringLiteral("slot:")));
+}
+
+// The test drive with the running application's way to the runs behind it.
+class DriveToRuns final : public DriveNeighbours {
+public:
+    explicit DriveToRuns(AppModel& model)
+        : m_model(model)
+    {
+    }
+    void showInspector(Inspector) override {}
+    bool runAutomationNow(const QUuid& automationID) override
+    {
+        return app::AutomationDrive::runAutomationNow(automationID);
+    }
+    bool openRunChat(const AutomationRun& run) override { return app::AutomationDrive::openRunChat(m_model, run); }
+    bool mergeRunCopy(const AutomationRun& run, std::function<void(std::optional<QString>)> answer) override
+    {
+        return app::AutomationDrive::mergeRunCopy(run, std::move(answer));
+    }
+
+private:
+    AppModel& m_model;
+};
+
+// The drive's run targets reach the automations of the running application: the start by
+// hand answers with the start check's own toast (the run's changes still wait), the run's
+// chat is shown and marked seen, and a run whose copy is gone gets the merge's own answer
+// after the route's reply.
+TEST(AutomationWiring, TheTestDrivesRouteReachesTheStartTheChatAndTheMergeOfRuns)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-drive"));
+    AppModel& model = base.open();
+    const QUuid product = model.products().createProduct(u("Shop"), {}, {}).id;
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product;
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+    AutomationRun run;
+    run.id = QUuid::createUuid();
+    run.automationID = automation.id;
+    run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+    run.createdAt = model.now();
+    run.entryID = QUuid::createUuid();
+    run.state = AutomationRun::State::Finished;
+    run.result = AutomationRun::Result::Changes;
+    run.handoff = AutomationRun::Handoff::Waiting;
+    run.chatID = QUuid::createUuid();
+    Chat chat;
+    chat.id = *run.chatID;
+    chat.productID = product;
+    chat.automationRunID = run.id;
+    model.conversations().addChat(chat);
+    ASSERT_TRUE(model.automations().addRunOnce(run));
+    ModelRun::Options options;
+    app::AutomationWiring::joinRun(model, options);
+
+    const QString inbox =
+        QFileInfo(makeTempDir(u("automation-wiring-drive-inbox"))).canonicalFilePath() + u("/inbox.jsonl");
+    auto* drive = new TestDrive(inbox, &model, std::make_unique<DriveToRuns>(model));
+    drive->arm(model);
+    const auto send = [&](const QByteArray& line, const QString& expected) {
+        QFile file(inbox);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write(line + '\n');
+        file.close();
+        return waitFor("the drive's reply",
+                       [&] { return QString::fromUtf8(readFile(drive->replyPath())).contains(expected); });
+    };
+
+    ASSERT_TRUE(send(R"({"do":"route","to":"run-now","name":"Nightly"})", u("route: run-now Nightly")));
+    ASSERT_FALSE(model.toasts().empty());
+    EXPECT_TRUE(model.toasts().back().text.startsWith(u("The previous run's changes are still waiting for you")))
+        << model.toasts().back().text.toStdString();
+    EXPECT_EQ(model.automations().runs(automation.id).size(), 1u) << "a start by hand refused records nothing";
+
+    ASSERT_TRUE(send(R"({"do":"route","to":"run","name":"Nightly"})", u("route: run Nightly")));
+    EXPECT_EQ(model.route(), Route::product(product));
+    EXPECT_EQ(model.conversations().shownChatID(product), chat.id);
+    EXPECT_TRUE(model.automations().run(run.id)->seen);
+
+    ASSERT_TRUE(send(R"({"do":"route","to":"merge","name":"Nightly"})", u("merge: This run has no copy to merge.")));
+    const QString replies = QString::fromUtf8(readFile(drive->replyPath()));
+    EXPECT_LT(replies.indexOf(u("route: merge Nightly")), replies.indexOf(u("merge: This run has no copy to merge.")));
+    EXPECT_GE(replies.indexOf(u("route: merge Nightly")), 0);
 }
 
 } // namespace
