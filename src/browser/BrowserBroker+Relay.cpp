@@ -990,8 +990,10 @@ bool BrowserBroker::needsWorkerGuard(const QString& session, const QJsonObject& 
     if (info.value(QStringLiteral("type")).toString() == u"worker")
         return false;
     // A shared worker belongs to no page, and any page of its site may ask it for anything: it
-    // is kept from kept hosts while some run without the user has the browser.
-    if (m_observer && m_workerGuards.value(session) == *m_observer) {
+    // is kept from kept hosts while some run without the user has the browser. Every session
+    // that sees it start guards it before letting it go, or the first to let it go (a page of
+    // a run with the user) would start it unguarded.
+    if (info.value(QStringLiteral("type")).toString() == u"shared_worker") {
         for (const Client& client : m_clients) {
             if (client.run.unattended)
                 return true;

@@ -566,8 +566,10 @@ TEST(BrokerRelay, ATabWhoseMakingOutlastsTheWaitStartsGuardedWhileARunWithoutThe
 
 // A shared or service worker's requests leave from no page's session: one of a page of a run
 // without the user is held until the broker's guard on the worker itself stands, and its
-// requests to kept hosts fail; one of a run with the user starts at once, unguarded, and so
-// does a dedicated worker, whose requests its page's own guard sees.
+// requests to kept hosts fail. A shared worker is no page's: while a run without the user has
+// the browser, one seen from a page of a run with the user is guarded too, or it would start
+// unguarded before any other session could guard it. A dedicated worker starts at once: its
+// page's own guard sees its requests.
 TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
 {
     struct Case {
@@ -576,7 +578,7 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         bool guarded;
     };
     for (const Case& c : {Case{"service_worker", kTokenA, true}, Case{"shared_worker", kTokenA, true},
-                          Case{"worker", kTokenA, false}, Case{"shared_worker", kTokenB, false}}) {
+                          Case{"worker", kTokenA, false}, Case{"shared_worker", kTokenB, true}}) {
         SCOPED_TRACE(c.type);
         BrokerRig rig;
         rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});

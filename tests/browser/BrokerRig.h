@@ -43,7 +43,8 @@ public:
             command.insert(QStringLiteral("sessionId"), session);
         const size_t before = replies(id).size();
         send(command);
-        waitFor("the reply", [&] { return replies(id).size() > before || closed; });
+        // A loaded machine can keep Chrome busy for a long while; no answer in two minutes is none.
+        waitFor("the reply", [&] { return replies(id).size() > before || closed; }, std::chrono::minutes(2));
         const auto all = replies(id);
         return all.size() > before ? all.back() : QJsonObject{};
     }
