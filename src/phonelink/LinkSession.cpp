@@ -294,6 +294,24 @@ void LinkSession::setExtraAction(const QString& id, Handler handler)
     m_extraActions.insert(id, std::move(handler));
 }
 
+void LinkSession::setReport(const QString& id, const LinkReportTarget& target)
+{
+    rememberReports({{id, target}});
+}
+
+void LinkSession::setDiffTarget(const QString& ref, const LinkDiffTarget& target)
+{
+    m_diffTargets.insert(ref, target);
+}
+
+std::optional<LinkDiffTarget> LinkSession::diffTarget(const QString& ref) const
+{
+    const auto found = m_diffTargets.constFind(ref);
+    if (found == m_diffTargets.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 namespace {
 
 const char* const kChatHeaderKeys[] = {"title", "archived", "status", "activity", "degradation", "queueCount",

@@ -110,6 +110,12 @@ public:
     [[nodiscard]] const QHash<QString, Handler>& pageActions() const { return m_pageActions; }
     void setExtraAction(const QString& id, Handler handler) override;
     [[nodiscard]] const QHash<QString, Handler>& extraActions() const { return m_extraActions; }
+    void setReport(const QString& id, const LinkReportTarget& target) override;
+    // Kept for the session's life: the same file always gives the same reference, so a
+    // context asked for again overwrites its entries rather than adding to them.
+    void setDiffTarget(const QString& ref, const LinkDiffTarget& target) override;
+    [[nodiscard]] std::optional<LinkDiffTarget> diffTarget(const QString& ref) const override;
+    [[nodiscard]] QObject* lifetime() override { return this; }
 
     // Keeps the projection and its tables, and sends the phone only the "home", "chat",
     // "chat.delta" and "chat.gone" events that differ from what it was last sent.
@@ -149,6 +155,7 @@ private:
     QHash<QString, Handler> m_pageActions;
     QStringList m_pageActionOrder;
     QHash<QString, Handler> m_extraActions;
+    QHash<QString, LinkDiffTarget> m_diffTargets;
 };
 
 } // namespace orvane

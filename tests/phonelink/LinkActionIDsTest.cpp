@@ -34,6 +34,11 @@ TEST(LinkActionIDs, AnIdIsKnownByItsForm)
         {"card.", std::nullopt},
         {"att:0A1B2C3D-1111-4222-8333-444444444444", LinkActionIDs::Kind::File},
         {"unknown:1", std::nullopt},
+        {"access:0A1B2C3D-1111-4222-8333-444444444444:workspace", LinkActionIDs::Kind::Invoke},
+        {"chatReport.make:0A1B2C3D-1111-4222-8333-444444444444", LinkActionIDs::Kind::Invoke},
+        {"item:0A1B2C3D-1111-4222-8333-444444444444", LinkActionIDs::Kind::Report},
+        {"product:0A1B2C3D-1111-4222-8333-444444444444", LinkActionIDs::Kind::Report},
+        {"diff:ebef02e5e29c0a9c43", LinkActionIDs::Kind::File},
     };
     for (const auto& c : cases) {
         const auto form = LinkActionIDs::formOf(u(c.id));

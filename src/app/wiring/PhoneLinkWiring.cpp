@@ -5,6 +5,7 @@
 #include "app/wiring/phone/DesktopWatch.h"
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
 #include "app/wiring/phone/PhoneChats.h"
+#include "app/wiring/phone/PhoneContextOperations.h"
 #include "app/wiring/phone/PhoneProjection.h"
 #include "app/wiring/phone/PhonePush.h"
 #include "app/wiring/phone/PhoneModelOperations.h"
@@ -52,6 +53,7 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     phone::registerFilesAndAnswers(model, *m_link, m_reach);
     phone::registerChatHistory(model, *m_link);
     phone::registerModelOperations(model, *m_link, m_chats);
+    phone::registerContextOperations(model, *m_link);
     // What the phones are shown is read from these; any change of them republishes soon.
     MobileLink* link = m_link.get();
     const auto changed = [link] { link->noteChange(); };

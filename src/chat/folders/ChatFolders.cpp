@@ -84,21 +84,27 @@ std::optional<Project> ChatFolders::resolveChatFolder(AppModel& model, const Pro
 
 std::optional<Project> ChatFolders::currentChatFolder(const QUuid& productID, const std::optional<QUuid>& chatID) const
 {
-    const auto product = m_model.products().product(productID);
+    return lookUpChatFolder(m_model, productID, chatID);
+}
+
+std::optional<Project> ChatFolders::lookUpChatFolder(const AppModel& model, const QUuid& productID,
+                                                     const std::optional<QUuid>& chatID)
+{
+    const auto product = model.products().product(productID);
     if (!product)
         return std::nullopt;
     if (chatID) {
-        const auto chat = m_model.conversations().chat(*chatID);
+        const auto chat = model.conversations().chat(*chatID);
         if (chat && chat->session && chat->session->primaryProjectID
             && productListsProject(*product, *chat->session->primaryProjectID)) {
-            if (auto project = m_model.projects().project(*chat->session->primaryProjectID))
+            if (auto project = model.projects().project(*chat->session->primaryProjectID))
                 return project;
         }
     }
     const auto primary = product->primaryProjectID();
     if (!primary)
         return std::nullopt;
-    return m_model.projects().project(*primary);
+    return model.projects().project(*primary);
 }
 
 std::vector<ChatFolderChoice> ChatFolders::chatFolderChoices(const QUuid& productID) const

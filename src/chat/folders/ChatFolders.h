@@ -67,6 +67,10 @@ public:
                                                                   const QUuid& chatID);
     [[nodiscard]] std::optional<Project> currentChatFolder(const QUuid& productID,
                                                            const std::optional<QUuid>& chatID) const;
+    // The same folder, only looked up: a stale binding is left as it is, for readers that
+    // must never change a chat.
+    [[nodiscard]] static std::optional<Project> lookUpChatFolder(const AppModel& model, const QUuid& productID,
+                                                                 const std::optional<QUuid>& chatID);
     // In the product's resource order, one per project.
     [[nodiscard]] std::vector<ChatFolderChoice> chatFolderChoices(const QUuid& productID) const;
     [[nodiscard]] std::optional<ChatFolderMove::Refusal> canMoveChatFolder(const std::optional<QUuid>& chatID) const;

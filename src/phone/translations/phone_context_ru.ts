@@ -35,5 +35,37 @@
         <source>Let agents edit “%@” without asking first?</source>
         <translation>Разрешить агентам редактировать «%@», не спрашивая сначала?</translation>
     </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Открыть отчёт</translation>
+    </message>
+    <message>
+        <source>Everything done so far</source>
+        <translation>Всё, что сделано до сих пор</translation>
+    </message>
+    <message>
+        <source>Questions for you</source>
+        <translation>Вопросы к вам</translation>
+    </message>
+    <message>
+        <source>Latest report</source>
+        <translation>Последний отчёт</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message>
+        <source>Open the questions</source>
+        <translation>Открыть вопросы</translation>
+    </message>
+    <message>
+        <source>Create report</source>
+        <translation>Создать отчёт</translation>
+    </message>
+    <message>
+        <source>It will be saved in the project’s artifacts folder and ignored by Git.</source>
+        <translation>Он будет сохранён в папке артефактов проекта, и Git не будет его отслеживать.</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,37 @@
         <source>Let agents edit “%@” without asking first?</source>
         <translation>Дозволити агентам редагувати «%@», не питаючи спершу?</translation>
     </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Відкрити звіт</translation>
+    </message>
+    <message>
+        <source>Everything done so far</source>
+        <translation>Усе, що зроблено досі</translation>
+    </message>
+    <message>
+        <source>Questions for you</source>
+        <translation>Питання до вас</translation>
+    </message>
+    <message>
+        <source>Latest report</source>
+        <translation>Останній звіт</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Звіт</translation>
+    </message>
+    <message>
+        <source>Open the questions</source>
+        <translation>Відкрити питання</translation>
+    </message>
+    <message>
+        <source>Create report</source>
+        <translation>Створити звіт</translation>
+    </message>
+    <message>
+        <source>It will be saved in the project’s artifacts folder and ignored by Git.</source>
+        <translation>Його буде збережено в теці артефактів проєкту, і Git його не відстежуватиме.</translation>
+    </message>
 </context>
 </TS>

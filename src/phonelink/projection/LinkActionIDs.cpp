@@ -52,6 +52,13 @@ constexpr LinkActionIDs::Form kLinkIDForms[] = {
     {"report.", K::Invoke},
     {"done.report:", K::Report},
     {"mac", K::Mac},
+    // A product's context: a resource's access, a chat's new report, the reports of a work
+    // item and of a whole product, and a changed file whose diff "context.diff" reads.
+    {"access:", K::Invoke},
+    {"chatReport.make:", K::Invoke},
+    {"item:", K::Report},
+    {"product:", K::Report},
+    {"diff:", K::File},
     // Records that are never invoked.
     {"ask:", K::Record},
     {"question:", K::Record},

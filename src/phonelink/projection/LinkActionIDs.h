@@ -22,7 +22,7 @@ public:
         Mac,      // done at the computer only: nothing kept
         TakeBack, // "entry.takeBack" with the entry: nothing kept
         Record,   // the id of a record (attention item, ask, finished work), never invoked
-        File,     // a file reference read with "file.read"
+        File,     // a file reference read with "file.read" (a changed file's with "context.diff")
     };
     struct Form {
         const char* prefix;

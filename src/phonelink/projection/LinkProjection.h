@@ -2,6 +2,7 @@
 
 #include "model/work/BacklogTask.h"
 #include "phone/LinkError.h"
+#include "phone/LinkReportTarget.h"
 #include "phone/LinkSessionActions.h"
 #include "phonelink/FileDTO.h"
 
@@ -20,16 +21,6 @@ namespace orvane {
 
 struct ActionDTO;
 struct ArtifactRef;
-
-// What a report id handed to the phone opens.
-struct LinkReportTarget {
-    std::optional<BacklogTask> task;
-    std::optional<QString> chatReportPath;
-    QString title;
-    std::optional<QUuid> workItemID;
-    std::optional<QUuid> productID;
-    bool operator==(const LinkReportTarget&) const = default;
-};
 
 // What one phone session is shown at one moment: the home record, the records of its open
 // chats, and the tables behind the ids the records hand out (actions, file references, report
