@@ -8,6 +8,7 @@
 #include "app/wiring/phone/PhoneProjection.h"
 #include "app/wiring/phone/PhonePush.h"
 #include "app/wiring/phone/PhoneModelOperations.h"
+#include "app/wiring/phone/PhoneSkillOperations.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "model/common/RunContext.h"
@@ -50,6 +51,7 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     phone::registerFilesAndAnswers(model, *m_link, m_reach);
     phone::registerChatHistory(model, *m_link);
     phone::registerModelOperations(model, *m_link, m_chats);
+    phone::registerSkillOperations(model, *m_link);
     // What the phones are shown is read from these; any change of them republishes soon.
     MobileLink* link = m_link.get();
     const auto changed = [link] { link->noteChange(); };

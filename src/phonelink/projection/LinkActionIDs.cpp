@@ -52,6 +52,9 @@ constexpr LinkActionIDs::Form kLinkIDForms[] = {
     {"report.", K::Invoke},
     {"done.report:", K::Report},
     {"mac", K::Mac},
+    // The skills listing: a skill's token follows.
+    {"skill.update:", K::Invoke},
+    {"skill.remove:", K::Invoke},
     // Records that are never invoked.
     {"ask:", K::Record},
     {"question:", K::Record},
