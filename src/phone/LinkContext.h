@@ -24,6 +24,10 @@ namespace orvane {
 
 class LinkSessionActions;
 class TimeWords;
+class LinkSkillNeighbours;
+struct InstalledSkill;
+struct SkillDTO;
+struct SkillsDTO;
 
 // What the phone's chat context asks of the application. The wiring implements it over the
 // model; it lives as long as `lifetime()`. Every `done` runs once on the main thread, and not
@@ -121,6 +125,15 @@ public:
 
     // Newest first; items made at the same moment keep their order.
     static void sortWorkItems(std::vector<WorkItem>& items);
+
+    // The agents' skills (only those installed in the product's folders when a product is
+    // given) and every tool server, each skill with its actions registered in the asking
+    // session. Nothing is answered once `asking` (the session's object) or the model is gone.
+    static void skills(const std::optional<QUuid>& productID, bool full, LinkSessionActions& session, QObject* asking,
+                       LinkSkillNeighbours& neighbours, std::function<void(SkillsDTO)> done);
+    // One skill for the phone; its update and delete act on the skill as it was listed.
+    [[nodiscard]] static SkillDTO skillRecord(const InstalledSkill& skill, const std::optional<QUuid>& productID,
+                                              LinkSessionActions& session, LinkSkillNeighbours& neighbours);
 };
 
 } // namespace orvane

@@ -709,15 +709,20 @@ TEST(LinkContext, ASessionThatEndsDuringTheInspectionIsNotAnswered)
     EXPECT_TRUE(shop.session.diffs.isEmpty());
 }
 
-// The fixed texts of the context have their Ukrainian and Russian.
+// The fixed texts of the context and the skills listing have their Ukrainian and Russian, in
+// one of the area's tables.
 TEST(LinkContext, EveryTextHasItsUkrainianAndRussian)
 {
     const QStringList keys = uiTextKeys(u"src/phone"_s);
     ASSERT_FALSE(keys.isEmpty());
-    for (const char* language : {"uk", "ru"})
-        EXPECT_EQ(untranslatedKeys(u":/i18n/phone_context_%1.qm"_s.arg(QString::fromLatin1(language)), keys),
-                  QStringList())
-            << language;
+    for (const char* language : {"uk", "ru"}) {
+        QStringList missing = keys;
+        for (const char* table : {"phone_context", "phone_skills"}) {
+            const QString file = u":/i18n/%1_%2.qm"_s.arg(QString::fromLatin1(table), QString::fromLatin1(language));
+            missing = untranslatedKeys(file, missing);
+        }
+        EXPECT_EQ(missing, QStringList()) << language;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/wiring/phone/PhoneProjection.h"
 #include "app/wiring/phone/PhonePush.h"
 #include "app/wiring/phone/PhoneModelOperations.h"
+#include "app/wiring/phone/PhoneSkillOperations.h"
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
 #include "core/AppModel.h"
@@ -54,6 +55,7 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     phone::registerChatHistory(model, *m_link);
     phone::registerModelOperations(model, *m_link, m_chats);
     phone::registerContextOperations(model, *m_link);
+    phone::registerSkillOperations(model, *m_link);
     // What the phones are shown is read from these; any change of them republishes soon.
     MobileLink* link = m_link.get();
     const auto changed = [link] { link->noteChange(); };

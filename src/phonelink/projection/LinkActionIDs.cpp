@@ -59,6 +59,9 @@ constexpr LinkActionIDs::Form kLinkIDForms[] = {
     {"item:", K::Report},
     {"product:", K::Report},
     {"diff:", K::File},
+    // The skills listing: a skill's token follows.
+    {"skill.update:", K::Invoke},
+    {"skill.remove:", K::Invoke},
     // Records that are never invoked.
     {"ask:", K::Record},
     {"question:", K::Record},
