@@ -22,6 +22,12 @@ class SkillsSession final : public LinkSessionActions {
 public:
     QHash<QString, Handler> actions;
     void setExtraAction(const QString& id, Handler handler) override { actions.insert(id, std::move(handler)); }
+    // The listing hands out no reports or changed files.
+    void setReport(const QString&, const LinkReportTarget&) override { ADD_FAILURE() << "a skill listing enters no report"; }
+    void setDiffTarget(const QString&, const LinkDiffTarget&) override { ADD_FAILURE() << "a skill listing enters no file"; }
+    std::optional<LinkDiffTarget> diffTarget(const QString&) const override { return std::nullopt; }
+    QObject* lifetime() override { return &alive; }
+    QObject alive;
     std::optional<LinkError> invoke(const QString& id, std::optional<QJsonValue> input = std::nullopt)
     {
         std::optional<LinkError> answer;

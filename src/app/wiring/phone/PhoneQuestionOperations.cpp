@@ -1,5 +1,7 @@
 #include "app/wiring/phone/PhoneQuestionOperations.h"
 
+#include "app/wiring/TaskWiring.h"
+
 #include "app/wiring/phone/PhoneDecisionOperations.h"
 #include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
