@@ -43,7 +43,10 @@ public:
     }
     LinkProjection::Handler codexOut(const QUuid&, const QUuid&) override { return named(u("claude")); }
     LinkProjection::Handler dirtyLeave(const QUuid&, const QUuid&) override { return named(u("leave")); }
-    LinkProjection::Handler dirtyCommit(const QUuid&, const QUuid&) override { return named(u("commit")); }
+    LinkProjection::Handler dirtyCommit(const QUuid&, const QUuid&, const QString& digest) override
+    {
+        return named(u("commit ") + digest);
+    }
     LinkProjection::Handler dirtyDismiss(const QUuid&, const QUuid&) override { return named(u("dismiss")); }
     LinkProjection::Handler heavyLeaveOut(const QUuid&, const QUuid&, bool gitignore) override
     {

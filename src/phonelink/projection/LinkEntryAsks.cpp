@@ -112,7 +112,7 @@ QJsonArray LinkEntryAsks::of(const LinkAskFacts& facts, LinkAskActions& actions,
                                      tree.unborn ? uiText("Make the first commit…") : uiText("Commit as me…"),
                                      tree.keepPossible ? "secondary" : "primary");
         commit.input = LinkCommitInput::of(tree, tree.defaultCommitMessage(), uiText("Commit and send"));
-        into.offer(commit, actions.dirtyCommit(facts.chatID, facts.entryID));
+        into.offer(commit, actions.dirtyCommit(facts.chatID, facts.entryID, tree.digest));
         buttons.append(commit.toJson());
         const ActionDTO dismiss = askButton(QStringLiteral("dirty.dismiss:") + key, uiText("Not now"), "secondary");
         into.offer(dismiss, actions.dirtyDismiss(facts.chatID, facts.entryID));

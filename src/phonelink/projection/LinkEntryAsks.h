@@ -52,7 +52,9 @@ public:
     // Uncommitted changes: start and leave them, commit them in the user's name (the phone's
     // input carries the message), or not now.
     [[nodiscard]] virtual LinkProjection::Handler dirtyLeave(const QUuid& chatID, const QUuid& entryID) = 0;
-    [[nodiscard]] virtual LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID) = 0;
+    // `digest` names the changes the phone was shown: a commit of any others is another question.
+    [[nodiscard]] virtual LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID,
+                                                             const QString& digest) = 0;
     [[nodiscard]] virtual LinkProjection::Handler dirtyDismiss(const QUuid& chatID, const QUuid& entryID) = 0;
     // Files too big for the checkpoint: leave them out locally or through ".gitignore", or not now.
     [[nodiscard]] virtual LinkProjection::Handler heavyLeaveOut(const QUuid& chatID, const QUuid& entryID,

@@ -171,6 +171,24 @@ TEST(PhoneStartGatesWiring, AHeldMessagesUncommittedChangesAreAnsweredFromThePho
 
     const QString secondKey = gateKey(app.chat) + u(":") + gateKey(second);
     EXPECT_EQ(app.invoke(u("dirty.commit:") + secondKey, QJsonObject{{u("text"), u(" \n")}}).code, u("bad_request"));
+
+    // The phone listed these changes; a key file that appeared since was never shown, so a
+    // handler kept from then does not commit it.
+    LinkProjection shown;
+    (void)app::phone::chatRecord(app.model, app.chats, nullptr, app.chat, shown);
+    const LinkProjection::Handler seen = shown.actions.value(u("dirty.commit:") + secondKey);
+    ASSERT_TRUE(seen);
+    DirtyTree grown = gateTree(true);
+    grown.digest = u("digest-2");
+    grown.total = 2;
+    grown.files.push_back({u("??"), u(".env")});
+    holds.setDirtyTreeBlocked(app.chat, DirtyTreeBlock{second, u("/w/shop"), grown, std::nullopt, {first}});
+    std::optional<std::optional<LinkError>> kept;
+    seen(QJsonObject{{u("text"), u("Fix")}}, [&](std::optional<LinkError> error) { kept = error; });
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ((*kept)->code, u("stale"));
+    EXPECT_FALSE(holds.dirtyTreeAnswer(app.chat));
+    holds.setDirtyTreeBlocked(app.chat, DirtyTreeBlock{second, u("/w/shop"), gateTree(true), std::nullopt, {first}});
     // The answer is taken by the resend of the held messages at once: what it was is seen as it
     // is recorded.
     std::vector<DirtyTreeChoice> recorded;

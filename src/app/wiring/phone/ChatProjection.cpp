@@ -323,15 +323,16 @@ public:
             answer(std::nullopt);
         });
     }
-    LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID) override
+    LinkProjection::Handler dirtyCommit(const QUuid& chatID, const QUuid& entryID, const QString& digest) override
     {
         return LinkProjection::phoneAction<AppModel>(
-            &m_model, [chats = chatsPointer(), chatID, entryID](AppModel&, const std::optional<QJsonValue>& input,
-                                                                LinkProjection::Answer answer) {
-                // The block stored now, not the one the ask was built from.
+            &m_model, [chats = chatsPointer(), chatID, entryID, digest](
+                          AppModel&, const std::optional<QJsonValue>& input, LinkProjection::Answer answer) {
+                // The block stored now, and only while it holds the very changes the phone
+                // listed: files that appeared since (a key file) were never shown to the user.
                 const std::optional<DirtyTreeBlock> block =
                     chats ? currentDirtyBlock(*chats, chatID, entryID) : std::nullopt;
-                if (!block) {
+                if (!block || block->tree.digest != digest) {
                     answer(LinkProjection::stale());
                     return;
                 }
