@@ -372,8 +372,14 @@ TEST(PushWatch, WaitsThatCountSleepEndOnWakingAndActivityRetriesDoNot)
     QStringList kinds;
     for (const QJsonObject& request : rig.notified())
         kinds << request.value(u("body")).toObject().value(u("kind")).toString(u("attention"));
-    EXPECT_EQ(kinds, (QStringList{u("attention"), u("done"), u("attention")}))
-        << "the live check ended the chat, then the wake went out again, both on waking";
+    // Both come due at the same moment of waking: which request reaches the relay first is
+    // the network's business.
+    ASSERT_EQ(kinds.size(), 3);
+    QStringList onWaking = kinds.mid(1);
+    onWaking.sort();
+    EXPECT_EQ(kinds.first(), u("attention"));
+    EXPECT_EQ(onWaking, (QStringList{u("attention"), u("done")}))
+        << "the live check ended the chat and the wake went out again, both on waking";
     EXPECT_TRUE(rig.watch->relay().pendingWakes().isEmpty());
     EXPECT_EQ(rig.watch->tracker().ended.size(), 1) << "the live check ran on waking";
     EXPECT_EQ(rig.relay.requestsTo(u("/v1/activity")).size(), 1) << "the retry waits for awake time";
