@@ -416,6 +416,7 @@ void MobileLink::handleHello(LinkSession& session, const LinkHello& hello)
         session.sendWelcome(welcome);
         // The platform, not the phone's name: the log keeps nothing personal.
         qCInfo(lcMobileLink, "phone link: paired %s", qUtf8Printable(app.platform));
+        emit phonePaired(paired.deviceID, app.deviceName);
         return;
     }
     if (hello.credential) {

@@ -188,6 +188,8 @@ signals:
     void serverStateChanged();
     void sessionsChanged();
     void pairingChanged();
+    // A phone redeemed the code on offer and is paired now, under the name it gave.
+    void phonePaired(const QString& deviceID, const QString& name);
 
 private:
     void serverStateChangedTo(const LinkServer::State& state);

@@ -771,6 +771,18 @@
         <source>An agent shared “%@” from %@ with the phone.</source>
         <translation>Агент открыл «%@» из %@ для телефона.</translation>
     </message>
+    <message>
+        <source>A phone was paired</source>
+        <translation>Добавлен телефон</translation>
+    </message>
+    <message>
+        <source>“%@” can use Orvane from now on. If that was not you, remove it.</source>
+        <translation>Теперь «%@» может пользоваться Orvane. Если это были не вы, удалите его.</translation>
+    </message>
+    <message>
+        <source>Remove the phone</source>
+        <translation>Удалить телефон</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

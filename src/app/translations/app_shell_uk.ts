@@ -771,6 +771,18 @@
         <source>An agent shared “%@” from %@ with the phone.</source>
         <translation>Агент поширив «%@» з %@ на телефон.</translation>
     </message>
+    <message>
+        <source>A phone was paired</source>
+        <translation>Додано телефон</translation>
+    </message>
+    <message>
+        <source>“%@” can use Orvane from now on. If that was not you, remove it.</source>
+        <translation>Відтепер «%@» може користуватися Orvane. Якщо це були не ви, вилучіть його.</translation>
+    </message>
+    <message>
+        <source>Remove the phone</source>
+        <translation>Вилучити телефон</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

@@ -13,7 +13,9 @@
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
 #include "core/AppModel.h"
+#include "core/ToastMessage.h"
 #include "model/common/RunContext.h"
+#include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ExplanationStore.h"
 #include "persistence/Persistence.h"
@@ -59,6 +61,22 @@ PhoneLinkWiring::PhoneLinkWiring(AppModel& model, QPointer<ChatArea> chats)
     // What the phones are shown is read from these; any change of them republishes soon.
     MobileLink* link = m_link.get();
     const auto changed = [link] { link->noteChange(); };
+    // Pairing needs only the code on offer: whoever saw it for those minutes holds the phone
+    // link now, so the computer says so at once, with a way to undo it.
+    connect(link, &MobileLink::phonePaired, this, [this](const QString& deviceID, const QString& name) {
+        ToastMessage toast;
+        toast.title = uiText("A phone was paired");
+        toast.text = uiText("“%@” can use Orvane from now on. If that was not you, remove it.", {name});
+        toast.key = QStringLiteral("phone.paired.") + deviceID;
+        ToastAction remove;
+        remove.title = uiText("Remove the phone");
+        remove.perform = [link = QPointer<MobileLink>(m_link.get()), deviceID] {
+            if (link)
+                link->removeDevice(deviceID);
+        };
+        toast.actions = {remove};
+        m_model.postToast(std::move(toast));
+    });
     connect(conversations, &ConversationStore::chatEntriesChanged, link, changed);
     connect(conversations, &ConversationStore::chatsChanged, link, changed);
     connect(&model, &AppModel::snapshotChanged, link, changed);
