@@ -44,13 +44,13 @@ void ContinuousTimer::start(qint64 ms)
         return;
     }
     // Relative to now on CLOCK_BOOTTIME; an expiry not read yet is forgotten.
-    itimerspec spec{};
+    itimerspec due{};
     // A zero it_value would disarm the timer: the shortest wait is one nanosecond.
-    spec.it_value.tv_sec = time_t(ms / 1000);
-    spec.it_value.tv_nsec = long((ms % 1000) * 1000000);
+    due.it_value.tv_sec = time_t(ms / 1000);
+    due.it_value.tv_nsec = long((ms % 1000) * 1000000);
     if (ms == 0)
-        spec.it_value.tv_nsec = 1;
-    ::timerfd_settime(m_fd, 0, &spec, nullptr);
+        due.it_value.tv_nsec = 1;
+    ::timerfd_settime(m_fd, 0, &due, nullptr);
 }
 
 void ContinuousTimer::stop()

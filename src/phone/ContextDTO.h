@@ -75,7 +75,7 @@ struct InstructionsDTO {
     bool operator==(const InstructionsDTO&) const = default;
 };
 
-// One piece of requested work. Its status and its task cards are the records the chat's
+// One item of requested work. Its status and its task cards are the records the chat's
 // entries carry, held here as they are written.
 struct WorkDTO {
     QString id;

@@ -16,7 +16,7 @@ class InboxLines final {
 public:
     // The finished lines: each ends at a line feed, a carriage return right before it taken
     // off, so a file written with CR LF pairs splits as one written with line feeds. A last
-    // piece without its line feed is still being written and is left for a later pass.
+    // part without its line feed is still being written and is left for a later pass.
     // Empty lines are dropped.
     [[nodiscard]] static QList<QByteArray> split(const QByteArray& text);
     // Whether the line is valid UTF-8; one bad line must not stop the lines after it.

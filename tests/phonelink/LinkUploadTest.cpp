@@ -1,4 +1,4 @@
-// Uploads from the phone: the sizes and names a phone may send, pieces in order only, and no
+// Uploads from the phone: the sizes and names a phone may send, chunks in order only, and no
 // file left behind by an upload that did not finish.
 #include "phonelink/endpoint/LinkArrivals.h"
 #include "phonelink/endpoint/LinkFileRefs.h"
@@ -93,13 +93,13 @@ TEST(LinkUpload, KindsAPhoneMaySend)
     EXPECT_EQ(link->finish()->kind, AttachmentKind::File);
 }
 
-TEST(LinkUpload, PiecesFollowEachOtherWithinTheAnnouncedSize)
+TEST(LinkUpload, ChunksFollowEachOtherWithinTheAnnouncedSize)
 {
-    const QString folder = test::makeTempDir(u("upload-pieces"));
+    const QString folder = test::makeTempDir(u("upload-chunks"));
     auto upload = LinkUpload::begin(u("notes.txt"), AttachmentKind::File, 11, folder);
     ASSERT_TRUE(upload);
     EXPECT_FALSE(upload->append(0, "hello"));
-    EXPECT_FALSE(upload->append(5, "")) << "an empty piece at the right place changes nothing";
+    EXPECT_FALSE(upload->append(5, "")) << "an empty chunk at the right place changes nothing";
     const struct {
         qint64 offset;
         QByteArray bytes;
@@ -114,7 +114,7 @@ TEST(LinkUpload, PiecesFollowEachOtherWithinTheAnnouncedSize)
         ASSERT_TRUE(error) << c.offset;
         EXPECT_EQ(*error, c.error);
         EXPECT_EQ(upload->received(), 5);
-        EXPECT_EQ(uploadTestRead(upload->path()), QByteArray("hello")) << "a refused piece writes nothing";
+        EXPECT_EQ(uploadTestRead(upload->path()), QByteArray("hello")) << "a refused chunk writes nothing";
     }
     EXPECT_FALSE(upload->append(5, " world"));
     const QString path = upload->path();

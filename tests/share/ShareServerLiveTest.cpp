@@ -403,7 +403,7 @@ private:
 TEST_F(ShareLive, AnsweredConnectionsWaitingForThePeerToCloseLeaveTheirSlot)
 {
     // A client that reconnects as soon as an answer is in, before it closes the old
-    // connection (a browser fetching a page's pieces does), is not refused by those.
+    // connection (a browser fetching a page's parts does), is not refused by those.
     const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
                                + QByteArray::number(port) + "\r\n\r\n";
     std::vector<std::unique_ptr<HeldClient>> answered;

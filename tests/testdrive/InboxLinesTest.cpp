@@ -16,7 +16,7 @@ TEST(InboxLines, SplitsFinishedLinesAtLineFeedsOrPairsAndLeavesTheUnfinishedTail
         {"", {}},
         {"\n\n", {}},
         {"a\nb\n", {"a", "b"}},
-        // The last piece has no line feed yet: its writer is still at it.
+        // The last part has no line feed yet: its writer is still at it.
         {"a\n\n\nb", {"a"}},
         {"{\"do\":\"open\"}", {}},
         // A carriage return and line feed end a line as a line feed does.

@@ -189,7 +189,7 @@ QJsonObject PipelineEdge::toJson() const
 
 QString PipelineNode::moduleKeyOf(QStringView module)
 {
-    // Split at "/" at most once; a "/" that would leave an empty piece does not count. Walked
+    // Split at "/" at most once; a "/" that would leave an empty part does not count. Walked
     // in place: the canvas asks this of every card it paints.
     QStringView keyPart = module;
     {

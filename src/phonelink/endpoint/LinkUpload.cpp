@@ -104,7 +104,7 @@ std::optional<LinkError> LinkUpload::append(qint64 offset, const QByteArray& byt
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            // Nothing of the piece counts: the phone sends it again from the same offset.
+            // Nothing of the chunk counts: the phone sends it again from the same offset.
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             (void)::ftruncate(m_fd, off_t(m_received));
             return LinkError{QStringLiteral("failed"), reason};

@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-// One file the phone sends in pieces, written straight into the attachments folder under a
+// One file the phone sends in chunks, written straight into the attachments folder under a
 // name of its own (the id and a plain extension), so the name the phone gives can never lead
 // the file out of the folder or onto another file. Main thread only.
 class LinkUpload final {
@@ -42,8 +42,8 @@ public:
     [[nodiscard]] qint64 expected() const { return m_expected; }
     [[nodiscard]] const QString& path() const { return m_path; }
 
-    // One piece, exactly at the bytes received so far and within the announced size; a refused
-    // piece writes nothing.
+    // One chunk, exactly at the bytes received so far and within the announced size; a refused
+    // chunk writes nothing.
     [[nodiscard]] std::optional<LinkError> append(qint64 offset, const QByteArray& bytes);
     // The attachment once every announced byte arrived; otherwise the partial file is removed.
     [[nodiscard]] std::optional<Attachment> finish();

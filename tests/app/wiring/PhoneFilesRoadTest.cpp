@@ -1,5 +1,5 @@
 // A phone nobody here wrote, over the real TLS link of the application's own wiring: it uploads
-// a file in pieces, reads it back, has a recording transcribed (twice, answered once) and is
+// a file in chunks, reads it back, has a recording transcribed (twice, answered once) and is
 // told "stale" for a question that is not there, and opens a run's file through a share link
 // that curl then fetches.
 #include "PhoneSupport.h"

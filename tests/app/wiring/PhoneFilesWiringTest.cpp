@@ -98,7 +98,7 @@ struct PhoneFilesScene {
         return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
     }
 
-    // Uploads the bytes in pieces of `piece` bytes and gives the file record.
+    // Uploads the bytes in chunks of 4 bytes and gives the file record.
     QJsonObject upload(const QString& name, const QByteArray& bytes, const QString& kind = u("file"))
     {
         const auto begun = call(u("upload.begin"), QJsonObject{{u("name"), name}, {u("size"), bytes.size()}, {u("kind"), kind}});
@@ -130,7 +130,7 @@ LinkError errorOf(const MobileLink::Outcome& outcome)
     return outcome ? LinkError{u("ok"), QString()} : outcome.error();
 }
 
-TEST(PhoneFilesWiring, AnUploadArrivesWholeAndIsReadBackInPieces)
+TEST(PhoneFilesWiring, AnUploadArrivesWholeAndIsReadBackInChunks)
 {
     PhoneFilesScene scene;
     const QByteArray bytes = "The quick brown fox jumps";
@@ -211,10 +211,10 @@ TEST(PhoneFilesWiring, UploadLimitsAndWhatIsLeftWhenAnUploadEnds)
     const auto chunk = [&](const QJsonValue& offset, const QJsonValue& data) {
         return errorOf(scene.call(u("upload.chunk"), QJsonObject{{u("uploadID"), ids[1]}, {u("offset"), offset}, {u("data"), data}}));
     };
-    const LinkError badPiece{u("bad_request"), u("offset, data")};
+    const LinkError badChunk{u("bad_request"), u("offset, data")};
     for (const QJsonValue& data : {QJsonValue(u("YW\nJj")), QJsonValue(u("YWJ")), QJsonValue(u("Y*Jj")), QJsonValue(3)})
-        EXPECT_EQ(chunk(0, data), badPiece) << data.toString().toStdString();
-    EXPECT_EQ(chunk(u("0"), u("YWJj")), badPiece);
+        EXPECT_EQ(chunk(0, data), badChunk) << data.toString().toStdString();
+    EXPECT_EQ(chunk(u("0"), u("YWJj")), badChunk);
     EXPECT_EQ(chunk(0, u("YWJj")), (LinkError{u("ok"), QString()}));
     EXPECT_EQ(chunk(0, u("YWJj")), (LinkError{u("bad_request"), u("Expected offset 3.")}));
     EXPECT_EQ(chunk(3, u("YWJj")), (LinkError{u("too_large"), u("More bytes than announced.")}));

@@ -37,9 +37,9 @@ LinkError fileOpsRequired(const char* names)
 std::expected<QStringList, LinkError> shareRootsOf(const AppModel& model, const QString& reference)
 {
     if (reference.startsWith(QLatin1StringView("lnk:"))) {
-        const QStringList pieces = reference.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        const QStringList parts = reference.split(QLatin1Char(':'), Qt::SkipEmptyParts);
         const std::optional<QUuid> chatID =
-            pieces.size() == 3 ? LinkJSON(QJsonValue(pieces.at(1))).uuidValue() : std::nullopt;
+            parts.size() == 3 ? LinkJSON(QJsonValue(parts.at(1))).uuidValue() : std::nullopt;
         const std::optional<Chat> chat = chatID ? model.conversations().chat(*chatID) : std::nullopt;
         if (!chat)
             return std::unexpected(LinkProjection::stale());

@@ -17,7 +17,7 @@ struct ConversationEntry;
 
 namespace orvane::app::phone {
 
-// "file.open" (a share link the phone opens in its browser) and "file.read" (a piece of the
+// "file.open" (a share link the phone opens in its browser) and "file.read" (a chunk of the
 // file, read off the main thread). Main thread only.
 void registerFileOperations(AppModel& model, MobileLink& link);
 

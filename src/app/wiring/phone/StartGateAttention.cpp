@@ -18,18 +18,21 @@ namespace orvane::app::phone {
 
 namespace {
 
-using GateRun = std::function<void(ChatArea& chats, const DirtyTreeAsk& ask, const std::optional<QJsonValue>& input,
+// Runs only while the computer still asks this very question (`current` reads the one the chats
+// hold now): a newer question about the same task has another id, so an answer to an earlier
+// one never acts on it.
+template <class Ask>
+using GateRun = std::function<void(ChatArea& chats, const Ask& ask, const std::optional<QJsonValue>& input,
                                    LinkProjection::Answer answer)>;
 
-// Runs only while the computer still asks this question: a newer question about the same task
-// has another id, so an answer to an earlier one never acts on it.
-LinkProjection::Handler dirtyAnswer(AppModel& model, ChatArea* chats, const DirtyTreeAsk& ask, GateRun run)
+template <class Ask>
+LinkProjection::Handler gateAnswer(AppModel& model, ChatArea* chats, const Ask& ask,
+                                   const std::optional<Ask>& (ChatHolds::*current)() const, GateRun<Ask> run)
 {
     return LinkProjection::phoneAction<AppModel>(
-        &model, [chats = QPointer<ChatArea>(chats), ask, run = std::move(run)](
+        &model, [chats = QPointer<ChatArea>(chats), ask, current, run = std::move(run)](
                     AppModel&, const std::optional<QJsonValue>& input, LinkProjection::Answer answer) {
-            const std::optional<DirtyTreeAsk>& now = chats ? chats->holds().dirtyTreeAsk() : std::nullopt;
-            if (!chats || !now || now->id != ask.id) {
+            if (!chats || !((chats->holds()).*current)() || ((chats->holds()).*current)()->id != ask.id) {
                 answer(LinkProjection::stale());
                 return;
             }
@@ -37,23 +40,15 @@ LinkProjection::Handler dirtyAnswer(AppModel& model, ChatArea* chats, const Dirt
         });
 }
 
-// The same for the task questions that carry no input: `current` reads the question the chats
-// hold now.
+// An answer that reads no input and always succeeds once it ran.
 template <class Ask>
-LinkProjection::Handler gateAnswer(AppModel& model, ChatArea* chats, const Ask& ask,
-                                   const std::optional<Ask>& (ChatHolds::*current)() const,
-                                   std::function<void(ChatArea&, const Ask&)> run)
+GateRun<Ask> plainly(std::function<void(ChatArea&, const Ask&)> run)
 {
-    return LinkProjection::phoneAction<AppModel>(
-        &model, [chats = QPointer<ChatArea>(chats), ask, current, run = std::move(run)](
-                    AppModel&, const std::optional<QJsonValue>&, LinkProjection::Answer answer) {
-            if (!chats || !((chats->holds()).*current)() || ((chats->holds()).*current)()->id != ask.id) {
-                answer(LinkProjection::stale());
-                return;
-            }
-            run(*chats, ask);
-            answer(std::nullopt);
-        });
+    return [run = std::move(run)](ChatArea& chats, const Ask& ask, const std::optional<QJsonValue>&,
+                                  LinkProjection::Answer answer) {
+        run(chats, ask);
+        answer(std::nullopt);
+    };
 }
 
 QString productText(AppModel& model, const BacklogTask& task)
@@ -71,42 +66,37 @@ QList<AttentionDTO> startGateAttention(AppModel& model, ChatArea* chats, LinkPro
         return items;
     if (const std::optional<DirtyTreeAsk>& ask = chats->holds().dirtyTreeAsk()) {
         LinkAttention::DirtyTaskAnswers answers;
-        answers.leave = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk& seen, const auto&, auto answer) {
-            area.dirtyTree().answerDirtyTaskFromPhone(seen);
-            answer(std::nullopt);
-        });
-        answers.wait = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk& seen, const auto&, auto answer) {
-            area.dirtyTree().askDirtyTreeForTaskNow(seen);
-            answer(std::nullopt);
-        });
-        answers.no = dirtyAnswer(model, chats, *ask, [](ChatArea& area, const DirtyTreeAsk&, const auto&, auto answer) {
+        const auto answer = [&](GateRun<DirtyTreeAsk> run) {
+            return gateAnswer<DirtyTreeAsk>(model, chats, *ask, &ChatHolds::dirtyTreeAsk, std::move(run));
+        };
+        answers.leave = answer(plainly<DirtyTreeAsk>(
+            [](ChatArea& area, const DirtyTreeAsk& seen) { area.dirtyTree().answerDirtyTaskFromPhone(seen); }));
+        answers.wait = answer(plainly<DirtyTreeAsk>(
+            [](ChatArea& area, const DirtyTreeAsk& seen) { area.dirtyTree().askDirtyTreeForTaskNow(seen); }));
+        answers.no = answer(plainly<DirtyTreeAsk>(
+            [](ChatArea& area, const DirtyTreeAsk&) { area.holds().setDirtyTreeAsk(std::nullopt); }));
+        answers.commit = answer([](ChatArea& area, const DirtyTreeAsk& seen, const std::optional<QJsonValue>& input,
+                                   LinkProjection::Answer answer) {
+            const std::expected<QString, LinkError> message = LinkEntryAsks::commitMessage(seen.tree, input);
+            if (!message) {
+                answer(message.error());
+                return;
+            }
+            // The question goes before the task starts again.
             area.holds().setDirtyTreeAsk(std::nullopt);
+            CommitAsMeRequest request;
+            request.id = QUuid::createUuid();
+            request.target = CommitAsMeRequest::TaskTarget{seen.task};
+            request.folder = seen.folder;
+            request.tree = seen.tree;
+            area.commitAsMe().answerDirtyTaskGate(std::move(request), *message);
             answer(std::nullopt);
         });
-        answers.commit = dirtyAnswer(model, chats, *ask,
-                                     [](ChatArea& area, const DirtyTreeAsk& seen, const std::optional<QJsonValue>& input,
-                                        LinkProjection::Answer answer) {
-                                         const std::expected<QString, LinkError> message =
-                                             LinkEntryAsks::commitMessage(seen.tree, input);
-                                         if (!message) {
-                                             answer(message.error());
-                                             return;
-                                         }
-                                         // The question goes before the task starts again.
-                                         area.holds().setDirtyTreeAsk(std::nullopt);
-                                         CommitAsMeRequest request;
-                                         request.id = QUuid::createUuid();
-                                         request.target = CommitAsMeRequest::TaskTarget{seen.task};
-                                         request.folder = seen.folder;
-                                         request.tree = seen.tree;
-                                         area.commitAsMe().answerDirtyTaskGate(std::move(request), *message);
-                                         answer(std::nullopt);
-                                     });
         items.append(LinkAttention::dirtyTask(*ask, productText(model, ask->task), answers, into));
     }
     if (const std::optional<McpAsk>& ask = chats->holds().mcpAsk()) {
         const auto answer = [&](std::function<void(ChatArea&, const McpAsk&)> run) {
-            return gateAnswer<McpAsk>(model, chats, *ask, &ChatHolds::mcpAsk, std::move(run));
+            return gateAnswer<McpAsk>(model, chats, *ask, &ChatHolds::mcpAsk, plainly<McpAsk>(std::move(run)));
         };
         LinkAttention::ToolServerTaskAnswers answers;
         answers.enable = answer([](ChatArea& area, const McpAsk& seen) {
@@ -120,7 +110,8 @@ QList<AttentionDTO> startGateAttention(AppModel& model, ChatArea* chats, LinkPro
     }
     if (const std::optional<GitConsentAsk>& ask = chats->holds().gitConsentAsk()) {
         const auto answer = [&](std::function<void(ChatArea&, const GitConsentAsk&)> run) {
-            return gateAnswer<GitConsentAsk>(model, chats, *ask, &ChatHolds::gitConsentAsk, std::move(run));
+            return gateAnswer<GitConsentAsk>(model, chats, *ask, &ChatHolds::gitConsentAsk,
+                                             plainly<GitConsentAsk>(std::move(run)));
         };
         LinkAttention::GitTaskAnswers answers;
         answers.create = answer([model = QPointer<AppModel>(&model)](ChatArea& area, const GitConsentAsk& seen) {
