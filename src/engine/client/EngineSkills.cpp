@@ -18,9 +18,16 @@ std::optional<QString> skillResolver()
     return *root + QStringLiteral("/bin/skill-resolver.sh");
 }
 
+// The resolver joins this into the path it deletes or replaces: the listed skill's own folder,
+// since the name a SKILL.md gives can be another skill's folder.
+QString resolverName(const InstalledSkill& skill)
+{
+    return skill.path.isEmpty() ? skill.name : QFileInfo(skill.path).fileName();
+}
+
 QStringList skillArguments(const QString& command, const InstalledSkill& skill, const QString& project)
 {
-    return {command, skill.projectPath.isEmpty() ? project : skill.projectPath, skill.name, enumRaw(skill.scope)};
+    return {command, skill.projectPath.isEmpty() ? project : skill.projectPath, resolverName(skill), enumRaw(skill.scope)};
 }
 
 } // namespace
@@ -103,8 +110,7 @@ void EngineSkills::runSkillResolver(const QStringList& arguments, std::chrono::s
 void EngineSkills::removeSkill(const InstalledSkill& skill, const QString& project, QObject* context,
                                    std::function<void(const SkillCommandResult&)> done) const
 {
-    // The engine joins the name into the path it deletes.
-    if (!EngineNames::isSafeName(skill.name)) {
+    if (!EngineNames::isSafeName(resolverName(skill))) {
         deliverLater(context, [done = std::move(done)] { done({false, QStringLiteral("not a skill name")}); });
         return;
     }
@@ -114,7 +120,7 @@ void EngineSkills::removeSkill(const InstalledSkill& skill, const QString& proje
 void EngineSkills::updateSkill(const InstalledSkill& skill, const QString& project, QObject* context,
                                    std::function<void(const SkillCommandResult&)> done) const
 {
-    if (!EngineNames::isSafeName(skill.name)) {
+    if (!EngineNames::isSafeName(resolverName(skill))) {
         deliverLater(context, [done = std::move(done)] { done({false, QStringLiteral("not a skill name")}); });
         return;
     }

@@ -126,6 +126,33 @@ TEST(SkillActionsTest, DeletingGoesThroughTheResolverAndIsLoggedAndTold)
     EXPECT_EQ(f.model->toasts().back().text, again.message);
 }
 
+// A SKILL.md may give the name of another skill's folder: deleting the listed skill removes
+// its own folder and leaves the other skill alone.
+TEST(SkillActionsTest, DeletingASkillWhoseFileNamesAnotherSkillRemovesOnlyItsOwnFolder)
+{
+    SkillEngine engine;
+    ProductsFixture f(u"misnamed"_s);
+    const Project project = f.project(u"shop"_s);
+    const Product product = f.product(u"Shop"_s, {ProductsFixture::resource(project)});
+    const QString skills = project.path + u"/.claude/skills"_s;
+    installSkill(skills, u"deploy"_s, u"Deploys"_s);
+    writeFile(skills + u"/notes/SKILL.md"_s, "---\nname: deploy\ndescription: Takes notes\n---\n\nSteps.\n");
+    const SkillActions actions(*f.model);
+
+    const SkillInventory listed =
+        awaitReply<SkillInventory>([&](QObject* c, auto done) { actions.loadInventory(EngineSkills::Scan::Fast, c, done); });
+    ASSERT_EQ(listed.skills.size(), 2u);
+    const auto notes = std::find_if(listed.skills.begin(), listed.skills.end(),
+                                    [](const InstalledSkill& s) { return s.path.endsWith(u"/notes"_s); });
+    ASSERT_NE(notes, listed.skills.end());
+    EXPECT_EQ(notes->name, u"deploy"_s);
+
+    const SkillActionResult removed = deleteAndWait(actions, *notes, product.id);
+    EXPECT_TRUE(removed.succeeded) << removed.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(skills + u"/notes"_s));
+    EXPECT_TRUE(QFileInfo::exists(skills + u"/deploy/SKILL.md"_s));
+}
+
 // An update says first that the skill is audited again; a skill with no recorded source is
 // refused by the resolver, and a resolver that fails is told with its own words.
 TEST(SkillActionsTest, AnUpdateIsAnnouncedAndItsRefusalIsTheResolversWords)
