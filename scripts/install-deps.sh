@@ -42,6 +42,8 @@ packages=(
   wrk nginx-light
   # tools the application runs as child processes
   git tmux jq rsync perl python3 bubblewrap openssl procps
+  # the phone link's service seen by Avahi's own browser, through a daemon on a test's bus
+  avahi-daemon avahi-utils
   # the push relay's stand-in opens sealed payloads with an AES-GCM of its own
   python3-cryptography
 )

@@ -81,6 +81,26 @@ struct LinkAdvertiser::Avahi {
     }
 };
 
+namespace {
+
+// DNS-SD allows a service name of 63 bytes, and Avahi refuses a longer one outright: cut the
+// name on a character's edge (a Cyrillic character is two bytes of UTF-8).
+QByteArray serviceLabel(const QString& name)
+{
+    QByteArray label;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QByteArray character = name.mid(i, length).toUtf8();
+        if (label.size() + character.size() > 63)
+            break;
+        label += character;
+        i += length;
+    }
+    return label;
+}
+
+} // namespace
+
 LinkAdvertiser::LinkAdvertiser() = default;
 
 LinkAdvertiser::~LinkAdvertiser()
@@ -117,7 +137,7 @@ void LinkAdvertiser::publish(const QString& name, const QString& type, quint16 p
         m_avahi = std::move(avahi);
     }
     avahi_threaded_poll_lock(m_avahi->poll);
-    m_avahi->name = name.left(63).toUtf8();
+    m_avahi->name = serviceLabel(name);
     m_avahi->type = type.toUtf8();
     m_avahi->port = port;
     m_avahi->txt.clear();
