@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -271,6 +272,36 @@ TEST(MobileLinkServer, OnlyTLS13IsSpoken)
     EXPECT_EQ(good, 0);
     EXPECT_TRUE(said.contains(u("TLSv1.3"))) << said.toStdString();
     EXPECT_NE(handshake("-tls1_2").first, 0);
+}
+
+// A peer off the local network is closed before TLS: openssl, connecting to an address of this
+// machine outside the private ranges, comes from that address and gets no certificate.
+TEST(MobileLinkServer, APeerOffTheLocalNetworkGetsNoHandshake)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    std::optional<QHostAddress> outside;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !LinkServer::isLocalNetwork(address.toString())) {
+            outside = address;
+            break;
+        }
+    }
+    if (!outside)
+        GTEST_SKIP() << "this machine has no address outside the local network's ranges";
+    test::LogCapture log("app.orvane.mobile-link");
+    auto link = makeLink("outside");
+    link->ensureListening();
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    QProcess openssl;
+    openssl.start(u("openssl"), {u("s_client"), u("-connect"), outside->toString() + u(":") + portOf(*link), u("-tls1_3")});
+    openssl.closeWriteChannel();
+    test::waitFor("openssl to end", [&] { return openssl.state() == QProcess::NotRunning; });
+    const QString said = QString::fromUtf8(openssl.readAllStandardOutput());
+    EXPECT_NE(openssl.exitCode(), 0);
+    EXPECT_TRUE(said.contains(u("no peer certificate available"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(u("TLSv1.3"))) << said.toStdString();
+    EXPECT_EQ(log.startingWith(u("phone link refused a connection from outside the local network")).size(), 1);
 }
 
 TEST(MobileLinkServer, ATakenPortGivesOneLineAndAnotherPort)
