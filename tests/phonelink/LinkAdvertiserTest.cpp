@@ -1,6 +1,7 @@
 // The link's DNS-SD service as Debian's own avahi-browse sees it, through a real Avahi daemon
 // on a bus of the test's own (its pid file kept in a private /run by bubblewrap).
 #include "phonelink/LinkAdvertiser.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,9 +194,13 @@ TEST_F(LinkAdvertiserTest, APhoneOnTheNetworkSeesTheServiceUntilItIsWithdrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
+        test::LogCapture log("app.orvane.mobile-link");
         LinkAdvertiser advertiser;
         advertiser.publish(c.name, QStringLiteral("_orvane-link._tcp"), 41234,
                            {{QStringLiteral("id"), QStringLiteral("DESKTOP-1")}, {QStringLiteral("v"), QStringLiteral("1")}});
+        // libdbus reads the system bus's address once a process: ctest runs each test alone.
+        ASSERT_TRUE(log.startingWith(QStringLiteral("phone link: no Avahi daemon")).isEmpty())
+            << "this process looked up the system bus before the test's daemon ran; run the test on its own";
         const QStringList seen = waitForService(c.seen, true);
         ASSERT_FALSE(seen.isEmpty()) << m_daemon->log().toStdString();
         const QString line = seen.first();
