@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QTranslator>
 
 using namespace orvane;
@@ -196,6 +198,25 @@ TEST(PhoneLinkButtonLook, TheGlyphFollowsTheStatus)
     EXPECT_EQ(button.button()->toolTip(), u("No phone paired yet"));
     link->devices().pair(u("<b>P</b>"), u("ios"), u("1"), test::kNow);
     EXPECT_EQ(button.button()->toolTip(), u("Paired · no phone connected right now"));
+}
+
+// The button sits at the window's right edge: its panel opens whole on the screen.
+TEST(PhoneLinkButtonLook, ThePanelOpensWholeOnTheScreenAtItsEdge)
+{
+    auto link = panelLink("edge");
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.right() - 200, screen.top() + 20, 200, 60);
+    auto* button = new PhoneLinkButton(*link, {}, &window);
+    button->move(window.width() - 32, 8);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button->setOpen(true);
+    ASSERT_TRUE(test::waitFor("the panel to show", [&] { return button->isOpen(); }));
+    const QWidget* popup = button->findChild<PhoneLinkPanel*>()->window();
+    EXPECT_TRUE(screen.contains(popup->geometry())) << "panel at " << popup->geometry().x() << "," << popup->geometry().y()
+                                                    << " width " << popup->width() << " on a screen "
+                                                    << screen.width() << " wide";
 }
 
 TEST(PairingQr, TheCodeHasEightPixelModules)

@@ -6,6 +6,7 @@
 #include "core/AppModel.h"
 #include "core/services/ProductIcons.h"
 #include "kit/Buttons.h"
+#include "kit/PopupPlacement.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "model/common/UiText.h"
@@ -256,14 +257,7 @@ void ProductIconPicker::sync()
 void ProductIconPicker::popUpBeside(QWidget* anchor)
 {
     adjustSize();
-    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() + 6, (anchor->height() - height()) / 2));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-    }
-    move(at);
-    show();
+    kit::showPopupAt(this, anchor->mapToGlobal(QPoint(anchor->width() + 6, (anchor->height() - height()) / 2)), anchor);
 }
 
 void ProductIconPicker::hideEvent(QHideEvent* event)

@@ -1,6 +1,7 @@
 #include "phonelink/views/PhoneLinkButton.h"
 
 #include "kit/Buttons.h"
+#include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -89,6 +90,13 @@ PhoneLinkButton::PhoneLinkButton(MobileLink& link, PhoneLinkPanel::PostToast pos
     refresh();
 }
 
+PhoneLinkButton::~PhoneLinkButton()
+{
+    // An open panel withdraws its pairing offer as it hides, and the link's answer comes back
+    // to this button: close it while the button is still whole.
+    m_popup->hide();
+}
+
 bool PhoneLinkButton::isOpen() const { return m_popup->isVisible(); }
 
 void PhoneLinkButton::setOpen(bool open)
@@ -101,8 +109,7 @@ void PhoneLinkButton::setOpen(bool open)
     }
     m_popup->adjustSize();
     const QPoint below = mapToGlobal(QPoint(width() / 2, height()));
-    m_popup->move(below.x() - m_popup->width() / 2, below.y() + 4);
-    m_popup->show();
+    kit::showPopupAt(m_popup, QPoint(below.x() - m_popup->width() / 2, below.y() + 4), this);
 }
 
 void PhoneLinkButton::refresh()

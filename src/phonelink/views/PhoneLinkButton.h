@@ -18,6 +18,7 @@ class PhoneLinkButton final : public QWidget {
 
 public:
     PhoneLinkButton(MobileLink& link, PhoneLinkPanel::PostToast postToast, QWidget* parent = nullptr);
+    ~PhoneLinkButton() override;
 
     void setOpen(bool open);
     [[nodiscard]] bool isOpen() const;

@@ -2,6 +2,7 @@
 
 #include "core/services/ShareCenter.h"
 #include "kit/Buttons.h"
+#include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -100,8 +101,7 @@ void PhoneHandoffButton::toggle()
     m_popup->layout()->addWidget(m_content);
     m_popup->adjustSize();
     const QPoint below = m_button->mapToGlobal(QPoint(m_button->width() / 2, m_button->height()));
-    m_popup->move(below.x() - m_popup->width() / 2, below.y() + 4);
-    m_popup->show();
+    kit::showPopupAt(m_popup, QPoint(below.x() - m_popup->width() / 2, below.y() + 4), m_button);
 }
 
 } // namespace orvane

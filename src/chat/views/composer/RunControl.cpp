@@ -4,6 +4,7 @@
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
 #include "kit/EngineMarks.h"
+#include "kit/PopupPlacement.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
@@ -450,10 +451,9 @@ void RunControl::openPanel()
     popup->adjustSize();
     // Above the button, its left edge on the button's.
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    popup->move(topLeft.x(), topLeft.y() - popup->height() - 4);
     m_popup = popup;
     connect(popup, &QObject::destroyed, this, [this] { update(); });
-    popup->show();
+    kit::showPopupAt(popup, QPoint(topLeft.x(), topLeft.y() - popup->height() - 4), this);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "pipelines/views/picker/PipelinePicker.h"
 
+#include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -150,7 +151,6 @@ void PipelinePicker::showPanel(bool open)
     popup->adjustSize();
     // Above the capsule, its left edge on the capsule's.
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    popup->move(topLeft.x(), topLeft.y() - popup->height() - 4);
     m_popup = popup;
     // Dismissed from outside (a click elsewhere, Escape) it closes the state too.
     connect(popup, &QObject::destroyed, this, [this] {
@@ -160,7 +160,7 @@ void PipelinePicker::showPanel(bool open)
         m_state->setOpen(false);
         update();
     });
-    popup->show();
+    kit::showPopupAt(popup, QPoint(topLeft.x(), topLeft.y() - popup->height() - 4), this);
     update();
 }
 
