@@ -82,7 +82,11 @@ TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)
     installStandIn();
     place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
     ASSERT_TRUE(app::WeekWiring::startWidgets(folder, placements));
-    ASSERT_TRUE(waitFor("the widgets program to run", [&] { return QFile::exists(mark); }));
+    // The mark is whole once its line ends: the stand-in writes it in three steps.
+    ASSERT_TRUE(waitFor("the widgets program to run", [&] {
+        QFile marks(mark);
+        return marks.open(QIODevice::ReadOnly) && marks.readAll().endsWith('\n');
+    }));
     QFile marks(mark);
     ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
     EXPECT_EQ(marks.readAll(), "started\n");
