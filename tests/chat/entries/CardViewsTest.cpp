@@ -12,6 +12,7 @@
 #include "chat/views/entries/QuestionEntry.h"
 #include "chat/views/entries/ReportEntry.h"
 #include "kit/Motion.h"
+#include "kit/ThumbnailCache.h"
 #include "kit/Transitions.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +30,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QThreadPool>
 
@@ -732,6 +734,48 @@ TEST_F(FileViews, ThumbnailKeepsOnlyThePictureOfItsCurrentFile)
     QTest::qWait(0);
     ASSERT_TRUE(test::waitFor([&] { return thumbnail.findChildren<QObject*>().isEmpty(); }));
     EXPECT_FALSE(thumbnail.hasImage());
+}
+
+// A gallery picture whose own read has nothing (yet) draws what the shared cache holds under
+// its file's address, as it stands; its own picture, once in, goes first.
+TEST_F(FileViews, AThumbnailWithoutItsOwnPictureDrawsTheOneTheCacheHolds)
+{
+    QFile corrupt(base + "/run/cached-corrupt.png");
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("not a picture");
+    corrupt.close();
+    QImage blue(300, 50, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(base + "/run/cached-own.png"));
+    QPixmap red(208, 156);
+    red.fill(Qt::red);
+    auto& cache = kit::ThumbnailCache::shared();
+    cache.insert(red, QUrl::fromLocalFile(base + "/run/cached-corrupt.png"));
+    cache.insert(red, QUrl::fromLocalFile(base + "/run/cached-own.png"));
+
+    struct Case {
+        const char* name;
+        QString path;
+        QColor inside;
+    };
+    const QColor placeholder = cards::tints::controlFill().now();
+    const std::vector<Case> cases{
+        {"an unreadable file the cache holds", base + "/run/cached-corrupt.png", Qt::red},
+        {"its own picture goes first", base + "/run/cached-own.png", Qt::blue},
+        // The key is the address as written: another spelling of the same file is not in it.
+        {"the same file spelt another way", base + "/run/./cached-corrupt.png", placeholder},
+        {"a file the cache never held", base + "/run/gone-from-cache.png", placeholder},
+    };
+    for (const Case& c : cases) {
+        Thumbnail thumbnail;
+        thumbnail.setPath(c.path);
+        ASSERT_TRUE(test::waitFor([&] { return !thumbnail.loading(); })) << c.name;
+        // A quarter of the way in: clear of the frame's rounded edge and the placeholder's mark.
+        const QImage drawn = thumbnail.grab().toImage();
+        const QColor inside = drawn.pixelColor(drawn.width() / 4, drawn.height() / 4);
+        EXPECT_EQ(inside.rgb(), c.inside.rgb()) << c.name << ": " << inside.name().toStdString();
+    }
+    EXPECT_EQ(cache.order().back(), QUrl::fromLocalFile(base + "/run/cached-own.png")) << "drawing never stores";
 }
 
 TEST_F(FileViews, PreviewWindowStepsThroughTheGalleryFromTheClickedFile)

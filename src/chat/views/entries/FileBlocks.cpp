@@ -5,6 +5,7 @@
 #include "chat/views/entries/ThumbnailReader.h"
 #include "engine/process/Background.h"
 #include "kit/Buttons.h"
+#include "kit/ThumbnailCache.h"
 #include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
@@ -319,8 +320,14 @@ void Thumbnail::paintEvent(QPaintEvent*)
     shape.addRoundedRect(box, 9, 9);
     p.setClipPath(shape);
     p.fillPath(shape, cards::tints::controlFill().now());
+    // Until its own read is in, a picture the shared cache already holds for the file stands in.
+    const std::optional<QPixmap> cached =
+        m_image.isNull() && !m_path.isEmpty() ? kit::ThumbnailCache::shared().cachedImage(QUrl::fromLocalFile(m_path))
+                                              : std::nullopt;
     if (!m_image.isNull()) {
         p.drawImage(box, m_image);
+    } else if (cached) {
+        p.drawPixmap(box, *cached, QRectF(cached->rect()));
     } else {
         p.setPen(kit::colors::textTertiary().now());
         p.setFont(kit::fonts::themeFont(14, QFont::Normal));

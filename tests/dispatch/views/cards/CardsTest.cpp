@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace orvane::test::cards {
 namespace {
 
@@ -140,14 +143,17 @@ TEST(TaskCard, ActionButtonsAreNamedForTheHarnessAndOffWhileReadOnly)
 TEST(TaskCard, ItsFrameStaysInsideItsWidthWithManyActions)
 {
     for (const char* language : {"en", "uk"}) {
-        QTranslator views;
-        QTranslator words;
+        // Every Ukrainian table the program holds: the cards show words of the work model too.
+        std::vector<std::unique_ptr<QTranslator>> tables;
         const bool uk = QLatin1String(language) == QLatin1String("uk");
         if (uk) {
-            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
-            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
-            QCoreApplication::installTranslator(&views);
-            QCoreApplication::installTranslator(&words);
+            const QDir folder(u(":/i18n"));
+            for (const QString& name : folder.entryList({u("*_uk.qm")}, QDir::Files)) {
+                tables.push_back(std::make_unique<QTranslator>());
+                ASSERT_TRUE(tables.back()->load(folder.filePath(name))) << name.toStdString();
+                QCoreApplication::installTranslator(tables.back().get());
+            }
+            ASSERT_FALSE(tables.empty());
         }
         for (const int width : {720, 460}) {
             FakeCardServices s;
@@ -172,10 +178,8 @@ TEST(TaskCard, ItsFrameStaysInsideItsWidthWithManyActions)
                 EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << width << " " << a.id.toStdString();
             }
         }
-        if (uk) {
-            QCoreApplication::removeTranslator(&words);
-            QCoreApplication::removeTranslator(&views);
-        }
+        for (const auto& table : tables)
+            QCoreApplication::removeTranslator(table.get());
     }
 }
 
@@ -337,14 +341,17 @@ TEST(WorkItemCard, ThePriorityMenuIsOneExclusiveChoiceAndClearsTheDeadline)
 TEST(WorkItemCard, ItsFooterButtonsKeepTheirTitlesWhenNarrow)
 {
     for (const char* language : {"en", "uk"}) {
-        QTranslator views;
-        QTranslator words;
+        // Every Ukrainian table the program holds: the cards show words of the work model too.
+        std::vector<std::unique_ptr<QTranslator>> tables;
         const bool uk = QLatin1String(language) == QLatin1String("uk");
         if (uk) {
-            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
-            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
-            QCoreApplication::installTranslator(&views);
-            QCoreApplication::installTranslator(&words);
+            const QDir folder(u(":/i18n"));
+            for (const QString& name : folder.entryList({u("*_uk.qm")}, QDir::Files)) {
+                tables.push_back(std::make_unique<QTranslator>());
+                ASSERT_TRUE(tables.back()->load(folder.filePath(name))) << name.toStdString();
+                QCoreApplication::installTranslator(tables.back().get());
+            }
+            ASSERT_FALSE(tables.empty());
         }
         for (const int width : {720, 360}) {
             ItemCase c;
@@ -366,10 +373,8 @@ TEST(WorkItemCard, ItsFooterButtonsKeepTheirTitlesWhenNarrow)
                 EXPECT_GE(button->width(), button->sizeHint().width()) << language << " " << width << " " << name;
             }
         }
-        if (uk) {
-            QCoreApplication::removeTranslator(&words);
-            QCoreApplication::removeTranslator(&views);
-        }
+        for (const auto& table : tables)
+            QCoreApplication::removeTranslator(table.get());
     }
 }
 
@@ -577,14 +582,17 @@ TEST(CardPictures, EachStateInEnglishAndUkrainian)
         EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + u(".png"))) << name.toStdString() << " " << widget.width() << "x" << widget.height();
     };
     for (const char* language : {"en", "uk"}) {
-        QTranslator views;
-        QTranslator words;
+        // Every Ukrainian table the program holds: the cards show words of the work model too.
+        std::vector<std::unique_ptr<QTranslator>> tables;
         const bool uk = QLatin1String(language) == QLatin1String("uk");
         if (uk) {
-            ASSERT_TRUE(views.load(u(":/i18n/dispatch_views_uk.qm")));
-            ASSERT_TRUE(words.load(u(":/i18n/dispatch_cards_uk.qm")));
-            QCoreApplication::installTranslator(&views);
-            QCoreApplication::installTranslator(&words);
+            const QDir folder(u(":/i18n"));
+            for (const QString& name : folder.entryList({u("*_uk.qm")}, QDir::Files)) {
+                tables.push_back(std::make_unique<QTranslator>());
+                ASSERT_TRUE(tables.back()->load(folder.filePath(name))) << name.toStdString();
+                QCoreApplication::installTranslator(tables.back().get());
+            }
+            ASSERT_FALSE(tables.empty());
         }
         const TaskState states[] = {TaskState::Ready,  TaskState::Executing, TaskState::NeedsClarification,
                                     TaskState::Review, TaskState::Merged,    TaskState::Failed,
@@ -594,6 +602,9 @@ TEST(CardPictures, EachStateInEnglishAndUkrainian)
             BacklogTask task = cardTask(u("Make the sign-in page remember the last account"), state,
                                         state != TaskState::Ready);
             task.planSteps = {u("Read the form"), u("Keep the account"), u("Check it by hand")};
+            // The time labels tick with the wall clock: a start twelve minutes before it.
+            if (task.dispatchedAt)
+                task.dispatchedAt = QDateTime::currentDateTimeUtc().addSecs(-754);
             if (state == TaskState::NeedsClarification)
                 s.cards.needsYou = true;
             s.cards.add(task);
@@ -634,10 +645,8 @@ TEST(CardPictures, EachStateInEnglishAndUkrainian)
         job.s.items[job.item.id] = job.item;
         WorkItemCard jobCard(job.item, job.s);
         save(jobCard, u("work-item-job-") + u(language));
-        if (uk) {
-            QCoreApplication::removeTranslator(&words);
-            QCoreApplication::removeTranslator(&views);
-        }
+        for (const auto& table : tables)
+            QCoreApplication::removeTranslator(table.get());
     }
 }
 
