@@ -211,6 +211,9 @@ std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString,
             });
     if (!ownsAnyTarget(key))
         openBlankTab(key);
+    // Shared workers that run already are kept from kept hosts from now on.
+    if (worksWithoutUser(key))
+        guardChildren(false);
     notifyChange();
     return std::nullopt;
 }
@@ -511,8 +514,8 @@ void BrowserBroker::resetChromeState()
     m_observerSessions.clear();
     m_pageGuards.clear();
     m_pausedPages.clear();
-    m_workerGuards.clear();
-    m_guardedWorkers.clear();
+    m_childGuards.clear();
+    m_guardedChildren.clear();
     m_held.clear();
     m_heldDiscovery.clear();
     m_pending.clear();

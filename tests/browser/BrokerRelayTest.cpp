@@ -576,16 +576,20 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         const char* type;
         QString token;
         bool guarded;
+        // The guard's answer the worker waits for.
+        QString awaited;
     };
-    for (const Case& c : {Case{"service_worker", kTokenA, true}, Case{"shared_worker", kTokenA, true},
-                          Case{"worker", kTokenA, false}, Case{"shared_worker", kTokenB, true}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{"service_worker", kTokenA, true, u"Fetch.enable"_s},
+                          Case{"shared_worker", kTokenA, true, u"Network.setBlockedURLs"_s},
+                          Case{"worker", kTokenA, false, u"Fetch.enable"_s},
+                          Case{"shared_worker", kTokenB, true, u"Fetch.enable"_s}}) {
+        SCOPED_TRACE(c.type + c.awaited.toStdString());
         BrokerRig rig;
         rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
         rig.broker->setBlocked({u"bank.example"_s});
         auto a = rig.connect(kTokenA);
         auto b = rig.connect(kTokenB);
-        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        rig.chrome().holdingReplies.insert(c.awaited);
         const QString worker = rig.chrome().startWorker(rig.broker->tabs(c.token).value(0), QString::fromLatin1(c.type));
         a->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), worker);
@@ -597,13 +601,98 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
         if (!c.guarded)
             continue;
-        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+        // Chrome's interception of a worker may come a moment late; the blocked addresses are
+        // in place before the worker runs.
+        const qsizetype resumed = sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), resumed);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Network.enable"_s), resumed);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Network.setBlockedURLs"_s), resumed);
         rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
                           QJsonObject{{u"requestId"_s, u"W1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://api.bank.example/pay"_s}}}});
         a->call(3, u"Runtime.evaluate"_s);
         EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
         rig.broker->setBlocked({});
         EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.disable"_s), 0);
+        const std::vector<QJsonObject> lists = rig.chrome().commands(u"Network.setBlockedURLs"_s);
+        ASSERT_FALSE(lists.empty());
+        EXPECT_TRUE(lists.back().value(u"params"_s).toObject().value(u"urlPatterns"_s).toArray().isEmpty());
+    }
+}
+
+// A shared worker that ran before it needed a guard (no kept site yet, or no run without the
+// user yet) is guarded as soon as it does.
+TEST(BrokerRelay, ASharedWorkerRunningBeforeItNeedsAGuardGetsOneThen)
+{
+    struct Case {
+        const char* what;
+        bool keptAtStart;
+        bool withoutUserAtStart;
+    };
+    for (const Case& c : {Case{"before the first kept site", false, true}, Case{"before the first run without the user", true, false}}) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        if (c.keptAtStart)
+            rig.broker->setBlocked({u"bank.example"_s});
+        auto b = rig.connect(kTokenB);
+        std::unique_ptr<BrokerRunClient> a;
+        if (c.withoutUserAtStart)
+            a = rig.connect(kTokenA);
+        const QString worker = rig.chrome().startWorker(rig.broker->tabs(kTokenB).value(0), u"shared_worker"_s);
+        b->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), worker);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_TRUE(rig.chrome().started(worker));
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+        if (!c.keptAtStart)
+            rig.broker->setBlocked({u"bank.example"_s});
+        if (!c.withoutUserAtStart)
+            a = rig.connect(kTokenA);
+        b->call(2, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Network.setBlockedURLs"_s), 0);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, u"W1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}}});
+        b->call(3, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
+    }
+}
+
+// A frame of another site runs in a target of its own, which the page's interception does not
+// reach: in a page of a run without the user it starts only under a guard of its own, and so
+// does a worker it starts.
+TEST(BrokerRelay, AFrameOfAnotherSiteInAPageOfARunWithoutTheUserStartsOnlyUnderItsGuard)
+{
+    for (const auto& [token, guarded] : {std::pair{kTokenA, true}, std::pair{kTokenB, false}}) {
+        SCOPED_TRACE(guarded ? "without the user" : "with the user");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto run = rig.connect(token);
+        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        const QString frame = rig.chrome().startWorker(rig.broker->tabs(token).value(0), u"iframe"_s);
+        run->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), frame);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_EQ(rig.chrome().started(frame), !guarded);
+        rig.chrome().releaseReplies();
+        run->call(2, u"Runtime.evaluate"_s);
+        EXPECT_TRUE(rig.chrome().started(frame));
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, guarded);
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Network.emulateNetworkConditionsByRule"_s) >= 0, guarded);
+        const QString worker = rig.chrome().startWorker(frame, u"service_worker"_s);
+        run->call(3, u"Runtime.evaluate"_s);
+        const QString workerGuard = brokersSessionOn(rig.chrome(), worker);
+        ASSERT_FALSE(workerGuard.isEmpty());
+        EXPECT_EQ(sentAt(rig.chrome(), workerGuard, u"Network.setBlockedURLs"_s) >= 0, guarded);
+        EXPECT_TRUE(rig.chrome().started(worker));
+        if (!guarded)
+            continue;
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, u"F1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}}});
+        run->call(4, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
     }
 }
 
