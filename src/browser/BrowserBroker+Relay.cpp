@@ -101,7 +101,7 @@ void BrowserBroker::receiveFromRun(const QByteArray& raw, const QString& token, 
     auto found = m_clients.find(token);
     if (found == m_clients.end() || found->peer != peer || !transportRunning())
         return;
-    if (!found->browserSession) {
+    if (!found->browserSession || (found->run.unattended && guardPendingFor(token))) {
         found->waiting.push_back(raw);
         return;
     }
@@ -580,6 +580,39 @@ void BrowserBroker::resumePaused(const QString& session)
     sendOwn(QStringLiteral("Runtime.runIfWaitingForDebugger"), {}, session);
 }
 
+bool BrowserBroker::guardPendingFor(const QString& token) const
+{
+    return std::any_of(m_guardPending.constBegin(), m_guardPending.constEnd(),
+                       [&](const GuardPending& pending) { return pending.token == token; });
+}
+
+void BrowserBroker::guardSettled(const QString& page)
+{
+    QSet<QString> tokens;
+    for (const QString& key : {page, m_pageTab.value(page), m_tabPage.value(page)}) {
+        if (const auto found = m_guardPending.find(key); !key.isEmpty() && found != m_guardPending.end()) {
+            tokens.insert(found->token);
+            m_guardPending.erase(found);
+        }
+    }
+    for (const QString& token : tokens) {
+        if (!guardPendingFor(token))
+            replayWaiting(token);
+    }
+}
+
+void BrowserBroker::replayWaiting(const QString& token)
+{
+    const auto found = m_clients.find(token);
+    if (found == m_clients.end() || !found->browserSession || !found->peer || found->waiting.empty())
+        return;
+    const std::vector<QByteArray> waiting = std::move(found->waiting);
+    found->waiting.clear();
+    const std::shared_ptr<WebSocketPeer> peer = found->peer;
+    for (const QByteArray& message : waiting)
+        receiveFromRun(message, token, peer);
+}
+
 void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
 {
     const auto found = m_pausedPages.find(page);
@@ -610,6 +643,7 @@ void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
     }
     if (m_blocked.isEmpty() || (!unclaimedGuarded && (token.isEmpty() || !worksWithoutUser(token)))) {
         resumePaused(guard);
+        guardSettled(page);
         return;
     }
     const QPointer<BrowserBroker> self(this);
@@ -618,12 +652,14 @@ void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
             return;
         if (taken) {
             self->resumePaused(guard);
+            self->guardSettled(page);
             return;
         }
         // Let go unguarded, it would load what the run opened it at: it closes instead.
         self->unguard(page, token);
         self->sendOwn(QStringLiteral("Target.closeTarget"),
                       QJsonObject{{QStringLiteral("targetId"), self->m_pageTab.value(page, page)}});
+        self->guardSettled(page);
     });
 }
 
@@ -664,6 +700,7 @@ void BrowserBroker::forgetTarget(const QString& target)
     m_openers.remove(target);
     m_hiddenTabs.remove(target);
     m_heldDiscovery.remove(target);
+    guardSettled(target);
 }
 
 void BrowserBroker::forgetSession(const QString& session)
@@ -738,7 +775,10 @@ void BrowserBroker::claimTarget(const QString& target, const QString& token)
         m_owner.insert(*tab, token);
     if (const auto page = m_tabPage.constFind(target); page != m_tabPage.constEnd())
         m_owner.insert(*page, token);
-    guardPage(m_tabPage.value(target, target));
+    const QString page = m_tabPage.value(target, target);
+    if (worksWithoutUser(token) && !m_blocked.isEmpty())
+        m_guardPending.insert(page, GuardPending{token, now()});
+    guardPage(page);
     // What the page holds already is the run's now too.
     guardChildren(false);
     const auto client = m_clients.constFind(token);
@@ -765,6 +805,20 @@ void BrowserBroker::releaseHeld(const QDateTime& time)
 {
     for (const QString& page : m_pausedPages.keys())
         settlePausedPage(page, time);
+    // A guard that never came leaves the page unguarded: the run loses it rather than drive it.
+    for (const QString& page : m_guardPending.keys()) {
+        const auto found = m_guardPending.constFind(page);
+        if (found == m_guardPending.constEnd() ||
+            double(found->since.msecsTo(time)) / 1000.0 <= m_timing.claimWait)
+            continue;
+        const QString token = found->token;
+        const bool owned = m_owner.value(page) == token;
+        unguard(page, token);
+        if (owned)
+            sendOwn(QStringLiteral("Target.closeTarget"),
+                    QJsonObject{{QStringLiteral("targetId"), m_pageTab.value(page, page)}});
+        guardSettled(page);
+    }
     for (const QString& session : m_held.keys()) {
         const auto found = m_held.constFind(session);
         if (found == m_held.constEnd())
@@ -976,18 +1030,23 @@ void BrowserBroker::guardPage(const QString& page, Lifting lifting)
     if (session == m_pageGuards.constEnd() || (m_blocked.isEmpty() && lifting == Lifting::No))
         return;
     const QString token = m_owner.value(page);
-    if (token.isEmpty() || !worksWithoutUser(token))
+    if (token.isEmpty() || !worksWithoutUser(token)) {
+        guardSettled(page);
         return;
+    }
     if (m_blocked.isEmpty()) {
         sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session);
         sendOwn(QStringLiteral("Fetch.disable"), {}, *session);
+        guardSettled(page);
         return;
     }
     const QPointer<BrowserBroker> self(this);
     sendGuard(*session, [self, page, token](bool taken) {
-        if (!self || taken || self->m_blocked.isEmpty())
+        if (!self)
             return;
-        self->unguard(page, token);
+        if (!taken && !self->m_blocked.isEmpty())
+            self->unguard(page, token);
+        self->guardSettled(page);
     });
 }
 
@@ -1120,6 +1179,7 @@ void BrowserBroker::unguard(const QString& page, const QString& token)
         takeSession(s);
     m_owner.remove(page);
     m_owner.remove(tab);
+    guardSettled(page);
 }
 
 void BrowserBroker::guardEvent(const QString& session, const QString& method, const QJsonObject& params)

@@ -399,7 +399,8 @@ void BrowserBroker::tick()
         else
             ++it;
     }
-    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty() || !m_pausedPages.isEmpty())
+    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty() || !m_pausedPages.isEmpty() ||
+        !m_guardPending.isEmpty())
         releaseHeld(time);
     if (!m_clients.isEmpty() || !m_unusedSince)
         return;
@@ -514,6 +515,7 @@ void BrowserBroker::resetChromeState()
     m_observerSessions.clear();
     m_pageGuards.clear();
     m_pausedPages.clear();
+    m_guardPending.clear();
     m_childGuards.clear();
     m_guardedChildren.clear();
     m_held.clear();

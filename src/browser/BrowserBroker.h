@@ -206,6 +206,11 @@ private:
     void sendGuard(const QString& session, std::function<void(bool)> done = {});
     void guardEvent(const QString& session, const QString& method, const QJsonObject& params);
     void settlePausedPage(const QString& page, const QDateTime& time);
+    [[nodiscard]] bool guardPendingFor(const QString& token) const;
+    // The guard of `page` stands, or the page is no longer the run's: the run's commands that
+    // waited for it go on.
+    void guardSettled(const QString& page);
+    void replayWaiting(const QString& token);
     void resumePaused(const QString& session);
     // A frame of another site or a worker, attached through `parent`: held at its start until
     // its guard stands when it needs one.
@@ -278,6 +283,15 @@ private:
         QString token;
     };
     QHash<QString, Paused> m_pausedPages;
+    // Pages of runs working without the user whose guard does not stand yet: a run can drive a
+    // page Chrome still holds at its start, and what the page loads before its guard is set
+    // passes it by, so such a run's commands wait meanwhile. Page (or tab) → the run, and since
+    // when.
+    struct GuardPending {
+        QString token;
+        QDateTime since;
+    };
+    QHash<QString, GuardPending> m_guardPending;
     // The broker's own sessions on frames of other sites and on workers, whose requests leave
     // no page's session.
     struct ChildGuard {

@@ -493,7 +493,8 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
             rig.chrome().failing.insert(u"Fetch.enable"_s);
         rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
         const QString popup = rig.chrome().openWindow(rig.broker->tabs(c.token).value(0), u"https://popup.test/"_s);
-        a->call(1, u"Runtime.evaluate"_s);
+        // The run with the user goes on meanwhile (a run without it waits for the guard).
+        b->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), popup);
         ASSERT_FALSE(guard.isEmpty());
         EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
@@ -508,6 +509,61 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
             EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
     }
 }
+
+// A run may drive a page Chrome still holds at its start, and what the page loads before the
+// broker's guard on it is set passes by the guard: a run without the user waits until the
+// guard stands, and loses the page when no guard comes.
+TEST(BrokerRelay, ARunWithoutTheUserDrivesNoPageOfItsOwnBeforeItsGuardStands)
+{
+    struct Case {
+        const char* what;
+        QString token;
+        bool waits;
+        bool answered;
+    };
+    for (const Case& c : {Case{"with the user", kTokenB, false, true}, Case{"the guard stands", kTokenA, true, true},
+                          Case{"no guard comes", kTokenA, true, false}}) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.prepare = [](SimulatedChrome& chrome) { chrome.holdingReplies.insert(u"Fetch.enable"_s); };
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        auto& run = c.token == kTokenA ? a : b;
+        const QString page = rig.broker->tabs(c.token).value(0);
+        ASSERT_FALSE(page.isEmpty());
+        run->send(QJsonObject{{u"id"_s, 7},
+                              {u"method"_s, u"Target.attachToTarget"_s},
+                              {u"params"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}}}});
+        const auto attached = [&] {
+            for (const QJsonObject& command : rig.chrome().commands(u"Target.attachToTarget"_s)) {
+                if (command.value(u"params"_s).toObject().value(u"targetId"_s).toString() == page)
+                    return true;
+            }
+            return false;
+        };
+        if (!c.waits) {
+            ASSERT_TRUE(waitFor("the reply", [&] { return run->replies(7).size() == 1; }));
+            EXPECT_TRUE(attached());
+            continue;
+        }
+        // The run with the user goes on meanwhile.
+        b->call(1, u"Runtime.evaluate"_s);
+        b->call(2, u"Runtime.evaluate"_s);
+        EXPECT_FALSE(attached());
+        if (c.answered)
+            rig.chrome().releaseReplies();
+        else
+            rig.advance(6);
+        ASSERT_TRUE(waitFor("the reply", [&] { return run->replies(7).size() == 1; }));
+        EXPECT_EQ(attached(), c.answered);
+        EXPECT_EQ(rig.chrome().targets().count(page), c.answered ? 1u : 0u);
+        if (!c.answered)
+            EXPECT_EQ(errorText(run->replies(7)[0]), u"No such tab for this run: each run sees only the tabs it opened."_s);
+    }
+}
+
 
 // A tab a run asks for is nobody's until Chrome's reply names it: meanwhile it stays held, and
 // for a run without the user it starts guarded once the reply made it the run's.
