@@ -191,6 +191,16 @@ QJsonArray keptRequestPatterns(const QStringList& blocked)
     return patterns;
 }
 
+QJsonObject keptBlockedURLs(const QStringList& blocked)
+{
+    QJsonArray patterns;
+    for (const QString& host : blocked) {
+        const QString pattern = QStringLiteral("*://{*.}?") + host + QStringLiteral(":*/*");
+        patterns.append(QJsonObject{{QStringLiteral("urlPattern"), pattern}, {QStringLiteral("block"), true}});
+    }
+    return QJsonObject{{QStringLiteral("urlPatterns"), patterns}};
+}
+
 QJsonObject keptSiteRules(const QStringList& blocked)
 {
     QJsonArray rules;

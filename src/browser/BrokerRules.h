@@ -53,6 +53,10 @@ inline constexpr int kRefusedCode = -32000;
 // hosts: what they catch of other hosts goes on).
 [[nodiscard]] QJsonArray keptRequestPatterns(const QStringList& blocked);
 
+// The patterns of "Network.setBlockedURLs" that block every kept host and its subdomains on
+// any port, and nothing else.
+[[nodiscard]] QJsonObject keptBlockedURLs(const QStringList& blocked);
+
 // The rules that keep every kept host offline for one session.
 [[nodiscard]] QJsonObject keptSiteRules(const QStringList& blocked);
 

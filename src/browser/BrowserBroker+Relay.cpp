@@ -48,6 +48,39 @@ QByteArray brokerCompact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// A reply handler for each of `answers` commands that tells `done` once, after the last
+// answer, whether Chrome took every one.
+std::function<void(const std::optional<QJsonObject>&)> brokerAllTaken(int answers, std::function<void(bool)> done)
+{
+    struct Tally {
+        int left = 0;
+        bool taken = true;
+    };
+    const auto tally = std::make_shared<Tally>();
+    tally->left = answers;
+    return [tally, done = std::move(done)](const std::optional<QJsonObject>& reply) {
+        if (!reply || reply->contains(QStringLiteral("error")))
+            tally->taken = false;
+        if (--tally->left == 0 && done)
+            done(tally->taken);
+    };
+}
+
+// What the broker's own session on a page, frame or worker attaches to in turn.
+QJsonObject brokerChildAttach(bool frames)
+{
+    QJsonArray filter;
+    if (frames)
+        filter.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("iframe")}});
+    for (const char* type : {"worker", "shared_worker", "service_worker"})
+        filter.append(QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)}});
+    filter.append(QJsonObject{{QStringLiteral("exclude"), true}});
+    return QJsonObject{{QStringLiteral("autoAttach"), true},
+                       {QStringLiteral("waitForDebuggerOnStart"), true},
+                       {QStringLiteral("flatten"), true},
+                       {QStringLiteral("filter"), filter}};
+}
+
 } // namespace
 
 bool BrowserBroker::subjectToKeptRules(const QString& type)
@@ -68,7 +101,7 @@ void BrowserBroker::receiveFromRun(const QByteArray& raw, const QString& token, 
     auto found = m_clients.find(token);
     if (found == m_clients.end() || found->peer != peer || !transportRunning())
         return;
-    if (!found->browserSession) {
+    if (!found->browserSession || (found->run.unattended && guardPendingFor(token))) {
         found->waiting.push_back(raw);
         return;
     }
@@ -329,7 +362,7 @@ void BrowserBroker::relayChromeEvent(QJsonObject message)
         runRootEvent(*token, method, params, message);
         return;
     }
-    if (m_workerGuards.contains(*session) ||
+    if (m_childGuards.contains(*session) ||
         std::find(m_pageGuards.cbegin(), m_pageGuards.cend(), *session) != m_pageGuards.cend()) {
         guardEvent(*session, method, params);
         return;
@@ -401,11 +434,12 @@ void BrowserBroker::observerEvent(const QString& method, const QJsonObject& para
     if (method == u"Target.attachedToTarget" &&
         objectMember(params, "targetInfo").value(QStringLiteral("type")).toString() == u"shared_worker") {
         if (m_observer)
-            guardWorker(*m_observer, params);
+            guardChild(*m_observer, params);
         return;
     }
     if (method == u"Target.detachedFromTarget") {
-        if (const std::optional<QString> session = stringMember(params, "sessionId"); session && m_workerGuards.contains(*session)) {
+        if (const std::optional<QString> session = stringMember(params, "sessionId");
+            session && m_childGuards.contains(*session)) {
             dropGuardSession(*session);
             return;
         }
@@ -467,17 +501,10 @@ void BrowserBroker::observerTabEvent(const QString& tab, const QString& method, 
     const std::optional<QString> session = stringMember(params, "sessionId");
     if (session) {
         m_pageGuards.insert(*page, *session);
-        // Workers make requests no page's session sees; they wait for a guard of their own.
-        sendOwn(QStringLiteral("Target.setAutoAttach"),
-                QJsonObject{{QStringLiteral("autoAttach"), true},
-                            {QStringLiteral("waitForDebuggerOnStart"), true},
-                            {QStringLiteral("flatten"), true},
-                            {QStringLiteral("filter"),
-                             QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("worker")}},
-                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("shared_worker")}},
-                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("service_worker")}},
-                                        QJsonObject{{QStringLiteral("exclude"), true}}}}},
-                *session);
+        // Frames of other sites run in targets of their own, and workers make requests no
+        // page's session sees: the page's interception reaches neither, so they wait for a
+        // guard of their own.
+        sendOwn(QStringLiteral("Target.setAutoAttach"), brokerChildAttach(true), *session);
     }
     if (m_owner.contains(*page))
         m_owner.insert(tab, m_owner.value(*page));
@@ -517,11 +544,11 @@ void BrowserBroker::dropGuardSession(const QString& session)
             break;
         }
     }
-    m_workerGuards.remove(session);
-    m_guardedWorkers.remove(session);
+    m_childGuards.remove(session);
+    m_guardedChildren.remove(session);
     QStringList children;
-    for (auto it = m_workerGuards.constBegin(); it != m_workerGuards.constEnd(); ++it) {
-        if (it.value() == session)
+    for (auto it = m_childGuards.constBegin(); it != m_childGuards.constEnd(); ++it) {
+        if (it->parent == session)
             children.append(it.key());
     }
     for (const QString& child : children)
@@ -531,10 +558,10 @@ void BrowserBroker::dropGuardSession(const QString& session)
 QString BrowserBroker::guardedRun(const QString& session) const
 {
     QString at = session;
-    // Workers hang below a page's session, at most a few deep.
+    // Frames and workers hang below a page's session, at most a few deep.
     for (int depth = 0; depth < 64; ++depth) {
-        if (const auto parent = m_workerGuards.constFind(at); parent != m_workerGuards.constEnd()) {
-            at = *parent;
+        if (const auto parent = m_childGuards.constFind(at); parent != m_childGuards.constEnd()) {
+            at = parent->parent;
             continue;
         }
         for (auto it = m_pageGuards.constBegin(); it != m_pageGuards.constEnd(); ++it) {
@@ -551,6 +578,39 @@ QString BrowserBroker::guardedRun(const QString& session) const
 void BrowserBroker::resumePaused(const QString& session)
 {
     sendOwn(QStringLiteral("Runtime.runIfWaitingForDebugger"), {}, session);
+}
+
+bool BrowserBroker::guardPendingFor(const QString& token) const
+{
+    return std::any_of(m_guardPending.constBegin(), m_guardPending.constEnd(),
+                       [&](const GuardPending& pending) { return pending.token == token; });
+}
+
+void BrowserBroker::guardSettled(const QString& page)
+{
+    QSet<QString> tokens;
+    for (const QString& key : {page, m_pageTab.value(page), m_tabPage.value(page)}) {
+        if (const auto found = m_guardPending.find(key); !key.isEmpty() && found != m_guardPending.end()) {
+            tokens.insert(found->token);
+            m_guardPending.erase(found);
+        }
+    }
+    for (const QString& token : tokens) {
+        if (!guardPendingFor(token))
+            replayWaiting(token);
+    }
+}
+
+void BrowserBroker::replayWaiting(const QString& token)
+{
+    const auto found = m_clients.find(token);
+    if (found == m_clients.end() || !found->browserSession || !found->peer || found->waiting.empty())
+        return;
+    const std::vector<QByteArray> waiting = std::move(found->waiting);
+    found->waiting.clear();
+    const std::shared_ptr<WebSocketPeer> peer = found->peer;
+    for (const QByteArray& message : waiting)
+        receiveFromRun(message, token, peer);
 }
 
 void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
@@ -583,6 +643,7 @@ void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
     }
     if (m_blocked.isEmpty() || (!unclaimedGuarded && (token.isEmpty() || !worksWithoutUser(token)))) {
         resumePaused(guard);
+        guardSettled(page);
         return;
     }
     const QPointer<BrowserBroker> self(this);
@@ -591,12 +652,14 @@ void BrowserBroker::settlePausedPage(const QString& page, const QDateTime& time)
             return;
         if (taken) {
             self->resumePaused(guard);
+            self->guardSettled(page);
             return;
         }
         // Let go unguarded, it would load what the run opened it at: it closes instead.
         self->unguard(page, token);
         self->sendOwn(QStringLiteral("Target.closeTarget"),
                       QJsonObject{{QStringLiteral("targetId"), self->m_pageTab.value(page, page)}});
+        self->guardSettled(page);
     });
 }
 
@@ -637,6 +700,7 @@ void BrowserBroker::forgetTarget(const QString& target)
     m_openers.remove(target);
     m_hiddenTabs.remove(target);
     m_heldDiscovery.remove(target);
+    guardSettled(target);
 }
 
 void BrowserBroker::forgetSession(const QString& session)
@@ -711,7 +775,12 @@ void BrowserBroker::claimTarget(const QString& target, const QString& token)
         m_owner.insert(*tab, token);
     if (const auto page = m_tabPage.constFind(target); page != m_tabPage.constEnd())
         m_owner.insert(*page, token);
-    guardPage(m_tabPage.value(target, target));
+    const QString page = m_tabPage.value(target, target);
+    if (worksWithoutUser(token) && !m_blocked.isEmpty())
+        m_guardPending.insert(page, GuardPending{token, now()});
+    guardPage(page);
+    // What the page holds already is the run's now too.
+    guardChildren(false);
     const auto client = m_clients.constFind(token);
     if (client == m_clients.constEnd() || !client->browserSession)
         return;
@@ -736,6 +805,20 @@ void BrowserBroker::releaseHeld(const QDateTime& time)
 {
     for (const QString& page : m_pausedPages.keys())
         settlePausedPage(page, time);
+    // A guard that never came leaves the page unguarded: the run loses it rather than drive it.
+    for (const QString& page : m_guardPending.keys()) {
+        const auto found = m_guardPending.constFind(page);
+        if (found == m_guardPending.constEnd() ||
+            double(found->since.msecsTo(time)) / 1000.0 <= m_timing.claimWait)
+            continue;
+        const QString token = found->token;
+        const bool owned = m_owner.value(page) == token;
+        unguard(page, token);
+        if (owned)
+            sendOwn(QStringLiteral("Target.closeTarget"),
+                    QJsonObject{{QStringLiteral("targetId"), m_pageTab.value(page, page)}});
+        guardSettled(page);
+    }
     for (const QString& session : m_held.keys()) {
         const auto found = m_held.constFind(session);
         if (found == m_held.constEnd())
@@ -947,53 +1030,49 @@ void BrowserBroker::guardPage(const QString& page, Lifting lifting)
     if (session == m_pageGuards.constEnd() || (m_blocked.isEmpty() && lifting == Lifting::No))
         return;
     const QString token = m_owner.value(page);
-    if (token.isEmpty() || !worksWithoutUser(token))
+    if (token.isEmpty() || !worksWithoutUser(token)) {
+        guardSettled(page);
         return;
+    }
     if (m_blocked.isEmpty()) {
         sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), *session);
         sendOwn(QStringLiteral("Fetch.disable"), {}, *session);
+        guardSettled(page);
         return;
     }
     const QPointer<BrowserBroker> self(this);
     sendGuard(*session, [self, page, token](bool taken) {
-        if (!self || taken || self->m_blocked.isEmpty())
+        if (!self)
             return;
-        self->unguard(page, token);
+        if (!taken && !self->m_blocked.isEmpty())
+            self->unguard(page, token);
+        self->guardSettled(page);
     });
 }
 
 void BrowserBroker::sendGuard(const QString& session, std::function<void(bool)> done)
 {
-    struct Tally {
-        int answers = 0;
-        bool taken = true;
-    };
-    const auto tally = std::make_shared<Tally>();
-    const Reply counted = [tally, done](const std::optional<QJsonObject>& reply) {
-        if (!reply || reply->contains(QStringLiteral("error")))
-            tally->taken = false;
-        if (++tally->answers == 2 && done)
-            done(tally->taken);
-    };
+    const Reply counted = brokerAllTaken(2, std::move(done));
     sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules(m_blocked), session,
             counted);
     sendOwn(QStringLiteral("Fetch.enable"),
             QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, session, counted);
 }
 
-bool BrowserBroker::needsWorkerGuard(const QString& session, const QJsonObject& info) const
+bool BrowserBroker::needsChildGuard(const QString& session) const
 {
-    if (m_blocked.isEmpty())
+    const auto guard = m_childGuards.constFind(session);
+    if (m_blocked.isEmpty() || guard == m_childGuards.constEnd())
         return false;
-    // A dedicated worker's requests go through its page's own interception; Chrome has none
-    // on the worker.
-    if (info.value(QStringLiteral("type")).toString() == u"worker")
+    // A dedicated worker's requests go through the interception of its page or frame; Chrome
+    // has none on the worker.
+    if (guard->type == u"worker")
         return false;
     // A shared worker belongs to no page, and any page of its site may ask it for anything: it
     // is kept from kept hosts while some run without the user has the browser. Every session
     // that sees it start guards it before letting it go, or the first to let it go (a page of
     // a run with the user) would start it unguarded.
-    if (info.value(QStringLiteral("type")).toString() == u"shared_worker") {
+    if (guard->type == u"shared_worker") {
         for (const Client& client : m_clients) {
             if (client.run.unattended)
                 return true;
@@ -1004,40 +1083,85 @@ bool BrowserBroker::needsWorkerGuard(const QString& session, const QJsonObject& 
     return !token.isEmpty() && worksWithoutUser(token);
 }
 
-// A worker of a page, or of a worker: its requests are stopped as the page's are, before its
-// first one.
-void BrowserBroker::guardWorker(const QString& parent, const QJsonObject& params)
+// A frame of another site or a worker, of a page or of one of them: its requests are stopped
+// as the page's are, before its first one.
+void BrowserBroker::guardChild(const QString& parent, const QJsonObject& params)
 {
     const std::optional<QString> child = stringMember(params, "sessionId");
     if (!child)
         return;
-    m_workerGuards.insert(*child, parent);
-    sendOwn(QStringLiteral("Target.setAutoAttach"),
-            QJsonObject{{QStringLiteral("autoAttach"), true},
-                        {QStringLiteral("waitForDebuggerOnStart"), true},
-                        {QStringLiteral("flatten"), true},
-                        {QStringLiteral("filter"),
-                         QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("worker")}},
-                                    QJsonObject{{QStringLiteral("type"), QStringLiteral("shared_worker")}},
-                                    QJsonObject{{QStringLiteral("type"), QStringLiteral("service_worker")}},
-                                    QJsonObject{{QStringLiteral("exclude"), true}}}}},
-            *child);
+    const QString type = objectMember(params, "targetInfo").value(QStringLiteral("type")).toString();
+    m_childGuards.insert(*child, ChildGuard{parent, type});
+    sendOwn(QStringLiteral("Target.setAutoAttach"), brokerChildAttach(type == u"iframe"), *child);
     const bool waiting = params.value(QStringLiteral("waitingForDebugger")).toBool();
-    if (!needsWorkerGuard(*child, objectMember(params, "targetInfo"))) {
+    if (!needsChildGuard(*child)) {
         if (waiting)
             resumePaused(*child);
         return;
     }
     const QPointer<BrowserBroker> self(this);
     const QString session = *child;
-    m_guardedWorkers.insert(session);
-    // A worker Chrome refuses the guard for never starts.
+    m_guardedChildren.insert(session);
+    // One Chrome refuses the guard for never starts.
+    sendChildGuard(session, [self, session, waiting](bool taken) {
+        if (self && waiting && taken)
+            self->resumePaused(session);
+    });
+}
+
+void BrowserBroker::sendChildGuard(const QString& session, std::function<void(bool)> done)
+{
+    const auto guard = m_childGuards.constFind(session);
+    if (guard == m_childGuards.constEnd())
+        return;
+    const bool frame = guard->type == u"iframe";
+    if (m_blocked.isEmpty()) {
+        if (frame) {
+            sendOwn(QStringLiteral("Network.emulateNetworkConditionsByRule"), BrokerRules::keptSiteRules({}), session);
+        } else {
+            sendOwn(QStringLiteral("Network.setBlockedURLs"), BrokerRules::keptBlockedURLs({}), session);
+            sendOwn(QStringLiteral("Network.disable"), {}, session);
+        }
+        sendOwn(QStringLiteral("Fetch.disable"), {}, session);
+        return;
+    }
+    if (frame) {
+        sendGuard(session, std::move(done));
+        return;
+    }
+    // Chrome says it took a worker's interception a moment before the worker's requests go
+    // through it, and a worker let go in that moment makes its first requests unlooked at.
+    // Addresses blocked in the worker's own session are stopped by the worker itself, in the
+    // order of the session's commands, so before anything it runs once let go. A service
+    // worker answers those two only once it runs: letting it go waits for the interception
+    // alone, which they go ahead of.
+    const bool answersHeld = guard->type != u"service_worker";
+    const Reply counted = brokerAllTaken(answersHeld ? 3 : 1, std::move(done));
+    sendOwn(QStringLiteral("Network.enable"), {}, session, answersHeld ? counted : Reply{});
+    sendOwn(QStringLiteral("Network.setBlockedURLs"), BrokerRules::keptBlockedURLs(m_blocked), session,
+            answersHeld ? counted : Reply{});
     sendOwn(QStringLiteral("Fetch.enable"),
-            QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, session,
-            [self, session, waiting](const std::optional<QJsonObject>& reply) {
-                if (self && waiting && reply && !reply->contains(QStringLiteral("error")))
-                    self->resumePaused(session);
-            });
+            QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, session, counted);
+}
+
+void BrowserBroker::guardChildren(bool listChanged)
+{
+    for (const QString& session : m_childGuards.keys()) {
+        const bool guarded = m_guardedChildren.contains(session);
+        if (m_blocked.isEmpty()) {
+            if (guarded && listChanged) {
+                m_guardedChildren.remove(session);
+                sendChildGuard(session);
+            }
+            continue;
+        }
+        // One already running when it came to need a guard (it started before the first kept
+        // site, or before the first run without the user) gets it now.
+        if (guarded ? listChanged : needsChildGuard(session)) {
+            m_guardedChildren.insert(session);
+            sendChildGuard(session);
+        }
+    }
 }
 
 void BrowserBroker::unguard(const QString& page, const QString& token)
@@ -1055,12 +1179,13 @@ void BrowserBroker::unguard(const QString& page, const QString& token)
         takeSession(s);
     m_owner.remove(page);
     m_owner.remove(tab);
+    guardSettled(page);
 }
 
 void BrowserBroker::guardEvent(const QString& session, const QString& method, const QJsonObject& params)
 {
     if (method == u"Target.attachedToTarget") {
-        guardWorker(session, params);
+        guardChild(session, params);
         return;
     }
     if (method == u"Target.detachedFromTarget") {
@@ -1138,17 +1263,7 @@ void BrowserBroker::recheckKeptSites()
         takeKeptPage(it.key(), it.value());
     for (const QString& page : m_pageGuards.keys())
         guardPage(page, Lifting::Yes);
-    // Workers already looked at follow the new list; one that started unguarded stays so.
-    const QSet<QString> workers = m_guardedWorkers;
-    for (const QString& worker : workers) {
-        if (m_blocked.isEmpty()) {
-            m_guardedWorkers.remove(worker);
-            sendOwn(QStringLiteral("Fetch.disable"), {}, worker);
-        } else {
-            sendOwn(QStringLiteral("Fetch.enable"),
-                    QJsonObject{{QStringLiteral("patterns"), BrokerRules::keptRequestPatterns(m_blocked)}}, worker);
-        }
-    }
+    guardChildren(true);
 }
 
 // N. Google's sign-in page.

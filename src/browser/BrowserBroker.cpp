@@ -211,6 +211,9 @@ std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString,
             });
     if (!ownsAnyTarget(key))
         openBlankTab(key);
+    // Shared workers that run already are kept from kept hosts from now on.
+    if (worksWithoutUser(key))
+        guardChildren(false);
     notifyChange();
     return std::nullopt;
 }
@@ -396,7 +399,8 @@ void BrowserBroker::tick()
         else
             ++it;
     }
-    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty() || !m_pausedPages.isEmpty())
+    if (!m_held.isEmpty() || !m_heldDiscovery.isEmpty() || !m_pausedPages.isEmpty() ||
+        !m_guardPending.isEmpty())
         releaseHeld(time);
     if (!m_clients.isEmpty() || !m_unusedSince)
         return;
@@ -511,8 +515,9 @@ void BrowserBroker::resetChromeState()
     m_observerSessions.clear();
     m_pageGuards.clear();
     m_pausedPages.clear();
-    m_workerGuards.clear();
-    m_guardedWorkers.clear();
+    m_guardPending.clear();
+    m_childGuards.clear();
+    m_guardedChildren.clear();
     m_held.clear();
     m_heldDiscovery.clear();
     m_pending.clear();

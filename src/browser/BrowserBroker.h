@@ -206,13 +206,26 @@ private:
     void sendGuard(const QString& session, std::function<void(bool)> done = {});
     void guardEvent(const QString& session, const QString& method, const QJsonObject& params);
     void settlePausedPage(const QString& page, const QDateTime& time);
+    [[nodiscard]] bool guardPendingFor(const QString& token) const;
+    // The guard of `page` stands, or the page is no longer the run's: the run's commands that
+    // waited for it go on.
+    void guardSettled(const QString& page);
+    void replayWaiting(const QString& token);
     void resumePaused(const QString& session);
-    void guardWorker(const QString& parent, const QJsonObject& params);
-    // Whether the worker on `session` must be kept from kept hosts; `info` is its target info
-    // when it has just appeared.
-    [[nodiscard]] bool needsWorkerGuard(const QString& session, const QJsonObject& info) const;
+    // A frame of another site or a worker, attached through `parent`: held at its start until
+    // its guard stands when it needs one.
+    void guardChild(const QString& parent, const QJsonObject& params);
+    // Whether the frame or worker on `session` must be kept from kept hosts.
+    [[nodiscard]] bool needsChildGuard(const QString& session) const;
+    // Sets the current rules (or lifts them, with an empty list) on a frame's or worker's own
+    // session; `done` learns whether Chrome took them.
+    void sendChildGuard(const QString& session, std::function<void(bool)> done = {});
+    // Guards every frame and worker that needs it and has none yet; with `listChanged`, also
+    // hands the new list to those guarded, and lifts their rules when it is empty.
+    void guardChildren(bool listChanged);
     void dropGuardSession(const QString& session);
-    // The run whose page a guard session (a page's or a worker's) stands on; empty for none.
+    // The run whose page a guard session (a page's, a frame's or a worker's) stands on; empty
+    // for none.
     [[nodiscard]] QString guardedRun(const QString& session) const;
     void unguard(const QString& page, const QString& token);
     void takeKeptPage(const QString& target, const QString& address);
@@ -270,11 +283,25 @@ private:
         QString token;
     };
     QHash<QString, Paused> m_pausedPages;
-    // The broker's own sessions on workers, whose requests leave no page's session: session →
-    // the page or worker session it was attached through.
-    QHash<QString, QString> m_workerGuards;
+    // Pages of runs working without the user whose guard does not stand yet: a run can drive a
+    // page Chrome still holds at its start, and what the page loads before its guard is set
+    // passes it by, so such a run's commands wait meanwhile. Page (or tab) → the run, and since
+    // when.
+    struct GuardPending {
+        QString token;
+        QDateTime since;
+    };
+    QHash<QString, GuardPending> m_guardPending;
+    // The broker's own sessions on frames of other sites and on workers, whose requests leave
+    // no page's session.
+    struct ChildGuard {
+        // The page, frame or worker session (or the observer) it was attached through.
+        QString parent;
+        QString type;
+    };
+    QHash<QString, ChildGuard> m_childGuards;
     // Those of them whose requests are being looked at.
-    QSet<QString> m_guardedWorkers;
+    QSet<QString> m_guardedChildren;
     QHash<QString, Held> m_held;
     QHash<QString, std::vector<std::pair<QString, QJsonObject>>> m_heldDiscovery;
     qint64 m_nextID = 1;

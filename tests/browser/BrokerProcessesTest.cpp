@@ -249,7 +249,7 @@ struct KeptHostChromium {
     LocalHttpServer server;
     std::unique_ptr<PipeBroker> rig;
 
-    bool start()
+    bool start(const QStringList& blocked = {u"bank.example"_s})
     {
         const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
         if (!chromium || !server.listening())
@@ -264,7 +264,7 @@ struct KeptHostChromium {
             extra.append(u"--no-sandbox"_s);
         rig = std::make_unique<PipeBroker>(*chromium, extra);
         rig->broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB, false)});
-        rig->broker->setBlocked({u"bank.example"_s});
+        rig->broker->setBlocked(blocked);
         return true;
     }
 
@@ -397,6 +397,78 @@ TEST(BrokerProcesses, OnTheRealChromiumAWorkerOfARunWithoutTheUserReachesNoKeptH
         EXPECT_EQ(page.evaluate(kind.start.arg(name)), c.outcome);
         EXPECT_EQ(!chromium.server.requestsFor("/" + name.toUtf8()).isEmpty(), c.outcome == u"reached");
     }
+}
+
+// A frame of another site runs in a process and a target of its own, out of reach of its
+// page's interception: in a page of a run without the user it reaches no kept host, and
+// neither does a frame of the kept host itself; in a page of a run with the user both do.
+TEST(BrokerProcesses, OnTheRealChromiumAFrameOfAnotherSiteInAPageOfARunWithoutTheUserReachesNoKeptHost)
+{
+    KeptHostChromium chromium;
+    if (!chromium.start())
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    struct Case {
+        QString token;
+        bool reached;
+    };
+    for (const Case& c : {Case{kTokenA, false}, Case{kTokenB, true}}) {
+        const QString suffix = c.token.left(5);
+        SCOPED_TRACE(suffix.toStdString());
+        const QByteArray fetched = "/fetched-" + suffix.toUtf8();
+        const QByteArray framed = "/framed-" + suffix.toUtf8();
+        chromium.server.serve(fetched, HttpResponse::ok("kept"));
+        chromium.server.serve(framed, HttpResponse::ok("<title>kept</title>"));
+        // Written so that no kept address stands in a command for the broker to refuse.
+        chromium.server.serve("/frame-" + suffix.toUtf8(),
+                              HttpResponse::ok("<script>fetch('http://bank.' + 'example" + fetched +
+                                               "', {mode: 'no-cors'}).then(() => 'reached', () => 'blocked')"
+                                               ".then(r => parent.postMessage(r, '*'))</script>"));
+        KeptHostChromium::Page page = chromium.open(c.token);
+        ASSERT_FALSE(page.session.isEmpty());
+        EXPECT_EQ(page.evaluate(u"new Promise(done => { addEventListener('message', e => done(e.data));"
+                                u" const f = document.createElement('iframe'); f.src = 'http://other.test/frame-%1';"
+                                u" document.body.appendChild(f); })"_s.arg(suffix)),
+                  c.reached ? u"reached"_s : u"blocked"_s);
+        EXPECT_EQ(!chromium.server.requestsFor(fetched).isEmpty(), c.reached);
+        // A frame that failed to load has loaded its error page.
+        EXPECT_EQ(page.evaluate(u"new Promise(done => { const f = document.createElement('iframe');"
+                                u" f.onload = () => done('loaded'); f.src = 'http://bank.' + 'example%1';"
+                                u" document.body.appendChild(f); })"_s.arg(QString::fromUtf8(framed))),
+                  u"loaded"_s);
+        EXPECT_EQ(!chromium.server.requestsFor(framed).isEmpty(), c.reached);
+    }
+}
+
+// A shared worker that already runs when the first site is kept is kept from it from then on.
+TEST(BrokerProcesses, OnTheRealChromiumASharedWorkerStartedBeforeTheFirstKeptSiteIsKeptFromItThen)
+{
+    KeptHostChromium chromium;
+    if (!chromium.start({}))
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    // The worker fetches the kept host's path it is sent and says how that went.
+    chromium.server.serve("/early-worker.js",
+                          HttpResponse::ok("onconnect = e => { const port = e.ports[0]; port.onmessage = m =>"
+                                           " fetch('http://bank.' + 'example/' + m.data, {mode: 'no-cors'})"
+                                           ".then(() => 'reached', () => 'blocked').then(r => port.postMessage(r)); };",
+                                           "text/javascript"));
+    for (const char* path : {"/before", "/after"})
+        chromium.server.serve(path, HttpResponse::ok("kept"));
+    KeptHostChromium::Page page = chromium.open(kTokenA);
+    ASSERT_FALSE(page.session.isEmpty());
+    page.evaluate(u"window.early = new SharedWorker('/early-worker.js'); 'started'"_s);
+    const auto ask = [&](const QString& path) {
+        return page.evaluate(u"new Promise(done => { early.port.onmessage = e => done(e.data); early.port.postMessage('%1'); })"_s.arg(path));
+    };
+    EXPECT_EQ(ask(u"before"_s), u"reached"_s);
+    chromium.rig->broker->setBlocked({u"bank.example"_s});
+    // Chrome takes the guard a moment after it is set; from then on nothing passes.
+    int tries = 0;
+    ASSERT_TRUE(waitFor("the worker to be kept from the kept host", [&] {
+        chromium.server.serve("/try-" + QByteArray::number(++tries), HttpResponse::ok("kept"));
+        return ask(u"try-%1"_s.arg(tries)) == u"blocked";
+    }, 60s));
+    EXPECT_EQ(ask(u"after"_s), u"blocked"_s);
+    EXPECT_TRUE(chromium.server.requestsFor("/after").isEmpty());
 }
 
 } // namespace

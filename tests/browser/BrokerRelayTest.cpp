@@ -493,7 +493,8 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
             rig.chrome().failing.insert(u"Fetch.enable"_s);
         rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
         const QString popup = rig.chrome().openWindow(rig.broker->tabs(c.token).value(0), u"https://popup.test/"_s);
-        a->call(1, u"Runtime.evaluate"_s);
+        // The run with the user goes on meanwhile (a run without it waits for the guard).
+        b->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), popup);
         ASSERT_FALSE(guard.isEmpty());
         EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
@@ -508,6 +509,61 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
             EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
     }
 }
+
+// A run may drive a page Chrome still holds at its start, and what the page loads before the
+// broker's guard on it is set passes by the guard: a run without the user waits until the
+// guard stands, and loses the page when no guard comes.
+TEST(BrokerRelay, ARunWithoutTheUserDrivesNoPageOfItsOwnBeforeItsGuardStands)
+{
+    struct Case {
+        const char* what;
+        QString token;
+        bool waits;
+        bool answered;
+    };
+    for (const Case& c : {Case{"with the user", kTokenB, false, true}, Case{"the guard stands", kTokenA, true, true},
+                          Case{"no guard comes", kTokenA, true, false}}) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.prepare = [](SimulatedChrome& chrome) { chrome.holdingReplies.insert(u"Fetch.enable"_s); };
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto a = rig.connect(kTokenA);
+        auto b = rig.connect(kTokenB);
+        auto& run = c.token == kTokenA ? a : b;
+        const QString page = rig.broker->tabs(c.token).value(0);
+        ASSERT_FALSE(page.isEmpty());
+        run->send(QJsonObject{{u"id"_s, 7},
+                              {u"method"_s, u"Target.attachToTarget"_s},
+                              {u"params"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}}}});
+        const auto attached = [&] {
+            for (const QJsonObject& command : rig.chrome().commands(u"Target.attachToTarget"_s)) {
+                if (command.value(u"params"_s).toObject().value(u"targetId"_s).toString() == page)
+                    return true;
+            }
+            return false;
+        };
+        if (!c.waits) {
+            ASSERT_TRUE(waitFor("the reply", [&] { return run->replies(7).size() == 1; }));
+            EXPECT_TRUE(attached());
+            continue;
+        }
+        // The run with the user goes on meanwhile.
+        b->call(1, u"Runtime.evaluate"_s);
+        b->call(2, u"Runtime.evaluate"_s);
+        EXPECT_FALSE(attached());
+        if (c.answered)
+            rig.chrome().releaseReplies();
+        else
+            rig.advance(6);
+        ASSERT_TRUE(waitFor("the reply", [&] { return run->replies(7).size() == 1; }));
+        EXPECT_EQ(attached(), c.answered);
+        EXPECT_EQ(rig.chrome().targets().count(page), c.answered ? 1u : 0u);
+        if (!c.answered)
+            EXPECT_EQ(errorText(run->replies(7)[0]), u"No such tab for this run: each run sees only the tabs it opened."_s);
+    }
+}
+
 
 // A tab a run asks for is nobody's until Chrome's reply names it: meanwhile it stays held, and
 // for a run without the user it starts guarded once the reply made it the run's.
@@ -576,16 +632,20 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         const char* type;
         QString token;
         bool guarded;
+        // The guard's answer the worker waits for.
+        QString awaited;
     };
-    for (const Case& c : {Case{"service_worker", kTokenA, true}, Case{"shared_worker", kTokenA, true},
-                          Case{"worker", kTokenA, false}, Case{"shared_worker", kTokenB, true}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{"service_worker", kTokenA, true, u"Fetch.enable"_s},
+                          Case{"shared_worker", kTokenA, true, u"Network.setBlockedURLs"_s},
+                          Case{"worker", kTokenA, false, u"Fetch.enable"_s},
+                          Case{"shared_worker", kTokenB, true, u"Fetch.enable"_s}}) {
+        SCOPED_TRACE(c.type + c.awaited.toStdString());
         BrokerRig rig;
         rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
         rig.broker->setBlocked({u"bank.example"_s});
         auto a = rig.connect(kTokenA);
         auto b = rig.connect(kTokenB);
-        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        rig.chrome().holdingReplies.insert(c.awaited);
         const QString worker = rig.chrome().startWorker(rig.broker->tabs(c.token).value(0), QString::fromLatin1(c.type));
         a->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), worker);
@@ -597,13 +657,98 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, c.guarded);
         if (!c.guarded)
             continue;
-        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+        // Chrome's interception of a worker may come a moment late; the blocked addresses are
+        // in place before the worker runs.
+        const qsizetype resumed = sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), resumed);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Network.enable"_s), resumed);
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Network.setBlockedURLs"_s), resumed);
         rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
                           QJsonObject{{u"requestId"_s, u"W1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://api.bank.example/pay"_s}}}});
         a->call(3, u"Runtime.evaluate"_s);
         EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
         rig.broker->setBlocked({});
         EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.disable"_s), 0);
+        const std::vector<QJsonObject> lists = rig.chrome().commands(u"Network.setBlockedURLs"_s);
+        ASSERT_FALSE(lists.empty());
+        EXPECT_TRUE(lists.back().value(u"params"_s).toObject().value(u"urlPatterns"_s).toArray().isEmpty());
+    }
+}
+
+// A shared worker that ran before it needed a guard (no kept site yet, or no run without the
+// user yet) is guarded as soon as it does.
+TEST(BrokerRelay, ASharedWorkerRunningBeforeItNeedsAGuardGetsOneThen)
+{
+    struct Case {
+        const char* what;
+        bool keptAtStart;
+        bool withoutUserAtStart;
+    };
+    for (const Case& c : {Case{"before the first kept site", false, true}, Case{"before the first run without the user", true, false}}) {
+        SCOPED_TRACE(c.what);
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        if (c.keptAtStart)
+            rig.broker->setBlocked({u"bank.example"_s});
+        auto b = rig.connect(kTokenB);
+        std::unique_ptr<BrokerRunClient> a;
+        if (c.withoutUserAtStart)
+            a = rig.connect(kTokenA);
+        const QString worker = rig.chrome().startWorker(rig.broker->tabs(kTokenB).value(0), u"shared_worker"_s);
+        b->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), worker);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_TRUE(rig.chrome().started(worker));
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+        if (!c.keptAtStart)
+            rig.broker->setBlocked({u"bank.example"_s});
+        if (!c.withoutUserAtStart)
+            a = rig.connect(kTokenA);
+        b->call(2, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Network.setBlockedURLs"_s), 0);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, u"W1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}}});
+        b->call(3, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
+    }
+}
+
+// A frame of another site runs in a target of its own, which the page's interception does not
+// reach: in a page of a run without the user it starts only under a guard of its own, and so
+// does a worker it starts.
+TEST(BrokerRelay, AFrameOfAnotherSiteInAPageOfARunWithoutTheUserStartsOnlyUnderItsGuard)
+{
+    for (const auto& [token, guarded] : {std::pair{kTokenA, true}, std::pair{kTokenB, false}}) {
+        SCOPED_TRACE(guarded ? "without the user" : "with the user");
+        BrokerRig rig;
+        rig.broker->setRuns({brokerRun(kTokenA, true), brokerRun(kTokenB)});
+        rig.broker->setBlocked({u"bank.example"_s});
+        auto run = rig.connect(token);
+        rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
+        const QString frame = rig.chrome().startWorker(rig.broker->tabs(token).value(0), u"iframe"_s);
+        run->call(1, u"Runtime.evaluate"_s);
+        const QString guard = brokersSessionOn(rig.chrome(), frame);
+        ASSERT_FALSE(guard.isEmpty());
+        EXPECT_EQ(rig.chrome().started(frame), !guarded);
+        rig.chrome().releaseReplies();
+        run->call(2, u"Runtime.evaluate"_s);
+        EXPECT_TRUE(rig.chrome().started(frame));
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Fetch.enable"_s) >= 0, guarded);
+        EXPECT_EQ(sentAt(rig.chrome(), guard, u"Network.emulateNetworkConditionsByRule"_s) >= 0, guarded);
+        const QString worker = rig.chrome().startWorker(frame, u"service_worker"_s);
+        run->call(3, u"Runtime.evaluate"_s);
+        const QString workerGuard = brokersSessionOn(rig.chrome(), worker);
+        ASSERT_FALSE(workerGuard.isEmpty());
+        EXPECT_EQ(sentAt(rig.chrome(), workerGuard, u"Network.setBlockedURLs"_s) >= 0, guarded);
+        EXPECT_TRUE(rig.chrome().started(worker));
+        if (!guarded)
+            continue;
+        EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
+        rig.chrome().tell(guard, u"Fetch.requestPaused"_s,
+                          QJsonObject{{u"requestId"_s, u"F1"_s}, {u"request"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}}});
+        run->call(4, u"Runtime.evaluate"_s);
+        EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.failRequest"_s), 0);
     }
 }
 

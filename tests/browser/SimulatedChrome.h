@@ -59,7 +59,8 @@ public:
 
     // The page `opener` opens a new window at `url`; the new page's id.
     QString openWindow(const QString& opener, const QString& url);
-    // The page starts a worker of the type ("worker", "shared_worker", "service_worker"); its id.
+    // The page (or frame) starts a worker of the type ("worker", "shared_worker", "service_worker")
+    // or holds a frame of another site ("iframe"); its id.
     QString startWorker(const QString& page, const QString& type);
     // Whether the target runs: every session that was told to hold it at its start (or its
     // tab's) has let it go.
