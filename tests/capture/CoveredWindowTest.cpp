@@ -97,7 +97,8 @@ std::optional<DesktopWindow> targetWindow(X11Desktop& x11, qint64 pid)
 // A point of the display as the screen shows it.
 QColor shownAt(X11Desktop& x11, const QPoint& point)
 {
-    const auto picture = ScreenCapture::capture(x11, QStringLiteral("%1,%2,1,1").arg(point.x()).arg(point.y()), std::nullopt);
+    const QString region = QStringLiteral("%1,%2,1,1").arg(point.x()).arg(point.y());
+    const auto picture = ScreenCapture::capture(x11, region, std::nullopt);
     return picture ? picture->pixelColor(0, 0) : QColor();
 }
 
@@ -147,7 +148,8 @@ TEST(CoveredWindow, IsTakenWithItsOwnContentOnceItHasDrawnIt)
     own.exposed(target->id);
     ASSERT_EQ(::kill(pid_t(desktop.appPid), SIGSTOP), 0);
     Resume resume{desktop.appPid};
-    auto taking = std::async(std::launch::async, [&] { return ScreenCapture::capture(x11, std::nullopt, desktop.appPid); });
+    auto taking = std::async(std::launch::async,
+                             [&] { return ScreenCapture::capture(x11, std::nullopt, desktop.appPid); });
     EXPECT_TRUE(test::waitFor("the target told to draw again", [&] { return own.exposed(target->id); }));
     ::kill(pid_t(desktop.appPid), SIGCONT);
     const auto picture = taking.get();
@@ -177,7 +179,8 @@ TEST(CoveredWindow, WithoutCompositeItIsTakenAsShownAndTheLogSaysSo)
         ASSERT_TRUE(picture.has_value()) << qPrintable(picture.error());
         EXPECT_EQ(picture->size(), QSize(1280, 960));
     }
-    EXPECT_EQ(log.startingWith(u("the X server has no Composite extension")).size(), 1) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_EQ(log.startingWith(u("the X server has no Composite extension")).size(), 1)
+        << qPrintable(log.lines().join(u'\n'));
 }
 
 } // namespace

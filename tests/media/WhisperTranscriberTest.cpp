@@ -139,7 +139,8 @@ TEST(WhisperTranscriber, WithoutAnEngineAnInstalledModelIsKept)
 TEST(WhisperTranscriber, WithoutAnEngineNoNoteSpeaksOfPreparingOrFetching)
 {
     for (const QStringList& installed : {QStringList{QStringLiteral("openai_whisper-medium")}, QStringList{}}) {
-        WhisperTranscriber transcriber(std::make_shared<media::UnavailableWhisperEngine>(), transcriberRepository(installed));
+        WhisperTranscriber transcriber(std::make_shared<media::UnavailableWhisperEngine>(),
+                                       transcriberRepository(installed));
         EXPECT_FALSE(transcriber.canLoad());
         QList<std::optional<ModelProgress>> progress;
         std::optional<std::optional<QString>> text;
