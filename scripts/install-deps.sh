@@ -16,6 +16,9 @@ packages=(
   libx11-dev libxtst-dev
   # the monitors of the X screen, so a capture takes the first display alone
   libxrandr-dev
+  # a covered window taken with its own content: its drawing kept off screen, and told when
+  # it has drawn again
+  libxcomposite-dev libxdamage-dev
   # the idle time on X11 (loaded when present, not linked)
   libxss1
   # tests and benchmarks

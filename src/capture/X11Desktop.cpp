@@ -1,22 +1,31 @@
 #include "capture/X11Desktop.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace orvane {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcX11Capture, "app.orvane.capture")
 
 // Xlib's own handler ends the process on any protocol error; a window that vanished between
 // two calls is an everyday event here, answered by the call's own failure.
@@ -174,6 +183,18 @@ Display* X11Desktop::display()
     m_atoms->utf8 = XInternAtom(m_display, "UTF8_STRING", False);
     m_atoms->activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
     m_atoms->supportingCheck = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    // Naming a window's off-screen picture came with Composite 0.2.
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 2;
+    const bool composite = XCompositeQueryExtension(m_display, &eventBase, &errorBase)
+                           && XCompositeQueryVersion(m_display, &major, &minor) && major * 100 + minor >= 2;
+    int damageError = 0;
+    const bool damage = XDamageQueryExtension(m_display, &m_damageEvent, &damageError)
+                        && XDamageQueryVersion(m_display, &major, &minor);
+    m_keepsContent = composite && damage;
+    m_missingExtension = !composite ? "Composite" : !damage ? "Damage" : nullptr;
     return m_display;
 }
 
@@ -348,12 +369,96 @@ std::expected<QImage, QString> X11Desktop::grabWindow(quint32 id)
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(dpy, id, &attributes) || attributes.map_state != IsViewable)
         return std::unexpected(QStringLiteral("the window is no longer on screen"));
+    if (m_keepsContent) {
+        Layout layout{attributes.width, attributes.height, attributes.border_width, 0, 0, 0};
+        if (attributes.visual) {
+            layout.redMask = attributes.visual->red_mask;
+            layout.greenMask = attributes.visual->green_mask;
+            layout.blueMask = attributes.visual->blue_mask;
+        }
+        if (auto kept = keptContent(id, layout))
+            return std::move(*kept);
+    } else if (!m_toldMissing) {
+        m_toldMissing = true;
+        qCWarning(lcX11Capture).nospace() << "the X server has no " << m_missingExtension
+                                          << " extension: a window is captured as the screen shows it, with whatever"
+                                             " covers it";
+    }
     XImage* image = XGetImage(dpy, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image)
         return std::unexpected(QStringLiteral("the X server gave no picture of the window"));
     QImage picture = imageOfX(image);
     XDestroyImage(image);
     return picture;
+}
+
+std::optional<QImage> X11Desktop::keptContent(unsigned long window, const Layout& layout)
+{
+    // A window sent off screen earlier may have gone and its id been given to another: the
+    // picture then fails, and the window is sent off screen afresh.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_redirected.contains(window)) {
+            redirect(window);
+            m_redirected.insert(window);
+        }
+        const Pixmap pixmap = XCompositeNameWindowPixmap(m_display, window);
+        // The off-screen picture holds the border around the content.
+        XImage* image = XGetImage(m_display, pixmap, layout.border, layout.border, unsigned(layout.width),
+                                  unsigned(layout.height), AllPlanes, ZPixmap);
+        XFreePixmap(m_display, pixmap);
+        if (image) {
+            // A pixmap has no visual of its own: its pixels are laid out as the window's.
+            image->red_mask = layout.redMask;
+            image->green_mask = layout.greenMask;
+            image->blue_mask = layout.blueMask;
+            QImage picture = imageOfX(image);
+            XDestroyImage(image);
+            return picture;
+        }
+        m_redirected.erase(window);
+    }
+    return std::nullopt;
+}
+
+// Sends the window off screen and waits until it has drawn again what was covered: until
+// then its off-screen picture holds, there, what covered it.
+void X11Desktop::redirect(unsigned long window)
+{
+    XSelectInput(m_display, window, ExposureMask);
+    const Damage damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
+    XCompositeRedirectWindow(m_display, window, CompositeRedirectAutomatic);
+    XSync(m_display, False);
+    QRegion exposed;
+    QRegion drawn;
+    auto take = [&] {
+        while (XPending(m_display) > 0) {
+            XEvent event{};
+            XNextEvent(m_display, &event);
+            if (event.type == Expose && event.xexpose.window == window) {
+                exposed += QRect(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+            } else if (event.type == m_damageEvent + XDamageNotify) {
+                const auto* notify = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+                if (notify->damage == damage)
+                    drawn += QRect(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
+            }
+        }
+    };
+    // Every exposure is queued once the redirection is done: a window that was all in
+    // sight has none, and nothing is waited for.
+    take();
+    const QDeadlineTimer deadline(kRedrawWait);
+    while (!(exposed - drawn).isEmpty() && !deadline.hasExpired()) {
+        pollfd ready{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&ready, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+        take();
+    }
+    if (!(exposed - drawn).isEmpty())
+        qCInfo(lcX11Capture) << "window" << window << "did not draw its covered part within" << kRedrawWait.count()
+                             << "ms; there it shows what covered it";
+    XDamageDestroy(m_display, damage);
+    XSelectInput(m_display, window, NoEventMask);
+    XSync(m_display, False);
+    take();
 }
 
 std::vector<RunningApp> X11Desktop::runningApps()

@@ -47,6 +47,11 @@ void WhisperTranscriber::ensureLoaded(const WhisperModels::Choice& choice, Progr
         done(m_pipe);
         return;
     }
+    // Without an engine nothing is prepared or fetched, so no note may say it is.
+    if (!m_engine->available()) {
+        done(nullptr);
+        return;
+    }
     const bool onDisk = WhisperModels::isInstalled(choice);
     if (m_pending && m_pending->variant == choice.variant) {
         if (progress)

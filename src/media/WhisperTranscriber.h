@@ -38,6 +38,8 @@ public:
     [[nodiscard]] static WhisperTranscriber& shared();
 
     [[nodiscard]] WhisperModels::Choice choice(const QString& languageCode) const;
+    // Whether this system has an engine that can load a model at all.
+    [[nodiscard]] bool canLoad() const { return m_engine->available(); }
 
     void ensureLoaded(const WhisperModels::Choice& choice, ProgressCallback progress,
                       std::function<void(std::shared_ptr<WhisperInstance>)> done);

@@ -33,10 +33,13 @@ public:
         return {};
     }
 
-    explicit VirtualDesktop(const QString& screen = QStringLiteral("1024x768x24"))
+    // `serverOptions` go to Xvfb as they are ("-extension", "Composite" turns one off).
+    explicit VirtualDesktop(const QString& screen = QStringLiteral("1024x768x24"),
+                            const QStringList& serverOptions = {})
     {
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                    QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+        m_xvfb.start(QStringLiteral("Xvfb"), arguments + serverOptions);
         if (!m_xvfb.waitForStarted(30'000) || !waitFor("the display", [this] { return m_xvfb.canReadLine(); }, std::chrono::seconds(60)))
             return;
         display = ":" + m_xvfb.readLine().trimmed();

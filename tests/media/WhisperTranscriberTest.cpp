@@ -134,6 +134,27 @@ TEST(WhisperTranscriber, WithoutAnEngineAnInstalledModelIsKept)
     EXPECT_EQ(after.variant, variant);
 }
 
+// Nothing is prepared or fetched without an engine, whether a model lies on disk or not: no
+// note says otherwise, and the answer is nothing.
+TEST(WhisperTranscriber, WithoutAnEngineNoNoteSpeaksOfPreparingOrFetching)
+{
+    for (const QStringList& installed : {QStringList{QStringLiteral("openai_whisper-medium")}, QStringList{}}) {
+        WhisperTranscriber transcriber(std::make_shared<media::UnavailableWhisperEngine>(),
+                                       transcriberRepository(installed));
+        EXPECT_FALSE(transcriber.canLoad());
+        QList<std::optional<ModelProgress>> progress;
+        std::optional<std::optional<QString>> text;
+        transcriber.transcribe(QStringLiteral("/rec.m4a"), QStringLiteral("uk"),
+                               [&](std::optional<ModelProgress> p) { progress.append(p); },
+                               [&](std::optional<QString> t) { text = t; });
+        ASSERT_TRUE(waitFor("answered", [&] { return text.has_value(); }));
+        EXPECT_FALSE(*text);
+        for (const auto& p : progress)
+            EXPECT_FALSE(p) << "a note for " << qPrintable(p->variant) << " with " << installed.size() << " installed";
+        EXPECT_FALSE(transcriber.loading());
+    }
+}
+
 TEST(WhisperTranscriber, TranscriptionsRunOneAtATimeAndJoinTheirResults)
 {
     auto engine = std::make_shared<FakeWhisperEngine>();

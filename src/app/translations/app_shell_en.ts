@@ -8,6 +8,10 @@
         <translation>This computer could not download its dictation model. Check its internet connection and try again.</translation>
     </message>
     <message>
+        <source>Your Mac has no dictation engine installed, so it cannot transcribe recordings.</source>
+        <translation>This computer has no dictation engine installed, so it cannot transcribe recordings.</translation>
+    </message>
+    <message>
         <source>The recording did not reach the Mac. Send it again.</source>
         <translation>The recording did not reach the computer. Send it again.</translation>
     </message>

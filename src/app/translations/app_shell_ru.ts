@@ -28,6 +28,10 @@
         <translation>Компьютеру не удалось загрузить модель диктовки. Проверьте его подключение к интернету и попробуйте ещё раз.</translation>
     </message>
     <message>
+        <source>Your Mac has no dictation engine installed, so it cannot transcribe recordings.</source>
+        <translation>На компьютере не установлен движок диктовки, поэтому распознать запись невозможно.</translation>
+    </message>
+    <message>
         <source>The recording did not reach the Mac. Send it again.</source>
         <translation>Запись не дошла до компьютера. Отправьте её ещё раз.</translation>
     </message>

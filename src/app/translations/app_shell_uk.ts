@@ -28,6 +28,10 @@
         <translation>Комп’ютеру не вдалося завантажити модель диктування. Перевірте його з’єднання з інтернетом і спробуйте ще раз.</translation>
     </message>
     <message>
+        <source>Your Mac has no dictation engine installed, so it cannot transcribe recordings.</source>
+        <translation>На комп’ютері не встановлено рушія диктування, тому розпізнати запис неможливо.</translation>
+    </message>
+    <message>
         <source>The recording did not reach the Mac. Send it again.</source>
         <translation>Запис не дійшов до комп’ютера. Надішліть його ще раз.</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
+#include "media/WhisperTranscriber.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
@@ -293,6 +294,21 @@ TEST(PhoneFilesWiring, DictationIsTranscribedOnceAndKeptPerPhone)
     ask(QJsonObject{{u("requestID"), u("r-4")}, {u("ref"), third}}, *scene.session);
     waiting.back()(LinkTranscriptions::Outcome{LinkTranscriptions::Outcome::Kind::NotTranscribed, {}});
     EXPECT_EQ(errorOf(answers.front()), (LinkError{u("not_transcribed"), u("Could not make out the dictation")}));
+}
+
+// This system packages no Whisper engine: the phone hears that, not that a download failed,
+// and the recording is gone as after any failure.
+TEST(PhoneFilesWiring, WithoutADictationEngineThePhoneIsToldSo)
+{
+    PhoneFilesScene scene;
+    ASSERT_FALSE(media::WhisperTranscriber::shared().canLoad());
+    const QString ref = scene.upload(u("memo.m4a"), "voice", u("audio")).value(u("ref")).toString();
+    const QString stored = QDir(Persistence::attachmentsFolder()).filePath(ref.mid(4) + u(".m4a"));
+    ASSERT_TRUE(QFileInfo::exists(stored));
+    EXPECT_EQ(errorOf(scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-1")}, {u("ref"), ref}})),
+              (LinkError{u("dictation_unavailable"),
+                         u("Your Mac has no dictation engine installed, so it cannot transcribe recordings.")}));
+    EXPECT_FALSE(QFileInfo::exists(stored));
 }
 
 TEST(PhoneFilesWiring, ReadsRefuseWhatIsNoRegularFileAndWhatLeftItsFolder)

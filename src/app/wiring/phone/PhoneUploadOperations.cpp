@@ -164,9 +164,15 @@ LinkTranscriptions::Transcriber whisperTranscriber()
 {
     return [](const QString& file, const QString& language, std::function<void(LinkTranscriptions::Outcome)> done) {
         media::WhisperTranscriber& whisper = media::WhisperTranscriber::shared();
+        using Outcome = LinkTranscriptions::Outcome;
+        // Nothing can be fetched where no engine could load it: the connection is not to blame.
+        if (!whisper.canLoad()) {
+            done(Outcome{Outcome::Kind::Unavailable,
+                         uiText("Your Mac has no dictation engine installed, so it cannot transcribe recordings.")});
+            return;
+        }
         QPointer<media::WhisperTranscriber> guard(&whisper);
         whisper.ensureLoaded(whisper.choice(language), {}, [guard, file, language, done](std::shared_ptr<media::WhisperInstance> pipe) {
-            using Outcome = LinkTranscriptions::Outcome;
             if (!pipe || !guard) {
                 done(Outcome{Outcome::Kind::Unavailable,
                              uiText("Your Mac could not download its dictation model. Check its internet connection and try again.")});
