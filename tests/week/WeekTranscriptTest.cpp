@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvane::test {
 namespace {
@@ -69,6 +72,23 @@ TEST(WeekTranscript, ReadsOnlyWholeLinesAndOnlyWhatWasAppended)
     WeekTranscript untouched = t;
     readTranscript(path + u".gone"_s, untouched, kMonday);
     EXPECT_EQ(untouched.answers, t.answers);
+}
+
+TEST(WeekTranscript, ATranscriptThatCannotBeReadFromItsOffsetIsLeftAsItWas)
+{
+    // A pipe cannot seek: the lines flowing through it are not those after the offset.
+    const QString path = makeTempDir(u"week-transcript-pipe"_s) + u"/session.jsonl"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString answer = uR"({"type":"assistant","timestamp":"2026-12-22T10:00:00.000Z","message":{"id":"m1","model":"claude-x","usage":{"output_tokens":7}}})"_s;
+    QProcess writer;
+    writer.start(u"/bin/sh"_s, {u"-c"_s, u"printf '%s\\n%s\\n' \"$1\" \"$1\" > \"$2\""_s, u"sh"_s, answer, path});
+    ASSERT_TRUE(writer.waitForStarted());
+    WeekTranscript t;
+    t.offset = 40;
+    EXPECT_FALSE(readTranscript(path, t, kMonday));
+    EXPECT_EQ(t.offset, 40u);
+    EXPECT_TRUE(t.answers.empty());
+    EXPECT_TRUE(writer.waitForFinished(10000));
 }
 
 TEST(WeekTranscript, ReadsTurnsAnswersAndEditsByTheirRules)
