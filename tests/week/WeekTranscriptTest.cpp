@@ -257,5 +257,39 @@ TEST(WeekTranscript, ReadsARealSessionWholeAndTheSameInPieces)
     EXPECT_EQ(pieces.offset, whole.offset);
 }
 
+// The lines a read skips unparsed would have given nothing: every real transcript reads the
+// same as when each of its lines is parsed.
+TEST(WeekTranscript, SkippingLinesThatCannotGiveARecordChangesNoRealTranscript)
+{
+    const QDir recorded(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/fixtures/week/transcripts"_s);
+    const QStringList names = recorded.entryList({u"*.jsonl"_s}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 30);
+    const QDateTime since(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    qint64 skipped = 0;
+    for (const QString& name : names) {
+        const QString path = recorded.filePath(name);
+        WeekTranscript read;
+        ASSERT_TRUE(readTranscript(path, read, since)) << name.toStdString();
+        WeekTranscript parsed;
+        // A last line without its line feed waits for it.
+        const QByteArray bytes = readFile(path);
+        for (const QByteArray& l : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
+            readTranscriptLine(l, parsed, since);
+            skipped += l.isEmpty() || mayGiveRecord(l, parsed) ? 0 : 1;
+        }
+        const auto keys = [](const WeekTranscript& t) {
+            std::vector<std::pair<QDateTime, QDateTime>> turns;
+            for (const WeekTranscript::Turn& turn : t.turns)
+                turns.emplace_back(turn.start, turn.end);
+            std::vector<std::tuple<QDateTime, QString, qint64, qint64>> edits;
+            for (const WeekTranscript::Edit& edit : t.edits)
+                edits.emplace_back(edit.at, edit.path, edit.added, edit.removed);
+            return std::tuple(t.cwd, t.session, t.isService, turns, t.answers, edits, t.prices);
+        };
+        EXPECT_EQ(keys(read), keys(parsed)) << name.toStdString();
+    }
+    EXPECT_GT(skipped, 100) << "most tool output is skipped";
+}
+
 } // namespace
 } // namespace orvane::test
