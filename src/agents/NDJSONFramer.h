@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -24,6 +26,9 @@ public:
     // UTF-8 (invalid bytes become U+FFFD), trimmed of white space and line ends, empty
     // lines left out.
     [[nodiscard]] QStringList feed(const QByteArray& chunk);
+    // The same lines as their bytes, trimmed of ASCII white space and not decoded, handed to
+    // `line` as views that last only for the call: for a reader that skips most lines unread.
+    void feedLines(QByteArrayView chunk, const std::function<void(QByteArrayView)>& line);
 
     // The unfinished last line, when it holds anything; empties the framer. Called once,
     // when the stream has ended.
@@ -38,12 +43,12 @@ public:
 
 private:
     void drop(qsizetype size);
+    // Hands every complete line now held to `line`, in order, and keeps the unfinished rest.
+    void split(QByteArrayView chunk, const std::function<void(const char*, qsizetype)>& line);
 
     qsizetype m_limit = kBufferLimit;
+    // The unfinished last line; it holds no line feed, so only new chunks are searched.
     QByteArray m_buffer;
-    // How far the buffer is known to hold no line feed, so a long line that arrives in
-    // many chunks is searched once, not once per chunk.
-    qsizetype m_searched = 0;
     // Inside a line already over the limit: its bytes so far, none of them kept.
     std::optional<qsizetype> m_skipping;
     qsizetype m_droppedLines = 0;

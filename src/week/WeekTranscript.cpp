@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <cstring>
 
 namespace orvane::weekcollector {
 
@@ -253,6 +254,27 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
         readEdit(o, uuid, *time, transcript);
 }
 
+bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript)
+{
+    // Until both are known any line may name the working folder or the session.
+    if (!transcript.cwd || !transcript.session)
+        return true;
+    // One pass from quote to quote: tool output is most of a transcript, and most of it is
+    // long strings with few quotes.
+    static constexpr QByteArrayView kKeys[] = {"assistant\"", "turn_duration\"", "toolUseResult\"", "cost-state\""};
+    const char* at = line.data();
+    const char* const end = line.data() + line.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '"', size_t(end - at))))) {
+        ++at;
+        const QByteArrayView rest(at, end - at);
+        for (QByteArrayView key : kKeys) {
+            if (rest.startsWith(key))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since)
 {
     QFile file(path);
@@ -262,20 +284,28 @@ bool readTranscript(const QString& path, WeekTranscript& transcript, const QDate
     if (!file.seek(qint64(transcript.offset)))
         return false;
     const qint64 from = file.pos();
-    // A long transcript is read a piece at a time: what a read holds is its whole lines.
+    // A long transcript is read a piece at a time into one buffer: what a read holds is its
+    // whole lines.
     constexpr qint64 kChunk = 4 * 1024 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
     NDJSONFramer framer;
     qint64 read = 0;
     bool failed = false;
+    const auto take = [&](QByteArrayView line) {
+        if (!mayGiveRecord(line, transcript))
+            return;
+        // Bytes that are not UTF-8 are read as the rest of the agents' output is.
+        readTranscriptLine(QUtf8StringView(line).isValidUtf8() ? line.toByteArray() : QString::fromUtf8(line).toUtf8(),
+                           transcript, since);
+    };
     for (;;) {
-        const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty()) {
-            failed = file.error() != QFileDevice::NoError;
+        const qint64 got = file.read(chunk.data(), kChunk);
+        if (got <= 0) {
+            failed = got < 0 || file.error() != QFileDevice::NoError;
             break;
         }
-        read += chunk.size();
-        for (const QString& line : framer.feed(chunk))
-            readTranscriptLine(line.toUtf8(), transcript, since);
+        read += got;
+        framer.feedLines(QByteArrayView(chunk.constData(), got), take);
     }
     // The unfinished last line waits for its line feed.
     const qint64 consumed = read - framer.buffered();

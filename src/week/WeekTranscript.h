@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -60,6 +61,9 @@ namespace weekcollector {
 // was, when the file cannot be opened or read from the record's offset.
 bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since);
 void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since);
+// Whether a line can add anything to the record: most of a transcript is tool output, which
+// is skipped unparsed once the working folder and session are known.
+bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript);
 // A project folder of Claude Code named after a temporary or test working folder.
 [[nodiscard]] bool isServiceFolder(const QString& folderName);
 // Whether an edited file counts in the week's lines and files; `home` is the user's home folder.

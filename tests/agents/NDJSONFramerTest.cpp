@@ -29,6 +29,17 @@ QStringList frameInChunks(const QByteArray& bytes, qsizetype chunkSize)
     return lines;
 }
 
+// The undecoded lines, cut the same way.
+QStringList frameBytesInChunks(const QByteArray& bytes, qsizetype chunkSize)
+{
+    NDJSONFramer framer;
+    QStringList lines;
+    for (qsizetype at = 0; at < bytes.size(); at += chunkSize)
+        framer.feedLines(bytes.mid(at, chunkSize), [&](QByteArrayView line) { lines << QString::fromUtf8(line); });
+    lines += framer.finish();
+    return lines;
+}
+
 // Any cut of the stream, through multi-byte characters included, gives the same lines.
 TEST(NDJSONFramerTest, ChunkBoundariesDoNotChangeTheLines)
 {
@@ -36,8 +47,10 @@ TEST(NDJSONFramerTest, ChunkBoundariesDoNotChangeTheLines)
     ASSERT_FALSE(stream.isEmpty());
     const QStringList expected = linesOf(stream);
     ASSERT_EQ(expected.size(), 15);
-    for (const qsizetype size : {1, 2, 3, 7, 64, 4096, 1 << 20})
+    for (const qsizetype size : {1, 2, 3, 7, 64, 4096, 1 << 20}) {
         EXPECT_EQ(frameInChunks(stream, size), expected) << "chunk size " << size;
+        EXPECT_EQ(frameBytesInChunks(stream, size), expected) << "bytes, chunk size " << size;
+    }
 }
 
 TEST(NDJSONFramerTest, KeepsTheUnfinishedLineUntilItsLineFeed)

@@ -144,6 +144,22 @@ TEST(ShareStore, SharingAgainGivesTheFirstLinkAndWritesNothing)
     EXPECT_EQ(store.links().size(), 2u);
 }
 
+// The tokens are secrets: a share folder that others could look into is closed at the save.
+TEST(ShareStore, AnOpenShareFolderIsMadeTheUsersAloneAtTheSave)
+{
+    const Projects p;
+    const QString folder = makeTempDir(u"share-open"_s) + u"/share"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ShareStore store(folder + u"/links.json"_s);
+    ASSERT_TRUE(store.add(p.app + u"/docs/plan.pdf"_s, {p.app}, std::nullopt, std::nullopt));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder + u"/links.json"_s).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(ShareStore, ALinkPathEncodesItsEntry)
 {
     ShareLink link;

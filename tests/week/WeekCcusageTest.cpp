@@ -1,5 +1,5 @@
-// The collector's tokens of a week built from real Claude Code transcripts, compared with
-// what ccusage counts over the same files, day by day.
+// The collector's tokens and sessions of a week built from real Claude Code transcripts,
+// compared with what ccusage counts over the same files, day by day.
 #include "week/WeekCollector.h"
 
 #include "support/TestSupport.h"
@@ -65,7 +65,7 @@ QString buildRecordedWeek(const QString& projects)
     return projects;
 }
 
-TEST(WeekCcusage, TheWeeksTokensPerDayAgreeWithCcusageOverTheSameTranscripts)
+TEST(WeekCcusage, TheWeeksTokensAndSessionsPerDayAgreeWithCcusageOverTheSameTranscripts)
 {
     QProcess install;
     install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/scripts/install-ccusage.sh"_s, {});
@@ -97,12 +97,40 @@ TEST(WeekCcusage, TheWeeksTokensPerDayAgreeWithCcusageOverTheSameTranscripts)
                        d.value(u"cacheReadTokens"_s).toInteger(), d.value(u"cacheCreationTokens"_s).toInteger()};
     }
 
+    QProcess sessionCounter;
+    sessionCounter.setProcessEnvironment(environment);
+    sessionCounter.start(u"node"_s, {ccusage, u"session"_s, u"--json"_s, u"--offline"_s, u"--timezone"_s, u"UTC"_s,
+                                     u"--since"_s, u"20261221"_s, u"--until"_s, u"20261227"_s});
+    ASSERT_TRUE(sessionCounter.waitForFinished(120000));
+    ASSERT_EQ(sessionCounter.exitCode(), 0) << sessionCounter.readAllStandardError().toStdString();
+    // ccusage names a session after its folder, which holds one recorded file here. The week
+    // counts only sessions with a finished turn, which transcripts without turn lines (print
+    // runs, older versions) never have.
+    std::map<int, qint64> theirSessions, theirSessionsWithTurns;
+    for (const QJsonValue& value : QJsonDocument::fromJson(sessionCounter.readAllStandardOutput())
+                                       .object()
+                                       .value(u"sessions"_s)
+                                       .toArray()) {
+        const QJsonObject session = value.toObject();
+        const int day =
+            int(QDate(2026, 12, 21).daysTo(QDate::fromString(session.value(u"lastActivity"_s).toString(), Qt::ISODate)));
+        ++theirSessions[day];
+        const QDir folder(projects + u'/' + session.value(u"sessionId"_s).toString());
+        for (const QString& name : folder.entryList({u"*.jsonl"_s}, QDir::Files)) {
+            if (readFile(folder.filePath(name)).contains("\"subtype\":\"turn_duration\""))
+                ++theirSessionsWithTurns[day];
+        }
+    }
+    ASSERT_FALSE(theirSessions.empty());
+
     WeekCollector::Sources sources{projects, config + u"/codex"_s, config + u"/decisions.jsonl"_s,
                                    config + u"/conversations.json"_s, false};
     WeekCollector collector(sources);
     // The week so far at the end of each day, less the day before, is that day's share.
     std::map<int, DayTokens> ours;
+    std::map<int, qint64> ourSessions;
     DayTokens before;
+    qint64 sessionsBefore = 0;
     for (int day = 0; day < 7; ++day) {
         const QDateTime endOfDay = QDateTime(QDate(2026, 12, 22 + day), QTime(0, 0), Qt::UTC).addMSecs(-1);
         const WeekRaw raw = collector.collect(endOfDay, QTimeZone::utc());
@@ -110,6 +138,8 @@ TEST(WeekCcusage, TheWeeksTokensPerDayAgreeWithCcusageOverTheSameTranscripts)
         ours[day] = {upTo.input - before.input, upTo.output - before.output, upTo.cacheRead - before.cacheRead,
                      upTo.cacheWrite - before.cacheWrite};
         before = upTo;
+        ourSessions[day] = raw.sessions - sessionsBefore;
+        sessionsBefore = raw.sessions;
     }
     for (const auto& [day, tokens] : ours) {
         if (!theirs.contains(day))
@@ -123,6 +153,11 @@ TEST(WeekCcusage, TheWeeksTokensPerDayAgreeWithCcusageOverTheSameTranscripts)
         // keeps its final counts, so it may only see more output.
         EXPECT_GE(ours[day].output, tokens.output) << day;
     }
+    for (int day = 0; day < 7; ++day) {
+        EXPECT_EQ(ourSessions[day], theirSessionsWithTurns[day]) << "sessions of day " << day;
+        EXPECT_LE(ourSessions[day], theirSessions[day]) << "sessions of day " << day;
+    }
+    EXPECT_GT(sessionsBefore, 0);
 }
 
 } // namespace

@@ -96,6 +96,21 @@ TEST(WeekCollector, ReadsWhatWasAppendedOnceAndReadsAShortenedFileAgain)
     EXPECT_EQ(weekSeconds(collector.collect(kWednesday, kUtc)), 30);
 }
 
+TEST(WeekCollector, ATranscriptThatCouldNotBeReadIsReadAgainAtTheNextCollection)
+{
+    CollectorFixture f;
+    const QString path = f.transcript("-work-app", "unread");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Not even root reads a process's memory at address 0: a file no one can read.
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path));
+    WeekCollector collector(f.sources);
+    (void)collector.collect(QDateTime::currentDateTimeUtc(), kUtc);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    ASSERT_TRUE(collector.transcripts().contains(key));
+    // Its size and date unchanged would otherwise pass it over for good.
+    EXPECT_NE(collector.transcripts().at(key).modified, QFileInfo(path).lastModified());
+}
+
 TEST(WeekCollector, LeavesOutFilesOlderThanTheWeekAndEmptiesItsCachesWhenTheWeekTurns)
 {
     CollectorFixture f;

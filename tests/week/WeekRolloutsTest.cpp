@@ -116,5 +116,29 @@ TEST(WeekRollouts, ReadsOnlyChangedFilesOfTheWeekAndForgetsTheGoneOnes)
     EXPECT_EQ(cache.count(b), 0u);
 }
 
+TEST(WeekRollouts, ARolloutThatCannotBeReadKeepsWhatItGaveAndIsReadAgain)
+{
+    const QString sessions = makeTempDir(u"week-sessions-unread"_s);
+    const QString path = rollout(sessions, u"rollout-a.jsonl"_s, reading("2026-12-22T10:00:00.000Z", totals(100, 10).constData()));
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(1);
+    WeekRaw raw = WeekRaw::empty(kStart, QTimeZone::utc());
+    RolloutCache cache;
+    scanRollouts(raw, sessions, cache, kStart, later);
+    ASSERT_EQ(raw.codexTokens, 110);
+    const CodexRollout before = cache.at(path);
+
+    // Not even root reads a process's memory at address 0: a file no one can read.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, path));
+    scanRollouts(raw, sessions, cache, kStart, later);
+    EXPECT_EQ(raw.codexTokens, 110);
+    EXPECT_EQ(cache.at(path), before) << "a failed read does not take the file's new size and date";
+
+    QFile::remove(path);
+    rollout(sessions, u"rollout-a.jsonl"_s, reading("2026-12-22T10:00:00.000Z", totals(1000, 10).constData()));
+    scanRollouts(raw, sessions, cache, kStart, later);
+    EXPECT_EQ(raw.codexTokens, 1010);
+}
+
 } // namespace
 } // namespace orvane::test

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvane::test {
 namespace {
@@ -69,6 +72,23 @@ TEST(WeekTranscript, ReadsOnlyWholeLinesAndOnlyWhatWasAppended)
     WeekTranscript untouched = t;
     readTranscript(path + u".gone"_s, untouched, kMonday);
     EXPECT_EQ(untouched.answers, t.answers);
+}
+
+TEST(WeekTranscript, ATranscriptThatCannotBeReadFromItsOffsetIsLeftAsItWas)
+{
+    // A pipe cannot seek: the lines flowing through it are not those after the offset.
+    const QString path = makeTempDir(u"week-transcript-pipe"_s) + u"/session.jsonl"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString answer = uR"({"type":"assistant","timestamp":"2026-12-22T10:00:00.000Z","message":{"id":"m1","model":"claude-x","usage":{"output_tokens":7}}})"_s;
+    QProcess writer;
+    writer.start(u"/bin/sh"_s, {u"-c"_s, u"printf '%s\\n%s\\n' \"$1\" \"$1\" > \"$2\""_s, u"sh"_s, answer, path});
+    ASSERT_TRUE(writer.waitForStarted());
+    WeekTranscript t;
+    t.offset = 40;
+    EXPECT_FALSE(readTranscript(path, t, kMonday));
+    EXPECT_EQ(t.offset, 40u);
+    EXPECT_TRUE(t.answers.empty());
+    EXPECT_TRUE(writer.waitForFinished(10000));
 }
 
 TEST(WeekTranscript, ReadsTurnsAnswersAndEditsByTheirRules)
@@ -235,6 +255,40 @@ TEST(WeekTranscript, ReadsARealSessionWholeAndTheSameInPieces)
     EXPECT_EQ(pieces.answers, whole.answers);
     EXPECT_EQ(pieces.edits.size(), whole.edits.size());
     EXPECT_EQ(pieces.offset, whole.offset);
+}
+
+// The lines a read skips unparsed would have given nothing: every real transcript reads the
+// same as when each of its lines is parsed.
+TEST(WeekTranscript, SkippingLinesThatCannotGiveARecordChangesNoRealTranscript)
+{
+    const QDir recorded(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/fixtures/week/transcripts"_s);
+    const QStringList names = recorded.entryList({u"*.jsonl"_s}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 30);
+    const QDateTime since(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    qint64 skipped = 0;
+    for (const QString& name : names) {
+        const QString path = recorded.filePath(name);
+        WeekTranscript read;
+        ASSERT_TRUE(readTranscript(path, read, since)) << name.toStdString();
+        WeekTranscript parsed;
+        // A last line without its line feed waits for it.
+        const QByteArray bytes = readFile(path);
+        for (const QByteArray& l : bytes.left(bytes.lastIndexOf('\n') + 1).split('\n')) {
+            readTranscriptLine(l, parsed, since);
+            skipped += l.isEmpty() || mayGiveRecord(l, parsed) ? 0 : 1;
+        }
+        const auto keys = [](const WeekTranscript& t) {
+            std::vector<std::pair<QDateTime, QDateTime>> turns;
+            for (const WeekTranscript::Turn& turn : t.turns)
+                turns.emplace_back(turn.start, turn.end);
+            std::vector<std::tuple<QDateTime, QString, qint64, qint64>> edits;
+            for (const WeekTranscript::Edit& edit : t.edits)
+                edits.emplace_back(edit.at, edit.path, edit.added, edit.removed);
+            return std::tuple(t.cwd, t.session, t.isService, turns, t.answers, edits, t.prices);
+        };
+        EXPECT_EQ(keys(read), keys(parsed)) << name.toStdString();
+    }
+    EXPECT_GT(skipped, 100) << "most tool output is skipped";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "widgets/WeekProvider.h"
 
 #include "week/WeekPresenter.h"
+#include "week/WeekStep.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 
 namespace orvane::test {
@@ -243,6 +246,34 @@ TEST_F(WeekProviderTest, AFileReplacedByRenameIsReadAnew)
     ASSERT_EQ(provider.read()->generatedMs, 1000);
     write(*writtenWeek(2000).encoded());
     EXPECT_EQ(provider.read()->generatedMs, 2000);
+}
+
+// The application's writer replaces the file while the widgets read it: each read finds one
+// whole week, never a half-written file, and the newest is the last.
+TEST_F(WeekProviderTest, TheApplicationsWriterIsReadWholeWhileItWrites)
+{
+    WeekFileWriter writer(provider.path);
+    const WeekSnapshot first = writtenWeek(1);
+    writer.write(first);
+    writer.waitForDone();
+    ASSERT_EQ(provider.read(), first);
+
+    constexpr int kWrites = 200;
+    std::atomic<int> written{0};
+    for (int i = 2; i <= kWrites; ++i)
+        writer.write(writtenWeek(i), [&] { ++written; });
+    qint64 seen = 1;
+    int reads = 0;
+    while (written.load() < kWrites - 1 && reads < 100000) {
+        const std::optional<WeekSnapshot> read = provider.read();
+        ASSERT_TRUE(read.has_value()) << "read " << reads;
+        EXPECT_GE(read->generatedMs, seen);
+        seen = read->generatedMs;
+        ++reads;
+        QCoreApplication::processEvents();
+    }
+    writer.waitForDone();
+    EXPECT_EQ(provider.read(), writtenWeek(kWrites));
 }
 
 } // namespace
