@@ -51,6 +51,17 @@ QRectF facesBelow(const QRectF& content, double y)
     return QRectF(content.left(), y, content.width(), std::max(0.0, content.bottom() - y));
 }
 
+// A note at the face's bottom, after a flexible space: where what stands above leaves no room
+// (a font taller than the face was drawn for), it is left out rather than drawn over that.
+void facesBottomNote(QPainter& p, const QRectF& c, double above, const QString& text, double points,
+                     const QColor& colour, int lines)
+{
+    const double height = facesText(nullptr, c, text, points, QFont::Normal, colour, lines);
+    if (c.bottom() - height < above)
+        return;
+    facesText(&p, QRectF(c.left(), c.bottom() - height, c.width(), height), text, points, QFont::Normal, colour, lines);
+}
+
 // ---- autonomy ----
 
 double autonomyLines(QPainter* p, const QRectF& room, const AutonomyFace& a, int limit, bool dark)
@@ -279,15 +290,14 @@ void paintReceipt(QPainter& p, const QRectF& c, WeekFaceSize size, const WeekSna
         y += 8;
         y += facesText(&p, facesBelow(c, y), r.caption, 12, QFont::Normal, muted, 0) + 2;
         y += paintHero(&p, facesBelow(c, y), r.hero, {}, receiptHeroSize(r.hero), dark) + 4;
-        facesText(&p, facesBelow(c, y), r.tokens, 12, QFont::Normal, muted, 1);
-        const double noteH = facesText(nullptr, c, r.note, 10.5, QFont::Normal, faint, 2);
-        facesText(&p, QRectF(c.left(), c.bottom() - noteH, c.width(), noteH), r.note, 10.5, QFont::Normal, faint, 2);
+        y += facesText(&p, facesBelow(c, y), r.tokens, 12, QFont::Normal, muted, 1);
+        facesBottomNote(p, c, y, r.note, 10.5, faint, 2);
         break;
     }
     case WeekFaceSize::Medium: {
-        receiptBlock(p, facesBelow(c, y + 8), r, dark);
-        const double noteH = facesText(nullptr, c, r.note, 10, QFont::Normal, faint, 1);
-        facesText(&p, QRectF(c.left(), c.bottom() - noteH, c.width(), noteH), r.note, 10, QFont::Normal, faint, 1);
+        y += 8;
+        y += receiptBlock(p, facesBelow(c, y), r, dark);
+        facesBottomNote(p, c, y, r.note, 10, faint, 1);
         break;
     }
     case WeekFaceSize::Large: {

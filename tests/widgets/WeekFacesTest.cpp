@@ -3,6 +3,8 @@
 #include "widgets/WeekProvider.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTimeZone>
 
 #include <optional>
@@ -52,6 +54,54 @@ TEST(WeekFaces, LimitsPickTheWeeklyMetersAndSortTheEngines)
     EXPECT_EQ(limitsEngines({meterOf("Codex", true), meterOf("Claude", false), meterOf("Claude", true)}),
               (std::vector<QString>{u"Claude"_s, u"Codex"_s}));
     EXPECT_EQ(limitsEngines({meterOf("b", true), meterOf("a", true), meterOf("C", true)}).size(), 3u);
+}
+
+// The rows of the face's ink: the rows of `image` holding a pixel unlike its corner's.
+std::pair<int, int> inkRows(const QImage& image, const QImage* unlike = nullptr)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb other = unlike ? unlike->pixel(x, y) : image.pixel(0, 0);
+            if (image.pixel(x, y) != other) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+QImage receiptFace(const WeekSnapshot& s, WeekFaceSize size, const QSizeF& content)
+{
+    QImage image(content.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintKindFace(p, QRectF(QPointF(0, 0), content), WeekFaceKind::Receipt, size, s, false);
+    return image;
+}
+
+// The receipt's note stands at the face's bottom below a flexible space; where the rows leave
+// no room for it, it is left out, never drawn over them.
+TEST(WeekFaces, TheReceiptsNoteNeverCoversItsRows)
+{
+    const WeekSnapshot week = sampleWeek("uk");
+    WeekSnapshot bare = week;
+    bare.receipt.note.clear();
+    for (const WeekFaceSize size : {WeekFaceSize::Small, WeekFaceSize::Medium}) {
+        for (const double height : {60.0, 90.0, 300.0}) {
+            SCOPED_TRACE(height);
+            const QImage without = receiptFace(bare, size, QSizeF(330, height));
+            const QImage with = receiptFace(week, size, QSizeF(330, height));
+            const auto [inkTop, inkBottom] = inkRows(without);
+            const auto [noteTop, noteBottom] = inkRows(with, &without);
+            if (noteTop >= 0)
+                EXPECT_GT(noteTop, inkBottom) << "the note drawn over the face's other ink";
+            else
+                EXPECT_NE(height, 300.0) << "a face with room for its note shows it";
+        }
+    }
 }
 
 TEST(WeekFaces, HeroSizesSwitchAtACountOfCharacters)
