@@ -13,6 +13,7 @@
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
+#include "base/FolderLock.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -39,6 +40,8 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
     , m_settings(std::move(settings))
     , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
 {
+    if (!m_parts.engineLock)
+        m_parts.engineLock = std::make_unique<FolderLock>();
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsNeighbours = settingsNeighbours ? std::move(settingsNeighbours) : std::make_unique<SettingsChangeNeighbours>();
     m_settingsChange = std::make_unique<SettingsChange>(*this, *m_settingsNeighbours);

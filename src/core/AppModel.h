@@ -119,6 +119,9 @@ public:
     [[nodiscard]] AutomationStore& automations() const { return *m_parts.automations; }
     [[nodiscard]] AppSettingsStore& settingsStore() const { return *m_parts.settingsStore; }
     [[nodiscard]] SupervisorClient& client() const { return *m_parts.client; }
+    // Held for the client's engine state folder from creation on, and moved with it: two
+    // copies of the application on one engine folder must not both drive that engine.
+    [[nodiscard]] FolderLock& engineLock() const { return *m_parts.engineLock; }
 
     // Settings: every assignment saves them and runs the settings change.
     [[nodiscard]] const AppSettings& settings() const { return m_settings; }
@@ -366,6 +369,9 @@ signals:
     void startedChanged();
     void loopChanged();
     void tickChanged();
+    // The engine state folder moved (the client, its lock and the model's request folders
+    // followed it).
+    void engineFolderMoved();
 
 private:
     template <class T>

@@ -13,6 +13,7 @@ class CaptureStore;
 class ConversationStore;
 class DecisionCenter;
 class EventLog;
+class FolderLock;
 class ExplanationStore;
 class ForemanSessions;
 class PowerKeeper;
@@ -49,6 +50,8 @@ struct AppModelParts {
     std::unique_ptr<AutomationStore> automations;
     std::unique_ptr<AppSettingsStore> settingsStore;
     std::unique_ptr<SupervisorClient> client;
+    // The engine state folder's lock: only the copy holding it drives the engine there.
+    std::unique_ptr<FolderLock> engineLock;
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "core/ModelCreation.h"
 
+#include "base/FolderLock.h"
 #include "base/SocketFolder.h"
 #include "core/AppModel.h"
 #include "core/LaunchRepairs.h"
@@ -94,6 +95,10 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});
     parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
     parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});
+    parts.engineLock = std::make_unique<FolderLock>();
+    if (!engineStateDir.isEmpty()
+        && parts.engineLock->take(engineStateDir) == FolderLock::Hold::HeldElsewhere)
+        qCWarning(lcLifecycle) << "another copy of the application drives the engine in" << engineStateDir;
     return parts;
 }
 

@@ -1,5 +1,6 @@
 #include "core/ModelRun.h"
 
+#include "base/FolderLock.h"
 #include "core/AnsweredDecisions.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
@@ -36,6 +37,7 @@
 #include "model/chat/Chat.h"
 #include "model/common/Log.h"
 #include "model/common/RunContext.h"
+#include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "model/run/RunStrategy.h"
 #include "model/snapshot/WorkerEnvironment.h"
@@ -312,6 +314,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
+    connect(&m_model, &AppModel::engineFolderMoved, this, &ModelRun::followEngineFolder);
 
     m_queueNeighbours = std::make_unique<QueueNeighbours>(*this);
     m_queue = std::make_unique<QueueControl>(*m_busy, *m_queueNeighbours);
@@ -355,7 +358,29 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
 
 void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
 {
+    if (!drivesEngine()) {
+        if (done)
+            done();
+        return;
+    }
     m_refresher->refresh(full, std::move(done));
+}
+
+bool ModelRun::drivesEngine() const
+{
+    return m_model.engineLock().last() != FolderLock::Hold::HeldElsewhere;
+}
+
+void ModelRun::noteEngineElsewhere()
+{
+    ToastMessage toast;
+    toast.text = uiText("Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it "
+                        "starts no work there and answers no agents. Quit the other copy and open Orvane again, or "
+                        "choose another engine state folder in Settings.",
+                        {QDir::toNativeSeparators(engineStateDir())});
+    toast.kind = ToastMessage::Kind::Error;
+    toast.key = QString::fromLatin1(kEngineElsewhereKey);
+    m_model.postToast(std::move(toast));
 }
 
 void ModelRun::refreshReadiness(std::function<void()> done)
@@ -499,11 +524,32 @@ void ModelRun::followSettings()
     const AppSettings& settings = m_model.settings();
     if (m_uiControl && m_uiControl->enabled() != settings.workersMayDriveApps)
         m_uiControl->setEnabled(settings.workersMayDriveApps);
+}
+
+void ModelRun::followEngineFolder()
+{
+    if (!m_model.started())
+        return;
+    RequestFolderService* services[] = {m_screenshots.get(), m_uiControl.get()};
+    if (!drivesEngine()) {
+        for (RequestFolderService* service : services) {
+            if (service)
+                service->stop();
+        }
+        m_servicesFolder.clear();
+        noteEngineElsewhere();
+        return;
+    }
+    m_model.dismissToasts(QString::fromLatin1(kEngineElsewhereKey));
+    if (m_servicesFolder.isEmpty()) {
+        // Held elsewhere until now: what start left out begins here.
+        driveEngine();
+        return;
+    }
     const QString folder = QDir::cleanPath(engineStateDir());
-    if (m_servicesFolder.isEmpty() || folder == m_servicesFolder)
+    if (folder == m_servicesFolder)
         return;
     m_servicesFolder = folder;
-    RequestFolderService* services[] = {m_screenshots.get(), m_uiControl.get()};
     for (RequestFolderService* service : services) {
         // Only what start brought up follows, as the model's own services do.
         if (service && service->running()) {
@@ -524,15 +570,21 @@ void ModelRun::start()
     if (AppSettingsStore::storedStateDirPath() != m_model.settings().stateDirPath)
         m_model.settingsStore().save(m_model.settings());
 
+    // Taken again: the copy that held the folder when the model was made may have quit.
+    m_model.engineLock().take(engineStateDir());
+    if (drivesEngine())
+        driveEngine();
+    else
+        noteEngineElsewhere();
+    startBackgroundTasks();
+}
+
+void ModelRun::driveEngine()
+{
     startServices();
     // Published once here; a move of the engine state folder publishes again.
     m_model.answeredDecisions().publishKey(engineStateDir());
     settleEngine();
-    startBackgroundTasks();
-}
-
-void ModelRun::startBackgroundTasks()
-{
     const AppSettings settings = m_model.settings();
     SupervisorClient& client = m_model.client();
     client.perform(
@@ -544,6 +596,10 @@ void ModelRun::startBackgroundTasks()
         },
         [] {});
     WorkerSessions::sweepOrphanSessions(this, [](int) {});
+}
+
+void ModelRun::startBackgroundTasks()
+{
     refreshReadiness();
     loadCodexModels({});
 

@@ -85,7 +85,14 @@ public:
     // Stops the loop and every service; a refresh in progress still finishes.
     void stop();
 
+    // Reads the engine and reacts; does nothing while another copy drives that engine.
     void refresh(Refresher::Full full, std::function<void()> done = {});
+    // Whether this copy drives the engine in its state folder: false while another copy of
+    // the application holds that folder's lock. Then nothing of start touches the engine
+    // (no request-folder services, no installing, no readings or their reactions) and a
+    // notice says why, until the folder moves to one this copy can hold.
+    [[nodiscard]] bool drivesEngine() const;
+    static constexpr const char* kEngineElsewhereKey = "engine-held-elsewhere";
     // The readiness re-check: skipped while the last one is less than 1200 s old.
     void refreshReadiness(std::function<void()> done = {});
     static constexpr qint64 kReadinessAgeSeconds = 1200;
@@ -136,6 +143,9 @@ private:
     [[nodiscard]] QString engineStateDir() const;
     void startServices();
     void followSettings();
+    void followEngineFolder();
+    void noteEngineElsewhere();
+    void driveEngine();
     void startBackgroundTasks();
 
     // What the run's parts ask of the model and the engine, answered in ModelRun.cpp; each
@@ -171,7 +181,8 @@ private:
     ChatFeeds::Feeds m_chatFeeds;
     std::unique_ptr<CaptureService> m_screenshots;
     std::unique_ptr<UIControlService> m_uiControl;
-    // The engine state folder the two services above were started on.
+    // The engine state folder the two services above were started on; empty until the
+    // engine is driven.
     QString m_servicesFolder;
     // The checked-out branch of each project's folder, for the activity lines.
     QHash<QUuid, QString> m_currentBranches;

@@ -2,6 +2,7 @@
 
 #include "core/AnsweredDecisions.h"
 #include "core/AppModel.h"
+#include "base/FolderLock.h"
 #include "core/ModelCreation.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
@@ -57,6 +58,9 @@ void SettingsChange::apply(const AppSettings& previous)
     if (folder != QDir::cleanPath(m_model.client().paths().stateDir))
         moveEngineState(folder);
 
+    // The engine another copy drives keeps that copy's answers.
+    if (m_model.engineLock().last() == FolderLock::Hold::HeldElsewhere)
+        return;
     const auto asking = now.askUserEnabled ? AnswerHandshake::AskUser::Allowed : AnswerHandshake::AskUser::NotAllowed;
     // A wait too long for the engine's seconds is the longest it can hold.
     const qint64 seconds = std::min<qint64>(qint64(now.askUserWaitMinutes) * 60, std::numeric_limits<int>::max());
@@ -66,6 +70,9 @@ void SettingsChange::apply(const AppSettings& previous)
 
 void SettingsChange::moveEngineState(const QString& folder)
 {
+    // The lock first: a folder another copy drives gets none of this copy's services, whose
+    // heartbeats and answers would stand beside that copy's.
+    const bool elsewhere = m_model.engineLock().take(folder) == FolderLock::Hold::HeldElsewhere;
     m_model.client().setPaths(SupervisorPaths{folder});
     Trace::setDirectory(folder);
 
@@ -76,10 +83,13 @@ void SettingsChange::moveEngineState(const QString& folder)
         // Only what start brought up follows; an idle service starts on the new folder anyway.
         if (service->running()) {
             service->stop();
-            service->start(folder);
+            if (!elsewhere)
+                service->start(folder);
         }
     }
-    m_model.answeredDecisions().publishKey(folder);
+    if (!elsewhere)
+        m_model.answeredDecisions().publishKey(folder);
+    emit m_model.engineFolderMoved();
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "core/ModelRun.h"
 
+#include "base/FolderLock.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
 #include "core/PollLoop.h"
@@ -151,6 +152,72 @@ TEST(ModelRunServices, FollowTheSwitchAndTheEngineStateFolder)
     EXPECT_EQ(run.screenshots()->requestFolder(), moved + u("/capture-requests"));
     EXPECT_EQ(run.uiControl()->requestFolder(), moved + u("/ui-requests"));
     EXPECT_EQ(QFileInfo(moved + u("/ui-requests")).permissions() & 0x0077, QFileDevice::Permissions{});
+
+    run.stop();
+    waitFor([&] { return !run.refresher().running(); });
+}
+
+// Another copy of the application (another state folder, the same engine folder) holds the
+// engine folder's lock: this one starts, says why it leaves that engine alone, and drives
+// nothing there; moved to a free folder it drives that one, and moved back it lets go again.
+TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
+{
+    ModelFixture fixture(u("run-engine-held"));
+    FolderLock otherCopy;
+    ASSERT_EQ(otherCopy.take(fixture.engineState), FolderLock::Hold::Held);
+    AppModel& model = fixture.open();
+    EXPECT_EQ(model.engineLock().last(), FolderLock::Hold::HeldElsewhere);
+    int snapshots = 0;
+    QObject::connect(&model, &AppModel::snapshotChanged, [&] { ++snapshots; });
+    std::function<void()> armed;
+    ModelRun::Options options;
+    options.timer = std::make_unique<StepTimer>(armed);
+    options.outside = std::make_unique<InstalledEngine>();
+    ModelRun run(model, std::move(options));
+    const auto notice = [&]() -> std::optional<ToastMessage> {
+        for (const ToastMessage& toast : model.toasts()) {
+            if (toast.key == QString::fromLatin1(ModelRun::kEngineElsewhereKey))
+                return toast;
+        }
+        return std::nullopt;
+    };
+
+    run.start();
+    EXPECT_FALSE(run.drivesEngine());
+    EXPECT_EQ(run.screenshots(), nullptr);
+    EXPECT_EQ(run.uiControl(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(fixture.engineState + u("/ui-requests"))) << "nothing of this copy in that folder";
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->kind, ToastMessage::Kind::Error);
+    EXPECT_TRUE(notice()->text.contains(fixture.engineState));
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return run.loadedOnce(); }));
+    ASSERT_TRUE(waitFor("the loop sleeping", [&] { return bool(armed); }));
+    auto fire = std::move(armed);
+    fire();
+    EXPECT_EQ(snapshots, 0) << "the engine is not read, so nothing reacts to it";
+
+    qunsetenv("SUPERVISOR_STATE_DIR");
+    AppSettings settings = model.settings();
+    const QString free = makeTempDir(u("run-engine-free")) + u("/engine");
+    settings.stateDirPath = free;
+    model.setSettings(settings);
+    EXPECT_TRUE(run.drivesEngine());
+    EXPECT_FALSE(notice());
+    ASSERT_NE(run.screenshots(), nullptr);
+    EXPECT_EQ(run.screenshots()->requestFolder(), free + u("/capture-requests"));
+    ASSERT_NE(run.uiControl(), nullptr);
+    EXPECT_EQ(run.uiControl()->requestFolder(), free + u("/ui-requests"));
+    FolderLock third;
+    EXPECT_EQ(third.take(free), FolderLock::Hold::HeldElsewhere) << "this copy holds the folder it drives";
+
+    settings.stateDirPath = fixture.engineState;
+    model.setSettings(settings);
+    EXPECT_FALSE(run.drivesEngine());
+    EXPECT_FALSE(run.screenshots()->running());
+    EXPECT_FALSE(run.uiControl()->running());
+    EXPECT_TRUE(notice());
+    EXPECT_EQ(third.take(free), FolderLock::Hold::Held) << "the folder left is let go";
+    EXPECT_FALSE(QFileInfo::exists(fixture.engineState + u("/ui-requests")));
 
     run.stop();
     waitFor([&] { return !run.refresher().running(); });

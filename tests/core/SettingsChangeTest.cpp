@@ -1,5 +1,6 @@
 #include "CoreTestSupport.h"
 
+#include "base/FolderLock.h"
 #include "core/SettingsChange.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
@@ -8,6 +9,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -136,6 +138,37 @@ TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
     EXPECT_EQ(QFileInfo(moved + QStringLiteral("/decision-requests")).permissions() & 0x0077, 0);
     EXPECT_EQ(engineFileText(moved + QStringLiteral("/ask-user-enabled")), QByteArray("1\n"));
     EXPECT_TRUE(QFile::exists(moved + QStringLiteral("/decision-key.pem")));
+}
+
+// A folder another copy of the application drives gets nothing of this copy: its services
+// stop (their heartbeats leave the old folder) and start nowhere, and no engine file is
+// written there.
+TEST(SettingsChange, MovingToAnEngineFolderAnotherCopyDrivesLeavesItAlone)
+{
+    ModelFixture fixture(QStringLiteral("move-held"));
+    qunsetenv("SUPERVISOR_STATE_DIR");
+    AppModel& model = fixture.open();
+    model.decisions().start(fixture.engineState);
+    model.shares().start(fixture.engineState);
+    ASSERT_TRUE(QFile::exists(fixture.engineState + QStringLiteral("/share-requests/service.json")));
+    const QString held = makeTempDir(QStringLiteral("move-held-other")) + QStringLiteral("/engine");
+    FolderLock otherCopy;
+    ASSERT_EQ(otherCopy.take(held), FolderLock::Hold::Held);
+    int moves = 0;
+    QObject::connect(&model, &AppModel::engineFolderMoved, [&] { ++moves; });
+
+    AppSettings settings = model.settings();
+    settings.stateDirPath = held;
+    model.setSettings(settings);
+    drainClient(model);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(model.engineLock().last(), FolderLock::Hold::HeldElsewhere);
+    EXPECT_FALSE(model.decisions().running());
+    EXPECT_FALSE(model.shares().running());
+    EXPECT_FALSE(QFile::exists(fixture.engineState + QStringLiteral("/share-requests/service.json")));
+    EXPECT_EQ(QDir(held).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    FolderLock next;
+    EXPECT_EQ(next.take(fixture.engineState), FolderLock::Hold::Held) << "the folder left is let go";
 }
 
 TEST(SettingsChange, TheEnvironmentOverrideKeepsTheEngineStateFolder)

@@ -1,3 +1,4 @@
+#include "base/Waits.h"
 #include "core/services/ShareCenter.h"
 #include "share/ShareServer.h"
 
@@ -229,6 +230,59 @@ TEST(ShareCenter, WaitsForTheServerAndPassesItsFailureOn)
     ASSERT_TRUE(*box->outcome);
     EXPECT_EQ((*box->outcome)->scope, ShareLink::Scope::Site);
     center.stop();
+    center.setServer(nullptr);
+}
+
+// The pauses for the server and the request-folder poll count the time the machine sleeps:
+// what came due in a sleep runs as it wakes, and a server that never listens is given up
+// after the 40th pause, not before.
+TEST(ShareCenter, PausesAndPollingEndInSleepOnWaking)
+{
+    ShareRig rig;
+    ManualWaits waits;
+    ScriptedServer server;
+    server.hostName = u"desk.local"_s;
+    ShareCenter center(rig.links);
+    center.setWaits(&waits);
+    center.setServer(&server);
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [&] { return QStringList{rig.project}; };
+    center.setNeighbours(std::move(neighbours));
+    center.start(rig.engine);
+
+    const struct {
+        int listensAfter; // -1: never
+        bool linked;
+    } cases[] = {{1, true}, {40, true}, {-1, false}};
+    for (const auto& c : cases) {
+        server.now = {};
+        auto box = std::make_shared<Shared>();
+        center.share(rig.project + u"/report.txt"_s, {rig.project}, std::nullopt, rig.project, nullptr,
+                     [box](const ShareCenter::Outcome& o) { box->outcome = o; });
+        int answeredAt = 0;
+        for (int pause = 1; pause <= ShareCenter::kListenPauses && !box->outcome; ++pause) {
+            if (pause == c.listensAfter)
+                server.now = ShareServing::State{ShareServing::State::Kind::Listening, 47292, {}};
+            waits.sleep(ShareCenter::kListenPause.count());
+            answeredAt = pause;
+        }
+        ASSERT_TRUE(box->outcome.has_value()) << c.listensAfter;
+        EXPECT_EQ(answeredAt, c.linked ? c.listensAfter : ShareCenter::kListenPauses);
+        EXPECT_EQ(bool(*box->outcome), c.linked) << c.listensAfter;
+        if (!c.linked)
+            EXPECT_EQ(box->outcome->error().message, u"Orvane could not open a port for links to the phone."_s);
+    }
+
+    server.now = ShareServing::State{ShareServing::State::Kind::Listening, 47292, {}};
+    // A pass the sleeps above began ends first and arms the next poll.
+    ASSERT_TRUE(waitFor("the next poll to be armed", [&] { return waits.waiting() == 1; }));
+    writeFile(rig.requests() + u"/asked.json"_s,
+              QJsonDocument(QJsonObject{{u"path"_s, u"notes.md"_s}, {u"project"_s, rig.project}}).toJson());
+    waits.sleep(60000);
+    ASSERT_TRUE(waitFor("the poll on waking", [&] { return QFileInfo::exists(rig.requests() + u"/asked.done"_s); }));
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(rig.requests() + u"/asked.done"_s)).object().value(u"ok"_s).toBool());
+    center.stop();
+    EXPECT_EQ(waits.waiting(), 0u);
     center.setServer(nullptr);
 }
 

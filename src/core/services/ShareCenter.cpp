@@ -55,14 +55,13 @@ ShareCenter::ShareCenter(const QString& linksFile, QObject* parent)
     : RequestFolderService(QStringLiteral("share-requests"), parent)
     , m_store(linksFile)
 {
-    m_task.setSingleShot(true);
-    m_task.setInterval(kPollInterval);
-    m_task.setTimerType(Qt::PreciseTimer);
-    connect(&m_task, &QTimer::timeout, this, &ShareCenter::cycle);
 }
 
 ShareCenter::~ShareCenter()
 {
+    m_waits->cancel(m_task);
+    for (const Waits::TimerID pause : std::as_const(m_pauses))
+        m_waits->cancel(pause);
     if (runningShareCenter() == this)
         runningShareCenter().clear();
     removeHeartbeat();
@@ -76,6 +75,16 @@ ShareCenter* ShareCenter::current()
 void ShareCenter::setCurrent(ShareCenter* center)
 {
     runningShareCenter() = center;
+}
+
+void ShareCenter::setWaits(Waits* waits)
+{
+    const bool armed = m_task != 0;
+    m_waits->cancel(m_task);
+    m_task = 0;
+    m_waits = waits ? waits : &m_systemWaits;
+    if (armed)
+        armTask();
 }
 
 void ShareCenter::setServer(ShareServing* server)
@@ -125,7 +134,8 @@ void ShareCenter::start(const QString& engineStateDir)
 
 void ShareCenter::stop()
 {
-    m_task.stop();
+    m_waits->cancel(m_task);
+    m_task = 0;
     ++m_generation;
     m_passRunning = false;
     if (m_server)
@@ -136,12 +146,15 @@ void ShareCenter::stop()
 
 void ShareCenter::armTask()
 {
-    if (running())
-        m_task.start();
+    if (!running())
+        return;
+    // On the continuous clock: a poll due while the machine slept comes as it wakes.
+    m_task = m_waits->callAfter(kPollInterval.count(), Waits::Wait::Continuous, [this] { cycle(); });
 }
 
 void ShareCenter::cycle()
 {
+    m_task = 0;
     const quint64 generation = m_generation;
     pollRequests([this, generation] {
         if (generation != m_generation)
@@ -198,10 +211,13 @@ void ShareCenter::waitForServer(int pauses, QPointer<QObject> context, bool hadC
         done(std::unexpected(ShareRefusal{uiText("Orvane could not open a port for links to the phone.")}));
         return;
     }
-    QTimer::singleShot(kListenPause, Qt::PreciseTimer, this,
-                       [this, pauses, context, hadContext, link, done = std::move(done)]() mutable {
-                           waitForServer(pauses + 1, context, hadContext, link, std::move(done));
-                       });
+    auto id = std::make_shared<Waits::TimerID>(0);
+    *id = m_waits->callAfter(kListenPause.count(), Waits::Wait::Continuous,
+                             [this, id, pauses, context, hadContext, link, done = std::move(done)]() mutable {
+                                 m_pauses.remove(*id);
+                                 waitForServer(pauses + 1, context, hadContext, link, std::move(done));
+                             });
+    m_pauses.insert(*id);
 }
 
 QList<QUrl> ShareCenter::urls(const ShareLink& link) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Waits.h"
 #include "core/services/RequestFolderService.h"
 #include "core/services/ShareServing.h"
 #include "core/services/ShareStore.h"
@@ -11,7 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -67,6 +67,9 @@ public:
     // The wiring passes on each change of the server's state, so views of the addresses follow.
     void noteServerStateChanged() { emit serverStateChanged(); }
     void setNeighbours(Neighbours neighbours) { m_neighbours = std::move(neighbours); }
+    // What the polling and the pauses for the server wait on (the system's timers unless set;
+    // the waits must outlive the center). Both count the time the machine sleeps.
+    void setWaits(Waits* waits);
 
     // The switch "Links to the phone". On: the server starts once a link exists (only while
     // the center runs). Off: the server stops and every share is refused.
@@ -78,7 +81,7 @@ public:
     void start(const QString& engineStateDir) override;
     // Ends the polling and the server and removes the heartbeat.
     void stop() override;
-    [[nodiscard]] bool polling() const { return m_task.isActive() || m_passRunning; }
+    [[nodiscard]] bool polling() const { return m_task != 0 || m_passRunning; }
 
     [[nodiscard]] ShareStore& store() { return m_store; }
     [[nodiscard]] const ShareStore& store() const { return m_store; }
@@ -124,7 +127,12 @@ private:
     ShareServing* m_server = nullptr;
     Neighbours m_neighbours;
     bool m_enabled = true;
-    QTimer m_task;
+    SystemWaits m_systemWaits;
+    Waits* m_waits = &m_systemWaits;
+    // The next poll's wait; 0 while none is armed.
+    Waits::TimerID m_task = 0;
+    // The pauses of shares waiting for the server, so none runs after the center is gone.
+    QSet<Waits::TimerID> m_pauses;
     int m_cycles = 0;
     bool m_passRunning = false;
     // Bumped by stop, so a pass under way ends without answering more.

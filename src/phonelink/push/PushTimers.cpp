@@ -1,12 +1,5 @@
 #include "phonelink/push/PushTimers.h"
 
-#include "base/ContinuousTimer.h"
-
-#include <QTimer>
-
-#include <algorithm>
-#include <limits>
-
 namespace orvane {
 
 SystemPushTimers::SystemPushTimers(Clock clock, QObject* parent)
@@ -30,38 +23,12 @@ qint64 SystemPushTimers::monotonicMs() const
 
 PushTimers::TimerID SystemPushTimers::callAfter(qint64 delayMs, Wait wait, std::function<void()> fn)
 {
-    const TimerID id = ++m_next;
-    const auto ran = [this, id, fn = std::move(fn)] {
-        if (QObject* timer = m_timers.take(id))
-            timer->deleteLater();
-        fn();
-    };
-    if (wait == Wait::Continuous) {
-        auto* timer = new ContinuousTimer(this);
-        connect(timer, &ContinuousTimer::timeout, this, ran);
-        m_timers.insert(id, timer);
-        timer->start(delayMs);
-        return id;
-    }
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    // The paced and retried sends count their waits exactly; nothing here needs coarse timers.
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, ran);
-    m_timers.insert(id, timer);
-    timer->start(int(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
-    return id;
+    return m_waits.callAfter(delayMs, wait, std::move(fn));
 }
 
 void SystemPushTimers::cancel(TimerID id)
 {
-    if (QObject* timer = m_timers.take(id)) {
-        if (auto* monotonic = qobject_cast<QTimer*>(timer))
-            monotonic->stop();
-        else if (auto* continuous = qobject_cast<ContinuousTimer*>(timer))
-            continuous->stop();
-        timer->deleteLater();
-    }
+    m_waits.cancel(id);
 }
 
 ManualPushTimers::ManualPushTimers(QDateTime start)
@@ -71,68 +38,17 @@ ManualPushTimers::ManualPushTimers(QDateTime start)
 
 QDateTime ManualPushTimers::now() const
 {
-    return m_start.addMSecs(m_continuousMs);
-}
-
-qint64 ManualPushTimers::clockMs(Wait wait) const
-{
-    return wait == Wait::Continuous ? m_continuousMs : m_monotonicMs;
+    return m_start.addMSecs(m_waits.continuousMs());
 }
 
 PushTimers::TimerID ManualPushTimers::callAfter(qint64 delayMs, Wait wait, std::function<void()> fn)
 {
-    const TimerID id = ++m_next;
-    m_entries.push_back({clockMs(wait) + std::max<qint64>(delayMs, 0), wait, id, std::move(fn)});
-    return id;
+    return m_waits.callAfter(delayMs, wait, std::move(fn));
 }
 
 void ManualPushTimers::cancel(TimerID id)
 {
-    std::erase_if(m_entries, [id](const Entry& e) { return e.id == id; });
-}
-
-qint64 ManualPushTimers::nextDueIn() const
-{
-    if (m_entries.empty())
-        return -1;
-    qint64 earliest = std::numeric_limits<qint64>::max();
-    for (const Entry& entry : m_entries)
-        earliest = std::min(earliest, remaining(entry));
-    return std::max<qint64>(earliest, 0);
-}
-
-bool ManualPushTimers::runNextWithin(qint64 ms)
-{
-    const auto earliest = std::min_element(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
-        return remaining(a) < remaining(b) || (remaining(a) == remaining(b) && a.id < b.id);
-    });
-    if (earliest == m_entries.end() || remaining(*earliest) > ms)
-        return false;
-    const qint64 step = std::max<qint64>(remaining(*earliest), 0);
-    m_continuousMs += step;
-    m_monotonicMs += step;
-    std::function<void()> fn = std::move(earliest->fn);
-    m_entries.erase(earliest);
-    // A call may arm or cancel further calls.
-    fn();
-    return true;
-}
-
-void ManualPushTimers::advance(qint64 ms)
-{
-    const qint64 target = m_monotonicMs + std::max<qint64>(ms, 0);
-    while (runNextWithin(target - m_monotonicMs)) {
-    }
-    m_continuousMs += target - m_monotonicMs;
-    m_monotonicMs = target;
-}
-
-void ManualPushTimers::sleep(qint64 ms)
-{
-    m_continuousMs += std::max<qint64>(ms, 0);
-    // On waking, whatever came due meanwhile runs first, before any awake time passes.
-    while (runNextWithin(0)) {
-    }
+    m_waits.cancel(id);
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "app/wiring/PhoneLinkWiring.h"
 #include "app/wiring/phone/DesktopWatch.h"
 
+#include "base/Waits.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/Navigation.h"
@@ -47,6 +48,29 @@ TEST(PhoneDesktopWatch, WhatNewlyWaitsIsAnnouncedOnceAndAClickOpensItsChat)
     model.navigation().navigate(Route::of(Route::Kind::Products));
     notifications->click(notice.identifier);
     EXPECT_EQ(model.route(), Route::product(product.id));
+}
+
+// The look again after a change counts the time the machine sleeps: a chat that failed just
+// before a sleep is announced as the machine wakes, not after 0.4 s more of awake time.
+TEST(PhoneDesktopWatch, AChangeJustBeforeASleepIsAnnouncedOnWaking)
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        GTEST_SKIP() << "the application counts as in front here, so nothing is announced";
+    ManualWaits waits;
+    ModelFixture base{QStringLiteral("phone-desktop-sleep")};
+    AppModel& model = base.open();
+    const Product product = model.products().createProduct(QStringLiteral("Lantern"), {}, QString());
+    const Chat chat = model.conversations().createChat(product.id);
+    app::PhoneLinkWiring wiring{model};
+    auto* notifications = new RecordingNotifications;
+    app::phone::watchDesktop(model, wiring.link(), std::unique_ptr<DesktopNotifications>(notifications), &waits);
+
+    model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chat.id, QStringLiteral("The engine stopped.")); });
+    ASSERT_EQ(waits.waiting(), 1u);
+    EXPECT_TRUE(notifications->posted.isEmpty()) << "announced 0.4 s after the change";
+    waits.sleep(3600000);
+    EXPECT_EQ(notifications->posted.size(), 1);
+    EXPECT_EQ(waits.waiting(), 0u);
 }
 
 } // namespace

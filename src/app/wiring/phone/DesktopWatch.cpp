@@ -1,6 +1,7 @@
 #include "app/wiring/phone/DesktopWatch.h"
 
 #include "app/wiring/phone/PhoneProjection.h"
+#include "base/Waits.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "model/common/RunContext.h"
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace orvane::app::phone {
@@ -72,14 +72,19 @@ public:
     }
 
 private:
+    static constexpr qint64 kAgainMs = 400;
+
+    SystemWaits m_systemWaits;
+    Waits* m_waits;
     QPointer<AppModel> m_model;
 };
 
 // The watch itself, a child of the link.
 class DesktopWatch final : public QObject {
 public:
-    DesktopWatch(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications)
+    DesktopWatch(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications, Waits* waits)
         : QObject(&link)
+        , m_waits(waits ? waits : &m_systemWaits)
         , m_model(&model)
         , m_link(&link)
         , m_notifications(std::move(notifications))
@@ -88,12 +93,13 @@ public:
         // Never started: it stands for "no phone session", so no chat is open in what is built.
         , m_nobody(std::make_unique<LinkSession>(nullptr, QString(), &link))
     {
-        m_again.setSingleShot(true);
-        m_again.setInterval(400);
-        connect(&m_again, &QTimer::timeout, this, [this] { step(); });
         const auto changed = [this] {
-            if (!m_again.isActive())
-                m_again.start();
+            // On the continuous clock: what changed just before a sleep is announced on waking.
+            if (m_again == 0)
+                m_again = m_waits->callAfter(kAgainMs, Waits::Wait::Continuous, [this] {
+                    m_again = 0;
+                    step();
+                });
         };
         ConversationStore* conversations = &model.conversations();
         connect(conversations, &ConversationStore::chatEntriesChanged, this, changed);
@@ -106,6 +112,7 @@ public:
         connect(&model, &AppModel::chatErrorsChanged, this, changed);
         step();
     }
+    ~DesktopWatch() override { m_waits->cancel(m_again); }
 
     // What waits now, as the home lists it.
     void step()
@@ -125,25 +132,29 @@ public:
     }
 
 private:
+    static constexpr qint64 kAgainMs = 400;
+
+    SystemWaits m_systemWaits;
+    Waits* m_waits;
     QPointer<AppModel> m_model;
     QPointer<MobileLink> m_link;
     std::unique_ptr<DesktopNotifications> m_notifications;
     DesktopWatchNeighbours m_neighbours;
     DesktopNotices m_notices;
     std::unique_ptr<LinkSession> m_nobody;
-    QTimer m_again;
+    Waits::TimerID m_again = 0;
 };
 
 } // namespace
 
-void watchDesktop(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications)
+void watchDesktop(AppModel& model, MobileLink& link, std::unique_ptr<DesktopNotifications> notifications, Waits* waits)
 {
     if (!notifications) {
         if (RunContext::underTests())
             return;
         notifications = std::make_unique<FreedesktopNotifications>();
     }
-    new DesktopWatch(model, link, std::move(notifications));
+    new DesktopWatch(model, link, std::move(notifications), waits);
 }
 
 } // namespace orvane::app::phone
