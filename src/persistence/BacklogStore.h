@@ -4,6 +4,7 @@
 #include "model/chat/Attachment.h"
 #include "model/common/KeptElements.h"
 #include "model/work/BacklogTask.h"
+#include "model/work/TaskChanges.h"
 #include "persistence/JSONFile.h"
 #include "persistence/StoreList.h"
 
@@ -26,21 +27,6 @@ namespace orvane {
 
 class CoalescedWrites;
 class VolumeProbe;
-
-// What one change of the backlog touched, so that a listener can redo only its part. The
-// products are those the tasks were in before and are in after the change, by their own
-// product id (a null id for a task without one). `whole` when the list was read in (a load):
-// a listener then reads everything again; `added` names the tasks read.
-struct TaskChanges {
-    QList<QUuid> added{};
-    QList<QUuid> changed{};
-    QList<QUuid> removed{};
-    QSet<QUuid> products{};
-    bool whole = false;
-
-    [[nodiscard]] qsizetype size() const { return added.size() + changed.size() + removed.size(); }
-    bool operator==(const TaskChanges&) const = default;
-};
 
 // The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
 // is written at once, whole, before the operation returns, except a batch of updates

@@ -1083,23 +1083,50 @@ std::optional<ConversationEntry> ConversationStore::entry(const QUuid& id) const
     return *m_entries[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+// Entries found in stored order, by `at` (equal times in stored order).
+void sortChatEntries(ConversationStore::EntryPointers& inChat)
+{
+    const auto earlier = [](const ConversationEntry* a, const ConversationEntry* b) { return a->at < b->at; };
+    // Entries are mostly stored as they came: a long chat is then in order already, and a look
+    // costs far less than a sort.
+    if (!std::is_sorted(inChat.begin(), inChat.end(), earlier))
+        std::stable_sort(inChat.begin(), inChat.end(), earlier);
+}
+
+} // namespace
+
 ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID) const
 {
     if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
         return *it;
-    std::vector<const ConversationEntry*> inChat;
+    EntryPointers inChat;
     for (const EntryRef& entry : m_entries) {
         if (entry->chatID == chatID)
             inChat.push_back(entry.get());
     }
-    std::stable_sort(inChat.begin(), inChat.end(),
-                     [](const ConversationEntry* a, const ConversationEntry* b) { return a->at < b->at; });
+    sortChatEntries(inChat);
     Entries list;
     list.reserve(static_cast<qsizetype>(inChat.size()));
     for (const ConversationEntry* entry : inChat)
         list.append(*entry);
     m_inChatCache.insert(chatID, list);
     return list;
+}
+
+QHash<QUuid, ConversationStore::EntryPointers> ConversationStore::entriesOfChats(const QSet<QUuid>& chatIDs) const
+{
+    QHash<QUuid, EntryPointers> found;
+    if (chatIDs.isEmpty())
+        return found;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID && chatIDs.contains(*entry->chatID))
+            found[*entry->chatID].push_back(entry.get());
+    }
+    for (EntryPointers& inChat : found)
+        sortChatEntries(inChat);
+    return found;
 }
 
 std::optional<QUuid> ConversationStore::lastEntryIDInChat(const QUuid& chatID) const

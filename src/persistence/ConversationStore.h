@@ -148,6 +148,11 @@ public:
     [[nodiscard]] const ConversationEntry* findEntry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+    // The entries of each listed chat in that order, found in one walk and not copied; valid
+    // until the entries next change. A reader of many chats after a change of many pays one
+    // walk, not one a chat; a listed chat without entries is left out.
+    using EntryPointers = std::vector<const ConversationEntry*>;
+    [[nodiscard]] QHash<QUuid, EntryPointers> entriesOfChats(const QSet<QUuid>& chatIDs) const;
     // The last of those, and whether there is any, without copying the chat's entries.
     [[nodiscard]] std::optional<QUuid> lastEntryIDInChat(const QUuid& chatID) const;
     [[nodiscard]] bool hasEntriesInChat(const QUuid& chatID) const;

@@ -701,6 +701,47 @@ TEST_F(ConversationStoreFilesTest, ChatCachesFollowEveryChangeOfTheEntries)
     EXPECT_EQ(store->entriesInChat(b).at(1).text, QStringLiteral("Build і чекає на твоє рішення."));
 }
 
+// The entries of many chats found in one walk are those of each chat's own list, in its order,
+// and follow later changes like it.
+TEST_F(ConversationStoreFilesTest, EntriesOfManyChatsAreThoseOfEachChatsList)
+{
+    const QUuid a = uuid(1);
+    const QUuid b = uuid(2);
+    writeChats({chatJson(a, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+                chatJson(b, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, a, "task", "2025-03-01T10:00:00Z", QStringLiteral("a-stale")),
+                  entryJson(uuid(11), productA, b, "user", "2025-03-01T10:05:00Z", QStringLiteral("b-late")),
+                  entryJson(uuid(12), productA, b, "user", "2025-03-01T10:01:00Z", QStringLiteral("b-early")),
+                  entryJson(uuid(13), productA, a, "user", "2025-03-01T10:02:00Z", QStringLiteral("a-1")),
+                  entryJson(uuid(14), productA, b, "event", "2025-03-01T10:01:00Z", QStringLiteral("b-tie"))});
+    auto store = open();
+    const auto ids = [](const ConversationStore::EntryPointers& list) {
+        QList<QUuid> out;
+        for (const ConversationEntry* e : list)
+            out.append(e->id);
+        return out;
+    };
+    const auto listed = [](const ConversationStore::Entries& list) {
+        QList<QUuid> out;
+        for (const ConversationEntry& e : list)
+            out.append(e.id);
+        return out;
+    };
+
+    // A chat without entries is left out; one not asked for is not walked for.
+    auto found = store->entriesOfChats({b, uuid(3)});
+    EXPECT_EQ(found.keys(), QList<QUuid>{b});
+    EXPECT_EQ(ids(found.value(b)), (QList<QUuid>{uuid(12), uuid(14), uuid(11)}));
+    EXPECT_EQ(ids(found.value(b)), listed(store->entriesInChat(b)));
+
+    store->dropStaleTaskEntries(QSet<QUuid>{});
+    found = store->entriesOfChats({a, b});
+    EXPECT_EQ(ids(found.value(a)), (QList<QUuid>{uuid(13)}));
+    EXPECT_EQ(ids(found.value(a)), listed(store->entriesInChat(a)));
+    EXPECT_EQ(ids(found.value(b)), listed(store->entriesInChat(b)));
+    EXPECT_TRUE(store->entriesOfChats({}).isEmpty());
+}
+
 TEST_F(ConversationStoreFilesTest, ChatOrdersAreStable)
 {
     const auto make = [](int n, const char* created, const char* updated, bool pinned) {

@@ -286,6 +286,14 @@ TEST(PhoneHomeWiring, AReportsDecisionsWaitUntilTheCurrentRevisionIsAnswered)
     home = bench.home();
     ASSERT_EQ(home.attention.size(), 1);
     EXPECT_NE(home.attention[0].id, item.id);
+
+    // What the desktop announces from, made without the rest of the home, is the home's list.
+    LinkProjection alone;
+    const QList<AttentionDTO> waiting = app::phone::projectAttention(model, bench.link, alone);
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting[0].id, home.attention[0].id);
+    EXPECT_EQ(waiting[0].kind, home.attention[0].kind);
+    EXPECT_EQ(waiting[0].title, home.attention[0].title);
 }
 
 // The engine's install offered as a readiness fix: a phone that invokes it runs the install

@@ -302,6 +302,60 @@ TEST(ReportEntryView, TheCardFollowsItsTaskWhenTheBacklogChanges)
     EXPECT_EQ(view->child()->maximumHeight(), 0);
 }
 
+// A change of the backlog that names other tasks leaves the card as it is; one that names its
+// task, or a task it waits on, is read, added, changed or removed alike.
+TEST(ReportEntryView, TheCardReadsOnlyChangesThatConcernItsTask)
+{
+    Harness h;
+    const QUuid other = QUuid::createUuid();
+    const QUuid waitedOn = QUuid::createUuid();
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = "Greeting";
+    task.state = TaskState::Review;
+    task.dependsOn = {waitedOn};
+    h.ops.actions = {{"report", "Open the report", TaskActionItem::Emphasis::Primary}};
+    ConversationEntry entry = test::message(Kind::Report, "report");
+    entry.taskID = task.id;
+    EntryView* view = h.show(entry);
+    auto* report = qobject_cast<ReportEntry*>(view->child());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(view->child()->maximumHeight(), 0);
+
+    const auto shownState = [&]() -> std::optional<TaskState> {
+        if (view->child()->maximumHeight() == 0 || !report->card()->task())
+            return std::nullopt;
+        return report->card()->task()->state;
+    };
+    struct Step {
+        const char* name;
+        std::optional<TaskState> stored; // the task in the backlog, or none
+        TaskChanges changes;
+        std::optional<TaskState> shown;
+    };
+    const std::vector<Step> steps = {
+        {"another task added", TaskState::Review, TaskChanges{.added = {other}}, std::nullopt},
+        {"its task added", TaskState::Review, TaskChanges{.added = {task.id}}, TaskState::Review},
+        {"another task changed", TaskState::Merged, TaskChanges{.changed = {other}}, TaskState::Review},
+        {"its task changed", TaskState::Merged, TaskChanges{.changed = {task.id}}, TaskState::Merged},
+        {"a task it waits on changed", TaskState::Closed, TaskChanges{.changed = {waitedOn}}, TaskState::Closed},
+        {"another task removed", std::nullopt, TaskChanges{.removed = {other}}, TaskState::Closed},
+        {"its task removed", std::nullopt, TaskChanges{.removed = {task.id}}, std::nullopt},
+        {"the list read", TaskState::Review, TaskChanges{.added = {task.id}, .whole = true}, TaskState::Review},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        h.ops.tasks.clear();
+        if (step.stored) {
+            BacklogTask stored = task;
+            stored.state = *step.stored;
+            h.ops.tasks[task.id] = stored;
+        }
+        h.ops.tasksChanged(step.changes);
+        EXPECT_EQ(shownState(), step.shown);
+    }
+}
+
 TEST(ReportEntryView, BrokenOrEmptyManifestKeepsTheNoManifestLook)
 {
     Harness h;

@@ -189,17 +189,17 @@ struct RecordedEntryOperations final : EntryOperations {
     {
         watchers.emplace_back(receiver, std::move(changed));
     }
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> taskWatchers;
-    void watchTasks(QObject* receiver, std::function<void()> changed) override
+    std::vector<std::pair<QPointer<QObject>, std::function<void(const TaskChanges&)>>> taskWatchers;
+    void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) override
     {
         taskWatchers.emplace_back(receiver, std::move(changed));
     }
-    // Tells every view that watches the backlog that a task changed.
-    void tasksChanged() const
+    // Tells every view that watches the backlog that tasks changed (all of them, unless named).
+    void tasksChanged(const TaskChanges& changes = TaskChanges{.whole = true}) const
     {
         for (const auto& [receiver, changed] : taskWatchers)
             if (receiver)
-                changed();
+                changed(changes);
     }
     // Tells every watching view that the records changed.
     void recordsChanged() const

@@ -612,6 +612,24 @@ struct ChatAttentionReader::Parts {
     std::unique_ptr<LinkEntrySource> facts;
     LinkEntryRecord records;
     LinkProjection& into;
+    // Every open chat's entries, found in one walk at the first chat read: after a poll that
+    // posted into many chats, a walk a chat would cost as many walks of every entry.
+    std::optional<QHash<QUuid, ConversationStore::EntryPointers>> inChats;
+
+    const ConversationStore::EntryPointers& entriesOf(const QUuid& chatID)
+    {
+        const ConversationStore& store = model.conversations();
+        if (!inChats) {
+            QSet<QUuid> open;
+            for (const Chat& chat : store.chats())
+                if (!chat.archived)
+                    open.insert(chat.id);
+            inChats = store.entriesOfChats(open);
+        }
+        static const ConversationStore::EntryPointers kNone;
+        const auto it = inChats->constFind(chatID);
+        return it == inChats->constEnd() ? kNone : *it;
+    }
 };
 
 ChatAttentionReader::ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into)
@@ -624,7 +642,7 @@ ChatAttentionReader::~ChatAttentionReader() = default;
 ChatAttention ChatAttentionReader::of(const Chat& chat)
 {
     ChatAttention found;
-    const ConversationStore::Entries all = m->model.conversations().entriesInChat(chat.id);
+    const ConversationStore::EntryPointers& all = m->entriesOf(chat.id);
     LinkEntrySource& facts = *m->facts;
     LinkEntryRecord& records = m->records;
     LinkProjection& into = m->into;
@@ -632,9 +650,9 @@ ChatAttention ChatAttentionReader::of(const Chat& chat)
     const QString productKey = phoneChatKey(chat.productID);
     // The asks of held messages among the newest visible entries the chat record carries.
     std::vector<const ConversationEntry*> newest;
-    qsizetype i = all.size();
+    std::size_t i = all.size();
     while (i > 0 && qsizetype(newest.size()) < LinkChatRecord::kEntries) {
-        const ConversationEntry& entry = all.at(--i);
+        const ConversationEntry& entry = *all[--i];
         if (UndeliveredMessages::isVisible(entry))
             newest.push_back(&entry);
     }
@@ -663,8 +681,8 @@ ChatAttention ChatAttentionReader::of(const Chat& chat)
         }
     }
     // Only the newest question card is looked at, however far back it lies.
-    for (qsizetype j = all.size(); j > 0;) {
-        const ConversationEntry& entry = all.at(--j);
+    for (std::size_t j = all.size(); j > 0;) {
+        const ConversationEntry& entry = *all[--j];
         if (entry.kind != ConversationEntry::Kind::Question || !UndeliveredMessages::isVisible(entry))
             continue;
         const std::optional<QJsonObject> record = records.entry(entry, chat.id, false);

@@ -9,7 +9,6 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "phonelink/HomeDTO.h"
-#include "phonelink/LinkSession.h"
 #include "phonelink/MobileLink.h"
 #include "phonelink/projection/LinkProjection.h"
 #include "platform/DesktopNotices.h"
@@ -72,10 +71,6 @@ public:
     }
 
 private:
-    static constexpr qint64 kAgainMs = 400;
-
-    SystemWaits m_systemWaits;
-    Waits* m_waits;
     QPointer<AppModel> m_model;
 };
 
@@ -90,8 +85,6 @@ public:
         , m_notifications(std::move(notifications))
         , m_neighbours(model)
         , m_notices(*m_notifications, m_neighbours)
-        // Never started: it stands for "no phone session", so no chat is open in what is built.
-        , m_nobody(std::make_unique<LinkSession>(nullptr, QString(), &link))
     {
         const auto changed = [this] {
             // On the continuous clock: what changed just before a sleep is announced on waking.
@@ -119,15 +112,11 @@ public:
     {
         if (!m_model || !m_link)
             return;
+        // Only the list of what waits: the rest of the home, and its text, would be made for nobody.
         LinkProjection projection;
-        projectHome(*m_model, *m_link, *m_nobody, m_link->desktop(), projection);
         std::vector<AttentionItem> items;
-        if (projection.home) {
-            if (const std::optional<HomeDTO> home = HomeDTO::fromJson(*projection.home)) {
-                for (const AttentionDTO& a : home->attention)
-                    items.push_back({a.id, a.productID, a.chatID, a.kind, a.title, a.body, a.atMs});
-            }
-        }
+        for (const AttentionDTO& a : projectAttention(*m_model, *m_link, projection))
+            items.push_back({a.id, a.productID, a.chatID, a.kind, a.title, a.body, a.atMs});
         (void)m_notices.noteAttention(items);
     }
 
@@ -141,7 +130,6 @@ private:
     std::unique_ptr<DesktopNotifications> m_notifications;
     DesktopWatchNeighbours m_neighbours;
     DesktopNotices m_notices;
-    std::unique_ptr<LinkSession> m_nobody;
     Waits::TimerID m_again = 0;
 };
 

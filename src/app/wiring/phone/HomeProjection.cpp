@@ -296,6 +296,17 @@ void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const Li
     into.home = LinkHome::assemble(std::move(parts)).toJson();
 }
 
+QList<AttentionDTO> projectAttention(AppModel& model, MobileLink& link, LinkProjection& into)
+{
+    const HomeReads reads(model, into, link);
+    QList<AttentionDTO> attention;
+    for (const Product& p : model.products().sortedProducts())
+        attention += reads.attention(p);
+    attention += LinkAttention::readinessProblems(reads.readiness(), reads.readinessAt());
+    attention += startGateAttention(model, reads.chats, into);
+    return AttentionDTO::newestFirst(std::move(attention));
+}
+
 void watchHome(AppModel& model, MobileLink& link, const HomeSources& sources)
 {
     // Sources handed again replace the earlier ones.

@@ -346,7 +346,7 @@ public:
         });
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
     }
-    void watchTasks(QObject* receiver, std::function<void()> changed) override
+    void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) override
     {
         QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, std::move(changed));
     }

@@ -8,6 +8,7 @@
 #include "model/chat/PendingQuestion.h"
 #include "model/work/BacklogTask.h"
 #include "model/work/ReportManifest.h"
+#include "model/work/TaskChanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -147,9 +148,9 @@ public:
     // Calls `changed` in `receiver`'s thread while it lives, whenever the records these cards
     // and the explanation row read change.
     virtual void watchToolCards(QObject* receiver, std::function<void()> changed) = 0;
-    // Calls `changed` in `receiver`'s thread while it lives, whenever a backlog task changes:
-    // a task's card follows its state (merged, closed, gone).
-    virtual void watchTasks(QObject* receiver, std::function<void()> changed)
+    // Calls `changed` in `receiver`'s thread while it lives, whenever backlog tasks change, with
+    // what changed: a task's card follows its state (merged, closed, gone).
+    virtual void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed)
     {
         Q_UNUSED(receiver)
         Q_UNUSED(changed)

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -279,11 +280,22 @@ ReportEntry::ReportEntry(EntryEnvironment environment, QWidget* parent)
     connect(m_card, &ReportCard::manifestChanged, this, &ReportEntry::explainTask);
     if (environment.operations) {
         environment.operations->watchToolCards(this, [this] { m_explain->refresh(); });
-        environment.operations->watchTasks(this, [this] {
-            if (m_entry)
+        environment.operations->watchTasks(this, [this](const TaskChanges& changes) {
+            if (m_entry && follows(changes))
                 setEntry(*m_entry);
         });
     }
+}
+
+bool ReportEntry::follows(const TaskChanges& changes) const
+{
+    if (!m_entry || !m_entry->taskID)
+        return false;
+    if (changes.concerns(*m_entry->taskID))
+        return true;
+    // Whether the task may run again reads the tasks it waits on.
+    const std::optional<BacklogTask>& task = m_card->task();
+    return task && std::ranges::any_of(task->dependsOn, [&changes](const QUuid& id) { return changes.concerns(id); });
 }
 
 void ReportEntry::explainTask()

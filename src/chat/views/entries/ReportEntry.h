@@ -93,6 +93,8 @@ public:
     [[nodiscard]] ExplainRow* explainRow() const { return m_explain; }
 
 private:
+    // The change may alter what the card shows.
+    [[nodiscard]] bool follows(const TaskChanges& changes) const;
     void explainTask();
 
     EntryEnvironment m_environment;
