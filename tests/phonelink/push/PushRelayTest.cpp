@@ -44,12 +44,11 @@ struct RelayRig {
         relay.waitForRequests(u("/v1/notify"), before + 1);
         settle();
     }
-    // The answer of the last request is handled once the event loop had a few turns.
+    // Every request sent so far has been answered and its answer handled. (A request of its own
+    // answered is no such sign: the client may send it on another connection, answered first.)
     void settle()
     {
-        int status = -1;
-        client->post(PushRelay::appended(relay.base(), u("v1/settle")), {}, [&status](int s) { status = s; });
-        test::waitFor("the relay's answers", [&] { return status != -1; });
+        test::waitFor("the relay's answers", [&] { return client->postsInFlight() == 0; });
     }
     test::RelayStandIn relay;
     LinkDevices devices;
