@@ -3,9 +3,10 @@
 # ten products, fifty short chats and one chat of ENTRIES (40,000) mixed entries, written with
 # the application's own stores, and (unless BUSY=0) a busy user's besides: 200 products in all,
 # 2,000 tasks, 200 of them at work, and 200 automations. The test drive's frames probe opens the long chat, scrolls it
-# page by page, by clicks in the scroll bar's trough, by scroll-bar jumps and by wheel steps,
-# and reports each step's main-thread time and every gap of a 1 ms timer, the work left after
-# a step included: printed as median, 99th percentile and worst. Then the gaps probe streams an
+# page by page, by clicks in the scroll bar's trough, by scroll-bar jumps, by a drag of the
+# scroll bar's handle and by wheel steps, and reports each step's main-thread time and every
+# gap of a 1 ms timer, the work left after a step included: printed as median, 99th
+# percentile and worst. Then the gaps probe streams an
 # answer into the long chat, SECONDS (8) of it, and counts the gaps over 16 and 33 ms. A
 # Then the busy probe counts the same gaps while the runs of the 200 tasks at work end in one
 # poll, while the all-products grid is shown (BUSY_SECONDS, 9) and while 500 automation runs
@@ -80,7 +81,7 @@ while [ -z "$drawn" ] && [ "$SECONDS" -lt "$deadline" ]; do
   [ -n "$drawn" ] || sleep 0.2
 done
 printf 'start: the window was first drawn %s ms after the process started\n' "${drawn:-(not logged)}"
-modes='"page","trough","bar","wheel"'
+modes='"page","trough","bar","drag","wheel"'
 [ -n "${MODES:-}" ] && modes="\"${MODES// /\",\"}\""
 printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d,"modes":[%s]}\n' "$steps" "$modes" >> "$inbox"
 wait_reply "frames: " 600

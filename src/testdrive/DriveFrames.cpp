@@ -37,7 +37,7 @@ constexpr int kPauseMs = 16;
 constexpr int kSettleMs = 1500;
 constexpr double kFrameMs = 16.0;
 
-enum class Mode { Page, Trough, Bar, Wheel };
+enum class Mode { Page, Trough, Bar, Drag, Wheel };
 
 QString modeName(Mode mode)
 {
@@ -48,14 +48,15 @@ QString modeName(Mode mode)
         return QStringLiteral("trough");
     case Mode::Bar:
         return QStringLiteral("bar");
+    case Mode::Drag:
+        return QStringLiteral("drag");
     case Mode::Wheel:
         return QStringLiteral("wheel");
     }
     return {};
 }
 
-// A click in the scroll bar's trough above its handle, as the user's mouse gives it.
-void clickTrough(QScrollBar* bar)
+QStyleOptionSlider sliderOption(QScrollBar* bar)
 {
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -69,22 +70,55 @@ void clickTrough(QScrollBar* bar)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
-    const QRect above = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, bar);
+    return option;
+}
+
+QRect barPart(QScrollBar* bar, QStyle::SubControl part)
+{
+    const QStyleOptionSlider option = sliderOption(bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+void sendMouse(QScrollBar* bar, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+}
+
+// A click in the scroll bar's trough above its handle, as the user's mouse gives it.
+void clickTrough(QScrollBar* bar)
+{
+    const QRect above = barPart(bar, QStyle::SC_ScrollBarSubPage);
     if (above.isEmpty())
         return;
     const QPointF at(above.center());
-    const QPointF global(bar->mapToGlobal(above.center()));
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &release);
+    sendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// The handle held from its middle and moved, over the steps, to the far end of the groove
+// (up from the lower half, down from the upper), as a hand drags it.
+struct Drag {
+    QPointF from;
+    double span = 0;
+};
+
+Drag pressHandle(QScrollBar* bar)
+{
+    const QRect handle = barPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = barPart(bar, QStyle::SC_ScrollBarGroove);
+    const bool up = bar->value() > bar->maximum() / 2;
+    Drag drag{QPointF(handle.center()), 0};
+    drag.span = up ? double(groove.top() - handle.top()) : double(groove.bottom() - handle.bottom());
+    sendMouse(bar, QEvent::MouseButtonPress, drag.from, Qt::LeftButton, Qt::LeftButton);
+    return drag;
 }
 
 struct FrameRun {
     QPointer<TestDrive> drive;
     QUuid chatID;
     int steps = 60;
-    std::vector<Mode> modes{Mode::Page, Mode::Trough, Mode::Bar, Mode::Wheel};
+    std::vector<Mode> modes{Mode::Page, Mode::Trough, Mode::Bar, Mode::Drag, Mode::Wheel};
     std::size_t mode = 0;
     int step = 0;
     std::vector<double> stepMs;
@@ -92,6 +126,7 @@ struct FrameRun {
     // Found once: searching the whole window before every step would weigh on the very gaps
     // measured. Searched again only when the view is gone, hidden or shows another chat.
     QPointer<ConversationView> view;
+    Drag drag;
 };
 
 ConversationView* shownView(const QUuid& chatID)
@@ -128,6 +163,13 @@ void finishMode(const std::shared_ptr<FrameRun>& run)
     }
     run->stepMs.clear();
     run->step = 0;
+    if (run->modes[run->mode] == Mode::Drag) {
+        if (ConversationView* view = runView(*run)) {
+            QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+            sendMouse(bar, QEvent::MouseButtonRelease, run->drag.from + QPointF(0, run->drag.span), Qt::LeftButton,
+                      Qt::NoButton);
+        }
+    }
     ++run->mode;
     QTimer::singleShot(kPauseMs, run->drive, [run] { runStep(run); });
 }
@@ -166,6 +208,12 @@ void runStep(const std::shared_ptr<FrameRun>& run)
         break;
     case Mode::Bar:
         bar->setValue(int(std::lround(double(bar->maximum()) * (run->step + 1) / run->steps)));
+        break;
+    case Mode::Drag:
+        if (run->step == 0)
+            run->drag = pressHandle(bar);
+        sendMouse(bar, QEvent::MouseMove, run->drag.from + QPointF(0, run->drag.span * (run->step + 1) / run->steps),
+                  Qt::NoButton, Qt::LeftButton);
         break;
     case Mode::Wheel: {
         const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
@@ -227,7 +275,7 @@ void DriveFrames::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     if (const QJsonValue named = action.value(QStringLiteral("modes")); named.isArray()) {
         run->modes.clear();
         for (const QJsonValue& value : named.toArray()) {
-            for (const Mode mode : {Mode::Page, Mode::Trough, Mode::Bar, Mode::Wheel}) {
+            for (const Mode mode : {Mode::Page, Mode::Trough, Mode::Bar, Mode::Drag, Mode::Wheel}) {
                 if (value.toString() == modeName(mode))
                     run->modes.push_back(mode);
             }

@@ -835,17 +835,29 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     window.show();
 
     const QStringList replies =
-        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":3}\n", 6);
-    ASSERT_EQ(replies.size(), 6) << replies.join(u("\n")).toStdString();
+        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":3}\n", 7);
+    ASSERT_EQ(replies.size(), 7) << replies.join(u("\n")).toStdString();
     EXPECT_TRUE(replies.at(0).startsWith(u("frames open: “Tiny chat”, 20 rows in "))) << replies.at(0).toStdString();
     const QString figures = u("median [0-9.]+ ms, 99th [0-9.]+ ms, worst [0-9.]+ ms, [0-9]+ over 16 ms");
-    for (int i = 0; i < 4; ++i) {
-        const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("wheel")}.at(i);
+    for (int i = 0; i < 5; ++i) {
+        const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("drag"), u("wheel")}.at(i);
         const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
                                       + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
-    EXPECT_EQ(replies.at(5), u("frames: done"));
+    EXPECT_EQ(replies.at(6), u("frames: done"));
+    // The drag holds the handle from the end to the top of the groove and lets it go there.
+    auto* view = window.findChild<ConversationView*>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QStringList dragged =
+        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":4,\"modes\":[\"drag\"]}\n", 3);
+    ASSERT_EQ(dragged.size(), 3) << dragged.join(u("\n")).toStdString();
+    EXPECT_TRUE(dragged.at(1).startsWith(u("frames drag: 4 steps; "))) << dragged.at(1).toStdString();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(bar->isSliderDown());
     // "modes" names fewer, in its order.
     const QStringList fewer =
         d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":2,\"modes\":[\"wheel\",\"trough\"]}\n", 4);

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,73 @@ TEST_F(ConversationViewTest, APageStepInTheTroughLandsEveryRowInItsPlaceAndTheRo
         const auto [still, stillAt] = inView();
         EXPECT_EQ(still, first) << "step " << step;
         EXPECT_EQ(stillAt, at) << "step " << step;
+    }
+}
+
+// Rows far taller than their guess and slow to make (an answer of many blocks): each one built
+// above the view pushes the rows after it down in the running sums until the slack moves them
+// back, and a row is told on screen or not where it ends up, so the turns building ahead take
+// a row each, and every row on screen is built after every turn.
+TEST_F(ConversationViewTest, RowsBuiltAboveAViewThatStaysGoOneATurnAndLeaveNothingOnScreenUnbuilt)
+{
+    fill(400, m_chat.id);
+    int made = 0;
+    EntryRowFactory slow;
+    slow.make = [&made](const ConversationEntry&, const EntryRowContext&, QWidget* parent) {
+        ++made;
+        // Longer than a turn's share of building ahead, on any machine.
+        QElapsedTimer costly;
+        costly.start();
+        while (costly.elapsed() < 4) {
+        }
+        auto* body = new QWidget(parent);
+        body->setFixedHeight(400);
+        return body;
+    };
+    auto view = makeView(slow);
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    LazyRows* rows = view->rows();
+    const auto unbuiltOnScreen = [&] {
+        int unbuilt = 0;
+        for (const ConversationEntry& e : view->shownEntries()) {
+            const int y = rows->rowTop(e.id);
+            if (y >= 0 && y < bar->value() + bar->pageStep() && y + rows->rowHeight(e.id) > bar->value()
+                && !rows->builtRow(e.id))
+                ++unbuilt;
+        }
+        return unbuilt;
+    };
+    const auto rowAHalfPageAbove = [&] {
+        const int y = bar->value() - bar->pageStep() / 2;
+        for (const ConversationEntry& e : view->shownEntries()) {
+            const int rowTop = rows->rowTop(e.id);
+            if (rowTop <= y && y < rowTop + rows->rowHeight(e.id))
+                return rows->builtRow(e.id);
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    // Each arrange the column asks for (a turn building ahead among them) is followed here, after
+    // the view's own arrange.
+    int mark = 0;
+    int mostInAnArrange = 0;
+    int unbuiltSeen = 0;
+    QObject::connect(rows, &LazyRows::contentChanged, view.get(), [&] {
+        mostInAnArrange = std::max(mostInAnArrange, made - mark);
+        mark = made;
+        unbuiltSeen = std::max(unbuiltSeen, unbuiltOnScreen());
+    });
+    for (int step = 0; step < 3; ++step) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(unbuiltOnScreen(), 0) << "step " << step;
+        mark = made;
+        mostInAnArrange = 0;
+        ASSERT_TRUE(waitFor("the rows a page above built", [&] { return rowAHalfPageAbove() != nullptr; }));
+        EXPECT_LE(mostInAnArrange, 2) << "step " << step;
+        EXPECT_EQ(unbuiltSeen, 0) << "step " << step;
     }
 }
 

@@ -35,11 +35,15 @@ void LazyRows::wantAhead(int afterMs)
 
 void LazyRows::scheduleTurn()
 {
+    // Rows dropped go a few milliseconds later, not in the same stretch as the scroll that
+    // dropped them and its painting.
     int in = -1;
     if (!m_dropped.isEmpty())
-        in = 0;
-    else if (m_aheadWanted)
-        in = int(std::max<qint64>(m_aheadAfterMs - m_aheadAt.elapsed(), 0));
+        in = kTurnMs;
+    if (m_aheadWanted) {
+        const int ahead = int(std::max<qint64>(m_aheadAfterMs - m_aheadAt.elapsed(), 0));
+        in = in < 0 ? ahead : std::min(in, ahead);
+    }
     if (in < 0)
         m_turn->stop();
     else if (!m_turn->isActive() || m_turn->remainingTime() > in)
@@ -276,10 +280,13 @@ int LazyRows::arrange(int top, int height, int width)
     const int bandTop = top - margin;
     const int bandBottom = top + height + margin;
     // Ahead rows as long as the turn's few milliseconds last, one at least: each shift of the
-    // rows above the view repaints it.
+    // rows above the view repaints it. A row is not begun when one as costly as the last
+    // would run past them: a single answer can take longer than the whole turn.
     bool first = true;
+    std::chrono::nanoseconds lastAhead{0};
     const auto mayBuild = [&] {
-        return m_aheadClock.isValid() && (first || std::chrono::nanoseconds(m_aheadClock.nsecsElapsed()) < kAhead);
+        return m_aheadClock.isValid()
+            && (first || std::chrono::nanoseconds(m_aheadClock.nsecsElapsed()) + lastAhead < kAhead);
     };
     bool waiting = false;
     int y = kTopInset;
@@ -299,6 +306,10 @@ int LazyRows::arrange(int top, int height, int width)
     std::vector<std::pair<std::size_t, QWidget*>> placed;
     std::size_t i = m_offsets.rowReaching(qint64(bandTop) - y - m_slack);
     const std::size_t firstNear = i;
+    // A view that stays keeps what is on screen in place: rows above it that grow now push
+    // the rows after them up again (the slack below), so whether a row is on screen is told
+    // where it will be placed, not where the sums put it before that.
+    const bool stays = !moved && firstNear > 0;
     int at = y + m_slack + int(m_offsets.top(i));
     for (; i < m_entries.size() && at < bandBottom; ++i) {
         const ConversationEntry& entry = m_entries[i];
@@ -307,14 +318,17 @@ int LazyRows::arrange(int top, int height, int width)
             at += guess;
             continue;
         }
+        const int placedAt = stays ? at - grewAbove : at;
         QWidget* row = m_rows.value(entry.id);
-        if (!row && (at >= nowBottom || at + guess <= nowTop)) {
+        QElapsedTimer aheadTook;
+        if (!row && (placedAt >= nowBottom || placedAt + guess <= nowTop)) {
             if (!mayBuild()) {
                 waiting = true;
                 at += guess;
                 continue;
             }
             first = false;
+            aheadTook.start();
         }
         const bool made = !row;
         if (made)
@@ -328,7 +342,9 @@ int LazyRows::arrange(int top, int height, int width)
             row->setGeometry(x, at, column, h);
             row->show();
         }
-        if (at + guess <= top)
+        if (aheadTook.isValid())
+            lastAhead = std::chrono::nanoseconds(aheadTook.nsecsElapsed());
+        if (placedAt + guess <= top)
             grewAbove += h - guess;
         at += h;
         near.insert(entry.id);
@@ -337,7 +353,7 @@ int LazyRows::arrange(int top, int height, int width)
     // Rows above a view that stays (built ahead, or grown) move up rather than the view down:
     // moving the view repaints all of it. The difference is a slack between the first row
     // and its place, folded at the next move of the view, or now when the first row is near.
-    if (!moved && firstNear > 0) {
+    if (stays) {
         m_slack -= grewAbove;
         grewAbove = 0;
     } else if (m_slack != 0) {
@@ -359,14 +375,17 @@ int LazyRows::arrange(int top, int height, int width)
     m_arranged = m_entries.size();
     // A jump past the band (the scroll bar dragged, a find far away) builds ahead only once
     // the view has stayed a moment: rows around a place the next jump leaves are wasted work
-    // in the frames of the drag. A step within reach builds ahead at once.
+    // in the frames of the drag. A step within reach builds ahead a turn later, so that the
+    // step and its painting are not one stretch with the first rows built ahead.
     const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
     m_viewTop = top + grewAbove;
     m_viewHeight = height;
     if (waiting) {
         if (far)
             wantAhead(kSettleMs);
-        else if (moved || !m_aheadWanted)
+        else if (moved)
+            wantAhead(kTurnMs);
+        else if (!m_aheadWanted)
             wantAhead(0);
     }
 
