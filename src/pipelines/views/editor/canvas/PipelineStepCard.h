@@ -1,12 +1,18 @@
 #pragma once
 
+#include "kit/Symbols.h"
+
 #include <QAbstractButton>
+#include <QColor>
 #include <QFont>
+#include <QPixmapCache>
 #include <QPointF>
+#include <QSize>
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -17,16 +23,19 @@ struct PipelineNode;
 // One step of the canvas: a card with its header and its typed ports, drawn at the canvas's
 // zoom, inside a margin that takes presses just outside its edge (where the port dots stick
 // out). A press and drag on it moves the step or pulls a wire from an output port; the card
-// reads the step, its findings and the selection from the editing state at every paint.
+// reads the step, its findings and the selection from the editing state, and keeps its drawing
+// as a picture until what it shows changes.
 // Assistive technologies hear it as a button named by the step's title, whose action selects
 // the step. Main thread only.
 class PipelineStepCard final : public QAbstractButton {
     Q_OBJECT
 public:
     PipelineStepCard(PipelineCanvasGestures& gestures, QString nodeID, QWidget* parent);
+    ~PipelineStepCard() override;
 
     [[nodiscard]] const QString& nodeID() const { return m_nodeID; }
-    // Fits the card to the step's place and size at the zoom of the moment.
+    // Fits the card to the step's place and size at the zoom of the moment, and redraws it only
+    // when what it shows has changed.
     void sync();
     // Lets go of the lines laid out for every card (benchmarks time a first open with it).
     static void forgetSharedLines();
@@ -44,7 +53,48 @@ private:
     // The point of the scrolled content under a pointer event.
     [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
     [[nodiscard]] const PipelineNode* node() const;
-    void paintPorts(QPainter& painter, const PipelineNode& node) const;
+    struct PortFace {
+        QString label;
+        bool highlighted = false;
+        bool operator==(const PortFace&) const = default;
+    };
+    // Everything the card's picture is drawn from, resolved: two equal faces draw the same.
+    struct Face {
+        QString title;
+        std::optional<QString> moduleLine;
+        bool notInEngine = false;
+        bool hasModule = false;
+        kit::Symbol symbol = kit::Symbol::Plus;
+        bool selected = false;
+        int border = 0;
+        bool dashed = false;
+        int mark = 0;
+        qreal height = 0;
+        double zoom = 1;
+        QPointF origin;
+        QSize size;
+        qreal ratio = 1;
+        std::vector<PortFace> inputs;
+        std::vector<PortFace> outputs;
+        QFont titleFont;
+        QFont lineFont;
+        QColor shadow;
+        QColor panel;
+        QColor borderColor;
+        QColor titleColor;
+        QColor symbolColor;
+        QColor lineColor;
+        QColor markColor;
+        QColor labelColor;
+        QColor dotRing;
+        QColor dotFill;
+        QColor litRing;
+        QColor litFill;
+        bool operator==(const Face&) const = default;
+    };
+    [[nodiscard]] std::optional<Face> face() const;
+    void paintFace(QPainter& painter, const Face& face) const;
+    void paintPorts(QPainter& painter, const Face& face) const;
     // One line of the card's text, cut to its width: laid out again only when its text, font
     // or width change, since shaping every label at every frame is most of a frame's work.
     struct TextLine {
@@ -74,6 +124,9 @@ private:
     // Where the step stood when last looked up: checked, not trusted, on the next look-up.
     mutable size_t m_nodeIndex = 0;
     mutable size_t m_nodeCount = 0;
+    // The face last drawn and where its picture is kept; the cache may have let it go.
+    std::optional<Face> m_drawn;
+    QPixmapCache::Key m_picture;
     QPointF m_origin;
     QPointF m_dragStart;
     bool m_dragging = false;
