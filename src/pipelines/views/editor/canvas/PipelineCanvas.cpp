@@ -83,17 +83,82 @@ QPen wirePen(const QColor& color, qreal width)
     return pen;
 }
 
-// A dashed wire's outline, stroked whole. Stroked at paint time, the dashes would be laid along
-// only the part inside the area being drawn, and a wire redrawn in part would not meet the rest.
-QPainterPath dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, qreal off)
+// A dashed wire's outline, stroked whole, in runs of consecutive dashes with the box each run
+// lies in. Stroked at paint time, the dashes would be laid along only the part inside the area
+// being drawn, and a wire redrawn in part would not meet the rest; kept in runs, a long loop in
+// view for a short stretch fills only the dashes there.
+} // namespace
+
+struct CanvasDashedOutline {
+    std::vector<QPainterPath> runs;
+    std::vector<QRectF> boxes;
+};
+
+namespace {
+
+CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, qreal off)
 {
+    constexpr int kDashesARun = 24;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::MiterJoin);
     stroker.setMiterLimit(10);
     stroker.setDashPattern(QList<qreal>{on / width, off / width});
-    return stroker.createStroke(painterPath(wire));
+    const QPainterPath outline = stroker.createStroke(painterPath(wire));
+    CanvasDashedOutline pieces;
+    QPainterPath run;
+    run.setFillRule(outline.fillRule());
+    int dashes = 0;
+    const auto close = [&] {
+        if (run.isEmpty())
+            return;
+        pieces.boxes.push_back(run.controlPointRect());
+        pieces.runs.push_back(std::move(run));
+        run = QPainterPath();
+        run.setFillRule(outline.fillRule());
+        dashes = 0;
+    };
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (++dashes > kDashesARun)
+                close();
+            run.moveTo(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            run.lineTo(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1);
+            const QPainterPath::Element to = outline.elementAt(i + 2);
+            run.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    close();
+    return pieces;
+}
+
+// The runs of the outline that reach into the area, as one path filled at once, so dashes that
+// touch are filled as one shape, as the whole outline would be.
+QPainterPath dashesWithin(const CanvasDashedOutline& outline, const QRectF& area)
+{
+    QPainterPath within;
+    for (size_t i = 0; i < outline.runs.size(); ++i) {
+        if (!outline.boxes[i].intersects(area))
+            continue;
+        if (within.isEmpty())
+            within = outline.runs[i];
+        else
+            within.addPath(outline.runs[i]);
+    }
+    return within;
 }
 
 // Most wires of a long pipeline have one of a few shapes (a step to the next, to the one after
@@ -104,7 +169,7 @@ QPainterPath dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, 
 // Wires too large to keep, and fractional scales a copy cannot land on exactly, are stroked.
 bool paintWireFromPicture(QPainter& painter, const canvas::WirePath& wire, const QPen& pen)
 {
-    constexpr qreal kMostPixels = 512.0 * 512.0;
+    constexpr qreal kMostPixels = 256.0 * 256.0;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     if ((ratio != 1 && ratio != 2) || painter.worldTransform().type() != QTransform::TxNone)
         return false;
@@ -209,9 +274,13 @@ public:
             next.labels = canvas::separatedLabels(wantedLabels);
         }
         next.dashed.resize(next.wires.size());
+        const bool sameWires = next.wires.size() == m_layout.wires.size();
         for (size_t i = 0; i < next.wires.size(); ++i) {
-            if (next.wires[i].loop)
-                next.dashed[i] = dashedOutline(next.wires[i].path, next.tones[i] == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
+            if (!next.wires[i].loop)
+                continue;
+            // A loop that kept its place and look keeps its outline; others are outlined when drawn.
+            if (sameWires && m_layout.wires[i].path == next.wires[i].path && m_layout.tones[i] == next.tones[i])
+                next.dashed[i] = m_layout.dashed[i];
         }
         if (const auto& pending = m_gestures.pending()) {
             next.pending = canvas::wirePath(pending->start, pending->end, false, canvas::kLoopDrop);
@@ -260,6 +329,7 @@ protected:
         // A long pipeline's wires mostly lie outside the part being drawn; stroking them
         // anyway, only to clip them away, costs a scroll or a drag its frame.
         const QRegion& exposed = event->region();
+        const QRectF reach = QRectF(exposed.boundingRect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor amber = kit::colors::attention().now();
@@ -270,7 +340,7 @@ protected:
         std::vector<std::pair<size_t, QPainterPath>> marked;
         for (size_t i = 0; i < m_layout.wires.size(); ++i) {
             const canvas::Wire& wire = m_layout.wires[i];
-            if (!exposed.intersects(wireArea(wire.path)))
+            if (!wireReaches(wire.path, exposed))
                 continue;
             QPainterPath path = painterPath(wire.path);
             if (m_layout.tones[i] == canvas::WireTone::Rest && !wire.loop)
@@ -299,7 +369,10 @@ protected:
                 color.setAlphaF(color.alphaF() * 0.7F);
             const QPen pen = wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4);
             if (m_layout.wires[index].loop) {
-                painter.fillPath(m_layout.dashed[index], pen.brush());
+                std::optional<CanvasDashedOutline>& outline = m_layout.dashed[index];
+                if (!outline)
+                    outline = dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
+                painter.fillPath(dashesWithin(*outline, reach), pen.brush());
                 continue;
             }
             painter.setPen(pen);
@@ -311,7 +384,7 @@ protected:
                 paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
         if (m_layout.pending)
-            painter.fillPath(m_layout.pendingOutline, wirePen(kit::colors::accent().now(), 1.6).brush());
+            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach), wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -342,8 +415,8 @@ private:
         std::vector<QRectF> labels;
         std::optional<canvas::WirePath> pending;
         // The dashed wires' outlines, by wire, and the pulled wire's.
-        std::vector<QPainterPath> dashed;
-        QPainterPath pendingOutline;
+        std::vector<std::optional<CanvasDashedOutline>> dashed;
+        CanvasDashedOutline pendingOutline;
     };
 
     // A curve lies within its control points, piece by piece; the pen and its caps reach a
@@ -351,6 +424,17 @@ private:
     static QRegion wireArea(const canvas::WirePath& path)
     {
         QRegion area;
+        forEachWirePart(path, [&](const QRect& part) {
+            area += part;
+            return false;
+        });
+        return area;
+    }
+
+    // Calls `take` with each piece's box until it answers true; whether one did.
+    template <typename Take>
+    static bool forEachWirePart(const canvas::WirePath& path, Take take)
+    {
         QPointF from = path.start;
         for (const canvas::WirePath::Segment& segment : path.segments) {
             qreal left = std::min(from.x(), segment.to.x()), right = std::max(from.x(), segment.to.x());
@@ -363,12 +447,19 @@ private:
                     bottom = std::max(bottom, control.y());
                 }
             }
-            area += QRectF(QPointF(left, top), QPointF(right, bottom))
-                        .adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin)
-                        .toAlignedRect();
+            const QRect part = QRectF(QPointF(left, top), QPointF(right, bottom))
+                                   .adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin)
+                                   .toAlignedRect();
+            if (take(part))
+                return true;
             from = segment.to;
         }
-        return area;
+        return false;
+    }
+
+    static bool wireReaches(const canvas::WirePath& path, const QRegion& exposed)
+    {
+        return forEachWirePart(path, [&](const QRect& part) { return exposed.intersects(part); });
     }
 
     static QRect labelArea(const QRectF& label) { return label.adjusted(-1, -1, 1, 1).toAlignedRect(); }

@@ -129,6 +129,22 @@ void paintDot(QPainter& painter, QPointF centre, const QColor& ring, const QColo
     painter.restore();
 }
 
+// The widths of the port columns measured for a set of labels in a font.
+struct StepCardColumns {
+    QStringList labels;
+    QFont font;
+    qreal input = 0;
+    qreal output = 0;
+};
+
+constexpr size_t kColumnsKept = 64;
+
+std::vector<StepCardColumns>& measuredColumns()
+{
+    static std::vector<StepCardColumns> measured;
+    return measured;
+}
+
 // What a card's shadow, body and border are drawn from: cards that agree on it look alike.
 struct StepCardFrame {
     QColor shadow;
@@ -239,11 +255,12 @@ void PipelineStepCard::sync()
     m_origin = canvas::cardRect(*step, m_gestures.registry(), zoom).topLeft() - QPointF(area.topLeft());
     const bool moved = geometry() != area;
     setGeometry(area);
-    std::optional<Face> now = face();
-    if (now && accessibleName() != now->title)
-        setAccessibleName(now->title);
+    const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
+    const QString title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian());
+    if (accessibleName() != title)
+        setAccessibleName(title);
     // A move redraws both places by itself; a card that shows what it showed is left alone.
-    if (!moved && now != m_drawn)
+    if (!moved && (!m_drawn || face() != m_drawn))
         update();
 }
 
@@ -389,6 +406,14 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     std::optional<Face> now = face();
     if (!now)
         return;
+    // A card drawn for the first time is drawn in place, which is cheaper than a picture and
+    // keeps a long pipeline's opening frame short; it keeps a picture once it is drawn again.
+    if (!m_drawn) {
+        QPainter direct(this);
+        paintFace(direct, *now);
+        m_drawn = std::move(now);
+        return;
+    }
     // A scroll or a drag repaints every card in view; most show what they showed before.
     QPixmap picture;
     if (now != m_drawn || !QPixmapCache::find(m_picture, &picture)) {
@@ -477,6 +502,17 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
     for (const PortFace& port : f.outputs)
         labels.append(port.label);
     if (labels != m_portLabels || labelFont != m_portFont) {
+        // Cards of one module share their labels: the columns are measured once for them all.
+        std::vector<StepCardColumns>& measured = measuredColumns();
+        const auto known = std::ranges::find_if(measured, [&](const StepCardColumns& c) { return c.labels == labels && c.font == labelFont; });
+        if (known != measured.end()) {
+            m_portLabels = labels;
+            m_portFont = labelFont;
+            m_inputWidth = known->input;
+            m_outputWidth = known->output;
+        }
+    }
+    if (labels != m_portLabels || labelFont != m_portFont) {
         qreal inputWidth = 0, outputWidth = 0;
         const qsizetype inputs = static_cast<qsizetype>(f.inputs.size());
         for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -498,6 +534,10 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
         m_portFont = labelFont;
         m_inputWidth = inputWidth;
         m_outputWidth = outputWidth;
+        std::vector<StepCardColumns>& measured = measuredColumns();
+        if (measured.size() >= kColumnsKept)
+            measured.erase(measured.begin());
+        measured.push_back({labels, labelFont, inputWidth, outputWidth});
     }
     const qreal inputWidth = m_inputWidth;
     const qreal outputWidth = m_outputWidth;
@@ -529,9 +569,9 @@ struct SharedLine {
     qreal advance = -1;
 };
 
-QHash<QString, SharedLine>& sharedLines()
+QHash<PipelineStepCard::LineKey, SharedLine>& sharedLines()
 {
-    static QHash<QString, SharedLine> lines;
+    static QHash<PipelineStepCard::LineKey, SharedLine> lines;
     return lines;
 }
 
@@ -542,6 +582,7 @@ constexpr qsizetype kSharedLinesKept = 4096;
 void PipelineStepCard::forgetSharedLines()
 {
     sharedLines().clear();
+    measuredColumns().clear();
 }
 
 PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
@@ -555,8 +596,8 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
         line.source = source;
         line.font = font;
         line.width = width;
-        line.key = font.key() + QChar(0x1f) + QString::number(width, 'g', 10) + QChar(0x1f) + source;
-        QHash<QString, SharedLine>& shared = sharedLines();
+        line.key = LineKey{source, font, width};
+        QHash<LineKey, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {
             if (shared.size() >= kSharedLinesKept)

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QHashFunctions>
 #include <QPixmapCache>
 #include <QPointF>
 #include <QSize>
@@ -37,10 +38,22 @@ public:
     // Fits the card to the step's place and size at the zoom of the moment, and redraws it only
     // when what it shows has changed.
     void sync();
-    // Lets go of the lines laid out for every card (benchmarks time a first open with it).
+    // Lets go of the lines and port columns laid out for every card (benchmarks time a first
+    // open with it).
     static void forgetSharedLines();
     // The card's top-left corner in this widget.
     [[nodiscard]] QPointF cardOrigin() const { return m_origin; }
+    // What a laid-out line is kept under for every card: fonts compare by their attributes.
+    struct LineKey {
+        QString source;
+        QFont font;
+        qreal width = -1;
+        bool operator==(const LineKey&) const = default;
+        friend size_t qHash(const LineKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.source, key.font, key.width);
+        }
+    };
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,7 +115,7 @@ private:
         QFont font;
         qreal width = -1;
         // Where the line is kept for every card.
-        QString key;
+        LineKey key;
         QStaticText text;
         // Its advance, measured the first time it is drawn against the right edge.
         qreal advance = -1;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace orvane::test {
@@ -230,7 +231,17 @@ TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
         const QImage shown = screen->grabWindow(v.canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = v.canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), whole.size()) << when;
-        EXPECT_TRUE(shown == whole) << when;
+        // A card first drawn in place and then copied from its picture may differ by one step
+        // of a channel where a port dot lies over the card's shadow; anything left stale differs
+        // by far more.
+        int apart = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(apart, 1) << when;
     };
     shownMatchesWhole("shown");
     PipelineStepCard* claude = v.canvas.card(u"claude"_s);
