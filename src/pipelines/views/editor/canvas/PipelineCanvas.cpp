@@ -189,7 +189,8 @@ bool paintWireFromPicture(QPainter& painter, const canvas::WirePath& wire, const
     }
     const qreal reach = pen.widthF() + 2;
     const QPointF whole(std::floor((left - reach) * ratio), std::floor((top - reach) * ratio));
-    const QSize size(int(std::ceil((right + reach) * ratio - whole.x())) + 1, int(std::ceil((bottom + reach) * ratio - whole.y())) + 1);
+    const QSize size(int(std::ceil((right + reach) * ratio - whole.x())) + 1,
+                     int(std::ceil((bottom + reach) * ratio - whole.y())) + 1);
     if (qreal(size.width()) * size.height() > kMostPixels)
         return false;
     // The shape as it lies against the picture's corner, with the pen and scale it is drawn in.
@@ -329,7 +330,8 @@ protected:
         // A long pipeline's wires mostly lie outside the part being drawn; stroking them
         // anyway, only to clip them away, costs a scroll or a drag its frame.
         const QRegion& exposed = event->region();
-        const QRectF reach = QRectF(exposed.boundingRect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
+        const QRectF reach =
+            QRectF(exposed.boundingRect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor amber = kit::colors::attention().now();
@@ -359,7 +361,8 @@ protected:
                     painter.drawPath(path);
             }
         }
-        std::ranges::stable_partition(marked, [&](const auto& entry) { return m_layout.tones[entry.first] != canvas::WireTone::Selected; });
+        std::ranges::stable_partition(
+            marked, [&](const auto& entry) { return m_layout.tones[entry.first] != canvas::WireTone::Selected; });
         for (const auto& [index, path] : marked) {
             const canvas::WireTone tone = m_layout.tones[index];
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
@@ -371,7 +374,8 @@ protected:
             if (m_layout.wires[index].loop) {
                 std::optional<CanvasDashedOutline>& outline = m_layout.dashed[index];
                 if (!outline)
-                    outline = dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
+                    outline =
+                        dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
                 painter.fillPath(dashesWithin(*outline, reach), pen.brush());
                 continue;
             }
@@ -384,7 +388,8 @@ protected:
                 paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
         if (m_layout.pending)
-            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach), wirePen(kit::colors::accent().now(), 1.6).brush());
+            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach),
+                             wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
     void mousePressEvent(QMouseEvent* event) override

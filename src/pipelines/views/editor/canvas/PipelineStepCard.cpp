@@ -99,7 +99,8 @@ void paintDot(QPainter& painter, QPointF centre, const QColor& ring, const QColo
     static std::vector<KeptDot> kept;
     constexpr size_t kDotsKept = 128;
     const auto found = std::ranges::find_if(kept, [&](const KeptDot& k) {
-        return k.scale == scale && k.ring == ring.rgba() && k.fill == fill.rgba() && k.quarterX == quarterX && k.quarterY == quarterY;
+        return k.scale == scale && k.ring == ring.rgba() && k.fill == fill.rgba() && k.quarterX == quarterX
+            && k.quarterY == quarterY;
     });
     QPixmap picture;
     if (found == kept.end() || !QPixmapCache::find(found->key, &picture)) {
@@ -256,7 +257,8 @@ void PipelineStepCard::sync()
     const bool moved = geometry() != area;
     setGeometry(area);
     const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
-    const QString title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian());
+    const QString title =
+        pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian());
     if (accessibleName() != title)
         setAccessibleName(title);
     // A move redraws both places by itself; a card that shows what it showed is left alone.
@@ -370,7 +372,8 @@ std::optional<PipelineStepCard::Face> PipelineStepCard::face() const
         f.inputs.reserve(module->inPorts.size());
         for (const PipelinePortSpec& port : module->inPorts)
             f.inputs.push_back({canvas::portLabel(port, true, registry, ukrainian),
-                                pending && pending->fromNode != m_nodeID && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())});
+                                pending && pending->fromNode != m_nodeID
+                                    && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())});
         f.outputs.reserve(module->outPorts.size());
         for (const PipelinePortSpec& port : module->outPorts)
             f.outputs.push_back({canvas::portLabel(port, false, registry, ukrainian),
@@ -467,8 +470,8 @@ void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
     const QFontMetricsF titleMetrics(f.titleFont);
     painter.setFont(f.titleFont);
     painter.setPen(f.titleColor);
-    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth), QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()),
-             Qt::AlignLeft | Qt::AlignTop);
+    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth),
+             QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop);
     if (f.moduleLine) {
         const QFontMetricsF lineMetrics(f.lineFont);
         painter.setFont(f.lineFont);
@@ -504,7 +507,8 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
     if (labels != m_portLabels || labelFont != m_portFont) {
         // Cards of one module share their labels: the columns are measured once for them all.
         std::vector<StepCardColumns>& measured = measuredColumns();
-        const auto known = std::ranges::find_if(measured, [&](const StepCardColumns& c) { return c.labels == labels && c.font == labelFont; });
+        const auto known = std::ranges::find_if(
+            measured, [&](const StepCardColumns& c) { return c.labels == labels && c.font == labelFont; });
         if (known != measured.end()) {
             m_portLabels = labels;
             m_portFont = labelFont;
@@ -553,7 +557,8 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
                              centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
             painter.setPen(f.labelColor);
             drawLine(painter, text, box, (input ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            paintDot(painter, centre, port.highlighted ? f.litRing : f.dotRing, port.highlighted ? f.litFill : f.dotFill);
+            paintDot(painter, centre, port.highlighted ? f.litRing : f.dotRing,
+                     port.highlighted ? f.litFill : f.dotFill);
         }
     };
     paintColumn(f.inputs, true, inputWidth);

@@ -219,7 +219,8 @@ TEST(PipelineCanvasView, AStraightWireIsDrawn)
 // drawing of the whole canvas shows, at every step of a drag, a selection and a pulled wire.
 TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
 {
-    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0), canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
+    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0),
+                                 canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
                                  canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
                                 {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
                                  PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
