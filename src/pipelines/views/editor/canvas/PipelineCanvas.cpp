@@ -13,21 +13,29 @@
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 
+#include <QByteArray>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -68,19 +76,176 @@ QColor wireInkOverField(const QColor& color)
     return kit::blendColors(kit::colors::field().now(), QColor(color.red(), color.green(), color.blue()), color.alphaF());
 }
 
-QPen wirePen(const QColor& color, qreal width, bool dashed, qreal on, qreal off)
+QPen wirePen(const QColor& color, qreal width)
 {
     QPen pen(wireInkOverField(color), width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
-    if (dashed)
-        pen.setDashPattern({on / width, off / width});
     return pen;
+}
+
+// A dashed wire's outline, stroked whole, in runs of consecutive dashes with the box each run
+// lies in. Stroked at paint time, the dashes would be laid along only the part inside the area
+// being drawn, and a wire redrawn in part would not meet the rest; kept in runs, a long loop in
+// view for a short stretch fills only the dashes there.
+} // namespace
+
+struct CanvasDashedOutline {
+    std::vector<QPainterPath> runs;
+    std::vector<QRectF> boxes;
+};
+
+namespace {
+
+CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, qreal off)
+{
+    constexpr int kDashesARun = 24;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(10);
+    stroker.setDashPattern(QList<qreal>{on / width, off / width});
+    const QPainterPath outline = stroker.createStroke(painterPath(wire));
+    CanvasDashedOutline pieces;
+    QPainterPath run;
+    run.setFillRule(outline.fillRule());
+    int dashes = 0;
+    const auto close = [&] {
+        if (run.isEmpty())
+            return;
+        pieces.boxes.push_back(run.controlPointRect());
+        pieces.runs.push_back(std::move(run));
+        run = QPainterPath();
+        run.setFillRule(outline.fillRule());
+        dashes = 0;
+    };
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (++dashes > kDashesARun)
+                close();
+            run.moveTo(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            run.lineTo(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1);
+            const QPainterPath::Element to = outline.elementAt(i + 2);
+            run.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    close();
+    return pieces;
+}
+
+// The runs of the outline that reach into the area, as one path filled at once, so dashes that
+// touch are filled as one shape, as the whole outline would be.
+QPainterPath dashesWithin(const CanvasDashedOutline& outline, const QRectF& area)
+{
+    QPainterPath within;
+    for (size_t i = 0; i < outline.runs.size(); ++i) {
+        if (!outline.boxes[i].intersects(area))
+            continue;
+        if (within.isEmpty())
+            within = outline.runs[i];
+        else
+            within.addPath(outline.runs[i]);
+    }
+    return within;
+}
+
+// Most wires of a long pipeline have one of a few shapes (a step to the next, to the one after
+// it), and stroking each costs a frame far more than copying it: the rasterizer hands a long
+// curve's many spans to its painting threads and waits for them. A plain wire is stroked once
+// per shape, pen and place within a device pixel into a picture, and copied to the whole pixel
+// where it lies; the copy blends every pixel as the stroke would have, so it looks the same.
+// Wires too large to keep, and fractional scales a copy cannot land on exactly, are stroked.
+bool paintWireFromPicture(QPainter& painter, const canvas::WirePath& wire, const QPen& pen)
+{
+    constexpr qreal kMostPixels = 256.0 * 256.0;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    if ((ratio != 1 && ratio != 2) || painter.worldTransform().type() != QTransform::TxNone)
+        return false;
+    qreal left = wire.start.x(), right = left, top = wire.start.y(), bottom = top;
+    const auto take = [&](QPointF p) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    };
+    for (const canvas::WirePath::Segment& segment : wire.segments) {
+        if (segment.kind == canvas::WirePath::Segment::Kind::Cubic) {
+            take(segment.control1);
+            take(segment.control2);
+        }
+        take(segment.to);
+    }
+    const qreal reach = pen.widthF() + 2;
+    const QPointF whole(std::floor((left - reach) * ratio), std::floor((top - reach) * ratio));
+    const QSize size(int(std::ceil((right + reach) * ratio - whole.x())) + 1,
+                     int(std::ceil((bottom + reach) * ratio - whole.y())) + 1);
+    if (qreal(size.width()) * size.height() > kMostPixels)
+        return false;
+    // The shape as it lies against the picture's corner, with the pen and scale it is drawn in.
+    const QPointF corner = whole / ratio;
+    QByteArray key;
+    key.reserve(int((4 + 6 * wire.segments.size()) * sizeof(double)) + 16);
+    const auto add = [&](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(ratio);
+    add(pen.widthF());
+    const quint64 color = pen.color().rgba64();
+    key.append(reinterpret_cast<const char*>(&color), sizeof color);
+    const auto addPoint = [&](QPointF p) {
+        add(p.x() - corner.x());
+        add(p.y() - corner.y());
+    };
+    addPoint(wire.start);
+    for (const canvas::WirePath::Segment& segment : wire.segments) {
+        add(segment.kind == canvas::WirePath::Segment::Kind::Cubic ? 1 : 0);
+        if (segment.kind == canvas::WirePath::Segment::Kind::Cubic) {
+            addPoint(segment.control1);
+            addPoint(segment.control2);
+        }
+        addPoint(segment.to);
+    }
+    static QHash<QByteArray, QPixmapCache::Key> kept;
+    constexpr qsizetype kShapesKept = 1024;
+    QPixmap picture;
+    const auto found = kept.constFind(key);
+    if (found == kept.cend() || !QPixmapCache::find(*found, &picture)) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter stroke(&image);
+            stroke.setRenderHint(QPainter::Antialiasing);
+            stroke.scale(ratio, ratio);
+            stroke.translate(-corner);
+            stroke.setPen(pen);
+            stroke.setBrush(Qt::NoBrush);
+            stroke.drawPath(painterPath(wire));
+        }
+        picture = QPixmap::fromImage(std::move(image));
+        picture.setDevicePixelRatio(ratio);
+        if (kept.size() >= kShapesKept)
+            kept.clear();
+        kept.insert(key, QPixmapCache::insert(picture));
+    }
+    painter.drawPixmap(corner, picture);
+    return true;
 }
 
 } // namespace
 
 // The scrolled content: the wires, the loop labels and the wire being pulled, beneath the
-// cards. A click where no card is selects the wire under it, or clears the selection.
+// cards. A click where no card is selects the wire under it, or clears the selection. It keeps
+// the wires as last laid out, so a change redraws only the wires it moved.
 class PipelineCanvas::Content final : public QWidget {
 public:
     Content(PipelineCanvasGestures& gestures, QWidget* parent)
@@ -89,75 +254,142 @@ public:
     {
     }
 
+    // Lays the wires out anew and marks what differs from the last layout for redrawing: all
+    // of it when `everything` (a new zoom or size), else the places of the wires, labels and
+    // pulled wire that changed.
+    void refresh(bool everything)
+    {
+        Layout next;
+        if (const std::optional<PipelineDocument>& doc = m_gestures.state().doc()) {
+            next.wires = canvas::wires(*doc, m_gestures.registry(), m_gestures.zoom());
+            const std::optional<QString>& selectedEdge = m_gestures.state().selectedEdge();
+            std::vector<QRectF> wantedLabels;
+            next.tones.reserve(next.wires.size());
+            for (const canvas::Wire& wire : next.wires) {
+                next.tones.push_back(canvas::wireTone(wire, selectedEdge));
+                if (!wire.loop)
+                    continue;
+                next.labelTexts.push_back(canvas::loopLabel(*wire.loop));
+                wantedLabels.push_back(loopLabelFrame(next.labelTexts.back(), wire.path.labelPoint));
+            }
+            next.labels = canvas::separatedLabels(wantedLabels);
+        }
+        next.dashed.resize(next.wires.size());
+        const bool sameWires = next.wires.size() == m_layout.wires.size();
+        for (size_t i = 0; i < next.wires.size(); ++i) {
+            if (!next.wires[i].loop)
+                continue;
+            // A loop that kept its place and look keeps its outline; others are outlined when drawn.
+            if (sameWires && m_layout.wires[i].path == next.wires[i].path && m_layout.tones[i] == next.tones[i])
+                next.dashed[i] = m_layout.dashed[i];
+        }
+        if (const auto& pending = m_gestures.pending()) {
+            next.pending = canvas::wirePath(pending->start, pending->end, false, canvas::kLoopDrop);
+            next.pendingOutline = dashedOutline(*next.pending, 1.6, 4, 3);
+        }
+        if (everything || next.wires.size() != m_layout.wires.size() || next.labels.size() != m_layout.labels.size()) {
+            m_layout = std::move(next);
+            update();
+            return;
+        }
+        QRegion dirty;
+        for (size_t i = 0; i < next.wires.size(); ++i) {
+            const canvas::Wire& was = m_layout.wires[i];
+            const canvas::Wire& now = next.wires[i];
+            if (was.path == now.path && was.loop == now.loop && m_layout.tones[i] == next.tones[i])
+                continue;
+            dirty += wireArea(was.path);
+            dirty += wireArea(now.path);
+        }
+        for (size_t i = 0; i < next.labels.size(); ++i) {
+            if (m_layout.labels[i] == next.labels[i] && m_layout.labelTexts[i] == next.labelTexts[i])
+                continue;
+            dirty += labelArea(m_layout.labels[i]);
+            dirty += labelArea(next.labels[i]);
+        }
+        if (m_layout.pending != next.pending) {
+            if (m_layout.pending)
+                dirty += wireArea(*m_layout.pending);
+            if (next.pending)
+                dirty += wireArea(*next.pending);
+        }
+        m_layout = std::move(next);
+        // Only the part in view: a wire across the whole canvas would otherwise have the scroll
+        // bars and the controls over the view drawn again too.
+        if (const QWidget* view = parentWidget())
+            dirty &= QRect(mapFrom(view, QPoint(0, 0)), view->size());
+        if (!dirty.isEmpty())
+            update(dirty);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
-        if (!doc)
+        if (!m_gestures.state().doc())
             return;
         // A long pipeline's wires mostly lie outside the part being drawn; stroking them
         // anyway, only to clip them away, costs a scroll or a drag its frame.
-        const QRectF exposed = QRectF(event->rect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
+        const QRegion& exposed = event->region();
+        const QRectF reach =
+            QRectF(exposed.boundingRect()).adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const std::optional<QString>& selectedEdge = m_gestures.state().selectedEdge();
         const QColor amber = kit::colors::attention().now();
-        const std::vector<canvas::Wire> wires = canvas::wires(*doc, m_gestures.registry(), m_gestures.zoom());
-        std::vector<QString> labelTexts;
-        std::vector<QRectF> wantedLabels;
-        for (const canvas::Wire& wire : wires) {
-            if (!wire.loop)
-                continue;
-            labelTexts.push_back(canvas::loopLabel(*wire.loop));
-            wantedLabels.push_back(loopLabelFrame(labelTexts.back(), wire.path.labelPoint));
-        }
-        const std::vector<QRectF> labels = canvas::separatedLabels(wantedLabels);
         // The plain wires share one pen, set once; the loops and the selected wire are drawn over
         // them. Each wire is stroked alone: one path of them all makes the rasterizer's rows long
         // and costs more than it saves.
-        std::vector<QPainterPath> plain;
-        std::vector<std::pair<const canvas::Wire*, QPainterPath>> marked;
-        for (const canvas::Wire& wire : wires) {
-            QPainterPath path = painterPath(wire.path);
-            // A cubic lies within its control points.
-            if (!path.controlPointRect().intersects(exposed))
+        std::vector<std::pair<size_t, QPainterPath>> plain;
+        std::vector<std::pair<size_t, QPainterPath>> marked;
+        for (size_t i = 0; i < m_layout.wires.size(); ++i) {
+            const canvas::Wire& wire = m_layout.wires[i];
+            if (!wireReaches(wire.path, exposed))
                 continue;
-            if (canvas::wireTone(wire, selectedEdge) == canvas::WireTone::Rest && !wire.loop)
-                plain.push_back(std::move(path));
+            QPainterPath path = painterPath(wire.path);
+            if (m_layout.tones[i] == canvas::WireTone::Rest && !wire.loop)
+                plain.emplace_back(i, std::move(path));
             else
-                marked.emplace_back(&wire, std::move(path));
+                marked.emplace_back(i, std::move(path));
         }
         painter.setBrush(Qt::NoBrush);
         if (!plain.empty()) {
             QColor faint = kit::colors::textFaint().now();
             faint.setAlphaF(faint.alphaF() * 0.7F);
-            painter.setPen(wirePen(faint, 1.4, false, 5, 4));
-            for (const QPainterPath& path : plain)
-                painter.drawPath(path);
+            const QPen pen = wirePen(faint, 1.4);
+            painter.setPen(pen);
+            for (const auto& [index, path] : plain) {
+                if (!paintWireFromPicture(painter, m_layout.wires[index].path, pen))
+                    painter.drawPath(path);
+            }
         }
-        std::ranges::stable_partition(marked, [&](const auto& entry) {
-            return canvas::wireTone(*entry.first, selectedEdge) != canvas::WireTone::Selected;
-        });
-        for (const auto& [wire, path] : marked) {
-            const canvas::WireTone tone = canvas::wireTone(*wire, selectedEdge);
+        std::ranges::stable_partition(
+            marked, [&](const auto& entry) { return m_layout.tones[entry.first] != canvas::WireTone::Selected; });
+        for (const auto& [index, path] : marked) {
+            const canvas::WireTone tone = m_layout.tones[index];
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
                 : tone == canvas::WireTone::Loop               ? amber
                                                                : kit::colors::textFaint().now();
             if (tone == canvas::WireTone::Rest)
                 color.setAlphaF(color.alphaF() * 0.7F);
-            painter.setPen(wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4, wire->loop.has_value(), 5, 4));
+            const QPen pen = wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4);
+            if (m_layout.wires[index].loop) {
+                std::optional<CanvasDashedOutline>& outline = m_layout.dashed[index];
+                if (!outline)
+                    outline =
+                        dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
+                painter.fillPath(dashesWithin(*outline, reach), pen.brush());
+                continue;
+            }
+            painter.setPen(pen);
             painter.drawPath(path);
         }
         // Over every wire, so no wire crosses a label it does not belong to.
-        for (size_t i = 0; i < labels.size(); ++i) {
-            if (labels[i].intersects(exposed))
-                paintLoopLabel(painter, labelTexts[i], labels[i], amber);
+        for (size_t i = 0; i < m_layout.labels.size(); ++i) {
+            if (exposed.intersects(labelArea(m_layout.labels[i])))
+                paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
-        if (const auto& pending = m_gestures.pending()) {
-            painter.setPen(wirePen(kit::colors::accent().now(), 1.6, true, 4, 3));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(painterPath(canvas::wirePath(pending->start, pending->end, false, canvas::kLoopDrop)));
-        }
+        if (m_layout.pending)
+            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach),
+                             wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -181,6 +413,62 @@ protected:
     }
 
 private:
+    struct Layout {
+        std::vector<canvas::Wire> wires;
+        std::vector<canvas::WireTone> tones;
+        std::vector<QString> labelTexts;
+        std::vector<QRectF> labels;
+        std::optional<canvas::WirePath> pending;
+        // The dashed wires' outlines, by wire, and the pulled wire's.
+        std::vector<std::optional<CanvasDashedOutline>> dashed;
+        CanvasDashedOutline pendingOutline;
+    };
+
+    // A curve lies within its control points, piece by piece; the pen and its caps reach a
+    // little beyond. A wire back across the canvas covers a thin band, not its whole box.
+    static QRegion wireArea(const canvas::WirePath& path)
+    {
+        QRegion area;
+        forEachWirePart(path, [&](const QRect& part) {
+            area += part;
+            return false;
+        });
+        return area;
+    }
+
+    // Calls `take` with each piece's box until it answers true; whether one did.
+    template <typename Take>
+    static bool forEachWirePart(const canvas::WirePath& path, Take take)
+    {
+        QPointF from = path.start;
+        for (const canvas::WirePath::Segment& segment : path.segments) {
+            qreal left = std::min(from.x(), segment.to.x()), right = std::max(from.x(), segment.to.x());
+            qreal top = std::min(from.y(), segment.to.y()), bottom = std::max(from.y(), segment.to.y());
+            if (segment.kind == canvas::WirePath::Segment::Kind::Cubic) {
+                for (const QPointF& control : {segment.control1, segment.control2}) {
+                    left = std::min(left, control.x());
+                    right = std::max(right, control.x());
+                    top = std::min(top, control.y());
+                    bottom = std::max(bottom, control.y());
+                }
+            }
+            const QRect part = QRectF(QPointF(left, top), QPointF(right, bottom))
+                                   .adjusted(-kWireMargin, -kWireMargin, kWireMargin, kWireMargin)
+                                   .toAlignedRect();
+            if (take(part))
+                return true;
+            from = segment.to;
+        }
+        return false;
+    }
+
+    static bool wireReaches(const canvas::WirePath& path, const QRegion& exposed)
+    {
+        return forEachWirePart(path, [&](const QRect& part) { return exposed.intersects(part); });
+    }
+
+    static QRect labelArea(const QRectF& label) { return label.adjusted(-1, -1, 1, 1).toAlignedRect(); }
+
     static QRectF loopLabelFrame(const QString& text, QPointF centre)
     {
         const QFontMetricsF metrics(kit::fonts::themeFont(9.5, QFont::Normal));
@@ -206,6 +494,7 @@ private:
     }
 
     PipelineCanvasGestures& m_gestures;
+    Layout m_layout;
     bool m_pressed = false;
 };
 
@@ -216,7 +505,7 @@ public:
     using QScrollArea::QScrollArea;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QWidget* view = viewport();
         const QSize size = view->size();
@@ -234,10 +523,15 @@ protected:
             paintTiledGrid(grid, size, ratio, field, dots);
         }
         QPainter painter(view);
-        if (m_grid.isNull())
+        if (m_grid.isNull()) {
             paintGrid(painter, size, field, dots);
-        else
+            return;
+        }
+        // Copied a rectangle at a time: a copy clipped to a rectangle is a plain blit.
+        for (const QRect& part : event->region()) {
+            painter.setClipRect(part);
             painter.drawPixmap(0, 0, m_grid);
+        }
     }
 
 private:
@@ -402,9 +696,11 @@ void PipelineCanvas::sync()
 {
     const std::optional<PipelineDocument>& doc = m_state.doc();
     const QSizeF frame = canvas::frameSize(doc ? &*doc : nullptr, m_gestures->registry(), m_gestures->zoom());
+    const bool resized = m_content->size() != frame.toSize();
     m_content->setFixedSize(frame.toSize());
     syncCards();
-    m_content->update();
+    const bool rezoomed = std::exchange(m_drawnZoom, m_gestures->zoom()) != m_gestures->zoom();
+    m_content->refresh(resized || rezoomed);
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
     if (m_addStep->isHidden() == editable)
@@ -417,7 +713,9 @@ void PipelineCanvas::syncCards()
 {
     const std::optional<PipelineDocument>& doc = m_state.doc();
     std::set<QString> present;
+    std::vector<PipelineStepCard*> order;
     if (doc) {
+        order.reserve(doc->nodes.size());
         for (const PipelineNode& node : doc->nodes) {
             if (!present.insert(node.id).second)
                 continue;
@@ -427,9 +725,14 @@ void PipelineCanvas::syncCards()
                 card->show();
             }
             card->sync();
-            // Later steps cover earlier ones.
-            card->raise();
+            order.push_back(card);
         }
+    }
+    // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
+    if (order != m_stacked) {
+        for (PipelineStepCard* card : order)
+            card->raise();
+        m_stacked = order;
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (present.contains(it->first)) {

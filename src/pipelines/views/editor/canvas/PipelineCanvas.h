@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -80,6 +81,9 @@ private:
     Scroll* m_scroll;
     Content* m_content;
     std::map<QString, PipelineStepCard*> m_cards;
+    // The cards in the order last stacked, and the zoom the content was last laid out for.
+    std::vector<PipelineStepCard*> m_stacked;
+    double m_drawnZoom = 0;
     kit::OrvaneButton* m_addStep;
     ZoomBar* m_zoomBar;
     kit::IconButton* m_zoomOut;

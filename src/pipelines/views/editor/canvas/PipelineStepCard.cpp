@@ -73,10 +73,8 @@ void drawDotShape(QPainter& painter, QPointF centre, const QColor& ring, const Q
 
 // Every port's dot is one of a few pictures: drawn once for its scale, colours and where its
 // centre falls within a device pixel (in quarters), then copied.
-void paintDot(QPainter& painter, QPointF centre, bool highlighted)
+void paintDot(QPainter& painter, QPointF centre, const QColor& ring, const QColor& fill)
 {
-    const QColor ring = (highlighted ? kit::colors::accent() : kit::colors::textFaint()).now();
-    const QColor fill = (highlighted ? kit::colors::accent() : kit::colors::panel()).now();
     const QTransform transform = painter.worldTransform();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() || transform.m11() <= 0) {
@@ -89,14 +87,23 @@ void paintDot(QPainter& painter, QPointF centre, bool highlighted)
     const int quarterX = std::min(3, int((device.x() - whole.x()) * 4));
     const int quarterY = std::min(3, int((device.y() - whole.y()) * 4));
     const int half = int(std::ceil(kDotDiameter * scale / 2)) + 1;
-    const QString key = QStringLiteral("orvane-port-dot:%1:%2:%3:%4:%5")
-                            .arg(scale, 0, 'g', 6)
-                            .arg(ring.rgba())
-                            .arg(fill.rgba())
-                            .arg(quarterX)
-                            .arg(quarterY);
+    // Found by value among the few in use, without making a text key for each dot.
+    struct KeptDot {
+        qreal scale;
+        QRgb ring;
+        QRgb fill;
+        int quarterX;
+        int quarterY;
+        QPixmapCache::Key key;
+    };
+    static std::vector<KeptDot> kept;
+    constexpr size_t kDotsKept = 128;
+    const auto found = std::ranges::find_if(kept, [&](const KeptDot& k) {
+        return k.scale == scale && k.ring == ring.rgba() && k.fill == fill.rgba() && k.quarterX == quarterX
+            && k.quarterY == quarterY;
+    });
     QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
+    if (found == kept.end() || !QPixmapCache::find(found->key, &picture)) {
         QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -107,13 +114,36 @@ void paintDot(QPainter& painter, QPointF centre, bool highlighted)
             drawDotShape(dot, QPointF(), ring, fill);
         }
         picture = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, picture);
+        const QPixmapCache::Key key = QPixmapCache::insert(picture);
+        if (found != kept.end()) {
+            found->key = key;
+        } else {
+            if (kept.size() >= kDotsKept)
+                kept.erase(kept.begin());
+            kept.push_back({scale, ring.rgba(), fill.rgba(), quarterX, quarterY, key});
+        }
     }
     picture.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
     painter.drawPixmap(QPointF(whole.x() - half, whole.y() - half) / ratio, picture);
     painter.restore();
+}
+
+// The widths of the port columns measured for a set of labels in a font.
+struct StepCardColumns {
+    QStringList labels;
+    QFont font;
+    qreal input = 0;
+    qreal output = 0;
+};
+
+constexpr size_t kColumnsKept = 64;
+
+std::vector<StepCardColumns>& measuredColumns()
+{
+    static std::vector<StepCardColumns> measured;
+    return measured;
 }
 
 // What a card's shadow, body and border are drawn from: cards that agree on it look alike.
@@ -129,6 +159,7 @@ struct StepCardFrame {
     QPointF origin;
     QSize size;
     qreal ratio = 1;
+    bool operator==(const StepCardFrame&) const = default;
 };
 
 void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
@@ -152,36 +183,21 @@ void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
                             canvas::kCornerRadius - inset);
 }
 
-// What tells one look of a card's frame from another, as a key of the application's picture cache.
-QString stepCardFrameKey(const StepCardFrame& frame)
-{
-    const auto number = [](double value) { return QString::number(value, 'g', 17); };
-    return QStringList{QStringLiteral("orvane.step-card-frame"),
-                       QString::number(quint64(frame.shadow.rgba64()), 16),
-                       number(frame.blur),
-                       QString::number(quint64(frame.panel.rgba64()), 16),
-                       QString::number(quint64(frame.border.rgba64()), 16),
-                       number(frame.width),
-                       frame.dashed ? QStringLiteral("d") : QStringLiteral("s"),
-                       number(frame.height),
-                       number(frame.zoom),
-                       number(frame.origin.x()),
-                       number(frame.origin.y()),
-                       QString::number(frame.size.width()),
-                       QString::number(frame.size.height()),
-                       number(frame.ratio)}
-        .join(u'|');
-}
-
 // The layered shadow and the rounded body are the dearest part of a card to draw, and a long
-// pipeline's cards mostly share them; a scroll or a drag repaints every card in view, so they
-// are drawn once per look and copied. The application's cache holds them: it is bounded and
-// goes with the application, before the platform's pictures do.
+// pipeline's cards mostly share them, so each look is drawn once and copied. The application's
+// cache holds the pictures: it is bounded and goes with the application, before the platform's
+// pictures do. The few looks in use are found by value, without making a text key for each.
 QPixmap framePicture(const StepCardFrame& frame)
 {
-    const QString key = stepCardFrameKey(frame);
+    struct Kept {
+        StepCardFrame frame;
+        QPixmapCache::Key key;
+    };
+    static std::vector<Kept> kept;
+    constexpr size_t kLooksKept = 64;
     QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
+    const auto found = std::ranges::find_if(kept, [&](const Kept& k) { return k.frame == frame; });
+    if (found != kept.end() && QPixmapCache::find(found->key, &picture))
         return picture;
     picture = QPixmap((QSizeF(frame.size) * frame.ratio).toSize());
     picture.setDevicePixelRatio(frame.ratio);
@@ -189,7 +205,14 @@ QPixmap framePicture(const StepCardFrame& frame)
     QPainter painter(&picture);
     paintCardFrame(painter, frame);
     painter.end();
-    QPixmapCache::insert(key, picture);
+    const QPixmapCache::Key key = QPixmapCache::insert(picture);
+    if (found != kept.end()) {
+        found->key = key;
+    } else {
+        if (kept.size() >= kLooksKept)
+            kept.erase(kept.begin());
+        kept.push_back({frame, key});
+    }
     return picture;
 }
 
@@ -231,10 +254,16 @@ void PipelineStepCard::sync()
     const double zoom = m_gestures.zoom();
     const QRect area = canvas::cardHitRect(*step, m_gestures.registry(), zoom).toAlignedRect();
     m_origin = canvas::cardRect(*step, m_gestures.registry(), zoom).topLeft() - QPointF(area.topLeft());
+    const bool moved = geometry() != area;
     setGeometry(area);
     const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
-    setAccessibleName(pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian()));
-    update();
+    const QString title =
+        pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian());
+    if (accessibleName() != title)
+        setAccessibleName(title);
+    // A move redraws both places by itself; a card that shows what it showed is left alone.
+    if (!moved && (!m_drawn || face() != m_drawn))
+        update();
 }
 
 QPointF PipelineStepCard::contentPoint(QPointF globalPosition) const
@@ -310,99 +339,186 @@ bool PipelineStepCard::event(QEvent* event)
     return true;
 }
 
-void PipelineStepCard::paintEvent(QPaintEvent*)
+std::optional<PipelineStepCard::Face> PipelineStepCard::face() const
 {
     const PipelineNode* step = node();
     if (!step)
-        return;
+        return std::nullopt;
     const PipelineCanvasGestures& g = m_gestures;
     const PipelineRegistry* registry = g.registry();
     const std::optional<PipelineDocument>& doc = g.state().doc();
     const bool ukrainian = pipelinelayout::ukrainian();
     const PipelineModuleSpec* module = canvas::moduleSpec(*step, registry);
     const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(m_nodeID), g.state().selection(), ukrainian);
-    const qreal height = canvas::cardHeight(*step, registry);
+    Face f;
+    f.title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
+    if (auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
+        f.moduleLine = std::move(line->text);
+        f.notInEngine = line->notInEngine;
+    }
+    f.hasModule = module != nullptr;
+    f.symbol = moduleCategorySymbol(module ? module->cat : QString());
+    f.selected = look.selected;
+    f.border = int(look.border);
+    f.dashed = look.dashed;
+    f.mark = int(look.mark);
+    f.height = canvas::cardHeight(*step, registry);
+    f.zoom = g.zoom();
+    f.origin = m_origin;
+    f.size = size();
+    f.ratio = devicePixelRatioF();
+    if (module) {
+        const std::optional<PipelineCanvasGestures::PendingWire>& pending = g.pending();
+        f.inputs.reserve(module->inPorts.size());
+        for (const PipelinePortSpec& port : module->inPorts)
+            f.inputs.push_back({canvas::portLabel(port, true, registry, ukrainian),
+                                pending && pending->fromNode != m_nodeID
+                                    && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())});
+        f.outputs.reserve(module->outPorts.size());
+        for (const PipelinePortSpec& port : module->outPorts)
+            f.outputs.push_back({canvas::portLabel(port, false, registry, ukrainian),
+                                 pending && pending->fromNode == m_nodeID && pending->fromPort == port.id});
+    }
+    f.titleFont = kit::fonts::themeFont(11.5, QFont::Medium);
+    f.lineFont = kit::fonts::themeFont(9.5, QFont::Normal);
+    f.shadow = kit::ThemeColor::shadowTint(look.selected ? 0.1 : 0.04).now();
+    f.panel = kit::colors::panel().now();
+    f.borderColor = (look.border == canvas::CardBorder::Error ? kit::colors::problem()
+                     : look.border == canvas::CardBorder::Selected ? kit::colors::accent()
+                                                                    : kit::colors::lineStrong())
+                        .now();
+    f.titleColor = kit::colors::textPrimary().now();
+    f.symbolColor = kit::colors::textSecondary().now();
+    f.lineColor = (f.notInEngine ? kit::colors::attention() : kit::colors::textFaint()).now();
+    f.markColor = (look.mark == canvas::IssueMark::Error ? kit::colors::problem() : kit::colors::attention()).now();
+    f.labelColor = kit::colors::textTertiary().now();
+    f.dotRing = kit::colors::textFaint().now();
+    f.dotFill = kit::colors::panel().now();
+    f.litRing = kit::colors::accent().now();
+    f.litFill = f.litRing;
+    return f;
+}
 
+PipelineStepCard::~PipelineStepCard()
+{
+    QPixmapCache::remove(m_picture);
+}
+
+void PipelineStepCard::paintEvent(QPaintEvent*)
+{
+    std::optional<Face> now = face();
+    if (!now)
+        return;
+    // A card drawn for the first time is drawn in place, which is cheaper than a picture and
+    // keeps a long pipeline's opening frame short; it keeps a picture once it is drawn again.
+    if (!m_drawn) {
+        QPainter direct(this);
+        paintFace(direct, *now);
+        m_drawn = std::move(now);
+        return;
+    }
+    // A scroll or a drag repaints every card in view; most show what they showed before.
+    QPixmap picture;
+    if (now != m_drawn || !QPixmapCache::find(m_picture, &picture)) {
+        QPixmapCache::remove(m_picture);
+        picture = QPixmap((QSizeF(now->size) * now->ratio).toSize());
+        picture.setDevicePixelRatio(now->ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            paintFace(painter, *now);
+        }
+        m_picture = QPixmapCache::insert(picture);
+        m_drawn = std::move(now);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture);
+}
+
+void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
+{
+    const canvas::CardLook look{canvas::CardBorder(f.border), f.dashed, f.selected, canvas::IssueMark(f.mark), {}};
     const bool strong = look.border != canvas::CardBorder::Rest;
     StepCardFrame frame;
-    frame.shadow = kit::ThemeColor::shadowTint(look.selected ? 0.1 : 0.04).now();
+    frame.shadow = f.shadow;
     frame.blur = look.selected ? 8 : 3;
-    frame.panel = kit::colors::panel().now();
-    frame.border = (look.border == canvas::CardBorder::Error ? kit::colors::problem()
-                    : look.border == canvas::CardBorder::Selected ? kit::colors::accent()
-                                                                   : kit::colors::lineStrong())
-                       .now();
+    frame.panel = f.panel;
+    frame.border = f.borderColor;
     frame.width = strong ? 1.5 : 1;
     frame.dashed = look.dashed;
-    frame.height = height;
-    frame.zoom = g.zoom();
-    frame.origin = m_origin;
-    frame.size = size();
-    frame.ratio = devicePixelRatioF();
+    frame.height = f.height;
+    frame.zoom = f.zoom;
+    frame.origin = f.origin;
+    frame.size = f.size;
+    frame.ratio = f.ratio;
 
-    QPainter painter(this);
     painter.drawPixmap(0, 0, framePicture(frame));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(m_origin);
-    painter.scale(g.zoom(), g.zoom());
+    painter.translate(f.origin);
+    painter.scale(f.zoom, f.zoom);
 
     // The header: category symbol, title over module line, issue mark.
     const QRectF symbolBox(kHeaderPadding, kHeaderTop, kSymbolBox, kSymbolBox);
-    kit::paintSymbol(painter, moduleCategorySymbol(module ? module->cat : QString()),
+    kit::paintSymbol(painter, f.symbol,
                      QRectF(symbolBox.center() - QPointF(kSymbolGlyph / 2, kSymbolGlyph / 2), QSizeF(kSymbolGlyph, kSymbolGlyph)),
-                     kit::colors::textSecondary().now());
+                     f.symbolColor);
     const qreal textLeft = kHeaderPadding + kSymbolBox + kHeaderSpacing;
     const qreal textRight = canvas::kCardWidth - kHeaderPadding
         - (look.mark != canvas::IssueMark::None ? kMarkSize + kHeaderSpacing : 0);
     const qreal textWidth = std::max<qreal>(0, textRight - textLeft);
-    const QFont titleFont = kit::fonts::themeFont(11.5, QFont::Medium);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QString title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
-    painter.setFont(titleFont);
-    painter.setPen(kit::colors::textPrimary().now());
-    drawLine(painter, textLine(0, title, titleFont, textWidth), QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()),
-             Qt::AlignLeft | Qt::AlignTop);
-    if (const auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
-        const QFont lineFont = kit::fonts::themeFont(9.5, QFont::Normal);
-        const QFontMetricsF lineMetrics(lineFont);
-        painter.setFont(lineFont);
-        painter.setPen((line->notInEngine ? kit::colors::attention() : kit::colors::textFaint()).now());
-        drawLine(painter, textLine(1, line->text, lineFont, textWidth),
+    const QFontMetricsF titleMetrics(f.titleFont);
+    painter.setFont(f.titleFont);
+    painter.setPen(f.titleColor);
+    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth),
+             QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop);
+    if (f.moduleLine) {
+        const QFontMetricsF lineMetrics(f.lineFont);
+        painter.setFont(f.lineFont);
+        painter.setPen(f.lineColor);
+        drawLine(painter, textLine(1, *f.moduleLine, f.lineFont, textWidth),
                  QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
                  Qt::AlignLeft | Qt::AlignTop);
     }
     if (look.mark != canvas::IssueMark::None) {
         const bool error = look.mark == canvas::IssueMark::Error;
         kit::paintSymbol(painter, error ? kit::Symbol::ExclamationOctagonFill : kit::Symbol::ExclamationTriangleFill,
-                         issueMarkBox(), (error ? kit::colors::problem() : kit::colors::attention()).now());
+                         issueMarkBox(), f.markColor);
     }
-    paintPorts(painter, *step);
+    paintPorts(painter, f);
 }
 
-void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) const
+void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
 {
-    const PipelineModuleSpec* module = canvas::moduleSpec(step, m_gestures.registry());
-    if (!module)
+    if (!f.hasModule)
         return;
-    const PipelineRegistry* registry = m_gestures.registry();
-    const std::optional<PipelineCanvasGestures::PendingWire>& pending = m_gestures.pending();
-    const bool ukrainian = pipelinelayout::ukrainian();
-    const QFont labelFont = kit::fonts::themeFont(9.5, QFont::Normal);
+    const QFont& labelFont = f.lineFont;
     const QFontMetricsF metrics(labelFont);
     // The two columns share the card's width, with room between them.
     const qreal room = canvas::kCardWidth - 2 * kLabelInset - 4;
     QStringList labels;
-    labels.reserve(static_cast<qsizetype>(module->inPorts.size() + module->outPorts.size() + 1));
-    for (const PipelinePortSpec& port : module->inPorts)
-        labels.append(canvas::portLabel(port, true, registry, ukrainian));
+    labels.reserve(static_cast<qsizetype>(f.inputs.size() + f.outputs.size() + 1));
+    for (const PortFace& port : f.inputs)
+        labels.append(port.label);
     // Apart, so an input and an output column of the same texts still differ.
     labels.append(QString());
-    for (const PipelinePortSpec& port : module->outPorts)
-        labels.append(canvas::portLabel(port, false, registry, ukrainian));
+    for (const PortFace& port : f.outputs)
+        labels.append(port.label);
+    if (labels != m_portLabels || labelFont != m_portFont) {
+        // Cards of one module share their labels: the columns are measured once for them all.
+        std::vector<StepCardColumns>& measured = measuredColumns();
+        const auto known = std::ranges::find_if(
+            measured, [&](const StepCardColumns& c) { return c.labels == labels && c.font == labelFont; });
+        if (known != measured.end()) {
+            m_portLabels = labels;
+            m_portFont = labelFont;
+            m_inputWidth = known->input;
+            m_outputWidth = known->output;
+        }
+    }
     if (labels != m_portLabels || labelFont != m_portFont) {
         qreal inputWidth = 0, outputWidth = 0;
-        const qsizetype inputs = static_cast<qsizetype>(module->inPorts.size());
+        const qsizetype inputs = static_cast<qsizetype>(f.inputs.size());
         for (qsizetype i = 0; i < labels.size(); ++i) {
             if (i < inputs)
                 inputWidth = std::max(inputWidth, metrics.horizontalAdvance(labels[i]));
@@ -422,30 +538,31 @@ void PipelineStepCard::paintPorts(QPainter& painter, const PipelineNode& step) c
         m_portFont = labelFont;
         m_inputWidth = inputWidth;
         m_outputWidth = outputWidth;
+        std::vector<StepCardColumns>& measured = measuredColumns();
+        if (measured.size() >= kColumnsKept)
+            measured.erase(measured.begin());
+        measured.push_back({labels, labelFont, inputWidth, outputWidth});
     }
     const qreal inputWidth = m_inputWidth;
     const qreal outputWidth = m_outputWidth;
     painter.setFont(labelFont);
-    const QColor labelColor = kit::colors::textTertiary().now();
     // The header's two lines take the first slots, the ports the rest in order.
     size_t slot = 2;
-    const auto paintColumn = [&](const std::vector<PipelinePortSpec>& ports, bool input, qreal width) {
+    const auto paintColumn = [&](const std::vector<PortFace>& ports, bool input, qreal width) {
         for (int row = 0; row < static_cast<int>(ports.size()); ++row) {
-            const PipelinePortSpec& port = ports[static_cast<size_t>(row)];
+            const PortFace& port = ports[static_cast<size_t>(row)];
             const QPointF centre = rowCentre(row, input);
-            const bool highlighted = pending
-                && (input ? pending->fromNode != m_nodeID && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())
-                          : pending->fromNode == m_nodeID && pending->fromPort == port.id);
-            TextLine& text = textLine(slot++, canvas::portLabel(port, input, registry, ukrainian), labelFont, width);
+            TextLine& text = textLine(slot++, port.label, labelFont, width);
             const QRectF box(input ? kLabelInset : canvas::kCardWidth - kLabelInset - width,
                              centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
-            painter.setPen(labelColor);
+            painter.setPen(f.labelColor);
             drawLine(painter, text, box, (input ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            paintDot(painter, centre, highlighted);
+            paintDot(painter, centre, port.highlighted ? f.litRing : f.dotRing,
+                     port.highlighted ? f.litFill : f.dotFill);
         }
     };
-    paintColumn(module->inPorts, true, inputWidth);
-    paintColumn(module->outPorts, false, outputWidth);
+    paintColumn(f.inputs, true, inputWidth);
+    paintColumn(f.outputs, false, outputWidth);
 }
 
 namespace {
@@ -457,9 +574,9 @@ struct SharedLine {
     qreal advance = -1;
 };
 
-QHash<QString, SharedLine>& sharedLines()
+QHash<PipelineStepCard::LineKey, SharedLine>& sharedLines()
 {
-    static QHash<QString, SharedLine> lines;
+    static QHash<PipelineStepCard::LineKey, SharedLine> lines;
     return lines;
 }
 
@@ -470,6 +587,7 @@ constexpr qsizetype kSharedLinesKept = 4096;
 void PipelineStepCard::forgetSharedLines()
 {
     sharedLines().clear();
+    measuredColumns().clear();
 }
 
 PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
@@ -483,8 +601,8 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
         line.source = source;
         line.font = font;
         line.width = width;
-        line.key = font.key() + QChar(0x1f) + QString::number(width, 'g', 10) + QChar(0x1f) + source;
-        QHash<QString, SharedLine>& shared = sharedLines();
+        line.key = LineKey{source, font, width};
+        QHash<LineKey, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {
             if (shared.size() >= kSharedLinesKept)

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "kit/Symbols.h"
+
 #include <QAbstractButton>
+#include <QColor>
 #include <QFont>
+#include <QHashFunctions>
+#include <QPixmapCache>
 #include <QPointF>
+#include <QSize>
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -17,21 +24,36 @@ struct PipelineNode;
 // One step of the canvas: a card with its header and its typed ports, drawn at the canvas's
 // zoom, inside a margin that takes presses just outside its edge (where the port dots stick
 // out). A press and drag on it moves the step or pulls a wire from an output port; the card
-// reads the step, its findings and the selection from the editing state at every paint.
+// reads the step, its findings and the selection from the editing state, and keeps its drawing
+// as a picture until what it shows changes.
 // Assistive technologies hear it as a button named by the step's title, whose action selects
 // the step. Main thread only.
 class PipelineStepCard final : public QAbstractButton {
     Q_OBJECT
 public:
     PipelineStepCard(PipelineCanvasGestures& gestures, QString nodeID, QWidget* parent);
+    ~PipelineStepCard() override;
 
     [[nodiscard]] const QString& nodeID() const { return m_nodeID; }
-    // Fits the card to the step's place and size at the zoom of the moment.
+    // Fits the card to the step's place and size at the zoom of the moment, and redraws it only
+    // when what it shows has changed.
     void sync();
-    // Lets go of the lines laid out for every card (benchmarks time a first open with it).
+    // Lets go of the lines and port columns laid out for every card (benchmarks time a first
+    // open with it).
     static void forgetSharedLines();
     // The card's top-left corner in this widget.
     [[nodiscard]] QPointF cardOrigin() const { return m_origin; }
+    // What a laid-out line is kept under for every card: fonts compare by their attributes.
+    struct LineKey {
+        QString source;
+        QFont font;
+        qreal width = -1;
+        bool operator==(const LineKey&) const = default;
+        friend size_t qHash(const LineKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.source, key.font, key.width);
+        }
+    };
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,7 +66,48 @@ private:
     // The point of the scrolled content under a pointer event.
     [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
     [[nodiscard]] const PipelineNode* node() const;
-    void paintPorts(QPainter& painter, const PipelineNode& node) const;
+    struct PortFace {
+        QString label;
+        bool highlighted = false;
+        bool operator==(const PortFace&) const = default;
+    };
+    // Everything the card's picture is drawn from, resolved: two equal faces draw the same.
+    struct Face {
+        QString title;
+        std::optional<QString> moduleLine;
+        bool notInEngine = false;
+        bool hasModule = false;
+        kit::Symbol symbol = kit::Symbol::Plus;
+        bool selected = false;
+        int border = 0;
+        bool dashed = false;
+        int mark = 0;
+        qreal height = 0;
+        double zoom = 1;
+        QPointF origin;
+        QSize size;
+        qreal ratio = 1;
+        std::vector<PortFace> inputs;
+        std::vector<PortFace> outputs;
+        QFont titleFont;
+        QFont lineFont;
+        QColor shadow;
+        QColor panel;
+        QColor borderColor;
+        QColor titleColor;
+        QColor symbolColor;
+        QColor lineColor;
+        QColor markColor;
+        QColor labelColor;
+        QColor dotRing;
+        QColor dotFill;
+        QColor litRing;
+        QColor litFill;
+        bool operator==(const Face&) const = default;
+    };
+    [[nodiscard]] std::optional<Face> face() const;
+    void paintFace(QPainter& painter, const Face& face) const;
+    void paintPorts(QPainter& painter, const Face& face) const;
     // One line of the card's text, cut to its width: laid out again only when its text, font
     // or width change, since shaping every label at every frame is most of a frame's work.
     struct TextLine {
@@ -52,7 +115,7 @@ private:
         QFont font;
         qreal width = -1;
         // Where the line is kept for every card.
-        QString key;
+        LineKey key;
         QStaticText text;
         // Its advance, measured the first time it is drawn against the right edge.
         qreal advance = -1;
@@ -74,6 +137,9 @@ private:
     // Where the step stood when last looked up: checked, not trusted, on the next look-up.
     mutable size_t m_nodeIndex = 0;
     mutable size_t m_nodeCount = 0;
+    // The face last drawn and where its picture is kept; the cache may have let it go.
+    std::optional<Face> m_drawn;
+    QPixmapCache::Key m_picture;
     QPointF m_origin;
     QPointF m_dragStart;
     bool m_dragging = false;

@@ -13,11 +13,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace orvane::test {
@@ -198,6 +200,69 @@ TEST(PipelineCanvasView, ACardsBorderFollowsItsSelectionBothWays)
     EXPECT_LT(apart(flagged, problem), apart(flagged, rest));
     EXPECT_LT(apart(flagged, problem), apart(flagged, accent));
     EXPECT_EQ(borderOf(u"review"_s), neighbour);
+}
+
+// A wire between two steps side by side runs straight across; a straight line has no height,
+// and it is drawn all the same.
+TEST(PipelineCanvasView, AStraightWireIsDrawn)
+{
+    CanvasView v;
+    const QImage image = v.canvas.grab().toImage();
+    // Halfway between the chat's output (240, 82) and the worker's input (304, 82).
+    const QColor onWire = image.pixelColor(v.content()->mapTo(&v.canvas, QPoint(272, 82)));
+    const QColor field = image.pixelColor(v.content()->mapTo(&v.canvas, QPoint(272, 130)));
+    EXPECT_NE(onWire, field);
+    EXPECT_GT(std::abs(onWire.lightness() - field.lightness()), 20);
+}
+
+// Between changes the canvas redraws only what they touched; what it shows then is what a
+// drawing of the whole canvas shows, at every step of a drag, a selection and a pulled wire.
+TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
+{
+    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0),
+                                 canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
+                                 canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
+                                {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
+                                 PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
+                                 PipelineEdge{u"review.fail"_s, u"claude.feedback"_s, PipelineLoop{3}}}));
+    QScreen* screen = v.canvas.screen();
+    ASSERT_TRUE(screen);
+    const auto shownMatchesWhole = [&](const char* when) {
+        QCoreApplication::processEvents();
+        const QImage shown = screen->grabWindow(v.canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = v.canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size()) << when;
+        // A card first drawn in place and then copied from its picture may differ by one step
+        // of a channel where a port dot lies over the card's shadow; anything left stale differs
+        // by far more.
+        int apart = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(apart, 1) << when;
+    };
+    shownMatchesWhole("shown");
+    PipelineStepCard* claude = v.canvas.card(u"claude"_s);
+    QTest::mousePress(claude, Qt::LeftButton, {}, v.on(claude, {360, 60}));
+    for (const QPoint& at : {QPoint(372, 70), QPoint(390, 96), QPoint(420, 160)}) {
+        QTest::mouseMove(claude, v.on(claude, at));
+        shownMatchesWhole("while dragging");
+    }
+    QTest::mouseRelease(claude, Qt::LeftButton, {}, v.on(claude, {420, 160}));
+    shownMatchesWhole("dropped");
+    v.state().setSelectedEdge(u"chat.task>claude.task"_s);
+    shownMatchesWhole("a wire selected");
+    v.state().setSelection(u"review"_s);
+    shownMatchesWhole("a step selected");
+    PipelineStepCard* chat = v.canvas.card(u"chat"_s);
+    QTest::mousePress(chat, Qt::LeftButton, {}, v.on(chat, {241, 82}));
+    QTest::mouseMove(chat, v.on(chat, {300, 200}));
+    shownMatchesWhole("pulling a wire");
+    QTest::mouseRelease(chat, Qt::LeftButton, {}, v.on(chat, {300, 400}));
+    shownMatchesWhole("let go");
 }
 
 TEST(PipelineCanvasView, DeleteRemovesTheSelectedStepAndItsCard)
