@@ -358,6 +358,10 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
 
 void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
 {
+    // The copy that held the engine folder may have quit since: this one takes the engine over.
+    if (!drivesEngine() && m_model.started()
+        && m_model.engineLock().take(engineStateDir()) != FolderLock::Hold::HeldElsewhere)
+        followEngineFolder();
     if (!drivesEngine()) {
         if (done)
             done();
@@ -375,8 +379,8 @@ void ModelRun::noteEngineElsewhere()
 {
     ToastMessage toast;
     toast.text = uiText("Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it "
-                        "starts no work there and answers no agents. Quit the other copy and open Orvane again, or "
-                        "choose another engine state folder in Settings.",
+                        "starts no work there and answers no agents. Once the other copy quits, this one takes the engine "
+                        "over; to work meanwhile, choose another engine state folder in Settings.",
                         {QDir::toNativeSeparators(engineStateDir())});
     toast.kind = ToastMessage::Kind::Error;
     toast.key = QString::fromLatin1(kEngineElsewhereKey);

@@ -223,5 +223,50 @@ TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
     waitFor([&] { return !run.refresher().running(); });
 }
 
+// The copy that held the engine folder quits: at its next poll this one takes the folder over,
+// withdraws its notice and starts what it left out.
+TEST(ModelRunServices, WhenTheOtherCopyQuitsThisOneTakesTheEngineOver)
+{
+    ModelFixture fixture(u("run-engine-freed"));
+    auto otherCopy = std::make_unique<FolderLock>();
+    ASSERT_EQ(otherCopy->take(fixture.engineState), FolderLock::Hold::Held);
+    AppModel& model = fixture.open();
+    std::function<void()> armed;
+    ModelRun::Options options;
+    options.timer = std::make_unique<StepTimer>(armed);
+    options.outside = std::make_unique<InstalledEngine>();
+    ModelRun run(model, std::move(options));
+    const auto noticed = [&] {
+        return std::any_of(model.toasts().begin(), model.toasts().end(), [](const ToastMessage& toast) {
+            return toast.key == QString::fromLatin1(ModelRun::kEngineElsewhereKey);
+        });
+    };
+    run.start();
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return run.loadedOnce(); }));
+    ASSERT_TRUE(waitFor("the loop sleeping", [&] { return bool(armed); }));
+    EXPECT_FALSE(run.drivesEngine());
+    EXPECT_TRUE(noticed());
+
+    // A poll while the other copy still holds the folder changes nothing.
+    auto fire = std::move(armed);
+    fire();
+    ASSERT_TRUE(waitFor("the loop sleeping again", [&] { return bool(armed); }));
+    EXPECT_FALSE(run.drivesEngine());
+    EXPECT_EQ(run.screenshots(), nullptr);
+
+    otherCopy.reset();
+    fire = std::move(armed);
+    fire();
+    EXPECT_TRUE(run.drivesEngine());
+    EXPECT_FALSE(noticed());
+    ASSERT_NE(run.screenshots(), nullptr);
+    EXPECT_EQ(run.screenshots()->requestFolder(), fixture.engineState + u("/capture-requests"));
+    FolderLock third;
+    EXPECT_EQ(third.take(fixture.engineState), FolderLock::Hold::HeldElsewhere) << "this copy holds it now";
+
+    run.stop();
+    waitFor([&] { return !run.refresher().running(); });
+}
+
 } // namespace
 } // namespace orvane::test

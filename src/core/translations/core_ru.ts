@@ -220,8 +220,8 @@
         <translation>Запуски, которым нужен этот сайт, будут останавливаться на его странице входа, пока вы не войдёте снова.</translation>
     </message>
     <message>
-        <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Quit the other copy and open Orvane again, or choose another engine state folder in Settings.</source>
-        <translation>Другая копия Orvane работает с движком в %@, поэтому эта его не трогает: не запускает там работу и не отвечает агентам. Закройте другую копию и откройте Orvane снова или выберите другую папку состояния движка в Настройках.</translation>
+        <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
+        <translation>Другая копия Orvane работает с движком в %@, поэтому эта его не трогает: не запускает там работу и не отвечает агентам. Как только другая копия закроется, эта перехватит движок; чтобы работать тем временем, выберите другую папку состояния движка в Настройках.</translation>
     </message>
 </context>
 </TS>

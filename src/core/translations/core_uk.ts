@@ -220,8 +220,8 @@
         <translation>Запуски, яким потрібен цей сайт, зупинятимуться на його сторінці входу, доки ви не ввійдете знову.</translation>
     </message>
     <message>
-        <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Quit the other copy and open Orvane again, or choose another engine state folder in Settings.</source>
-        <translation>Інша копія Orvane працює з рушієм у %@, тож ця його не чіпає: не запускає там роботу й не відповідає агентам. Закрийте іншу копію й відкрийте Orvane знову або виберіть іншу теку стану рушія в Налаштуваннях.</translation>
+        <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
+        <translation>Інша копія Orvane працює з рушієм у %@, тож ця його не чіпає: не запускає там роботу й не відповідає агентам. Щойно інша копія закриється, ця перейме рушій; щоб працювати тим часом, виберіть іншу теку стану рушія в Налаштуваннях.</translation>
     </message>
 </context>
 </TS>
