@@ -269,6 +269,19 @@ struct HomeReads {
     }
 };
 
+// What waits, as the home lists it before its order: each product's items, readiness
+// problems, the start questions of held messages.
+QList<AttentionDTO> attentionOf(AppModel& model, const HomeReads& reads, const QList<ReadinessDTO>& readiness,
+                                LinkProjection& into)
+{
+    QList<AttentionDTO> attention;
+    for (const Product& p : model.products().sortedProducts())
+        attention += reads.attention(p);
+    attention += LinkAttention::readinessProblems(readiness, reads.readinessAt());
+    attention += startGateAttention(model, reads.chats, into);
+    return attention;
+}
+
 } // namespace
 
 void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const LinkDesktop& desktop, LinkProjection& into)
@@ -280,13 +293,10 @@ void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const Li
 
     LinkHome::Parts parts;
     parts.desktop = desktop;
-    for (const Product& p : model.products().sortedProducts()) {
+    for (const Product& p : model.products().sortedProducts())
         parts.products.append(reads.product(p, status));
-        parts.attention += reads.attention(p);
-    }
     parts.readiness = reads.readiness();
-    parts.attention += LinkAttention::readinessProblems(parts.readiness, reads.readinessAt());
-    parts.attention += startGateAttention(model, reads.chats, into);
+    parts.attention = attentionOf(model, reads, parts.readiness, into);
     parts.finished = reads.finished(lookups);
     parts.working = LinkHome::working(model.snapshot().instances, model.codexTurns().size(), reads.now);
     parts.composer = LinkComposerOptions::of(model.settings().chatMode, RunTitles::of(model, std::nullopt));
@@ -299,12 +309,7 @@ void projectHome(AppModel& model, MobileLink& link, const LinkSession&, const Li
 QList<AttentionDTO> projectAttention(AppModel& model, MobileLink& link, LinkProjection& into)
 {
     const HomeReads reads(model, into, link);
-    QList<AttentionDTO> attention;
-    for (const Product& p : model.products().sortedProducts())
-        attention += reads.attention(p);
-    attention += LinkAttention::readinessProblems(reads.readiness(), reads.readinessAt());
-    attention += startGateAttention(model, reads.chats, into);
-    return AttentionDTO::newestFirst(std::move(attention));
+    return AttentionDTO::newestFirst(attentionOf(model, reads, reads.readiness(), into));
 }
 
 void watchHome(AppModel& model, MobileLink& link, const HomeSources& sources)

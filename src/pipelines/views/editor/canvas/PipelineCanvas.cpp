@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
+#include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
@@ -827,8 +828,7 @@ void PipelineCanvas::openAddStep()
     m_popover = popover;
     popover->adjustSize();
     // Above the button, its arrow edge at the bottom.
-    popover->move(m_addStep->mapToGlobal(QPoint(0, -popover->height() - 6)));
-    popover->show();
+    kit::showPopupAt(popover, m_addStep->mapToGlobal(QPoint(0, -popover->height() - 6)), m_addStep);
 }
 
 void PipelineCanvas::pickModule(const QString& moduleKey)
