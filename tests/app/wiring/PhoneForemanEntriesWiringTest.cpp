@@ -6,6 +6,8 @@
 #include "app/wiring/WorkWiring.h"
 #include "app/wiring/phone/PhoneChats.h"
 
+#include "PhoneWorkApp.h"
+
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -31,52 +33,20 @@ using namespace std::chrono_literals;
 
 QString phoneForemanKey(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return PhoneWorkApp::key(id);
 }
 
-// The application's model, chats and work wiring (with the foreman), its phone link with the
-// chats handed in, one product with its chat open on one ready phone.
-struct PhoneForemanApp {
-    ModelFixture base;
-    AppModel& model;
-    std::unique_ptr<ModelRun> run;
-    ChatArea* chats = nullptr;
-    std::unique_ptr<app::WorkWiring> work;
-    std::unique_ptr<app::PhoneLinkWiring> wiring;
-    std::unique_ptr<LinkSession> session;
-    QUuid product;
-    QUuid chat;
-
+// The phone wiring's rig with the foreman not live and learning on, its chat open on the phone.
+struct PhoneForemanApp : PhoneWorkApp {
     explicit PhoneForemanApp(const QString& name)
-        : base(name)
-        , model(base.open())
+        : PhoneWorkApp(name, Opens::CurrentChat, [](AppModel& model) {
+            AppSettings settings = model.settings();
+            settings.foremanLive = false;
+            settings.devLearningEnabled = true;
+            model.setSettings(settings);
+        })
     {
-        AppSettings settings = model.settings();
-        settings.foremanLive = false;
-        settings.devLearningEnabled = true;
-        model.setSettings(settings);
-        auto made = ChatArea::createRun(model);
-        run = std::move(made.run);
-        chats = made.chats;
-        app::WorkWiring::Options options;
-        options.foremanFolder = base.stateFolder;
-        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
-        options.openInBrowser = [](const QUrl&) {};
-        work = std::make_unique<app::WorkWiring>(model, *run, chats, std::move(options));
-        wiring = std::make_unique<app::PhoneLinkWiring>(model, chats);
-        product = model.products().createProduct(u("Shop"), {}, QString()).id;
-        chat = model.conversations().currentChat(product).id;
-        const QString device = wiring->link().devices().pair(u("Phone"), u("ios"), u("1"), kNow).deviceID;
-        session = std::make_unique<LinkSession>(nullptr, u("127.0.0.1"), &wiring->link());
-        session->setReady(device, LinkClientApp{});
         EXPECT_EQ(errorOf(call(u("chat.open"), {{u("chatID"), phoneForemanKey(chat)}})).code, u("ok"));
-    }
-    ~PhoneForemanApp()
-    {
-        session.reset();
-        wiring.reset();
-        work.reset();
-        run.reset();
     }
 
     [[nodiscard]] ForemanTurn& turn() const { return work->foremanTurn().turn(); }
@@ -114,18 +84,6 @@ struct PhoneForemanApp {
         return entry;
     }
 
-    MobileLink::Outcome call(const QString& op, const QJsonObject& args)
-    {
-        std::optional<MobileLink::Outcome> got;
-        wiring->link().perform(LinkRequest{u("request"), u("1"), op, LinkJSON(args)}, *session,
-                               [&](MobileLink::Outcome outcome) { got = std::move(outcome); });
-        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); }, 60s)) << op.toStdString();
-        return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
-    }
-    static LinkError errorOf(const MobileLink::Outcome& outcome)
-    {
-        return outcome ? LinkError{u("ok"), QString()} : outcome.error();
-    }
     LinkError invoke(const QString& id) { return errorOf(call(u("action.invoke"), {{u("id"), id}})); }
     // What the phone's open chat shows now, its handlers kept as a phone session keeps them.
     LinkProjection shown()
@@ -144,13 +102,6 @@ struct PhoneForemanApp {
                 return entry.toObject();
         }
         return {};
-    }
-    [[nodiscard]] static QStringList ids(const QJsonArray& actions)
-    {
-        QStringList out;
-        for (const QJsonValue& action : actions)
-            out.append(action.toObject().value(u("id")).toString());
-        return out;
     }
     // A handler kept from an earlier projection, pressed now.
     static std::optional<LinkError> press(const LinkProjection& kept, const QString& id)

@@ -6,6 +6,8 @@
 #include "app/wiring/WorkWiring.h"
 #include "app/wiring/phone/PhoneChats.h"
 
+#include "PhoneWorkApp.h"
+
 #include "../../dispatch/review/ReviewTestSupport.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -32,48 +34,15 @@ namespace {
 
 QString phoneTaskKey(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return PhoneWorkApp::key(id);
 }
 
-// The application's model, chats and work wiring, its phone link with the tasks handed in,
-// one product with one chat, and one ready phone.
-struct PhoneTaskApp {
-    ModelFixture base;
-    AppModel& model;
-    std::unique_ptr<ModelRun> run;
-    ChatArea* chats = nullptr;
-    std::unique_ptr<app::WorkWiring> work;
-    std::unique_ptr<app::PhoneLinkWiring> wiring;
-    std::unique_ptr<LinkSession> session;
-    QUuid product;
-    QUuid chat;
-
+// The phone wiring's rig with the tasks handed to the phones.
+struct PhoneTaskApp : PhoneWorkApp {
     explicit PhoneTaskApp(const QString& name)
-        : base(name)
-        , model(base.open())
+        : PhoneWorkApp(name, Opens::NewChat)
     {
-        auto made = ChatArea::createRun(model);
-        run = std::move(made.run);
-        chats = made.chats;
-        app::WorkWiring::Options options;
-        options.foremanFolder = base.stateFolder;
-        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
-        options.openInBrowser = [](const QUrl&) {};
-        work = std::make_unique<app::WorkWiring>(model, *run, chats, std::move(options));
-        wiring = std::make_unique<app::PhoneLinkWiring>(model, chats);
         app::phone::handTasksToPhones(wiring->link(), &work->tasks());
-        product = model.products().createProduct(u("Shop"), {}, QString()).id;
-        chat = model.conversations().createChat(product).id;
-        const QString device = wiring->link().devices().pair(u("Phone"), u("ios"), u("1"), kNow).deviceID;
-        session = std::make_unique<LinkSession>(nullptr, u("127.0.0.1"), &wiring->link());
-        session->setReady(device, LinkClientApp{});
-    }
-    ~PhoneTaskApp()
-    {
-        session.reset();
-        wiring.reset();
-        work.reset();
-        run.reset();
     }
 
     BacklogTask add(BacklogTask task)
@@ -91,15 +60,6 @@ struct PhoneTaskApp {
         model.conversations().append(report);
         return added;
     }
-    MobileLink::Outcome call(const QString& op, const QJsonObject& args)
-    {
-        std::optional<MobileLink::Outcome> got;
-        wiring->link().perform(LinkRequest{u("request"), u("1"), op, LinkJSON(args)}, *session,
-                               [&](MobileLink::Outcome outcome) { got = std::move(outcome); });
-        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); }, std::chrono::seconds(120))) << op.toStdString();
-        return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
-    }
-    LinkError errorOf(const MobileLink::Outcome& outcome) { return outcome ? LinkError{u("ok"), QString()} : outcome.error(); }
     // The card of the chat's report entry of `taskID`, as the phone's open chat shows it now.
     std::optional<QJsonObject> card(const QUuid& taskID)
     {
@@ -117,13 +77,6 @@ struct PhoneTaskApp {
                 return card;
         }
         return std::nullopt;
-    }
-    [[nodiscard]] static QStringList ids(const QJsonArray& actions)
-    {
-        QStringList out;
-        for (const QJsonValue& action : actions)
-            out.append(action.toObject().value(u("id")).toString());
-        return out;
     }
 };
 
