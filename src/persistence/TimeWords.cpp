@@ -71,11 +71,15 @@ std::unique_ptr<icu::DateFormat> templateFormatter(const char* skeleton, const i
     return formatter;
 }
 
-std::unique_ptr<icu::MeasureFormat> abbreviatedUnits(const icu::Locale& locale)
+std::unique_ptr<icu::MeasureFormat> abbreviatedUnits(const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    // The narrow width writes a number directly followed by a short unit symbol ("45s").
-    auto formatter = std::make_unique<icu::MeasureFormat>(locale, UMEASFMT_WIDTH_NARROW, status);
+    // English takes the narrow width, a number directly followed by a short unit symbol ("45s");
+    // the narrow Ukrainian minute is a bare letter ("4х") nobody reads as one, so the other
+    // languages take the short units ("4 хв").
+    const UMeasureFormatWidth width =
+        locale.language() == QLocale::English ? UMEASFMT_WIDTH_NARROW : UMEASFMT_WIDTH_SHORT;
+    auto formatter = std::make_unique<icu::MeasureFormat>(icuLocale(locale), width, status);
     if (U_FAILURE(status))
         return nullptr;
     return formatter;
@@ -175,7 +179,7 @@ TimeWords::TimeWords(const QLocale& locale, const QTimeZone& zone, Clock now)
     m_formatters->time = templateFormatter("j:mm", icu, *tz);
     m_formatters->dayMonth = templateFormatter("d MMMM", icu, *tz);
     m_formatters->dayMonthYear = templateFormatter("d MMMM y", icu, *tz);
-    m_formatters->units = abbreviatedUnits(icu);
+    m_formatters->units = abbreviatedUnits(m_locale);
     UErrorCode status = U_ZERO_ERROR;
     auto relative = std::make_unique<icu::RelativeDateTimeFormatter>(icu, nullptr, UDAT_STYLE_SHORT,
                                                                      UDISPCTX_CAPITALIZATION_NONE, status);
@@ -231,7 +235,7 @@ std::optional<QString> TimeWords::timeUntil(const std::optional<QDateTime>& mome
     const qint64 span = reference.secsTo(*moment);
     if (span <= 0)
         return localized("now");
-    const std::unique_ptr<icu::MeasureFormat> formatter = abbreviatedUnits(icuLocale(locale));
+    const std::unique_ptr<icu::MeasureFormat> formatter = abbreviatedUnits(locale);
     if (!formatter)
         return std::nullopt;
     if (span >= 86'400)

@@ -26,7 +26,26 @@ std::optional<QDateTime> rolloutTime(const QString& text)
     return parseTimestamp(text);
 }
 
-std::optional<qint64> lineTotal(const QString& line, QDateTime& at)
+// One token_count reading: the session's running total and what its last request used.
+struct RolloutReading {
+    qint64 total = 0;
+    qint64 last = 0;
+};
+
+// A count a session can hold, or nothing: input and output tokens of one usage object.
+std::optional<qint64> usageTokens(const QJsonValue& usage)
+{
+    if (!usage.isObject())
+        return std::nullopt;
+    const QJsonObject u = usage.toObject();
+    const double total = jsonNumber(u.value(QLatin1String("input_tokens"))) + jsonNumber(u.value(QLatin1String("output_tokens")));
+    // A total beyond what a session can hold is not a reading.
+    if (!std::isfinite(total) || total < 0 || total > 9.0e18)
+        return std::nullopt;
+    return qint64(std::trunc(total));
+}
+
+std::optional<RolloutReading> lineReading(const QString& line, QDateTime& at)
 {
     if (!line.contains(QLatin1String("\"token_count\"")))
         return std::nullopt;
@@ -42,16 +61,14 @@ std::optional<qint64> lineTotal(const QString& line, QDateTime& at)
         return std::nullopt;
     const QJsonValue payload = o.value(QLatin1String("payload"));
     const QJsonValue info = payload.toObject().value(QLatin1String("info"));
-    const QJsonValue usage = info.toObject().value(QLatin1String("total_token_usage"));
-    if (!payload.isObject() || !info.isObject() || !usage.isObject())
+    if (!payload.isObject() || !info.isObject())
         return std::nullopt;
-    const QJsonObject u = usage.toObject();
-    const double total = jsonNumber(u.value(QLatin1String("input_tokens"))) + jsonNumber(u.value(QLatin1String("output_tokens")));
-    // A total beyond what a session can hold is not a reading.
-    if (!std::isfinite(total) || total < 0 || total > 9.0e18)
+    const std::optional<qint64> total = usageTokens(info.toObject().value(QLatin1String("total_token_usage")));
+    if (!total)
         return std::nullopt;
     at = *time;
-    return qint64(std::trunc(total));
+    const std::optional<qint64> last = usageTokens(info.toObject().value(QLatin1String("last_token_usage")));
+    return RolloutReading{*total, last ? std::min(*last, *total) : *total};
 }
 
 } // namespace
@@ -63,17 +80,23 @@ std::optional<qint64> rolloutGrowth(const QString& path, const QDateTime& start,
         return std::nullopt;
     qint64 before = 0;
     std::optional<qint64> last;
+    bool first = true;
     NDJSONFramer framer;
     const auto take = [&](const QStringList& lines) {
         for (const QString& line : lines) {
             QDateTime at;
-            const std::optional<qint64> total = lineTotal(line, at);
-            if (!total)
+            const std::optional<RolloutReading> reading = lineReading(line, at);
+            if (!reading)
                 continue;
+            // A forked session's file starts from its parent's running total: only its own
+            // first request is new, the rest was counted in the parent's file.
+            if (first)
+                before = reading->total - reading->last;
+            first = false;
             if (at < start)
-                before = *total;
+                before = reading->total;
             else if (at < end)
-                last = *total;
+                last = reading->total;
         }
     };
     for (;;) {

@@ -82,17 +82,17 @@ TEST(TimeWords, DurationInThreeLanguages)
         const char16_t* ru;
     };
     const Case cases[] = {
-        {-5, u"0s", u"0с", u"0 с"},
-        {std::nan(""), u"0s", u"0с", u"0 с"},
-        {45, u"45s", u"45с", u"45 с"},
-        {59.9, u"59s", u"59с", u"59 с"},
-        {60, u"1m", u"1х", u"1 мин"},
-        {3'599, u"59m", u"59х", u"59 мин"},
-        {3'600, u"1h", u"1 год.", u"1 ч"},
-        {3'900, u"1h 5m", u"1 год. 5х", u"1 ч 5 мин"},
-        {7'200 + 59, u"2h", u"2 год.", u"2 ч"},
+        {-5, u"0s", u"0 с", u"0 с"},
+        {std::nan(""), u"0s", u"0 с", u"0 с"},
+        {45, u"45s", u"45 с", u"45 с"},
+        {59.9, u"59s", u"59 с", u"59 с"},
+        {60, u"1m", u"1 хв", u"1 мин"},
+        {3'599, u"59m", u"59 хв", u"59 мин"},
+        {3'600, u"1h", u"1 год", u"1 ч"},
+        {3'900, u"1h 5m", u"1 год 5 хв", u"1 ч 5 мин"},
+        {7'200 + 59, u"2h", u"2 год", u"2 ч"},
         // Days are never used.
-        {2 * 86'400 + 3'600, u"49h", u"49 год.", u"49 ч"},
+        {2 * 86'400 + 3'600, u"49h", u"49 год", u"49 ч"},
     };
     const auto en = wordsFor("en_GB");
     const auto uk = wordsFor("uk_UA");
@@ -114,12 +114,12 @@ TEST(TimeWords, TimeUntilChoosesUnitsBySize)
     };
     const Case cases[] = {
         // Minutes only under an hour, even when that is zero minutes.
-        {10, u"0m", u"0х", u"0 мин"},
-        {59 * 60 + 59, u"59m", u"59х", u"59 мин"},
-        {90 * 60, u"1h 30m", u"1 год. 30х", u"1 ч 30 мин"},
-        {2 * 3'600 + 30, u"2h", u"2 год.", u"2 ч"},
-        {3 * 86'400, u"3d", u"3д", u"3 д."},
-        {3 * 86'400 + 5 * 3'600 + 59 * 60, u"3d 5h", u"3д 5 год.", u"3 д. 5 ч"},
+        {10, u"0m", u"0 хв", u"0 мин"},
+        {59 * 60 + 59, u"59m", u"59 хв", u"59 мин"},
+        {90 * 60, u"1h 30m", u"1 год 30 хв", u"1 ч 30 мин"},
+        {2 * 3'600 + 30, u"2h", u"2 год", u"2 ч"},
+        {3 * 86'400, u"3d", u"3 дн.", u"3 дн."},
+        {3 * 86'400 + 5 * 3'600 + 59 * 60, u"3d 5h", u"3 дн. 5 год", u"3 дн. 5 ч"},
     };
     for (const Case& c : cases) {
         const QDateTime moment = kKyivNow.addSecs(c.ahead);
@@ -204,7 +204,7 @@ TEST(TimeWords, ResetsIn)
     {
         InterfaceLanguage language(QStringLiteral("uk"));
         const auto uk = wordsFor("uk_UA");
-        EXPECT_EQ(uk->resetsIn(kKyivNow.addSecs(2 * 3'600 + 10 * 60)), s(u"оновиться через 2 год. 10х"));
+        EXPECT_EQ(uk->resetsIn(kKyivNow.addSecs(2 * 3'600 + 10 * 60)), s(u"оновиться через 2 год 10 хв"));
         EXPECT_EQ(uk->resetsIn(kKyivNow), s(u"оновлюється…"));
     }
     {

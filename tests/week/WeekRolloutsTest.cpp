@@ -28,6 +28,14 @@ QByteArray totals(int input, int output)
            + QByteArray::number(output) + "}}";
 }
 
+// A reading with what its last request used besides the running total.
+QByteArray totalsAndLast(int input, int output, int lastInput, int lastOutput)
+{
+    return "{\"total_token_usage\":{\"input_tokens\":" + QByteArray::number(input) + ",\"output_tokens\":"
+           + QByteArray::number(output) + "},\"last_token_usage\":{\"input_tokens\":" + QByteArray::number(lastInput)
+           + ",\"output_tokens\":" + QByteArray::number(lastOutput) + "}}";
+}
+
 QString rollout(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     const QString path = folder + u"/"_s + name;
@@ -62,6 +70,14 @@ TEST(WeekRollouts, ASessionAddsWhatItUsedSinceItsLastReadingBeforeTheWeek)
          70},
         {"info that is null", reading("2026-12-22T10:00:00.000Z", "null"), 0},
         {"input without output", reading("2026-12-22T10:00:00.000Z", "{\"total_token_usage\":{\"input_tokens\":250}}"), 250},
+        // A fork's file opens on its parent's running total: only its own requests are new.
+        {"a fork within the week", reading("2026-12-22T10:00:00.000Z", totalsAndLast(600, 60, 200, 20).constData())
+                                       + reading("2026-12-22T10:01:00.000Z", totalsAndLast(800, 80, 200, 20).constData()),
+         440},
+        {"a fork made before the week", reading("2026-12-20T10:00:00.000Z", totalsAndLast(600, 60, 200, 20).constData())
+                                            + reading("2026-12-22T10:01:00.000Z", totalsAndLast(800, 80, 200, 20).constData()),
+         220},
+        {"a last request above the total", reading("2026-12-22T10:00:00.000Z", totalsAndLast(100, 0, 900, 0).constData()), 100},
         {"not a token count", "{\"timestamp\":\"2026-12-22T10:00:00.000Z\",\"payload\":{\"info\":" + totals(5, 5) + "}}\n", 0},
     };
     const QString folder = makeTempDir(u"week-rollouts"_s);
