@@ -339,17 +339,16 @@ protected:
         // The plain wires share one pen, set once; the loops and the selected wire are drawn over
         // them. Each wire is stroked alone: one path of them all makes the rasterizer's rows long
         // and costs more than it saves.
-        std::vector<std::pair<size_t, QPainterPath>> plain;
-        std::vector<std::pair<size_t, QPainterPath>> marked;
+        std::vector<size_t> plain;
+        std::vector<size_t> marked;
         for (size_t i = 0; i < m_layout.wires.size(); ++i) {
             const canvas::Wire& wire = m_layout.wires[i];
             if (!wireReaches(wire.path, exposed))
                 continue;
-            QPainterPath path = painterPath(wire.path);
             if (m_layout.tones[i] == canvas::WireTone::Rest && !wire.loop)
-                plain.emplace_back(i, std::move(path));
+                plain.push_back(i);
             else
-                marked.emplace_back(i, std::move(path));
+                marked.push_back(i);
         }
         painter.setBrush(Qt::NoBrush);
         if (!plain.empty()) {
@@ -357,14 +356,13 @@ protected:
             faint.setAlphaF(faint.alphaF() * 0.7F);
             const QPen pen = wirePen(faint, 1.4);
             painter.setPen(pen);
-            for (const auto& [index, path] : plain) {
+            for (const size_t index : plain) {
                 if (!paintWireFromPicture(painter, m_layout.wires[index].path, pen))
-                    painter.drawPath(path);
+                    painter.drawPath(painterPath(m_layout.wires[index].path));
             }
         }
-        std::ranges::stable_partition(
-            marked, [&](const auto& entry) { return m_layout.tones[entry.first] != canvas::WireTone::Selected; });
-        for (const auto& [index, path] : marked) {
+        std::ranges::stable_partition(marked, [&](size_t index) { return m_layout.tones[index] != canvas::WireTone::Selected; });
+        for (const size_t index : marked) {
             const canvas::WireTone tone = m_layout.tones[index];
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
                 : tone == canvas::WireTone::Loop               ? amber
@@ -381,7 +379,7 @@ protected:
                 continue;
             }
             painter.setPen(pen);
-            painter.drawPath(path);
+            painter.drawPath(painterPath(m_layout.wires[index].path));
         }
         // Over every wire, so no wire crosses a label it does not belong to.
         for (size_t i = 0; i < m_layout.labels.size(); ++i) {
@@ -609,6 +607,10 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The grid covers the whole view in the field's solid colour: filling it first as well
+    // would cost every frame a fill of the view.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_content = new Content(*m_gestures, nullptr);
     m_content->setFocusProxy(this);
     m_scroll->setWidget(m_content);
@@ -667,7 +669,7 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
         }
     });
     QObject::connect(m_gestures, &PipelineCanvasGestures::changed, this, &PipelineCanvas::sync);
-    sync();
+    // Nothing is laid out before the first showing, when the zoom that fits the view is known.
 }
 
 PipelineCanvas::~PipelineCanvas() = default;
@@ -695,6 +697,8 @@ PipelineStepCard* PipelineCanvas::card(const QString& nodeID) const
 
 void PipelineCanvas::sync()
 {
+    if (!m_laidOut)
+        return;
     const std::optional<PipelineDocument>& doc = m_state.doc();
     const QSizeF frame = canvas::frameSize(doc ? &*doc : nullptr, m_gestures->registry(), m_gestures->zoom());
     const bool resized = m_content->size() != frame.toSize();
@@ -715,6 +719,7 @@ void PipelineCanvas::syncCards()
     const std::optional<PipelineDocument>& doc = m_state.doc();
     std::set<QString> present;
     std::vector<PipelineStepCard*> order;
+    std::vector<PipelineStepCard*> made;
     if (doc) {
         order.reserve(doc->nodes.size());
         for (const PipelineNode& node : doc->nodes) {
@@ -724,6 +729,7 @@ void PipelineCanvas::syncCards()
             if (!card) {
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
                 card->show();
+                made.push_back(card);
             }
             card->sync();
             order.push_back(card);
@@ -731,8 +737,19 @@ void PipelineCanvas::syncCards()
     }
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
     if (order != m_stacked) {
-        for (PipelineStepCard* card : order)
-            card->raise();
+        // New cards lie over the others in the order made: a pipeline's first cards, or steps
+        // added at its end, are stacked as they should be already.
+        std::vector<PipelineStepCard*> lying;
+        lying.reserve(m_stacked.size() + made.size());
+        for (PipelineStepCard* card : m_stacked) {
+            if (present.contains(card->nodeID()))
+                lying.push_back(card);
+        }
+        lying.insert(lying.end(), made.begin(), made.end());
+        if (lying != order) {
+            for (PipelineStepCard* card : order)
+                card->raise();
+        }
         m_stacked = order;
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -771,8 +788,13 @@ void PipelineCanvas::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     placeControls();
-    if (!std::exchange(m_fitted, true))
-        m_gestures->fit(QSizeF(size()));
+    if (m_laidOut)
+        return;
+    // Fitted first, so a long pipeline's cards and wires are laid out once, at the zoom they
+    // are shown at, and not first at 100 % as well.
+    m_gestures->fit(QSizeF(size()));
+    m_laidOut = true;
+    sync();
 }
 
 void PipelineCanvas::keyPressEvent(QKeyEvent* event)

@@ -91,7 +91,8 @@ private:
     kit::IconButton* m_fit;
     QLabel* m_zoomLabel;
     QPointer<QFrame> m_popover;
-    bool m_fitted = false;
+    // Set at the first showing, fitted to the view; nothing is laid out before.
+    bool m_laidOut = false;
 };
 
 } // namespace orvane

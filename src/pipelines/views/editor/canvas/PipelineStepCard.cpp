@@ -470,13 +470,13 @@ void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
     const QFontMetricsF titleMetrics(f.titleFont);
     painter.setFont(f.titleFont);
     painter.setPen(f.titleColor);
-    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth),
+    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth, painter.deviceTransform()),
              QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop);
     if (f.moduleLine) {
         const QFontMetricsF lineMetrics(f.lineFont);
         painter.setFont(f.lineFont);
         painter.setPen(f.lineColor);
-        drawLine(painter, textLine(1, *f.moduleLine, f.lineFont, textWidth),
+        drawLine(painter, textLine(1, *f.moduleLine, f.lineFont, textWidth, painter.deviceTransform()),
                  QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
                  Qt::AlignLeft | Qt::AlignTop);
     }
@@ -552,7 +552,7 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
         for (int row = 0; row < static_cast<int>(ports.size()); ++row) {
             const PortFace& port = ports[static_cast<size_t>(row)];
             const QPointF centre = rowCentre(row, input);
-            TextLine& text = textLine(slot++, port.label, labelFont, width);
+            TextLine& text = textLine(slot++, port.label, labelFont, width, painter.deviceTransform());
             const QRectF box(input ? kLabelInset : canvas::kCardWidth - kLabelInset - width,
                              centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
             painter.setPen(f.labelColor);
@@ -591,7 +591,7 @@ void PipelineStepCard::forgetSharedLines()
 }
 
 PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
-                                                       qreal width) const
+                                                       qreal width, const QTransform& device) const
 {
     if (m_lines.size() <= slot)
         m_lines.resize(slot + 1);
@@ -608,8 +608,22 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
             if (shared.size() >= kSharedLinesKept)
                 shared.clear();
             SharedLine made;
-            made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
+            made.text = QStaticText(source);
             made.text.setTextFormat(Qt::PlainText);
+            // Most lines fit: laid out once as they are drawn, they need not be shaped again to
+            // be cut. One that comes within a pixel of the edge is cut as before, which gives
+            // back the whole line when it fits.
+            bool whole = false;
+            if (std::ranges::all_of(source, [](QChar c) { return c.isPrint(); })) {
+                made.text.prepare(QTransform(device.m11(), device.m12(), device.m13(), device.m21(), device.m22(),
+                                             device.m23(), 0, 0, device.m33()),
+                                  font);
+                whole = made.text.size().width() <= width - 1;
+            }
+            if (!whole) {
+                made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
+                made.text.setTextFormat(Qt::PlainText);
+            }
             found = shared.insert(line.key, made);
         }
         line.text = found->text;

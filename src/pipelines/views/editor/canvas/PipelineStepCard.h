@@ -12,6 +12,7 @@
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <optional>
 #include <vector>
@@ -121,7 +122,8 @@ private:
         qreal advance = -1;
         qreal height = 0;
     };
-    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width) const;
+    // `device` is the painter's: a line is laid out for the scale it is drawn at.
+    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width, const QTransform& device) const;
     // Draws a cached line in `box`, at its left or right and centred or at the top, in the
     // painter's font, which must be the line's.
     static void drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment);

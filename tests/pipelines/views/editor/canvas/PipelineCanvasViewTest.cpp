@@ -4,6 +4,7 @@
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "pipelines/editor/canvas/CanvasGeometry.h"
 #include "pipelines/editor/canvas/PipelineCanvasGestures.h"
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
@@ -21,6 +22,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +116,45 @@ TEST(PipelineCanvasView, EveryStepHasACardWhereItsPositionIsDrawn)
     // Later steps lie over earlier ones.
     EXPECT_GT(v.content()->children().indexOf(v.canvas.card(u"review"_s)),
               v.content()->children().indexOf(v.canvas.card(u"chat"_s)));
+}
+
+// Later steps lie over earlier ones however their cards came: at the first showing, a step
+// added at the end, one taken from between others and brought back, the steps reordered.
+TEST(PipelineCanvasView, CardsLieInTheOrderOfTheSteps)
+{
+    CanvasView v;
+    const auto stacked = [&] {
+        std::vector<QString> ids;
+        for (QObject* child : v.content()->children()) {
+            const auto* card = qobject_cast<PipelineStepCard*>(child);
+            if (card && v.canvas.card(card->nodeID()) == card)
+                ids.push_back(card->nodeID());
+        }
+        return ids;
+    };
+    const auto steps = [&] {
+        std::vector<QString> ids;
+        for (const PipelineNode& node : v.state().doc()->nodes)
+            ids.push_back(node.id);
+        return ids;
+    };
+    using Nodes = std::vector<PipelineNode>;
+    const auto edit = [](std::function<void(Nodes&)> change) {
+        return [change](PipelineEditorState& s) { s.edit([&](PipelineDocument& d) { change(d.nodes); }); };
+    };
+    const std::pair<const char*, std::function<void(PipelineEditorState&)>> changes[] = {
+        {"shown", [](PipelineEditorState&) {}},
+        {"a step added at the end",
+         edit([](Nodes& n) { n.push_back(canvasNode(u"extra"_s, u"gate.review"_s, 700, 40)); })},
+        {"a step taken from between others",
+         edit([](Nodes& n) { std::erase_if(n, [](const PipelineNode& x) { return x.id == u"claude"; }); })},
+        {"and brought back", [](PipelineEditorState& s) { s.undo(); }},
+        {"the first step put last", edit([](Nodes& n) { std::rotate(n.begin(), n.begin() + 1, n.end()); })},
+    };
+    for (const auto& [what, change] : changes) {
+        change(v.state());
+        EXPECT_EQ(stacked(), steps()) << what;
+    }
 }
 
 TEST(PipelineCanvasView, DraggingACardMovesTheStepAsOneUndoStep)
@@ -313,6 +356,13 @@ TEST(PipelineCanvasView, ShownInASmallViewTheCanvasFitsThePipeline)
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     EXPECT_EQ(canvas.zoomLabel()->text(), u"70%"_s);
+    // Laid out at that zoom from the first.
+    const double zoom = canvas.gestures().zoom();
+    const PipelineNode& node = *editor.state->doc()->nodeWithID(u"claude");
+    const PipelineRegistry registry = canvasRegistry();
+    ASSERT_TRUE(canvas.card(u"claude"_s));
+    EXPECT_EQ(canvas.card(u"claude"_s)->geometry(), pipelinecanvas::cardHitRect(node, &registry, zoom).toAlignedRect());
+    EXPECT_EQ(canvas.content()->size(), pipelinecanvas::frameSize(&*editor.state->doc(), &registry, zoom).toSize());
 }
 
 TEST(PipelineCanvasView, AStepPickedFromThePopoverIsAddedAndSelected)
