@@ -31,6 +31,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ namespace canvas = pipelinecanvas;
 
 constexpr int kControlsPadding = 10;
 constexpr int kControlsSpacing = 6;
+// Cards made out of view are shown this many a turn.
+constexpr size_t kLaterCardsATurn = 24;
 constexpr qreal kGridStep = 24;
 constexpr qreal kGridDot = 1.2;
 constexpr qreal kLabelHeight = 16;
@@ -99,7 +102,7 @@ namespace {
 
 CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, qreal off)
 {
-    constexpr int kDashesARun = 24;
+    constexpr int kDashesARun = 8;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
@@ -146,20 +149,16 @@ CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qre
     return pieces;
 }
 
-// The runs of the outline that reach into the area, as one path filled at once, so dashes that
-// touch are filled as one shape, as the whole outline would be.
-QPainterPath dashesWithin(const CanvasDashedOutline& outline, const QRectF& area)
+// The runs of the outline that reach into the area, each filled alone. Filled as one path, a
+// long loop's many dashes overflow the rasterizer's small pool, and it renders the whole outline
+// again for every band it splits the area into; dashes lie points apart, so no pixel is touched
+// by two runs and the runs look as the whole outline would.
+void fillDashesWithin(QPainter& painter, const CanvasDashedOutline& outline, const QRectF& area, const QBrush& brush)
 {
-    QPainterPath within;
     for (size_t i = 0; i < outline.runs.size(); ++i) {
-        if (!outline.boxes[i].intersects(area))
-            continue;
-        if (within.isEmpty())
-            within = outline.runs[i];
-        else
-            within.addPath(outline.runs[i]);
+        if (outline.boxes[i].intersects(area))
+            painter.fillPath(outline.runs[i], brush);
     }
-    return within;
 }
 
 // Most wires of a long pipeline have one of a few shapes (a step to the next, to the one after
@@ -375,7 +374,7 @@ protected:
                 if (!outline)
                     outline =
                         dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
-                painter.fillPath(dashesWithin(*outline, reach), pen.brush());
+                fillDashesWithin(painter, *outline, reach, pen.brush());
                 continue;
             }
             painter.setPen(pen);
@@ -387,8 +386,7 @@ protected:
                 paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
         if (m_layout.pending)
-            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach),
-                             wirePen(kit::colors::accent().now(), 1.6).brush());
+            fillDashesWithin(painter, m_layout.pendingOutline, reach, wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -670,6 +668,13 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     });
     QObject::connect(m_gestures, &PipelineCanvasGestures::changed, this, &PipelineCanvas::sync);
     // Nothing is laid out before the first showing, when the zoom that fits the view is known.
+
+    m_laterCards = new QTimer(this);
+    m_laterCards->setSingleShot(true);
+    m_laterCards->setInterval(0);
+    QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::showLaterCards);
+    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::showCardsInView);
 }
 
 PipelineCanvas::~PipelineCanvas() = default;
@@ -706,6 +711,7 @@ void PipelineCanvas::sync()
     syncCards();
     const bool rezoomed = std::exchange(m_drawnZoom, m_gestures->zoom()) != m_gestures->zoom();
     m_content->refresh(resized || rezoomed);
+    showCardsInView();
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
     if (m_addStep->isHidden() == editable)
@@ -728,11 +734,21 @@ void PipelineCanvas::syncCards()
             PipelineStepCard*& card = m_cards[node.id];
             if (!card) {
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
-                card->show();
                 made.push_back(card);
             }
             card->sync();
             order.push_back(card);
+        }
+    }
+    // Showing a card is most of what making it costs: those out of view are shown a few at a
+    // time once the view is drawn, or as soon as they come into it.
+    const QRect viewed = viewedArea();
+    for (PipelineStepCard* card : made) {
+        if (viewed.isEmpty() || card->geometry().intersects(viewed)) {
+            card->show();
+        } else {
+            m_later.push_back(card);
+            m_laterCards->start();
         }
     }
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
@@ -758,10 +774,40 @@ void PipelineCanvas::syncCards()
             continue;
         }
         // A card may be gone from inside its own event; it is released afterwards.
+        std::erase(m_later, it->second);
         it->second->hide();
         it->second->deleteLater();
         it = m_cards.erase(it);
     }
+}
+
+QRect PipelineCanvas::viewedArea() const
+{
+    const QWidget* view = m_scroll->viewport();
+    return {m_content->mapFrom(view, QPoint(0, 0)), view->size()};
+}
+
+void PipelineCanvas::showCardsInView()
+{
+    if (m_later.empty())
+        return;
+    const QRect viewed = viewedArea();
+    std::erase_if(m_later, [&](PipelineStepCard* card) {
+        if (!card->geometry().intersects(viewed))
+            return false;
+        card->show();
+        return true;
+    });
+}
+
+void PipelineCanvas::showLaterCards()
+{
+    const size_t count = std::min(m_later.size(), kLaterCardsATurn);
+    for (size_t i = 0; i < count; ++i)
+        m_later[i]->show();
+    m_later.erase(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!m_later.empty())
+        m_laterCards->start();
 }
 
 void PipelineCanvas::placeControls()
@@ -782,6 +828,7 @@ void PipelineCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeControls();
+    showCardsInView();
 }
 
 void PipelineCanvas::showEvent(QShowEvent* event)

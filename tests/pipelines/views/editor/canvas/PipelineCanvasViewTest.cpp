@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -363,6 +365,36 @@ TEST(PipelineCanvasView, ShownInASmallViewTheCanvasFitsThePipeline)
     ASSERT_TRUE(canvas.card(u"claude"_s));
     EXPECT_EQ(canvas.card(u"claude"_s)->geometry(), pipelinecanvas::cardHitRect(node, &registry, zoom).toAlignedRect());
     EXPECT_EQ(canvas.content()->size(), pipelinecanvas::frameSize(&*editor.state->doc(), &registry, zoom).toSize());
+}
+
+// A card out of view may be shown after the first drawing, but never later than it comes into
+// view, and all of them soon.
+TEST(PipelineCanvasView, ACardIsShownOnceItComesIntoView)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i)
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 0));
+    const std::pair<const char*, std::function<void(PipelineCanvas&)>> ways[] = {
+        {"scrolled to", [](PipelineCanvas& c) { c.scrollArea()->horizontalScrollBar()->setValue(c.scrollArea()->horizontalScrollBar()->maximum()); }},
+        {"the view widened", [](PipelineCanvas& c) { c.resize(3000, 700); }},
+    };
+    for (const auto& [way, bring] : ways) {
+        CanvasEditor editor(document);
+        FakeCanvasServices services;
+        PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+        canvas.resize(1000, 700);
+        canvas.show();
+        PipelineStepCard* last = canvas.card(u"step-19"_s);
+        ASSERT_TRUE(last) << way;
+        bring(canvas);
+        const QRect viewed(canvas.content()->mapFrom(canvas.scrollArea()->viewport(), QPoint()),
+                           canvas.scrollArea()->viewport()->size());
+        ASSERT_TRUE(last->geometry().intersects(viewed)) << way;
+        EXPECT_TRUE(last->isVisible()) << way;
+        EXPECT_TRUE(waitFor("every card shown", [&] {
+            return std::ranges::all_of(document.nodes, [&](const PipelineNode& n) { return canvas.card(n.id)->isVisible(); });
+        })) << way;
+    }
 }
 
 TEST(PipelineCanvasView, AStepPickedFromThePopoverIsAddedAndSelected)
