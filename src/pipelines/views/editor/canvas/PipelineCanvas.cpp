@@ -360,7 +360,8 @@ protected:
                     painter.drawPath(painterPath(m_layout.wires[index].path));
             }
         }
-        std::ranges::stable_partition(marked, [&](size_t index) { return m_layout.tones[index] != canvas::WireTone::Selected; });
+        std::ranges::stable_partition(marked,
+                                      [&](size_t index) { return m_layout.tones[index] != canvas::WireTone::Selected; });
         for (const size_t index : marked) {
             const canvas::WireTone tone = m_layout.tones[index];
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
@@ -386,7 +387,8 @@ protected:
                 paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
         if (m_layout.pending)
-            fillDashesWithin(painter, m_layout.pendingOutline, reach, wirePen(kit::colors::accent().now(), 1.6).brush());
+            fillDashesWithin(painter, m_layout.pendingOutline, reach,
+                             wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -736,7 +738,7 @@ void PipelineCanvas::syncCards()
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
                 made.push_back(card);
             }
-            card->sync();
+            card->sync(static_cast<size_t>(&node - doc->nodes.data()));
             order.push_back(card);
         }
     }
