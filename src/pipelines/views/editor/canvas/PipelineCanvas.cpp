@@ -31,6 +31,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ namespace canvas = pipelinecanvas;
 
 constexpr int kControlsPadding = 10;
 constexpr int kControlsSpacing = 6;
+// Cards made out of view are shown this many a turn.
+constexpr size_t kLaterCardsATurn = 24;
 constexpr qreal kGridStep = 24;
 constexpr qreal kGridDot = 1.2;
 constexpr qreal kLabelHeight = 16;
@@ -99,7 +102,7 @@ namespace {
 
 CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qreal on, qreal off)
 {
-    constexpr int kDashesARun = 24;
+    constexpr int kDashesARun = 8;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::RoundCap);
@@ -146,20 +149,16 @@ CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qre
     return pieces;
 }
 
-// The runs of the outline that reach into the area, as one path filled at once, so dashes that
-// touch are filled as one shape, as the whole outline would be.
-QPainterPath dashesWithin(const CanvasDashedOutline& outline, const QRectF& area)
+// The runs of the outline that reach into the area, each filled alone. Filled as one path, a
+// long loop's many dashes overflow the rasterizer's small pool, and it renders the whole outline
+// again for every band it splits the area into; dashes lie points apart, so no pixel is touched
+// by two runs and the runs look as the whole outline would.
+void fillDashesWithin(QPainter& painter, const CanvasDashedOutline& outline, const QRectF& area, const QBrush& brush)
 {
-    QPainterPath within;
     for (size_t i = 0; i < outline.runs.size(); ++i) {
-        if (!outline.boxes[i].intersects(area))
-            continue;
-        if (within.isEmpty())
-            within = outline.runs[i];
-        else
-            within.addPath(outline.runs[i]);
+        if (outline.boxes[i].intersects(area))
+            painter.fillPath(outline.runs[i], brush);
     }
-    return within;
 }
 
 // Most wires of a long pipeline have one of a few shapes (a step to the next, to the one after
@@ -339,17 +338,16 @@ protected:
         // The plain wires share one pen, set once; the loops and the selected wire are drawn over
         // them. Each wire is stroked alone: one path of them all makes the rasterizer's rows long
         // and costs more than it saves.
-        std::vector<std::pair<size_t, QPainterPath>> plain;
-        std::vector<std::pair<size_t, QPainterPath>> marked;
+        std::vector<size_t> plain;
+        std::vector<size_t> marked;
         for (size_t i = 0; i < m_layout.wires.size(); ++i) {
             const canvas::Wire& wire = m_layout.wires[i];
             if (!wireReaches(wire.path, exposed))
                 continue;
-            QPainterPath path = painterPath(wire.path);
             if (m_layout.tones[i] == canvas::WireTone::Rest && !wire.loop)
-                plain.emplace_back(i, std::move(path));
+                plain.push_back(i);
             else
-                marked.emplace_back(i, std::move(path));
+                marked.push_back(i);
         }
         painter.setBrush(Qt::NoBrush);
         if (!plain.empty()) {
@@ -357,14 +355,14 @@ protected:
             faint.setAlphaF(faint.alphaF() * 0.7F);
             const QPen pen = wirePen(faint, 1.4);
             painter.setPen(pen);
-            for (const auto& [index, path] : plain) {
+            for (const size_t index : plain) {
                 if (!paintWireFromPicture(painter, m_layout.wires[index].path, pen))
-                    painter.drawPath(path);
+                    painter.drawPath(painterPath(m_layout.wires[index].path));
             }
         }
-        std::ranges::stable_partition(
-            marked, [&](const auto& entry) { return m_layout.tones[entry.first] != canvas::WireTone::Selected; });
-        for (const auto& [index, path] : marked) {
+        std::ranges::stable_partition(marked,
+                                      [&](size_t index) { return m_layout.tones[index] != canvas::WireTone::Selected; });
+        for (const size_t index : marked) {
             const canvas::WireTone tone = m_layout.tones[index];
             QColor color = tone == canvas::WireTone::Selected ? kit::colors::accent().now()
                 : tone == canvas::WireTone::Loop               ? amber
@@ -377,11 +375,11 @@ protected:
                 if (!outline)
                     outline =
                         dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
-                painter.fillPath(dashesWithin(*outline, reach), pen.brush());
+                fillDashesWithin(painter, *outline, reach, pen.brush());
                 continue;
             }
             painter.setPen(pen);
-            painter.drawPath(path);
+            painter.drawPath(painterPath(m_layout.wires[index].path));
         }
         // Over every wire, so no wire crosses a label it does not belong to.
         for (size_t i = 0; i < m_layout.labels.size(); ++i) {
@@ -389,7 +387,7 @@ protected:
                 paintLoopLabel(painter, m_layout.labelTexts[i], m_layout.labels[i], amber);
         }
         if (m_layout.pending)
-            painter.fillPath(dashesWithin(m_layout.pendingOutline, reach),
+            fillDashesWithin(painter, m_layout.pendingOutline, reach,
                              wirePen(kit::colors::accent().now(), 1.6).brush());
     }
 
@@ -609,6 +607,10 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The grid covers the whole view in the field's solid colour: filling it first as well
+    // would cost every frame a fill of the view.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_content = new Content(*m_gestures, nullptr);
     m_content->setFocusProxy(this);
     m_scroll->setWidget(m_content);
@@ -667,7 +669,14 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
         }
     });
     QObject::connect(m_gestures, &PipelineCanvasGestures::changed, this, &PipelineCanvas::sync);
-    sync();
+    // Nothing is laid out before the first showing, when the zoom that fits the view is known.
+
+    m_laterCards = new QTimer(this);
+    m_laterCards->setSingleShot(true);
+    m_laterCards->setInterval(0);
+    QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::showLaterCards);
+    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::showCardsInView);
 }
 
 PipelineCanvas::~PipelineCanvas() = default;
@@ -695,6 +704,8 @@ PipelineStepCard* PipelineCanvas::card(const QString& nodeID) const
 
 void PipelineCanvas::sync()
 {
+    if (!m_laidOut)
+        return;
     const std::optional<PipelineDocument>& doc = m_state.doc();
     const QSizeF frame = canvas::frameSize(doc ? &*doc : nullptr, m_gestures->registry(), m_gestures->zoom());
     const bool resized = m_content->size() != frame.toSize();
@@ -702,6 +713,7 @@ void PipelineCanvas::sync()
     syncCards();
     const bool rezoomed = std::exchange(m_drawnZoom, m_gestures->zoom()) != m_gestures->zoom();
     m_content->refresh(resized || rezoomed);
+    showCardsInView();
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
     if (m_addStep->isHidden() == editable)
@@ -715,6 +727,7 @@ void PipelineCanvas::syncCards()
     const std::optional<PipelineDocument>& doc = m_state.doc();
     std::set<QString> present;
     std::vector<PipelineStepCard*> order;
+    std::vector<PipelineStepCard*> made;
     if (doc) {
         order.reserve(doc->nodes.size());
         for (const PipelineNode& node : doc->nodes) {
@@ -723,16 +736,38 @@ void PipelineCanvas::syncCards()
             PipelineStepCard*& card = m_cards[node.id];
             if (!card) {
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
-                card->show();
+                made.push_back(card);
             }
-            card->sync();
+            card->sync(static_cast<size_t>(&node - doc->nodes.data()));
             order.push_back(card);
+        }
+    }
+    // Showing a card is most of what making it costs: those out of view are shown a few at a
+    // time once the view is drawn, or as soon as they come into it.
+    const QRect viewed = viewedArea();
+    for (PipelineStepCard* card : made) {
+        if (viewed.isEmpty() || card->geometry().intersects(viewed)) {
+            card->show();
+        } else {
+            m_later.push_back(card);
+            m_laterCards->start();
         }
     }
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
     if (order != m_stacked) {
-        for (PipelineStepCard* card : order)
-            card->raise();
+        // New cards lie over the others in the order made: a pipeline's first cards, or steps
+        // added at its end, are stacked as they should be already.
+        std::vector<PipelineStepCard*> lying;
+        lying.reserve(m_stacked.size() + made.size());
+        for (PipelineStepCard* card : m_stacked) {
+            if (present.contains(card->nodeID()))
+                lying.push_back(card);
+        }
+        lying.insert(lying.end(), made.begin(), made.end());
+        if (lying != order) {
+            for (PipelineStepCard* card : order)
+                card->raise();
+        }
         m_stacked = order;
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -741,10 +776,40 @@ void PipelineCanvas::syncCards()
             continue;
         }
         // A card may be gone from inside its own event; it is released afterwards.
+        std::erase(m_later, it->second);
         it->second->hide();
         it->second->deleteLater();
         it = m_cards.erase(it);
     }
+}
+
+QRect PipelineCanvas::viewedArea() const
+{
+    const QWidget* view = m_scroll->viewport();
+    return {m_content->mapFrom(view, QPoint(0, 0)), view->size()};
+}
+
+void PipelineCanvas::showCardsInView()
+{
+    if (m_later.empty())
+        return;
+    const QRect viewed = viewedArea();
+    std::erase_if(m_later, [&](PipelineStepCard* card) {
+        if (!card->geometry().intersects(viewed))
+            return false;
+        card->show();
+        return true;
+    });
+}
+
+void PipelineCanvas::showLaterCards()
+{
+    const size_t count = std::min(m_later.size(), kLaterCardsATurn);
+    for (size_t i = 0; i < count; ++i)
+        m_later[i]->show();
+    m_later.erase(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!m_later.empty())
+        m_laterCards->start();
 }
 
 void PipelineCanvas::placeControls()
@@ -765,14 +830,20 @@ void PipelineCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeControls();
+    showCardsInView();
 }
 
 void PipelineCanvas::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     placeControls();
-    if (!std::exchange(m_fitted, true))
-        m_gestures->fit(QSizeF(size()));
+    if (m_laidOut)
+        return;
+    // Fitted first, so a long pipeline's cards and wires are laid out once, at the zoom they
+    // are shown at, and not first at 100 % as well.
+    m_gestures->fit(QSizeF(size()));
+    m_laidOut = true;
+    sync();
 }
 
 void PipelineCanvas::keyPressEvent(QKeyEvent* event)

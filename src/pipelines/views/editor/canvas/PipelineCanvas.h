@@ -3,6 +3,7 @@
 #include "model/pipeline/PipelineRegistry.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 class QFrame;
 class QLabel;
 class QScrollArea;
+class QTimer;
 
 namespace orvane {
 
@@ -74,6 +76,10 @@ private:
     void syncCards();
     void placeControls();
     void openAddStep();
+    // The part of the content the view shows.
+    [[nodiscard]] QRect viewedArea() const;
+    void showCardsInView();
+    void showLaterCards();
 
     PipelineEditorState& m_state;
     PipelineCanvasServices& m_services;
@@ -84,6 +90,9 @@ private:
     // The cards in the order last stacked, and the zoom the content was last laid out for.
     std::vector<PipelineStepCard*> m_stacked;
     double m_drawnZoom = 0;
+    // Cards made out of view, not shown yet, and what shows them a few a turn.
+    std::vector<PipelineStepCard*> m_later;
+    QTimer* m_laterCards = nullptr;
     kit::OrvaneButton* m_addStep;
     ZoomBar* m_zoomBar;
     kit::IconButton* m_zoomOut;
@@ -91,7 +100,8 @@ private:
     kit::IconButton* m_fit;
     QLabel* m_zoomLabel;
     QPointer<QFrame> m_popover;
-    bool m_fitted = false;
+    // Set at the first showing, fitted to the view; nothing is laid out before.
+    bool m_laidOut = false;
 };
 
 } // namespace orvane

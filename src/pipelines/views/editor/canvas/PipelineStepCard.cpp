@@ -246,8 +246,14 @@ const PipelineNode* PipelineStepCard::node() const
     return found;
 }
 
-void PipelineStepCard::sync()
+void PipelineStepCard::sync(std::optional<size_t> index)
 {
+    if (index) {
+        // Checked by the look-up like any other place it was last seen at.
+        const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
+        m_nodeIndex = *index;
+        m_nodeCount = doc ? doc->nodes.size() : 0;
+    }
     const PipelineNode* step = node();
     if (!step)
         return;
@@ -467,17 +473,16 @@ void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
     const qreal textRight = canvas::kCardWidth - kHeaderPadding
         - (look.mark != canvas::IssueMark::None ? kMarkSize + kHeaderSpacing : 0);
     const qreal textWidth = std::max<qreal>(0, textRight - textLeft);
-    const QFontMetricsF titleMetrics(f.titleFont);
     painter.setFont(f.titleFont);
     painter.setPen(f.titleColor);
-    drawLine(painter, textLine(0, f.title, f.titleFont, textWidth),
-             QRectF(textLeft, kHeaderTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignTop);
+    TextLine& title = textLine(0, f.title, f.titleFont, textWidth, painter.deviceTransform());
+    const qreal titleHeight = title.height;
+    drawLine(painter, title, QRectF(textLeft, kHeaderTop, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignTop);
     if (f.moduleLine) {
-        const QFontMetricsF lineMetrics(f.lineFont);
         painter.setFont(f.lineFont);
         painter.setPen(f.lineColor);
-        drawLine(painter, textLine(1, *f.moduleLine, f.lineFont, textWidth),
-                 QRectF(textLeft, kHeaderTop + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
+        TextLine& line = textLine(1, *f.moduleLine, f.lineFont, textWidth, painter.deviceTransform());
+        drawLine(painter, line, QRectF(textLeft, kHeaderTop + titleHeight + 1, textWidth, line.height),
                  Qt::AlignLeft | Qt::AlignTop);
     }
     if (look.mark != canvas::IssueMark::None) {
@@ -552,7 +557,7 @@ void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
         for (int row = 0; row < static_cast<int>(ports.size()); ++row) {
             const PortFace& port = ports[static_cast<size_t>(row)];
             const QPointF centre = rowCentre(row, input);
-            TextLine& text = textLine(slot++, port.label, labelFont, width);
+            TextLine& text = textLine(slot++, port.label, labelFont, width, painter.deviceTransform());
             const QRectF box(input ? kLabelInset : canvas::kCardWidth - kLabelInset - width,
                              centre.y() - canvas::kPortRowHeight / 2, width, canvas::kPortRowHeight);
             painter.setPen(f.labelColor);
@@ -572,6 +577,8 @@ namespace {
 struct SharedLine {
     QStaticText text;
     qreal advance = -1;
+    // The font's line height.
+    qreal height = 0;
 };
 
 QHash<PipelineStepCard::LineKey, SharedLine>& sharedLines()
@@ -591,7 +598,7 @@ void PipelineStepCard::forgetSharedLines()
 }
 
 PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
-                                                       qreal width) const
+                                                       qreal width, const QTransform& device) const
 {
     if (m_lines.size() <= slot)
         m_lines.resize(slot + 1);
@@ -607,14 +614,30 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
         if (found == shared.end()) {
             if (shared.size() >= kSharedLinesKept)
                 shared.clear();
+            const QFontMetricsF metrics(font);
             SharedLine made;
-            made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
+            made.height = metrics.height();
+            made.text = QStaticText(source);
             made.text.setTextFormat(Qt::PlainText);
+            // Most lines fit: laid out once as they are drawn, they need not be shaped again to
+            // be cut. One that comes within a pixel of the edge is cut as before, which gives
+            // back the whole line when it fits.
+            bool whole = false;
+            if (std::ranges::all_of(source, [](QChar c) { return c.isPrint(); })) {
+                made.text.prepare(QTransform(device.m11(), device.m12(), device.m13(), device.m21(), device.m22(),
+                                             device.m23(), 0, 0, device.m33()),
+                                  font);
+                whole = made.text.size().width() <= width - 1;
+            }
+            if (!whole) {
+                made.text = QStaticText(metrics.elidedText(source, Qt::ElideRight, width));
+                made.text.setTextFormat(Qt::PlainText);
+            }
             found = shared.insert(line.key, made);
         }
         line.text = found->text;
         line.advance = found->advance;
-        line.height = QFontMetricsF(font).height();
+        line.height = found->height;
     }
     return line;
 }

@@ -12,6 +12,7 @@
 #include <QStaticText>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <optional>
 #include <vector>
@@ -36,8 +37,9 @@ public:
 
     [[nodiscard]] const QString& nodeID() const { return m_nodeID; }
     // Fits the card to the step's place and size at the zoom of the moment, and redraws it only
-    // when what it shows has changed.
-    void sync();
+    // when what it shows has changed. `index`, where the step stands in the document when the
+    // caller knows, spares a long pipeline's cards a search each.
+    void sync(std::optional<size_t> index = std::nullopt);
     // Lets go of the lines and port columns laid out for every card (benchmarks time a first
     // open with it).
     static void forgetSharedLines();
@@ -121,7 +123,9 @@ private:
         qreal advance = -1;
         qreal height = 0;
     };
-    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width) const;
+    // `device` is the painter's: a line is laid out for the scale it is drawn at.
+    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width,
+                       const QTransform& device) const;
     // Draws a cached line in `box`, at its left or right and centred or at the top, in the
     // painter's font, which must be the line's.
     static void drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment);

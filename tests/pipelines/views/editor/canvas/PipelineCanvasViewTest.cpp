@@ -4,6 +4,7 @@
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "pipelines/editor/canvas/CanvasGeometry.h"
 #include "pipelines/editor/canvas/PipelineCanvasGestures.h"
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -21,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +118,45 @@ TEST(PipelineCanvasView, EveryStepHasACardWhereItsPositionIsDrawn)
     // Later steps lie over earlier ones.
     EXPECT_GT(v.content()->children().indexOf(v.canvas.card(u"review"_s)),
               v.content()->children().indexOf(v.canvas.card(u"chat"_s)));
+}
+
+// Later steps lie over earlier ones however their cards came: at the first showing, a step
+// added at the end, one taken from between others and brought back, the steps reordered.
+TEST(PipelineCanvasView, CardsLieInTheOrderOfTheSteps)
+{
+    CanvasView v;
+    const auto stacked = [&] {
+        std::vector<QString> ids;
+        for (QObject* child : v.content()->children()) {
+            const auto* card = qobject_cast<PipelineStepCard*>(child);
+            if (card && v.canvas.card(card->nodeID()) == card)
+                ids.push_back(card->nodeID());
+        }
+        return ids;
+    };
+    const auto steps = [&] {
+        std::vector<QString> ids;
+        for (const PipelineNode& node : v.state().doc()->nodes)
+            ids.push_back(node.id);
+        return ids;
+    };
+    using Nodes = std::vector<PipelineNode>;
+    const auto edit = [](std::function<void(Nodes&)> change) {
+        return [change](PipelineEditorState& s) { s.edit([&](PipelineDocument& d) { change(d.nodes); }); };
+    };
+    const std::pair<const char*, std::function<void(PipelineEditorState&)>> changes[] = {
+        {"shown", [](PipelineEditorState&) {}},
+        {"a step added at the end",
+         edit([](Nodes& n) { n.push_back(canvasNode(u"extra"_s, u"gate.review"_s, 700, 40)); })},
+        {"a step taken from between others",
+         edit([](Nodes& n) { std::erase_if(n, [](const PipelineNode& x) { return x.id == u"claude"; }); })},
+        {"and brought back", [](PipelineEditorState& s) { s.undo(); }},
+        {"the first step put last", edit([](Nodes& n) { std::rotate(n.begin(), n.begin() + 1, n.end()); })},
+    };
+    for (const auto& [what, change] : changes) {
+        change(v.state());
+        EXPECT_EQ(stacked(), steps()) << what;
+    }
 }
 
 TEST(PipelineCanvasView, DraggingACardMovesTheStepAsOneUndoStep)
@@ -313,6 +358,43 @@ TEST(PipelineCanvasView, ShownInASmallViewTheCanvasFitsThePipeline)
     canvas.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     EXPECT_EQ(canvas.zoomLabel()->text(), u"70%"_s);
+    // Laid out at that zoom from the first.
+    const double zoom = canvas.gestures().zoom();
+    const PipelineNode& node = *editor.state->doc()->nodeWithID(u"claude");
+    const PipelineRegistry registry = canvasRegistry();
+    ASSERT_TRUE(canvas.card(u"claude"_s));
+    EXPECT_EQ(canvas.card(u"claude"_s)->geometry(), pipelinecanvas::cardHitRect(node, &registry, zoom).toAlignedRect());
+    EXPECT_EQ(canvas.content()->size(), pipelinecanvas::frameSize(&*editor.state->doc(), &registry, zoom).toSize());
+}
+
+// A card out of view may be shown after the first drawing, but never later than it comes into
+// view, and all of them soon.
+TEST(PipelineCanvasView, ACardIsShownOnceItComesIntoView)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i)
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 0));
+    const std::pair<const char*, std::function<void(PipelineCanvas&)>> ways[] = {
+        {"scrolled to", [](PipelineCanvas& c) { c.scrollArea()->horizontalScrollBar()->setValue(c.scrollArea()->horizontalScrollBar()->maximum()); }},
+        {"the view widened", [](PipelineCanvas& c) { c.resize(3000, 700); }},
+    };
+    for (const auto& [way, bring] : ways) {
+        CanvasEditor editor(document);
+        FakeCanvasServices services;
+        PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+        canvas.resize(1000, 700);
+        canvas.show();
+        PipelineStepCard* last = canvas.card(u"step-19"_s);
+        ASSERT_TRUE(last) << way;
+        bring(canvas);
+        const QRect viewed(canvas.content()->mapFrom(canvas.scrollArea()->viewport(), QPoint()),
+                           canvas.scrollArea()->viewport()->size());
+        ASSERT_TRUE(last->geometry().intersects(viewed)) << way;
+        EXPECT_TRUE(last->isVisible()) << way;
+        EXPECT_TRUE(waitFor("every card shown", [&] {
+            return std::ranges::all_of(document.nodes, [&](const PipelineNode& n) { return canvas.card(n.id)->isVisible(); });
+        })) << way;
+    }
 }
 
 TEST(PipelineCanvasView, AStepPickedFromThePopoverIsAddedAndSelected)
