@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QLabel>
