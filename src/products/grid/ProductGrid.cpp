@@ -35,8 +35,8 @@ std::optional<WorkState> ModelGridReadings::status(const Product& product) const
 qint64 ModelGridReadings::finishedCount(const Product& product) const
 {
     // Counted, not made into history rows: those read the chats of every finished task.
-    const std::vector<BacklogTask> tasks = ProductLookups(m_model).tasksOfProduct(product);
-    return qint64(std::count_if(tasks.begin(), tasks.end(), [](const BacklogTask& t) { return ProductLookups::isFinished(t); }));
+    const std::vector<const BacklogTask*> tasks = ProductLookups(m_model).storedTasksOfProduct(product);
+    return qint64(std::count_if(tasks.begin(), tasks.end(), [](const BacklogTask* t) { return ProductLookups::isFinished(*t); }));
 }
 
 std::vector<ProductGridReadings::Reveal> ModelGridReadings::revealable(const Product& product) const

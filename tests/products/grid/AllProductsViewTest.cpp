@@ -439,7 +439,7 @@ TEST(AllProductsView, ManyProductsAreBuiltAFewATurnInOrder)
 {
     GridOnScreen s(QStringLiteral("grid-many"));
     QStringList names;
-    for (int n = 0; n < 2 * AllProductsView::kCardsBuiltATurn + 5; ++n) {
+    for (int n = 0; n < AllProductsView::kCardsBuiltFirst + 2 * AllProductsView::kCardsBuiltATurn + 5; ++n) {
         names.append(QStringLiteral("Product %1").arg(n));
         s.fixture.product(names.last(), {});
     }
@@ -452,7 +452,7 @@ TEST(AllProductsView, ManyProductsAreBuiltAFewATurnInOrder)
     // A first look builds no more than a turn's worth.
     AllProductsView again(*s.fixture.model, std::make_unique<ModelGridReadings>(*s.fixture.model, ModelGridReadings::StatusRule{}),
                           std::make_unique<RecordingActions>(s.asked));
-    EXPECT_EQ(again.cards().size(), AllProductsView::kCardsBuiltATurn);
+    EXPECT_EQ(again.cards().size(), AllProductsView::kCardsBuiltFirst);
     EXPECT_FALSE(again.grid()->cells().contains(again.addCard()));
     EXPECT_TRUE(test::waitFor("the rest to follow", [&] { return again.cards().size() == names.size(); }));
     EXPECT_EQ(again.grid()->cells().last(), again.addCard());
@@ -500,5 +500,100 @@ TEST(AllProductsView, ManyChangedCardsFollowOnTheNextTurnsInPlace)
     EXPECT_EQ(shown, ProductGrid::cards(fresh));
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCount final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// While the cards of many products are built a few a turn, changes made meanwhile (to cards
+// built and still to build) all show, every card ends in display order with what it would show
+// made afresh, placed row under row as one layout of them all would place it.
+TEST(AllProductsView, TheStagedBuildEndsWithEveryCardInOrderAndTheChangesMadeMeanwhile)
+{
+    GridOnScreen s(QStringLiteral("grid-staged"));
+    const int count = AllProductsView::kCardsBuiltFirst + 8 * AllProductsView::kCardsBuiltATurn + 3;
+    std::vector<Product> products;
+    for (int n = 0; n < count; ++n)
+        products.push_back(s.fixture.product(QStringLiteral("Product %1").arg(n), {}));
+    QString longBrief;
+    for (int i = 0; i < 40; ++i)
+        longBrief += QStringLiteral("word%1 ").arg(i);
+    s.fixture.model->products().setBrief(QStringLiteral("short"), products[5].id);
+    AllProductsView& view = s.show({1000, 700});
+    ASSERT_LT(view.cards().size(), count);
+
+    // A late one is pinned, one goes, a card still to build changes, then a built card grows.
+    const Product& early = products[1];
+    const Product& late = products[count - 2];
+    ASSERT_NE(view.card(early.id), nullptr);
+    ASSERT_EQ(view.card(late.id), nullptr);
+    s.fixture.model->products().togglePinned(products[count - 3].id);
+    s.fixture.model->products().removeProduct(products[count - 1].id, kNow);
+    BacklogTask done = s.fixture.task(QStringLiteral("done"), TaskState::Merged);
+    done.productID = late.id;
+    s.fixture.add(done);
+    s.fixture.model->products().setBrief(longBrief, early.id);
+
+    ASSERT_TRUE(waitFor("every card to be built", [&] { return view.cards().size() == count - 1; }));
+    const ModelGridReadings fresh(*s.fixture.model, ModelGridReadings::StatusRule{});
+    std::vector<ProductGrid::Card> shown;
+    for (ProductCard* card : view.cards())
+        shown.push_back(card->card());
+    EXPECT_EQ(shown, ProductGrid::cards(fresh));
+    EXPECT_EQ(shown.front().id, products[count - 3].id);
+    EXPECT_EQ(view.card(late.id)->countsText(), QStringLiteral("0 resources · 1 finished"));
+    EXPECT_EQ(view.card(early.id)->bodyText(), longBrief);
+    EXPECT_EQ(view.grid()->cells().last(), view.addCard());
+
+    // Where one layout of every cell at once would put it.
+    const int width = view.grid()->width();
+    const int columns = ProductGrid::columns(width);
+    const int cellWidth = ProductGrid::columnWidth(width);
+    const QList<QWidget*> cells = view.grid()->cells();
+    int y = 0;
+    for (qsizetype start = 0; start < cells.size(); start += columns) {
+        const qsizetype end = std::min<qsizetype>(start + columns, cells.size());
+        int height = ProductCard::kMinimumHeight;
+        for (qsizetype i = start; i < end; ++i)
+            height = std::max(height, cells[i]->hasHeightForWidth() ? cells[i]->heightForWidth(cellWidth) : 0);
+        for (qsizetype i = start; i < end; ++i)
+            EXPECT_EQ(cells[i]->geometry(), QRect(int(i - start) * (cellWidth + ProductGrid::kSpacing), y, cellWidth, height))
+                << "cell " << i;
+        y += height + ProductGrid::kSpacing;
+    }
+    EXPECT_EQ(view.grid()->minimumHeight(), y - ProductGrid::kSpacing);
+    EXPECT_GT(view.card(early.id)->height(), ProductCard::kMinimumHeight);
+}
+
+// The grid grows as the rest of the cards come in; the cards already on screen are not drawn
+// again for it.
+TEST(AllProductsView, CardsOnScreenAreNotDrawnAgainWhileTheRestAreBuilt)
+{
+    GridOnScreen s(QStringLiteral("grid-drawn"));
+    const int count = AllProductsView::kCardsBuiltFirst + 10 * AllProductsView::kCardsBuiltATurn;
+    for (int n = 0; n < count; ++n)
+        s.fixture.product(QStringLiteral("Product %1").arg(n), {});
+    AllProductsView& view = s.show({1000, 700});
+    const QList<ProductCard*> first = view.cards();
+    ASSERT_LT(first.size(), count);
+    PaintCount drawn;
+    int onScreen = 0;
+    for (ProductCard* card : first) {
+        card->installEventFilter(&drawn);
+        onScreen += card->visibleRegion().isEmpty() ? 0 : 1;
+    }
+    ASSERT_GT(onScreen, 0);
+    ASSERT_TRUE(waitFor("every card to be built", [&] { return view.cards().size() == count; }));
+    // Each drawn once at most (a first drawing still due, or the focus coming to one).
+    EXPECT_LE(drawn.paints, onScreen);
+}
+
 } // namespace gridviewtest
 } // namespace orvane::test
+

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QTimer>
@@ -192,14 +193,27 @@ BodyText::BodyText(QWidget* parent)
 
 void BodyText::setText(const QString& text)
 {
+    if (text != m_text)
+        m_linesWidth = -1;
     m_text = text;
     updateGeometry();
     update();
 }
 
+void BodyText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_linesWidth = -1;
+    QWidget::changeEvent(event);
+}
+
 QStringList BodyText::lines(int width) const
 {
+    if (width == m_linesWidth)
+        return m_lines;
     QStringList shown;
+    m_linesWidth = width;
+    m_lines.clear();
     if (m_text.isEmpty() || width <= 0)
         return shown;
     // The user's text as typed: no markup, its line breaks kept as breaks.
@@ -230,6 +244,7 @@ QStringList BodyText::lines(int width) const
         shown.append(laid.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
     }
     layout.endLayout();
+    m_lines = shown;
     return shown;
 }
 
@@ -486,17 +501,25 @@ GridBody::GridBody(QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Growing as the cards come in must not draw the cards already shown again.
+    setAttribute(Qt::WA_StaticContents);
 }
 
-void GridBody::setCells(const QList<QWidget*>& cells)
+void GridBody::setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore)
 {
+    qsizetype same = 0;
+    const qsizetype bound = std::min({unchangedBefore, cells.size(), m_cells.size()});
+    while (same < bound && cells[same] == m_cells[same])
+        ++same;
     m_cells = cells;
-    place();
+    place(same);
     updateGeometry();
 }
 
 int GridBody::heightForWidth(int width) const
 {
+    if (width == m_placedWidth)
+        return m_placedHeight;
     const int columns = ProductGrid::columns(width);
     const int cellWidth = ProductGrid::columnWidth(width);
     int height = 0;
@@ -518,29 +541,39 @@ QSize GridBody::sizeHint() const
 void GridBody::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    place();
+    if (event->size().width() != event->oldSize().width())
+        place();
 }
 
-void GridBody::place()
+void GridBody::place(qsizetype from)
 {
     const int columns = ProductGrid::columns(width());
     const int cellWidth = ProductGrid::columnWidth(width());
-    int y = 0;
-    for (qsizetype start = 0; start < m_cells.size(); start += columns) {
+    // The rows before the one holding `from` stay as they were placed at this width.
+    qsizetype row = 0;
+    if (width() == m_placedWidth && !m_rowTops.isEmpty())
+        row = std::min<qsizetype>(from / columns, m_rowTops.size() - 1);
+    int y = row > 0 ? m_rowTops[row] : 0;
+    m_rowTops.resize(row);
+    for (qsizetype start = row * columns; start < m_cells.size(); start += columns) {
+        m_rowTops.append(y);
         const qsizetype end = std::min<qsizetype>(start + columns, m_cells.size());
-        int row = 0;
+        int height = 0;
         for (qsizetype i = start; i < end; ++i)
-            row = std::max(row, cellHeight(m_cells[i], cellWidth));
+            height = std::max(height, cellHeight(m_cells[i], cellWidth));
         for (qsizetype i = start; i < end; ++i) {
             const int x = int(i - start) * (cellWidth + ProductGrid::kSpacing);
-            m_cells[i]->setGeometry(x, y, cellWidth, row);
+            m_cells[i]->setGeometry(x, y, cellWidth, height);
             m_cells[i]->show();
         }
-        y += row + ProductGrid::kSpacing;
+        y += height + ProductGrid::kSpacing;
     }
-    const int wanted = heightForWidth(width());
-    if (minimumHeight() != wanted)
-        setMinimumHeight(wanted);
+    // The top the next row would have closes the list.
+    m_rowTops.append(y);
+    m_placedWidth = width();
+    m_placedHeight = m_cells.isEmpty() ? 0 : y - ProductGrid::kSpacing;
+    if (minimumHeight() != m_placedHeight)
+        setMinimumHeight(m_placedHeight);
 }
 
 } // namespace productgrid
@@ -572,12 +605,15 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
 
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
+    // The page and its column only grow downwards as cards are built: what is shown stays.
+    page->setAttribute(Qt::WA_StaticContents);
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(ProductGrid::kSideMargin, 30, ProductGrid::kSideMargin, 60);
     centring->addStretch(0);
     auto* columnWidget = new QWidget(page);
     columnWidget->setMaximumWidth(ProductGrid::kMaximumWidth);
     columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    columnWidget->setAttribute(Qt::WA_StaticContents);
     centring->addWidget(columnWidget, 1);
     centring->addStretch(0);
     auto* column = new QVBoxLayout(columnWidget);
@@ -622,6 +658,9 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
     connect(m_addCard, &QAbstractButton::clicked, this, [this] { m_actions->addProduct(); });
     column->addStretch(1);
     m_scroll->setWidget(page);
+    m_nextTurn.setSingleShot(true);
+    m_nextTurn.setInterval(0);
+    connect(&m_nextTurn, &QTimer::timeout, this, &AllProductsView::refresh);
 
     ProductsStore& products = model.products();
     connect(&products, &ProductsStore::productsChanged, this, &AllProductsView::refresh);
@@ -657,16 +696,19 @@ void AllProductsView::refresh()
 
     // Cards live as long as their product, so hover and focus survive a change.
     // Building a card and laying it out the first time is what costs: a first look at many
-    // products builds the cards of about a screen, and the rest follow, as many a turn of
-    // the event loop, so the window keeps drawing.
+    // products builds the cards of about a screen, and the rest follow, a few a turn of the
+    // event loop, so the window keeps drawing.
+    const int toBuild = m_cards.isEmpty() ? kCardsBuiltFirst : kCardsBuiltATurn;
     QSet<QUuid> shown;
     QList<QWidget*> cells;
+    // Cells before the first new or changed card keep their place in the grid.
+    qsizetype unchanged = -1;
     int built = 0;
     bool more = false;
     for (const ProductGrid::Card& face : faces) {
         shown.insert(face.id);
         ProductCard* card = m_cards.value(face.id);
-        if (!card && (more || built == kCardsBuiltATurn)) {
+        if (!card && (more || built == toBuild)) {
             more = true;
             continue;
         }
@@ -682,8 +724,11 @@ void AllProductsView::refresh()
             });
             m_cards.insert(face.id, card);
         }
-        if (card->card() != face)
+        if (card->card() != face) {
             card->setCard(face);
+            if (unchanged < 0)
+                unchanged = cells.size();
+        }
         cells.append(card);
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -699,7 +744,7 @@ void AllProductsView::refresh()
     m_addCard->setVisible(offerAdd && !more);
     if (offerAdd && !more)
         cells.append(m_addCard);
-    m_grid->setCells(cells);
+    m_grid->setCells(cells, unchanged < 0 ? cells.size() : unchanged);
     m_building = more;
     if (more)
         queueRefresh();
@@ -707,13 +752,8 @@ void AllProductsView::refresh()
 
 void AllProductsView::queueRefresh()
 {
-    if (m_buildQueued)
-        return;
-    m_buildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_buildQueued = false;
-        refresh();
-    });
+    if (!m_nextTurn.isActive())
+        m_nextTurn.start();
 }
 
 void AllProductsView::open(const QUuid& productID)

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 
@@ -79,9 +80,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString m_text;
+    // The lines last laid out and their width: the layout, measures and drawing ask alike.
+    mutable int m_linesWidth = -1;
+    mutable QStringList m_lines;
 };
 
 // One product as a card: monogram, name, status line, pin mark, body text and counts; a
@@ -158,7 +163,9 @@ class GridBody final : public QWidget {
     Q_OBJECT
 public:
     explicit GridBody(QWidget* parent = nullptr);
-    void setCells(const QList<QWidget*>& cells);
+    // Cells before `unchangedBefore` that were there before keep their place and height: only
+    // the rows from the first other cell on are laid out again.
+    void setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore = 0);
     [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -168,9 +175,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
+    void place(qsizetype from = 0);
 
     QList<QWidget*> m_cells;
+    // The width the cells were last placed at, the tops of their rows and the height in all.
+    int m_placedWidth = -1;
+    QList<int> m_rowTops;
+    int m_placedHeight = 0;
 };
 
 } // namespace productgrid
@@ -204,8 +215,10 @@ public:
     [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
     [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
 
-    // How many new cards one refresh builds; the rest wait for the next turn.
-    static constexpr int kCardsBuiltATurn = 24;
+    // How many new cards the first refresh builds, about a screen's worth; after it, each
+    // turn of the event loop builds kCardsBuiltATurn more.
+    static constexpr int kCardsBuiltFirst = 24;
+    static constexpr int kCardsBuiltATurn = 6;
 
 private:
     AppModel& m_model;
@@ -224,7 +237,9 @@ private:
     std::optional<bool> m_offeredAdd;
     // Cards of the last refresh are still to be built, on the next turn of the event loop.
     bool m_building = false;
-    bool m_buildQueued = false;
+    // A timer, not a posted call: the window's drawing and the other timers get their turn
+    // between two refreshes.
+    QTimer m_nextTurn;
 };
 
 } // namespace orvane
