@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace orvane {
 
@@ -70,7 +74,25 @@ void RequestFolderService::writeHeartbeat(const QJsonObject& extra)
     QJsonObject heartbeat = extra;
     heartbeat.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
     heartbeat.insert(QStringLiteral("since"), QDateTime::currentSecsSinceEpoch());
-    writeFile(QDir(*m_requests).filePath(QStringLiteral("service.json")), heartbeat);
+    const auto bytes = json::write(heartbeat);
+    if (!bytes)
+        return;
+    const QString path = QDir(*m_requests).filePath(QStringLiteral("service.json"));
+    // Replaced whole, so a reader never sees half of one, but not synced to disk as saved
+    // files are: each service beats every few seconds on the GUI thread, a sync on a busy
+    // disk holds the window for a second, and after a crash a heartbeat is stale anyway.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(*bytes) != bytes->size() || !file.flush()) {
+        qCWarning(lcState) << "could not write the heartbeat" << path << ":" << file.errorString();
+        file.remove();
+        return;
+    }
+    file.close();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        qCWarning(lcState) << "could not write the heartbeat" << path << ":" << qt_error_string(errno);
+        QFile::remove(file.fileName());
+    }
 }
 
 void RequestFolderService::removeHeartbeat()
