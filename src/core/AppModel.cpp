@@ -42,6 +42,7 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
 {
     if (!m_parts.engineLock)
         m_parts.engineLock = std::make_unique<FolderLock>();
+    client().setDrivesEngine(engineLock().last() != FolderLock::Hold::HeldElsewhere);
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsNeighbours = settingsNeighbours ? std::move(settingsNeighbours) : std::make_unique<SettingsChangeNeighbours>();
     m_settingsChange = std::make_unique<SettingsChange>(*this, *m_settingsNeighbours);
@@ -51,6 +52,13 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
 }
 
 AppModel::~AppModel() = default;
+
+bool AppModel::takeEngineLock(const QString& folder)
+{
+    const bool drives = engineLock().take(folder) != FolderLock::Hold::HeldElsewhere;
+    client().setDrivesEngine(drives);
+    return drives;
+}
 
 void AppModel::setSettings(AppSettings value)
 {

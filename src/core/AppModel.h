@@ -122,6 +122,9 @@ public:
     // Held for the client's engine state folder from creation on, and moved with it: two
     // copies of the application on one engine folder must not both drive that engine.
     [[nodiscard]] FolderLock& engineLock() const { return *m_parts.engineLock; }
+    // Takes the engine lock for `folder` and tells the client whether this copy drives that
+    // engine: its commands that change the engine run only then. True when it does.
+    bool takeEngineLock(const QString& folder);
 
     // Settings: every assignment saves them and runs the settings change.
     [[nodiscard]] const AppSettings& settings() const { return m_settings; }

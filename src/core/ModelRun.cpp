@@ -359,8 +359,7 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
 void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
 {
     // The copy that held the engine folder may have quit since: this one takes the engine over.
-    if (!drivesEngine() && m_model.started()
-        && m_model.engineLock().take(engineStateDir()) != FolderLock::Hold::HeldElsewhere)
+    if (!drivesEngine() && m_model.started() && m_model.takeEngineLock(engineStateDir()))
         followEngineFolder();
     if (!drivesEngine()) {
         if (done)
@@ -575,7 +574,7 @@ void ModelRun::start()
         m_model.settingsStore().save(m_model.settings());
 
     // Taken again: the copy that held the folder when the model was made may have quit.
-    m_model.engineLock().take(engineStateDir());
+    m_model.takeEngineLock(engineStateDir());
     if (drivesEngine())
         driveEngine();
     else

@@ -72,7 +72,7 @@ void SettingsChange::moveEngineState(const QString& folder)
 {
     // The lock first: a folder another copy drives gets none of this copy's services, whose
     // heartbeats and answers would stand beside that copy's.
-    const bool elsewhere = m_model.engineLock().take(folder) == FolderLock::Hold::HeldElsewhere;
+    const bool elsewhere = !m_model.takeEngineLock(folder);
     m_model.client().setPaths(SupervisorPaths{folder});
     Trace::setDirectory(folder);
 

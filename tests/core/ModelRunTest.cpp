@@ -10,6 +10,7 @@
 #include "core/services/DecisionCenter.h"
 #include "core/services/ShareCenter.h"
 #include "core/services/UIControlService.h"
+#include "engine/client/SupervisorClient.h"
 #include "CoreTestSupport.h"
 #include "RunTestSupport.h"
 
@@ -202,6 +203,7 @@ TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
     settings.stateDirPath = free;
     model.setSettings(settings);
     EXPECT_TRUE(run.drivesEngine());
+    EXPECT_TRUE(model.client().drivesEngine());
     EXPECT_FALSE(notice());
     ASSERT_NE(run.screenshots(), nullptr);
     EXPECT_EQ(run.screenshots()->requestFolder(), free + u("/capture-requests"));
@@ -213,6 +215,7 @@ TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
     settings.stateDirPath = fixture.engineState;
     model.setSettings(settings);
     EXPECT_FALSE(run.drivesEngine());
+    EXPECT_FALSE(model.client().drivesEngine());
     EXPECT_FALSE(run.screenshots()->running());
     EXPECT_FALSE(run.uiControl()->running());
     EXPECT_TRUE(notice());
@@ -245,6 +248,7 @@ TEST(ModelRunServices, WhenTheOtherCopyQuitsThisOneTakesTheEngineOver)
     ASSERT_TRUE(waitFor("the first refresh", [&] { return run.loadedOnce(); }));
     ASSERT_TRUE(waitFor("the loop sleeping", [&] { return bool(armed); }));
     EXPECT_FALSE(run.drivesEngine());
+    EXPECT_FALSE(model.client().drivesEngine()) << "the client's commands that change the engine wait too";
     EXPECT_TRUE(noticed());
 
     // A poll while the other copy still holds the folder changes nothing.
@@ -258,6 +262,7 @@ TEST(ModelRunServices, WhenTheOtherCopyQuitsThisOneTakesTheEngineOver)
     fire = std::move(armed);
     fire();
     EXPECT_TRUE(run.drivesEngine());
+    EXPECT_TRUE(model.client().drivesEngine());
     EXPECT_FALSE(noticed());
     ASSERT_NE(run.screenshots(), nullptr);
     EXPECT_EQ(run.screenshots()->requestFolder(), fixture.engineState + u("/capture-requests"));

@@ -5,6 +5,7 @@
 #include "chat/delivery/FolderCommits.h"
 #include "chat/delivery/SessionStart.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
@@ -13,6 +14,7 @@
 #include "core/services/AutomationDoor.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
+#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/FolderAccess.h"
 #include "model/common/UiText.h"
@@ -83,6 +85,12 @@ void ClaudeDelivery::run()
     }
     m_chat = *chat;
     m_product = *product;
+    // Another copy drives the engine: nothing of this turn reaches it, and the message stays
+    // in the chat marked not sent, to be sent again once this copy drives the engine.
+    if (!model.client().drivesEngine()) {
+        fail(ClientCore::heldElsewhere().stderr, QStringLiteral("chat.engine_held_elsewhere"), ChatNotices::kNoRepair);
+        return;
+    }
 
     const auto folder = m_services.neighbours.resolveChatFolder(m_product, m_chat.id);
     if (!folder) {

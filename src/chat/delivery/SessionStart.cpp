@@ -10,6 +10,7 @@
 #include "core/AppModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
+#include "engine/client/SupervisorClient.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/UiText.h"
@@ -132,11 +133,12 @@ void SessionStart::runCommand()
         commandEnded(missing);
         return;
     }
-    ProcessRunner::run({.script = startScript(),
-                        .args = {*engine, m_request.project.path},
-                        .extraEnv = variables,
-                        .timeout = double(m_services.timings.startTimeout.count())},
-                       this, [this](const CommandResult& result) { commandEnded(result); });
+    m_services.model.client().run(QLatin1String("corvathane start"),
+                                  {.script = startScript(),
+                                   .args = {*engine, m_request.project.path},
+                                   .extraEnv = variables,
+                                   .timeout = double(m_services.timings.startTimeout.count())},
+                                  this, [this](const CommandResult& result) { commandEnded(result); });
 }
 
 void SessionStart::commandEnded(const CommandResult& result)

@@ -75,6 +75,10 @@ AppEvent taskEvent(const AppModel& model, const BacklogTask& task, const QString
 void LaunchRun::start(TaskLaunch& launch, TaskLaunch::HandOff handOff)
 {
     auto* run = new LaunchRun(launch, std::move(handOff));
+    if (!launch.model().client().drivesEngine()) {
+        run->refuseHeldElsewhere();
+        return;
+    }
     run->chooseWorkFolder();
 }
 
@@ -92,6 +96,8 @@ QString LaunchRun::loggedFolder(const QString& projectFolder, const QString& wor
 
 QString LaunchRun::failureReason(const CommandResult& result)
 {
+    if (ClientCore::isHeldElsewhere(result))
+        return result.stderr;
     const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
     if (result.launched)
         return trimmed.isEmpty() ? uiText("the engine ended without an answer (code %@). Most likely the app is waiting for a "
@@ -179,6 +185,23 @@ void LaunchRun::refuse(const QString& text)
     refreshThenFinish();
 }
 
+void LaunchRun::refuseHeldElsewhere()
+{
+    AppModel& model = m_launch.model();
+    const BacklogTask& task = m_handOff.task;
+    const QString reason = ClientCore::heldElsewhere().stderr;
+    m_launch.busy().leave();
+    launchtexts::trace(QStringLiteral("launch-refused"), task, m_handOff.dispatchID,
+                       launchrun::lastComponent(m_handOff.projectFolder), reason);
+    // Nothing was tried, no copy made and no session touched: the task goes back to what it
+    // was before the launch marked it.
+    model.backlog().replaceKeepingCopyFields(m_handOff.storedTask);
+    const QString text = uiText("Could not start “%@”: %@", {task.title, reason});
+    m_launch.neighbours().postForemanNote(m_launch.neighbours().productForTask(task), text);
+    launchtexts::toast(model, ToastMessage::Kind::Error, text);
+    refreshThenFinish();
+}
+
 void LaunchRun::clearSession(bool recordedCopy)
 {
     const QString& project = m_handOff.projectFolder;
@@ -216,7 +239,12 @@ void LaunchRun::clearSession(bool recordedCopy)
 void LaunchRun::stopThenDispatch()
 {
     const QString session = WorkerSessions::kSessionPrefix + InstanceNames::instanceName(m_handOff.projectFolder);
-    m_launch.model().client().commands().stopRun(m_handOff.projectFolder, this, [this, session](const CommandResult&) {
+    SupervisorClient& client = m_launch.model().client();
+    client.commands().stopRun(m_handOff.projectFolder, this, [this, session](const CommandResult& stopped) {
+        if (ClientCore::isHeldElsewhere(stopped)) {
+            tell(stopped);
+            return;
+        }
         WorkerSessions::killSession(session, this, [this](const CommandResult&) {
             QTimer::singleShot(m_launch.options().settleWait, this, [this] { dispatch(); });
         });

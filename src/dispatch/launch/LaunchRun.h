@@ -48,6 +48,8 @@ private:
 
     void chooseWorkFolder();
     void refuse(const QString& text);
+    // Another copy drives the engine: the launch tries nothing and says so.
+    void refuseHeldElsewhere();
     void clearSession(bool recordedCopy);
     void stopThenDispatch();
     void dispatch();

@@ -96,13 +96,14 @@ void ChatReportTurn::deliver()
         finish(std::unexpected(ChatReportFailure{ChatReportFailure::NotAccepted{RelayTier::Error}}));
         return;
     }
-    ProcessRunner::run(deliveryRequest(script, *m_request, m_arguments), this, [this](const CommandResult& result) {
-        const RelayTier tier = RelayResult::parse(result).tier;
-        if (tier == RelayTier::Live || tier == RelayTier::Resumed || tier == RelayTier::Queued)
-            look();
-        else
-            finish(std::unexpected(ChatReportFailure{ChatReportFailure::NotAccepted{tier}}));
-    });
+    m_client.run(QLatin1String("send-to-worker"), deliveryRequest(script, *m_request, m_arguments), this,
+                 [this](const CommandResult& result) {
+                     const RelayTier tier = RelayResult::parse(result).tier;
+                     if (tier == RelayTier::Live || tier == RelayTier::Resumed || tier == RelayTier::Queued)
+                         look();
+                     else
+                         finish(std::unexpected(ChatReportFailure{ChatReportFailure::NotAccepted{tier}}));
+                 });
 }
 
 void ChatReportTurn::cancel()

@@ -1,14 +1,20 @@
 #include "engine/client/ClientCore.h"
 
+#include "engine/client/DeliverLater.h"
 #include "engine/files/InstanceReader.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
+#include "model/common/UiText.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/Trace.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <array>
 
 namespace orvane {
 
@@ -90,18 +96,93 @@ void noteEngineScript(const QString& name, const CommandResult& result)
 void ClientCore::runEngineScript(const QString& name, std::chrono::seconds timeout, QObject* context,
                                        std::function<void(const CommandResult&)> done) const
 {
-    ProcessRunner::run(engineScriptRequest(name, timeout), context, [name, done = std::move(done)](const CommandResult& result) {
-        noteEngineScript(name, result);
-        if (done)
-            done(result);
-    });
+    const QByteArray command = name.toUtf8();
+    run(QLatin1String(command), engineScriptRequest(name, timeout), context,
+        [name, done = std::move(done)](const CommandResult& result) {
+            noteEngineScript(name, result);
+            if (done)
+                done(result);
+        });
 }
 
 CommandResult ClientCore::runEngineScriptAndWait(const QString& name, std::chrono::seconds timeout) const
 {
-    CommandResult result = ProcessRunner::runAndWait(engineScriptRequest(name, timeout));
+    const QByteArray command = name.toUtf8();
+    CommandResult result = runAndWait(QLatin1String(command), engineScriptRequest(name, timeout));
     noteEngineScript(name, result);
     return result;
+}
+
+// ---- the gate ----------------------------------------------------------------------------
+
+namespace {
+
+// The commands that change nothing of the engine: they run in a copy that does not drive it
+// as well. They read, or write only outside it (an export to the user's folder, the import's
+// own quarantine that a fetch fills and a discard empties). Every other command that passes
+// the gate changes the engine's state or starts an agent.
+constexpr std::array<const char*, 10> kCoreReadings = {
+    "pipeline list",
+    "pipeline registry",
+    "pipeline show",
+    "pipeline patch --dry-run",
+    "pipeline default-prompt",
+    "pipeline export",
+    "pipeline-share fetch",
+    "pipeline-share discard",
+    "codex-usage.sh",
+    "claude-usage.sh",
+};
+
+} // namespace
+
+bool ClientCore::admits(QLatin1String command) const
+{
+    if (drivesEngine())
+        return true;
+    return std::any_of(kCoreReadings.begin(), kCoreReadings.end(),
+                       [command](const char* reading) { return command == QLatin1String(reading); });
+}
+
+CommandResult ClientCore::heldElsewhere()
+{
+    CommandResult result;
+    result.stderr = uiText("Another copy of Orvane drives the engine in this folder; nothing was sent.");
+    result.exitCode = -1;
+    result.launched = false;
+    result.endedBy = CommandEnd::neverStarted();
+    return result;
+}
+
+bool ClientCore::isHeldElsewhere(const CommandResult& result)
+{
+    return result == heldElsewhere();
+}
+
+void ClientCore::run(QLatin1String command, RunRequest request, QObject* context,
+                     std::function<void(const CommandResult&)> done) const
+{
+    if (admits(command)) {
+        ProcessRunner::run(std::move(request), context, std::move(done));
+        return;
+    }
+    qCInfo(lcEngine, "%s not run: another copy drives the engine", qUtf8Printable(QString(command)));
+    for (const QString& file : request.removeWhenDone)
+        QFile::remove(file);
+    deliverLater(context, [done = std::move(done)] {
+        if (done)
+            done(heldElsewhere());
+    });
+}
+
+CommandResult ClientCore::runAndWait(QLatin1String command, RunRequest request) const
+{
+    if (admits(command))
+        return ProcessRunner::runAndWait(std::move(request));
+    qCInfo(lcEngine, "%s not run: another copy drives the engine", qUtf8Printable(QString(command)));
+    for (const QString& file : request.removeWhenDone)
+        QFile::remove(file);
+    return heldElsewhere();
 }
 
 } // namespace orvane

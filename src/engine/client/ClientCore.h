@@ -8,10 +8,12 @@
 #include "engine/process/Background.h"
 #include "engine/process/CommandResult.h"
 
+#include <QLatin1String>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -88,6 +90,27 @@ public:
     // The request runEngineScript runs.
     [[nodiscard]] RunRequest engineScriptRequest(const QString& name, std::chrono::seconds timeout) const;
 
+    // ---- the gate of the commands that drive the engine ----------------------------------
+
+    // Whether this copy drives the engine: false while another copy of the application holds
+    // the engine state folder's lock. The model feeds it. Safe from any thread.
+    void setDrivesEngine(bool drives) { m_drivesEngine = drives; }
+    [[nodiscard]] bool drivesEngine() const { return m_drivesEngine; }
+    // Whether `command` may run now: one that only reads always, any other only while this
+    // copy drives the engine. The readings are one table in ClientCore.cpp; a command it does
+    // not name counts as one that changes the engine.
+    [[nodiscard]] bool admits(QLatin1String command) const;
+    // What a command the gate turned away gives: never launched, with the text for the user.
+    [[nodiscard]] static CommandResult heldElsewhere();
+    [[nodiscard]] static bool isHeldElsewhere(const CommandResult& result);
+    // Runs `request` through the process runner when the gate admits `command`. Otherwise
+    // nothing starts, the request's files to remove go, and `done` gets heldElsewhere() on a
+    // later turn of `context`'s event loop.
+    void run(QLatin1String command, RunRequest request, QObject* context,
+             std::function<void(const CommandResult&)> done) const;
+    // The same on the calling thread: for workers and tests, never the main thread.
+    [[nodiscard]] CommandResult runAndWait(QLatin1String command, RunRequest request) const;
+
 protected:
     // With the engine folder given (none: the bare commands on the login PATH).
     ClientCore(SupervisorPaths paths, const std::optional<QString>& engineRoot, QObject* parent);
@@ -119,6 +142,7 @@ private:
     mutable InstanceMemo m_instanceReadings;
     // One thread: readings of the engine's files run one at a time.
     mutable QThreadPool m_executor;
+    std::atomic<bool> m_drivesEngine{true};
 };
 
 } // namespace orvane

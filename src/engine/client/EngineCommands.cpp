@@ -135,8 +135,9 @@ std::optional<QString> writeRunSpecFile(const RunSpec& spec)
 
 void EngineCommands::allowGit(const QString& folder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout), context,
-                       std::move(done));
+    m_client.run(QLatin1String("corvathane allow-git"),
+                 m_client.corvathaneCmd().request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout),
+                 context, std::move(done));
 }
 
 void EngineCommands::verifyElsewhere(const QString& projectFolder, const QString& otherFolder,
@@ -186,8 +187,10 @@ void EngineCommands::heavyState(const QString& folder, QObject* context,
 void EngineCommands::heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context, Done done) const
 {
     const QString word = target == HeavyRuleFile::Gitignore ? QStringLiteral("gitignore") : QStringLiteral("local");
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("heavy-exclude \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
-                       context, std::move(done));
+    m_client.run(QLatin1String("corvathane heavy-exclude"),
+                 m_client.corvathaneCmd().request(QStringLiteral("heavy-exclude \"$2\" \"$3\" 2>&1"), {folder, word},
+                                                  kStateTimeout),
+                 context, std::move(done));
 }
 
 void EngineCommands::mcpState(const QString& folder, QObject* context,
@@ -213,27 +216,32 @@ void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, c
         values << QStringLiteral("--shown") << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
     values += toolServerNames(shown);
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" \"${@:4}\" 2>&1"), values,
-                                                        kStateTimeout),
-                       context, std::move(done));
+    m_client.run(QLatin1String("corvathane mcp-decide"),
+                 m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" \"${@:4}\" 2>&1"), values,
+                                                  kStateTimeout),
+                 context, std::move(done));
 }
 
 void EngineCommands::mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-carry \"$2\" \"$3\" 2>&1"), {sourceFolder, copyFolder},
-                                               kStateTimeout),
-                       context, std::move(done));
+    m_client.run(QLatin1String("corvathane mcp-carry"),
+                 m_client.corvathaneCmd().request(QStringLiteral("mcp-carry \"$2\" \"$3\" 2>&1"),
+                                                  {sourceFolder, copyFolder}, kStateTimeout),
+                 context, std::move(done));
 }
 
 void EngineCommands::stopRun(const QString& projectFolder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("stop \"$2\" 2>&1"), {projectFolder}, kActionTimeout), context,
-                       std::move(done));
+    m_client.run(QLatin1String("corvathane stop"),
+                 m_client.corvathaneCmd().request(QStringLiteral("stop \"$2\" 2>&1"), {projectFolder}, kActionTimeout),
+                 context, std::move(done));
 }
 
 void EngineCommands::stopAll(QObject* context, Done done) const
 {
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout), context, std::move(done));
+    m_client.run(QLatin1String("corvathane stop --all"),
+                 m_client.corvathaneCmd().request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout),
+                 context, std::move(done));
 }
 
 namespace {
@@ -276,14 +284,14 @@ void EngineCommands::enqueueTask(const QString& folder, const QString& mission, 
     RunRequest request = m_client.pelquistCmd().request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, carried->argument},
                                                         kStateTimeout);
     carried->applyTo(request);
-    ProcessRunner::run(std::move(request), context, std::move(done));
+    m_client.run(QLatin1String("pelquist add"), std::move(request), context, std::move(done));
 }
 
 void EngineCommands::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
 {
     RunRequest request = m_client.pelquistCmd().request(QStringLiteral("run 2>&1"), {}, kStateTimeout);
     request.extraEnv = RunEnvironment::of(strategy);
-    ProcessRunner::run(std::move(request), context, std::move(done));
+    m_client.run(QLatin1String("pelquist run"), std::move(request), context, std::move(done));
 }
 
 // ---- concurrent dispatch ---------------------------------------------------------------------
@@ -338,7 +346,8 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
     if (specFile)
         request.removeWhenDone = {*specFile};
     carried->applyTo(request);
-    ProcessRunner::run(std::move(request), context, [done = std::move(done)](const CommandResult& result) { done(result); });
+    m_client.run(QLatin1String("dispatch"), std::move(request), context,
+                 [done = std::move(done)](const CommandResult& result) { done(result); });
 }
 
 } // namespace orvane

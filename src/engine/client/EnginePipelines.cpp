@@ -27,6 +27,17 @@ EnginePipelines::EnginePipelines(ClientCore& client)
 
 namespace {
 
+// The gate's name of a pipeline command: its first argument, and whether it only looks.
+QByteArray pipelineCommand(const char* program, const QStringList& arguments)
+{
+    QByteArray name(program);
+    if (!arguments.isEmpty())
+        name += ' ' + arguments.first().toUtf8();
+    if (arguments.contains(QStringLiteral("--dry-run")))
+        name += " --dry-run";
+    return name;
+}
+
 const QString kToolPath = QStringLiteral("/bin/pipeline-tool.py");
 
 // The engine folder the application carries ("<prefix>/share/orvane/engine" beside the
@@ -114,13 +125,14 @@ void EnginePipelines::runPipelineTool(const QStringList& arguments, const std::o
     // The client outlives every run, so the input file is removed even when the caller's
     // context is gone by the time the tool ends.
     auto* self = &m_client;
-    ProcessRunner::run(pipelineToolRequest(args, timeout), self,
-                       [inputFile, caller = QPointer<QObject>(context), done = std::move(done)](const CommandResult& result) {
-                           if (inputFile)
-                               QFile::remove(*inputFile);
-                           if (caller)
-                               done(PipelineAnswers::toolRun(result));
-                       });
+    const QByteArray command = pipelineCommand("pipeline", arguments);
+    m_client.run(QLatin1String(command), pipelineToolRequest(args, timeout), self,
+                 [inputFile, caller = QPointer<QObject>(context), done = std::move(done)](const CommandResult& result) {
+                     if (inputFile)
+                         QFile::remove(*inputFile);
+                     if (caller)
+                         done(PipelineAnswers::toolRun(result));
+                 });
 }
 
 // ---- operations ----------------------------------------------------------------------------
@@ -285,9 +297,9 @@ void EnginePipelines::runPipelineShare(const QStringList& arguments, std::chrono
     }
     QStringList args{*script};
     args += arguments;
-    ProcessRunner::run(pipelineShareRequest(args, timeout), context, [done = std::move(done)](const CommandResult& result) {
-        done(PipelineAnswers::shareRun(result));
-    });
+    const QByteArray command = pipelineCommand("pipeline-share", arguments);
+    m_client.run(QLatin1String(command), pipelineShareRequest(args, timeout), context,
+                 [done = std::move(done)](const CommandResult& result) { done(PipelineAnswers::shareRun(result)); });
 }
 
 // ---- import --------------------------------------------------------------------------------

@@ -417,16 +417,16 @@ void EngineReview::verifyRun(const QString& projectPath, const QString& engineFo
         done(std::nullopt);
         return;
     }
-    runOff(verifyRequest(projectPath, engineFolder, sessionLabel), context,
-           [this, context, done = std::move(done)](const CommandResult& result) mutable {
-               if (!result.endedBy.isExited())
-                   qCWarning(lcEngine) << "verifier stopped:" << result.endedBy.description();
-               // The evidence file is read on the executor, never on the main thread.
-               m_client.perform(
-                   context,
-                   [out = result.stdout, stateDir = m_client.paths().stateDir] { return ReviewReadings::evidenceNamedBy(out, stateDir); },
-                   std::move(done));
-           });
+    m_client.run(QLatin1String("verify"), verifyRequest(projectPath, engineFolder, sessionLabel), context,
+                 [this, context, done = std::move(done)](const CommandResult& result) mutable {
+                     if (!result.endedBy.isExited())
+                         qCWarning(lcEngine) << "verifier stopped:" << result.endedBy.description();
+                     // The evidence file is read on the executor, never on the main thread.
+                     m_client.perform(
+                         context,
+                         [out = result.stdout, stateDir = m_client.paths().stateDir] { return ReviewReadings::evidenceNamedBy(out, stateDir); },
+                         std::move(done));
+                 });
 }
 
 // ---- merge ------------------------------------------------------------------------------

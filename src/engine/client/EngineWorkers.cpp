@@ -130,7 +130,8 @@ void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional
     // The message file goes with the run, even when the caller is gone before it ends.
     if (messageFile)
         request.removeWhenDone = {*messageFile};
-    ProcessRunner::run(std::move(request), context, [done](const CommandResult& result) { done(RelayResult::parse(result)); });
+    m_client.run(QLatin1String("send-to-worker"), std::move(request), context,
+                 [done](const CommandResult& result) { done(RelayResult::parse(result)); });
 }
 
 void EngineWorkers::interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
@@ -142,11 +143,12 @@ void EngineWorkers::interruptWorker(const QString& projectPath, const std::optio
         deliverLater(context, [done, reason = script.error()] { done(refusal(reason)); });
         return;
     }
-    ProcessRunner::run({.script = QStringLiteral("bash \"$1\" \"$2\" \"$3\" 2>&1"),
-                        .args = {*script, projectPath, dashWhenEmpty(runID)},
-                        .timeout = program.timeout,
-                        .processTree = program.processTree},
-                       context, std::move(done));
+    m_client.run(QLatin1String("interrupt"),
+                 {.script = QStringLiteral("bash \"$1\" \"$2\" \"$3\" 2>&1"),
+                  .args = {*script, projectPath, dashWhenEmpty(runID)},
+                  .timeout = program.timeout,
+                  .processTree = program.processTree},
+                 context, std::move(done));
 }
 
 void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, Done done) const
@@ -157,12 +159,13 @@ void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, D
         return;
     }
     const EngineProgram program = EngineProgram::of(EngineProgramId::Corvathane);
-    ProcessRunner::run({.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" revive \"$2\" 2>&1"),
-                        .args = {*root, projectPath},
-                        .extraEnv = {{QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}},
-                        .timeout = program.timeout,
-                        .processTree = program.processTree},
-                       context, std::move(done));
+    m_client.run(QLatin1String("corvathane revive"),
+                 {.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" revive \"$2\" 2>&1"),
+                  .args = {*root, projectPath},
+                  .extraEnv = {{QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}},
+                  .timeout = program.timeout,
+                  .processTree = program.processTree},
+                 context, std::move(done));
 }
 
 void EngineWorkers::instanceForProject(const QString& projectPath, std::chrono::milliseconds within, QObject* context,
@@ -216,6 +219,11 @@ void EngineWorkers::answerQuestion(const QString& slug, const QString& answer, Q
 void EngineWorkers::offerAnswer(const QString& slug, const QString& answer, QObject* context,
                                 std::function<void(AnswerPickup)> done) const
 {
+    // The worker waits on the copy that drives the engine: that copy answers it.
+    if (!m_client.drivesEngine()) {
+        deliverLater(context, [done = std::move(done)] { done(AnswerPickup::NotWritten); });
+        return;
+    }
     // The slug names a folder the engine made: used only as one plain name inside "instances".
     const std::optional<QString> folder = m_client.paths().inside(QStringLiteral("instances/") + slug);
     // Polling for seconds must not hold up the executor's readings: a thread of the shared pool.
@@ -229,6 +237,8 @@ void EngineWorkers::offerAnswer(const QString& slug, const QString& answer, QObj
 
 void EngineWorkers::askUserSetting(AskUser asking, std::chrono::seconds wait) const
 {
+    if (!m_client.drivesEngine())
+        return;
     AnswerHandshake::writeAskUserSetting(m_client.paths().stateDir, asking, wait.count());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/client/MessageWithdrawal.h"
 
 #include "base/BoundedFile.h"
+#include "engine/client/DeliverLater.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
 #include "engine/client/SupervisorClient.h"
@@ -178,6 +179,14 @@ MessageWithdrawal::Outcome MessageWithdrawal::withdrawNow(const QUuid& messageID
 void MessageWithdrawal::withdraw(const QUuid& messageID, const QString& projectPath, const SupervisorClient& client,
                                  QObject* context, std::function<void(const Outcome&)> done)
 {
+    // The engine's undelivered list belongs to the copy that drives it.
+    if (!client.drivesEngine()) {
+        deliverLater(context, [done = std::move(done)] {
+            if (done)
+                done(Failed{ClientCore::heldElsewhere().stderr});
+        });
+        return;
+    }
     runInBackground(
         nullptr, context,
         [messageID, projectPath, paths = client.paths(), engine = SupervisorPaths::engineRoot()] {

@@ -134,8 +134,9 @@ const QString kMoveLines = QStringLiteral("set -e\n"
 // The steps of one answer, all on the main thread with the session's turns as context.
 class ScreenSteps final {
 public:
-    explicit ScreenSteps(ScreenTurns* turns)
-        : m_turns(turns)
+    ScreenSteps(const ClientCore& client, ScreenTurns* turns)
+        : m_client(&client)
+        , m_turns(turns)
     {
     }
 
@@ -146,7 +147,11 @@ public:
         });
     }
 
-    void run(RunRequest request, Done next) const { ProcessRunner::run(std::move(request), m_turns, std::move(next)); }
+    // Keys typed into a worker's screen answer it: only the copy that drives the engine does.
+    void run(RunRequest request, Done next) const
+    {
+        m_client->run(QLatin1String("tmux send-keys"), std::move(request), m_turns, std::move(next));
+    }
 
     void after(int milliseconds, std::function<void()> next) const
     {
@@ -298,6 +303,7 @@ public:
     }
 
 private:
+    const ClientCore* m_client;
     ScreenTurns* m_turns;
 };
 
@@ -305,16 +311,16 @@ using TypeStep = std::function<void(const ScreenSteps&, const QString&, const st
 
 // Types in the session's turn, and only while the pane still shows the expected question; a
 // step that types nothing reads nothing.
-void typeOnShown(ScreenTurns* turns, const QString& session, const PendingUserQuestion& expected, QObject* context, Done done,
-                 TypeStep type, bool readFirst)
+void typeOnShown(const ClientCore& client, ScreenTurns* turns, const QString& session, const PendingUserQuestion& expected,
+                 QObject* context, Done done, TypeStep type, bool readFirst)
 {
     QPointer<QObject> caller(context);
-    turns->take(session, [turns, session, expected, caller, done, type, readFirst](ScreenTurns::Release release) {
+    turns->take(session, [&client, turns, session, expected, caller, done, type, readFirst](ScreenTurns::Release release) {
         Done finish = [release, caller, done](const CommandResult& result) {
             release();
             handBack(caller, done, result);
         };
-        const ScreenSteps steps(turns);
+        const ScreenSteps steps(client, turns);
         if (!readFirst) {
             type(steps, session, std::nullopt, std::move(finish));
             return;
@@ -433,7 +439,7 @@ void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& s
     // An answer of no keys types nothing, so it needs no reading of the pane.
     const auto keys = question.terminalKeys.find(answer);
     const bool nothingToType = keys != question.terminalKeys.end() && keys->second.empty();
-    typeOnShown(m_turns, session, question, context, std::move(done),
+    typeOnShown(m_client, m_turns, session, question, context, std::move(done),
                 [answer, nothingToType](const ScreenSteps& steps, const QString& session,
                                         const std::optional<PendingUserQuestion>& shown, Done finish) {
                     if (nothingToType)
@@ -447,7 +453,7 @@ void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& s
 void ScreenAnswers::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
                                       QObject* context, Done done) const
 {
-    typeOnShown(m_turns, session, question, context, std::move(done),
+    typeOnShown(m_client, m_turns, session, question, context, std::move(done),
                 [keys](const ScreenSteps& steps, const QString& session, const std::optional<PendingUserQuestion>& shown,
                        Done finish) {
                     if (keys.isEmpty())
@@ -464,7 +470,7 @@ void ScreenAnswers::submitReviewIfShown(const QString& session, const std::optio
     ScreenTurns* turns = m_turns;
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, text, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
+        ScreenSteps(m_client, turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
             release();
             handBack(caller, done, result);
         });
@@ -475,6 +481,11 @@ void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUse
                                            const QString& answer, const std::optional<QString>& instance,
                                            QObject* context, Done done) const
 {
+    // Not even the answer's record goes into an instance folder another copy drives.
+    if (!m_client.drivesEngine()) {
+        deliverLater(context, [done = std::move(done)] { done(ClientCore::heldElsewhere()); });
+        return;
+    }
     ScreenTurns* turns = m_turns;
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, expected, answer, instance, caller,
@@ -484,7 +495,7 @@ void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUse
             handBack(caller, done, result);
         };
         // Read inside the session's turn: an answer that went before may have changed the screen.
-        ScreenSteps(turns).capture(session, [this, turns, session, expected, answer, instance,
+        ScreenSteps(m_client, turns).capture(session, [this, turns, session, expected, answer, instance,
                                                    finish](std::optional<PendingUserQuestion> shown) {
             if (!shown || shown->source != PendingUserQuestion::Source::Terminal || !sameScreenQuestion(*shown, expected)) {
                 finish(screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
@@ -492,7 +503,7 @@ void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUse
             }
             const QString trimmedAnswer = answer.trimmed();
             auto type = [this, turns, session, trimmedAnswer, shown, finish](std::optional<QString> recorded) {
-                ScreenSteps(turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
+                ScreenSteps(m_client, turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
                     if (recorded && !exitedCleanly(result))
                         QFile::remove(*recorded);
                     finish(result);

@@ -179,5 +179,9 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>Another copy of Orvane drives the engine in this folder; nothing was sent.</source>
+        <translation>Другая копия Orvane управляет движком в этой папке; ничего не отправлено.</translation>
+    </message>
 </context>
 </TS>

@@ -179,5 +179,9 @@
         <source>Cancel</source>
         <translation>Скасувати</translation>
     </message>
+    <message>
+        <source>Another copy of Orvane drives the engine in this folder; nothing was sent.</source>
+        <translation>Інша копія Orvane керує рушієм у цій теці; нічого не надіслано.</translation>
+    </message>
 </context>
 </TS>

@@ -91,7 +91,13 @@ void TaskEvents::stopTaskInstanceIfLive(const QString& projectFolder, std::funct
     // Failures are not told here: the refresh after them shows what is really left.
     const QString session = instance->session;
     m_model.client().commands().stopRun(
-        projectFolder, &m_context, [this, session, done = std::move(done)](const CommandResult&) {
+        projectFolder, &m_context, [this, session, done = std::move(done)](const CommandResult& stopped) {
+            // The session is the other copy's to end while that copy drives the engine.
+            if (ClientCore::isHeldElsewhere(stopped)) {
+                if (done)
+                    done(false);
+                return;
+            }
             WorkerSessions::killSession(session, &m_context, [this, done](const CommandResult&) {
                 m_neighbours.refresh([done] {
                     if (done)

@@ -3,7 +3,9 @@
 #include "DeliveryTestSupport.h"
 
 #include "agents/ClaudeCodeConfig.h"
+#include "base/FolderLock.h"
 #include "chat/delivery/SessionStart.h"
+#include "chat/resend/ChatResend.h"
 #include "core/services/AutomationDoor.h"
 
 #include "persistence/EventLog.h"
@@ -359,6 +361,40 @@ TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
             }));
         }
     }
+}
+
+// A copy whose engine folder another copy holds sends nothing to that engine: the message stays
+// in the chat, marked not sent with the reason, and goes when it is sent again once this copy
+// has taken the engine over.
+TEST(ClaudeDelivery, ACopyThatDoesNotDriveTheEngineKeepsTheMessageUntilItDoes)
+{
+    DeliveryFixture f(QStringLiteral("dl-held"));
+    f.bindLiveSession(QStringLiteral("sess-h"));
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+    f.model->engineLock().release();
+    auto otherCopy = std::make_unique<FolderLock>();
+    ASSERT_EQ(otherCopy->take(f.base.engineState), FolderLock::Hold::Held);
+    ASSERT_FALSE(f.model->takeEngineLock(f.base.engineState));
+
+    const QUuid id = f.sendAndWait(QStringLiteral("keep me"));
+    EXPECT_EQ(f.engine.runs(QStringLiteral("worker-send.sh")), 0);
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+    ASSERT_TRUE(f.model->conversations().entry(id));
+    EXPECT_EQ(f.model->conversations().entry(id)->text, QStringLiteral("keep me"));
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_EQ(f.error(), QStringLiteral("Another copy of Orvane drives the engine in this folder; nothing was sent."));
+
+    otherCopy.reset();
+    ASSERT_TRUE(f.model->takeEngineLock(f.base.engineState));
+    ChatResend resend(*f.model, f.holds, f.state, *f.sending, *f.sessions);
+    resend.resendChatEntry(id);
+    ASSERT_TRUE(waitFor("the message delivered", [&] {
+        return f.state.confirmedDeliveries().contains(id) && !f.model->sendingChatIDs().contains(f.chat.id);
+    }));
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    EXPECT_EQ(f.engine.runs(QStringLiteral("worker-send.sh")), 1);
+    EXPECT_EQ(f.engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList{}).last(),
+              QStringLiteral("keep me"));
 }
 
 } // namespace

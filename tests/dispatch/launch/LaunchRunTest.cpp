@@ -2,6 +2,7 @@
 // Code of tests/fixtures/bin in a private tmux server, over git repositories made here.
 #include "LaunchTestSupport.h"
 
+#include "base/FolderLock.h"
 #include "dispatch/launch/CardCopies.h"
 #include "core/TaskCopyAtLaunch.h"
 #include "dispatch/launch/DispatchLog.h"
@@ -717,6 +718,36 @@ TEST_F(LaunchRunTest, AStopOnClaudeCodesStartScreenIsToldAsThatQuestion)
             << f.neighbours.notes.front().text.toStdString();
         EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
     }
+}
+
+// A copy whose engine folder another copy holds starts no task there: the launch tries nothing
+// (no session, no copy, no line in the dispatch log), says why, and leaves the task as it was.
+TEST_F(LaunchRunTest, ACopyThatDoesNotDriveTheEngineLeavesTheTaskAsItWas)
+{
+    const QString project = launchRepository(makeTempDir(u("launch held")) + u("/shop"));
+    staleRunIn(project);
+    const BacklogTask t = task(u("Held"), project);
+    f.model.engineLock().release();
+    FolderLock otherCopy;
+    ASSERT_EQ(otherCopy.take(f.fixture.engineState), FolderLock::Hold::Held);
+    ASSERT_FALSE(f.model.takeEngineLock(f.fixture.engineState));
+
+    EXPECT_EQ(launchAndWait(t), 1);
+
+    const QString text =
+        u("Could not start “Held”: Another copy of Orvane drives the engine in this folder; nothing was sent.");
+    EXPECT_EQ(f.model.toasts().last().text, text);
+    ASSERT_EQ(f.neighbours.notes.size(), 1u);
+    EXPECT_EQ(f.neighbours.notes[0].text, text);
+    const BacklogTask after = f.stored(t.id);
+    EXPECT_EQ(after.state, t.state);
+    EXPECT_EQ(after.dispatchedAt, t.dispatchedAt);
+    EXPECT_FALSE(after.worktree.has_value());
+    EXPECT_TRUE(f.model.automations().copies().empty());
+    EXPECT_FALSE(dispatchLog().contains(u("project=") + project));
+    EXPECT_TRUE(tmux.sessions().isEmpty());
+    EXPECT_FALSE(f.busy.busy());
+    EXPECT_TRUE(f.state.launching().isEmpty());
 }
 
 } // namespace
