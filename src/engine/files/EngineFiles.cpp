@@ -61,6 +61,8 @@ std::optional<QString> readUtf8(const QString& path)
 
 std::optional<QJsonObject> readObject(const QString& path)
 {
+    if (EngineFileCache* cache = EngineFileCache::current())
+        return cache->readObject(path, kMaxFileBytes);
     const auto bytes = readBytes(path);
     if (!bytes)
         return std::nullopt;
