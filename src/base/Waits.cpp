@@ -20,12 +20,22 @@ Waits::TimerID SystemWaits::callAfter(qint64 delayMs, Wait wait, std::function<v
 {
     const TimerID id = ++m_next;
     const auto ran = [this, id, fn = std::move(fn)] {
-        if (QObject* timer = m_timers.take(id))
-            timer->deleteLater();
+        if (QObject* timer = m_timers.take(id)) {
+            if (auto* continuous = qobject_cast<ContinuousTimer*>(timer))
+                release(continuous);
+            else
+                timer->deleteLater();
+        }
         fn();
     };
     if (wait == Wait::Continuous) {
-        auto* timer = new ContinuousTimer(this);
+        ContinuousTimer* timer = nullptr;
+        if (m_spare.empty()) {
+            timer = new ContinuousTimer(this);
+        } else {
+            timer = m_spare.back();
+            m_spare.pop_back();
+        }
         connect(timer, &ContinuousTimer::timeout, this, ran);
         m_timers.insert(id, timer);
         timer->start(delayMs);
@@ -43,13 +53,27 @@ Waits::TimerID SystemWaits::callAfter(qint64 delayMs, Wait wait, std::function<v
 
 void SystemWaits::cancel(TimerID id)
 {
-    if (QObject* timer = m_timers.take(id)) {
-        if (auto* monotonic = qobject_cast<QTimer*>(timer))
-            monotonic->stop();
-        else if (auto* continuous = qobject_cast<ContinuousTimer*>(timer))
-            continuous->stop();
-        timer->deleteLater();
+    QObject* timer = m_timers.take(id);
+    if (!timer)
+        return;
+    if (auto* continuous = qobject_cast<ContinuousTimer*>(timer)) {
+        release(continuous);
+        return;
     }
+    if (auto* monotonic = qobject_cast<QTimer*>(timer))
+        monotonic->stop();
+    timer->deleteLater();
+}
+
+void SystemWaits::release(ContinuousTimer* timer)
+{
+    // Its call goes with the wait; a slot running now stays alive until it returns.
+    disconnect(timer, &ContinuousTimer::timeout, this, nullptr);
+    timer->stop();
+    if (int(m_spare.size()) < kSpareTimers)
+        m_spare.push_back(timer);
+    else
+        timer->deleteLater();
 }
 
 qint64 ManualWaits::clockMs(Wait wait) const

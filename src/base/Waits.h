@@ -8,6 +8,8 @@
 
 namespace orvane {
 
+class ContinuousTimer;
+
 // Delayed calls that can be cancelled, each on the clock it names. The system's run on the
 // main thread's timers; tests drive a manual one, put the machine to sleep and never wait
 // for real seconds.
@@ -35,9 +37,17 @@ public:
     TimerID callAfter(qint64 delayMs, Wait wait, std::function<void()> fn) override;
     void cancel(TimerID id) override;
 
+    // Continuous timers kept for the next waits (a poll arms one at every pass).
+    static constexpr int kSpareTimers = 8;
+
 private:
+    // A continuous timer that ended or was cancelled serves a later wait: each holds a
+    // timerfd and a socket notifier, too dear to make anew several times a second.
+    void release(ContinuousTimer* timer);
+
     TimerID m_next = 0;
     QHash<TimerID, QObject*> m_timers;
+    std::vector<ContinuousTimer*> m_spare;
 };
 
 // Time moves only when the test says so; due calls run in order of due time, then of request,

@@ -348,8 +348,12 @@ void AccountBrowser::forgetOldPairs(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime limit = now().addSecs(-kKeepRepliesSeconds);
-    for (const QFileInfo& reply : dir.entryInfoList({QStringLiteral("*.done")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive)) {
-        if (reply.isSymLink() || reply.lastModified() >= limit)
+    // A plain listing: a name filter would build a pattern at every pass.
+    for (const QString& name : RequestFiles::names(folder)) {
+        if (!name.endsWith(QLatin1String(".done")))
+            continue;
+        const QFileInfo reply(dir.filePath(name));
+        if (reply.isSymLink() || !reply.isFile() || reply.lastModified() >= limit)
             continue;
         // The request goes first: a request left without its reply would be answered again.
         const QString request = dir.filePath(reply.completeBaseName() + QStringLiteral(".json"));

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,27 +67,41 @@ QStringList RequestFiles::pending(const QString& folder)
     return found;
 }
 
+QStringList RequestFiles::names(const QString& folder)
+{
+    QStringList found;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            found.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return found;
+}
+
 QList<RequestFiles::Entry> RequestFiles::entries(const QString& folder)
 {
     if (!requestFolderIsOurs(folder))
         return {};
-    const QDir dir(folder);
     // Links are listed as themselves (a dangling one too), never followed.
-    QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList found = names(folder);
     // Plain string order, not the locale's; ".json" exactly, "A.JSON" is some other file.
-    std::sort(names.begin(), names.end());
-    QList<Entry> found;
-    for (const QString& name : names) {
+    std::sort(found.begin(), found.end());
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    QList<Entry> entries;
+    for (const QString& name : std::as_const(found)) {
         if (!name.endsWith(QLatin1String(".json")) || name == QLatin1String("service.json"))
             continue;
-        const QString path = dir.filePath(name);
+        const QString path = prefix + name;
         struct stat st {};
         const QByteArray reply = QFile::encodeName(path.chopped(5) + QStringLiteral(".done"));
         if (::lstat(reply.constData(), &st) == 0)
             continue;
-        found.append(Entry{path, acceptable(path)});
+        entries.append(Entry{path, acceptable(path)});
     }
-    return found;
+    return entries;
 }
 
 } // namespace orvane

@@ -29,6 +29,10 @@ public:
     // Every unanswered request name in plain name order, each with whether it may be read;
     // nothing when the folder is not ours and private.
     [[nodiscard]] static QList<Entry> entries(const QString& folder);
+    // Every name in the folder but "." and "..", unsorted, links as themselves; none when it
+    // cannot be listed. Read straight from the directory: the services list their folders
+    // several times a second, and a QDir listing costs many times more.
+    [[nodiscard]] static QStringList names(const QString& folder);
     // Whether the request at the path may be read.
     [[nodiscard]] static bool acceptable(const QString& path);
     // The request's bytes, when its folder is ours and private, the file acceptable and at

@@ -1,6 +1,7 @@
 #include "engine/files/EngineFileCache.h"
 
 #include "base/BoundedFile.h"
+#include "model/common/Json.h"
 
 #include <QFile>
 
@@ -73,9 +74,29 @@ std::optional<QByteArray> EngineFileCache::read(const QString& path, qint64 maxB
         m_kept.clear();
         m_keptBytes = 0;
     }
-    m_kept.insert(path, Kept{stamp, *bytes});
+    m_kept.insert(path, Kept{stamp, *bytes, {}});
     m_keptBytes += bytes->size();
     return bytes;
+}
+
+std::optional<QJsonObject> EngineFileCache::readObject(const QString& path, qint64 maxBytes)
+{
+    const std::optional<QByteArray> bytes = read(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    // Served from what is kept when it shares the kept bytes; a file read again since (or
+    // never kept) is parsed from what was read.
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_kept.constFind(path);
+        if (it != m_kept.constEnd() && it->bytes.isSharedWith(*bytes) && it->object)
+            return *it->object;
+    }
+    std::optional<QJsonObject> object = json::parseObject(*bytes);
+    const std::lock_guard lock(m_mutex);
+    if (const auto it = m_kept.find(path); it != m_kept.end() && it->bytes.isSharedWith(*bytes))
+        it->object = object;
+    return object;
 }
 
 void EngineFileCache::forget(const QString& path)

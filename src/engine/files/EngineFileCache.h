@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,10 @@ public:
     // As BoundedFile::read, from the kept bytes when the file did not change.
     [[nodiscard]] std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
 
+    // As json::parseObject of read's bytes; the object is kept with the bytes, so a file
+    // that did not change is not parsed again either.
+    [[nodiscard]] std::optional<QJsonObject> readObject(const QString& path, qint64 maxBytes);
+
     // Called with the path of every read that goes to the disk (tests count them).
     void setReadObserver(std::function<void(const QString& path)> observer);
 
@@ -63,6 +68,8 @@ private:
     struct Kept {
         Stamp stamp;
         QByteArray bytes;
+        // The bytes parsed as an object, once asked for: nothing inside when they are none.
+        std::optional<std::optional<QJsonObject>> object;
     };
 
     void forget(const QString& path);

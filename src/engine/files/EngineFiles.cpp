@@ -61,6 +61,8 @@ std::optional<QString> readUtf8(const QString& path)
 
 std::optional<QJsonObject> readObject(const QString& path)
 {
+    if (EngineFileCache* cache = EngineFileCache::current())
+        return cache->readObject(path, kMaxFileBytes);
     const auto bytes = readBytes(path);
     if (!bytes)
         return std::nullopt;
@@ -355,9 +357,12 @@ bool resolvesInside(const QString& path, const QString& folder)
 
 std::optional<QString> canonicalInside(const QString& path, const QString& folder)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
+    // The path first: a file that is not there (the common case) needs no look at the folder.
     QString resolved = QFileInfo(path).canonicalFilePath();
-    if (root.isEmpty() || resolved.isEmpty() || !FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside))
+    if (resolved.isEmpty())
+        return std::nullopt;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || !FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside))
         return std::nullopt;
     return resolved;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -105,50 +107,74 @@ TEST_F(EngineFileCacheTest, APollWithNothingChangedReadsNoInstanceFileAgain)
 
 // A change of one file is seen on the next poll, and only that file is read again: rewritten
 // with other words, rewritten in place with the same size and its modification time put back,
-// and replaced by a file of the same size and times moved over it.
+// and replaced by a file of the same size and times moved over it. A JSON file's object is
+// kept with its bytes, and goes with them.
 TEST_F(EngineFileCacheTest, AChangedFileIsSeenOnTheNextPollAndOnlyItIsReadAgain)
 {
     struct Case {
         const char* name;
-        QByteArray branch;
+        const char* file;
+        // The new bytes; with `from`, what takes its place in the old ones.
+        QByteArray bytes;
+        QByteArray from;
         enum class How { Rewrite, SameSizeSameTime, ReplacedSameSizeSameTime } how;
+        std::function<bool(const SupervisorInstance&)> seen;
+    };
+    auto branchIs = [](const char* text) {
+        return [text](const SupervisorInstance& i) { return i.branch == QLatin1StringView(text); };
+    };
+    auto roundIs = [](int round) {
+        return [round](const SupervisorInstance& i) { return i.reviewProgress && i.reviewProgress->round == round; };
     };
     const Case cases[] = {
-        {"rewritten", "feature/other-words\n", Case::How::Rewrite},
-        {"same size, same modification time", "feature/other-wordz\n", Case::How::SameSizeSameTime},
-        {"replaced, same size, same times", "feature/other-w0rds\n", Case::How::ReplacedSameSizeSameTime},
+        {"rewritten", "branch", "feature/other-words\n", {}, Case::How::Rewrite, branchIs("feature/other-words")},
+        {"same size, same modification time", "branch", "feature/other-wordz\n", {}, Case::How::SameSizeSameTime,
+         branchIs("feature/other-wordz")},
+        {"replaced, same size, same times", "branch", "feature/other-w0rds\n", {}, Case::How::ReplacedSameSizeSameTime,
+         branchIs("feature/other-w0rds")},
+        {"a JSON file rewritten", "review-progress.json", R"("round":3)", R"("round":2)", Case::How::Rewrite, roundIs(3)},
+        {"a JSON file, same size, same times", "review-progress.json", R"("round":1)", R"("round":3)",
+         Case::How::SameSizeSameTime, roundIs(1)},
     };
     poll();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString branch = fileOf(7, "branch");
-        const struct stat before = statOf(branch);
-        waitForLaterTick(branch);
+        const QString file = fileOf(7, c.file);
+        const struct stat before = statOf(file);
+        QByteArray bytes = c.bytes;
+        if (!c.from.isEmpty()) {
+            const QByteArray old = test::readFile(file);
+            ASSERT_TRUE(old.contains(c.from)) << old.toStdString();
+            bytes = QByteArray(old).replace(c.from, c.bytes);
+        }
+        waitForLaterTick(file);
         if (c.how == Case::How::ReplacedSameSizeSameTime) {
-            const QString fresh = branch + QStringLiteral(".new");
-            test::writeFile(fresh, c.branch);
+            const QString fresh = file + QStringLiteral(".new");
+            test::writeFile(fresh, bytes);
             const timespec times[2] = {before.st_atim, before.st_mtim};
             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0), 0);
-            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(branch).constData()), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()), 0);
         } else {
-            test::writeFile(branch, c.branch);
+            test::writeFile(file, bytes);
             if (c.how == Case::How::SameSizeSameTime) {
                 const timespec times[2] = {before.st_atim, before.st_mtim};
-                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(branch).constData(), times, 0), 0);
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
             }
         }
         if (c.how != Case::How::Rewrite) {
-            ASSERT_EQ(statOf(branch).st_size, before.st_size);
-            ASSERT_EQ(statOf(branch).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-            ASSERT_EQ(statOf(branch).st_mtim.tv_sec, before.st_mtim.tv_sec);
+            ASSERT_EQ(statOf(file).st_size, before.st_size);
+            ASSERT_EQ(statOf(file).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            ASSERT_EQ(statOf(file).st_mtim.tv_sec, before.st_mtim.tv_sec);
         }
 
         const InstanceReader::Listing after = poll();
-        EXPECT_EQ(instanceReads(), QStringList{branch});
+        EXPECT_EQ(instanceReads(), QStringList{file});
         const auto seven = std::ranges::find(after.instances, QStringLiteral("app7-0123456789ab"), &SupervisorInstance::slug);
         ASSERT_NE(seven, after.instances.end());
-        EXPECT_EQ(seven->branch, QString::fromUtf8(c.branch).trimmed());
+        EXPECT_TRUE(c.seen(*seven));
         EXPECT_EQ(after.instances, uncached.listing(now).instances);
+        poll();
+        EXPECT_EQ(instanceReads(), QStringList()) << "kept again once read";
     }
 }
 
