@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
 #include <cmath>
@@ -41,6 +42,18 @@ QTextDocument* faithfulClone(const QTextDocument& source)
             break;
         if (from.blockFormat() != to.blockFormat())
             QTextCursor(to).setBlockFormat(from.blockFormat());
+    }
+    return copy;
+}
+
+// The copy that measures and draws keeps its lines' shaped glyphs: a part is laid out once and
+// drawn at every paint, which would otherwise shape each line again.
+QTextDocument* measuringClone(const QTextDocument& source)
+{
+    QTextDocument* copy = faithfulClone(source);
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (QTextLayout* layout = block.layout())
+            layout->setCacheEnabled(true);
     }
     return copy;
 }
@@ -125,7 +138,7 @@ ProseTextSegment::Measure ProseTextSegment::measure(qreal width) const
     if (const auto it = m_measures.constFind(width); it != m_measures.constEnd())
         return it.value();
     if (!m_measurer)
-        m_measurer.reset(faithfulClone(*m_document));
+        m_measurer.reset(measuringClone(*m_document));
     m_measurer->setTextWidth(width);
     Measure measured;
     measured.height = std::ceil(m_measurer->documentLayout()->documentSize().height());
@@ -150,7 +163,7 @@ void ProseTextSegment::draw(QPainter& painter, qreal width, ProseAppearance appe
 {
     std::scoped_lock guard(m_measuring);
     if (!m_measurer)
-        m_measurer.reset(faithfulClone(*m_document));
+        m_measurer.reset(measuringClone(*m_document));
     if (m_measurer->textWidth() != width) {
         m_measurer->setTextWidth(width);
         ++m_layouts;

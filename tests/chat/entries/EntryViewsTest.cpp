@@ -140,6 +140,45 @@ TEST(EntryViews, FailedMessageOffersSendAgainAndCopyAndCopiedGoesBack)
     EXPECT_EQ(h.ops.calls.size(), 1);
 }
 
+// A message shown without attachments or a delivery gains them in place, each where it belongs:
+// the names under the bubble, the delivery row under them.
+TEST(EntryViews, AMessageGainsItsAttachmentsAndDeliveryRowInPlace)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::User, "see the files");
+    EntryView* view = h.show(entry);
+    MessageEntry* message = messageOf(view);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->deliveryText().isEmpty());
+
+    Attachment picture;
+    picture.filename = QStringLiteral("cart.png");
+    Attachment notes;
+    notes.filename = QStringLiteral("notes.txt");
+    entry.attachments = {picture, notes};
+    entry.delivery = ConversationEntry::Delivery::Failed;
+    view->setEntry(entry);
+    EXPECT_EQ(messageOf(view), message) << "updated in place";
+    EXPECT_EQ(message->deliveryText(), QString("Not delivered Send again Copy"));
+    QLabel* names = nullptr;
+    for (QLabel* label : message->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("cart.png, notes.txt"))
+            names = label;
+    }
+    ASSERT_NE(names, nullptr);
+    const auto top = [&](QWidget* widget) { return widget->mapTo(message, QPoint(0, 0)).y(); };
+    ASSERT_TRUE(test::waitFor("the new rows placed", [&] {
+        return names->isVisible() && message->resendButton()->isVisible() && top(names) > top(message->bubbleRow())
+            && top(message->resendButton()) > top(names);
+    }));
+
+    // Delivered after all: the row goes, the names stay.
+    entry.delivery.reset();
+    view->setEntry(entry);
+    EXPECT_TRUE(message->deliveryText().isEmpty());
+    EXPECT_TRUE(names->isVisibleTo(message));
+}
+
 TEST(EntryViews, QueuedHintFollowsTheChatsBusyState)
 {
     Harness h;
@@ -333,6 +372,43 @@ TEST(EntryBlockStack, TracesFoldKeepTheirFoldAsTheRunGrowsAndTrailsStartOpen)
                test::activityBlock("B"), test::activityBlock("C")});
     ASSERT_NE(trail.trace("trace-A"), nullptr);
     EXPECT_TRUE(trail.trace("trace-A")->expanded());
+}
+
+// A step's line under it: what went wrong once it failed, "outcome unknown" when nothing told,
+// nothing once it ends well again; the step's view stays the same throughout.
+TEST(EntryBlockStack, AStepShowsWhatWentWrongOnlyWhileItSaysSo)
+{
+    struct Case {
+        const char* name;
+        Status status;
+        std::optional<QString> detail;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"done", Status::Done, std::nullopt, QString()},
+        {"failed with a detail", Status::Failed, QString("exit code 2"), QString("exit code 2")},
+        {"unknown", Status::Unknown, std::nullopt, QString("outcome unknown")},
+        {"done again", Status::Done, QString("exit code 2"), QString()},
+    };
+    StackHarness h;
+    QWidget* first = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversationBlock block = test::activityBlock("A", c.status);
+        block.activity->detail = c.detail;
+        h.set({block});
+        QWidget* view = h.stack.groupView("A");
+        ASSERT_NE(view, nullptr);
+        if (!first)
+            first = view;
+        EXPECT_EQ(view, first);
+        QStringList lines;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(view) && label->wordWrap())
+                lines << label->text();
+        }
+        EXPECT_EQ(lines, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+    }
 }
 
 // The fold row draws its summary and failures where labels in a row put them, in their colours.

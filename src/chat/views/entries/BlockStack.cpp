@@ -243,19 +243,19 @@ void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Inp
                                                          input.chatID, growing);
         return;
     case ConversationBlock::Kind::Activity:
-        slot.view->setVisible(block.activity.has_value());
+        cards::setShown(slot.view, block.activity.has_value());
         if (block.activity)
             static_cast<ActivityBlock*>(slot.view)->setStep(*block.activity);
         return;
     case ConversationBlock::Kind::Consult:
-        slot.view->setVisible(block.activity.has_value());
+        cards::setShown(slot.view, block.activity.has_value());
         if (block.activity)
             static_cast<ConsultBlock*>(slot.view)->setInput(
                 {*block.activity, block.text, block.id, input.entryID, input.productID, input.chatID});
         return;
     case ConversationBlock::Kind::File:
         // Only the first file; a block without one draws nothing.
-        slot.view->setVisible(!block.artifacts.empty());
+        cards::setShown(slot.view, !block.artifacts.empty());
         if (!block.artifacts.empty())
             static_cast<FileBlock*>(slot.view)->setRef(block.artifacts.front());
         return;

@@ -120,25 +120,22 @@ ActivityBlock::ActivityBlock(const BlockActivity& step, QWidget* parent)
     , m_mark(new Mark(this))
     , m_phrase(plainLabel(this, textFont(10.5)))
     , m_object(plainLabel(this, QFontDatabase::systemFont(QFontDatabase::FixedFont)))
-    , m_detail(plainLabel(this, textFont(10.5)))
+    , m_lines(new QVBoxLayout)
 {
     QFont mono = m_object->font();
     mono.setPixelSize(11);
     m_object->setFont(mono);
-    m_detail->setWordWrap(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    m_lines->setSpacing(2);
     auto* words = new QHBoxLayout;
     words->setSpacing(5);
     words->addWidget(m_phrase);
     words->addWidget(m_object, 1);
-    lines->addLayout(words);
-    lines->addWidget(m_detail);
-    row->addLayout(lines, 1);
+    m_lines->addLayout(words);
+    row->addLayout(m_lines, 1);
     setStep(step);
 }
 
@@ -160,21 +157,29 @@ void ActivityBlock::refresh()
     const StepPhrase phrase = StepPhrase::of(m_step);
     m_phrase->setText(phrase.phrase);
     setLabelColor(m_phrase, failed ? kit::colors::problem().now() : kit::colors::textFaint().now());
-    m_object->setVisible(phrase.separateObject.has_value());
+    cards::setShown(m_object, phrase.separateObject.has_value());
     if (phrase.separateObject) {
         m_object->setText(m_object->fontMetrics().elidedText(*phrase.separateObject, Qt::ElideMiddle, 420));
         m_object->setToolTip(phrase.separateObject->toHtmlEscaped());
     }
     setLabelColor(m_object, kit::colors::textFaint().now());
-    if (m_step.status == BlockActivity::Status::Unknown) {
+    const bool unknown = m_step.status == BlockActivity::Status::Unknown;
+    // A failed step with an empty detail still keeps its (empty) line.
+    const bool detailed = unknown || (failed && m_step.detail.has_value());
+    if (!m_detail) {
+        if (!detailed)
+            return;
+        m_detail = plainLabel(this, textFont(10.5));
+        m_detail->setWordWrap(true);
+        m_lines->addWidget(m_detail);
+    }
+    cards::setShown(m_detail, detailed);
+    if (unknown) {
         // Nothing says how it ended: neither done nor failed is shown.
-        m_detail->setVisible(true);
         m_detail->setText(uiText("outcome unknown"));
         setLabelColor(m_detail, kit::colors::textFaint().now());
         return;
     }
-    // A failed step with an empty detail still keeps its (empty) line.
-    m_detail->setVisible(failed && m_step.detail.has_value());
     m_detail->setText(m_step.detail.value_or(QString()));
     QColor danger = kit::colors::problem().now();
     danger.setAlphaF(0.9);

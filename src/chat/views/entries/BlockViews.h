@@ -37,7 +37,9 @@ private:
     Mark* m_mark;
     QLabel* m_phrase;
     QLabel* m_object;
-    QLabel* m_detail;
+    QVBoxLayout* m_lines;
+    // Made with the first failed or unknown outcome: most steps end well.
+    QLabel* m_detail = nullptr;
 };
 
 // A markdown block as prose, with the chat's report folders as file roots, web links in the

@@ -33,6 +33,15 @@ void makeSelectable(QLabel* label)
     label->setCursor(Qt::IBeamCursor);
 }
 
+void setShown(QWidget* widget, bool shown)
+{
+    // A child made under a parent not shown yet is not hidden: it shows with the parent.
+    const bool explicitlyHidden =
+        widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden);
+    if (shown ? widget->isHidden() : !explicitlyHidden)
+        widget->setVisible(shown);
+}
+
 kit::ElidedLabel* elidedLabel(Qt::TextElideMode mode, QWidget* parent)
 {
     auto* l = new kit::ElidedLabel(mode, parent);

@@ -21,6 +21,9 @@ namespace orvane::cards {
                             QFont::Weight weight = QFont::Normal);
 void setColor(QWidget* widget, const kit::ThemeColor& color);
 void makeSelectable(QLabel* label);
+// Shown or hidden as asked, left alone when it already is: a needless show of a widget whose
+// parent is not shown yet still polishes it and lays it out at a size it never has.
+void setShown(QWidget* widget, bool shown);
 
 // One line that gives up its head, its middle or its end when short of room; the whole text
 // stays in its tooltip and its text().

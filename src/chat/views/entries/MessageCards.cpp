@@ -397,7 +397,7 @@ void MessageCards::setEntry(const ConversationEntry& entry, const std::vector<Me
     }
     for (QWidget* w : std::as_const(order)) {
         m_layout->addWidget(w);
-        w->show();
+        cards::setShown(w, true);
     }
     // Rows that read the chat's records follow them, and hide while they have nothing to show.
     bool anyShown = false;
@@ -405,7 +405,7 @@ void MessageCards::setEntry(const ConversationEntry& entry, const std::vector<Me
         MessageRows::update(w, m_entry);
         anyShown = anyShown || !w->isHidden();
     }
-    setVisible(anyShown);
+    cards::setShown(this, anyShown);
 }
 
 } // namespace orvane

@@ -127,14 +127,6 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     , m_name(smallLabel(m_header))
     , m_time(smallLabel(m_header))
     , m_worked(smallLabel(m_header))
-    , m_attachments(smallLabel(this))
-    , m_delivery(new QWidget(this))
-    , m_deliverySymbol(smallLabel(m_delivery))
-    , m_deliveryLabel(smallLabel(m_delivery))
-    , m_deliveryDot(smallLabel(m_delivery))
-    , m_deliveryHint(smallLabel(m_delivery))
-    , m_resend(new DeliveryActionButton(m_delivery))
-    , m_copy(new DeliveryActionButton(m_delivery))
     , m_copiedTimer(new QTimer(this))
     , m_cards(new MessageCards(environment, this))
 {
@@ -150,27 +142,8 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     for (QLabel* label : {m_name, m_time, m_worked})
         colorLabel(label, kit::colors::textFaint());
     m_layout->addWidget(m_header);
-
-    m_attachments->setWordWrap(true);
-    m_layout->addWidget(m_attachments);
-
-    auto* delivery = new QHBoxLayout(m_delivery);
-    delivery->setContentsMargins(kRowIndent, 0, 0, 0);
-    delivery->setSpacing(5);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint,
-                                                      m_resend, m_copy})
-        delivery->addWidget(w);
-    delivery->addStretch(1);
-    m_deliveryDot->setText(QStringLiteral("·"));
-    m_layout->addWidget(m_delivery);
     m_layout->addWidget(m_cards);
 
-    m_resend->setContent(uiText("Send again"), std::nullopt, uiText("Send again"));
-    connect(m_resend, &QAbstractButton::clicked, this, [this] {
-        if (!readOnly() && m_environment.operations)
-            m_environment.operations->resendChatEntry(m_entry.id);
-    });
-    connect(m_copy, &QAbstractButton::clicked, this, &MessageEntry::copyText);
     m_copiedTimer->setSingleShot(true);
     m_copiedTimer->setInterval(2000);
     connect(m_copiedTimer, &QTimer::timeout, this, [this] {
@@ -187,6 +160,45 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
                 return;
             refresh();
         });
+}
+
+void MessageEntry::makeAttachments()
+{
+    if (m_attachments)
+        return;
+    m_attachments = smallLabel(this);
+    m_attachments->setWordWrap(true);
+    // Under the content, above the delivery row and the cards.
+    m_layout->insertWidget(m_layout->indexOf(m_delivery ? m_delivery : static_cast<QWidget*>(m_cards)), m_attachments);
+}
+
+void MessageEntry::makeDelivery()
+{
+    if (m_delivery)
+        return;
+    m_delivery = new QWidget(this);
+    m_deliverySymbol = smallLabel(m_delivery);
+    m_deliveryLabel = smallLabel(m_delivery);
+    m_deliveryDot = smallLabel(m_delivery);
+    m_deliveryHint = smallLabel(m_delivery);
+    m_resend = new DeliveryActionButton(m_delivery);
+    m_copy = new DeliveryActionButton(m_delivery);
+    auto* delivery = new QHBoxLayout(m_delivery);
+    delivery->setContentsMargins(kRowIndent, 0, 0, 0);
+    delivery->setSpacing(5);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint,
+                                                      m_resend, m_copy})
+        delivery->addWidget(w);
+    delivery->addStretch(1);
+    m_deliveryDot->setText(QStringLiteral("·"));
+    m_layout->insertWidget(m_layout->indexOf(m_cards), m_delivery);
+
+    m_resend->setContent(uiText("Send again"), std::nullopt, uiText("Send again"));
+    connect(m_resend, &QAbstractButton::clicked, this, [this] {
+        if (!readOnly() && m_environment.operations)
+            m_environment.operations->resendChatEntry(m_entry.id);
+    });
+    connect(m_copy, &QAbstractButton::clicked, this, &MessageEntry::copyText);
 }
 
 void MessageEntry::setCopiedDuration(int milliseconds)
@@ -215,7 +227,7 @@ QString MessageEntry::headerText() const
 
 QString MessageEntry::deliveryText() const
 {
-    if (!m_delivery->isVisibleTo(this))
+    if (!m_delivery || !m_delivery->isVisibleTo(this))
         return {};
     QStringList parts{m_deliveryLabel->text()};
     if (m_deliveryHint->isVisibleTo(this))
@@ -239,7 +251,7 @@ void MessageEntry::refresh()
     m_name->setText(user ? uiText("You") : kForemanName);
     m_time->setText(ops ? ops->clockText(m_entry.at) : m_entry.at.toString(QStringLiteral("H:mm")));
     const std::optional<qint64> worked = user ? std::nullopt : MessageLayout::workedSeconds(m_entry);
-    m_worked->setVisible(worked.has_value());
+    cards::setShown(m_worked, worked.has_value());
     if (worked)
         m_worked->setText(QStringLiteral("· ") + uiText("Worked for %@", {ops ? ops->durationText(*worked)
                                                                                : QString::number(*worked)}));
@@ -320,12 +332,16 @@ void MessageEntry::refresh()
     }
 
     // Attachments: their names as plain text, under the bubble's indent for the user.
-    QStringList names;
-    for (const Attachment& attachment : m_entry.attachments)
-        names << attachment.filename;
-    m_attachments->setText(names.join(QStringLiteral(", ")));
-    m_attachments->setContentsMargins(user ? kBubbleIndent : 0, 0, 0, 0);
-    colorLabel(m_attachments, kit::colors::textSecondary());
+    if (!m_entry.attachments.empty())
+        makeAttachments();
+    if (m_attachments) {
+        QStringList names;
+        for (const Attachment& attachment : m_entry.attachments)
+            names << attachment.filename;
+        m_attachments->setText(names.join(QStringLiteral(", ")));
+        m_attachments->setContentsMargins(user ? kBubbleIndent : 0, 0, 0, 0);
+        colorLabel(m_attachments, kit::colors::textSecondary());
+    }
 
     MessageLayout::Facts facts;
     facts.isUser = user;
@@ -359,11 +375,15 @@ void MessageEntry::refresh()
     const auto shows = [&](MessageLayout::Item item) {
         return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
     };
-    m_attachments->setVisible(shows(MessageLayout::Item::Attachments));
+    if (m_attachments)
+        cards::setShown(m_attachments, shows(MessageLayout::Item::Attachments));
 
     // Delivery row.
-    m_delivery->setVisible(shows(MessageLayout::Item::DeliveryRow));
-    if (m_entry.delivery && user) {
+    if (shows(MessageLayout::Item::DeliveryRow))
+        makeDelivery();
+    if (m_delivery)
+        cards::setShown(m_delivery, shows(MessageLayout::Item::DeliveryRow));
+    if (m_entry.delivery && user && m_delivery) {
         std::optional<QString> busyHint;
         if (ops && ops->isChatBusy(m_entry.chatID))
             busyHint = ops->composerHint(m_entry.chatID);
@@ -373,14 +393,14 @@ void MessageEntry::refresh()
                                                     {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↩")}};
         m_deliverySymbol->setText(glyphs.value(row.symbol));
         m_deliveryLabel->setText(row.label);
-        m_deliveryDot->setVisible(row.hint.has_value());
-        m_deliveryHint->setVisible(row.hint.has_value());
+        cards::setShown(m_deliveryDot, row.hint.has_value());
+        cards::setShown(m_deliveryHint, row.hint.has_value());
         m_deliveryHint->setText(row.hint.value_or(QString()));
         const kit::ThemeColor& color = row.danger ? kit::colors::problem() : kit::colors::textFaint();
         for (QLabel* label : {m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint})
             colorLabel(label, color);
-        m_resend->setVisible(row.offersResend);
-        m_copy->setVisible(row.offersResend);
+        cards::setShown(m_resend, row.offersResend);
+        cards::setShown(m_copy, row.offersResend);
         m_resend->setEnabled(!readOnly());
         m_copy->setContent(m_copied ? uiText("Copied") : uiText("Copy"),
                            m_copied ? kit::Symbol::Checkmark : kit::Symbol::DocOnDoc, uiText("Copy the text"));

@@ -63,6 +63,7 @@ public:
     [[nodiscard]] MarkedText* bubble() const { return m_bubbleText; }
     [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
     [[nodiscard]] BlockStack* blocks() const { return m_blocks; }
+    // Null until the message has a delivery to show.
     [[nodiscard]] DeliveryActionButton* resendButton() const { return m_resend; }
     [[nodiscard]] DeliveryActionButton* copyButton() const { return m_copy; }
     [[nodiscard]] DeliveryActionButton* takeBackButton() const { return m_takeBack; }
@@ -77,6 +78,10 @@ protected:
 
 private:
     void refresh();
+    // The attachments line and the delivery row, made when first shown: most messages have
+    // neither.
+    void makeAttachments();
+    void makeDelivery();
     void refreshTakeBack();
     void copyText();
     [[nodiscard]] bool readOnly() const;
@@ -101,14 +106,14 @@ private:
     DeliveryActionButton* m_takeBack = nullptr;
     MarkdownProse* m_prose = nullptr;
     BlockStack* m_blocks = nullptr;
-    QLabel* m_attachments;
-    QWidget* m_delivery;
-    QLabel* m_deliverySymbol;
-    QLabel* m_deliveryLabel;
-    QLabel* m_deliveryDot;
-    QLabel* m_deliveryHint;
-    DeliveryActionButton* m_resend;
-    DeliveryActionButton* m_copy;
+    QLabel* m_attachments = nullptr;
+    QWidget* m_delivery = nullptr;
+    QLabel* m_deliverySymbol = nullptr;
+    QLabel* m_deliveryLabel = nullptr;
+    QLabel* m_deliveryDot = nullptr;
+    QLabel* m_deliveryHint = nullptr;
+    DeliveryActionButton* m_resend = nullptr;
+    DeliveryActionButton* m_copy = nullptr;
     QTimer* m_copiedTimer;
     MessageCards* m_cards;
 };
