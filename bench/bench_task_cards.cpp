@@ -61,6 +61,7 @@ public:
         return it == tasks.end() ? std::nullopt : std::optional<BacklogTask>(it->second);
     }
     const SupervisorInstance* taskInstance(const BacklogTask&) const override { return nullptr; }
+    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask&) const override { return std::nullopt; }
     bool taskNeedsYou(const BacklogTask&) const override { return false; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return nullptr; }
     QString dayLabel(const QDateTime&) const override { return QStringLiteral("Today"); }
@@ -102,6 +103,7 @@ public:
     void requestChanges(const WorkItem&, const std::optional<QUuid>&) override {}
     void openReport(const WorkItem&) override {}
     void watch(QObject*, std::function<void()>) override {}
+    void watchTasks(QObject*, std::function<void(const TaskChanges&)>) override {}
 };
 
 BenchCards& cards()

@@ -95,6 +95,22 @@ const SupervisorInstance* EngineInstanceViews::taskInstance(const BacklogTask& t
     return snapshotInstance(folder);
 }
 
+std::optional<std::vector<QUuid>> EngineInstanceViews::folderHolders(const BacklogTask& task) const
+{
+    if ((task.boundRunID && !task.boundRunID->isEmpty()) || !task.dispatchedAt || !isActive(task.state) ||
+        !task.projectPath)
+        return std::nullopt;
+    const QString mine = canonical(workFolder(task));
+    std::vector<QUuid> holders;
+    for (const BacklogTask& other : m_backlog) {
+        if (other.id == task.id || !other.dispatchedAt || !isActive(other.state))
+            continue;
+        if (*other.dispatchedAt < *task.dispatchedAt && canonical(workFolder(other)) == mine)
+            holders.push_back(other.id);
+    }
+    return holders;
+}
+
 const SupervisorInstance* EngineInstanceViews::questionInstance(const BacklogTask& task) const
 {
     if (const SupervisorInstance* instance = taskInstance(task))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,10 @@ public:
     // The live instance that runs the task: by its bound run, else the instance of its work
     // folder when the task is the earliest dispatched active task there.
     [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const;
+    // When the task's instance is its work folder's: the other active tasks there dispatched
+    // before it, any of which keeps that instance from it. None for a task bound to a run or
+    // not at work in a folder.
+    [[nodiscard]] std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const;
     // The task's instance, else the instance of its bound run that still carries a question
     // (live or not).
     [[nodiscard]] const SupervisorInstance* questionInstance(const BacklogTask& task) const;

@@ -90,6 +90,10 @@ public:
         // Points into the model's snapshot: valid until the next refresh.
         return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
     }
+    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const override
+    {
+        return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).folderHolders(task);
+    }
     bool taskNeedsYou(const BacklogTask& task) const override
     {
         return ProductLookupNeighbours().taskNeedsYou(m_model, task);
@@ -199,12 +203,15 @@ public:
         QObject::connect(&m_model, &AppModel::snapshotChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::workerActivityChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::chatRunChanged, receiver, call);
-        QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, call);
         QObject::connect(&m_model.workItems(), &WorkItemStore::itemsChanged, receiver, call);
         // A posted trail or question changes the task's actions and whether it waits on the user.
         QObject::connect(&m_model.conversations(), &ConversationStore::chatEntriesChanged, receiver, call);
         if (m_context)
             QObject::connect(m_context.data(), &ConversationContext::chatReadOnlyChanged, receiver, call);
+    }
+    void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) override
+    {
+        QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, std::move(changed));
     }
 
 private:

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QObject;
 
@@ -30,6 +31,9 @@ public:
     // The engine instance of the current snapshot that runs the task, or null; valid until
     // the snapshot changes.
     [[nodiscard]] virtual const SupervisorInstance* taskInstance(const BacklogTask& task) const = 0;
+    // When the task's instance is its work folder's, the other tasks at work there that were
+    // dispatched before it (any of them keeps the instance from it); none otherwise.
+    [[nodiscard]] virtual std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const = 0;
     [[nodiscard]] virtual bool taskNeedsYou(const BacklogTask& task) const = 0;
     // The latest activity line of the worker in that project folder, or null.
     [[nodiscard]] virtual const WorkerActivityLine* workerActivity(const QString& projectPath) const = 0;

@@ -43,6 +43,8 @@ class FakeCards final : public CardNeighbours, public CardLoadNeighbours {
 public:
     std::map<QUuid, BacklogTask> tasks;
     std::map<QUuid, SupervisorInstance> instances; // by task id
+    // By task id: the tasks found here have their instance by their folder, held by these.
+    std::map<QUuid, std::vector<QUuid>> holders;
     bool needsYou = false;
     std::optional<WorkerActivityLine> activity;
     std::optional<Evidence> evidence;
@@ -70,6 +72,11 @@ public:
     {
         const auto it = instances.find(task.id);
         return it == instances.end() ? nullptr : &it->second;
+    }
+    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const override
+    {
+        const auto it = holders.find(task.id);
+        return it == holders.end() ? std::nullopt : std::optional<std::vector<QUuid>>(it->second);
     }
     bool taskNeedsYou(const BacklogTask&) const override { return needsYou; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return activity ? &*activity : nullptr; }
