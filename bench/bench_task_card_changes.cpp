@@ -14,6 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 #include <QWidget>
 
@@ -40,7 +43,8 @@ struct CardsOverBacklog {
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         {
-            const auto setup = folder.open();
+            // Written as the store writes it, in one go: an add per task writes the file each time.
+            QJsonArray list;
             for (int n = 0; n < count; ++n) {
                 BacklogTask task;
                 task.id = QUuid::createUuid();
@@ -52,9 +56,11 @@ struct CardsOverBacklog {
                 task.state = atWork ? TaskState::Executing : (n % 3 == 0 ? TaskState::Review : TaskState::Ready);
                 if (atWork || task.state == TaskState::Review)
                     task.dispatchedAt = now.addSecs(-600 - n);
-                setup->backlog().add(task);
+                list.append(task.toJson());
             }
-            CoalescedWrites::shared().flushAll();
+            QFile file(folder.state + QStringLiteral("/backlog.json"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(list).toJson()) < 0)
+                qFatal("cannot write the backlog");
         }
         model = folder.open();
         auto area = ChatArea::createRun(*model);
@@ -83,10 +89,11 @@ struct CardsOverBacklog {
     }
 };
 
-// One batch of the backlog that changes the task's plan and nothing a card shows of it.
+// One batch of the backlog that gives the task a new plan.
 void changeOnce(CardsOverBacklog& bench, BacklogTask& task)
 {
-    task.planSteps = {task.planSteps.empty() ? QStringLiteral("Look again") : QString()};
+    static qint64 plans = 0;
+    task.planSteps = {QStringLiteral("Look again, take %1").arg(++plans)};
     bench.model->backlog().update(std::vector<BacklogTask>{task});
 }
 

@@ -61,7 +61,8 @@ public:
         return it == tasks.end() ? std::nullopt : std::optional<BacklogTask>(it->second);
     }
     const SupervisorInstance* taskInstance(const BacklogTask&) const override { return nullptr; }
-    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask&) const override { return std::nullopt; }
+    std::optional<FolderHold> folderHold(const BacklogTask&) const override { return std::nullopt; }
+    QSet<QString> foldersAtWork(const TaskChanges&) const override { return {}; }
     bool taskNeedsYou(const BacklogTask&) const override { return false; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return nullptr; }
     QString dayLabel(const QDateTime&) const override { return QStringLiteral("Today"); }

@@ -44,10 +44,16 @@ public:
     // The live instance that runs the task: by its bound run, else the instance of its work
     // folder when the task is the earliest dispatched active task there.
     [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const;
-    // When the task's instance is its work folder's: the other active tasks there dispatched
-    // before it, any of which keeps that instance from it. None for a task bound to a run or
-    // not at work in a folder.
-    [[nodiscard]] std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const;
+    // The canonical work folder of a task at work unbound to a run, whose instance is that
+    // folder's; none for any other task.
+    [[nodiscard]] std::optional<QString> folderAtWork(const BacklogTask& task) const;
+    // For such a task, the other tasks at work there dispatched before it: any of them keeps
+    // the folder's instance from it.
+    struct FolderHold {
+        QString folder;
+        std::vector<QUuid> holders;
+    };
+    [[nodiscard]] std::optional<FolderHold> folderHold(const BacklogTask& task) const;
     // The task's instance, else the instance of its bound run that still carries a question
     // (live or not).
     [[nodiscard]] const SupervisorInstance* questionInstance(const BacklogTask& task) const;

@@ -65,13 +65,43 @@ private:
 
 } // namespace
 
+// The folders the tasks a backlog change added or changed are at work in, worked out once for
+// every card that asks: each change is told to every card of the open chats.
+class TaskCardWiring::ChangedFolders final {
+public:
+    QSet<QString> of(const AppModel& model, const TaskChanges& changes)
+    {
+        const quint64 revision = model.backlog().revision();
+        if (m_revision == revision)
+            return m_folders;
+        m_revision = revision;
+        m_folders.clear();
+        QSet<QUuid> named(changes.added.begin(), changes.added.end());
+        named.unite(QSet<QUuid>(changes.changed.begin(), changes.changed.end()));
+        const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+        for (const BacklogTask& task : model.backlog().tasks()) {
+            if (!named.contains(task.id))
+                continue;
+            if (std::optional<QString> folder = views.folderAtWork(task))
+                m_folders.insert(std::move(*folder));
+        }
+        return m_folders;
+    }
+
+private:
+    std::optional<quint64> m_revision;
+    QSet<QString> m_folders;
+};
+
 // One card's view of the application. It reads the model as it stands at each call; the
 // conversation's parts it is given outlive the card.
 class TaskCardWiring::Services final : public TaskCardServices, public CardNeighbours, public CardLoadNeighbours {
 public:
-    Services(AppModel& model, QPointer<WorkWiring> work, QPointer<ShellState> shell, QPointer<ChatArea> chats,
-             QPointer<ConversationContext> context, ConversationOperations* operations, EntryOperations* entries)
+    Services(AppModel& model, std::shared_ptr<ChangedFolders> changedFolders, QPointer<WorkWiring> work,
+             QPointer<ShellState> shell, QPointer<ChatArea> chats, QPointer<ConversationContext> context,
+             ConversationOperations* operations, EntryOperations* entries)
         : m_model(model)
+        , m_changedFolders(std::move(changedFolders))
         , m_work(std::move(work))
         , m_shell(std::move(shell))
         , m_chats(std::move(chats))
@@ -90,9 +120,16 @@ public:
         // Points into the model's snapshot: valid until the next refresh.
         return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
     }
-    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const override
+    std::optional<FolderHold> folderHold(const BacklogTask& task) const override
     {
-        return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).folderHolders(task);
+        auto hold = EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).folderHold(task);
+        if (!hold)
+            return std::nullopt;
+        return FolderHold{std::move(hold->folder), std::move(hold->holders)};
+    }
+    QSet<QString> foldersAtWork(const TaskChanges& changes) const override
+    {
+        return m_changedFolders->of(m_model, changes);
     }
     bool taskNeedsYou(const BacklogTask& task) const override
     {
@@ -216,6 +253,7 @@ public:
 
 private:
     AppModel& m_model;
+    std::shared_ptr<ChangedFolders> m_changedFolders;
     QPointer<WorkWiring> m_work;
     QPointer<ShellState> m_shell;
     QPointer<ChatArea> m_chats;
@@ -253,6 +291,7 @@ TaskCardWiring::TaskCardWiring(AppModel& model, WorkWiring& work, QPointer<Shell
                                QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_changedFolders(std::make_shared<ChangedFolders>())
     , m_work(&work)
     , m_shell(std::move(shell))
     , m_chats(std::move(chats))
@@ -281,7 +320,8 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
     const std::optional<BacklogTask> task = item ? std::nullopt : m_model.backlog().task(id);
     if (!item && !task)
         return nullptr;
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, context, operations, entries),
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, context,
+                                                     operations, entries),
                           parent);
     if (item)
         host->hold(new WorkItemCard(*item, host->services(), host));
@@ -292,14 +332,18 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
 
 QWidget* TaskCardWiring::makeTaskCard(const BacklogTask& task, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, nullptr, nullptr, nullptr), parent);
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
+                                                     nullptr, nullptr),
+                          parent);
     host->hold(new TaskCard(task, host->services(), host));
     return host;
 }
 
 QWidget* TaskCardWiring::makeWorkItemCard(const WorkItem& item, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, nullptr, nullptr, nullptr), parent);
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
+                                                     nullptr, nullptr),
+                          parent);
     host->hold(new WorkItemCard(item, host->services(), host));
     return host;
 }

@@ -4,8 +4,10 @@
 #include "model/work/Evidence.h"
 #include "model/work/ReportManifest.h"
 #include "model/work/ReviewPackage.h"
+#include "model/work/TaskChanges.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -31,9 +33,15 @@ public:
     // The engine instance of the current snapshot that runs the task, or null; valid until
     // the snapshot changes.
     [[nodiscard]] virtual const SupervisorInstance* taskInstance(const BacklogTask& task) const = 0;
-    // When the task's instance is its work folder's, the other tasks at work there that were
-    // dispatched before it (any of them keeps the instance from it); none otherwise.
-    [[nodiscard]] virtual std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const = 0;
+    // When the task's instance is its work folder's: that folder, canonical, and the other
+    // tasks at work there dispatched before it (any of them keeps the instance from it).
+    struct FolderHold {
+        QString folder;
+        std::vector<QUuid> holders;
+    };
+    [[nodiscard]] virtual std::optional<FolderHold> folderHold(const BacklogTask& task) const = 0;
+    // The folders, canonical, the tasks added or changed by the change are at work in now.
+    [[nodiscard]] virtual QSet<QString> foldersAtWork(const TaskChanges& changes) const = 0;
     [[nodiscard]] virtual bool taskNeedsYou(const BacklogTask& task) const = 0;
     // The latest activity line of the worker in that project folder, or null.
     [[nodiscard]] virtual const WorkerActivityLine* workerActivity(const QString& projectPath) const = 0;

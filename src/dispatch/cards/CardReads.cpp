@@ -4,15 +4,6 @@
 
 namespace orvane {
 
-namespace {
-
-QSet<QUuid> cardReadsSet(const std::vector<QUuid>& ids)
-{
-    return QSet<QUuid>(ids.begin(), ids.end());
-}
-
-} // namespace
-
 CardReads CardReads::ofTask(const BacklogTask& task, const CardNeighbours& neighbours)
 {
     CardReads reads;
@@ -39,10 +30,10 @@ void CardReads::read(const BacklogTask& task, const CardNeighbours& neighbours)
     m_tasks.insert(task.id);
     for (const QUuid& dependency : task.dependsOn)
         m_tasks.insert(dependency);
-    if (const std::optional<std::vector<QUuid>> holders = neighbours.folderHolders(task)) {
-        const QSet<QUuid> held = cardReadsSet(*holders);
-        m_tasks.unite(held);
-        m_inFolders.push_back({task, held});
+    if (const std::optional<CardNeighbours::FolderHold> hold = neighbours.folderHold(task)) {
+        for (const QUuid& holder : hold->holders)
+            m_tasks.insert(holder);
+        m_folders.insert(hold->folder);
     }
 }
 
@@ -58,16 +49,11 @@ bool CardReads::follows(const TaskChanges& changes, const CardNeighbours& neighb
             unnamed = true;
         }
     }
-    if (!unnamed)
+    if (!unnamed || m_folders.isEmpty())
         return false;
-    // A task it did not read may have come to hold a folder first (started again with its
-    // earlier dispatch, say): the holders are asked again.
-    for (const InFolder& folder : m_inFolders) {
-        const std::optional<std::vector<QUuid>> holders = neighbours.folderHolders(folder.task);
-        if (cardReadsSet(holders.value_or(std::vector<QUuid>{})) != folder.holders)
-            return true;
-    }
-    return false;
+    // A task it did not read may have come to hold one of its folders first (started again
+    // with its earlier dispatch, say).
+    return m_folders.intersects(neighbours.foldersAtWork(changes));
 }
 
 } // namespace orvane

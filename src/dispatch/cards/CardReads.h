@@ -5,17 +5,17 @@
 #include "model/work/WorkItem.h"
 
 #include <QSet>
+#include <QString>
 #include <QUuid>
 
-#include <vector>
 
 namespace orvane {
 
 class CardNeighbours;
 
 // The backlog tasks a card's facts read as it last drew, so that a change of the backlog
-// redraws only the cards it concerns: those it names, those whose task now shares its work
-// folder with one it did not name, and all of them on a whole reload. Main thread only.
+// redraws only the cards it concerns: a card it names a task of, one at work in a folder where
+// a task it names is at work now, and all of them on a whole reload. Main thread only.
 class CardReads final {
 public:
     // A task card: its task, the tasks it waits on and those that hold its folder before it.
@@ -29,16 +29,11 @@ public:
     [[nodiscard]] const QSet<QUuid>& tasks() const { return m_tasks; }
 
 private:
-    // A task whose instance is its folder's, with the tasks that held the folder before it.
-    struct InFolder {
-        BacklogTask task;
-        QSet<QUuid> holders;
-    };
-
     void read(const BacklogTask& task, const CardNeighbours& neighbours);
 
     QSet<QUuid> m_tasks;
-    std::vector<InFolder> m_inFolders;
+    // The folders whose instance a task of the card runs on once no other holds them.
+    QSet<QString> m_folders;
 };
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimeZone>
 
 #include <functional>
@@ -43,8 +44,10 @@ class FakeCards final : public CardNeighbours, public CardLoadNeighbours {
 public:
     std::map<QUuid, BacklogTask> tasks;
     std::map<QUuid, SupervisorInstance> instances; // by task id
-    // By task id: the tasks found here have their instance by their folder, held by these.
-    std::map<QUuid, std::vector<QUuid>> holders;
+    // By task id: the tasks found here have their instance by their folder.
+    std::map<QUuid, FolderHold> holds;
+    // What every change's tasks are at work in.
+    QSet<QString> workFolders;
     bool needsYou = false;
     std::optional<WorkerActivityLine> activity;
     std::optional<Evidence> evidence;
@@ -73,11 +76,12 @@ public:
         const auto it = instances.find(task.id);
         return it == instances.end() ? nullptr : &it->second;
     }
-    std::optional<std::vector<QUuid>> folderHolders(const BacklogTask& task) const override
+    std::optional<FolderHold> folderHold(const BacklogTask& task) const override
     {
-        const auto it = holders.find(task.id);
-        return it == holders.end() ? std::nullopt : std::optional<std::vector<QUuid>>(it->second);
+        const auto it = holds.find(task.id);
+        return it == holds.end() ? std::nullopt : std::optional<FolderHold>(it->second);
     }
+    QSet<QString> foldersAtWork(const TaskChanges&) const override { return workFolders; }
     bool taskNeedsYou(const BacklogTask&) const override { return needsYou; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return activity ? &*activity : nullptr; }
     QString dayLabel(const QDateTime& moment) const override

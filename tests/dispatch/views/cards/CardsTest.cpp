@@ -239,30 +239,33 @@ TEST(TaskCard, ReadsTheBacklogAgainOnlyForAChangeThatConcernsIt)
     for (const BacklogTask& t : {waited, other, task})
         s.cards.add(t);
     // At work in its folder, which nothing else holds yet.
-    s.cards.holders[task.id] = {};
+    const QString folder = u("/work/site");
+    s.cards.holds[task.id] = {folder, {}};
     TaskCard card(task, s);
     struct Case {
         const char* name;
         TaskChanges changes;
-        std::vector<QUuid> holders;
+        // The other task is at work in the card's folder, dispatched before the card's.
+        bool otherHolds;
         bool follows;
     };
     const Case cases[] = {
-        {"its task", {.changed = {task.id}}, {}, true},
-        {"a task it waits on", {.changed = {waited.id}}, {}, true},
-        {"another task", {.changed = {other.id}}, {}, false},
-        {"a task added elsewhere", {.added = {QUuid::createUuid()}}, {}, false},
-        {"a task removed elsewhere", {.removed = {QUuid::createUuid()}}, {}, false},
-        {"another task moves into its folder first", {.changed = {other.id}}, {other.id}, true},
-        {"that task moves out", {.changed = {other.id}}, {}, true},
-        {"its task removed", {.removed = {task.id}}, {}, true},
-        {"a whole reload", {.whole = true}, {}, true},
+        {"its task", {.changed = {task.id}}, false, true},
+        {"a task it waits on", {.changed = {waited.id}}, false, true},
+        {"another task", {.changed = {other.id}}, false, false},
+        {"a task added elsewhere", {.added = {QUuid::createUuid()}}, false, false},
+        {"a task removed elsewhere", {.removed = {QUuid::createUuid()}}, false, false},
+        {"another task moves into its folder first", {.changed = {other.id}}, true, true},
+        {"that task moves out", {.changed = {other.id}}, false, true},
+        {"its task removed", {.removed = {task.id}}, false, true},
+        {"a whole reload", {.whole = true}, false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString title = u("Ship it, take %1").arg(++n);
         s.cards.tasks[task.id].title = title;
-        s.cards.holders[task.id] = c.holders;
+        s.cards.holds[task.id] = {folder, c.otherHolds ? std::vector<QUuid>{other.id} : std::vector<QUuid>{}};
+        s.cards.workFolders = c.otherHolds ? QSet<QString>{folder} : QSet<QString>{};
         const QString before = card.look().title;
         s.changedTasks(c.changes);
         EXPECT_EQ(card.look().title.toStdString(), (c.follows ? title : before).toStdString()) << c.name;
