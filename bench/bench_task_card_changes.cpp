@@ -1,5 +1,5 @@
 // 200 task cards of open chats over the real model and card wiring, with a backlog of 500,
-// 1,000 and 2,000 tasks (a tenth at work in a few shared folders): one task changes in one
+// 1,000 and 2,000 tasks (a tenth at work, two to a folder): one task changes in one
 // batch of the backlog, as a poll that ends it does. Timed: the change told to every card.
 // Two cases: a task none of the cards shows, and one a card shows.
 #include "BenchModelFolder.h"
@@ -51,8 +51,11 @@ struct CardsOverBacklog {
                 task.title = QStringLiteral("Task %1: make the sign-in page remember the last account").arg(n);
                 task.createdAt = now.addSecs(-86400);
                 task.updatedAt = task.createdAt;
-                task.projectPath = folder.path(QStringLiteral("projects/site%1").arg(n % 20));
                 const bool atWork = n % 10 == 0;
+                // The engine runs one worker per folder: a folder has a task at work and one
+                // queued behind it.
+                task.projectPath = atWork ? folder.path(QStringLiteral("projects/busy%1").arg(n / 20))
+                                          : folder.path(QStringLiteral("projects/site%1").arg(n % 20));
                 task.state = atWork ? TaskState::Executing : (n % 3 == 0 ? TaskState::Review : TaskState::Ready);
                 if (atWork || task.state == TaskState::Review)
                     task.dispatchedAt = now.addSecs(-600 - n);

@@ -62,7 +62,7 @@ public:
     }
     const SupervisorInstance* taskInstance(const BacklogTask&) const override { return nullptr; }
     std::optional<FolderHold> folderHold(const BacklogTask&) const override { return std::nullopt; }
-    QSet<QString> foldersAtWork(const TaskChanges&) const override { return {}; }
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges&) const override { return {}; }
     bool taskNeedsYou(const BacklogTask&) const override { return false; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return nullptr; }
     QString dayLabel(const QDateTime&) const override { return QStringLiteral("Today"); }

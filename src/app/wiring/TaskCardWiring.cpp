@@ -69,7 +69,7 @@ private:
 // every card that asks: each change is told to every card of the open chats.
 class TaskCardWiring::ChangedFolders final {
 public:
-    QSet<QString> of(const AppModel& model, const TaskChanges& changes)
+    QHash<QString, QDateTime> of(const AppModel& model, const TaskChanges& changes)
     {
         const quint64 revision = model.backlog().revision();
         if (m_revision == revision)
@@ -82,15 +82,19 @@ public:
         for (const BacklogTask& task : model.backlog().tasks()) {
             if (!named.contains(task.id))
                 continue;
-            if (std::optional<QString> folder = views.folderAtWork(task))
-                m_folders.insert(std::move(*folder));
+            const std::optional<QString> folder = views.folderAtWork(task);
+            if (!folder)
+                continue;
+            const auto known = m_folders.constFind(*folder);
+            if (known == m_folders.constEnd() || *task.dispatchedAt < *known)
+                m_folders.insert(*folder, *task.dispatchedAt);
         }
         return m_folders;
     }
 
 private:
     std::optional<quint64> m_revision;
-    QSet<QString> m_folders;
+    QHash<QString, QDateTime> m_folders;
 };
 
 // One card's view of the application. It reads the model as it stands at each call; the
@@ -127,7 +131,7 @@ public:
             return std::nullopt;
         return FolderHold{std::move(hold->folder), std::move(hold->holders)};
     }
-    QSet<QString> foldersAtWork(const TaskChanges& changes) const override
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges& changes) const override
     {
         return m_changedFolders->of(m_model, changes);
     }

@@ -7,7 +7,7 @@
 #include "model/work/TaskChanges.h"
 
 #include <QDateTime>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
@@ -40,8 +40,9 @@ public:
         std::vector<QUuid> holders;
     };
     [[nodiscard]] virtual std::optional<FolderHold> folderHold(const BacklogTask& task) const = 0;
-    // The folders, canonical, the tasks added or changed by the change are at work in now.
-    [[nodiscard]] virtual QSet<QString> foldersAtWork(const TaskChanges& changes) const = 0;
+    // The folders, canonical, the tasks added or changed by the change are at work in now,
+    // each with the earliest dispatch of those tasks there.
+    [[nodiscard]] virtual QHash<QString, QDateTime> foldersAtWork(const TaskChanges& changes) const = 0;
     [[nodiscard]] virtual bool taskNeedsYou(const BacklogTask& task) const = 0;
     // The latest activity line of the worker in that project folder, or null.
     [[nodiscard]] virtual const WorkerActivityLine* workerActivity(const QString& projectPath) const = 0;

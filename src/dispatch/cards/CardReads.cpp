@@ -33,7 +33,10 @@ void CardReads::read(const BacklogTask& task, const CardNeighbours& neighbours)
     if (const std::optional<CardNeighbours::FolderHold> hold = neighbours.folderHold(task)) {
         for (const QUuid& holder : hold->holders)
             m_tasks.insert(holder);
-        m_folders.insert(hold->folder);
+        const QDateTime since = task.dispatchedAt.value_or(QDateTime());
+        const auto known = m_folders.constFind(hold->folder);
+        if (known == m_folders.constEnd() || *known < since)
+            m_folders.insert(hold->folder, since);
     }
 }
 
@@ -53,7 +56,13 @@ bool CardReads::follows(const TaskChanges& changes, const CardNeighbours& neighb
         return false;
     // A task it did not read may have come to hold one of its folders first (started again
     // with its earlier dispatch, say).
-    return m_folders.intersects(neighbours.foldersAtWork(changes));
+    const QHash<QString, QDateTime> atWork = neighbours.foldersAtWork(changes);
+    for (auto it = atWork.constBegin(); it != atWork.constEnd(); ++it) {
+        const auto mine = m_folders.constFind(it.key());
+        if (mine != m_folders.constEnd() && it.value() < *mine)
+            return true;
+    }
+    return false;
 }
 
 } // namespace orvane

@@ -4,6 +4,8 @@
 #include "model/work/TaskChanges.h"
 #include "model/work/WorkItem.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -32,8 +34,9 @@ private:
     void read(const BacklogTask& task, const CardNeighbours& neighbours);
 
     QSet<QUuid> m_tasks;
-    // The folders whose instance a task of the card runs on once no other holds them.
-    QSet<QString> m_folders;
+    // The folders whose instance a task of the card runs on once no other holds them, each
+    // with the latest dispatch of those tasks: a task dispatched before it may hold the folder.
+    QHash<QString, QDateTime> m_folders;
 };
 
 } // namespace orvane

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QTimeZone>
 
 #include <functional>
@@ -46,8 +45,8 @@ public:
     std::map<QUuid, SupervisorInstance> instances; // by task id
     // By task id: the tasks found here have their instance by their folder.
     std::map<QUuid, FolderHold> holds;
-    // What every change's tasks are at work in.
-    QSet<QString> workFolders;
+    // What every change's tasks are at work in, and since when.
+    QHash<QString, QDateTime> workFolders;
     bool needsYou = false;
     std::optional<WorkerActivityLine> activity;
     std::optional<Evidence> evidence;
@@ -81,7 +80,7 @@ public:
         const auto it = holds.find(task.id);
         return it == holds.end() ? std::nullopt : std::optional<FolderHold>(it->second);
     }
-    QSet<QString> foldersAtWork(const TaskChanges&) const override { return workFolders; }
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges&) const override { return workFolders; }
     bool taskNeedsYou(const BacklogTask&) const override { return needsYou; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return activity ? &*activity : nullptr; }
     QString dayLabel(const QDateTime& moment) const override

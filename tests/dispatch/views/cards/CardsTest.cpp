@@ -245,27 +245,32 @@ TEST(TaskCard, ReadsTheBacklogAgainOnlyForAChangeThatConcernsIt)
     struct Case {
         const char* name;
         TaskChanges changes;
-        // The other task is at work in the card's folder, dispatched before the card's.
-        bool otherHolds;
+        // The other task is at work in the card's folder, dispatched before the card's task
+        // (it holds the folder) or after it.
+        enum class Other { Away, Holds, After } other;
         bool follows;
     };
+    using enum Case::Other;
     const Case cases[] = {
-        {"its task", {.changed = {task.id}}, false, true},
-        {"a task it waits on", {.changed = {waited.id}}, false, true},
-        {"another task", {.changed = {other.id}}, false, false},
-        {"a task added elsewhere", {.added = {QUuid::createUuid()}}, false, false},
-        {"a task removed elsewhere", {.removed = {QUuid::createUuid()}}, false, false},
-        {"another task moves into its folder first", {.changed = {other.id}}, true, true},
-        {"that task moves out", {.changed = {other.id}}, false, true},
-        {"its task removed", {.removed = {task.id}}, false, true},
-        {"a whole reload", {.whole = true}, false, true},
+        {"its task", {.changed = {task.id}}, Away, true},
+        {"a task it waits on", {.changed = {waited.id}}, Away, true},
+        {"another task", {.changed = {other.id}}, Away, false},
+        {"a task added elsewhere", {.added = {QUuid::createUuid()}}, Away, false},
+        {"a task removed elsewhere", {.removed = {QUuid::createUuid()}}, Away, false},
+        {"another task at work in its folder after it", {.changed = {other.id}}, After, false},
+        {"another task moves into its folder first", {.changed = {other.id}}, Holds, true},
+        {"that task moves out", {.changed = {other.id}}, Away, true},
+        {"its task removed", {.removed = {task.id}}, Away, true},
+        {"a whole reload", {.whole = true}, Away, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString title = u("Ship it, take %1").arg(++n);
         s.cards.tasks[task.id].title = title;
-        s.cards.holds[task.id] = {folder, c.otherHolds ? std::vector<QUuid>{other.id} : std::vector<QUuid>{}};
-        s.cards.workFolders = c.otherHolds ? QSet<QString>{folder} : QSet<QString>{};
+        s.cards.holds[task.id] = {folder, c.other == Holds ? std::vector<QUuid>{other.id} : std::vector<QUuid>{}};
+        s.cards.workFolders.clear();
+        if (c.other != Away)
+            s.cards.workFolders.insert(folder, task.dispatchedAt->addSecs(c.other == Holds ? -60 : 60));
         const QString before = card.look().title;
         s.changedTasks(c.changes);
         EXPECT_EQ(card.look().title.toStdString(), (c.follows ? title : before).toStdString()) << c.name;
