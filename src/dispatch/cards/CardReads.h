@@ -10,14 +10,14 @@
 #include <QString>
 #include <QUuid>
 
-
 namespace orvane {
 
 class CardNeighbours;
 
 // The backlog tasks a card's facts read as it last drew, so that a change of the backlog
 // redraws only the cards it concerns: a card it names a task of, one at work in a folder where
-// a task it names is at work now, and all of them on a whole reload. Main thread only.
+// a task it names is now at work since before the card's, and all of them on a whole reload.
+// Main thread only.
 class CardReads final {
 public:
     // A task card: its task, the tasks it waits on and those that hold its folder before it.
