@@ -61,6 +61,8 @@ public:
         return it == tasks.end() ? std::nullopt : std::optional<BacklogTask>(it->second);
     }
     const SupervisorInstance* taskInstance(const BacklogTask&) const override { return nullptr; }
+    std::optional<FolderHold> folderHold(const BacklogTask&) const override { return std::nullopt; }
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges&) const override { return {}; }
     bool taskNeedsYou(const BacklogTask&) const override { return false; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return nullptr; }
     QString dayLabel(const QDateTime&) const override { return QStringLiteral("Today"); }
@@ -102,6 +104,7 @@ public:
     void requestChanges(const WorkItem&, const std::optional<QUuid>&) override {}
     void openReport(const WorkItem&) override {}
     void watch(QObject*, std::function<void()>) override {}
+    void watchTasks(QObject*, std::function<void(const TaskChanges&)>) override {}
 };
 
 BenchCards& cards()

@@ -95,6 +95,29 @@ const SupervisorInstance* EngineInstanceViews::taskInstance(const BacklogTask& t
     return snapshotInstance(folder);
 }
 
+std::optional<QString> EngineInstanceViews::folderAtWork(const BacklogTask& task) const
+{
+    if ((task.boundRunID && !task.boundRunID->isEmpty()) || !task.dispatchedAt || !isActive(task.state) ||
+        !task.projectPath)
+        return std::nullopt;
+    return canonical(workFolder(task));
+}
+
+std::optional<EngineInstanceViews::FolderHold> EngineInstanceViews::folderHold(const BacklogTask& task) const
+{
+    std::optional<QString> folder = folderAtWork(task);
+    if (!folder)
+        return std::nullopt;
+    FolderHold hold{std::move(*folder), {}};
+    for (const BacklogTask& other : m_backlog) {
+        if (other.id == task.id || !other.dispatchedAt || !isActive(other.state))
+            continue;
+        if (*other.dispatchedAt < *task.dispatchedAt && canonical(workFolder(other)) == hold.folder)
+            hold.holders.push_back(other.id);
+    }
+    return hold;
+}
+
 const SupervisorInstance* EngineInstanceViews::questionInstance(const BacklogTask& task) const
 {
     if (const SupervisorInstance* instance = taskInstance(task))

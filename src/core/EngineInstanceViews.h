@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,16 @@ public:
     // The live instance that runs the task: by its bound run, else the instance of its work
     // folder when the task is the earliest dispatched active task there.
     [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const;
+    // The canonical work folder of a task at work unbound to a run, whose instance is that
+    // folder's; none for any other task.
+    [[nodiscard]] std::optional<QString> folderAtWork(const BacklogTask& task) const;
+    // For such a task, the other tasks at work there dispatched before it: any of them keeps
+    // the folder's instance from it.
+    struct FolderHold {
+        QString folder;
+        std::vector<QUuid> holders;
+    };
+    [[nodiscard]] std::optional<FolderHold> folderHold(const BacklogTask& task) const;
     // The task's instance, else the instance of its bound run that still carries a question
     // (live or not).
     [[nodiscard]] const SupervisorInstance* questionInstance(const BacklogTask& task) const;

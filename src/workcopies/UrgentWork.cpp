@@ -9,6 +9,7 @@
 #include "persistence/WorkItemStore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -75,7 +76,7 @@ UrgentWork::UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObjec
 {
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
-    connect(&m_soon, &QTimer::timeout, this, &UrgentWork::runPasses);
+    connect(&m_soon, &QTimer::timeout, this, &UrgentWork::runPassesIfConcerned);
 }
 
 std::optional<BacklogTask> UrgentWork::task(const QUuid& id) const
@@ -333,7 +334,52 @@ void UrgentWork::runPasses()
 
 void UrgentWork::runPassesSoon()
 {
+    m_passWhole = true;
     m_soon.start();
+}
+
+void UrgentWork::noteTaskChanges(const TaskChanges& changes)
+{
+    if (changes.whole) {
+        m_passWhole = true;
+    } else {
+        for (const QList<QUuid>* ids : {&changes.added, &changes.changed, &changes.removed})
+            for (const QUuid& id : *ids)
+                m_named.insert(id);
+    }
+    m_soon.start();
+}
+
+void UrgentWork::runPassesIfConcerned()
+{
+    // Weighed when the burst is over: a task added just before its item is read as a stream.
+    const bool whole = std::exchange(m_passWhole, false);
+    const QSet<QUuid> named = std::exchange(m_named, {});
+    if (whole || streamsRead(named))
+        runPasses();
+}
+
+bool UrgentWork::streamsRead(const QSet<QUuid>& named) const
+{
+    if (!m_model || named.isEmpty())
+        return false;
+    QSet<QUuid> streams;
+    for (const WorkItem& item : m_model->workItems().items()) {
+        for (const WorkItem::Stream& stream : item.streams) {
+            if (named.contains(stream.id))
+                return true;
+            streams.insert(stream.id);
+        }
+    }
+    if (streams.isEmpty())
+        return false;
+    // A task a stream's task waits on may have freed it.
+    for (const BacklogTask& t : m_model->backlog().tasks()) {
+        if (!t.dependsOn.empty() && streams.contains(t.id) &&
+            std::any_of(t.dependsOn.begin(), t.dependsOn.end(), [&named](const QUuid& d) { return named.contains(d); }))
+            return true;
+    }
+    return false;
 }
 
 void UrgentWork::follow()
@@ -341,7 +387,7 @@ void UrgentWork::follow()
     if (!m_model)
         return;
     connect(m_model.data(), &AppModel::snapshotChanged, this, &UrgentWork::runPassesSoon);
-    connect(&m_model->backlog(), &BacklogStore::tasksChanged, this, &UrgentWork::runPassesSoon);
+    connect(&m_model->backlog(), &BacklogStore::tasksChanged, this, &UrgentWork::noteTaskChanges);
 }
 
 } // namespace orvane

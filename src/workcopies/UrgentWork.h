@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/work/BacklogTask.h"
+#include "model/work/TaskChanges.h"
 #include "model/work/WorkItem.h"
 #include "model/work/WorkProgress.h"
 
@@ -77,7 +78,8 @@ public:
     // Runs the passes once after the current burst of snapshot and task changes, so paused
     // and newly unblocked work does not wait for the next request.
     void runPassesSoon();
-    // Ties runPassesSoon to every applied snapshot and every change of the backlog.
+    // Ties runPassesSoon to every applied snapshot and to each change of the backlog that
+    // names a stream's task or a task one of them waits on (or reads the whole list again).
     void follow();
 
 private:
@@ -88,10 +90,18 @@ private:
     // The folders open urgent work still holds: those of its unfinished streams.
     [[nodiscard]] QSet<QString> urgentFolders() const;
     [[nodiscard]] std::optional<QUuid> productOf(const BacklogTask& task) const;
+    void noteTaskChanges(const TaskChanges& changes);
+    // The passes, unless only backlog changes came meanwhile and none of them named what the
+    // passes read.
+    void runPassesIfConcerned();
+    [[nodiscard]] bool streamsRead(const QSet<QUuid>& named) const;
 
     QPointer<AppModel> m_model;
     UrgentWorkNeighbours& m_neighbours;
     QTimer m_soon;
+    // What came since the passes last ran: a snapshot or a whole backlog, else the tasks named.
+    bool m_passWhole = false;
+    QSet<QUuid> m_named;
 };
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,34 @@ TEST(UrgentWork, FollowingRunsThePassesAfterASnapshot)
     f.model->setSnapshot(SupervisorSnapshot::empty(kNow));
     ASSERT_TRUE(waitFor([&] { return !f.launches.isEmpty(); }));
     EXPECT_EQ(f.launched(), QList<QUuid>{running.id});
+}
+
+// Following, a change of the backlog runs the passes only when it names a stream's task or a
+// task one of them waits on: a poll that ends other work costs the queue nothing.
+TEST(UrgentWork, FollowingRunsThePassesOnlyForTheBacklogChangesOfStreams)
+{
+    QueueFixture f;
+    const BacklogTask dependency = f.task(QStringLiteral("Schema"), f.folderB, TaskState::Executing, true);
+    const BacklogTask other = f.task(QStringLiteral("Elsewhere"), f.folderB, TaskState::Ready, false);
+    const BacklogTask ready = f.task(QStringLiteral("Tidy"), f.folderA, TaskState::Ready, false);
+    BacklogTask waiting = f.task(QStringLiteral("Migrate"), f.folderA, TaskState::Ready, false);
+    waiting.dependsOn = {dependency.id};
+    f.model->backlog().update(waiting);
+    f.item(WorkPriority::Normal, {ready, waiting});
+    f.queue->follow();
+    const auto turn = [] {
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        return waitFor([&turned] { return turned; });
+    };
+
+    f.model->backlog().setState(other.id, TaskState::Review);
+    ASSERT_TRUE(turn());
+    EXPECT_TRUE(f.launches.isEmpty()) << "no stream's task was named";
+
+    f.model->backlog().setState(dependency.id, TaskState::Merged);
+    ASSERT_TRUE(waitFor([&] { return !f.launches.isEmpty(); }));
+    EXPECT_EQ(f.launched(), (QList<QUuid>{ready.id, waiting.id})) << "the task a stream waits on ended";
 }
 
 TEST(UrgentWork, StreamCountsAndEnds)

@@ -127,9 +127,9 @@ SidebarFoot::SidebarFoot(AppModel& model, UpdateController* updates, QWidget* pa
     settingsReach();
     m_layout->addWidget(m_status);
 
+    // The status counts the snapshot's live instances: a change of the backlog leaves it as it is.
     connect(&model, &AppModel::snapshotChanged, this, &SidebarFoot::sync);
     connect(&model, &AppModel::settingsChanged, this, &SidebarFoot::syncLimits);
-    connect(&model.backlog(), &BacklogStore::tasksChanged, this, &SidebarFoot::syncStatus);
     if (updates)
         connect(updates, &UpdateController::availableVersionChanged, this, &SidebarFoot::syncBadge);
     sync();

@@ -65,13 +65,47 @@ private:
 
 } // namespace
 
+// The folders the tasks a backlog change added or changed are at work in, worked out once for
+// every card that asks: each change is told to every card of the open chats.
+class TaskCardWiring::ChangedFolders final {
+public:
+    QHash<QString, QDateTime> of(const AppModel& model, const TaskChanges& changes)
+    {
+        const quint64 revision = model.backlog().revision();
+        if (m_revision == revision)
+            return m_folders;
+        m_revision = revision;
+        m_folders.clear();
+        QSet<QUuid> named(changes.added.begin(), changes.added.end());
+        named.unite(QSet<QUuid>(changes.changed.begin(), changes.changed.end()));
+        const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+        for (const BacklogTask& task : model.backlog().tasks()) {
+            if (!named.contains(task.id))
+                continue;
+            const std::optional<QString> folder = views.folderAtWork(task);
+            if (!folder)
+                continue;
+            const auto known = m_folders.constFind(*folder);
+            if (known == m_folders.constEnd() || *task.dispatchedAt < *known)
+                m_folders.insert(*folder, *task.dispatchedAt);
+        }
+        return m_folders;
+    }
+
+private:
+    std::optional<quint64> m_revision;
+    QHash<QString, QDateTime> m_folders;
+};
+
 // One card's view of the application. It reads the model as it stands at each call; the
 // conversation's parts it is given outlive the card.
 class TaskCardWiring::Services final : public TaskCardServices, public CardNeighbours, public CardLoadNeighbours {
 public:
-    Services(AppModel& model, QPointer<WorkWiring> work, QPointer<ShellState> shell, QPointer<ChatArea> chats,
-             QPointer<ConversationContext> context, ConversationOperations* operations, EntryOperations* entries)
+    Services(AppModel& model, std::shared_ptr<ChangedFolders> changedFolders, QPointer<WorkWiring> work,
+             QPointer<ShellState> shell, QPointer<ChatArea> chats, QPointer<ConversationContext> context,
+             ConversationOperations* operations, EntryOperations* entries)
         : m_model(model)
+        , m_changedFolders(std::move(changedFolders))
         , m_work(std::move(work))
         , m_shell(std::move(shell))
         , m_chats(std::move(chats))
@@ -89,6 +123,17 @@ public:
     {
         // Points into the model's snapshot: valid until the next refresh.
         return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
+    }
+    std::optional<FolderHold> folderHold(const BacklogTask& task) const override
+    {
+        auto hold = EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).folderHold(task);
+        if (!hold)
+            return std::nullopt;
+        return FolderHold{std::move(hold->folder), std::move(hold->holders)};
+    }
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges& changes) const override
+    {
+        return m_changedFolders->of(m_model, changes);
     }
     bool taskNeedsYou(const BacklogTask& task) const override
     {
@@ -199,16 +244,20 @@ public:
         QObject::connect(&m_model, &AppModel::snapshotChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::workerActivityChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::chatRunChanged, receiver, call);
-        QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, call);
         QObject::connect(&m_model.workItems(), &WorkItemStore::itemsChanged, receiver, call);
         // A posted trail or question changes the task's actions and whether it waits on the user.
         QObject::connect(&m_model.conversations(), &ConversationStore::chatEntriesChanged, receiver, call);
         if (m_context)
             QObject::connect(m_context.data(), &ConversationContext::chatReadOnlyChanged, receiver, call);
     }
+    void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) override
+    {
+        QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, std::move(changed));
+    }
 
 private:
     AppModel& m_model;
+    std::shared_ptr<ChangedFolders> m_changedFolders;
     QPointer<WorkWiring> m_work;
     QPointer<ShellState> m_shell;
     QPointer<ChatArea> m_chats;
@@ -246,6 +295,7 @@ TaskCardWiring::TaskCardWiring(AppModel& model, WorkWiring& work, QPointer<Shell
                                QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_changedFolders(std::make_shared<ChangedFolders>())
     , m_work(&work)
     , m_shell(std::move(shell))
     , m_chats(std::move(chats))
@@ -274,7 +324,8 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
     const std::optional<BacklogTask> task = item ? std::nullopt : m_model.backlog().task(id);
     if (!item && !task)
         return nullptr;
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, context, operations, entries),
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, context,
+                                                     operations, entries),
                           parent);
     if (item)
         host->hold(new WorkItemCard(*item, host->services(), host));
@@ -285,14 +336,18 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
 
 QWidget* TaskCardWiring::makeTaskCard(const BacklogTask& task, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, nullptr, nullptr, nullptr), parent);
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
+                                                     nullptr, nullptr),
+                          parent);
     host->hold(new TaskCard(task, host->services(), host));
     return host;
 }
 
 QWidget* TaskCardWiring::makeWorkItemCard(const WorkItem& item, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_work, m_shell, m_chats, nullptr, nullptr, nullptr), parent);
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
+                                                     nullptr, nullptr),
+                          parent);
     host->hold(new WorkItemCard(item, host->services(), host));
     return host;
 }

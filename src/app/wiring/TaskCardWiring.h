@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 
 namespace orvane {
@@ -45,8 +47,10 @@ public:
 private:
     class Services;
     class Host;
+    class ChangedFolders;
 
     AppModel& m_model;
+    std::shared_ptr<ChangedFolders> m_changedFolders;
     QPointer<WorkWiring> m_work;
     QPointer<ShellState> m_shell;
     QPointer<ChatArea> m_chats;

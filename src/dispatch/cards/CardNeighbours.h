@@ -4,13 +4,16 @@
 #include "model/work/Evidence.h"
 #include "model/work/ReportManifest.h"
 #include "model/work/ReviewPackage.h"
+#include "model/work/TaskChanges.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QObject;
 
@@ -30,6 +33,16 @@ public:
     // The engine instance of the current snapshot that runs the task, or null; valid until
     // the snapshot changes.
     [[nodiscard]] virtual const SupervisorInstance* taskInstance(const BacklogTask& task) const = 0;
+    // When the task's instance is its work folder's: that folder, canonical, and the other
+    // tasks at work there dispatched before it (any of them keeps the instance from it).
+    struct FolderHold {
+        QString folder;
+        std::vector<QUuid> holders;
+    };
+    [[nodiscard]] virtual std::optional<FolderHold> folderHold(const BacklogTask& task) const = 0;
+    // The folders, canonical, the tasks added or changed by the change are at work in now,
+    // each with the earliest dispatch of those tasks there.
+    [[nodiscard]] virtual QHash<QString, QDateTime> foldersAtWork(const TaskChanges& changes) const = 0;
     [[nodiscard]] virtual bool taskNeedsYou(const BacklogTask& task) const = 0;
     // The latest activity line of the worker in that project folder, or null.
     [[nodiscard]] virtual const WorkerActivityLine* workerActivity(const QString& projectPath) const = 0;

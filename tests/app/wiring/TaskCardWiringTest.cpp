@@ -10,12 +10,15 @@
 #include "core/ModelRun.h"
 #include "dispatch/views/cards/TaskCard.h"
 #include "dispatch/views/cards/WorkItemCard.h"
+#include "engine/files/InstanceNames.h"
 #include "kit/StatusMarks.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/WorkItemStore.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QToolButton>
 
@@ -135,6 +138,46 @@ TEST(TaskCardWiring, ThePriorityMenuWritesTheWorkItemStore)
     EXPECT_FALSE(app.model.workItems().item(item.id)->dueBy);
     EXPECT_FALSE(card->priorityButton()->menu()->findChild<QAction*>(u("workItemCard.clearDeadline")))
         << "the card redrew from the store";
+}
+
+// Over the real backlog: a task at work in a folder another task took first shows the folder's
+// worker once that task moves on, and leaves it again when that task is back at work, though
+// neither change names the card's task.
+TEST(TaskCardWiring, ACardFollowsTheTaskHoldingItsFolder)
+{
+    CardApp app(u("cards-folder"));
+    const QString folder = app.base.stateFolder + u("/site");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime now = app.model.now();
+    const auto atWork = [&](const QString& title, qint64 since) {
+        BacklogTask t;
+        t.id = QUuid::createUuid();
+        t.title = title;
+        t.state = TaskState::Executing;
+        t.projectPath = folder;
+        t.createdAt = now.addSecs(-since);
+        t.dispatchedAt = now.addSecs(-since);
+        return app.model.backlog().add(t);
+    };
+    const BacklogTask first = atWork(u("First"), 3600);
+    const BacklogTask second = atWork(u("Second"), 600);
+    SupervisorSnapshot snapshot = SupervisorSnapshot::empty(now);
+    SupervisorInstance worker;
+    worker.slug = InstanceNames::instanceName(folder);
+    worker.projectPath = folder;
+    worker.watchdogAlive = true;
+    worker.startedAt = now.addSecs(-60);
+    snapshot.instances.push_back(worker);
+    app.model.setSnapshot(snapshot);
+
+    QWidget parent;
+    auto* card = app.cards->makeTaskCard(second, &parent)->findChild<TaskCard*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->look().workingSince, second.dispatchedAt) << "the first task holds the folder";
+    app.model.backlog().setState(first.id, TaskState::Review);
+    EXPECT_EQ(card->look().workingSince, worker.startedAt) << "the folder's worker is the second task's now";
+    app.model.backlog().setState(first.id, TaskState::Executing);
+    EXPECT_EQ(card->look().workingSince, second.dispatchedAt) << "the first task took its folder back";
 }
 
 } // namespace

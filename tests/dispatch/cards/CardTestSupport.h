@@ -43,6 +43,10 @@ class FakeCards final : public CardNeighbours, public CardLoadNeighbours {
 public:
     std::map<QUuid, BacklogTask> tasks;
     std::map<QUuid, SupervisorInstance> instances; // by task id
+    // By task id: the tasks found here have their instance by their folder.
+    std::map<QUuid, FolderHold> holds;
+    // What every change's tasks are at work in, and since when.
+    QHash<QString, QDateTime> workFolders;
     bool needsYou = false;
     std::optional<WorkerActivityLine> activity;
     std::optional<Evidence> evidence;
@@ -71,6 +75,12 @@ public:
         const auto it = instances.find(task.id);
         return it == instances.end() ? nullptr : &it->second;
     }
+    std::optional<FolderHold> folderHold(const BacklogTask& task) const override
+    {
+        const auto it = holds.find(task.id);
+        return it == holds.end() ? std::nullopt : std::optional<FolderHold>(it->second);
+    }
+    QHash<QString, QDateTime> foldersAtWork(const TaskChanges&) const override { return workFolders; }
     bool taskNeedsYou(const BacklogTask&) const override { return needsYou; }
     const WorkerActivityLine* workerActivity(const QString&) const override { return activity ? &*activity : nullptr; }
     QString dayLabel(const QDateTime& moment) const override

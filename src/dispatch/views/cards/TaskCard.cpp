@@ -79,6 +79,10 @@ TaskCard::TaskCard(const BacklogTask& task, TaskCardServices& services, QWidget*
         outer->addWidget(m_explain);
     connect(m_load, &TaskCardLoad::changed, this, &TaskCard::refresh);
     m_services.watch(this, [this] { refresh(); });
+    m_services.watchTasks(this, [this](const TaskChanges& changes) {
+        if (m_reads.follows(changes, m_services.facts()))
+            refresh();
+    });
     refresh();
 }
 
@@ -101,6 +105,7 @@ void TaskCard::refresh()
         }
         m_task = *stored;
     }
+    m_reads = CardReads::ofTask(m_task, m_services.facts());
     TaskCardLook look = TaskCardFacts::look(m_task, m_load->loaded(), m_stepsExpanded, m_services.statusLine(m_task),
                                             m_services.facts());
     std::vector<ActionLook> actions;

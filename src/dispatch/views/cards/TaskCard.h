@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/cards/CardReads.h"
 #include "dispatch/cards/TaskCardFacts.h"
 #include "model/work/BacklogTask.h"
 
@@ -23,7 +24,8 @@ class OrvaneButton;
 // One backlog task at a glance: status word and pill, title, how long it has been worked on
 // (or its status line), why it stopped, its steps, what the worker does now, its plan and its
 // buttons; under the card, the plain-words explanation row. It follows the task in the backlog
-// and redraws when anything it shows changes; what it reads from the engine's files is loaded
+// (a change of the backlog only when it names a task the card reads) and redraws when anything
+// it shows changes; what it reads from the engine's files is loaded
 // when it comes on screen and when the task's state changes, never while drawing. It writes to
 // no store: its buttons call the application. Main thread only.
 class TaskCard final : public QWidget {
@@ -43,6 +45,7 @@ public:
     [[nodiscard]] bool stepsExpanded() const { return m_stepsExpanded; }
     // How many times the card's content was made: unchanged looks make nothing.
     [[nodiscard]] int builds() const { return m_builds; }
+    [[nodiscard]] const CardReads& reads() const { return m_reads; }
 
     static constexpr int kLeadingInset = 25;
 
@@ -72,6 +75,7 @@ private:
     TaskCardServices& m_services;
     TaskCardLoad* m_load;
     TaskCardLook m_look;
+    CardReads m_reads;
     std::vector<ActionLook> m_actions;
     bool m_readOnly = false;
     bool m_built = false;

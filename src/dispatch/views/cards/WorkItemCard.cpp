@@ -31,6 +31,10 @@ WorkItemCard::WorkItemCard(const WorkItem& item, TaskCardServices& services, QWi
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_services.watch(this, [this] { refresh(); });
+    m_services.watchTasks(this, [this](const TaskChanges& changes) {
+        if (m_reads.follows(changes, m_services.facts()))
+            refresh();
+    });
     refresh();
 }
 
@@ -38,6 +42,7 @@ void WorkItemCard::refresh()
 {
     if (auto stored = m_services.workItem(m_item.id))
         m_item = std::move(*stored);
+    m_reads = CardReads::ofItem(m_item, m_services.facts());
     WorkItemCardLook look = WorkItemCardFacts::look(m_item, m_services.facts());
     const bool readOnly = m_services.readOnly();
     if (m_built && look == m_look && readOnly == m_readOnly)

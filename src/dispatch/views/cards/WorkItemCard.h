@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/cards/CardReads.h"
 #include "dispatch/cards/WorkItemCardFacts.h"
 #include "model/work/WorkItem.h"
 
@@ -19,7 +20,8 @@ class Card;
 // One work item: its state, urgency, deadline and counts, a row per stream, the variants
 // row and the item's buttons (priority, close, ask for changes, report). An item of at most
 // one stream whose task exists is drawn as that task's card instead. Everything is worked out
-// afresh from the stores on each change; the card keeps no state of its own. Main thread only.
+// afresh from the stores on each change (of the backlog, one that names a task it reads); the
+// card keeps no state of its own. Main thread only.
 class WorkItemCard final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     [[nodiscard]] TaskCard* taskCard() const { return m_taskCard; }
     [[nodiscard]] QToolButton* priorityButton() const { return m_priority; }
     [[nodiscard]] int builds() const { return m_builds; }
+    [[nodiscard]] const CardReads& reads() const { return m_reads; }
 
     static constexpr int kLeadingInset = 25;
 
@@ -46,6 +49,7 @@ private:
     WorkItem m_item;
     TaskCardServices& m_services;
     WorkItemCardLook m_look;
+    CardReads m_reads;
     bool m_readOnly = false;
     bool m_built = false;
     int m_builds = 0;

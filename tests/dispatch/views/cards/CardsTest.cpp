@@ -46,6 +46,7 @@ public:
     bool readOnlyFlag = false;
     QStringList calls;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(const TaskChanges&)>>> taskWatchers;
 
     const CardNeighbours& facts() const override { return cards; }
     CardLoadNeighbours& loads() override { return cards; }
@@ -74,12 +75,23 @@ public:
     {
         watchers.emplace_back(receiver, std::move(changed));
     }
-    // What the model's change signals do.
+    void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) override
+    {
+        taskWatchers.emplace_back(receiver, std::move(changed));
+    }
+    // What the model's change signals do; the backlog's as a whole reload.
     void changed()
     {
         for (auto& [receiver, call] : watchers)
             if (receiver)
                 call();
+        changedTasks(TaskChanges{.whole = true});
+    }
+    void changedTasks(const TaskChanges& changes)
+    {
+        for (auto& [receiver, call] : taskWatchers)
+            if (receiver)
+                call(changes);
     }
 };
 
@@ -213,6 +225,56 @@ TEST(TaskCard, RedrawsWhenTheModelChangesAndOnlyThen)
     s.cards.tasks[task.id].dispatchedAt.reset();
     s.changed();
     EXPECT_EQ(labelText(&card, "taskCard.statusLine"), u("Queued behind two tasks"));
+}
+
+// The backlog's changes the card reads again for, and those it leaves: the store's task is
+// renamed before each, and the card shows the new title only when it read the store again.
+TEST(TaskCard, ReadsTheBacklogAgainOnlyForAChangeThatConcernsIt)
+{
+    FakeCardServices s;
+    const BacklogTask waited = cardTask(u("Schema"), TaskState::Executing);
+    const BacklogTask other = cardTask(u("Elsewhere"), TaskState::Executing);
+    BacklogTask task = cardTask(u("Ship it"), TaskState::Executing);
+    task.dependsOn = {waited.id};
+    for (const BacklogTask& t : {waited, other, task})
+        s.cards.add(t);
+    // At work in its folder, which nothing else holds yet.
+    const QString folder = u("/work/site");
+    s.cards.holds[task.id] = {folder, {}};
+    TaskCard card(task, s);
+    struct Case {
+        const char* name;
+        TaskChanges changes;
+        // The other task is at work in the card's folder, dispatched before the card's task
+        // (it holds the folder) or after it.
+        enum class Other { Away, Holds, After } other;
+        bool follows;
+    };
+    using enum Case::Other;
+    const Case cases[] = {
+        {"its task", {.changed = {task.id}}, Away, true},
+        {"a task it waits on", {.changed = {waited.id}}, Away, true},
+        {"another task", {.changed = {other.id}}, Away, false},
+        {"a task added elsewhere", {.added = {QUuid::createUuid()}}, Away, false},
+        {"a task removed elsewhere", {.removed = {QUuid::createUuid()}}, Away, false},
+        {"another task at work in its folder after it", {.changed = {other.id}}, After, false},
+        {"another task moves into its folder first", {.changed = {other.id}}, Holds, true},
+        {"that task moves out", {.changed = {other.id}}, Away, true},
+        {"its task removed", {.removed = {task.id}}, Away, true},
+        {"a whole reload", {.whole = true}, Away, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString title = u("Ship it, take %1").arg(++n);
+        s.cards.tasks[task.id].title = title;
+        s.cards.holds[task.id] = {folder, c.other == Holds ? std::vector<QUuid>{other.id} : std::vector<QUuid>{}};
+        s.cards.workFolders.clear();
+        if (c.other != Away)
+            s.cards.workFolders.insert(folder, task.dispatchedAt->addSecs(c.other == Holds ? -60 : 60));
+        const QString before = card.look().title;
+        s.changedTasks(c.changes);
+        EXPECT_EQ(card.look().title.toStdString(), (c.follows ? title : before).toStdString()) << c.name;
+    }
 }
 
 TEST(TaskCard, TheCollapsedStepOpensEveryStepForGood)
@@ -433,6 +495,41 @@ TEST(WorkItemCard, ASingleStreamWithATaskIsThatTaskCardAndFollowsIt)
     ASSERT_TRUE(details);
     details->click();
     EXPECT_EQ(c.s.calls, QStringList{u("detail ") + only.toString(QUuid::WithoutBraces)});
+}
+
+// A work item card reads its streams' tasks: one arriving, changing or going; an unrelated
+// change leaves it as it was, and a whole reload reads everything again.
+TEST(WorkItemCard, ReadsTheBacklogAgainOnlyForItsStreamsTasks)
+{
+    ItemCase c;
+    const QUuid first = c.stream(u("Front"), TaskState::Executing);
+    const QUuid second = c.stream(u("Back"), std::nullopt);
+    const BacklogTask other = cardTask(u("Elsewhere"), TaskState::Executing);
+    c.s.cards.add(other);
+    WorkItemCard card(c.item, c.s);
+    const auto stateOf = [&card](std::size_t row) { return card.look().streams.at(row).state; };
+    EXPECT_FALSE(stateOf(1));
+
+    BacklogTask arrived = cardTask(u("Back"), TaskState::Review);
+    arrived.id = second;
+    c.s.cards.add(arrived);
+    c.s.changedTasks({.added = {second}});
+    EXPECT_EQ(stateOf(1), WorkState::ReportReady) << "the stream's task came";
+    c.s.cards.tasks.erase(second);
+    c.s.changedTasks({.removed = {second}});
+    EXPECT_FALSE(stateOf(1)) << "the stream's task went";
+    c.s.cards.tasks[first].state = TaskState::Failed;
+    c.s.changedTasks({.changed = {first}});
+    EXPECT_EQ(stateOf(0), WorkState::Failed);
+
+    const int builds = card.builds();
+    c.s.cards.tasks[first].state = TaskState::Review;
+    c.s.changedTasks({.changed = {other.id}});
+    c.s.changedTasks({.added = {QUuid::createUuid()}});
+    EXPECT_EQ(stateOf(0), WorkState::Failed) << "a change that names none of its tasks reads nothing";
+    EXPECT_EQ(card.builds(), builds);
+    c.s.changedTasks({.whole = true});
+    EXPECT_EQ(stateOf(0), WorkState::ReportReady);
 }
 
 TEST(CardViews, ShowTheirWordsInUkrainian)
