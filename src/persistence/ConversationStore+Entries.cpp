@@ -138,12 +138,11 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
             userMessages.emplace_back(chatID, entry.text);
         noteAppending(entry.id);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+        cacheAppended(m_entries.back());
         summarizeAppended(*m_entries.back());
         changes.added(*m_entries.back());
     }
     m_entriesView.reset();
-    for (const QUuid& chatID : touched)
-        dropCachedChat(chatID);
     announce(changes);
 
     // The first user message of a chat names it; an automation run's chat keeps the run's name.

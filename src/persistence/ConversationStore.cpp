@@ -861,6 +861,8 @@ void ConversationStore::announce(const ChangesByChat& changes)
     }
     for (const ChatEntryChanges& inChat : changes.list())
         emit chatEntriesChanged(inChat);
+    if (!changes.list().empty())
+        emit entriesChanged(changes.list());
 }
 
 void ConversationStore::setEntries(std::vector<EntryRef> entries)
@@ -939,7 +941,7 @@ void ConversationStore::appendEntry(ConversationEntry entry)
     noteAppending(entry.id);
     m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
     m_entriesView.reset();
-    dropCachedChat(m_entries.back()->chatID);
+    cacheAppended(m_entries.back());
     summarizeAppended(*m_entries.back());
     ChangesByChat changes;
     changes.added(*m_entries.back());
@@ -1023,6 +1025,26 @@ void ConversationStore::dropCachedChat(const std::optional<QUuid>& chatID)
         m_inChatCache.remove(*chatID);
 }
 
+void ConversationStore::cacheAppended(const EntryRef& entry)
+{
+    if (m_inChatCache.isEmpty())
+        return;
+    if (!entry->chatID) {
+        m_inChatCache.clear();
+        return;
+    }
+    const auto cached = m_inChatCache.find(*entry->chatID);
+    if (cached == m_inChatCache.end())
+        return;
+    // By `at`, equal times in stored order: the newest entry stored goes last unless it is
+    // earlier than the list's last one.
+    if (!cached->isEmpty() && entry->at < cached->constLast().at) {
+        m_inChatCache.erase(cached);
+        return;
+    }
+    cached->append(*entry);
+}
+
 // ---- reading entries -----------------------------------------------------------------
 
 ConversationStore::Entries ConversationStore::entries() const
@@ -1085,6 +1107,8 @@ std::optional<ConversationEntry> ConversationStore::entry(const QUuid& id) const
 
 namespace {
 
+constexpr qsizetype kAppendRoom = 32;
+
 // Entries found in stored order, by `at` (equal times in stored order).
 void sortChatEntries(ConversationStore::EntryPointers& inChat)
 {
@@ -1108,7 +1132,9 @@ ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID)
     }
     sortChatEntries(inChat);
     Entries list;
-    list.reserve(static_cast<qsizetype>(inChat.size()));
+    // Room for the entries appended before the list is next made: taking one in must not move
+    // a long chat's every entry.
+    list.reserve(static_cast<qsizetype>(inChat.size()) + kAppendRoom);
     for (const ConversationEntry* entry : inChat)
         list.append(*entry);
     m_inChatCache.insert(chatID, list);

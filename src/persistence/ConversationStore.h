@@ -278,6 +278,9 @@ signals:
     // Loading::Background: the entries are read and repaired.
     void entriesRead();
     void chatEntriesChanged(const orvane::ChatEntryChanges& changes);
+    // Once per change of the entries, after its chatEntriesChanged: every chat it touched.
+    // A reader that looks at the whole store hears a batch of many chats once.
+    void entriesChanged(const std::vector<orvane::ChatEntryChanges>& changes);
     void chatsChanged();
     void openChatIDChanged();
     void viewingArchivedIDChanged();
@@ -372,12 +375,17 @@ private:
     // Removes the entries the predicate picks, in one change; returns how many.
     qsizetype removeEntriesWhere(const std::function<bool(const ConversationEntry&)>& pick);
     void invalidateChatCaches(const std::vector<EntryRef>& previous);
-    // One signal per chat the change touched, in the order they were first touched.
+    // One signal per chat the change touched, in the order they were first touched, then
+    // one for the whole change.
     void announce(const ChangesByChat& changes);
     void announceProducts(const QList<QUuid>& productIDs);
     [[nodiscard]] static QList<QUuid> productsOfChanges(const Chats& before, const Chats& after);
     [[nodiscard]] static QList<QUuid> changedKeys(const QHash<QUuid, QUuid>& before, const QHash<QUuid, QUuid>& after);
     void dropCachedChat(const std::optional<QUuid>& chatID);
+    // An entry just stored at the end joins its chat's cached list when it sorts last there
+    // (the usual append); else the list is dropped. Dropping a long chat's list, and making
+    // it again on the next read, costs the whole chat.
+    void cacheAppended(const EntryRef& entry);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
     void forgetEntryPlaces() const;

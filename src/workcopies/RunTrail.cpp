@@ -61,9 +61,11 @@ bool RunTrail::hasTrailEntry(const QUuid& taskID) const
 {
     if (!m_model)
         return false;
-    for (const ConversationEntry& entry : m_model->conversations().entries()) {
-        if (entry.taskID != taskID || entry.kind != ConversationEntry::Kind::Foreman)
-            continue;
+    // Only the task's foreman entries are copied: the whole history, made again after every
+    // change, would cost each task card that asks.
+    const ConversationStore::Entries foreman =
+        m_model->conversations().taskEntries(taskID, ConversationEntry::Kind::Foreman);
+    for (const ConversationEntry& entry : foreman) {
         for (const ConversationBlock& block : entry.blocks) {
             if (block.kind == ConversationBlock::Kind::Activity)
                 return true;

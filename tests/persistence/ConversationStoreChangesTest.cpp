@@ -129,6 +129,59 @@ TEST_F(ConversationStoreChangesTest, EveryWriteOfTheEntriesNamesItsChatAndEntrie
     }
 }
 
+// A batch into many chats is told once for the whole change, with every chat it touched, and
+// the lists of chats read before it (held by the store for the next reader) take the new
+// entries in their places by time, while a copy taken before stays as it was.
+TEST_F(ConversationStoreChangesTest, ABatchIsToldOnceAndTheChatsReadBeforeShowEveryEntry)
+{
+    const auto at = [this](int id, const QUuid& chat, const char* time) {
+        ConversationEntry e = made(id, chat == chatC ? productB : productA, chat, Kind::Foreman);
+        e.at = utc(time);
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ConversationEntry> batch;
+        QList<QUuid> inA;
+        QList<QUuid> inB;
+    };
+    const Case cases[] = {
+        {"later than the chat's last", {at(12, chatA, "2025-03-01T10:05:00Z")}, {uuid(10), uuid(11), uuid(12)},
+         {uuid(20), uuid(21)}},
+        {"at the same time as the last", {at(12, chatA, "2025-03-01T10:00:00Z")}, {uuid(10), uuid(11), uuid(12)},
+         {uuid(20), uuid(21)}},
+        {"earlier than the chat's first", {at(12, chatA, "2025-03-01T09:00:00Z")}, {uuid(12), uuid(10), uuid(11)},
+         {uuid(20), uuid(21)}},
+        {"three chats, one entry out of order",
+         {at(12, chatA, "2025-03-01T10:05:00Z"), at(22, chatB, "2025-03-01T09:00:00Z"),
+          at(13, chatA, "2025-03-01T10:00:00Z"), at(32, chatC, "2025-03-01T11:00:00Z")},
+         {uuid(10), uuid(11), uuid(13), uuid(12)}, {uuid(22), uuid(20), uuid(21)}},
+    };
+    const auto ids = [](const ConversationStore::Entries& entries) {
+        QList<QUuid> list;
+        for (const ConversationEntry& e : entries)
+            list.append(e.id);
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<std::vector<ChatEntryChanges>> once;
+        QObject::connect(store.get(), &ConversationStore::entriesChanged,
+                         [&once](const std::vector<ChatEntryChanges>& changes) { once.push_back(changes); });
+        const ConversationStore::Entries heldA = store->entriesInChat(chatA);
+        (void)store->entriesInChat(chatB);
+        store->appendAll(c.batch);
+
+        ASSERT_EQ(once.size(), 1u);
+        EXPECT_EQ(once.front(), told);
+        EXPECT_EQ(told.size(), c.batch.size() == 4 ? 3u : 1u);
+        EXPECT_EQ(ids(store->entriesInChat(chatA)), c.inA);
+        EXPECT_EQ(ids(store->entriesInChat(chatB)), c.inB);
+        EXPECT_EQ(ids(heldA), (QList<QUuid>{uuid(10), uuid(11)}));
+    }
+}
+
 TEST_F(ConversationStoreChangesTest, AnEntryWithoutAChatIsNamedInTheChatItGoesTo)
 {
     store->setOpenChat(chatB, productA);

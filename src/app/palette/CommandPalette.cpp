@@ -143,9 +143,10 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
     // The list follows the stores while the palette is open.
     connect(&model.products(), &ProductsStore::productsChanged, this, &CommandPalette::rebuild);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &CommandPalette::rebuild);
-    connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this,
-            [this](const ChatEntryChanges& changes) {
-                m_words.forget(changes.chatID);
+    connect(&model.conversations(), &ConversationStore::entriesChanged, this,
+            [this](const std::vector<ChatEntryChanges>& changes) {
+                for (const ChatEntryChanges& inChat : changes)
+                    m_words.forget(inChat.chatID);
                 rebuild();
             });
     connect(&model.automations(), &AutomationStore::runsChanged, this, &CommandPalette::rebuild);

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -146,6 +147,7 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
     ChatRowBase* row = ChatRowBase::of(m_rows.value(chat.id));
     if (row && row->kind() != kind) {
         // A chat archived or taken back changes its kind of row.
+        m_layout->removeWidget(row->button());
         delete m_rows.take(chat.id);
         row = nullptr;
     }
@@ -189,6 +191,12 @@ void ProductGroupView::sync()
     }
     ++m_syncs;
     m_rowsWaiting = false;
+    // Showing a widget lays out every visible layout above it at once: a row shown in a
+    // sidebar of hundreds of groups would lay out all of them. Held, the group is laid out
+    // once, on the layout request its changes post, with every other group changed in this
+    // turn. A held layout does not see its children go, so a row leaves it before it goes.
+    m_layout->setEnabled(false);
+    const auto release = qScopeGuard([this] { m_layout->setEnabled(true); });
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
     m_productRowState->sync(c.foldedChats);
@@ -273,6 +281,7 @@ void ProductGroupView::sync()
 
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!kept.contains(it.key())) {
+            m_layout->removeWidget(it.value());
             delete it.value();
             it = m_rows.erase(it);
         } else {

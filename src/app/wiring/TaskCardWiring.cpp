@@ -246,7 +246,7 @@ public:
         QObject::connect(&m_model, &AppModel::chatRunChanged, receiver, call);
         QObject::connect(&m_model.workItems(), &WorkItemStore::itemsChanged, receiver, call);
         // A posted trail or question changes the task's actions and whether it waits on the user.
-        QObject::connect(&m_model.conversations(), &ConversationStore::chatEntriesChanged, receiver, call);
+        QObject::connect(&m_model.conversations(), &ConversationStore::entriesChanged, receiver, call);
         if (m_context)
             QObject::connect(m_context.data(), &ConversationContext::chatReadOnlyChanged, receiver, call);
     }

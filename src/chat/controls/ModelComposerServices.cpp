@@ -127,7 +127,8 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
     });
     for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::openChatIDChanged})
         connect(&model.conversations(), signal, this, &ComposerServices::changed);
-    connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this, &ComposerServices::changed);
+    // Once per change: a poll's report cards in two hundred chats refresh the composer once.
+    connect(&model.conversations(), &ConversationStore::entriesChanged, this, &ComposerServices::changed);
     connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
 }
 

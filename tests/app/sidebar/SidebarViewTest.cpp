@@ -56,6 +56,27 @@ struct Sidebar {
     }
 };
 
+// Every group and every shown row has its place: each below the one before, none on
+// another, none without height.
+bool laidOutInOrder(const SidebarView& view)
+{
+    int groupBottom = -1;
+    for (const app::ProductGroupView* group : view.groups()) {
+        if (group->height() <= 0 || group->y() <= groupBottom)
+            return false;
+        groupBottom = group->geometry().bottom();
+        int rowBottom = group->productRow()->geometry().bottom();
+        for (const QUuid& id : group->shownChatIDs()) {
+            const kit::RowButton* row = group->chatRow(id);
+            if (!row || !row->isVisible() || row->height() <= 0 || row->y() <= rowBottom
+                || row->geometry().bottom() >= group->height())
+                return false;
+            rowBottom = row->geometry().bottom();
+        }
+    }
+    return true;
+}
+
 QStringList groupNames(const SidebarView& view)
 {
     QStringList names;
@@ -450,6 +471,8 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
     EXPECT_LE(showing(), ProductGroupView::kRowsMadeATurn);
 
     ASSERT_TRUE(test::waitFor("every new row", [&] { return showing() == std::ssize(fresh) && !groupQ->rowsPending(); }));
+    // The groups lay their rows out after the burst, each row in its place.
+    EXPECT_TRUE(test::waitFor("the rows laid out in order", [&] { return laidOutInOrder(*s.view); }));
     for (const QUuid& id : fresh) {
         ProductGroupView* group = s.view->group(id);
         const QList<Chat> chats = conversations.chatsOfProduct(id, ConversationStore::IncludeAutomation::No);

@@ -248,7 +248,9 @@ bool ConversationView::loadRows()
     if (m_chatID) {
         // The chat's list is the store's shared copy: each shown entry is copied once, here.
         const ConversationStore::Entries inChat = m_model.conversations().entriesInChat(*m_chatID);
-        entries.reserve(static_cast<std::size_t>(inChat.size()));
+        // With room for the entries that arrive next: the first of them must not move a long
+        // chat's every entry.
+        entries.reserve(static_cast<std::size_t>(inChat.size()) + 32);
         for (const ConversationEntry& entry : inChat) {
             if (UndeliveredMessages::isVisible(entry))
                 entries.push_back(entry);
