@@ -114,6 +114,28 @@ Drag pressHandle(QScrollBar* bar)
     return drag;
 }
 
+// One notch of a mouse wheel over the middle of the viewport, delivered as the window system
+// delivers it: to the widget of the window under the pointer, then up through its parents
+// until one takes it (a sent wheel event is not passed up by itself).
+void deliverFramesWheel(QWidget* viewport, int angle)
+{
+    QWidget* window = viewport->window();
+    const QPoint middle(viewport->width() / 2, viewport->height() / 2);
+    const QPoint inWindow = viewport->mapTo(window, middle);
+    QWidget* under = window->childAt(inWindow);
+    QWidget* target = under ? under : window;
+    const QPointF global = window->mapToGlobal(QPointF(inWindow));
+    QPointF at = QPointF(target->mapFrom(window, inWindow));
+    for (QWidget* widget = target; widget; widget = widget->parentWidget()) {
+        QWheelEvent wheel(at, global, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        if (QApplication::sendEvent(widget, &wheel) && wheel.isAccepted())
+            return;
+        if (widget->isWindow() || widget->testAttribute(Qt::WA_NoMousePropagation))
+            return;
+        at += QPointF(widget->pos());
+    }
+}
+
 struct FrameRun {
     QPointer<TestDrive> drive;
     QUuid chatID;
@@ -127,6 +149,12 @@ struct FrameRun {
     // measured. Searched again only when the view is gone, hidden or shows another chat.
     QPointer<ConversationView> view;
     Drag drag;
+    // Up from the lower half, down from the upper: a run left at an end by the mode before
+    // still scrolls.
+    int wheelAngle = 120;
+    // How far the bar went over the mode's steps, and how many steps left it where it was.
+    qint64 movedPt = 0;
+    int stillSteps = 0;
 };
 
 ConversationView* shownView(const QUuid& chatID)
@@ -159,10 +187,14 @@ void finishMode(const std::shared_ptr<FrameRun>& run)
                           + DriveFrames::spread(run->stepMs) + QStringLiteral("; gaps ")
                           + DriveFrames::spread(gaps.gapsMs()) + QStringLiteral(", ")
                           + QString::number(gaps.overTwoFrames()) + QStringLiteral(" over 33 ms; main thread CPU ")
-                          + QString::number(run->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms"));
+                          + QString::number(run->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms; view moved ")
+                          + QString::number(run->movedPt) + QStringLiteral(" pt, ") + QString::number(run->stillSteps)
+                          + QStringLiteral(" steps without a move"));
     }
     run->stepMs.clear();
     run->step = 0;
+    run->movedPt = 0;
+    run->stillSteps = 0;
     if (run->modes[run->mode] == Mode::Drag) {
         if (ConversationView* view = runView(*run)) {
             QScrollBar* bar = view->scrollArea()->verticalScrollBar();
@@ -197,6 +229,7 @@ void runStep(const std::shared_ptr<FrameRun>& run)
     }
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     QWidget* viewport = view->scrollArea()->viewport();
+    const int before = bar->value();
     QElapsedTimer took;
     took.start();
     switch (mode) {
@@ -215,20 +248,18 @@ void runStep(const std::shared_ptr<FrameRun>& run)
         sendMouse(bar, QEvent::MouseMove, run->drag.from + QPointF(0, run->drag.span * (run->step + 1) / run->steps),
                   Qt::NoButton, Qt::LeftButton);
         break;
-    case Mode::Wheel: {
-        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &wheel);
-        // A sent event is not passed up from the viewport as a real one is.
-        if (!wheel.isAccepted())
-            QApplication::sendEvent(bar, &wheel);
+    case Mode::Wheel:
+        if (run->step == 0)
+            run->wheelAngle = bar->value() > bar->maximum() / 2 ? 120 : -120;
+        deliverFramesWheel(viewport, run->wheelAngle);
         break;
-    }
     }
     QApplication::sendPostedEvents();
     viewport->repaint();
     run->stepMs.push_back(double(took.nsecsElapsed()) / 1e6);
+    run->movedPt += std::abs(bar->value() - before);
+    if (bar->value() == before)
+        ++run->stillSteps;
     ++run->step;
     QTimer::singleShot(kPauseMs, run->drive, [run] { runStep(run); });
 }

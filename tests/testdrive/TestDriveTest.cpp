@@ -842,7 +842,8 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     for (int i = 0; i < 5; ++i) {
         const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("drag"), u("wheel")}.at(i);
         const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
-                                      + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms$"));
+                                      + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms; view moved [0-9]+ pt, "
+                                          "[0-9]+ steps without a move$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
     EXPECT_EQ(replies.at(6), u("frames: done"));
@@ -865,6 +866,65 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     EXPECT_TRUE(fewer.at(1).startsWith(u("frames wheel: 2 steps; "))) << fewer.at(1).toStdString();
     EXPECT_TRUE(fewer.at(2).startsWith(u("frames trough: 2 steps; "))) << fewer.at(2).toStdString();
     EXPECT_EQ(fewer.at(3), u("frames: done"));
+}
+
+// Wheel steps reach the chat as the window system's do (the widget under the pointer first, then
+// its parents) and head for the far end, so a run that starts where the drag left the view, at
+// the top, scrolls too; the reply says how far the view went.
+TEST(TestDriveProbes, FramesWheelStepsScrollTheChatAndSayHowFar)
+{
+    Drive d(u("drive-frames-wheel"));
+    ConversationStore& store = d.model->conversations();
+    const QUuid product = d.model->products().createProduct(u("Shop"), {}, {}).id;
+    const QUuid chat = store.createChat(product).id;
+    std::vector<ConversationEntry> entries;
+    for (int i = 0; i < 200; ++i) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = product;
+        e.chatID = chat;
+        e.kind = i % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+        e.at = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC).addSecs(i * 60);
+        e.text = u("Line %1 of a long chat, long enough to take a row of its own").arg(i);
+        entries.push_back(e);
+    }
+    store.appendAll(std::move(entries));
+    store.renameChat(chat, u("Long chat"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(ConversationScreen::make(*d.model, product, nullptr, nullptr, nullptr, nullptr, nullptr, &window));
+    window.resize(800, 600);
+    window.show();
+
+    const QRegularExpression wheelLine(u("^frames wheel: 5 steps; .*; view moved ([0-9]+) pt, ([0-9]+) steps without a move$"));
+    struct Case {
+        const char* name;
+        QByteArray modes;
+        int replies;
+    };
+    const Case cases[] = {
+        {"from the end, where the chat opens", "[\"wheel\"]", 3},
+        {"from the top, where the drag leaves it", "[\"drag\",\"wheel\"]", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList got = d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"long\",\"steps\":5,"
+                                       "\"modes\":" + c.modes + "}\n",
+                                       c.replies);
+        ASSERT_EQ(got.size(), c.replies) << got.join(u("\n")).toStdString();
+        auto* view = window.findChild<ConversationView*>();
+        ASSERT_NE(view, nullptr);
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        // Left between the ends, whichever it started from.
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_LT(bar->value(), bar->maximum());
+        const QRegularExpressionMatch m = wheelLine.match(got.at(c.replies - 2));
+        EXPECT_TRUE(m.hasMatch()) << got.at(c.replies - 2).toStdString();
+        EXPECT_GT(m.captured(1).toInt(), 0);
+        EXPECT_EQ(m.captured(2), u("0"));
+    }
 }
 
 // The gaps probe streams an answer into the chat as an agent's running turn, ends the turn and
