@@ -161,7 +161,15 @@ public:
 
     // Engine and installation
     [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
-    void setSnapshot(SupervisorSnapshot value) { assignNotifying(m_snapshot, std::move(value), &AppModel::snapshotChanged); }
+    // Every refresh is announced, a changed reading or not; readers of the reading alone
+    // compare its generation, which moves only when the reading differs.
+    void setSnapshot(SupervisorSnapshot value)
+    {
+        if (!value.sameReading(m_snapshot))
+            ++m_snapshotReading;
+        assignNotifying(m_snapshot, std::move(value), &AppModel::snapshotChanged);
+    }
+    [[nodiscard]] quint64 snapshotReading() const { return m_snapshotReading; }
     [[nodiscard]] const bool& busy() const { return m_busy; }
     void setBusy(bool value) { assign(m_busy, std::move(value), &AppModel::busyChanged); }
     [[nodiscard]] const QHash<QUuid, QDateTime>& launchFailures() const { return m_launchFailures; }
@@ -414,6 +422,7 @@ private:
 
     // Engine and installation
     SupervisorSnapshot m_snapshot;
+    quint64 m_snapshotReading = 0;
     bool m_busy = false;
     QHash<QUuid, QDateTime> m_launchFailures;
     QHash<QString, WorkerActivityLine> m_workerActivity;

@@ -153,6 +153,7 @@ void WeekStep::finished(quint64 generation, bool wasOn, WeekRaw raw)
         return;
     const QDateTime now = m_neighbours.now();
     m_raw = wasOn ? std::move(raw) : WeekRaw::empty(now, QTimeZone::systemTimeZone());
+    ++m_rawVersion;
     m_collectedAt = now;
     m_collecting = false;
     present(now);
@@ -163,6 +164,7 @@ void WeekStep::switchFlipped()
 {
     m_collectedAt.reset();
     m_raw.reset();
+    ++m_rawVersion;
     collect();
 }
 
@@ -233,9 +235,22 @@ void WeekStep::present(const QDateTime& now)
     presenter.running = on ? nowLines(m_neighbours.runningWork(), m_neighbours.waitingChats()) : std::vector<WeekNowLine>{};
     presenter.off = !on;
     presenter.now = now;
-    presenter.locale = QLocale(m_neighbours.languageCode());
+    const QString language = m_neighbours.languageCode();
+    presenter.locale = QLocale(language);
     presenter.calendar = zone;
-    WeekSnapshot fresh = presenter.snapshot();
+    // Only the limits and the work running now move between records; the rest is worded again
+    // for a new record, day, switch, language or zone.
+    WeekSnapshot fresh;
+    if (m_worded && m_worded->rawVersion == m_rawVersion && m_worded->today == presenter.raw.today
+        && m_worded->off == presenter.off && m_worded->language == language && m_worded->zone == zone.id()) {
+        fresh = m_worded->snapshot;
+        fresh.generatedMs = now.toMSecsSinceEpoch();
+        fresh.limits = presenter.limitsFace();
+        fresh.now = presenter.nowFace();
+    } else {
+        fresh = presenter.snapshot();
+        m_worded = WordedFaces{m_rawVersion, presenter.raw.today, presenter.off, language, zone.id(), fresh};
+    }
 
     if (m_week && fresh.sameContent(*m_week)) {
         const qint64 age = QDateTime::fromMSecsSinceEpoch(m_week->generatedMs, QTimeZone::utc()).secsTo(now);

@@ -5,6 +5,7 @@
 #include "week/WeekRaw.h"
 #include "week/WeekSnapshot.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -137,6 +138,17 @@ private:
     bool m_collecting = false;
     // A stopped collection's record is recognised by its older generation.
     quint64 m_generation = 0;
+    // Moves with every record stored, so the faces worded from a record are worded once.
+    quint64 m_rawVersion = 0;
+    struct WordedFaces {
+        quint64 rawVersion = 0;
+        qint64 today = 0;
+        bool off = false;
+        QString language;
+        QByteArray zone;
+        WeekSnapshot snapshot;
+    };
+    std::optional<WordedFaces> m_worded;
 };
 
 } // namespace orvane

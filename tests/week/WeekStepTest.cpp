@@ -1,3 +1,4 @@
+#include "week/WeekCalendar.h"
 #include "week/WeekCollector.h"
 #include "week/WeekPresenter.h"
 #include "week/WeekStep.h"
@@ -26,10 +27,11 @@ struct FakeWeekNeighbours final : WeekStepNeighbours {
     QDateTime clock = stepWednesday();
     std::vector<WeekNowLine> running;
     QStringList waiting;
+    CapacitySnapshot usage;
     int reloads = 0;
     int checks = 0;
     bool weeklyStats() const override { return on; }
-    CapacitySnapshot capacity() const override { return {}; }
+    CapacitySnapshot capacity() const override { return usage; }
     std::vector<WeekNowLine> runningWork() const override { return running; }
     QStringList waitingChats() const override { return waiting; }
     QDateTime now() const override { return clock; }
@@ -133,6 +135,57 @@ TEST(WeekStep, TheSameContentIsRewrittenOnlyAfterAnHourAndReloadsOnlyByItsRules)
     EXPECT_EQ(f.neighbours.reloads, 3);
     ASSERT_EQ(f.step.week()->now.runs.size(), 1u);
     EXPECT_EQ(f.step.week()->now.runs[0].name, u"Shop"_s);
+}
+
+// Each tick's week is the whole presentation of what it reads then, whichever of its inputs
+// moved: a new record, the day, the usage, the running work, the switch.
+TEST(WeekStep, EachPresentedWeekIsWhatItsInputsPresentNow)
+{
+    StepFixture f;
+    f.step.tick(f.neighbours.clock);
+    f.answer(600);
+    f.settle();
+    const auto expected = [&] {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        WeekPresenter presenter;
+        const bool on = f.neighbours.on;
+        presenter.raw = on ? *f.step.raw() : WeekRaw::empty(f.neighbours.clock, zone);
+        presenter.raw.today = WeekCalendar::todayIndex(f.neighbours.clock, presenter.raw.bounds);
+        presenter.capacity = f.neighbours.usage;
+        presenter.running = on ? WeekStep::nowLines(f.neighbours.running, f.neighbours.waiting) : std::vector<WeekNowLine>{};
+        presenter.off = !on;
+        presenter.now = f.neighbours.clock;
+        presenter.locale = QLocale(u"en"_s);
+        presenter.calendar = zone;
+        return presenter.snapshot();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a tick with nothing new", [] {}},
+        {"the usage rose", [&] {
+             f.neighbours.usage.codex.present = true;
+             f.neighbours.usage.codex.updatedAt = f.neighbours.clock;
+             f.neighbours.usage.codex.fiveHour = UsageWindow{64, f.neighbours.clock.addSecs(5400)};
+         }},
+        {"a chat waits", [&] { f.neighbours.waiting = {u"Shop"_s}; }},
+        {"a new record with more work", [&] {
+             f.neighbours.clock = f.neighbours.clock.addSecs(WeekStep::kCollectEverySeconds);
+             f.step.tick(f.neighbours.clock);
+             f.answer(7200);
+         }},
+        {"the next day", [&] { f.neighbours.clock = f.neighbours.clock.addSecs(86400 - WeekStep::kCollectEverySeconds); }},
+        {"the statistics turned off", [&] { f.neighbours.on = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        f.step.present(f.neighbours.clock);
+        f.settle();
+        ASSERT_TRUE(f.step.week());
+        EXPECT_TRUE(f.step.week()->sameContent(expected()));
+    }
 }
 
 TEST(WeekStep, ReloadsWhenTheOffStateNamesOrSeveritiesChangeOrAfterFifteenMinutes)

@@ -145,6 +145,9 @@ void SidebarFoot::sync()
 void SidebarFoot::syncBadge()
 {
     const std::optional<QString> version = m_updates ? m_updates->availableVersion() : std::nullopt;
+    if (m_badgeShown && *m_badgeShown == version)
+        return;
+    m_badgeShown = version;
     delete m_badge;
     if (!version)
         return;
@@ -177,8 +180,35 @@ void SidebarFoot::syncBadge()
     m_badge = badge;
 }
 
+SidebarFoot::EngineShown SidebarFoot::engineShown(const UsageSnapshot& usage) const
+{
+    EngineShown shown;
+    shown.present = usage.present;
+    if (!usage.present)
+        return shown;
+    const QDateTime now = m_model.now();
+    const QLocale locale;
+    shown.peak = usage.peakPercent(now);
+    shown.stale = LimitReadings::isStale(usage.updatedAt, now);
+    if (shown.stale && usage.updatedAt)
+        shown.age = TimeWords::shared().relative(*usage.updatedAt, now);
+    shown.session = LimitReading::of(usage.fiveHour, kFiveHourWindowMinutes, now, locale);
+    shown.weekly = LimitReading::of(usage.sevenDay, kSevenDayWindowMinutes, now, locale);
+    return shown;
+}
+
+SidebarFoot::LimitsShown SidebarFoot::limitsShown() const
+{
+    const CapacitySnapshot& capacity = m_model.snapshot().capacity;
+    return {m_model.settings().limitsCollapsed, engineShown(capacity.claude), engineShown(capacity.codex)};
+}
+
 void SidebarFoot::syncLimits()
 {
+    LimitsShown shown = limitsShown();
+    if (m_limitsShown && *m_limitsShown == shown)
+        return;
+    m_limitsShown = std::move(shown);
     const CapacitySnapshot& capacity = m_model.snapshot().capacity;
     delete m_limits;
     if (!capacity.claude.present && !capacity.codex.present)
@@ -362,8 +392,11 @@ void SidebarFoot::syncStatus()
 
 void SidebarFoot::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        m_badgeShown.reset();
+        m_limitsShown.reset();
         sync();
+    }
     QWidget::changeEvent(event);
 }
 

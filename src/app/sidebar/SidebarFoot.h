@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/sidebar/LimitReadings.h"
+
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -66,10 +69,32 @@ private:
     QWidget* engineMeter(const QString& name, const UsageSnapshot& usage, QWidget* parent);
     void setLimitsCollapsed(bool collapsed);
 
+    // Everything the limits block shows, so a poll that changes none of it rebuilds nothing.
+    struct EngineShown {
+        bool present = false;
+        std::optional<int> peak;
+        bool stale = false;
+        QString age;
+        std::optional<LimitReading> session;
+        std::optional<LimitReading> weekly;
+        bool operator==(const EngineShown&) const = default;
+    };
+    struct LimitsShown {
+        bool collapsed = false;
+        EngineShown claude;
+        EngineShown codex;
+        bool operator==(const LimitsShown&) const = default;
+    };
+    [[nodiscard]] LimitsShown limitsShown() const;
+    [[nodiscard]] EngineShown engineShown(const UsageSnapshot& usage) const;
+
     AppModel& m_model;
     QPointer<UpdateController> m_updates;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_badge;
+    // What the badge and the limits were last built from; none forces a rebuild.
+    std::optional<std::optional<QString>> m_badgeShown;
+    std::optional<LimitsShown> m_limitsShown;
     QPointer<QWidget> m_limits;
     QWidget* m_status = nullptr;
     QWidget* m_dotHolder = nullptr;

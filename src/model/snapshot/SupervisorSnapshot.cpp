@@ -14,6 +14,12 @@ SupervisorSnapshot SupervisorSnapshot::empty(const QDateTime& now)
     return snapshot;
 }
 
+bool SupervisorSnapshot::sameReading(const SupervisorSnapshot& other) const
+{
+    return instancesWhole == other.instancesWhole && corvathaneModeActive == other.corvathaneModeActive
+           && capacity == other.capacity && queue == other.queue && instances == other.instances;
+}
+
 namespace listorder {
 
 namespace {

@@ -29,6 +29,8 @@ struct SupervisorSnapshot {
     // What the app model holds until the first refresh has finished, and what each refresh
     // starts from.
     [[nodiscard]] static SupervisorSnapshot empty(const QDateTime& now);
+    // The same reading of the engine, whenever each was taken: a poll that found nothing new.
+    [[nodiscard]] bool sameReading(const SupervisorSnapshot& other) const;
 };
 
 // The orders in which the engine's folder readers hand over their lists, so that "first"

@@ -524,4 +524,64 @@ TEST(SidebarFoot, StatusLimitsAndUpdateBadge)
     EXPECT_EQ(foot->updateBadge(), nullptr);
 }
 
+// Every poll is announced; the limits are built again only when what they show changed, and
+// then show the new reading.
+TEST(SidebarFoot, ThePollsLimitsAreRebuiltOnlyWhenWhatTheyShowChanged)
+{
+    Sidebar s(QStringLiteral("sidebar-foot-polls"));
+    app::SidebarFoot* foot = s.view->foot();
+    UsageSnapshot codex;
+    codex.present = true;
+    codex.updatedAt = test::kNow;
+    codex.fiveHour = UsageWindow{40, test::kNow.addSecs(7200)};
+    UsageSnapshot claude;
+    const auto poll = [&] {
+        SupervisorSnapshot snapshot = s.model.snapshot();
+        snapshot.capacity.codex = codex;
+        snapshot.capacity.claude = claude;
+        snapshot.takenAt = snapshot.takenAt.addSecs(4);
+        s.model.setSnapshot(snapshot);
+    };
+    poll();
+    s.updates.foundUpdate(QStringLiteral("2.4"));
+    const auto texts = [&] {
+        QStringList shown;
+        if (foot->limits())
+            for (app::ShellLabel* label : foot->limits()->findChildren<app::ShellLabel*>())
+                shown.append(label->text());
+        return shown;
+    };
+    ASSERT_EQ(texts(), (QStringList{"Codex", "40%"}));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool rebuilt;
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        {"the same reading, a poll later", [] {}, false, {"Codex", "40%"}},
+        {"the usage rose", [&] { codex.fiveHour = UsageWindow{55, test::kNow.addSecs(7200)}; }, true, {"Codex", "55%"}},
+        {"the same again", [] {}, false, {"Codex", "55%"}},
+        {"Claude's usage came in", [&] {
+             claude.present = true;
+             claude.updatedAt = test::kNow;
+             claude.sevenDay = UsageWindow{12, test::kNow.addDays(3)};
+         }, true, {"Claude", "12%", "·", "Codex", "55%"}},
+        {"only the reading's time moved, within what is shown", [&] { codex.updatedAt = test::kNow.addSecs(-60); }, false,
+         {"Claude", "12%", "·", "Codex", "55%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<QWidget> limits = foot->limits();
+        const QPointer<QWidget> badge = foot->updateBadge();
+        c.change();
+        poll();
+        EXPECT_EQ(foot->limits() != limits.data() || !limits, c.rebuilt);
+        EXPECT_EQ(texts(), c.shown);
+        // The badge reads nothing of a poll.
+        EXPECT_TRUE(badge && foot->updateBadge() == badge.data());
+    }
+}
+
 } // namespace

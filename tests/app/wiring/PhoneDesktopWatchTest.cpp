@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/Navigation.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "phonelink/MobileLink.h"
@@ -71,6 +72,73 @@ TEST(PhoneDesktopWatch, AChangeJustBeforeASleepIsAnnouncedOnWaking)
     waits.sleep(3600000);
     EXPECT_EQ(notifications->posted.size(), 1);
     EXPECT_EQ(waits.waiting(), 0u);
+}
+
+// A poll that read nothing new costs no look at what waits, unless the clock alone can change
+// it (an instance too young to be taken for dead); a poll that brings a question is announced.
+TEST(PhoneDesktopWatch, OnlyAPollThatCanChangeWhatWaitsIsLookedAt)
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        GTEST_SKIP() << "the application counts as in front here, so nothing is announced";
+    ManualWaits waits;
+    ModelFixture base{QStringLiteral("phone-desktop-polls")};
+    AppModel& model = base.open();
+    const Product product = model.products().createProduct(QStringLiteral("Lantern"), {}, QString());
+    const Chat chat = model.conversations().createChat(product.id);
+    ChatSessionBinding binding;
+    binding.projectPath = QStringLiteral("/projects/lantern");
+    binding.claudeSessionID = QStringLiteral("session-lantern");
+    binding.startedAt = kNow.addSecs(-3600);
+    model.conversations().setSession(binding, chat.id);
+    SupervisorInstance instance;
+    instance.slug = QStringLiteral("lantern-0123456789ab");
+    instance.projectPath = binding.projectPath;
+    instance.sessionID = binding.claudeSessionID;
+    instance.watchdogAlive = true;
+    instance.workerStatus = QStringLiteral("idle");
+    instance.startedAt = kNow.addSecs(-3600);
+    const auto poll = [&] {
+        SupervisorSnapshot snapshot = model.snapshot();
+        snapshot.instances = {instance};
+        snapshot.takenAt = base.clockNow;
+        model.setSnapshot(snapshot);
+    };
+    poll();
+    app::PhoneLinkWiring wiring{model};
+    auto* notifications = new RecordingNotifications;
+    app::phone::watchDesktop(model, wiring.link(), std::unique_ptr<DesktopNotifications>(notifications), &waits);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool looks;
+        qsizetype announced; // after the look, if any
+    };
+    const std::vector<Case> cases = {
+        {"the same reading, a poll later", [&] { base.clockNow = base.clockNow.addSecs(4); }, false, 0},
+        {"the same reading of an instance that started 10 s ago", [&] {
+             instance.startedAt = base.clockNow.addSecs(-10);
+             poll();
+             waits.sleep(1000);
+             base.clockNow = base.clockNow.addSecs(4);
+         }, true, 0},
+        {"the same reading once it is old enough", [&] { base.clockNow = base.clockNow.addSecs(120); }, true, 0},
+        {"then the same again", [&] { base.clockNow = base.clockNow.addSecs(4); }, false, 0},
+        {"the instance asks a question", [&] {
+             PendingUserQuestion question;
+             question.questions.push_back({QStringLiteral("Which one?"), std::nullopt, {}, false, std::nullopt});
+             instance.pendingQuestion = question;
+             base.clockNow = base.clockNow.addSecs(4);
+         }, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        poll();
+        EXPECT_EQ(waits.waiting(), c.looks ? 1u : 0u);
+        waits.sleep(1000);
+        EXPECT_EQ(notifications->posted.size(), c.announced);
+    }
 }
 
 } // namespace

@@ -1,10 +1,19 @@
 #include "app/wiring/phone/DesktopWatch.h"
 
+#include "app/wiring/phone/HomeProjection.h"
+#include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneProjection.h"
+#include "app/wiring/ReadinessWiring.h"
 #include "base/Waits.h"
+#include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
+#include "chat/phase/DirectChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "core/services/AccountBrowser.h"
+#include "decisions/DecisionLogs.h"
 #include "model/common/RunContext.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -13,6 +22,8 @@
 #include "phonelink/projection/LinkProjection.h"
 #include "platform/DesktopNotices.h"
 #include "platform/FreedesktopNotifications.h"
+#include "readiness/ReadinessArea.h"
+#include "readiness/ReadinessRunner.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -99,10 +110,19 @@ public:
         connect(conversations, &ConversationStore::chatsChanged, this, changed);
         connect(&model.backlog(), &BacklogStore::tasksChanged, this, changed);
         connect(&model.products(), &ProductsStore::productsChanged, this, changed);
-        connect(&model, &AppModel::snapshotChanged, this, changed);
+        // A poll that read nothing new changes what waits only by the clock, through an instance
+        // that was too young to be taken for dead at the last look.
+        connect(&model, &AppModel::snapshotChanged, this, [this, changed] {
+            if (m_model && (m_model->snapshotReading() != m_stepReading || hasYoungInstance()))
+                changed();
+        });
         connect(&model, &AppModel::workerActivityChanged, this, changed);
         connect(&model, &AppModel::busyChanged, this, changed);
         connect(&model, &AppModel::chatErrorsChanged, this, changed);
+        connect(&model, &AppModel::sendingChatIDsChanged, this, changed);
+        connect(&model.browser(), &AccountBrowser::changed, this, changed);
+        connect(&model.automations(), &AutomationStore::runsChanged, this, changed);
+        m_changed = changed;
         step();
     }
     ~DesktopWatch() override { m_waits->cancel(m_again); }
@@ -112,6 +132,9 @@ public:
     {
         if (!m_model || !m_link)
             return;
+        m_stepReading = m_model->snapshotReading();
+        m_stepAt = m_model->now();
+        followSources();
         // Only the list of what waits: the rest of the home, and its text, would be made for nobody.
         LinkProjection projection;
         std::vector<AttentionItem> items;
@@ -123,6 +146,34 @@ public:
 private:
     static constexpr qint64 kAgainMs = 400;
 
+    // What waits is read from parts handed to the link later; each is followed once it is there.
+    void followSources()
+    {
+        const HomeSources sources = homeSourcesOf(*m_link);
+        ChatArea* chats = chatsOfPhones(*m_link);
+        if (sources.readiness && sources.readiness != m_readiness) {
+            m_readiness = sources.readiness;
+            connect(&m_readiness->readiness().runner(), &ReadinessRunner::changed, this, m_changed);
+        }
+        if (sources.decisionLogs && sources.decisionLogs != m_decisionLogs) {
+            m_decisionLogs = sources.decisionLogs;
+            connect(m_decisionLogs, &DecisionLogs::saved, this, m_changed);
+        }
+        if (chats && chats != m_chats) {
+            m_chats = chats;
+            connect(&m_chats->holds(), &ChatHolds::changed, this, m_changed);
+        }
+    }
+
+    [[nodiscard]] bool hasYoungInstance() const
+    {
+        for (const SupervisorInstance& instance : m_model->snapshot().instances) {
+            if (instance.startedAt && instance.startedAt->secsTo(m_stepAt) < DirectChatPhase::kDeadAfterSeconds)
+                return true;
+        }
+        return false;
+    }
+
     SystemWaits m_systemWaits;
     Waits* m_waits;
     QPointer<AppModel> m_model;
@@ -131,6 +182,13 @@ private:
     DesktopWatchNeighbours m_neighbours;
     DesktopNotices m_notices;
     Waits::TimerID m_again = 0;
+    // The reading the last step saw.
+    quint64 m_stepReading = 0;
+    QDateTime m_stepAt;
+    std::function<void()> m_changed;
+    QPointer<ReadinessWiring> m_readiness;
+    QPointer<DecisionLogs> m_decisionLogs;
+    QPointer<ChatArea> m_chats;
 };
 
 } // namespace

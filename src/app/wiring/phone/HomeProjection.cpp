@@ -59,6 +59,8 @@ private:
     HomeSources m_sources;
 };
 
+} // namespace
+
 HomeSources homeSourcesOf(const MobileLink& link)
 {
     for (QObject* child : link.children()) {
@@ -67,6 +69,8 @@ HomeSources homeSourcesOf(const MobileLink& link)
     }
     return {};
 }
+
+namespace {
 
 // One build's reads of the model, shared by every product.
 struct HomeReads {

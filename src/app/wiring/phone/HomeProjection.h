@@ -27,5 +27,7 @@ struct HomeSources {
 // Hands the sources to the link's home projection and republishes whenever something the
 // home shows changes. Main thread; sources handed again replace the earlier ones.
 void watchHome(AppModel& model, MobileLink& link, const HomeSources& sources);
+// The sources last handed to the link; none before.
+[[nodiscard]] HomeSources homeSourcesOf(const MobileLink& link);
 
 } // namespace orvane::app::phone
