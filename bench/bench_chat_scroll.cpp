@@ -4,6 +4,7 @@
 // bar moved, the rows it lands on built and measured, the events it posted sent and the view
 // painted. A jump lands on rows not built yet every time; a page step up builds ahead between
 // steps, as the event loop does, outside the time measured.
+#include "BenchMixedChat.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
@@ -31,64 +32,6 @@ namespace {
 
 constexpr int kEntries = 4000;
 
-ConversationBlock prose(int i)
-{
-    return ConversationBlock::make(
-        QStringLiteral("md-%1").arg(i), ConversationBlock::Kind::Markdown,
-        QStringLiteral("## Step %1\n\nThe *cart* total is computed again from the lines; see `Cart::total` and "
-                       "`Cart::lines`. The discount applies once per order, after the tax.\n\n- the lines\n- the "
-                       "tax\n- the discount\n\n```cpp\nint total = lines.sum();\n```\n")
-            .arg(i));
-}
-
-ConversationBlock step(int i)
-{
-    BlockActivity activity;
-    activity.toolCallID = QStringLiteral("call-%1").arg(i);
-    activity.verbKey = i % 3 ? QStringLiteral("runs %@") : QStringLiteral("reads %@");
-    activity.object = QStringLiteral("src/cart/Cart%1.cpp").arg(i % 40);
-    activity.status = BlockActivity::Status::Done;
-    return ConversationBlock::make(activity.toolCallID, ConversationBlock::Kind::Activity, QString(), activity);
-}
-
-ConversationEntry mixed(int i, const QUuid& product, const QUuid& chat, const QDateTime& start)
-{
-    ConversationEntry e;
-    e.id = QUuid::createUuid();
-    e.productID = product;
-    e.chatID = chat;
-    e.at = start.addSecs(i * 20);
-    switch (i % 8) {
-    case 0:
-    case 4:
-        e.kind = ConversationEntry::Kind::User;
-        e.text = QStringLiteral("Please look at the cart again: the total is off by the discount, message %1").arg(i);
-        if (i % 400 == 0)
-            e.delivery = ConversationEntry::Delivery::Failed;
-        break;
-    case 3:
-        e.kind = ConversationEntry::Kind::Event;
-        e.text = QStringLiteral("The work copy is up to date with main (%1)").arg(i);
-        e.shown = true;
-        break;
-    case 7:
-        if (i % 16 == 7) {
-            e.kind = ConversationEntry::Kind::Question;
-            e.text = QStringLiteral("Which total should the cart show, with or without the tax?");
-            break;
-        }
-        [[fallthrough]];
-    default:
-        e.kind = ConversationEntry::Kind::Foreman;
-        e.text = QStringLiteral("Done with step %1").arg(i);
-        for (int b = 0; b < 6; ++b)
-            e.blocks.push_back(b % 3 == 0 ? prose(i * 10 + b) : step(i * 10 + b));
-        e.turnFinished = true;
-        break;
-    }
-    return e;
-}
-
 struct ScrollBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
@@ -112,7 +55,7 @@ struct ScrollBench {
         std::vector<ConversationEntry> entries;
         entries.reserve(kEntries);
         for (int i = 0; i < kEntries; ++i)
-            entries.push_back(mixed(i, product, chat, start));
+            entries.push_back(benchchat::mixed(i, product, chat, start));
         store.appendAll(std::move(entries));
         store.setOpenChat(chat, product);
         view.reset(ConversationScreen::make(*model, product, nullptr, nullptr, nullptr, nullptr));

@@ -5,6 +5,7 @@
 // busy user besides: 200 products in all, 2,000 tasks over them (the first 200 at work in
 // folders of their own, "work/run<n>" of the home folder, launched an hour ago, their runs not
 // seen yet) and 200 automations, one a product.
+#include "BenchMixedChat.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "persistence/CoalescedWrites.h"
@@ -30,65 +31,6 @@
 using namespace orvane;
 
 namespace {
-
-ConversationBlock prose(int i)
-{
-    return ConversationBlock::make(
-        QStringLiteral("md-%1").arg(i), ConversationBlock::Kind::Markdown,
-        QStringLiteral("## Step %1\n\nThe *cart* total is computed again from the lines; see `Cart::total` and "
-                       "`Cart::lines`. The discount applies once per order, after the tax.\n\n- the lines\n- the "
-                       "tax\n- the discount\n\n```cpp\nint total = lines.sum();\n```\n")
-            .arg(i));
-}
-
-ConversationBlock step(int i)
-{
-    BlockActivity activity;
-    activity.toolCallID = QStringLiteral("call-%1").arg(i);
-    activity.verbKey = i % 3 ? QStringLiteral("runs %@") : QStringLiteral("reads %@");
-    activity.object = QStringLiteral("src/cart/Cart%1.cpp").arg(i % 40);
-    activity.status = BlockActivity::Status::Done;
-    return ConversationBlock::make(activity.toolCallID, ConversationBlock::Kind::Activity, QString(), activity);
-}
-
-ConversationEntry mixed(int i, const QUuid& product, const QUuid& chat, const QDateTime& start)
-{
-    ConversationEntry e;
-    e.id = QUuid::createUuid();
-    e.productID = product;
-    e.chatID = chat;
-    e.at = start.addSecs(i * 20);
-    switch (i % 8) {
-    case 0:
-    case 4:
-        e.kind = ConversationEntry::Kind::User;
-        e.text = QStringLiteral("Please look at the cart again: the total is off by the discount, message %1").arg(i);
-        if (i % 400 == 0)
-            e.delivery = ConversationEntry::Delivery::Failed;
-        break;
-    case 3:
-        e.kind = ConversationEntry::Kind::Event;
-        e.text = QStringLiteral("The work copy is up to date with main (%1)").arg(i);
-        e.shown = true;
-        break;
-    case 7:
-        if (i % 16 == 7) {
-            e.kind = ConversationEntry::Kind::Question;
-            e.text = QStringLiteral("Which total should the cart show, with or without the tax?");
-            break;
-        }
-        [[fallthrough]];
-    default: {
-        e.kind = ConversationEntry::Kind::Foreman;
-        e.text = QStringLiteral("Done with step %1").arg(i);
-        for (int b = 0; b < 6; ++b)
-            e.blocks.push_back(b % 3 == 0 ? prose(i * 10 + b) : step(i * 10 + b));
-        e.turnFinished = true;
-        break;
-    }
-    }
-    return e;
-}
 
 constexpr int kBusyProducts = 200;
 constexpr int kBusyTasks = 2000;
@@ -171,7 +113,7 @@ int main(int argc, char** argv)
             const QUuid chat = store.createChat(product).id;
             std::vector<ConversationEntry> entries;
             for (int i = 0; i < 12; ++i)
-                entries.push_back(mixed(i, product, chat, start.addDays(c)));
+                entries.push_back(benchchat::mixed(i, product, chat, start.addDays(c)));
             store.appendAll(std::move(entries));
             // After the entries: the first message would name the chat.
             store.renameChat(chat, QStringLiteral("Chat %1.%2").arg(p).arg(c));
@@ -181,7 +123,7 @@ int main(int argc, char** argv)
             std::vector<ConversationEntry> entries;
             entries.reserve(std::size_t(count));
             for (int i = 0; i < count; ++i)
-                entries.push_back(mixed(i, product, chat, start.addDays(-30)));
+                entries.push_back(benchchat::mixed(i, product, chat, start.addDays(-30)));
             store.appendAll(std::move(entries));
             store.renameChat(chat, QStringLiteral("Long history"));
         }
