@@ -151,12 +151,13 @@ CommandResult ClientCore::heldElsewhere()
     result.exitCode = -1;
     result.launched = false;
     result.endedBy = CommandEnd::neverStarted();
+    result.refusedByGate = true;
     return result;
 }
 
 bool ClientCore::isHeldElsewhere(const CommandResult& result)
 {
-    return result == heldElsewhere();
+    return result.refusedByGate;
 }
 
 void ClientCore::run(QLatin1String command, RunRequest request, QObject* context,

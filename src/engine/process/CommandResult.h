@@ -56,6 +56,9 @@ struct CommandResult {
     // False only when the child failed to start.
     bool launched = false;
     CommandEnd endedBy;
+    // True only when the engine gate turned the command away before it started: told by this
+    // flag, not by the refusal's text, which follows the interface language.
+    bool refusedByGate = false;
 
     // Both outputs for display: one alone when the other is empty, else stdout, a line feed, stderr.
     [[nodiscard]] QString combinedOutput() const;

@@ -13,7 +13,9 @@
 #include "ScriptedEngine.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,35 @@ TEST(EngineGate, ReadingsRunAndAnswersWaitForTheCopyThatDrives)
         [&](QObject* context, auto done) { client.workers().offerAnswer(u("worker-1"), u("yes"), context, done); });
     EXPECT_EQ(pickup, AnswerPickup::NotWritten);
     EXPECT_FALSE(QFile::exists(instance + u("/answer.json")));
+}
+
+// Says every text of the application in another words, as a language switch would.
+class GateOtherWords final : public QTranslator {
+public:
+    [[nodiscard]] bool isEmpty() const override { return false; }
+    [[nodiscard]] QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return u("» ") + QString::fromUtf8(source);
+    }
+};
+
+// A refusal is told by what the gate did, not by its words: a language switched while the
+// refusal was on its way still reads as one, and an engine that merely printed those words
+// was not turned away.
+TEST(EngineGate, ARefusalIsToldApartFromItsWords)
+{
+    const CommandResult refused = ClientCore::heldElsewhere();
+    {
+        GateOtherWords otherWords;
+        QCoreApplication::installTranslator(&otherWords);
+        EXPECT_NE(ClientCore::heldElsewhere().stderr, refused.stderr);
+        EXPECT_TRUE(ClientCore::isHeldElsewhere(refused));
+        QCoreApplication::removeTranslator(&otherWords);
+    }
+    CommandResult printed;
+    printed.stderr = refused.stderr;
+    printed.endedBy = CommandEnd::neverStarted();
+    EXPECT_FALSE(ClientCore::isHeldElsewhere(printed));
 }
 
 } // namespace
