@@ -1,15 +1,20 @@
 // 200 task cards of open chats over the real model and card wiring, with a backlog of 500,
-// 1,000 and 2,000 tasks (a tenth at work, two to a folder): one task changes in one
-// batch of the backlog, as a poll that ends it does. Timed: the change told to every card.
-// Two cases: a task none of the cards shows, and one a card shows.
+// 1,000 and 2,000 tasks (a tenth at work, two to a folder, a live worker in each such
+// folder): one task changes in one batch of the backlog, as a poll that ends it does. Timed:
+// the change told to every card. Two cases: a task none of the cards shows, and one a card
+// shows. Then a poll that brings a new snapshot, told to every card; and 200 work item cards
+// (two streams each) hearing a change of a work item none of them shows, and of one shown.
 #include "BenchModelFolder.h"
 #include "app/ShellState.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/ModelRun.h"
+#include "engine/files/InstanceNames.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/WorkItemStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,9 +44,15 @@ struct CardsOverBacklog {
     std::vector<QWidget*> made;
     BacklogTask unshown;
 
-    explicit CardsOverBacklog(int count)
+    SupervisorSnapshot snapshot;
+    std::vector<WorkItem> items;
+    WorkItem unshownItem;
+
+    enum class Cards { Tasks, Items };
+    explicit CardsOverBacklog(int count, Cards kind = Cards::Tasks)
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        snapshot = SupervisorSnapshot::empty(now);
         {
             // Written as the store writes it, in one go: an add per task writes the file each time.
             QJsonArray list;
@@ -56,6 +67,14 @@ struct CardsOverBacklog {
                 // queued behind it.
                 task.projectPath = atWork ? folder.path(QStringLiteral("projects/busy%1").arg(n / 20))
                                           : folder.path(QStringLiteral("projects/site%1").arg(n % 20));
+                if (atWork && n % 20 == 0) {
+                    SupervisorInstance worker;
+                    worker.slug = InstanceNames::instanceName(*task.projectPath);
+                    worker.projectPath = *task.projectPath;
+                    worker.watchdogAlive = true;
+                    worker.startedAt = now.addSecs(-300);
+                    snapshot.instances.push_back(worker);
+                }
                 task.state = atWork ? TaskState::Executing : (n % 3 == 0 ? TaskState::Review : TaskState::Ready);
                 if (atWork || task.state == TaskState::Review)
                     task.dispatchedAt = now.addSecs(-600 - n);
@@ -78,8 +97,32 @@ struct CardsOverBacklog {
         for (std::size_t i = 0; i < tasks.size() && int(shown.size()) < kShownCards; i += tasks.size() / kShownCards)
             shown.push_back(tasks[i]);
         unshown = tasks[1];
-        for (const BacklogTask& task : shown)
-            made.push_back(cards->makeTaskCard(task, &chat));
+        model->setSnapshot(snapshot);
+        if (kind == Cards::Tasks) {
+            for (const BacklogTask& task : shown)
+                made.push_back(cards->makeTaskCard(task, &chat));
+            return;
+        }
+        const QUuid product = QUuid::createUuid();
+        const auto itemOf = [&](const BacklogTask& first, const BacklogTask& second) {
+            WorkItem item;
+            item.id = QUuid::createUuid();
+            item.productID = product;
+            item.title = first.title;
+            item.createdAt = now;
+            for (const BacklogTask* task : {&first, &second}) {
+                WorkItem::Stream stream;
+                stream.id = task->id;
+                stream.title = task->title;
+                item.streams.push_back(stream);
+            }
+            return model->workItems().add(item);
+        };
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            items.push_back(itemOf(shown[i], tasks[(i * (tasks.size() / kShownCards) + 1) % tasks.size()]));
+        unshownItem = itemOf(tasks[2], tasks[3]);
+        for (const WorkItem& item : items)
+            made.push_back(cards->makeWorkItemCard(item, &chat));
     }
     ~CardsOverBacklog()
     {
@@ -119,6 +162,40 @@ void BM_TaskCardsHearAShownTaskChange(benchmark::State& state)
     state.counters["cards"] = double(bench.made.size());
 }
 BENCHMARK(BM_TaskCardsHearAShownTaskChange)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A poll that read the engine again: a new snapshot, told to every card.
+void BM_TaskCardsHearAPoll(benchmark::State& state)
+{
+    CardsOverBacklog bench(int(state.range(0)));
+    for (auto _ : state)
+        bench.model->setSnapshot(bench.snapshot);
+    state.counters["cards"] = double(bench.made.size());
+}
+BENCHMARK(BM_TaskCardsHearAPoll)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void changeItemOnce(CardsOverBacklog& bench, const WorkItem& item)
+{
+    static int turn = 0;
+    bench.model->workItems().setPriority(item.id, ++turn % 2 ? WorkPriority::Urgent : WorkPriority::Normal);
+}
+
+void BM_WorkItemCardsHearAnUnshownItemChange(benchmark::State& state)
+{
+    CardsOverBacklog bench(int(state.range(0)), CardsOverBacklog::Cards::Items);
+    for (auto _ : state)
+        changeItemOnce(bench, bench.unshownItem);
+    state.counters["cards"] = double(bench.made.size());
+}
+BENCHMARK(BM_WorkItemCardsHearAnUnshownItemChange)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_WorkItemCardsHearAShownItemChange(benchmark::State& state)
+{
+    CardsOverBacklog bench(int(state.range(0)), CardsOverBacklog::Cards::Items);
+    for (auto _ : state)
+        changeItemOnce(bench, bench.items[bench.items.size() / 2]);
+    state.counters["cards"] = double(bench.made.size());
+}
+BENCHMARK(BM_WorkItemCardsHearAShownItemChange)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -105,6 +105,7 @@ public:
     void openReport(const WorkItem&) override {}
     void watch(QObject*, std::function<void()>) override {}
     void watchTasks(QObject*, std::function<void(const TaskChanges&)>) override {}
+    void watchItems(QObject*, std::function<void(const ItemChanges&)>) override {}
 };
 
 BenchCards& cards()

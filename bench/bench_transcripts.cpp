@@ -211,6 +211,15 @@ void BM_FoldTranscript50MB(benchmark::State& state)
     state.counters["turns"] = t.prompts;
 }
 
+// The one application object of the cases that tick a feed.
+void eventLoop()
+{
+    static int argc = 1;
+    static char name[] = "bench_transcripts";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
 // The same through a feed's tick, with the flush that writes every turn into an empty
 // chat: the first tick of a feed for a chat with a long history.
 void BM_FoldTranscript50MBIntoEntries(benchmark::State& state)
@@ -218,10 +227,7 @@ void BM_FoldTranscript50MBIntoEntries(benchmark::State& state)
     const Transcript& t = transcript();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // The tick hands its result back through the event loop.
-    static int argc = 1;
-    static char name[] = "bench_transcripts";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    eventLoop();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -242,6 +248,74 @@ void BM_FoldTranscript50MBIntoEntries(benchmark::State& state)
     }
     state.counters["entries"] = t.prompts;
 }
+
+// A feed's flush beside a history of 10,000, 20,000 and 40,000 entries in twenty other chats,
+// each flush after a change elsewhere in the store (an answer streaming into another chat):
+// the feed's few turns are written already, so what is timed is what the flush reads of the
+// store to find them.
+void BM_FlushBesideALongHistory(benchmark::State& state)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    eventLoop();
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/session.jsonl");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return state.SkipWithError("cannot write the transcript");
+        for (int p = 0; p < 3; ++p) {
+            file.write(compact({{QStringLiteral("type"), QStringLiteral("user")},
+                                {QStringLiteral("uuid"), QStringLiteral("prompt-%1").arg(p)},
+                                {QStringLiteral("sessionId"), QStringLiteral("sess")},
+                                {QStringLiteral("timestamp"), now.addSecs(p).toString(Qt::ISODateWithMs)},
+                                {QStringLiteral("message"),
+                                 QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                                             {QStringLiteral("content"),
+                                              QStringLiteral("Step %1, please.").arg(p)}}}}));
+            file.write(compact({{QStringLiteral("type"), QStringLiteral("assistant")},
+                                {QStringLiteral("timestamp"), now.addSecs(p).toString(Qt::ISODateWithMs)},
+                                {QStringLiteral("message"),
+                                 message(QStringLiteral("m%1").arg(p),
+                                         QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                                {QStringLiteral("text"), prose(p)}}},
+                                         "end_turn")}}));
+        }
+    }
+    auto writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    ConversationStore store(dir.path() + QStringLiteral("/conversations.json"),
+                            dir.path() + QStringLiteral("/chats.json"), *writer, [now] { return now; });
+    const QUuid product = QUuid::createUuid();
+    std::vector<QUuid> others;
+    for (int c = 0; c < 20; ++c)
+        others.push_back(store.createChat(product).id);
+    std::vector<ConversationEntry> history;
+    for (int n = 0; n < int(state.range(0)); ++n) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = product;
+        entry.chatID = others[std::size_t(n) % others.size()];
+        entry.kind = n % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+        entry.at = now.addSecs(-100'000 + n);
+        entry.text = prose(n);
+        history.push_back(std::move(entry));
+    }
+    const QUuid streaming = history.back().id;
+    store.appendAll(std::move(history));
+    const QUuid chat = store.createChat(product).id;
+    ChatTranscriptFeed feed(chat, product, QStringLiteral("sess"), path, store, [now] { return now; });
+    feed.tick();
+    while (feed.isFolding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (store.entriesInChat(chat).size() < 3)
+        return state.SkipWithError("the feed wrote no turns");
+    int chunk = 0;
+    for (auto _ : state) {
+        store.updateEntryContent(streaming, {}, prose(++chunk), ConversationStore::Persist::No);
+        feed.flush(ConversationStore::Persist::No);
+    }
+    state.counters["entries"] = double(store.entryCount());
+}
+BENCHMARK(BM_FlushBesideALongHistory)->Arg(10'000)->Arg(20'000)->Arg(40'000)->Unit(benchmark::kMicrosecond);
 
 // The recorded transcripts of real Claude Code sessions (../shared/realdata beside the
 // sources), one after another until the file holds 50 MB; each round gets its own line ids

@@ -24,24 +24,46 @@ bool showsSomething(const std::vector<ConversationBlock>& blocks)
     return std::any_of(blocks.begin(), blocks.end(), [](const ConversationBlock& b) { return b.isWorthShowing(); });
 }
 
-QSet<QUuid> entryIDs(const ConversationStore& store)
-{
-    QSet<QUuid> ids;
-    const ConversationStore::Entries entries = store.entries();
-    ids.reserve(entries.size());
-    for (const ConversationEntry& entry : entries)
-        ids.insert(entry.id);
-    return ids;
-}
-
 } // namespace
+
+// The entries of the feed's ids the store holds, asked of the store by id (a copy of the
+// whole history would cost a long store on every tick), with those the flush added or
+// removed since.
+class ChatTranscriptFeed::StoredIDs final {
+public:
+    explicit StoredIDs(const ConversationStore& store)
+        : m_store(store)
+    {
+    }
+    [[nodiscard]] bool contains(const QUuid& id) const
+    {
+        if (m_added.contains(id))
+            return true;
+        return !m_removed.contains(id) && m_store.findEntry(id) != nullptr;
+    }
+    void insert(const QUuid& id)
+    {
+        m_removed.remove(id);
+        m_added.insert(id);
+    }
+    void remove(const QUuid& id)
+    {
+        m_added.remove(id);
+        m_removed.insert(id);
+    }
+
+private:
+    const ConversationStore& m_store;
+    QSet<QUuid> m_added;
+    QSet<QUuid> m_removed;
+};
 
 void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
 {
     if (!m_store)
         return;
     ConversationStore& store = *m_store;
-    QSet<QUuid> existing = entryIDs(store);
+    StoredIDs existing(store);
     // Turns new to the chat go in as one batch: one chats write and one entries save for
     // the first fold of a long history, not one each.
     std::vector<ConversationEntry> added;
@@ -179,11 +201,11 @@ void ChatTranscriptFeed::dropStaleSegments()
 {
     if (!m_store)
         return;
-    QSet<QUuid> existing = entryIDs(*m_store);
+    StoredIDs existing(*m_store);
     dropStaleSegments(existing);
 }
 
-void ChatTranscriptFeed::dropStaleSegments(QSet<QUuid>& existing)
+void ChatTranscriptFeed::dropStaleSegments(StoredIDs& existing)
 {
     ConversationStore& store = *m_store;
     // Highest segment per prompt, in the order the prompts first appear.

@@ -198,8 +198,9 @@ public:
 private:
     [[nodiscard]] QDateTime now() const;
     void applyRead(Reading result, bool changed);
-    // `existing` holds the ids of the store's entries and is kept up to date.
-    void dropStaleSegments(QSet<QUuid>& existing);
+    class StoredIDs;
+    // `existing` answers for the ids of the store's entries and is kept up to date.
+    void dropStaleSegments(StoredIDs& existing);
     // The prompt turns that show an answer while the chat holds no message of the user
     // for them, in reading order.
     [[nodiscard]] std::vector<std::size_t> promptsMissing(const ConversationStore& store) const;

@@ -4,6 +4,9 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace orvane {
@@ -42,8 +45,36 @@ void WorkItemStore::setItems(std::vector<WorkItem> items)
 {
     if (items == m_items)
         return;
+    ItemChanges changes;
+    QHash<QUuid, const WorkItem*> before;
+    before.reserve(static_cast<qsizetype>(m_items.size()));
+    for (const WorkItem& item : m_items)
+        before.insert(item.id, &item);
+    QSet<QUuid> after;
+    after.reserve(static_cast<qsizetype>(items.size()));
+    for (const WorkItem& item : items) {
+        after.insert(item.id);
+        const auto was = before.constFind(item.id);
+        if (was == before.cend()) {
+            changes.added.append(item.id);
+            changes.products.insert(item.productID);
+        } else if (!(**was == item)) {
+            changes.changed.append(item.id);
+            changes.products.insert((*was)->productID);
+            changes.products.insert(item.productID);
+        }
+    }
+    for (const WorkItem& item : m_items) {
+        if (!after.contains(item.id)) {
+            changes.removed.append(item.id);
+            changes.products.insert(item.productID);
+        }
+    }
+    // Ids held twice (only a damaged file has that) cannot be told apart: everything may have moved.
+    if (before.size() != static_cast<qsizetype>(m_items.size()) || after.size() != static_cast<qsizetype>(items.size()))
+        changes = ItemChanges::everything();
     m_items = std::move(items);
-    emit itemsChanged();
+    emit itemsChanged(changes);
 }
 
 void WorkItemStore::save() const

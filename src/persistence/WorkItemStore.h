@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "model/common/KeptElements.h"
+#include "model/work/ItemChanges.h"
 #include "model/work/WorkItem.h"
 #include "model/work/WorkPriority.h"
 #include "persistence/JSONFile.h"
@@ -65,7 +66,8 @@ public:
     void removeStream(const QUuid& streamID);
 
 signals:
-    void itemsChanged();
+    // Once per real change, naming the items it added, changed and removed.
+    void itemsChanged(const orvane::ItemChanges& changes);
 
 private:
     [[nodiscard]] qsizetype indexOf(const QUuid& id) const;

@@ -1,6 +1,8 @@
 #include "core/EngineInstanceViews.h"
+#include "core/TaskInstanceIndex.h"
 
 #include "RunTestSupport.h"
+#include "engine/files/InstanceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,74 @@ TEST_F(ViewsFixture, EarliestDispatchOwnsTheFolder)
     backlog[0].state = TaskState::Review;
     backlog[2].state = TaskState::Review;
     EXPECT_NE(views().taskInstance(late), nullptr);
+}
+
+// The index made in one walk answers every task as the views do: bound runs, live and done
+// instances, the earliest dispatch of a folder written two ways, a work copy, tasks at rest,
+// and a task the backlog does not hold.
+TEST_F(ViewsFixture, TheIndexAnswersAsTheViews)
+{
+    add(u("/work/app"));
+    add(u("/work/copy"));
+    add(u("/work/done")).doneResult = u("passed");
+    add(u("/work/x")).runID = u("run-1");
+    BacklogTask bound = coreTask(u("/work/app"), TaskState::Executing, kNow);
+    bound.boundRunID = u("run-1");
+    BacklogTask unknownRun = bound;
+    unknownRun.id = QUuid::createUuid();
+    unknownRun.boundRunID = u("run-gone");
+    BacklogTask copy = coreTask(u("/work/app"), TaskState::Verifying, utc("2025-03-01T08:00:00Z"));
+    copy.worktree = u("/work/copy");
+    const BacklogTask early = coreTask(u("/work/app"), TaskState::Executing, utc("2025-03-01T10:00:00Z"));
+    const BacklogTask late = coreTask(u("/work/link"), TaskState::Blocked, utc("2025-03-01T10:05:00Z"));
+    const BacklogTask same = coreTask(u("/work/app"), TaskState::Planning, utc("2025-03-01T10:00:00Z"));
+    const BacklogTask resting = coreTask(u("/work/app"), TaskState::Review, utc("2025-03-01T09:00:00Z"));
+    const BacklogTask done = coreTask(u("/work/done"), TaskState::Executing, utc("2025-03-01T09:00:00Z"));
+    const BacklogTask undispatched = coreTask(u("/work/app"), TaskState::Executing);
+    backlog = {bound, unknownRun, copy, early, late, same, resting, done, undispatched};
+    BacklogTask outside = coreTask(u("/work/link"), TaskState::Executing, utc("2025-03-01T11:00:00Z"));
+    BacklogTask earlier = early;
+    earlier.dispatchedAt = utc("2025-03-01T07:00:00Z");
+
+    const TaskInstanceIndex index(snapshot, backlog, fakeNaming());
+    std::vector<BacklogTask> asked = backlog;
+    asked.push_back(outside);
+    asked.push_back(earlier);
+    for (const BacklogTask& task : asked) {
+        const std::string what = task.title.toStdString() + " " + std::to_string(int(task.state));
+        EXPECT_EQ(index.taskInstance(task), views().taskInstance(task)) << what;
+        const auto hold = index.folderHold(task);
+        const auto expected = views().folderHold(task);
+        ASSERT_EQ(hold.has_value(), expected.has_value()) << what;
+        if (hold) {
+            EXPECT_EQ(hold->folder, expected->folder) << what;
+            EXPECT_EQ(hold->holders, expected->holders) << what;
+        }
+    }
+    EXPECT_NE(index.taskInstance(early), nullptr);
+    EXPECT_EQ(index.taskInstance(late), nullptr);
+}
+
+// A kept index is made again once the backlog moved on or the snapshot was replaced.
+TEST_F(ViewsFixture, AKeptIndexFollowsTheBacklogAndTheSnapshot)
+{
+    const BacklogTask task = coreTask(u("/work/app"), TaskState::Executing, kNow);
+    backlog = {task};
+    KeptTaskInstances kept;
+    EXPECT_EQ(kept.of(snapshot, backlog, 1).taskInstance(task), nullptr);
+    auto replaced = std::make_unique<SupervisorSnapshot>(snapshot);
+    replaced->instances.push_back(coreInstance(InstanceNames::instanceName(u("/work/app")), u("/work/app")));
+    const SupervisorInstance* live = kept.of(*replaced, backlog, 1).taskInstance(task);
+    ASSERT_NE(live, nullptr) << "a replaced snapshot is read again";
+    EXPECT_EQ(live, &replaced->instances.front());
+
+    BacklogTask earlier = coreTask(u("/work/app"), TaskState::Executing, kNow.addSecs(-60));
+    backlog.push_back(earlier);
+    EXPECT_EQ(kept.of(*replaced, backlog, 1).taskInstance(task), live) << "the same revision is kept";
+    EXPECT_EQ(kept.of(*replaced, backlog, 2).taskInstance(task), nullptr) << "a new revision is read again";
+    kept.forget();
+    backlog.pop_back();
+    EXPECT_EQ(kept.of(*replaced, backlog, 2).taskInstance(task), live) << "a forgotten index is made again";
 }
 
 TEST_F(ViewsFixture, WorkCopyTaskMatchesTheCopysInstance)

@@ -208,6 +208,45 @@ TEST_F(WorkItemStoreTest, RemovingStreams)
     EXPECT_EQ(open()->items().size(), 1u);
 }
 
+// Each change names the items it added, changed and removed, and the products they were and
+// are in, so that a listener redoes only what concerns it.
+TEST_F(WorkItemStoreTest, EachChangeNamesItsItemsAndTheirProducts)
+{
+    auto store = open();
+    const WorkItem::Stream lone = stream("lone");
+    const WorkItem::Stream kept = stream("kept");
+    const WorkItem::Stream going = stream("going");
+    const WorkItem a = store->add(item("a", WorkPriority::Normal, "2025-01-01T00:00:00Z", std::nullopt, {lone}));
+    WorkItem elsewhere = item("b", WorkPriority::Normal, "2025-01-02T00:00:00Z", std::nullopt, {kept, going});
+    elsewhere.productID = QUuid::createUuid();
+    const WorkItem b = store->add(elsewhere);
+    const WorkItem c = item("c", WorkPriority::Normal, "2025-01-03T00:00:00Z");
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        ItemChanges told;
+    } cases[] = {
+        {"an item added", [&] { store->add(c); }, {.added = {c.id}, .products = {kProduct}}},
+        {"a priority", [&] { store->setPriority(b.id, WorkPriority::Urgent); },
+         {.changed = {b.id}, .products = {b.productID}}},
+        {"a due moment", [&] { store->setDueBy(a.id, utc("2025-04-01T12:00:00Z")); },
+         {.changed = {a.id}, .products = {kProduct}}},
+        {"a stream marked", [&] { store->markPreempted(going.id, b.id); },
+         {.changed = {b.id}, .products = {b.productID}}},
+        {"one of two streams gone", [&] { store->removeStream(going.id); },
+         {.changed = {b.id}, .products = {b.productID}}},
+        {"the last stream gone", [&] { store->removeStream(lone.id); },
+         {.removed = {a.id}, .products = {kProduct}}},
+    };
+    for (const auto& step : cases) {
+        QSignalSpy changed(store.get(), &WorkItemStore::itemsChanged);
+        step.change();
+        ASSERT_EQ(changed.count(), 1) << step.what;
+        EXPECT_EQ(changed.at(0).at(0).value<ItemChanges>(), step.told) << step.what;
+    }
+}
+
 TEST_F(WorkItemStoreTest, UnreadableItemsAndStreamsAreKept)
 {
     const QByteArray bytes = R"([

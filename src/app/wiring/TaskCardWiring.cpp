@@ -13,6 +13,7 @@
 #include "chat/views/entries/ExplainRow.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
+#include "core/TaskInstanceIndex.h"
 #include "core/TaskReports.h"
 #include "dispatch/cards/CardNeighbours.h"
 #include "dispatch/presentation/TaskPresentation.h"
@@ -23,6 +24,7 @@
 #include "dispatch/views/cards/WorkItemCard.h"
 #include "engine/process/Background.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/TimeWords.h"
@@ -101,11 +103,13 @@ private:
 // conversation's parts it is given outlive the card.
 class TaskCardWiring::Services final : public TaskCardServices, public CardNeighbours, public CardLoadNeighbours {
 public:
-    Services(AppModel& model, std::shared_ptr<ChangedFolders> changedFolders, QPointer<WorkWiring> work,
-             QPointer<ShellState> shell, QPointer<ChatArea> chats, QPointer<ConversationContext> context,
-             ConversationOperations* operations, EntryOperations* entries)
+    Services(AppModel& model, std::shared_ptr<ChangedFolders> changedFolders,
+             std::shared_ptr<KeptTaskInstances> instances, QPointer<WorkWiring> work, QPointer<ShellState> shell,
+             QPointer<ChatArea> chats, QPointer<ConversationContext> context, ConversationOperations* operations,
+             EntryOperations* entries)
         : m_model(model)
         , m_changedFolders(std::move(changedFolders))
+        , m_instances(std::move(instances))
         , m_work(std::move(work))
         , m_shell(std::move(shell))
         , m_chats(std::move(chats))
@@ -122,11 +126,11 @@ public:
     const SupervisorInstance* taskInstance(const BacklogTask& task) const override
     {
         // Points into the model's snapshot: valid until the next refresh.
-        return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
+        return instances().taskInstance(task);
     }
     std::optional<FolderHold> folderHold(const BacklogTask& task) const override
     {
-        auto hold = EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).folderHold(task);
+        auto hold = instances().folderHold(task);
         if (!hold)
             return std::nullopt;
         return FolderHold{std::move(hold->folder), std::move(hold->holders)};
@@ -137,7 +141,14 @@ public:
     }
     bool taskNeedsYou(const BacklogTask& task) const override
     {
-        return ProductLookupNeighbours().taskNeedsYou(m_model, task);
+        // As the products tell it, with the instance from the kept index.
+        if (const SupervisorInstance* instance = taskInstance(task); instance && instance->pendingQuestion)
+            return true;
+        if (task.externalBlocker && !task.externalBlocker->trimmed().isEmpty())
+            return true;
+        const auto productID = ProductLookups(m_model).productForTask(task);
+        return productID
+            && m_model.conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question);
     }
     const WorkerActivityLine* workerActivity(const QString& projectPath) const override
     {
@@ -244,7 +255,6 @@ public:
         QObject::connect(&m_model, &AppModel::snapshotChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::workerActivityChanged, receiver, call);
         QObject::connect(&m_model, &AppModel::chatRunChanged, receiver, call);
-        QObject::connect(&m_model.workItems(), &WorkItemStore::itemsChanged, receiver, call);
         // A posted trail or question changes the task's actions and whether it waits on the user.
         QObject::connect(&m_model.conversations(), &ConversationStore::entriesChanged, receiver, call);
         if (m_context)
@@ -254,10 +264,20 @@ public:
     {
         QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, std::move(changed));
     }
+    void watchItems(QObject* receiver, std::function<void(const ItemChanges&)> changed) override
+    {
+        QObject::connect(&m_model.workItems(), &WorkItemStore::itemsChanged, receiver, std::move(changed));
+    }
 
 private:
+    [[nodiscard]] const TaskInstanceIndex& instances() const
+    {
+        return m_instances->of(m_model.snapshot(), m_model.backlog().tasks(), m_model.backlog().revision());
+    }
+
     AppModel& m_model;
     std::shared_ptr<ChangedFolders> m_changedFolders;
+    std::shared_ptr<KeptTaskInstances> m_instances;
     QPointer<WorkWiring> m_work;
     QPointer<ShellState> m_shell;
     QPointer<ChatArea> m_chats;
@@ -296,11 +316,14 @@ TaskCardWiring::TaskCardWiring(AppModel& model, WorkWiring& work, QPointer<Shell
     : QObject(parent)
     , m_model(model)
     , m_changedFolders(std::make_shared<ChangedFolders>())
+    , m_instances(std::make_shared<KeptTaskInstances>())
     , m_work(&work)
     , m_shell(std::move(shell))
     , m_chats(std::move(chats))
 {
     runningCards() = this;
+    // The kept answers point into the snapshot being replaced.
+    connect(&model, &AppModel::snapshotChanged, this, [instances = m_instances] { instances->forget(); });
 }
 
 TaskCardWiring::~TaskCardWiring()
@@ -324,8 +347,8 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
     const std::optional<BacklogTask> task = item ? std::nullopt : m_model.backlog().task(id);
     if (!item && !task)
         return nullptr;
-    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, context,
-                                                     operations, entries),
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_instances, m_work, m_shell, m_chats,
+                                                     context, operations, entries),
                           parent);
     if (item)
         host->hold(new WorkItemCard(*item, host->services(), host));
@@ -336,8 +359,8 @@ QWidget* TaskCardWiring::makeEntryCard(const ConversationEntry& entry, Conversat
 
 QWidget* TaskCardWiring::makeTaskCard(const BacklogTask& task, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
-                                                     nullptr, nullptr),
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_instances, m_work, m_shell, m_chats,
+                                                     nullptr, nullptr, nullptr),
                           parent);
     host->hold(new TaskCard(task, host->services(), host));
     return host;
@@ -345,8 +368,8 @@ QWidget* TaskCardWiring::makeTaskCard(const BacklogTask& task, QWidget* parent)
 
 QWidget* TaskCardWiring::makeWorkItemCard(const WorkItem& item, QWidget* parent)
 {
-    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_work, m_shell, m_chats, nullptr,
-                                                     nullptr, nullptr),
+    auto* host = new Host(std::make_unique<Services>(m_model, m_changedFolders, m_instances, m_work, m_shell, m_chats,
+                                                     nullptr, nullptr, nullptr),
                           parent);
     host->hold(new WorkItemCard(item, host->services(), host));
     return host;

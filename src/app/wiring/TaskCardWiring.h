@@ -13,6 +13,7 @@ class ChatArea;
 class ConversationContext;
 class ConversationOperations;
 class EntryOperations;
+class KeptTaskInstances;
 class TaskCardServices;
 struct BacklogTask;
 struct ConversationEntry;
@@ -51,6 +52,7 @@ private:
 
     AppModel& m_model;
     std::shared_ptr<ChangedFolders> m_changedFolders;
+    std::shared_ptr<KeptTaskInstances> m_instances;
     QPointer<WorkWiring> m_work;
     QPointer<ShellState> m_shell;
     QPointer<ChatArea> m_chats;

@@ -1,7 +1,6 @@
 #include "dispatch/presentation/ModelPresentationFacts.h"
 
 #include "core/AppModel.h"
-#include "core/EngineInstanceViews.h"
 #include "dispatch/presentation/AcceptancesInFlight.h"
 #include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewRecords.h"
@@ -20,6 +19,12 @@ ModelPresentationFacts::ModelPresentationFacts(const AppModel& model, const RunT
     , m_records(records)
     , m_inFlight(inFlight)
 {
+    m_snapshotReplaced = QObject::connect(&model, &AppModel::snapshotChanged, [this] { m_instances.forget(); });
+}
+
+ModelPresentationFacts::~ModelPresentationFacts()
+{
+    QObject::disconnect(m_snapshotReplaced);
 }
 
 QDateTime ModelPresentationFacts::now() const
@@ -29,8 +34,9 @@ QDateTime ModelPresentationFacts::now() const
 
 const SupervisorInstance* ModelPresentationFacts::taskInstance(const BacklogTask& task) const
 {
-    // The answer points into the model's snapshot, which outlives the views object.
-    return EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
+    // The answer points into the model's snapshot: valid until it is replaced.
+    const BacklogStore& backlog = m_model.backlog();
+    return m_instances.of(m_model.snapshot(), backlog.tasks(), backlog.revision()).taskInstance(task);
 }
 
 bool ModelPresentationFacts::taskNeedsYou(const BacklogTask& task) const

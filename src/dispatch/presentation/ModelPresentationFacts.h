@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/TaskInstanceIndex.h"
 #include "dispatch/presentation/PresentationNeighbours.h"
+
+#include <QMetaObject>
 
 namespace orvane {
 
@@ -18,6 +21,9 @@ class ModelPresentationFacts final : public PresentationNeighbours {
 public:
     ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records,
                            const AcceptancesInFlight* inFlight = nullptr);
+    ~ModelPresentationFacts() override;
+    ModelPresentationFacts(const ModelPresentationFacts&) = delete;
+    ModelPresentationFacts& operator=(const ModelPresentationFacts&) = delete;
 
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const override;
@@ -41,6 +47,9 @@ private:
     const RunTrail& m_trail;
     ReviewRecords& m_records;
     const AcceptancesInFlight* m_inFlight;
+    // Every card of a chat asks for its task's instance several times a redraw.
+    mutable KeptTaskInstances m_instances;
+    QMetaObject::Connection m_snapshotReplaced;
 };
 
 } // namespace orvane

@@ -69,7 +69,13 @@ ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const
     };
     connect(&sources.automations, &AutomationStore::automationsChanged, this, everything);
     connect(&sources.automations, &AutomationStore::runsChanged, this, everything);
-    connect(&sources.workItems, &WorkItemStore::itemsChanged, this, everything);
+    // A work item shows on its own product's card only.
+    connect(&sources.workItems, &WorkItemStore::itemsChanged, this, [this](const ItemChanges& changes) {
+        if (changes.whole)
+            m_all = true;
+        m_dirty.unite(changes.products);
+        m_followersStale = true;
+    });
     connect(&sources.backlog, &BacklogStore::tasksChanged, this, &ProductGridCards::noteTaskChanges);
 }
 

@@ -690,5 +690,36 @@ TEST(PhoneFilesWiring, AMessageTakenBackGivesItsStoredFilesBackAsReferences)
     EXPECT_EQ(projection.files, (QHash<QString, QString>{{ref, QFileInfo(QDir(folder).filePath(*stored.relativePath)).canonicalFilePath()}}));
 }
 
+// A file of an earlier message, in whichever chat, is found again by its reference; a
+// reference of no file, or not of an attachment, finds nothing.
+TEST(PhoneFilesWiring, AFileOfAnEarlierMessageIsFoundInAnyChat)
+{
+    PhoneFilesScene scene;
+    ConversationStore& store = scene.model.conversations();
+    std::vector<Attachment> files;
+    for (int n = 0; n < 3; ++n) {
+        const QUuid product = QUuid::createUuid();
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = product;
+        entry.chatID = store.createChat(product).id;
+        entry.kind = ConversationEntry::Kind::User;
+        entry.text = u("Look at this");
+        entry.at = scene.model.now();
+        Attachment file;
+        file.id = QUuid::createUuid();
+        file.filename = u("notes-%1.txt").arg(n);
+        file.relativePath = file.id.toString(QUuid::WithoutBraces).toUpper() + u(".txt");
+        entry.attachments = {file};
+        files.push_back(file);
+        store.append(entry);
+    }
+    const auto refOf = [](const QUuid& id) { return u("att:") + id.toString(QUuid::WithoutBraces).toUpper(); };
+    for (const Attachment& file : files)
+        EXPECT_EQ(app::phone::resolveAttachment(scene.model, scene.link, refOf(file.id)), file);
+    EXPECT_FALSE(app::phone::resolveAttachment(scene.model, scene.link, refOf(QUuid::createUuid())));
+    EXPECT_FALSE(app::phone::resolveAttachment(scene.model, scene.link, files[0].id.toString(QUuid::WithoutBraces)));
+}
+
 } // namespace
 } // namespace orvane::test

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,53 @@ TEST(TaskCardWiring, ThePriorityMenuWritesTheWorkItemStore)
     EXPECT_FALSE(app.model.workItems().item(item.id)->dueBy);
     EXPECT_FALSE(card->priorityButton()->menu()->findChild<QAction*>(u("workItemCard.clearDeadline")))
         << "the card redrew from the store";
+}
+
+// Over the real stores: a work item card reads its item again for a change that names it and
+// not for another item's; a task card reads nothing for any work item's. What each would
+// show is changed unheard first, so a card that read again would show it.
+TEST(TaskCardWiring, ACardFollowsItsOwnWorkItemAndNoOther)
+{
+    CardApp app(u("cards-own-item"));
+    const BacklogTask front = app.task(u("Front"), TaskState::Executing);
+    const BacklogTask back = app.task(u("Back"), TaskState::Ready);
+    const auto itemOf = [&](const QString& title, std::vector<BacklogTask> tasks) {
+        WorkItem item;
+        item.id = QUuid::createUuid();
+        item.productID = QUuid::createUuid();
+        item.title = title;
+        for (const BacklogTask& t : tasks) {
+            WorkItem::Stream stream;
+            stream.id = t.id;
+            stream.title = t.title;
+            item.streams.push_back(stream);
+        }
+        return app.model.workItems().add(item);
+    };
+    const WorkItem mine = itemOf(u("Sign-in everywhere"), {front, back});
+    const WorkItem other = itemOf(u("Dark mode"), {app.task(u("Colours"), TaskState::Ready)});
+    QWidget parent;
+    auto* itemCard = app.cards->makeWorkItemCard(mine, &parent)->findChild<WorkItemCard*>();
+    auto* taskCard = app.cards->makeTaskCard(front, &parent)->findChild<TaskCard*>();
+    ASSERT_TRUE(itemCard && taskCard);
+    const WorkState taskWas = taskCard->look().state;
+    {
+        const QSignalBlocker unheard(&app.model.workItems());
+        app.model.workItems().setPriority(mine.id, WorkPriority::Urgent);
+    }
+    {
+        const QSignalBlocker unheard(&app.model.backlog());
+        app.model.backlog().setState(front.id, TaskState::Review);
+    }
+
+    app.model.workItems().setPriority(other.id, WorkPriority::WhenFree);
+    EXPECT_EQ(itemCard->look().priority, WorkPriority::Normal) << "another item's change read nothing";
+    EXPECT_EQ(taskCard->look().state, taskWas) << "a task card reads no work item";
+
+    app.model.workItems().setDueBy(mine.id, app.model.now().addDays(1));
+    EXPECT_EQ(itemCard->look().priority, WorkPriority::Urgent) << "its own item's change read it again";
+    app.model.backlog().setState(front.id, TaskState::Merged);
+    EXPECT_NE(taskCard->look().state, taskWas) << "its task's change read it again";
 }
 
 // Over the real backlog: a task at work in a folder another task took first shows the folder's

@@ -96,6 +96,7 @@ TEST(ProductGridCards, KeptCardsMatchFreshOnesAfterEveryKindOfChange)
         // How many cards at most the refresh may make again.
         qsizetype made;
     };
+    const QUuid workItemID = QUuid::createUuid();
     const std::vector<Change> changes = {
         {"nothing", [] {}, 0},
         {"a task added", [&] {
@@ -138,6 +139,15 @@ TEST(ProductGridCards, KeptCardsMatchFreshOnesAfterEveryKindOfChange)
              entry.at = kNow;
              b.f.model->conversations().append(entry);
          }, 1},
+        {"a work item of Alpha comes", [&] {
+             WorkItem item;
+             item.id = workItemID;
+             item.productID = b.alpha.id;
+             item.title = QStringLiteral("Sign-in everywhere");
+             item.createdAt = kNow;
+             b.f.model->workItems().add(item);
+         }, 1},
+        {"its priority changes", [&] { b.f.model->workItems().setPriority(workItemID, WorkPriority::Urgent); }, 1},
         {"a product renamed", [&] { b.f.model->products().renameProduct(b.beta.id, QStringLiteral("Gamma")); }, 2},
         {"Alpha takes the run's folder", [&] {
              const Project run = b.f.model->projects().addProject(b.runFolder);

@@ -200,10 +200,21 @@ std::optional<Attachment> resolveAttachment(const AppModel& model, const MobileL
         return std::nullopt;
     if (auto arrived = link.arrived().value(*id))
         return arrived;
-    for (const ConversationEntry& entry : model.conversations().entries()) {
-        for (const Attachment& attachment : entry.attachments) {
-            if (attachment.id == *id)
-                return attachment;
+    // The chats' entries as the store keeps them, found in one walk and not copied: a copy of
+    // the whole history would cost every reference of a long store.
+    const ConversationStore& conversations = model.conversations();
+    const ConversationStore::Chats chats = conversations.chats();
+    QSet<QUuid> chatIDs;
+    chatIDs.reserve(chats.size());
+    for (const Chat& chat : chats)
+        chatIDs.insert(chat.id);
+    const QHash<QUuid, ConversationStore::EntryPointers> entries = conversations.entriesOfChats(chatIDs);
+    for (const Chat& chat : chats) {
+        for (const ConversationEntry* entry : entries.value(chat.id)) {
+            for (const Attachment& attachment : entry->attachments) {
+                if (attachment.id == *id)
+                    return attachment;
+            }
         }
     }
     return std::nullopt;

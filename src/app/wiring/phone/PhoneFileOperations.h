@@ -22,7 +22,8 @@ namespace orvane::app::phone {
 void registerFileOperations(AppModel& model, MobileLink& link);
 
 // The attachment an "att:" reference names: one uploaded and not used yet, else the first of
-// that id among the chats' entries, so a file of an earlier message can be attached again.
+// that id among the chats' entries (chat by chat, each in its order), so a file of an earlier
+// message can be attached again.
 [[nodiscard]] std::optional<Attachment> resolveAttachment(const AppModel& model, const MobileLink& link,
                                                           const QString& reference);
 

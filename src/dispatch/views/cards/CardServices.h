@@ -2,6 +2,7 @@
 
 #include "dispatch/presentation/ResultAction.h"
 #include "model/work/BacklogTask.h"
+#include "model/work/ItemChanges.h"
 #include "model/work/ReportManifest.h"
 #include "model/work/TaskChanges.h"
 #include "model/work/WorkItem.h"
@@ -85,12 +86,13 @@ public:
         (void)manifest;
     }
 
-    // Calls `changed` on `receiver`'s thread while it lives, whenever the snapshot, the work
-    // items, worker activity, chat runs, decisions, the conversation or the read-only state
-    // change.
+    // Calls `changed` on `receiver`'s thread while it lives, whenever the snapshot, worker
+    // activity, chat runs, decisions, the conversation or the read-only state change.
     virtual void watch(QObject* receiver, std::function<void()> changed) = 0;
     // Calls `changed` the same way with each change of the backlog, which names what it touched.
     virtual void watchTasks(QObject* receiver, std::function<void(const TaskChanges&)> changed) = 0;
+    // The same with each change of the work items.
+    virtual void watchItems(QObject* receiver, std::function<void(const ItemChanges&)> changed) = 0;
 };
 
 } // namespace orvane

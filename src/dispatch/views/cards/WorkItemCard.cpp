@@ -35,6 +35,11 @@ WorkItemCard::WorkItemCard(const WorkItem& item, TaskCardServices& services, QWi
         if (m_reads.follows(changes, m_services.facts()))
             refresh();
     });
+    // The card reads its own item only.
+    m_services.watchItems(this, [this](const ItemChanges& changes) {
+        if (changes.concerns(m_item.id))
+            refresh();
+    });
     refresh();
 }
 

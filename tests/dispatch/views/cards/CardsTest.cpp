@@ -47,6 +47,7 @@ public:
     QStringList calls;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
     std::vector<std::pair<QPointer<QObject>, std::function<void(const TaskChanges&)>>> taskWatchers;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(const ItemChanges&)>>> itemWatchers;
 
     const CardNeighbours& facts() const override { return cards; }
     CardLoadNeighbours& loads() override { return cards; }
@@ -79,13 +80,20 @@ public:
     {
         taskWatchers.emplace_back(receiver, std::move(changed));
     }
-    // What the model's change signals do; the backlog's as a whole reload.
+    void watchItems(QObject* receiver, std::function<void(const ItemChanges&)> changed) override
+    {
+        itemWatchers.emplace_back(receiver, std::move(changed));
+    }
+    // What the model's change signals do; the backlog's and the work items' as whole reloads.
     void changed()
     {
         for (auto& [receiver, call] : watchers)
             if (receiver)
                 call();
         changedTasks(TaskChanges{.whole = true});
+        for (auto& [receiver, call] : itemWatchers)
+            if (receiver)
+                call(ItemChanges::everything());
     }
     void changedTasks(const TaskChanges& changes)
     {
