@@ -33,8 +33,14 @@ void sortByUpdateLatestFirst(std::vector<BacklogTask>& tasks)
 
 bool ProductLookupNeighbours::taskNeedsYou(const AppModel& model, const BacklogTask& task) const
 {
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
-    if (const SupervisorInstance* instance = views.taskInstance(task); instance && instance->pendingQuestion)
+    return taskWithInstanceNeedsYou(model, task,
+                                    EngineInstanceViews(model.snapshot(), model.backlog().tasks()).taskInstance(task));
+}
+
+bool ProductLookupNeighbours::taskWithInstanceNeedsYou(const AppModel& model, const BacklogTask& task,
+                                                       const SupervisorInstance* instance) const
+{
+    if (instance && instance->pendingQuestion)
         return true;
     if (task.externalBlocker && !task.externalBlocker->trimmed().isEmpty())
         return true;

@@ -31,6 +31,9 @@ public:
     // The task waits on the user: its instance asks a question, an open question entry of
     // the task is in the product's conversation, or it carries a blocker text.
     [[nodiscard]] virtual bool taskNeedsYou(const AppModel& model, const BacklogTask& task) const;
+    // The same with the task's instance already looked up (none when it has none).
+    [[nodiscard]] bool taskWithInstanceNeedsYou(const AppModel& model, const BacklogTask& task,
+                                                const SupervisorInstance* instance) const;
     // A report file is known for the task. No such map is kept yet: none has one.
     [[nodiscard]] virtual bool hasReport(const QUuid& taskID) const
     {

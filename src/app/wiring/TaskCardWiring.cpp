@@ -142,13 +142,7 @@ public:
     bool taskNeedsYou(const BacklogTask& task) const override
     {
         // As the products tell it, with the instance from the kept index.
-        if (const SupervisorInstance* instance = taskInstance(task); instance && instance->pendingQuestion)
-            return true;
-        if (task.externalBlocker && !task.externalBlocker->trimmed().isEmpty())
-            return true;
-        const auto productID = ProductLookups(m_model).productForTask(task);
-        return productID
-            && m_model.conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question);
+        return ProductLookupNeighbours().taskWithInstanceNeedsYou(m_model, task, taskInstance(task));
     }
     const WorkerActivityLine* workerActivity(const QString& projectPath) const override
     {
