@@ -100,11 +100,20 @@ std::optional<QByteArray> encodeEntries(const std::vector<std::shared_ptr<const 
 // deeper than written alone. A written string never holds a raw line break.
 std::optional<QByteArray> chatsFileElement(const QJsonValue& value)
 {
-    auto text = storefile::encode(value, json::Layout::Indented);
+    const auto text = storefile::encode(value, json::Layout::Indented);
     if (!text)
         return std::nullopt;
-    text->replace("\n", "\n  ");
-    return text;
+    const qsizetype breaks = text->count('\n');
+    QByteArray out(text->size() + 2 * breaks, Qt::Uninitialized);
+    char* at = out.data();
+    for (const char c : *text) {
+        *at++ = c;
+        if (c == '\n') {
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+    }
+    return out;
 }
 
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
