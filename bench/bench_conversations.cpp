@@ -1,7 +1,9 @@
 // The conversation store on a file of 20,000 entries across 200 chats: opening it, writing
 // the entries file, 1,000 appended entries with their coalesced saves (each append also
 // rewrites chats.json at once, as the store does), and batches of 100 entries into one chat
-// (a feed's flush, an import).
+// (a feed's flush, an import). Then one chat renamed among 200, 2,000 and 20,000 chats: the
+// change with its write of chats.json at once, which should grow with what changed, not with
+// the chats kept.
 #include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
@@ -217,5 +219,48 @@ void BM_AppendBatch(benchmark::State& state)
     state.counters["entries"] = kBatch;
 }
 BENCHMARK(BM_AppendBatch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A chats file of `count` chats that want a work copy (kept though they have no entries).
+QByteArray manyChats(int count)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1740823200, Qt::UTC);
+    QJsonArray array;
+    for (int c = 0; c < count; ++c) {
+        Chat chat;
+        chat.id = chatID(c);
+        chat.productID = productOf(c);
+        chat.title = QStringLiteral("Chat %1").arg(c);
+        chat.createdAt = start.addSecs(c);
+        chat.updatedAt = chat.createdAt;
+        chat.firstMessage = QStringLiteral("Please make the settings window remember its size.");
+        chat.wantsCopy = true;
+        array.append(chat.toJson());
+    }
+    return json::write(array, {json::Layout::Indented}).value();
+}
+
+void BM_RenameOneChatAmong(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    const QString entriesPath = dir.filePath(QStringLiteral("conversations.json"));
+    const QString chatsPath = dir.filePath(QStringLiteral("chats.json"));
+    {
+        QFile file(chatsPath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(manyChats(count));
+    }
+    Writer writer;
+    ConversationStore store(entriesPath, chatsPath, *writer.writes);
+    // The first write after opening encodes every chat once.
+    store.renameChat(chatID(0), QStringLiteral("Opened"));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        store.renameChat(chatID(round % count), QStringLiteral("Renamed %1").arg(round));
+    }
+    state.counters["chats"] = count;
+}
+BENCHMARK(BM_RenameOneChatAmong)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

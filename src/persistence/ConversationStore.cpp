@@ -96,6 +96,26 @@ std::optional<QByteArray> encodeEntries(const std::vector<std::shared_ptr<const 
     return out;
 }
 
+// One element of chats.json's indented list as the list's writer lays it out: one level
+// deeper than written alone. A written string never holds a raw line break.
+std::optional<QByteArray> chatsFileElement(const QJsonValue& value)
+{
+    const auto text = storefile::encode(value, json::Layout::Indented);
+    if (!text)
+        return std::nullopt;
+    const qsizetype breaks = text->count('\n');
+    QByteArray out(text->size() + 2 * breaks, Qt::Uninitialized);
+    char* at = out.data();
+    for (const char c : *text) {
+        *at++ = c;
+        if (c == '\n') {
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+    }
+    return out;
+}
+
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
                  const std::vector<std::shared_ptr<const ConversationEntry>>& b)
 {
@@ -645,14 +665,60 @@ void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid
     writeChatsNow();
 }
 
+std::optional<QByteArray> ConversationStore::chatsFileText()
+{
+    QHash<QUuid, EncodedChat> encoded;
+    encoded.reserve(m_chats.size());
+    m_chatsEncoded = 0;
+    std::vector<QByteArray> elements;
+    elements.reserve(static_cast<std::size_t>(m_chats.size()) + m_unreadableChats.size());
+    for (const Chat& chat : std::as_const(m_chats)) {
+        const auto before = m_encodedChats.constFind(chat.id);
+        if (before != m_encodedChats.constEnd() && before->chat == chat) {
+            elements.push_back(before->text);
+            encoded.insert(chat.id, *before);
+            continue;
+        }
+        auto text = chatsFileElement(QJsonValue(chat.toJson()));
+        if (!text)
+            return std::nullopt;
+        ++m_chatsEncoded;
+        elements.push_back(*text);
+        encoded.insert(chat.id, EncodedChat{chat, std::move(*text)});
+    }
+    // Kept unreadable elements go back at their places, as withKeptElements puts them.
+    for (const auto& [position, raw] : m_unreadableChats) {
+        auto text = chatsFileElement(raw);
+        if (!text)
+            return std::nullopt;
+        if (position >= 0 && position <= static_cast<qsizetype>(elements.size()))
+            elements.insert(elements.begin() + position, std::move(*text));
+        else
+            elements.push_back(std::move(*text));
+    }
+    // Chats that went are forgotten with this write.
+    m_encodedChats = std::move(encoded);
+    if (elements.empty())
+        return QByteArrayLiteral("[]");
+    qsizetype size = 2;
+    for (const QByteArray& element : elements)
+        size += element.size() + 4;
+    QByteArray out;
+    out.reserve(size);
+    out.append('[');
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        out.append(i == 0 ? "\n  " : ",\n  ");
+        out.append(elements[i]);
+    }
+    out.append("\n]");
+    return out;
+}
+
 void ConversationStore::writeChatsNow()
 {
-    const bool written = m_writer->writeNow(
-        m_chatsPath, [snapshot = m_chats, unreadable = m_unreadableChats]() -> std::optional<QByteArray> {
-            const QJsonArray array
-                = storeListJson(snapshot, unreadable, [](const Chat& chat) { return QJsonValue(chat.toJson()); });
-            return storefile::encode(array, json::Layout::Indented);
-        });
+    // Encoded here, on the caller's thread, so the text follows only the chats that changed;
+    // the writer keeps these bytes for a retry and the flush at quit.
+    const bool written = m_writer->writeNow(m_chatsPath, [text = chatsFileText()] { return text; });
     // A write that did not land leaves the file as it was, or waits for a retry: the next
     // merge reads it.
     if (written)

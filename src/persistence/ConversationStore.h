@@ -241,6 +241,9 @@ public:
     // ---- chat list, open and archived chats ------------------------------------------
 
     [[nodiscard]] Chats chats() const { return m_chats; }
+    // How many chats the last write of chats.json encoded: the ones new or changed since the
+    // write before, the others go out as they were written then.
+    [[nodiscard]] qsizetype chatsEncodedByLastWrite() const { return m_chatsEncoded; }
     [[nodiscard]] Chats chatsOfProduct(const QUuid& productID, IncludeAutomation includeAutomation) const;
     [[nodiscard]] Chats archivedChats(const QUuid& productID) const;
     [[nodiscard]] Chats automationChats(const QUuid& productID) const;
@@ -357,6 +360,9 @@ private:
     // Writes `chats` after merging them with the file and leaving out `excluded`.
     void mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded);
     void writeChatsNow();
+    // chats.json's text for the chats as they are now, every chat that did not change since
+    // the last write taken as it was encoded then; nothing when a chat cannot be written.
+    [[nodiscard]] std::optional<QByteArray> chatsFileText();
     // chats.json as this store last read or wrote it, while the file is still that one;
     // else the file read anew.
     [[nodiscard]] ChatsReading chatsOnDisk();
@@ -514,6 +520,13 @@ private:
     [[nodiscard]] static std::optional<FileStamp> fileStamp(const QString& path);
     std::optional<FileStamp> m_chatsStamp;
     Chats m_chatsOnDisk;
+    // Each chat's element of chats.json as last encoded, with the chat it was encoded from.
+    struct EncodedChat {
+        Chat chat;
+        QByteArray text;
+    };
+    QHash<QUuid, EncodedChat> m_encodedChats;
+    qsizetype m_chatsEncoded = 0;
     QHash<QUuid, QUuid> m_openChatID;
     QHash<QUuid, QUuid> m_viewingArchivedID;
 

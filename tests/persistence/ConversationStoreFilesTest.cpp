@@ -502,6 +502,80 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
     EXPECT_EQ(objectWithID(chatsOnDisk(), chatID).value(QStringLiteral("title")).toString(), QStringLiteral("renamed elsewhere"));
 }
 
+// Each write of chats.json encodes only the chats that are new or changed since the one before,
+// and the file is still the whole list as one indented array, a kept unreadable element in its
+// place, byte for byte what writing the list in one piece gives; a store opened on it later
+// reads every chat back.
+TEST_F(ConversationStoreFilesTest, ChatsFileEncodesOnlyWhatChangedAndStaysTheWholeList)
+{
+    const QUuid one = uuid(1);
+    const QUuid two = uuid(2);
+    const QUuid three = uuid(3);
+    QJsonObject broken = chatJson(uuid(4), productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z");
+    broken.insert(QStringLiteral("productID"), QStringLiteral("not a uuid"));
+    // Chats that want a work copy stay, entries or not.
+    const QJsonObject copy{{QStringLiteral("wantsCopy"), true}};
+    writeChats({chatJson(one, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("One"), copy), broken,
+                chatJson(two, productA, "2025-03-01T09:01:00Z", "2025-03-01T09:01:00Z",
+                         QStringLiteral("Two\nlines \"quoted\""), copy),
+                chatJson(three, productB, "2025-03-01T09:02:00Z", "2025-03-01T09:02:00Z", QStringLiteral("Three"), copy)});
+    auto store = open();
+    ASSERT_EQ(store->chats().size(), 3);
+    const auto wholeList = [&] {
+        QJsonArray array;
+        for (const Chat& chat : store->chats())
+            array.append(chat.toJson());
+        array.insert(std::min<qsizetype>(1, array.size()), broken);
+        return *json::write(array, json::WriteOptions{json::Layout::Indented, json::EscapeSlashes::No});
+    };
+    std::vector<QUuid> fresh;
+    for (int i = 0; i < 40; ++i)
+        fresh.push_back(uuid(0xC00 + i));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        qsizetype encoded;
+        qsizetype chats;
+    };
+    const std::vector<Step> steps = {
+        {"the first write encodes every chat", [&] { store->renameChat(one, QStringLiteral("One renamed")); }, 3, 3},
+        {"a rename encodes that chat", [&] { store->renameChat(two, QStringLiteral("Two renamed")); }, 1, 3},
+        {"a batch opening forty products' first chats encodes those",
+         [&] {
+             std::vector<ConversationEntry> cards;
+             for (const QUuid& product : fresh) {
+                 ConversationEntry card;
+                 card.id = QUuid::createUuid();
+                 card.productID = product;
+                 card.kind = ConversationEntry::Kind::Event;
+                 card.at = clock;
+                 card.text = QStringLiteral("The run passed.");
+                 cards.push_back(std::move(card));
+             }
+             store->appendAll(std::move(cards));
+         },
+         40, 43},
+        {"an archived chat is encoded again", [&] { store->setArchived(three, true); }, 1, 43},
+        {"a purged product's chats leave the file, the others stay as written",
+         [&] { store->purgeProduct(productB); }, 0, 42},
+    };
+    for (const Step& step : steps) {
+        clock = clock.addSecs(60);
+        step.change();
+        EXPECT_EQ(store->chatsEncodedByLastWrite(), step.encoded) << step.name;
+        ASSERT_EQ(store->chats().size(), step.chats) << step.name;
+        EXPECT_EQ(readFile(chatsPath), wholeList()) << step.name;
+    }
+
+    const ConversationStore::Chats kept = store->chats();
+    writer->flushAll();
+    store.reset();
+    auto again = open();
+    EXPECT_EQ(again->chats(), kept);
+    EXPECT_EQ(chatsOnDisk().at(1).toObject(), broken);
+}
+
 Chat chatOf(const QUuid& id, const char* updatedAt, const QString& title)
 {
     Chat chat;

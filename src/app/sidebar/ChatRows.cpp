@@ -103,18 +103,6 @@ ChatRow::ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* 
     row->addWidget(m_attention);
     row->addWidget(m_failure);
     row->addWidget(m_working);
-    m_pinButton = new kit::IconButton(kit::Symbol::Pin, 22, 10, kit::colors::textSecondary(), m_button);
-    m_pinButton->setObjectName(QStringLiteral("pin"));
-    m_pinnedButton = new kit::IconButton(kit::Symbol::PinFill, 22, 10, kit::colors::accent(), m_button);
-    m_pinnedButton->setObjectName(QStringLiteral("unpin"));
-    m_archiveButton = new kit::IconButton(kit::Symbol::ArchiveBox, 22, 10, kit::colors::textSecondary(), m_button);
-    m_archiveButton->setObjectName(QStringLiteral("archive"));
-    for (kit::IconButton* b : {m_pinButton, m_pinnedButton})
-        connect(b, &QAbstractButton::clicked, this, [this] { m_model.conversations().togglePinned(m_chat.id); });
-    connect(m_archiveButton, &QAbstractButton::clicked, this, &ChatRow::askToArchive);
-    row->addWidget(m_pinButton);
-    row->addWidget(m_pinnedButton);
-    row->addWidget(m_archiveButton);
     m_button->installEventFilter(this);
     connect(m_button, &QAbstractButton::clicked, this, [this] { ChatOpening::openChat(m_model, m_chat.id); });
     sync(chat, false);
@@ -136,17 +124,40 @@ bool ChatRow::showsPinMark() const
     return m_pinMark->isVisibleTo(m_button);
 }
 
+void ChatRow::makeHoverButtons()
+{
+    auto* row = static_cast<QHBoxLayout*>(m_button->layout());
+    m_pinButton = new kit::IconButton(kit::Symbol::Pin, 22, 10, kit::colors::textSecondary(), m_button);
+    m_pinButton->setObjectName(QStringLiteral("pin"));
+    m_pinnedButton = new kit::IconButton(kit::Symbol::PinFill, 22, 10, kit::colors::accent(), m_button);
+    m_pinnedButton->setObjectName(QStringLiteral("unpin"));
+    m_archiveButton = new kit::IconButton(kit::Symbol::ArchiveBox, 22, 10, kit::colors::textSecondary(), m_button);
+    m_archiveButton->setObjectName(QStringLiteral("archive"));
+    for (kit::IconButton* b : {m_pinButton, m_pinnedButton})
+        connect(b, &QAbstractButton::clicked, this, [this] { m_model.conversations().togglePinned(m_chat.id); });
+    connect(m_archiveButton, &QAbstractButton::clicked, this, &ChatRow::askToArchive);
+    row->addWidget(m_pinButton);
+    row->addWidget(m_pinnedButton);
+    row->addWidget(m_archiveButton);
+}
+
 void ChatRow::syncLook()
 {
     const DirectChatPhase phase = ChatPhase(m_model).directChatPhase(m_chat.id);
     m_pinMark->setVisible(!m_hovering && m_chat.pinned);
     showMark(RowMarks::chatMark(phase), m_hovering);
-    m_pinButton->setVisible(m_hovering && !m_chat.pinned);
-    m_pinnedButton->setVisible(m_hovering && m_chat.pinned);
-    setChatRowTip(m_pinButton, uiText("Pin to top"));
-    setChatRowTip(m_pinnedButton, uiText("Unpin"));
-    m_archiveButton->setVisible(m_hovering);
-    setChatRowTip(m_archiveButton, uiText("Archive"));
+    // Made at the first hover: a sidebar of hundreds of chats mostly never shows them, and
+    // they were a third of what making a row cost.
+    if (m_hovering && !m_pinButton)
+        makeHoverButtons();
+    if (m_pinButton) {
+        m_pinButton->setVisible(m_hovering && !m_chat.pinned);
+        m_pinnedButton->setVisible(m_hovering && m_chat.pinned);
+        setChatRowTip(m_pinButton, uiText("Pin to top"));
+        setChatRowTip(m_pinnedButton, uiText("Unpin"));
+        m_archiveButton->setVisible(m_hovering);
+        setChatRowTip(m_archiveButton, uiText("Archive"));
+    }
     m_spacer->setFixedWidth(m_hovering ? 3 : 8);
     static_cast<QHBoxLayout*>(m_button->layout())->setContentsMargins(36, 0, m_hovering ? 3 : 9, 0);
 }

@@ -74,6 +74,7 @@ public:
     [[nodiscard]] bool hovering() const { return m_hovering; }
     [[nodiscard]] bool confirmingArchive() const { return !m_question.isNull(); }
     [[nodiscard]] QMessageBox* archiveQuestion() const { return m_question; }
+    // The hover buttons: none until the row is first hovered.
     [[nodiscard]] kit::IconButton* pinButton() const { return m_pinButton; }
     [[nodiscard]] kit::IconButton* archiveButton() const { return m_archiveButton; }
     [[nodiscard]] bool showsPinMark() const;
@@ -87,6 +88,7 @@ protected:
 
 private:
     void setHovering(bool hovering);
+    void makeHoverButtons();
     void syncLook();
 
     ShellState& m_shell;
