@@ -411,6 +411,75 @@ TEST(EntryBlockStack, AStepShowsWhatWentWrongOnlyWhileItSaysSo)
     }
 }
 
+// A step's phrase and object stand in one line after its mark, and what went wrong under them,
+// at the same places whether the step is made failed or fails later; the view is kept.
+TEST(EntryBlockStack, AStepPlacesItsPhraseObjectAndDetailAfterItsMark)
+{
+    struct Case {
+        const char* name;
+        Status status;
+        std::optional<QString> object;
+        std::optional<QString> detail;
+    };
+    const Case cases[] = {
+        {"done", Status::Done, QString("src/cart/Cart.cpp"), std::nullopt},
+        {"failed with a detail", Status::Failed, QString("src/cart/Cart.cpp"), QString("exit code 2")},
+        {"done again", Status::Done, QString("src/cart/Cart.cpp"), std::nullopt},
+        {"without an object", Status::Done, std::nullopt, std::nullopt},
+        {"failed without an object", Status::Failed, std::nullopt, QString("no such file")},
+    };
+    // Mark at 2, 5 wide; 8 to the phrase, 5 to the object; the detail 2 under the line.
+    constexpr int kTextsLeft = 2 + 5 + 8;
+    for (const bool madeFirst : {true, false}) {
+        QWidget window;
+        window.resize(700, 200);
+        ActivityBlock* block = nullptr;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(madeFirst ? "made as " : "updated to ") + c.name);
+            // A verb without a place for the object shows the object apart, in its own face.
+            BlockActivity step = test::step("A", c.status, "Edited", c.object);
+            step.detail = c.detail;
+            if (!block || madeFirst) {
+                delete block;
+                block = new ActivityBlock(step, &window);
+                block->show();
+            } else {
+                block->setStep(step);
+            }
+            window.show();
+            QLabel* object = nullptr;
+            QLabel* detail = nullptr;
+            QLabel* phrase = nullptr;
+            for (QLabel* label : block->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(block))
+                    continue;
+                if (label->wordWrap())
+                    detail = label;
+                else if (c.object && label->text() == *c.object)
+                    object = label;
+                else
+                    phrase = label;
+            }
+            ASSERT_NE(phrase, nullptr);
+            EXPECT_EQ(object != nullptr, c.object.has_value());
+            EXPECT_EQ(detail != nullptr, c.detail.has_value());
+            block->resize(700, block->sizeHint().height());
+            block->layout()->activate();
+            EXPECT_EQ(phrase->x(), kTextsLeft);
+            if (object) {
+                EXPECT_EQ(object->x(), phrase->geometry().right() + 1 + 5);
+                EXPECT_EQ(object->y(), phrase->y());
+                EXPECT_EQ(object->height(), phrase->height());
+            }
+            if (detail) {
+                EXPECT_EQ(detail->text(), *c.detail);
+                EXPECT_EQ(detail->x(), kTextsLeft);
+                EXPECT_EQ(detail->y(), phrase->geometry().bottom() + 1 + 2);
+            }
+        }
+    }
+}
+
 // The fold row draws its summary and failures where labels in a row put them, in their colours.
 TEST(EntryBlockStack, TheFoldRowDrawsItsTextsAsLabelsInARow)
 {

@@ -120,23 +120,44 @@ ActivityBlock::ActivityBlock(const BlockActivity& step, QWidget* parent)
     , m_mark(new Mark(this))
     , m_phrase(plainLabel(this, textFont(10.5)))
     , m_object(plainLabel(this, QFontDatabase::systemFont(QFontDatabase::FixedFont)))
-    , m_lines(new QVBoxLayout)
 {
     QFont mono = m_object->font();
     mono.setPixelSize(11);
     m_object->setFont(mono);
+    // One row of mark, phrase and object: a long conversation makes many steps, and nested
+    // layouts cost each of them at every measure. A step that shows a detail lays its texts
+    // out as two lines instead.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_mark, 0, Qt::AlignTop);
+    row->addSpacing(8);
+    row->addWidget(m_phrase);
+    m_objectGap = new QSpacerItem(5, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_objectGap);
+    row->addWidget(m_object, 1);
+    setStep(step);
+}
+
+void ActivityBlock::makeDetail()
+{
+    m_detail = plainLabel(this, textFont(10.5));
+    m_detail->setWordWrap(true);
+    delete layout();
+    m_objectGap = nullptr;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    m_lines->setSpacing(2);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
     auto* words = new QHBoxLayout;
     words->setSpacing(5);
     words->addWidget(m_phrase);
     words->addWidget(m_object, 1);
-    m_lines->addLayout(words);
-    row->addLayout(m_lines, 1);
-    setStep(step);
+    lines->addLayout(words);
+    lines->addWidget(m_detail);
+    row->addLayout(lines, 1);
 }
 
 void ActivityBlock::setStep(const BlockActivity& step)
@@ -158,6 +179,11 @@ void ActivityBlock::refresh()
     m_phrase->setText(phrase.phrase);
     setLabelColor(m_phrase, failed ? kit::colors::problem().now() : kit::colors::textFaint().now());
     cards::setShown(m_object, phrase.separateObject.has_value());
+    // The gap before the object goes with it, as a layout's spacing would.
+    if (m_objectGap && (m_objectGap->sizeHint().width() > 0) != phrase.separateObject.has_value()) {
+        m_objectGap->changeSize(phrase.separateObject ? 5 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        layout()->invalidate();
+    }
     if (phrase.separateObject) {
         m_object->setText(m_object->fontMetrics().elidedText(*phrase.separateObject, Qt::ElideMiddle, 420));
         m_object->setToolTip(phrase.separateObject->toHtmlEscaped());
@@ -169,9 +195,7 @@ void ActivityBlock::refresh()
     if (!m_detail) {
         if (!detailed)
             return;
-        m_detail = plainLabel(this, textFont(10.5));
-        m_detail->setWordWrap(true);
-        m_lines->addWidget(m_detail);
+        makeDetail();
     }
     cards::setShown(m_detail, detailed);
     if (unknown) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -32,12 +33,14 @@ public:
 private:
     class Mark;
     void refresh();
+    void makeDetail();
 
     BlockActivity m_step;
     Mark* m_mark;
     QLabel* m_phrase;
     QLabel* m_object;
-    QVBoxLayout* m_lines;
+    // The room between phrase and object in the one-line row (none once it has two lines).
+    QSpacerItem* m_objectGap = nullptr;
     // Made with the first failed or unknown outcome: most steps end well.
     QLabel* m_detail = nullptr;
 };
