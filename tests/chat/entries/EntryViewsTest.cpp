@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -411,9 +413,10 @@ TEST(EntryBlockStack, AStepShowsWhatWentWrongOnlyWhileItSaysSo)
     }
 }
 
-// A step's phrase and object stand in one line after its mark, and what went wrong under them,
-// at the same places whether the step is made failed or fails later; the view is kept.
-TEST(EntryBlockStack, AStepPlacesItsPhraseObjectAndDetailAfterItsMark)
+// A step draws its phrase and object where two labels in a row after its mark, 5 apart, would
+// draw them, in their faces and colours, with what went wrong under them; whether the step is
+// made that way or changes to it, in the same view.
+TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
 {
     struct Case {
         const char* name;
@@ -421,61 +424,91 @@ TEST(EntryBlockStack, AStepPlacesItsPhraseObjectAndDetailAfterItsMark)
         std::optional<QString> object;
         std::optional<QString> detail;
     };
+    const QString longObject = QStringLiteral("src/cart/") + QString(60, u'x') + QStringLiteral("/Cart.cpp");
     const Case cases[] = {
         {"done", Status::Done, QString("src/cart/Cart.cpp"), std::nullopt},
         {"failed with a detail", Status::Failed, QString("src/cart/Cart.cpp"), QString("exit code 2")},
-        {"done again", Status::Done, QString("src/cart/Cart.cpp"), std::nullopt},
+        {"done again", Status::Done, longObject, std::nullopt},
         {"without an object", Status::Done, std::nullopt, std::nullopt},
+        {"unknown", Status::Unknown, std::nullopt, std::nullopt},
         {"failed without an object", Status::Failed, std::nullopt, QString("no such file")},
     };
-    // Mark at 2, 5 wide; 8 to the phrase, 5 to the object; the detail 2 under the line.
-    constexpr int kTextsLeft = 2 + 5 + 8;
+    const auto label = [](const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+        return l;
+    };
+    // Both on the same ground; the mark, left of the texts, is not compared.
+    const auto picture = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.copy(QRect(2 + 5 + 8, 0, image.width() - 15, image.height()));
+    };
     for (const bool madeFirst : {true, false}) {
         QWidget window;
         window.resize(700, 200);
         ActivityBlock* block = nullptr;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(madeFirst ? "made as " : "updated to ") + c.name);
+            SCOPED_TRACE(std::string(madeFirst ? "made as " : "changed to ") + c.name);
             // A verb without a place for the object shows the object apart, in its own face.
             BlockActivity step = test::step("A", c.status, "Edited", c.object);
             step.detail = c.detail;
             if (!block || madeFirst) {
                 delete block;
                 block = new ActivityBlock(step, &window);
-                block->show();
             } else {
                 block->setStep(step);
             }
+            block->show();
             window.show();
-            QLabel* object = nullptr;
-            QLabel* detail = nullptr;
-            QLabel* phrase = nullptr;
-            for (QLabel* label : block->findChildren<QLabel*>()) {
-                if (!label->isVisibleTo(block))
-                    continue;
-                if (label->wordWrap())
-                    detail = label;
-                else if (c.object && label->text() == *c.object)
-                    object = label;
-                else
-                    phrase = label;
+            EXPECT_EQ(block->phraseText(), QString("Edited"));
+
+            QWidget labels;
+            labels.setPalette(block->palette());
+            auto* row = new QHBoxLayout(&labels);
+            row->setContentsMargins(2 + 5 + 8, 0, 0, 0);
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(2);
+            auto* words = new QHBoxLayout;
+            words->setSpacing(5);
+            const QColor faint = kit::colors::textFaint().now();
+            words->addWidget(label("Edited", kit::fonts::themeFont(10.5, QFont::Normal),
+                                   c.status == Status::Failed ? kit::colors::problem().now() : faint, &labels));
+            if (c.object) {
+                QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+                mono.setPixelSize(11);
+                const QString shown = QFontMetrics(mono).elidedText(*c.object, Qt::ElideMiddle, 420);
+                EXPECT_EQ(block->objectText(), shown);
+                words->addWidget(label(shown, mono, faint, &labels), 1);
             }
-            ASSERT_NE(phrase, nullptr);
-            EXPECT_EQ(object != nullptr, c.object.has_value());
-            EXPECT_EQ(detail != nullptr, c.detail.has_value());
-            block->resize(700, block->sizeHint().height());
+            lines->addLayout(words);
+            const std::optional<QString> under = c.status == Status::Unknown ? QString("outcome unknown") : c.detail;
+            if (under) {
+                QColor color = c.status == Status::Unknown ? faint : kit::colors::problem().now();
+                if (c.status != Status::Unknown)
+                    color.setAlphaF(0.9);
+                QLabel* detail = label(*under, kit::fonts::themeFont(10.5, QFont::Normal), color, &labels);
+                detail->setWordWrap(true);
+                lines->addWidget(detail);
+            }
+            row->addLayout(lines, 1);
+            // At least the mark's height, as the step's row has. Measured once the change is laid
+            // out, as a row is measured after it.
+            labels.setMinimumHeight(14);
             block->layout()->activate();
-            EXPECT_EQ(phrase->x(), kTextsLeft);
-            if (object) {
-                EXPECT_EQ(object->x(), phrase->geometry().right() + 1 + 5);
-                EXPECT_EQ(object->y(), phrase->y());
-                EXPECT_EQ(object->height(), phrase->height());
-            }
-            if (detail) {
-                EXPECT_EQ(detail->text(), *c.detail);
-                EXPECT_EQ(detail->x(), kTextsLeft);
-                EXPECT_EQ(detail->y(), phrase->geometry().bottom() + 1 + 2);
-            }
+            EXPECT_EQ(block->sizeHint().height(), std::max(labels.sizeHint().height(), 14));
+            EXPECT_EQ(block->sizeHint().width() - (2 + 5 + 8), labels.sizeHint().width() - (2 + 5 + 8));
+            block->resize(600, block->heightForWidth(600) > 0 ? block->heightForWidth(600) : block->sizeHint().height());
+            labels.resize(block->size());
+            labels.ensurePolished();
+            block->layout()->activate();
+            row->activate();
+            EXPECT_EQ(picture(block), picture(&labels));
         }
     }
 }

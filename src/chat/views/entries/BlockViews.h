@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QLabel;
-class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -29,18 +28,19 @@ public:
     void setStep(const BlockActivity& step);
     [[nodiscard]] const BlockActivity& step() const { return m_step; }
     [[nodiscard]] bool pulsing() const;
+    // The words shown: the phrase, and the object apart from it (elided in its middle).
+    [[nodiscard]] QString phraseText() const;
+    [[nodiscard]] QString objectText() const;
 
 private:
     class Mark;
+    class Words;
     void refresh();
     void makeDetail();
 
     BlockActivity m_step;
     Mark* m_mark;
-    QLabel* m_phrase;
-    QLabel* m_object;
-    // The room between phrase and object in the one-line row (none once it has two lines).
-    QSpacerItem* m_objectGap = nullptr;
+    Words* m_words;
     // Made with the first failed or unknown outcome: most steps end well.
     QLabel* m_detail = nullptr;
 };
