@@ -20,9 +20,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -511,6 +513,41 @@ TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
             EXPECT_EQ(picture(block), picture(&labels));
         }
     }
+}
+
+// The object of a step, elided in its middle, tells its whole text as the tooltip over it;
+// the phrase has none.
+TEST(EntryBlockStack, AStepsObjectTellsItsWholeTextOverIt)
+{
+    const QString longObject = QStringLiteral("src/cart/") + QString(80, u'x') + QStringLiteral("/<Cart>.cpp");
+    BlockActivity step = test::step("A", Status::Done, "Edited", longObject);
+    QWidget window;
+    window.resize(700, 100);
+    auto* block = new ActivityBlock(step, &window);
+    block->resize(680, block->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(block->objectText(), longObject) << "elided";
+    QWidget* words = block->wordsView();
+    struct Case {
+        const char* name;
+        QPoint at;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"over the object", QPoint(words->sizeHint().width() - 3, words->height() / 2), longObject.toHtmlEscaped()},
+        {"over the phrase", QPoint(2, words->height() / 2), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, c.at, words->mapToGlobal(c.at));
+        QApplication::sendEvent(words, &help);
+        // A tip that goes goes after a moment.
+        const auto shown = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
+        EXPECT_TRUE(test::waitFor("the tip", [&] { return shown() == c.tip; })) << shown().toStdString();
+    }
+    QToolTip::hideText();
 }
 
 // The fold row draws its summary and failures where labels in a row put them, in their colours.

@@ -256,6 +256,11 @@ QString ActivityBlock::objectText() const
     return m_words->object();
 }
 
+QWidget* ActivityBlock::wordsView() const
+{
+    return m_words;
+}
+
 void ActivityBlock::setStep(const BlockActivity& step)
 {
     m_step = step;

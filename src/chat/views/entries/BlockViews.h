@@ -31,6 +31,8 @@ public:
     // The words shown: the phrase, and the object apart from it (elided in its middle).
     [[nodiscard]] QString phraseText() const;
     [[nodiscard]] QString objectText() const;
+    // The widget that draws them.
+    [[nodiscard]] QWidget* wordsView() const;
 
 private:
     class Mark;
