@@ -1,5 +1,6 @@
 #include "testdrive/DriveWindows.h"
 
+#include "chat/views/entries/BlockViews.h"
 #include "prose/views/MarkdownProse.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -104,6 +105,16 @@ bool DriveWindows::isOnScreen(const QString& text)
             continue;
         const QRect global(label->mapToGlobal(QPoint(0, 0)), label->size());
         if (global.intersects(visible))
+            return true;
+    }
+    // A step draws its words itself.
+    for (ActivityBlock* step : area->widget()->findChildren<ActivityBlock*>()) {
+        QWidget* words = step->wordsView();
+        if (!words->isVisible()
+            || !(step->phraseText().contains(text) || step->objectText().contains(text)
+                 || (step->phraseText() + u' ' + step->objectText()).contains(text)))
+            continue;
+        if (QRect(words->mapToGlobal(QPoint(0, 0)), words->size()).intersects(visible))
             return true;
     }
     return false;

@@ -17,10 +17,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -409,6 +413,141 @@ TEST(EntryBlockStack, AStepShowsWhatWentWrongOnlyWhileItSaysSo)
         }
         EXPECT_EQ(lines, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
     }
+}
+
+// A step draws its phrase and object where two labels in a row after its mark, 5 apart, would
+// draw them, in their faces and colours, with what went wrong under them; whether the step is
+// made that way or changes to it, in the same view.
+TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
+{
+    struct Case {
+        const char* name;
+        Status status;
+        std::optional<QString> object;
+        std::optional<QString> detail;
+    };
+    const QString longObject = QStringLiteral("src/cart/") + QString(60, u'x') + QStringLiteral("/Cart.cpp");
+    const Case cases[] = {
+        {"done", Status::Done, QString("src/cart/Cart.cpp"), std::nullopt},
+        {"failed with a detail", Status::Failed, QString("src/cart/Cart.cpp"), QString("exit code 2")},
+        {"done again", Status::Done, longObject, std::nullopt},
+        {"without an object", Status::Done, std::nullopt, std::nullopt},
+        {"unknown", Status::Unknown, std::nullopt, std::nullopt},
+        {"failed without an object", Status::Failed, std::nullopt, QString("no such file")},
+    };
+    const auto label = [](const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+        return l;
+    };
+    // Both on the same ground; the mark, left of the texts, is not compared.
+    const auto picture = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.copy(QRect(2 + 5 + 8, 0, image.width() - 15, image.height()));
+    };
+    for (const bool madeFirst : {true, false}) {
+        QWidget window;
+        window.resize(700, 200);
+        ActivityBlock* block = nullptr;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(madeFirst ? "made as " : "changed to ") + c.name);
+            // A verb without a place for the object shows the object apart, in its own face.
+            BlockActivity step = test::step("A", c.status, "Edited", c.object);
+            step.detail = c.detail;
+            if (!block || madeFirst) {
+                delete block;
+                block = new ActivityBlock(step, &window);
+            } else {
+                block->setStep(step);
+            }
+            block->show();
+            window.show();
+            EXPECT_EQ(block->phraseText(), QString("Edited"));
+
+            QWidget labels;
+            labels.setPalette(block->palette());
+            auto* row = new QHBoxLayout(&labels);
+            row->setContentsMargins(2 + 5 + 8, 0, 0, 0);
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(2);
+            auto* words = new QHBoxLayout;
+            words->setSpacing(5);
+            const QColor faint = kit::colors::textFaint().now();
+            words->addWidget(label("Edited", kit::fonts::themeFont(10.5, QFont::Normal),
+                                   c.status == Status::Failed ? kit::colors::problem().now() : faint, &labels));
+            if (c.object) {
+                QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+                mono.setPixelSize(11);
+                const QString shown = QFontMetrics(mono).elidedText(*c.object, Qt::ElideMiddle, 420);
+                EXPECT_EQ(block->objectText(), shown);
+                words->addWidget(label(shown, mono, faint, &labels), 1);
+            }
+            lines->addLayout(words);
+            const std::optional<QString> under = c.status == Status::Unknown ? QString("outcome unknown") : c.detail;
+            if (under) {
+                QColor color = c.status == Status::Unknown ? faint : kit::colors::problem().now();
+                if (c.status != Status::Unknown)
+                    color.setAlphaF(0.9);
+                QLabel* detail = label(*under, kit::fonts::themeFont(10.5, QFont::Normal), color, &labels);
+                detail->setWordWrap(true);
+                lines->addWidget(detail);
+            }
+            row->addLayout(lines, 1);
+            // At least the mark's height, as the step's row has. Measured once the change is laid
+            // out, as a row is measured after it.
+            labels.setMinimumHeight(14);
+            block->layout()->activate();
+            EXPECT_EQ(block->sizeHint().height(), std::max(labels.sizeHint().height(), 14));
+            EXPECT_EQ(block->sizeHint().width() - (2 + 5 + 8), labels.sizeHint().width() - (2 + 5 + 8));
+            block->resize(600, block->heightForWidth(600) > 0 ? block->heightForWidth(600) : block->sizeHint().height());
+            labels.resize(block->size());
+            labels.ensurePolished();
+            block->layout()->activate();
+            row->activate();
+            EXPECT_EQ(picture(block), picture(&labels));
+        }
+    }
+}
+
+// The object of a step, elided in its middle, tells its whole text as the tooltip over it;
+// the phrase has none.
+TEST(EntryBlockStack, AStepsObjectTellsItsWholeTextOverIt)
+{
+    const QString longObject = QStringLiteral("src/cart/") + QString(80, u'x') + QStringLiteral("/<Cart>.cpp");
+    BlockActivity step = test::step("A", Status::Done, "Edited", longObject);
+    QWidget window;
+    window.resize(700, 100);
+    auto* block = new ActivityBlock(step, &window);
+    block->resize(680, block->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(block->objectText(), longObject) << "elided";
+    QWidget* words = block->wordsView();
+    struct Case {
+        const char* name;
+        QPoint at;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"over the object", QPoint(words->sizeHint().width() - 3, words->height() / 2), longObject.toHtmlEscaped()},
+        {"over the phrase", QPoint(2, words->height() / 2), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, c.at, words->mapToGlobal(c.at));
+        QApplication::sendEvent(words, &help);
+        // A tip that goes goes after a moment.
+        const auto shown = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
+        EXPECT_TRUE(test::waitFor("the tip", [&] { return shown() == c.tip; })) << shown().toStdString();
+    }
+    QToolTip::hideText();
 }
 
 // The fold row draws its summary and failures where labels in a row put them, in their colours.

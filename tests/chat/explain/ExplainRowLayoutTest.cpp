@@ -1,5 +1,6 @@
 // The explanation row of an answer as it is laid out in a conversation: a failure arrives after
-// the offer was shown, and is read whole at the width of the answer.
+// the offer was shown, and is read whole at the width of the answer; each part shows as its
+// state asks.
 #include "entries/EntriesTestSupport.h"
 
 #include "chat/explain/ExplainRequests.h"
@@ -56,6 +57,67 @@ TEST(ExplainRowLayout, ALongFailureIsShownWholeAtTheAnswersWidth)
         })) << failure.toStdString() << ": " << shown->width() << "x" << shown->height() << ", needs "
             << shown->heightForWidth(shown->width()) << ", seen " << shown->visibleRegion().boundingRect().height();
         EXPECT_GT(shown->width(), 500) << failure.toStdString();
+    }
+}
+
+// An answer whose explanation is not offered makes nothing of its row; the offer, the card and
+// its opened text appear once the state tells, and go again with it.
+TEST(ExplainRowLayout, TheRowShowsEachPartOnlyOnceItsStateAsksForIt)
+{
+    RecordedEntryOperations ops;
+    ConversationContext context;
+    QWidget window;
+    window.resize(900, 700);
+    ConversationEntry answer = message(ConversationEntry::Kind::Foreman, "Renamed the module.");
+    answer.turnFinished = true;
+    auto* view = EntryView::make(answer, &context, ops, &window);
+    view->resize(880, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* entry = qobject_cast<MessageEntry*>(view->child());
+    ASSERT_NE(entry, nullptr);
+    QWidget* holder = entry->cards()->itemView(MessageLayout::Item::ExplainRow);
+    ExplainRow* row = holder ? holder->findChild<ExplainRow*>() : nullptr;
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isVisibleTo(&window));
+    EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty()) << "nothing made for a row never shown";
+
+    Explanation brief;
+    brief.text = QStringLiteral("The module has a new name; nothing else moved.");
+    struct Case {
+        const char* name;
+        bool available;
+        std::optional<Explanation> written;
+        bool shown;
+        bool offer;
+        bool card;
+    };
+    const Case cases[] = {
+        {"offered", true, std::nullopt, true, true, false},
+        {"written", true, brief, true, false, true},
+        {"no longer offered", false, std::nullopt, false, false, false},
+        {"offered again", true, std::nullopt, true, true, false},
+        {"written while not offered", false, brief, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ops.explain = ExplainState{};
+        ops.explain.available = c.available;
+        ops.explain.brief = c.written;
+        ops.recordsChanged();
+        ASSERT_TRUE(waitFor("the row as its state tells", [&] {
+            return row->isVisibleTo(&window) == c.shown && row->offerShown() == c.offer && row->cardShown() == c.card;
+        })) << row->texts().join(" | ").toStdString();
+        if (c.offer) {
+            EXPECT_EQ(row->startButton()->text(), QStringLiteral("Explain what happened"));
+            EXPECT_TRUE(row->startButton()->isEnabled());
+        }
+        if (c.card) {
+            if (!row->isOpen())
+                QTest::mouseClick(row->discloseButton(), Qt::LeftButton);
+            EXPECT_TRUE(waitFor("the opened text", [&] { return row->texts().contains(brief.text); }))
+                << row->texts().join(" | ").toStdString();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/BlockViews.h"
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryView.h"
 #include "chat/views/entries/MessageCards.h"
@@ -108,6 +109,13 @@ std::optional<QString> shownText(QWidget* w)
         QStringList texts{trace->summaryText()};
         if (!trace->failedText().isEmpty())
             texts << trace->failedText();
+        return texts.join(QStringLiteral(" | "));
+    }
+    // A step draws its phrase and object itself, as the labels of one line.
+    if (auto* step = qobject_cast<ActivityBlock*>(w->parentWidget()); step && w == step->wordsView()) {
+        QStringList texts{step->phraseText()};
+        if (!step->objectText().isEmpty())
+            texts << step->objectText();
         return texts.join(QStringLiteral(" | "));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())

@@ -287,11 +287,19 @@ void BlockStack::setInput(const Input& input)
             && (group.kind == BlockGroup::Kind::Trace || slot.blockKind == group.block.kind);
         if (!sameKind) {
             delete slot.frame;
-            slot.frame = new QWidget(this);
-            auto* frameLayout = new QVBoxLayout(slot.frame);
-            frameLayout->setContentsMargins(0, 0, 0, 0);
-            slot.view = makeView(group, trail ? ActivityTrace::Fold::Open : ActivityTrace::Fold::Closed, slot.frame);
-            frameLayout->addWidget(slot.view);
+            const ActivityTrace::Fold fold = trail ? ActivityTrace::Fold::Open : ActivityTrace::Fold::Closed;
+            // Steps and traces name no part of themselves: they carry their anchor as they are,
+            // without a frame around them (an answer has several, and a long chat many answers).
+            if (group.kind == BlockGroup::Kind::Trace || group.block.kind == ConversationBlock::Kind::Activity) {
+                slot.view = makeView(group, fold, this);
+                slot.frame = slot.view;
+            } else {
+                slot.frame = new QWidget(this);
+                auto* frameLayout = new QVBoxLayout(slot.frame);
+                frameLayout->setContentsMargins(0, 0, 0, 0);
+                slot.view = makeView(group, fold, slot.frame);
+                frameLayout->addWidget(slot.view);
+            }
             slot.kind = group.kind;
             slot.blockKind = group.block.kind;
         }
@@ -313,9 +321,13 @@ void BlockStack::setInput(const Input& input)
     // size it gets; showing them now would lay each out at a size it never has.
     const bool shown = isVisible();
     for (const QString& id : std::as_const(m_order)) {
-        m_layout->addWidget(m_slots.value(id).frame);
-        if (shown)
-            m_slots.value(id).frame->show();
+        const Slot& slot = m_slots[id];
+        m_layout->addWidget(slot.frame);
+        // A view standing without a frame keeps what its update hid hidden.
+        const bool hiddenByItsUpdate = slot.frame == slot.view && slot.view->isHidden()
+            && slot.view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (shown && !hiddenByItsUpdate)
+            slot.frame->show();
     }
 }
 

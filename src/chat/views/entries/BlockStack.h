@@ -69,7 +69,8 @@ public:
     void setInput(const Input& input);
 
     [[nodiscard]] QStringList groupIDs() const { return m_order; }
-    // The view drawing a group (a trace or a block's view), inside its anchor slot.
+    // The view drawing a group (a trace or a block's view): a step or a trace is its own anchor
+    // slot, any other view stands inside one.
     [[nodiscard]] QWidget* groupView(const QString& id) const;
 
 private:

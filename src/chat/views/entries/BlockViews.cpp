@@ -14,10 +14,13 @@
 #include "prose/views/MarkdownProse.h"
 
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QToolTip>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -115,28 +118,147 @@ private:
     qreal m_opacity = 1;
 };
 
+// A step's phrase and the object apart from it, drawn where two plain labels in a row, 5 apart,
+// would draw them: a long conversation makes many steps, and a label each costs every one of
+// them. The object's full text is its tooltip.
+class ActivityBlock::Words final : public QWidget {
+public:
+    explicit Words(QWidget* parent)
+        : QWidget(parent)
+        , m_phraseFont(textFont(10.5))
+        , m_objectFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+    {
+        m_objectFont.setPixelSize(11);
+    }
+    void present(const QString& phrase, const std::optional<QString>& object, bool failed)
+    {
+        m_failed = failed;
+        if (phrase != m_phrase || object != m_fullObject) {
+            m_phrase = phrase;
+            m_fullObject = object;
+            m_phraseSize = textSize(m_phraseFont, m_phrase);
+            m_object = object ? QFontMetrics(m_objectFont).elidedText(*object, Qt::ElideMiddle, 420) : QString();
+            m_objectSize = object ? textSize(m_objectFont, m_object) : QSize();
+            setAccessibleName(object ? m_phrase + u' ' + *object : m_phrase);
+            updateGeometry();
+        }
+        update();
+    }
+    [[nodiscard]] QString phrase() const { return m_phrase; }
+    [[nodiscard]] QString object() const { return m_object; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        if (!m_fullObject)
+            return m_phraseSize;
+        return {m_phraseSize.width() + kSpacing + m_objectSize.width(),
+                std::max(m_phraseSize.height(), m_objectSize.height())};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QRect object = objectRect();
+            if (m_fullObject && object.contains(help->pos()))
+                QToolTip::showText(help->globalPos(), m_fullObject->toHtmlEscaped(), this, object);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        // Resolved at each drawing, as the labels' colours were at each refresh.
+        const QColor faint = kit::colors::textFaint().now();
+        drawText(p, QRect(0, 0, m_phraseSize.width(), height()), m_phraseFont, m_phrase,
+                 m_failed ? kit::colors::problem().now() : faint);
+        if (m_fullObject)
+            drawText(p, QRect(m_phraseSize.width() + kSpacing, 0, m_objectSize.width(), height()), m_objectFont,
+                     m_object, faint);
+    }
+
+private:
+    static constexpr int kSpacing = 5;
+    static constexpr int kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    // The size a plain label gives the text in that font.
+    [[nodiscard]] static QSize textSize(const QFont& font, const QString& text)
+    {
+        if (text.isEmpty())
+            return {0, 0};
+        return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop, text).size();
+    }
+    [[nodiscard]] QRect objectRect() const
+    {
+        const QRect object(m_phraseSize.width() + kSpacing, 0, m_objectSize.width(), height());
+        return QStyle::visualRect(layoutDirection(), rect(), object);
+    }
+    // Where the row's layout put the label, mirrored right to left as it mirrored them.
+    void drawText(QPainter& p, const QRect& rect, const QFont& font, const QString& text, const QColor& color) const
+    {
+        if (text.isEmpty())
+            return;
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        p.setFont(font);
+        style()->drawItemText(&p, QStyle::visualRect(layoutDirection(), this->rect(), rect), kAlignment, palette,
+                              isEnabled(), text, QPalette::WindowText);
+    }
+
+    QFont m_phraseFont;
+    QFont m_objectFont;
+    QString m_phrase;
+    std::optional<QString> m_fullObject;
+    QString m_object;
+    QSize m_phraseSize;
+    QSize m_objectSize;
+    bool m_failed = false;
+};
+
 ActivityBlock::ActivityBlock(const BlockActivity& step, QWidget* parent)
     : QWidget(parent)
     , m_mark(new Mark(this))
-    , m_phrase(plainLabel(this, textFont(10.5)))
-    , m_object(plainLabel(this, QFontDatabase::systemFont(QFontDatabase::FixedFont)))
-    , m_lines(new QVBoxLayout)
+    , m_words(new Words(this))
 {
-    QFont mono = m_object->font();
-    mono.setPixelSize(11);
-    m_object->setFont(mono);
+    // One row of mark and words; a step that shows a detail lays it out under the words.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    m_lines->setSpacing(2);
-    auto* words = new QHBoxLayout;
-    words->setSpacing(5);
-    words->addWidget(m_phrase);
-    words->addWidget(m_object, 1);
-    m_lines->addLayout(words);
-    row->addLayout(m_lines, 1);
+    row->addWidget(m_words, 1);
     setStep(step);
+}
+
+void ActivityBlock::makeDetail()
+{
+    m_detail = plainLabel(this, textFont(10.5));
+    m_detail->setWordWrap(true);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->removeWidget(m_words);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(m_words);
+    lines->addWidget(m_detail);
+    row->addLayout(lines, 1);
+}
+
+QString ActivityBlock::phraseText() const
+{
+    return m_words->phrase();
+}
+
+QString ActivityBlock::objectText() const
+{
+    return m_words->object();
+}
+
+QWidget* ActivityBlock::wordsView() const
+{
+    return m_words;
 }
 
 void ActivityBlock::setStep(const BlockActivity& step)
@@ -155,23 +277,14 @@ void ActivityBlock::refresh()
     const bool failed = m_step.status == BlockActivity::Status::Failed;
     m_mark->setStatus(m_step.status);
     const StepPhrase phrase = StepPhrase::of(m_step);
-    m_phrase->setText(phrase.phrase);
-    setLabelColor(m_phrase, failed ? kit::colors::problem().now() : kit::colors::textFaint().now());
-    cards::setShown(m_object, phrase.separateObject.has_value());
-    if (phrase.separateObject) {
-        m_object->setText(m_object->fontMetrics().elidedText(*phrase.separateObject, Qt::ElideMiddle, 420));
-        m_object->setToolTip(phrase.separateObject->toHtmlEscaped());
-    }
-    setLabelColor(m_object, kit::colors::textFaint().now());
+    m_words->present(phrase.phrase, phrase.separateObject, failed);
     const bool unknown = m_step.status == BlockActivity::Status::Unknown;
     // A failed step with an empty detail still keeps its (empty) line.
     const bool detailed = unknown || (failed && m_step.detail.has_value());
     if (!m_detail) {
         if (!detailed)
             return;
-        m_detail = plainLabel(this, textFont(10.5));
-        m_detail->setWordWrap(true);
-        m_lines->addWidget(m_detail);
+        makeDetail();
     }
     cards::setShown(m_detail, detailed);
     if (unknown) {

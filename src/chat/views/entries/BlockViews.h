@@ -28,16 +28,21 @@ public:
     void setStep(const BlockActivity& step);
     [[nodiscard]] const BlockActivity& step() const { return m_step; }
     [[nodiscard]] bool pulsing() const;
+    // The words shown: the phrase, and the object apart from it (elided in its middle).
+    [[nodiscard]] QString phraseText() const;
+    [[nodiscard]] QString objectText() const;
+    // The widget that draws them.
+    [[nodiscard]] QWidget* wordsView() const;
 
 private:
     class Mark;
+    class Words;
     void refresh();
+    void makeDetail();
 
     BlockActivity m_step;
     Mark* m_mark;
-    QLabel* m_phrase;
-    QLabel* m_object;
-    QVBoxLayout* m_lines;
+    Words* m_words;
     // Made with the first failed or unknown outcome: most steps end well.
     QLabel* m_detail = nullptr;
 };

@@ -44,18 +44,27 @@ QWidget* explainNote(const QString& mark, const kit::ThemeColor& color, QLabel**
 ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
+    , m_divided(divider == Divider::Above)
 {
-    const bool showsDivider = divider == Divider::Above;
+    // Its parts are made when it first shows: most answers never offer an explanation, and a
+    // long conversation makes a row for each of them.
+    setVisible(false);
+}
+
+void ExplainRow::makeBody()
+{
+    if (m_content)
+        return;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_divider = new kit::Hairline(cards::tints::hairline(), this);
-    m_divider->setVisible(showsDivider);
+    m_divider->setVisible(m_divided);
     outer->addWidget(m_divider);
     m_content = new QWidget(this);
-    m_content->setMaximumWidth(kExplainMaxWidth + (showsDivider ? 30 : 0));
+    m_content->setMaximumWidth(kExplainMaxWidth + (m_divided ? 30 : 0));
     auto* content = new QVBoxLayout(m_content);
-    if (showsDivider)
+    if (m_divided)
         content->setContentsMargins(15, 11, 15, 11);
     else
         content->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +77,14 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     place->addStretch(0);
     outer->addLayout(place);
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_contentLayout = content;
+}
 
-    // The offer.
+void ExplainRow::makeOffer()
+{
+    if (m_offer)
+        return;
+    makeBody();
     m_offer = new QWidget(m_content);
     auto* offer = new QVBoxLayout(m_offer);
     offer->setContentsMargins(0, 0, 0, 0);
@@ -87,19 +102,19 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     m_note->setObjectName(QStringLiteral("explain.note"));
     m_note->setWordWrap(true);
     offer->addWidget(m_note);
-    // The failure note under the offer is made with the first failure.
-    content->addWidget(m_offer);
-
-    m_contentLayout = content;
-    // The card is made with the first explanation: most answers never have one.
+    // The failure note under the offer is made with the first failure. The offer stands above
+    // the card, and before it for the keyboard.
+    m_contentLayout->insertWidget(0, m_offer);
+    if (m_header)
+        QWidget::setTabOrder(m_start, m_header);
     connect(m_start, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
-    setVisible(false);
 }
 
 void ExplainRow::makeCard()
 {
     if (m_card)
         return;
+    makeBody();
     // The card.
     auto* panel = new kit::PanelCard(m_content);
     m_card = panel;
@@ -183,7 +198,8 @@ void ExplainRow::makeCard()
     // offer, and after the offer's button for the keyboard.
     if (m_cardHidden)
         m_card->hide();
-    QWidget::setTabOrder(m_start, m_header);
+    if (m_start)
+        QWidget::setTabOrder(m_start, m_header);
     QWidget::setTabOrder(m_header, m_deeper);
     QWidget::setTabOrder(m_deeper, m_again);
 }
@@ -307,12 +323,15 @@ void ExplainRow::refreshNow()
     // Made before the row shows, so it shows with the row as it would have.
     if (ExplainRows::visible(m_state) && m_state.hasExplanation())
         makeCard();
+    else if (ExplainRows::visible(m_state))
+        makeOffer();
     setVisible(ExplainRows::visible(m_state));
     if (!ExplainRows::visible(m_state))
         return;
     const QString words = ExplainRows::backgroundWords(m_environment.operations->learningProfile());
     const bool written = m_state.hasExplanation();
-    kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
+    if (m_offer)
+        kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
     if (m_card)
         kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
     else
@@ -367,7 +386,7 @@ void ExplainRow::refreshNow()
 
 bool ExplainRow::offerShown() const
 {
-    return !isHidden() && m_offer->isVisibleTo(this);
+    return !isHidden() && m_offer && m_offer->isVisibleTo(this);
 }
 
 bool ExplainRow::cardShown() const
@@ -377,6 +396,7 @@ bool ExplainRow::cardShown() const
 
 QAbstractButton* ExplainRow::startButton() const
 {
+    const_cast<ExplainRow*>(this)->makeOffer();
     return m_start;
 }
 
@@ -403,7 +423,7 @@ QStringList ExplainRow::texts() const
     QStringList out;
     if (!m_target || !ExplainRows::visible(m_state))
         return out;
-    if (m_offer->isVisibleTo(this)) {
+    if (m_offer && m_offer->isVisibleTo(this)) {
         out << m_start->text() << m_note->text();
         if (m_offerFailure && m_offerFailure->isVisibleTo(this))
             out << m_offerFailureText->text();

@@ -69,7 +69,10 @@ private:
     [[nodiscard]] std::optional<QUuid> turnID() const;
     void request(ExplainProfile depth);
     void refreshNow();
-    // The card and its parts, made once.
+    // The column the offer and the card stand in, the offer and the card with their parts:
+    // each made once, when first shown.
+    void makeBody();
+    void makeOffer();
     void makeCard();
     void showText(MarkdownProse* view, const Explanation& explanation);
 
@@ -80,16 +83,17 @@ private:
     bool m_wasFindActive = false;
     FindHighlightState m_highlight = FindHighlightState::None;
 
-    QWidget* m_divider;
-    QWidget* m_content;
-    // The offer.
-    QWidget* m_offer;
-    kit::OrvaneButton* m_start;
-    kit::Spinner* m_startSpinner;
-    QLabel* m_note;
+    bool m_divided = false;
+    QWidget* m_divider = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    // The offer (null until shown).
+    QWidget* m_offer = nullptr;
+    kit::OrvaneButton* m_start = nullptr;
+    kit::Spinner* m_startSpinner = nullptr;
+    QLabel* m_note = nullptr;
     QWidget* m_offerFailure = nullptr;
     QLabel* m_offerFailureText = nullptr;
-    QVBoxLayout* m_contentLayout;
     // The card, made with the first explanation (null until then).
     bool m_cardHidden = false;
     QWidget* m_card = nullptr;
