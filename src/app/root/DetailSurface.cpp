@@ -6,8 +6,12 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace orvane::app {
 
@@ -25,6 +29,8 @@ DetailSurface::DetailSurface(AppModel& model, QWidget* parent)
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
     // A screen registered after the surface was built replaces the blank in place.
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &DetailSurface::sync);
+    m_deleteRetired.setSingleShot(true);
+    connect(&m_deleteRetired, &QTimer::timeout, this, &DetailSurface::deleteRetired);
     sync();
 }
 
@@ -34,11 +40,47 @@ void DetailSurface::sync()
     const bool built = SurfaceFactory::shared().has(choice.screen);
     if (m_screen && choice == m_choice && built == !SurfaceFactory::isEmptyPlace(m_screen))
         return;
+    // A chat's screen holds its whole history, and tearing it down is what costs: it goes
+    // once the next screen is drawn. The others go at once, with what their end does (an
+    // editor's last save starts as it goes).
+    if (m_screen && m_choice.screen == DetailScreen::Conversation)
+        retire(m_screen);
+    else
+        delete m_screen;
     m_choice = choice;
-    delete m_screen;
     m_screen = SurfaceFactory::shared().screen(m_model, choice, this);
     layout()->addWidget(m_screen);
+    m_screen->installEventFilter(this);
     m_screen->show();
+}
+
+void DetailSurface::retire(QWidget* screen)
+{
+    screen->removeEventFilter(this);
+    layout()->removeWidget(screen);
+    screen->hide();
+    m_retired.append(screen);
+    // Nothing is drawn while the surface is hidden: no successor's frame to wait for.
+    m_deleteRetired.start(isVisible() ? kRetiredWaitMs : 0);
+}
+
+qsizetype DetailSurface::retiredScreens() const
+{
+    return std::count_if(m_retired.begin(), m_retired.end(), [](const QPointer<QWidget>& screen) { return !screen.isNull(); });
+}
+
+void DetailSurface::deleteRetired()
+{
+    for (const QPointer<QWidget>& screen : std::exchange(m_retired, {}))
+        delete screen.data();
+}
+
+bool DetailSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    // The new screen's first frame is drawn: the old ones go on the next turn, once it is shown.
+    if (event->type() == QEvent::Paint && watched == m_screen && !m_retired.isEmpty() && m_deleteRetired.interval() != 0)
+        m_deleteRetired.start(0);
+    return QWidget::eventFilter(watched, event);
 }
 
 void DetailSurface::paintEvent(QPaintEvent*)

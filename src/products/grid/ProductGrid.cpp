@@ -79,16 +79,22 @@ std::optional<QString> ProductGrid::body(const Product& product)
     return std::nullopt;
 }
 
-ProductGrid::Card ProductGrid::card(const Product& product, const ProductGridReadings& readings)
+ProductGrid::Card ProductGrid::productSide(const Product& product)
 {
     Card card;
     card.id = product.id;
     card.initials = product.initials();
     card.name = product.name;
     card.pinned = product.pinned;
-    card.status = statusLine(readings.reviewCount(product), readings.status(product));
     card.body = body(product);
     card.resources = qint64(product.resources.size());
+    return card;
+}
+
+ProductGrid::Card ProductGrid::card(const Product& product, const ProductGridReadings& readings)
+{
+    Card card = productSide(product);
+    card.status = statusLine(readings.reviewCount(product), readings.status(product));
     card.finished = readings.finishedCount(product);
     return card;
 }

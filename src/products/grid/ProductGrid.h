@@ -105,6 +105,8 @@ public:
 
     [[nodiscard]] static StatusLine statusLine(qint64 reviewCount, std::optional<WorkState> state);
     [[nodiscard]] static std::optional<QString> body(const Product& product);
+    // What the product itself says: all but the status line and the finished count.
+    [[nodiscard]] static Card productSide(const Product& product);
     [[nodiscard]] static Card card(const Product& product, const ProductGridReadings& readings);
     [[nodiscard]] static std::vector<Card> cards(const ProductGridReadings& readings);
     // No divider leads, trails or follows another.

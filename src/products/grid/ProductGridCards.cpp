@@ -48,6 +48,17 @@ bool sameGridGroup(const std::vector<const SupervisorInstance*>& a, const std::v
     return true;
 }
 
+// The product's own side of its card, its work as last read (none for a card not read yet).
+ProductGrid::Card gridCardAwaitingWork(const Product& product, const ProductGrid::Card& before)
+{
+    ProductGrid::Card card = ProductGrid::productSide(product);
+    if (before.id == product.id) {
+        card.status = before.status;
+        card.finished = before.finished;
+    }
+    return card;
+}
+
 } // namespace
 
 ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings,
@@ -242,18 +253,31 @@ bool ProductGridCards::refresh()
         m_leftover.clear();
         m_taskProducts.clear();
         m_order = m_sources.products.orderedProducts();
+        // Reading a card's work is what costs: a share is read now, in display order, and the
+        // rest on the next refreshes; until then they show their product as it is now with
+        // the work last read, or none.
         QHash<QUuid, Kept> kept;
         std::vector<ProductGrid::Card> cards;
         cards.reserve(m_order.size());
         for (const Product& product : m_order) {
             Kept k;
-            k.product = product;
-            k.card = ProductGrid::card(product, m_readings);
-            keepReadings(k);
+            if (m_made < kCardsMadeARefresh) {
+                k.product = product;
+                k.card = ProductGrid::card(product, m_readings);
+                keepReadings(k);
+                ++m_made;
+            } else {
+                if (const auto was = m_kept.find(product.id); was != m_kept.end())
+                    k = std::move(*was);
+                k.product = product;
+                k.card = gridCardAwaitingWork(product, k.card);
+                for (const BacklogTask& task : k.tasks)
+                    m_taskProducts.insert(task.id, product.id);
+                m_leftover.insert(product.id);
+            }
             cards.push_back(k.card);
             kept.insert(product.id, std::move(k));
         }
-        m_made = qsizetype(cards.size());
         m_kept = std::move(kept);
         if (cards == m_cards)
             return false;

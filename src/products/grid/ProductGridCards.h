@@ -50,9 +50,10 @@ public:
     // `model`, `sources` and `readings` outlive the cards; `model` is only handed to the lookups.
     ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
 
-    // How many cards one refresh after a change makes again at most: a poll that changed the
-    // tasks of many products has their cards made over as many refreshes as it takes, each a
-    // turn of the event loop, so the window keeps drawing.
+    // How many cards one refresh makes at most: a first look at many products, or a poll that
+    // changed the tasks of many, has their cards made over as many refreshes as it takes, each
+    // a turn of the event loop, so the window keeps drawing. A card not made yet shows its
+    // product with the work last read of it (none at a first look).
     static constexpr qsizetype kCardsMadeARefresh = 24;
 
     // Brings the cards up to date, or the next kCardsMadeARefresh of those due (`pending` then

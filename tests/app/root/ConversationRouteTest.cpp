@@ -188,7 +188,7 @@ TEST(DetailSurfaceConversation, AProductRouteShowsItsChatAndSendsWhatIsTypedInTh
     EXPECT_EQ(view->findBar()->positionText(), QStringLiteral("1/2"));
     QPointer<ConversationView> gone(view);
     w.model.navigation().navigate(Route::of(Route::Kind::Skills));
-    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(test::waitFor("the chat's screen to go", [&] { return gone.isNull(); }));
     EXPECT_FALSE(w.model.findBarOpen());
 }
 
@@ -205,7 +205,7 @@ TEST(DetailSurfaceConversation, AProductWithoutAChatInvitesAndEachProductGetsIts
 
     QPointer<ConversationView> first(view);
     w.model.navigation().navigate(Route::product(w.product));
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(test::waitFor("the first screen to go", [&] { return first.isNull(); }));
     ASSERT_NE(w.conversation(), nullptr);
     EXPECT_EQ(w.conversation()->productID(), w.product);
 }

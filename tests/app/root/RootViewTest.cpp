@@ -30,6 +30,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,6 +41,9 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace orvane;
 using app::SurfaceFactory;
@@ -94,7 +98,7 @@ TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
     EXPECT_EQ(detail->screen(), first.data());
 
     w.model.navigation().navigate(Route::product(b));
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(test::waitFor("the screen left to go", [&] { return first.isNull(); }));
     w.model.navigation().navigate(Route::of(Route::Kind::Products));
     EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("emptyPlace:allProducts"));
     const int before = screens.built;
@@ -110,6 +114,87 @@ TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
 
     w.model.setRoute(Route::automation(QUuid::createUuid()));
     EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("emptyPlace:automations"));
+}
+
+// Notes whether the screen left was still there when its successor's first frame was drawn.
+class FirstDrawing final : public QObject {
+public:
+    FirstDrawing(QWidget* screen, QPointer<QWidget> left)
+        : m_left(std::move(left))
+    {
+        screen->installEventFilter(this);
+    }
+    std::optional<bool> leftWasThere;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !leftWasThere)
+            leftWasThere = !m_left.isNull();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_left;
+};
+
+// Tearing a chat's screen down does not hold its successor's first frame: the screen left is
+// hidden and out of the surface at once, and deleted after the new one is drawn, or at once
+// when nothing is drawn; the surface's end takes any still waiting with it.
+TEST(RootView, AChatScreenLeftGoesOnlyAfterTheNextOneIsDrawn)
+{
+    CountingScreens screens;
+    struct Case {
+        const char* name;
+        bool windowShown;
+        // Where the routes go from the first product's chat, as products B, A or the grid.
+        const char* path;
+    };
+    for (const Case& c : {Case{"to the grid", true, "G"}, Case{"through three chats in a turn", true, "BAG"},
+                          Case{"window hidden", false, "G"}}) {
+        Window w(QStringLiteral("root-retire"));
+        if (!c.windowShown)
+            w.window.hide();
+        else
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window)) << c.name;
+        const QUuid a = w.product(QStringLiteral("A"));
+        const QUuid b = w.product(QStringLiteral("B"));
+        app::DetailSurface* detail = w.root->detail();
+        w.model.navigation().navigate(Route::product(a));
+        ASSERT_TRUE(test::waitFor("nothing left waiting", [&] { return detail->retiredScreens() == 0; })) << c.name;
+
+        std::vector<QPointer<QWidget>> left;
+        for (const char* step = c.path; *step; ++step) {
+            left.emplace_back(detail->screen());
+            w.model.navigation().navigate(*step == 'G' ? Route::of(Route::Kind::Products) : Route::product(*step == 'A' ? a : b));
+        }
+        QWidget* shown = detail->screen();
+        FirstDrawing drawing(shown, left.back());
+        for (const QPointer<QWidget>& screen : left) {
+            ASSERT_FALSE(screen.isNull()) << c.name;
+            EXPECT_FALSE(screen->isVisible()) << c.name;
+            EXPECT_EQ(detail->layout()->indexOf(screen), -1) << c.name;
+        }
+        EXPECT_EQ(detail->retiredScreens(), qsizetype(left.size())) << c.name;
+        EXPECT_TRUE(test::waitFor("the screens left to go", [&] {
+            return std::all_of(left.begin(), left.end(), [](const QPointer<QWidget>& screen) { return screen.isNull(); });
+        })) << c.name;
+        EXPECT_EQ(detail->retiredScreens(), 0) << c.name;
+        EXPECT_EQ(detail->screen(), shown) << c.name;
+        EXPECT_EQ(shown->isVisible(), c.windowShown) << c.name;
+        if (c.windowShown)
+            EXPECT_EQ(drawing.leftWasThere, std::optional(true)) << c.name;
+    }
+
+    // Left while the surface ends: gone with it.
+    QPointer<QWidget> left;
+    {
+        Window w(QStringLiteral("root-retire-end"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        w.model.navigation().navigate(Route::product(w.product(QStringLiteral("A"))));
+        left = w.root->detail()->screen();
+        w.model.navigation().navigate(Route::of(Route::Kind::Products));
+        ASSERT_FALSE(left.isNull());
+    }
+    EXPECT_TRUE(left.isNull());
 }
 
 TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)

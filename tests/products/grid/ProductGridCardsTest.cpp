@@ -219,6 +219,8 @@ TEST(ProductGridCards, AChangeComparesTheListsOfOnlyTheProductsOfItsTasks)
     const auto readings = ModelGridReadings::withProductStatus(*f.model);
     ProductGridCards cards(*f.model, sourcesOf(*f.model), *readings);
     cards.refresh();
+    while (cards.pending())
+        cards.refresh();
     ASSERT_EQ(cards.cards(), ProductGrid::cards(*readings));
 
     struct Change {
@@ -319,6 +321,73 @@ TEST(ProductGridCards, ManyChangedProductsAreMadeOverSeveralRefreshes)
             EXPECT_FALSE(cards.pending()) << c.name;
         }
     }
+}
+
+// A first look at many products reads their work a share a refresh, in display order; the
+// cards not read yet show their product as it is, and once none is pending every card is the
+// card made afresh, changes made meanwhile included. A change of the products reads them
+// again the same way, the cards not read yet keeping the work last read.
+TEST(ProductGridCards, AFirstLookReadsTheWorkOfAShareOfCardsARefreshInOrder)
+{
+    constexpr qsizetype kShare = ProductGridCards::kCardsMadeARefresh;
+    const int count = int(2 * kShare + 5);
+    ProductsFixture f(QStringLiteral("grid-cards-first"));
+    std::vector<Product> products;
+    for (int n = 0; n < count; ++n) {
+        products.push_back(f.product(QStringLiteral("P%1").arg(n), {}));
+        for (const TaskState state : {TaskState::Merged, TaskState::Review}) {
+            BacklogTask t = f.task(QStringLiteral("task %1").arg(n), state);
+            t.productID = products.back().id;
+            f.add(t);
+        }
+    }
+    const auto readings = ModelGridReadings::withProductStatus(*f.model);
+    ProductGridCards cards(*f.model, sourcesOf(*f.model), *readings);
+    const auto refreshAll = [&](const char* what) {
+        int refreshes = 0;
+        while (cards.pending() && refreshes < 100) {
+            cards.refresh();
+            EXPECT_LE(cards.madeLastTime(), kShare) << what;
+            ++refreshes;
+        }
+        return refreshes;
+    };
+
+    ASSERT_TRUE(cards.refresh());
+    EXPECT_EQ(cards.madeLastTime(), kShare);
+    EXPECT_TRUE(cards.pending());
+    std::vector<ProductGrid::Card> fresh = ProductGrid::cards(*readings);
+    ASSERT_EQ(cards.cards().size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (i < std::size_t(kShare))
+            EXPECT_EQ(cards.cards()[i], fresh[i]) << i;
+        else
+            EXPECT_EQ(cards.cards()[i], ProductGrid::productSide(products[i])) << i;
+    }
+
+    // Meanwhile: a card read and one not read yet gain a finished task; one not read is renamed.
+    for (const std::size_t i : {std::size_t(1), std::size_t(count - 1)}) {
+        BacklogTask t = f.task(QStringLiteral("more"), TaskState::Closed);
+        t.productID = products[i].id;
+        f.add(t);
+    }
+    f.model->products().renameProduct(products[std::size_t(count - 2)].id, QStringLiteral("Renamed"));
+    cards.refresh();
+    refreshAll("first look");
+    EXPECT_FALSE(cards.pending());
+    fresh = ProductGrid::cards(*readings);
+    EXPECT_EQ(cards.cards(), fresh);
+    EXPECT_EQ(fresh[1].finished, 2);
+    EXPECT_EQ(fresh.back().finished, 2);
+
+    // A product pinned: every card is read again, those not read yet showing what they showed.
+    f.model->products().togglePinned(products.back().id);
+    ASSERT_TRUE(cards.refresh());
+    EXPECT_EQ(cards.madeLastTime(), kShare);
+    fresh = ProductGrid::cards(*readings);
+    EXPECT_EQ(cards.cards(), fresh);
+    EXPECT_EQ(refreshAll("products changed"), 2);
+    EXPECT_EQ(cards.cards(), fresh);
 }
 
 } // namespace gridcardstest

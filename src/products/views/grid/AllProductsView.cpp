@@ -359,6 +359,8 @@ ProductCard::ProductCard(QWidget* parent)
     m_finished->setObjectName(QStringLiteral("allProducts.card.finished"));
     counts->addWidget(m_finished);
     column->addLayout(counts);
+    // Once: the labels' colours follow a change of scheme by themselves.
+    restyle();
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &ProductCard::restyle);
 }
 
@@ -381,7 +383,7 @@ void ProductCard::setCard(const ProductGrid::Card& card)
     m_body->setVisible(card.body.has_value());
     m_resources->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld resources"), card.resources));
     m_finished->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld finished"), card.finished));
-    restyle();
+    update();
     updateGeometry();
 }
 

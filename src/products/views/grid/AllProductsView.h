@@ -215,9 +215,10 @@ public:
     [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
     [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
 
-    // How many new cards the first refresh builds, about a screen's worth; after it, each
-    // turn of the event loop builds kCardsBuiltATurn more.
-    static constexpr int kCardsBuiltFirst = 24;
+    // How many new cards the first refresh builds: the top rows of a screen, as building and
+    // drawing more holds the first frame; after it, each turn of the event loop builds
+    // kCardsBuiltATurn more.
+    static constexpr int kCardsBuiltFirst = 12;
     static constexpr int kCardsBuiltATurn = 6;
 
 private:
