@@ -14,6 +14,7 @@
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,9 +29,13 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -49,7 +54,7 @@ namespace canvas = pipelinecanvas;
 
 constexpr int kControlsPadding = 10;
 constexpr int kControlsSpacing = 6;
-// Cards made out of view are shown this many a turn.
+// Cards of steps out of view are made this many a turn.
 constexpr size_t kLaterCardsATurn = 24;
 constexpr qreal kGridStep = 24;
 constexpr qreal kGridDot = 1.2;
@@ -57,6 +62,56 @@ constexpr qreal kLabelHeight = 16;
 constexpr qreal kLabelPadding = 5;
 // Beyond the widest pen and its round caps.
 constexpr qreal kWireMargin = 4;
+
+// Where a step's card lies in the content at the zoom of the moment.
+QRect canvasCardArea(const PipelineNode& node, const PipelineCanvasGestures& gestures)
+{
+    return canvas::cardHitRect(node, gestures.registry(), gestures.zoom()).toAlignedRect();
+}
+
+// A step still waiting for its card, looked for first where it stood when it was put aside.
+const PipelineNode* canvasLaterNode(const PipelineEditorState& state, const QString& nodeID, size_t index)
+{
+    const std::optional<PipelineDocument>& doc = state.doc();
+    if (!doc)
+        return nullptr;
+    if (index < doc->nodes.size() && doc->nodes[index].id == nodeID)
+        return &doc->nodes[index];
+    return doc->nodeWithID(nodeID);
+}
+
+// The application's style, with its scroll bars drawn clipped to the bar. Unclipped, the raster
+// engine fills a bar's gradients and lines the slow way, handing them to its painting threads
+// and waiting for them; clipped to the bar, which changes no pixel, a bar across the canvas
+// costs a tenth of that and one down it half.
+class CanvasScrollBarStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control != CC_ScrollBar || painter->hasClipping()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setClipRect(option->rect);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->restore();
+    }
+};
+
+// One for every canvas, going with the application.
+QStyle* canvasScrollBarStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CanvasScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 QPainterPath painterPath(const canvas::WirePath& wire)
 {
@@ -607,6 +662,8 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
+        bar->setStyle(canvasScrollBarStyle());
     // The grid covers the whole view in the field's solid colour: filling it first as well
     // would cost every frame a fill of the view.
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -674,9 +731,9 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_laterCards = new QTimer(this);
     m_laterCards->setSingleShot(true);
     m_laterCards->setInterval(0);
-    QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::showLaterCards);
+    QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::makeLaterCards);
     for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
-        QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::showCardsInView);
+        QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::makeCardsInView);
 }
 
 PipelineCanvas::~PipelineCanvas() = default;
@@ -698,8 +755,22 @@ QScrollArea* PipelineCanvas::scrollArea() const
 
 PipelineStepCard* PipelineCanvas::card(const QString& nodeID) const
 {
-    const auto card = m_cards.find(nodeID);
-    return card == m_cards.end() ? nullptr : card->second;
+    // A card made when asked for is one the canvas would have made a turn or two later anyway.
+    return const_cast<PipelineCanvas*>(this)->cardMadeOnDemand(nodeID);
+}
+
+PipelineStepCard* PipelineCanvas::cardMadeOnDemand(const QString& nodeID)
+{
+    if (const auto made = m_cards.find(nodeID); made != m_cards.end())
+        return made->second;
+    const auto later = std::ranges::find(m_later, nodeID, &LaterCard::nodeID);
+    if (later == m_later.end())
+        return nullptr;
+    const LaterCard step = *later;
+    m_later.erase(later);
+    makeCards({step});
+    const auto made = m_cards.find(nodeID);
+    return made == m_cards.end() ? nullptr : made->second;
 }
 
 void PipelineCanvas::sync()
@@ -713,7 +784,6 @@ void PipelineCanvas::sync()
     syncCards();
     const bool rezoomed = std::exchange(m_drawnZoom, m_gestures->zoom()) != m_gestures->zoom();
     m_content->refresh(resized || rezoomed);
-    showCardsInView();
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
     if (m_addStep->isHidden() == editable)
@@ -728,31 +798,36 @@ void PipelineCanvas::syncCards()
     std::set<QString> present;
     std::vector<PipelineStepCard*> order;
     std::vector<PipelineStepCard*> made;
+    m_later.clear();
+    // Making and showing a card is most of what a step costs the first drawing: the cards of
+    // steps out of view are made a few at a time once the view is drawn, or as soon as they
+    // come into it.
+    const QRect viewed = viewedArea();
     if (doc) {
         order.reserve(doc->nodes.size());
-        for (const PipelineNode& node : doc->nodes) {
+        for (size_t i = 0; i < doc->nodes.size(); ++i) {
+            const PipelineNode& node = doc->nodes[i];
             if (!present.insert(node.id).second)
                 continue;
-            PipelineStepCard*& card = m_cards[node.id];
+            const auto found = m_cards.find(node.id);
+            PipelineStepCard* card = found == m_cards.end() ? nullptr : found->second;
             if (!card) {
+                if (!viewed.isEmpty() && !canvasCardArea(node, *m_gestures).intersects(viewed)) {
+                    m_later.push_back({node.id, i});
+                    continue;
+                }
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
+                m_cards.emplace(node.id, card);
                 made.push_back(card);
             }
-            card->sync(static_cast<size_t>(&node - doc->nodes.data()));
+            card->sync(i);
             order.push_back(card);
         }
     }
-    // Showing a card is most of what making it costs: those out of view are shown a few at a
-    // time once the view is drawn, or as soon as they come into it.
-    const QRect viewed = viewedArea();
-    for (PipelineStepCard* card : made) {
-        if (viewed.isEmpty() || card->geometry().intersects(viewed)) {
-            card->show();
-        } else {
-            m_later.push_back(card);
-            m_laterCards->start();
-        }
-    }
+    for (PipelineStepCard* card : made)
+        card->show();
+    if (!m_later.empty())
+        m_laterCards->start();
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
     if (order != m_stacked) {
         // New cards lie over the others in the order made: a pipeline's first cards, or steps
@@ -776,11 +851,33 @@ void PipelineCanvas::syncCards()
             continue;
         }
         // A card may be gone from inside its own event; it is released afterwards.
-        std::erase(m_later, it->second);
         it->second->hide();
         it->second->deleteLater();
         it = m_cards.erase(it);
     }
+}
+
+PipelineStepCard* PipelineCanvas::makeCard(const PipelineNode& node, size_t index)
+{
+    auto* card = new PipelineStepCard(*m_gestures, node.id, m_content);
+    m_cards[node.id] = card;
+    card->sync(index);
+    // Under the card of the first later step that has one, or over them all.
+    PipelineStepCard* above = nullptr;
+    const std::vector<PipelineNode>& nodes = m_state.doc()->nodes;
+    for (size_t i = index + 1; i < nodes.size() && !above; ++i) {
+        const auto later = m_cards.find(nodes[i].id);
+        if (later != m_cards.end() && later->second != card)
+            above = later->second;
+    }
+    if (above) {
+        card->stackUnder(above);
+        m_stacked.insert(std::ranges::find(m_stacked, above), card);
+    } else {
+        m_stacked.push_back(card);
+    }
+    card->show();
+    return card;
 }
 
 QRect PipelineCanvas::viewedArea() const
@@ -789,25 +886,39 @@ QRect PipelineCanvas::viewedArea() const
     return {m_content->mapFrom(view, QPoint(0, 0)), view->size()};
 }
 
-void PipelineCanvas::showCardsInView()
+void PipelineCanvas::makeCardsInView()
 {
     if (m_later.empty())
         return;
     const QRect viewed = viewedArea();
-    std::erase_if(m_later, [&](PipelineStepCard* card) {
-        if (!card->geometry().intersects(viewed))
+    std::vector<LaterCard> coming;
+    std::erase_if(m_later, [&](const LaterCard& step) {
+        const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
+        if (!node)
+            return true;
+        if (!canvasCardArea(*node, *m_gestures).intersects(viewed))
             return false;
-        card->show();
+        coming.push_back(step);
         return true;
     });
+    makeCards(coming);
 }
 
-void PipelineCanvas::showLaterCards()
+void PipelineCanvas::makeCards(const std::vector<LaterCard>& steps)
+{
+    for (const LaterCard& step : steps) {
+        const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
+        if (node && !m_cards.contains(node->id))
+            makeCard(*node, size_t(node - m_state.doc()->nodes.data()));
+    }
+}
+
+void PipelineCanvas::makeLaterCards()
 {
     const size_t count = std::min(m_later.size(), kLaterCardsATurn);
-    for (size_t i = 0; i < count; ++i)
-        m_later[i]->show();
+    const std::vector<LaterCard> coming(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
     m_later.erase(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
+    makeCards(coming);
     if (!m_later.empty())
         m_laterCards->start();
 }
@@ -830,7 +941,7 @@ void PipelineCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeControls();
-    showCardsInView();
+    makeCardsInView();
 }
 
 void PipelineCanvas::showEvent(QShowEvent* event)

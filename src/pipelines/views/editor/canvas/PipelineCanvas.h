@@ -27,6 +27,7 @@ class PipelineCanvasGestures;
 class PipelineCanvasServices;
 class PipelineEditorState;
 class PipelineStepCard;
+struct PipelineNode;
 
 // The pipeline as a graph the user edits by hand: step cards with typed ports over a dotted
 // grid, wires between them (a looping one dashed and labelled), in a view that scrolls both
@@ -47,6 +48,8 @@ public:
     // The scrolled content: wires are painted here and gesture locations are its points.
     [[nodiscard]] QWidget* content() const;
     [[nodiscard]] QScrollArea* scrollArea() const;
+    // The step's card, made now if the step has none yet (steps out of view get theirs a few a
+    // turn after the first drawing); null when there is no such step.
     [[nodiscard]] PipelineStepCard* card(const QString& nodeID) const;
     [[nodiscard]] kit::OrvaneButton* addStepButton() const { return m_addStep; }
     [[nodiscard]] kit::IconButton* zoomOutButton() const { return m_zoomOut; }
@@ -76,10 +79,21 @@ private:
     void syncCards();
     void placeControls();
     void openAddStep();
+    // A step out of view that has no card yet, and where it stood when last seen.
+    struct LaterCard {
+        QString nodeID;
+        size_t index = 0;
+    };
+
     // The part of the content the view shows.
     [[nodiscard]] QRect viewedArea() const;
-    void showCardsInView();
-    void showLaterCards();
+    // Makes, places and shows the card of the step at `index`, stacked among the cards there are.
+    PipelineStepCard* makeCard(const PipelineNode& node, size_t index);
+    [[nodiscard]] PipelineStepCard* cardMadeOnDemand(const QString& nodeID);
+    // The cards of those of the steps that still have none.
+    void makeCards(const std::vector<LaterCard>& steps);
+    void makeCardsInView();
+    void makeLaterCards();
 
     PipelineEditorState& m_state;
     PipelineCanvasServices& m_services;
@@ -90,8 +104,8 @@ private:
     // The cards in the order last stacked, and the zoom the content was last laid out for.
     std::vector<PipelineStepCard*> m_stacked;
     double m_drawnZoom = 0;
-    // Cards made out of view, not shown yet, and what shows them a few a turn.
-    std::vector<PipelineStepCard*> m_later;
+    // Steps out of view that have no card yet, and what makes their cards a few a turn.
+    std::vector<LaterCard> m_later;
     QTimer* m_laterCards = nullptr;
     kit::OrvaneButton* m_addStep;
     ZoomBar* m_zoomBar;

@@ -603,12 +603,16 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
     if (m_lines.size() <= slot)
         m_lines.resize(slot + 1);
     TextLine& line = m_lines[slot];
+    // Where the line is drawn does not change how it is laid out.
+    const QTransform scale(device.m11(), device.m12(), device.m13(), device.m21(), device.m22(), device.m23(), 0, 0,
+                           device.m33());
     // Fonts compare by their attributes; the key, a long text of them, is made only on a change.
-    if (line.width != width || line.source != source || line.font != font) {
+    if (line.width != width || line.scale != scale || line.source != source || line.font != font) {
         line.source = source;
         line.font = font;
         line.width = width;
-        line.key = LineKey{source, font, width};
+        line.scale = scale;
+        line.key = LineKey{source, font, width, scale};
         QHash<LineKey, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {
@@ -624,9 +628,7 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
             // back the whole line when it fits.
             bool whole = false;
             if (std::ranges::all_of(source, [](QChar c) { return c.isPrint(); })) {
-                made.text.prepare(QTransform(device.m11(), device.m12(), device.m13(), device.m21(), device.m22(),
-                                             device.m23(), 0, 0, device.m33()),
-                                  font);
+                made.text.prepare(scale, font);
                 whole = made.text.size().width() <= width - 1;
             }
             if (!whole) {

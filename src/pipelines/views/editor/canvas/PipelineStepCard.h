@@ -45,15 +45,17 @@ public:
     static void forgetSharedLines();
     // The card's top-left corner in this widget.
     [[nodiscard]] QPointF cardOrigin() const { return m_origin; }
-    // What a laid-out line is kept under for every card: fonts compare by their attributes.
+    // What a laid-out line is kept under for every card: fonts compare by their attributes. A
+    // line is laid out for the scale it is drawn at, so each zoom keeps lines of its own.
     struct LineKey {
         QString source;
         QFont font;
         qreal width = -1;
+        QTransform scale;
         bool operator==(const LineKey&) const = default;
         friend size_t qHash(const LineKey& key, size_t seed = 0) noexcept
         {
-            return qHashMulti(seed, key.source, key.font, key.width);
+            return qHashMulti(seed, key.source, key.font, key.width, key.scale);
         }
     };
 
@@ -116,6 +118,7 @@ private:
         QString source;
         QFont font;
         qreal width = -1;
+        QTransform scale;
         // Where the line is kept for every card.
         LineKey key;
         QStaticText text;

@@ -397,6 +397,119 @@ TEST(PipelineCanvasView, ACardIsShownOnceItComesIntoView)
     }
 }
 
+// The first drawing makes the cards of the steps in view only. A step out of view gets its card
+// when asked for, when it comes into view or soon after anyway, always where its step lies and
+// stacked in the order of the steps.
+TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i) {
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 180.0 * (i % 2)));
+        document.nodes.back().title = u"Step %1"_s.arg(i);
+    }
+    // The card there is for the step, without asking the canvas for one.
+    const auto madeCard = [](const PipelineCanvas& c, const QString& id) -> PipelineStepCard* {
+        for (QObject* child : c.content()->children()) {
+            auto* card = qobject_cast<PipelineStepCard*>(child);
+            if (card && card->nodeID() == id)
+                return card;
+        }
+        return nullptr;
+    };
+    const std::pair<const char*, std::function<PipelineStepCard*(PipelineCanvas&)>> ways[] = {
+        {"asked for",
+         [&](PipelineCanvas& c) {
+             EXPECT_EQ(madeCard(c, u"step-15"_s), nullptr);
+             return c.card(u"step-15"_s);
+         }},
+        {"scrolled to",
+         [&](PipelineCanvas& c) {
+             EXPECT_EQ(madeCard(c, u"step-19"_s), nullptr);
+             QScrollBar* across = c.scrollArea()->horizontalScrollBar();
+             across->setValue(across->maximum());
+             return madeCard(c, u"step-19"_s);
+         }},
+    };
+    const PipelineRegistry registry = canvasRegistry();
+    for (const auto& [way, bring] : ways) {
+        CanvasEditor editor(document);
+        FakeCanvasServices services;
+        PipelineCanvas canvas(*editor.state, registry, services);
+        canvas.resize(1000, 700);
+        const auto cards = [&] {
+            std::vector<QString> ids;
+            for (QObject* child : canvas.content()->children()) {
+                if (const auto* card = qobject_cast<PipelineStepCard*>(child))
+                    ids.push_back(card->nodeID());
+            }
+            return ids;
+        };
+        const auto inOrder = [&] {
+            std::vector<QString> ids;
+            const std::vector<QString> made = cards();
+            for (const PipelineNode& node : editor.state->doc()->nodes) {
+                if (std::ranges::find(made, node.id) != made.end())
+                    ids.push_back(node.id);
+            }
+            return ids;
+        };
+        // Shown and laid out, before any later turn.
+        canvas.show();
+        const size_t first = cards().size();
+        EXPECT_GT(first, 0u) << way;
+        EXPECT_LT(first, document.nodes.size()) << way;
+        EXPECT_EQ(canvas.card(u"no-such-step"_s), nullptr) << way;
+
+        PipelineStepCard* card = bring(canvas);
+        ASSERT_TRUE(card) << way;
+        EXPECT_TRUE(card->isVisible()) << way;
+        const PipelineNode& node = *editor.state->doc()->nodeWithID(card->nodeID());
+        const double zoom = canvas.gestures().zoom();
+        EXPECT_EQ(card->geometry(), pipelinecanvas::cardHitRect(node, &registry, zoom).toAlignedRect()) << way;
+        EXPECT_EQ(card->accessibleName(), node.title) << way;
+        EXPECT_EQ(cards(), inOrder()) << way;
+
+        EXPECT_TRUE(waitFor("a card for every step", [&] { return cards().size() == document.nodes.size(); })) << way;
+        EXPECT_EQ(cards(), inOrder()) << way;
+        EXPECT_EQ(canvas.card(u"step-15"_s)->nodeID(), u"step-15"_s) << way;
+    }
+}
+
+// Both scroll bars look as the application's own style draws them, at rest and with an arrow
+// held.
+TEST(PipelineCanvasView, TheScrollBarsLookAsTheApplicationStyleDrawsThem)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i)
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 180.0 * (i % 5)));
+    CanvasEditor editor(document);
+    FakeCanvasServices services;
+    PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+    canvas.resize(600, 300);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    for (QScrollBar* bar : {canvas.scrollArea()->horizontalScrollBar(), canvas.scrollArea()->verticalScrollBar()}) {
+        ASSERT_TRUE(bar->isVisible());
+        bar->setValue(bar->maximum() / 3);
+        const auto inApplicationStyle = [bar] {
+            QStyle* own = bar->style();
+            bar->setStyle(nullptr);
+            const QImage image = bar->grab().toImage();
+            bar->setStyle(own);
+            return image;
+        };
+        const QImage atRest = bar->grab().toImage();
+        EXPECT_EQ(atRest, inApplicationStyle()) << int(bar->orientation());
+        const QPoint arrow = bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - 4, bar->height() / 2)
+                                                                  : QPoint(bar->width() / 2, bar->height() - 4);
+        QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+        const QImage held = bar->grab().toImage();
+        EXPECT_NE(held, atRest) << int(bar->orientation());
+        EXPECT_EQ(held, inApplicationStyle()) << int(bar->orientation());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+    }
+}
+
 TEST(PipelineCanvasView, AStepPickedFromThePopoverIsAddedAndSelected)
 {
     CanvasView v;
