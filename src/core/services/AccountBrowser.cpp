@@ -348,10 +348,8 @@ void AccountBrowser::forgetOldPairs(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime limit = now().addSecs(-kKeepRepliesSeconds);
-    // A plain listing: a name filter would build a pattern at every pass.
-    for (const QString& name : RequestFiles::names(folder)) {
-        if (!name.endsWith(QLatin1String(".done")))
-            continue;
+    // The kept listing: a folder that did not change since the last pass is not read again.
+    for (const QString& name : requestListing()->replies(folder)) {
         const QFileInfo reply(dir.filePath(name));
         if (reply.isSymLink() || !reply.isFile() || reply.lastModified() >= limit)
             continue;
