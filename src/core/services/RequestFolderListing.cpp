@@ -80,7 +80,12 @@ void RequestFolderListing::forget()
 
 std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
+    if (folder != m_folder) {
+        forget();
+        m_folder = folder;
+        m_path = QFile::encodeName(folder);
+    }
+    const QByteArray& path = m_path;
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         forget();
@@ -88,13 +93,12 @@ std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QS
     }
     const Stamp stamp{quint64(info.st_dev), quint64(info.st_ino), quint32(info.st_uid), quint32(info.st_mode)};
     const bool changed = drainChanges();
-    if (!changed && m_kept && *m_kept == stamp && m_folder == folder)
+    if (!changed && m_kept && *m_kept == stamp)
         return stamp;
-    // Another folder under the name, or another name: the watch follows the new one.
-    if (m_folder != folder || m_watchedDevice != stamp.device || m_watchedInode != stamp.inode)
+    // Another folder moved in under the name: the watch follows the new one.
+    if (m_watchedDevice != stamp.device || m_watchedInode != stamp.inode)
         forget();
     m_kept.reset();
-    m_folder = folder;
     m_watchedDevice = stamp.device;
     m_watchedInode = stamp.inode;
     // Made at the first listing: a service that never lists holds no descriptor.

@@ -2,6 +2,7 @@
 
 #include "core/services/RequestFiles.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,7 @@ private:
     quint64 m_watchedDevice = 0;
     quint64 m_watchedInode = 0;
     QString m_folder;
+    QByteArray m_path;
     std::optional<Stamp> m_kept;
     QStringList m_replies;
     QList<RequestFiles::Entry> m_entries;
