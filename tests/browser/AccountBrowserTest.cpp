@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -411,6 +412,46 @@ TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEve
         EXPECT_EQ(rig.reply(id), accountFailure(u"unreadable request"_s));
         EXPECT_EQ(rig.brokerRun(kToken).has_value(), pass >= 4);
         EXPECT_EQ(rig.serviceFile().has_value(), pass >= 10);
+    }
+}
+
+// The service file holds no time: a tenth pass that would write what the file holds leaves
+// it alone, and one after the file was removed or written by another rewrites it.
+TEST(AccountBrowser, TheTenthPassRewritesTheServiceFileOnlyWhenItWouldChange)
+{
+    ServiceRig rig;
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    const QString path = rig.service->serviceFilePath();
+    const std::optional<QJsonObject> written = rig.serviceFile();
+    ASSERT_TRUE(written);
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_ino) : qint64(-1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the file removed", [&] { ASSERT_TRUE(QFile::remove(path)); }, true},
+        {"the file written over by another", [&] { writeFile(path, "{}"); }, true},
+        {"the file replaced by another", [&] {
+             writeFile(path + u".aside"_s, ServiceRig::json(*written));
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(path + u".aside"_s, path));
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const qint64 before = inode();
+        for (int pass = 0; pass < 10; ++pass)
+            rig.service->pass();
+        EXPECT_EQ(rig.serviceFile(), written);
+        EXPECT_EQ(inode() != before, c.rewritten);
     }
 }
 

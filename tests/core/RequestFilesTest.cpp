@@ -1,11 +1,15 @@
 #include "core/services/RequestFiles.h"
+#include "core/services/RequestFolderListing.h"
 #include "core/services/RequestFolderService.h"
 
 #include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +115,92 @@ TEST(RequestFiles, AServiceReadsOnlyOwnRegularRequestsInItsPrivateFolder)
 
     service.stop();
     EXPECT_EQ(service.readRequest(own), std::nullopt) << "stopped";
+}
+
+QStringList repliesIn(const QString& folder)
+{
+    QStringList replies = QDir(folder).entryList({u("*.done")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    std::sort(replies.begin(), replies.end());
+    return replies;
+}
+
+// A pass over a folder where nothing that makes up the listing changed does not list it
+// again; every change that does is seen at the very next pass, the same as a fresh listing.
+TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNextPass)
+{
+    const QString engineState = makeTempDir(u("requests-kept"));
+    RequestFolderService service(u("capture-requests"));
+    service.start(engineState);
+    const QString folder = *service.requestFolder();
+    writeFile(folder + u("/a.json"), "{}");
+    writeFile(folder + u("/old.json"), "{}");
+    writeFile(folder + u("/old.done"), "{}");
+    const std::shared_ptr<RequestFolderListing> listing = service.requestListing();
+    ASSERT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+    const int first = listing->listings();
+
+    // The heartbeat, a request's bytes and other names leave the listing as it is.
+    service.writeHeartbeat();
+    writeFile(folder + u("/a.json"), "{\"more\":true}");
+    writeFile(folder + u("/notes.txt"), "x");
+    writeFile(folder + u("/.b.tmp"), "{}");
+    EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+    EXPECT_EQ(listing->replies(folder), repliesIn(folder));
+    EXPECT_EQ(listing->listings(), first) << "nothing it is made of changed";
+
+    const QString outside = makeTempDir(u("requests-kept-outside")) + u("/theirs.json");
+    writeFile(outside, "{}");
+    const QByteArray path = QFile::encodeName(folder);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int listings = 1;
+    };
+    std::vector<Case> cases = {
+        {"a new request", [&] { writeFile(folder + u("/b.json"), "{}"); }},
+        {"a request written aside and moved in", [&] { ASSERT_TRUE(QFile::rename(folder + u("/.b.tmp"), folder + u("/c.json"))); }},
+        {"a request answered", [&] { writeFile(folder + u("/a.done"), "{}"); }},
+        {"a reply taken away", [&] { ASSERT_TRUE(QFile::remove(folder + u("/old.done"))); }},
+        {"a request taken back", [&] { ASSERT_TRUE(QFile::remove(folder + u("/b.json"))); }},
+        {"a request replaced by a link",
+         [&] {
+             ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), (path + "/link").constData()), 0);
+             ASSERT_EQ(::rename((path + "/link").constData(), (path + "/c.json").constData()), 0);
+         }},
+        {"the folder opened to others", [&] { ASSERT_EQ(::chmod(path.constData(), 0777), 0); }},
+        {"the folder closed again", [&] { ASSERT_EQ(::chmod(path.constData(), 0700), 0); }},
+        {"another folder moved in under its name",
+         [&] {
+             ASSERT_TRUE(QDir().rename(folder, folder + u(".gone")));
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+             writeFile(folder + u("/d.json"), "{}");
+             writeFile(folder + u("/e.done"), "{}");
+         }},
+        {"the folder gone", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, 0},
+        {"the folder back", [&] { ASSERT_TRUE(QDir().rename(folder + u(".gone"), folder)); }},
+    };
+    // Giving a file away needs root (as tests and CI run); elsewhere that case is left out.
+    const QString giveAway = folder + u("/given.json");
+    writeFile(giveAway, "{}");
+    ASSERT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+    if (::chown(QFile::encodeName(giveAway).constData(), 65534, 65534) == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(giveAway).constData(), ::geteuid(), ::getegid()), 0);
+        cases.insert(cases.begin(), {"a request given to another user", [&] {
+                                         ASSERT_EQ(::chown(QFile::encodeName(giveAway).constData(), 65534, 65534), 0);
+                                     }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const int before = listing->listings();
+        EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+        EXPECT_EQ(listing->replies(folder), repliesIn(folder));
+        service.writeHeartbeat();
+        EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+        EXPECT_EQ(listing->listings(), before + c.listings) << "listed once for the change, then kept";
+    }
+    EXPECT_EQ(service.pendingRequests(), RequestFiles::pending(folder));
 }
 
 } // namespace

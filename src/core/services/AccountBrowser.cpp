@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace orvane {
 
 namespace {
@@ -46,6 +48,18 @@ std::optional<QJsonObject> accountBrowserObject(const QByteArray& bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// A regular file's device, inode, size and times to the nanosecond (a rewrite or a rename
+// over it moves its status-change time); empty for anything else.
+QByteArray browserFileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    const qint64 fields[] = {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec),
+                             qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec), qint64(info.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(fields), sizeof(fields));
 }
 
 } // namespace
@@ -305,13 +319,21 @@ void AccountBrowser::writeServiceFile()
 {
     if (!m_stateDir)
         return;
-    QDir().mkpath(QDir(*m_stateDir).filePath(QStringLiteral("browser")));
     const QJsonObject file{{QStringLiteral("blocked"), QJsonArray::fromStringList(blockedHosts())},
                            {QStringLiteral("enabled"), m_enabled && m_port != 0},
                            {QStringLiteral("pid"), qint64(QCoreApplication::applicationPid())},
                            {QStringLiteral("port"), int(m_port)},
                            {QStringLiteral("sites"), siteEntries()}};
-    writeFile(serviceFilePath(), file);
+    const QString path = serviceFilePath();
+    // The file holds no time: the same content in the file written last says all a rewrite would.
+    if (m_writtenServiceFile && m_writtenServiceFile->content == file && m_writtenServiceFile->stamp == browserFileStamp(path))
+        return;
+    m_writtenServiceFile.reset();
+    QDir().mkpath(QDir(*m_stateDir).filePath(QStringLiteral("browser")));
+    if (writeFile(path, file)) {
+        if (QByteArray stamp = browserFileStamp(path); !stamp.isEmpty())
+            m_writtenServiceFile = WrittenServiceFile{file, std::move(stamp)};
+    }
 }
 
 void AccountBrowser::pollRequests()
@@ -348,10 +370,8 @@ void AccountBrowser::forgetOldPairs(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime limit = now().addSecs(-kKeepRepliesSeconds);
-    // A plain listing: a name filter would build a pattern at every pass.
-    for (const QString& name : RequestFiles::names(folder)) {
-        if (!name.endsWith(QLatin1String(".done")))
-            continue;
+    // The kept listing: a folder that did not change since the last pass is not read again.
+    for (const QString& name : requestListing()->replies(folder)) {
         const QFileInfo reply(dir.filePath(name));
         if (reply.isSymLink() || !reply.isFile() || reply.lastModified() >= limit)
             continue;

@@ -216,6 +216,13 @@ private:
     std::unique_ptr<BrowserBrokerThread> m_broker;
     std::function<std::vector<Instance>()> m_instances;
     std::optional<QString> m_stateDir;
+    // The service file as last written, and the file as it was then: a rewrite of the same
+    // content over the same file is left out (each one a sync on the GUI thread).
+    struct WrittenServiceFile {
+        QJsonObject content;
+        QByteArray stamp;
+    };
+    std::optional<WrittenServiceFile> m_writtenServiceFile;
     QTimer m_timer;
     qint64 m_passes = 0;
     QSet<QString> m_inFlight;

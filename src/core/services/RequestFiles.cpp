@@ -23,14 +23,19 @@ bool requestFolderIsOurs(const QString& folder)
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    if (st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
+    return RequestFiles::privateFolder(folder, st.st_uid, st.st_mode);
+}
+
+} // namespace
+
+bool RequestFiles::privateFolder(const QString& folder, uint owner, uint mode)
+{
+    if (owner != ::geteuid() || (mode & 0077) != 0) {
         qCWarning(lcState) << "request folder not private to this user, nothing taken:" << folder;
         return false;
     }
     return true;
 }
-
-} // namespace
 
 bool RequestFiles::acceptable(const QString& path)
 {
@@ -86,7 +91,11 @@ QList<RequestFiles::Entry> RequestFiles::entries(const QString& folder)
     if (!requestFolderIsOurs(folder))
         return {};
     // Links are listed as themselves (a dangling one too), never followed.
-    QStringList found = names(folder);
+    return entries(folder, names(folder));
+}
+
+QList<RequestFiles::Entry> RequestFiles::entries(const QString& folder, QStringList found)
+{
     // Plain string order, not the locale's; ".json" exactly, "A.JSON" is some other file.
     std::sort(found.begin(), found.end());
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';

@@ -29,10 +29,16 @@ public:
     // Every unanswered request name in plain name order, each with whether it may be read;
     // nothing when the folder is not ours and private.
     [[nodiscard]] static QList<Entry> entries(const QString& folder);
+    // The same from the folder's names as `names` gave them, in any order, for a folder the
+    // caller found private (privateFolder).
+    [[nodiscard]] static QList<Entry> entries(const QString& folder, QStringList names);
     // Every name in the folder but "." and "..", unsorted, links as themselves; none when it
     // cannot be listed. Read straight from the directory: the services list their folders
     // several times a second, and a QDir listing costs many times more.
     [[nodiscard]] static QStringList names(const QString& folder);
+    // Whether a folder of this owner and mode may hold requests: ours and closed to everyone
+    // else (logged when it is not).
+    [[nodiscard]] static bool privateFolder(const QString& folder, uint owner, uint mode);
     // Whether the request at the path may be read.
     [[nodiscard]] static bool acceptable(const QString& path);
     // The request's bytes, when its folder is ours and private, the file acceptable and at

@@ -11,12 +11,41 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvane {
+
+namespace {
+
+// The bytes in a new file of this user only, never through a link; false (errno set) when
+// not all of them are there.
+bool writeHeartbeatAside(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            const int error = step < 0 ? errno : EIO;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        written += step;
+    }
+    return ::close(fd) == 0;
+}
+
+} // namespace
 
 RequestFolderService::RequestFolderService(QString folderName, QObject* parent)
     : QObject(parent)
@@ -38,12 +67,17 @@ void RequestFolderService::start(const QString& engineStateDir)
 
 QStringList RequestFolderService::pendingRequests() const
 {
-    return m_requests ? RequestFiles::pending(*m_requests) : QStringList{};
+    QStringList found;
+    for (const RequestFiles::Entry& entry : requestEntries()) {
+        if (entry.acceptable)
+            found << entry.path;
+    }
+    return found;
 }
 
 QList<RequestFiles::Entry> RequestFolderService::requestEntries() const
 {
-    return m_requests ? RequestFiles::entries(*m_requests) : QList<RequestFiles::Entry>{};
+    return m_requests ? m_listing->entries(*m_requests) : QList<RequestFiles::Entry>{};
 }
 
 std::optional<QByteArray> RequestFolderService::readRequest(const QString& path, qint64 maxBytes) const
@@ -77,21 +111,16 @@ void RequestFolderService::writeHeartbeat(const QJsonObject& extra)
     const auto bytes = json::write(heartbeat);
     if (!bytes)
         return;
-    const QString path = QDir(*m_requests).filePath(QStringLiteral("service.json"));
+    const QByteArray path = QFile::encodeName(QDir(*m_requests).filePath(QStringLiteral("service.json")));
     // Replaced whole, so a reader never sees half of one, but not synced to disk as saved
     // files are: each service beats every few seconds on the GUI thread, a sync on a busy
     // disk holds the window for a second, and after a crash a heartbeat is stale anyway.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(*bytes) != bytes->size() || !file.flush()) {
-        qCWarning(lcState) << "could not write the heartbeat" << path << ":" << file.errorString();
-        file.remove();
-        return;
-    }
-    file.close();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        qCWarning(lcState) << "could not write the heartbeat" << path << ":" << qt_error_string(errno);
-        QFile::remove(file.fileName());
+    // Written aside under a name of this process: only this thread writes in the folder, and
+    // a plain open costs a fraction of a temporary file's unique name.
+    const QByteArray aside = path + '.' + QByteArray::number(QCoreApplication::applicationPid()) + ".tmp";
+    if (!writeHeartbeatAside(aside, *bytes) || ::rename(aside.constData(), path.constData()) != 0) {
+        qCWarning(lcState) << "could not write the heartbeat" << QFile::decodeName(path) << ":" << qt_error_string(errno);
+        ::unlink(aside.constData());
     }
 }
 

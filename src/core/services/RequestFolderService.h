@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/RequestFiles.h"
+#include "core/services/RequestFolderListing.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -37,8 +39,11 @@ public:
     // stopped.
     [[nodiscard]] QStringList pendingRequests() const;
     // Every unanswered request name, readable or not (RequestFiles::entries); none while
-    // stopped.
+    // stopped. A folder that did not change since the last pass is not listed again.
     [[nodiscard]] QList<RequestFiles::Entry> requestEntries() const;
+    // The kept listing behind requestEntries, for a service that lists its folder off the
+    // main thread or needs its other names (replies).
+    [[nodiscard]] std::shared_ptr<RequestFolderListing> requestListing() const { return m_listing; }
     // One waiting request's bytes (RequestFiles::read); nothing for a path outside the
     // folder, or while stopped.
     [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path,
@@ -60,6 +65,7 @@ private:
     QString m_folderName;
     std::optional<QString> m_requests;
     std::optional<QString> m_heartbeatFolder;
+    std::shared_ptr<RequestFolderListing> m_listing = std::make_shared<RequestFolderListing>();
 };
 
 } // namespace orvane

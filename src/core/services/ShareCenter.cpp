@@ -347,9 +347,9 @@ void ShareCenter::pollRequests(std::function<void()> done)
     const quint64 generation = m_generation;
     // Listing and reading touch files agents write: a pipe or a slow disk never holds the
     // window up.
-    QtConcurrent::run([folder = *folder] {
+    QtConcurrent::run([folder = *folder, listing = requestListing()] {
         QList<Found> found;
-        for (const RequestFiles::Entry& entry : RequestFiles::entries(folder)) {
+        for (const RequestFiles::Entry& entry : listing->entries(folder)) {
             Found item;
             item.path = entry.path;
             item.id = QFileInfo(entry.path).fileName().chopped(5);

@@ -260,16 +260,26 @@ bool processRuns(qint64 pid, const QStringList& needles)
 
 bool isPipelineActive(const QString& path)
 {
+    return pipelineRuns(pipelinePid(path));
+}
+
+std::optional<qint64> pipelinePid(const QString& path)
+{
     const auto object = readObject(path);
     if (!object)
-        return false;
+        return std::nullopt;
     const QJsonValue pid = object->value(key("pid"));
     if (!pid.isDouble())
-        return false;
+        return std::nullopt;
     const double value = pid.toDouble();
     if (value != std::trunc(value) || value < 1 || value > double(INT32_MAX))
-        return false;
-    return processRuns(qint64(value), {QStringLiteral("pipeline.sh")});
+        return std::nullopt;
+    return qint64(value);
+}
+
+bool pipelineRuns(std::optional<qint64> pid)
+{
+    return pid && processRuns(*pid, {QStringLiteral("pipeline.sh")});
 }
 
 bool isWatchdogAlive(std::optional<qint32> pid, const QString& instanceName)

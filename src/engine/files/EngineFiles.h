@@ -83,6 +83,9 @@ struct MessageLines {
 
 // "pipeline-active.json": its "pid" (a whole number from 1 to 2^31-1) is a running pipeline.
 [[nodiscard]] bool isPipelineActive(const QString& path);
+// The same in two steps: the pid the file names, and whether that pipeline runs now.
+[[nodiscard]] std::optional<qint64> pipelinePid(const QString& path);
+[[nodiscard]] bool pipelineRuns(std::optional<qint64> pid);
 // The instance's watchdog: the pid exists and its command line names "watchdog.sh" and the
 // instance; a command line that cannot be read counts as alive.
 [[nodiscard]] bool isWatchdogAlive(std::optional<qint32> pid, const QString& instanceName);

@@ -154,6 +154,14 @@ std::optional<QueueWait> InstanceDeliveryReader::queueWait(const QString& file)
 
 std::optional<PeerWork> InstanceDeliveryReader::peerWork(const QString& file) const
 {
+    const std::optional<PeerRecord> record = peerRecord(file);
+    if (!record)
+        return std::nullopt;
+    return peerWork(*record);
+}
+
+std::optional<InstanceDeliveryReader::PeerRecord> InstanceDeliveryReader::peerRecord(const QString& file)
+{
     const auto object = enginefiles::readObject(file);
     if (!object)
         return std::nullopt;
@@ -163,16 +171,18 @@ std::optional<PeerWork> InstanceDeliveryReader::peerWork(const QString& file) co
     const auto startedAt = json::dateFromEpochSeconds(started.toDouble());
     if (!startedAt)
         return std::nullopt;
-    PeerWork work{*startedAt, 0};
     const QJsonValue partial = object->value(key("partial"));
-    if (partial.isString()) {
-        // The path comes from an engine file: only a file inside the state folder is examined.
-        const QString path = partial.toString();
-        if (!path.isEmpty() && enginefiles::resolvesInside(path, m_stateDir)) {
-            const QFileInfo info(path);
-            if (info.isFile())
-                work.bytes = info.size();
-        }
+    return PeerRecord{*startedAt, partial.isString() ? partial.toString() : QString()};
+}
+
+PeerWork InstanceDeliveryReader::peerWork(const PeerRecord& record) const
+{
+    PeerWork work{record.startedAt, 0};
+    // The path comes from an engine file: only a file inside the state folder is examined.
+    if (!record.partial.isEmpty() && enginefiles::resolvesInside(record.partial, m_stateDir)) {
+        const QFileInfo info(record.partial);
+        if (info.isFile())
+            work.bytes = info.size();
     }
     return work;
 }

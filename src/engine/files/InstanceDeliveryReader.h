@@ -2,6 +2,7 @@
 
 #include "model/snapshot/EngineInstance.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -44,6 +45,13 @@ public:
     [[nodiscard]] static std::optional<QueueWait> queueWait(const QString& file);
     // A running peer; its output size counts only for a "partial" file inside the state folder.
     [[nodiscard]] std::optional<PeerWork> peerWork(const QString& file) const;
+    // The same in two steps: what the peer's file says, and the work with its output's size now.
+    struct PeerRecord {
+        QDateTime startedAt;
+        QString partial;
+    };
+    [[nodiscard]] static std::optional<PeerRecord> peerRecord(const QString& file);
+    [[nodiscard]] PeerWork peerWork(const PeerRecord& record) const;
     [[nodiscard]] static std::optional<DispatchRecord> readDispatch(const QString& file);
     // Dispatches with a non-empty "<id>.done" answer, oldest finish first.
     [[nodiscard]] std::vector<DispatchRecord> finishedDispatches(const QString& folder) const;

@@ -43,9 +43,9 @@ int InstanceMemo::addWatch(const QString& path, Watched watched)
     return wd;
 }
 
-bool InstanceMemo::watchTree(const QString& root, const QString& key)
+bool InstanceMemo::watchTree(const QString& root, const Watched& watched)
 {
-    if (addWatch(root, {key, Watched::Kind::Tree}) < 0)
+    if (addWatch(root, watched) < 0)
         return false;
     const QByteArray path = QFile::encodeName(root);
     DIR* dir = ::opendir(path.constData());
@@ -73,7 +73,7 @@ bool InstanceMemo::watchTree(const QString& root, const QString& key)
     }
     ::closedir(dir);
     for (const QString& folder : folders)
-        whole = watchTree(folder, key) && whole;
+        whole = watchTree(folder, watched) && whole;
     return whole;
 }
 
@@ -129,6 +129,11 @@ void InstanceMemo::drain()
             case Watched::Kind::Tree:
                 changed(watched.key);
                 break;
+            case Watched::Kind::Sessions:
+                m_sessions.reset();
+                if (event->mask & IN_IGNORED)
+                    m_sessionsWatched = false;
+                break;
             case Watched::Kind::Names:
                 if (name.isEmpty() || (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))) {
                     allChanged();
@@ -152,6 +157,43 @@ void InstanceMemo::drain()
     }
 }
 
+std::optional<InstanceMemo::FolderNode> InstanceMemo::nodeOf(const QString& folder)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FolderNode{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* InstanceMemo::sessionsUnchanged(const QString& folder) const
+{
+    if (m_fd < 0 || !m_sessionsWatched || !m_sessions || folder != m_sessionsFolder)
+        return nullptr;
+    // Another folder moved in under the name (or a folder above it moved) leaves the watch on the old one.
+    if (!m_sessionsNode || nodeOf(folder) != m_sessionsNode)
+        return nullptr;
+    return &*m_sessions;
+}
+
+void InstanceMemo::watchSessionsBeforeReading(const QString& folder)
+{
+    m_sessions.reset();
+    ++m_sessionReadings;
+    if (m_fd < 0)
+        return;
+    const std::optional<FolderNode> node = nodeOf(folder);
+    m_sessionsFolder = folder;
+    m_sessionsNode = node;
+    // Every name in it is followed; a link's target changes without a word to the watch.
+    m_sessionsWatched = node && watchTree(folder, {QString(), Watched::Kind::Sessions});
+}
+
+void InstanceMemo::keepSessions(std::vector<InstanceDeliveryReader::ClaudeSessionFile> files)
+{
+    if (m_fd >= 0 && m_sessionsWatched)
+        m_sessions = std::move(files);
+}
+
 void InstanceMemo::changed(const QString& key)
 {
     m_kept.remove(key);
@@ -160,6 +202,7 @@ void InstanceMemo::changed(const QString& key)
 void InstanceMemo::allChanged()
 {
     m_kept.clear();
+    m_sessions.reset();
 }
 
 const InstanceMemo::Kept* InstanceMemo::unchanged(const QString& name) const
@@ -177,11 +220,11 @@ void InstanceMemo::watchBeforeReading(const QString& stateDir, const QString& na
     ++m_readings;
     if (m_fd < 0)
         return;
-    bool whole = watchTree(stateDir + QStringLiteral("/instances/") + name, name);
+    bool whole = watchTree(stateDir + QStringLiteral("/instances/") + name, {name, Watched::Kind::Tree});
     const QString undelivered = stateDir + QStringLiteral("/undelivered/") + name;
     struct stat info {};
     if (::lstat(QFile::encodeName(undelivered).constData(), &info) == 0)
-        whole = S_ISDIR(info.st_mode) && watchTree(undelivered, name) && whole;
+        whole = S_ISDIR(info.st_mode) && watchTree(undelivered, {name, Watched::Kind::Tree}) && whole;
     if (!whole)
         m_unwatched.insert(name);
 }

@@ -1,6 +1,7 @@
 #include "engine/files/InstanceReader.h"
 #include "model/common/Json.h"
 
+#include "engine/files/ClaudeConfigFolder.h"
 #include "engine/files/CodexDecisionQuestion.h"
 #include "engine/files/CodexReviewReader.h"
 #include "engine/files/EngineFileCache.h"
@@ -111,18 +112,18 @@ InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
     }
     // The decision log serves every instance of this reading: read it once.
     const QString decisionLog = readUtf8(CodexReviewReader(m_stateDir).decisionLogPath()).value_or(QString());
-    // So are Claude Code's session files, which every instance looks through for its own.
-    const std::vector<InstanceDeliveryReader::ClaudeSessionFile> sessions =
-        InstanceDeliveryReader(m_stateDir, m_homeFolder).claudeSessionFiles();
     std::unique_lock<std::mutex> memoLock;
     if (m_memo) {
         memoLock = m_memo->lock();
         m_memo->beginListing(m_stateDir);
     }
+    // So are Claude Code's session files, which every instance looks through for its own.
+    const std::vector<InstanceDeliveryReader::ClaudeSessionFile> sessions = claudeSessionFiles();
     for (const QString& name : *names) {
         if (const InstanceMemo::Kept* kept = m_memo ? m_memo->unchanged(name) : nullptr) {
             SupervisorInstance instance = kept->instance;
-            readLive(instance, Live{kept->watchdogPid, kept->pendingMessages}, sessions);
+            readLive(instance, Live{kept->watchdogPid, kept->pendingMessages, kept->pipelinePid, kept->peerClaude, kept->peerCodex},
+                     sessions);
             listing.instances.push_back(std::move(instance));
             continue;
         }
@@ -137,7 +138,8 @@ InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
             });
             std::optional<InstanceMemo::Kept> kept;
             if (instance && !tookNow)
-                kept = InstanceMemo::Kept{*instance, live.watchdogPid, live.pendingMessages};
+                kept = InstanceMemo::Kept{*instance, live.watchdogPid, live.pendingMessages, live.pipelinePid,
+                                          live.peerClaude, live.peerCodex};
             m_memo->keep(name, std::move(kept));
         }
         if (instance)
@@ -149,6 +151,20 @@ InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
         m_memo->keepOnly(QSet<QString>(names->begin(), names->end()));
     listorder::instances(listing.instances);
     return listing;
+}
+
+std::vector<InstanceDeliveryReader::ClaudeSessionFile> InstanceReader::claudeSessionFiles() const
+{
+    const InstanceDeliveryReader delivery(m_stateDir, m_homeFolder);
+    if (!m_memo)
+        return delivery.claudeSessionFiles();
+    const QString folder = ClaudeConfigFolder::sessionsFolder(m_homeFolder);
+    if (const auto* kept = m_memo->sessionsUnchanged(folder))
+        return *kept;
+    m_memo->watchSessionsBeforeReading(folder);
+    std::vector<InstanceDeliveryReader::ClaudeSessionFile> files = delivery.claudeSessionFiles();
+    m_memo->keepSessions(files);
+    return files;
 }
 
 std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) const
@@ -167,16 +183,13 @@ std::optional<SupervisorInstance> InstanceReader::instance(
 void InstanceReader::readLive(SupervisorInstance& i, const Live& live,
                               const std::vector<InstanceDeliveryReader::ClaudeSessionFile>& sessions) const
 {
-    std::optional<EngineFileCache::Use> cached;
-    if (m_cache)
-        cached.emplace(*m_cache);
-    const QString in = m_stateDir + QStringLiteral("/instances/") + i.slug + u'/';
+    // The instance's own files did not change: only the processes and the peers' output did.
     const InstanceDeliveryReader delivery(m_stateDir, m_homeFolder);
-    i.preparing = isPipelineActive(in + QStringLiteral("pipeline-active.json"));
+    i.preparing = pipelineRuns(live.pipelinePid);
     i.queuedWork = live.pendingMessages || i.preparing;
     i.workerStatus = InstanceDeliveryReader::claudeSessionStatus(sessions, i.session);
-    i.peerClaude = delivery.peerWork(in + QStringLiteral("peer-claude.running"));
-    i.peerCodex = delivery.peerWork(in + QStringLiteral("peer-codex.running"));
+    i.peerClaude = live.peerClaude ? std::optional(delivery.peerWork(*live.peerClaude)) : std::nullopt;
+    i.peerCodex = live.peerCodex ? std::optional(delivery.peerWork(*live.peerCodex)) : std::nullopt;
     i.watchdogAlive = isWatchdogAlive(live.watchdogPid, i.slug);
 }
 
@@ -265,7 +278,8 @@ std::optional<SupervisorInstance> InstanceReader::read(
     i.queuedMessageIDs.insert(i.queuedMessageIDs.end(), pendingIDs.begin(), pendingIDs.end());
 
     // Work waiting to start: a pipeline being prepared, a wait in the queue.
-    i.preparing = isPipelineActive(file("pipeline-active.json"));
+    live.pipelinePid = pipelinePid(file("pipeline-active.json"));
+    i.preparing = pipelineRuns(live.pipelinePid);
     live.pendingMessages = !pendingIDs.empty();
     i.queuedWork = live.pendingMessages || i.preparing;
     if (const auto wait = InstanceDeliveryReader::queueWait(file("queue-wait.json"))) {
@@ -278,8 +292,10 @@ std::optional<SupervisorInstance> InstanceReader::read(
     i.degradedNote = readTrimmedText(file("degraded.md"));
     i.codexUnavailable = readTrimmedText(file("peer-codex.unavailable"));
     i.claudeUnavailable = readTrimmedText(file("peer-claude.unavailable"));
-    i.peerClaude = delivery.peerWork(file("peer-claude.running"));
-    i.peerCodex = delivery.peerWork(file("peer-codex.running"));
+    live.peerClaude = InstanceDeliveryReader::peerRecord(file("peer-claude.running"));
+    live.peerCodex = InstanceDeliveryReader::peerRecord(file("peer-codex.running"));
+    i.peerClaude = live.peerClaude ? std::optional(delivery.peerWork(*live.peerClaude)) : std::nullopt;
+    i.peerCodex = live.peerCodex ? std::optional(delivery.peerWork(*live.peerCodex)) : std::nullopt;
     i.failedMessageIDs = readMessageLines(undelivered + QStringLiteral("undelivered-stuck.jsonl")).ids;
     const MessageLines ownStuck = readMessageLines(file("undelivered-stuck.jsonl"));
     i.failedMessageIDs.insert(i.failedMessageIDs.end(), ownStuck.ids.begin(), ownStuck.ids.end());

@@ -51,10 +51,16 @@ private:
     struct Live {
         std::optional<qint32> watchdogPid;
         bool pendingMessages = false;
+        std::optional<qint64> pipelinePid;
+        std::optional<InstanceDeliveryReader::PeerRecord> peerClaude;
+        std::optional<InstanceDeliveryReader::PeerRecord> peerCodex;
     };
     [[nodiscard]] std::optional<SupervisorInstance> read(
         const QString& name, const QString& decisionLog, const QDateTime& now,
         const std::vector<InstanceDeliveryReader::ClaudeSessionFile>* sessions, Live& live) const;
+    // Claude Code's session files, kept by the memo while their folder did not change. Under
+    // the memo's lock.
+    [[nodiscard]] std::vector<InstanceDeliveryReader::ClaudeSessionFile> claudeSessionFiles() const;
     // The parts of a kept reading that follow live processes, read again.
     void readLive(SupervisorInstance& i, const Live& live,
                   const std::vector<InstanceDeliveryReader::ClaudeSessionFile>& sessions) const;

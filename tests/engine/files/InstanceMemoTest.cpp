@@ -1,5 +1,6 @@
 // A poll that changed nothing reads no instance again, and a poll after any change of what
 // an instance is read from reads it again and reads the same as a poll without memory.
+#include "engine/files/ClaudeConfigFolder.h"
 #include "engine/files/EngineFileCache.h"
 #include "engine/files/InstanceMemo.h"
 #include "engine/files/InstanceReader.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -173,4 +176,95 @@ TEST_F(InstanceMemoTest, AKeptReadingFollowsTheWatchdogsProcess)
     ASSERT_TRUE(watchdog.waitForFinished());
     EXPECT_EQ(poll(&listing), 0);
     EXPECT_FALSE(one(listing).watchdogAlive);
+}
+
+// What a kept reading's files name lives on without a file change: the pipeline's process,
+// Claude Code's session and the size of a peer's output. Each is followed at every poll with
+// no instance read again, the same as a reading without memory.
+TEST_F(InstanceMemoTest, AKeptReadingFollowsItsPipelineItsSessionAndItsPeersOutput)
+{
+    const auto started = [](QProcess& process, const QString& name) {
+        process.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec -a '%1' sleep 600").arg(name)});
+        if (!process.waitForStarted())
+            return false;
+        // Until bash has become the named process its command line changes under the reader.
+        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(process.processId());
+        return test::waitFor("the process's own name", [&] {
+            QFile f(cmdline);
+            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(name.toUtf8());
+        });
+    };
+    QProcess pipeline;
+    QProcess claude;
+    ASSERT_TRUE(started(pipeline, QStringLiteral("pipeline.sh run")));
+    ASSERT_TRUE(started(claude, QStringLiteral("claude")));
+    const auto one = [](const InstanceReader::Listing& listing) {
+        return *std::ranges::find(listing.instances, nameOf(1), &SupervisorInstance::slug);
+    };
+    InstanceReader::Listing listing;
+    poll(&listing);
+    const QString partial = state + QStringLiteral("/runs/r-1/codex/review.jsonl");
+    test::writeFile(partial, "{}\n");
+    test::writeFile(fileOf(1, QStringLiteral("pipeline-active.json")), QByteArray(R"({"pid":)") + QByteArray::number(pipeline.processId()) + "}");
+    test::writeFile(fileOf(1, QStringLiteral("peer-codex.running")),
+                    QJsonDocument(QJsonObject{{QStringLiteral("started_at"), 1772355600}, {QStringLiteral("partial"), partial}}).toJson());
+    const QString sessions = ClaudeConfigFolder::sessionsFolder(home);
+    const QString session = one(listing).session;
+    const auto writeSession = [&](const char* status) {
+        test::writeFile(sessions + QStringLiteral("/1.json"),
+                        QJsonDocument(QJsonObject{{QStringLiteral("tmux"), session + QStringLiteral(":0.0")},
+                                                  {QStringLiteral("pid"), qint64(claude.processId())},
+                                                  {QStringLiteral("status"), QString::fromLatin1(status)}})
+                            .toJson());
+    };
+    writeSession("busy");
+    EXPECT_EQ(poll(&listing), 1);
+    EXPECT_TRUE(one(listing).preparing);
+    EXPECT_EQ(one(listing).workerStatus, QStringLiteral("busy"));
+    ASSERT_TRUE(one(listing).peerCodex);
+    EXPECT_EQ(one(listing).peerCodex->bytes, 3);
+    const int sessionReadings = memo.sessionReadings();
+    EXPECT_EQ(poll(), 0);
+    EXPECT_EQ(memo.sessionReadings(), sessionReadings) << "the session files did not change";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const SupervisorInstance&)> seen;
+        int sessionReadings;
+    };
+    const Case cases[] = {
+        {"the peer's output grew", [&] { test::writeFile(partial, "{}\n{\"more\":1}\n"); },
+         [](const SupervisorInstance& i) { return i.peerCodex && i.peerCodex->bytes == 14; }, 0},
+        {"Claude Code's session file says it waits", [&] { writeSession("waiting"); },
+         [](const SupervisorInstance& i) { return i.workerStatus == QStringLiteral("waiting"); }, 1},
+        {"another sessions folder moved in under its name",
+         [&] {
+             ASSERT_TRUE(QDir().rename(sessions, sessions + QStringLiteral(".gone")));
+             writeSession("idle");
+         },
+         [](const SupervisorInstance& i) { return i.workerStatus == QStringLiteral("idle"); }, 1},
+        {"Claude Code ended",
+         [&] {
+             claude.kill();
+             ASSERT_TRUE(claude.waitForFinished());
+         },
+         [](const SupervisorInstance& i) { return !i.workerStatus; }, 0},
+        {"the pipeline ended",
+         [&] {
+             pipeline.kill();
+             ASSERT_TRUE(pipeline.waitForFinished());
+         },
+         [](const SupervisorInstance& i) { return !i.preparing; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const int before = memo.sessionReadings();
+        EXPECT_EQ(poll(&listing), 0) << "no instance read again";
+        EXPECT_TRUE(c.seen(one(listing)));
+        EXPECT_EQ(memo.sessionReadings(), before + c.sessionReadings);
+        EXPECT_EQ(poll(), 0);
+        EXPECT_EQ(memo.sessionReadings(), before + c.sessionReadings) << "and then kept again";
+    }
 }

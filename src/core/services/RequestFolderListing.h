@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/services/RequestFiles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+namespace orvane {
+
+// One request folder's listing kept from one pass to the next, so a pass over a folder in
+// which no request or reply came, went or changed hands costs a look at the folder itself and
+// one read of its inotify watch. The folder is listed again when it is not the same folder
+// (device, inode, owner and mode, looked at on every pass, as a folder moved under its name
+// tells its watch nothing) or when the watch, set before each listing, reports a name ending
+// in ".json" or ".done" (other than "service.json"), a change of the folder itself or lost
+// events. The heartbeat and names written aside never count. Without inotify, every pass
+// lists the folder. What it gives is what RequestFiles gives. Safe from any thread.
+class RequestFolderListing final {
+public:
+    RequestFolderListing();
+    ~RequestFolderListing();
+    RequestFolderListing(const RequestFolderListing&) = delete;
+    RequestFolderListing& operator=(const RequestFolderListing&) = delete;
+
+    // As RequestFiles::entries.
+    [[nodiscard]] QList<RequestFiles::Entry> entries(const QString& folder);
+    // Every name ending in ".done" in the folder, in plain name order; none when it is no
+    // folder.
+    [[nodiscard]] QStringList replies(const QString& folder);
+
+    // How often a folder was read (tests count them).
+    [[nodiscard]] int listings() const;
+
+private:
+    struct Stamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        quint32 owner = 0;
+        quint32 mode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    // Lists `folder` again unless the kept listing still holds; its stamp, or nothing when it
+    // is no folder.
+    std::optional<Stamp> follow(const QString& folder);
+    // Whether the watch reported anything that could change the listing since the last call.
+    bool drainChanges();
+    void forget();
+
+    mutable std::mutex m_mutex;
+    int m_fd = -1;
+    bool m_triedInotify = false;
+    int m_watch = -1;
+    quint64 m_watchedDevice = 0;
+    quint64 m_watchedInode = 0;
+    QString m_folder;
+    QByteArray m_path;
+    std::optional<Stamp> m_kept;
+    QStringList m_replies;
+    QList<RequestFiles::Entry> m_entries;
+    int m_listings = 0;
+};
+
+} // namespace orvane
