@@ -85,6 +85,15 @@ TEST(PhoneDesktopWatch, OnlyAPollThatCanChangeWhatWaitsIsLookedAt)
     AppModel& model = base.open();
     const Product product = model.products().createProduct(QStringLiteral("Lantern"), {}, QString());
     const Chat chat = model.conversations().createChat(product.id);
+    const Chat other = model.conversations().createChat(product.id);
+    ConversationEntry answering;
+    answering.id = QUuid::createUuid();
+    answering.productID = product.id;
+    answering.chatID = other.id;
+    answering.kind = ConversationEntry::Kind::Foreman;
+    answering.at = kNow;
+    model.conversations().append(answering);
+    const QUuid answer = answering.id;
     ChatSessionBinding binding;
     binding.projectPath = QStringLiteral("/projects/lantern");
     binding.claudeSessionID = QStringLiteral("session-lantern");
@@ -122,7 +131,13 @@ TEST(PhoneDesktopWatch, OnlyAPollThatCanChangeWhatWaitsIsLookedAt)
              waits.sleep(1000);
              base.clockNow = base.clockNow.addSecs(4);
          }, true, 0},
-        {"the same reading once it is old enough", [&] { base.clockNow = base.clockNow.addSecs(120); }, true, 0},
+        // A look at one chat's new entries is no look at what the clock did to the others.
+        {"the same reading once it is old enough, after a look at another chat's entries", [&] {
+             base.clockNow = base.clockNow.addSecs(120);
+             model.conversations().updateEntryContent(answer, {}, QStringLiteral("More of the answer"),
+                                                      ConversationStore::Persist::No);
+             waits.sleep(1000);
+         }, true, 0},
         {"then the same again", [&] { base.clockNow = base.clockNow.addSecs(4); }, false, 0},
         {"the instance asks a question", [&] {
              PendingUserQuestion question;
@@ -138,6 +153,97 @@ TEST(PhoneDesktopWatch, OnlyAPollThatCanChangeWhatWaitsIsLookedAt)
         EXPECT_EQ(waits.waiting(), c.looks ? 1u : 0u);
         waits.sleep(1000);
         EXPECT_EQ(notifications->posted.size(), c.announced);
+    }
+}
+
+// What waits in a chat is seen as its entries change, while an answer streams into a long chat
+// and its chunks cost the watch only that chat's newest entries: a question asked there or in
+// another chat, the question of a chat made meanwhile, and an older question once the newer
+// one is hidden.
+TEST(PhoneDesktopWatch, QuestionsAreSeenWhileAnAnswerStreamsIntoALongChat)
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        GTEST_SKIP() << "the application counts as in front here, so nothing is announced";
+    ManualWaits waits;
+    ModelFixture base{QStringLiteral("phone-desktop-stream")};
+    AppModel& model = base.open();
+    ConversationStore& store = model.conversations();
+    const Product product = model.products().createProduct(QStringLiteral("Lantern"), {}, QString());
+    const Chat chat = store.createChat(product.id);
+    const Chat other = store.createChat(product.id);
+    const auto add = [&](ConversationEntry::Kind kind, const QUuid& chatID, const QDateTime& at, const QString& text) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = product.id;
+        entry.chatID = chatID;
+        entry.kind = kind;
+        entry.at = at;
+        entry.text = text;
+        entry.turnFinished = kind == ConversationEntry::Kind::Foreman ? std::optional(false) : std::nullopt;
+        store.append(entry);
+        return entry.id;
+    };
+    for (int i = 0; i < 400; ++i)
+        add(i % 2 ? ConversationEntry::Kind::User : ConversationEntry::Kind::Foreman, chat.id, kNow.addSecs(i - 400),
+            QStringLiteral("earlier words"));
+    const QUuid answer = add(ConversationEntry::Kind::Foreman, chat.id, kNow, QString());
+    app::PhoneLinkWiring wiring{model};
+    auto* notifications = new RecordingNotifications;
+    app::phone::watchDesktop(model, wiring.link(), std::unique_ptr<DesktopNotifications>(notifications), &waits);
+    int chatListChanges = 0;
+    QObject::connect(&store, &ConversationStore::chatsChanged, [&] { ++chatListChanges; });
+
+    int chunks = 0;
+    const auto stream = [&] {
+        ConversationBlock block;
+        block.id = QStringLiteral("m");
+        block.kind = ConversationBlock::Kind::Markdown;
+        block.text = QStringLiteral("A chunk of the answer. ").repeated(++chunks);
+        store.updateEntryContent(answer, {block}, block.text, ConversationStore::Persist::No);
+    };
+    QUuid newest;
+    std::optional<Chat> made;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        // The change touches only entries, not the list of chats.
+        bool entriesOnly;
+        QStringList announced; // every body so far
+    };
+    const std::vector<Case> cases = {
+        {"chunks of the answer", [&] { stream(); stream(); }, true, {}},
+        {"a question asked in the streaming chat",
+         [&] { newest = add(ConversationEntry::Kind::Question, chat.id, kNow, QStringLiteral("Which colour?")); },
+         true, {QStringLiteral("Which colour?")}},
+        {"more chunks", [&] { stream(); }, true, {QStringLiteral("Which colour?")}},
+        {"a question in another chat",
+         [&] { add(ConversationEntry::Kind::Question, other.id, kNow, QStringLiteral("Ship now?")); }, true,
+         {QStringLiteral("Which colour?"), QStringLiteral("Ship now?")}},
+        {"an older question in the streaming chat",
+         [&] { add(ConversationEntry::Kind::Question, chat.id, kNow.addSecs(-100), QStringLiteral("Which size?")); },
+         true, {QStringLiteral("Which colour?"), QStringLiteral("Ship now?")}},
+        {"the newer question hidden", [&] { store.hideEntry(newest); }, true,
+         {QStringLiteral("Which colour?"), QStringLiteral("Ship now?"), QStringLiteral("Which size?")}},
+        {"a question in a chat made meanwhile", [&] {
+             made = store.createChat(product.id);
+             add(ConversationEntry::Kind::Question, made->id, kNow, QStringLiteral("Which font?"));
+         }, false, {QStringLiteral("Which colour?"), QStringLiteral("Ship now?"), QStringLiteral("Which size?"),
+                    QStringLiteral("Which font?")}},
+        {"its chunks again", [&] { stream(); }, true,
+         {QStringLiteral("Which colour?"), QStringLiteral("Ship now?"), QStringLiteral("Which size?"),
+          QStringLiteral("Which font?")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chatListChanges = 0;
+        c.change();
+        EXPECT_EQ(chatListChanges == 0, c.entriesOnly);
+        EXPECT_EQ(waits.waiting(), 1u);
+        waits.sleep(1000);
+        QStringList bodies;
+        for (const DesktopNotification& posted : notifications->posted)
+            bodies.append(posted.body);
+        EXPECT_EQ(bodies, c.announced);
     }
 }
 

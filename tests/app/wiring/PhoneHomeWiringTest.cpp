@@ -200,7 +200,7 @@ TEST(PhoneHomeWiring, RunningWorkIsTheChatsWhoseTurnRunsStartedByTheirLastMessag
     const Chat talking = model.conversations().createChat(product.id);
     const Chat idle = model.conversations().createChat(product.id);
     const Chat shelved = model.conversations().createChat(product.id);
-    const auto say = [&](const Chat& chat, qint64 ago) {
+    const auto say = [&](const Chat& chat, qint64 ago, bool hidden = false) {
         ConversationEntry entry;
         entry.id = QUuid::createUuid();
         entry.productID = product.id;
@@ -208,10 +208,14 @@ TEST(PhoneHomeWiring, RunningWorkIsTheChatsWhoseTurnRunsStartedByTheirLastMessag
         entry.kind = ConversationEntry::Kind::User;
         entry.at = model.now().addSecs(-ago);
         entry.text = QStringLiteral("Go on");
+        if (hidden)
+            entry.hiddenNotice = true;
         model.conversations().append(entry);
     };
     say(talking, 300);
     say(talking, 120);
+    // A message the chat does not show does not start the work it shows.
+    say(talking, 30, true);
     say(idle, 60);
     model.editCodexTurns([&](auto& turns) {
         turns.insert(talking.id, nullptr);

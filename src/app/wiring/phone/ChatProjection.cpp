@@ -1,6 +1,7 @@
 #include "app/wiring/phone/PhoneChats.h"
 
 #include "app/wiring/TaskWiring.h"
+#include "app/wiring/phone/ChatTails.h"
 #include "app/wiring/phone/PhoneForemanEntries.h"
 #include "app/wiring/phone/PhoneTasks.h"
 #include "app/wiring/phone/PhoneProjection.h"
@@ -45,6 +46,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+
+#include <algorithm>
 
 namespace orvane::app::phone {
 
@@ -601,17 +604,19 @@ HistoryPageDTO historyPage(AppModel& model, ChatArea* chats, TaskWiring* tasks, 
 }
 
 struct ChatAttentionReader::Parts {
-    Parts(AppModel& m, ChatArea* chats, TaskWiring* tasks, LinkProjection& into)
+    Parts(AppModel& m, ChatArea* chats, TaskWiring* tasks, LinkProjection& into, ChatTails* tails)
         : model(m)
         , facts(std::make_unique<PhoneChatFacts>(m, chats, tasks))
         , records(*facts, into)
         , into(into)
+        , tails(tails)
     {
     }
     AppModel& model;
     std::unique_ptr<LinkEntrySource> facts;
     LinkEntryRecord records;
     LinkProjection& into;
+    ChatTails* tails;
     // Every open chat's entries, found in one walk at the first chat read: after a poll that
     // posted into many chats, a walk a chat would cost as many walks of every entry.
     std::optional<QHash<QUuid, ConversationStore::EntryPointers>> inChats;
@@ -630,10 +635,37 @@ struct ChatAttentionReader::Parts {
         const auto it = inChats->constFind(chatID);
         return it == inChats->constEnd() ? kNone : *it;
     }
+
+    // The asks of held messages are looked for among the newest visible entries the chat record
+    // carries; only the newest visible question card is looked at, however far back it lies.
+    ChatTails::Tail tailOf(const QUuid& chatID)
+    {
+        const auto visible = [](const ConversationEntry& entry) { return UndeliveredMessages::isVisible(entry); };
+        if (tails)
+            return tails->tailOf(chatID, LinkChatRecord::kEntries, visible);
+        ChatTails::Tail tail;
+        const ConversationStore::EntryPointers& all = entriesOf(chatID);
+        std::size_t i = all.size();
+        while (i > 0 && qsizetype(tail.newest.size()) < LinkChatRecord::kEntries) {
+            const ConversationEntry* entry = all[--i];
+            if (visible(*entry))
+                tail.newest.push_back(entry);
+        }
+        std::reverse(tail.newest.begin(), tail.newest.end());
+        for (std::size_t j = all.size(); j > 0;) {
+            const ConversationEntry* entry = all[--j];
+            if (entry->kind == ConversationEntry::Kind::Question && visible(*entry)) {
+                tail.question = entry;
+                break;
+            }
+        }
+        return tail;
+    }
 };
 
-ChatAttentionReader::ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into)
-    : m(std::make_unique<Parts>(model, chats, tasks, into))
+ChatAttentionReader::ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into,
+                                         ChatTails* tails)
+    : m(std::make_unique<Parts>(model, chats, tasks, into, tails))
 {
 }
 
@@ -642,21 +674,14 @@ ChatAttentionReader::~ChatAttentionReader() = default;
 ChatAttention ChatAttentionReader::of(const Chat& chat)
 {
     ChatAttention found;
-    const ConversationStore::EntryPointers& all = m->entriesOf(chat.id);
+    const ChatTails::Tail tail = m->tailOf(chat.id);
     LinkEntrySource& facts = *m->facts;
     LinkEntryRecord& records = m->records;
     LinkProjection& into = m->into;
     const QString chatKey = phoneChatKey(chat.id);
     const QString productKey = phoneChatKey(chat.productID);
-    // The asks of held messages among the newest visible entries the chat record carries.
-    std::vector<const ConversationEntry*> newest;
-    std::size_t i = all.size();
-    while (i > 0 && qsizetype(newest.size()) < LinkChatRecord::kEntries) {
-        const ConversationEntry& entry = *all[--i];
-        if (UndeliveredMessages::isVisible(entry))
-            newest.push_back(&entry);
-    }
-    for (auto it = newest.rbegin(); it != newest.rend(); ++it) {
+    // The asks of held messages among the newest visible entries the chat record carries, newest first.
+    for (auto it = tail.newest.rbegin(); it != tail.newest.rend(); ++it) {
         const ConversationEntry& entry = **it;
         if (entry.kind != ConversationEntry::Kind::User)
             continue;
@@ -680,18 +705,14 @@ ChatAttention ChatAttentionReader::of(const Chat& chat)
             found.asks.append(item);
         }
     }
-    // Only the newest question card is looked at, however far back it lies.
-    for (std::size_t j = all.size(); j > 0;) {
-        const ConversationEntry& entry = *all[--j];
-        if (entry.kind != ConversationEntry::Kind::Question || !UndeliveredMessages::isVisible(entry))
-            continue;
+    if (tail.question) {
+        const ConversationEntry& entry = *tail.question;
         const std::optional<QJsonObject> record = records.entry(entry, chat.id, false);
         const QJsonObject question = record ? record->value(QStringLiteral("question")).toObject() : QJsonObject();
         if (question.value(QStringLiteral("answerable")).toBool())
             found.question = AttentionDTO::question(phoneChatKey(entry.id), productKey, chatKey, chat.title,
                                                     question.value(QStringLiteral("headline")).toString(),
                                                     entry.at.toMSecsSinceEpoch());
-        break;
     }
     return found;
 }

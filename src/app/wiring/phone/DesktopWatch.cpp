@@ -1,5 +1,6 @@
 #include "app/wiring/phone/DesktopWatch.h"
 
+#include "app/wiring/phone/ChatTails.h"
 #include "app/wiring/phone/HomeProjection.h"
 #include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneProjection.h"
@@ -30,6 +31,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 namespace orvane::app::phone {
 
@@ -96,17 +100,22 @@ public:
         , m_notifications(std::move(notifications))
         , m_neighbours(model)
         , m_notices(*m_notifications, m_neighbours)
+        , m_tails(model.conversations())
     {
         const auto changed = [this] {
-            // On the continuous clock: what changed just before a sleep is announced on waking.
-            if (m_again == 0)
-                m_again = m_waits->callAfter(kAgainMs, Waits::Wait::Continuous, [this] {
-                    m_again = 0;
-                    step();
-                });
+            m_whole = true;
+            lookSoon();
         };
         ConversationStore* conversations = &model.conversations();
-        connect(conversations, &ConversationStore::chatEntriesChanged, this, changed);
+        // A change of a chat's entries changes only what waits in that chat: an answer streaming
+        // into a long chat costs its newest entries at a look, not every chat and entry.
+        connect(conversations, &ConversationStore::chatEntriesChanged, this, [this](const ChatEntryChanges& changes) {
+            if (changes.chatID.isNull())
+                m_whole = true;
+            else
+                m_changedChats.insert(changes.chatID);
+            lookSoon();
+        });
         connect(conversations, &ConversationStore::chatsChanged, this, changed);
         connect(&model.backlog(), &BacklogStore::tasksChanged, this, changed);
         connect(&model.products(), &ProductsStore::productsChanged, this, changed);
@@ -127,24 +136,55 @@ public:
     }
     ~DesktopWatch() override { m_waits->cancel(m_again); }
 
-    // What waits now, as the home lists it.
+    // What waits now, as the home lists it: all of it, or only the chats whose entries alone
+    // changed since the last look.
     void step()
     {
         if (!m_model || !m_link)
             return;
-        m_stepReading = m_model->snapshotReading();
-        m_stepAt = m_model->now();
-        followSources();
+        const bool whole = std::exchange(m_whole, false) || !m_parts;
+        const QSet<QUuid> changedChats = std::exchange(m_changedChats, {});
         // Only the list of what waits: the rest of the home, and its text, would be made for nobody.
         LinkProjection projection;
+        if (whole) {
+            // Only a whole look says what the clock did to every chat (see hasYoungInstance).
+            m_stepReading = m_model->snapshotReading();
+            m_stepAt = m_model->now();
+            followSources();
+            m_parts = projectAttentionParts(*m_model, *m_link, projection, &m_tails);
+            m_partOfChat.clear();
+            for (std::size_t i = 0; i < m_parts->chats.size(); ++i)
+                m_partOfChat.insert(m_parts->chats[i].first, i);
+        } else {
+            // A chat not listed at the last look (new, archived, of a product gone) joins the list
+            // only by a change of the chats, which makes the next look whole.
+            for (const QUuid& chatID : changedChats) {
+                if (const auto at = m_partOfChat.constFind(chatID); at != m_partOfChat.constEnd())
+                    m_parts->chats[*at].second = projectChatAttention(*m_model, *m_link, chatID, projection, &m_tails);
+            }
+        }
+        QList<AttentionDTO> attention;
+        for (const auto& [chatID, items] : m_parts->chats)
+            attention += items;
+        attention += m_parts->rest;
         std::vector<AttentionItem> items;
-        for (const AttentionDTO& a : projectAttention(*m_model, *m_link, projection))
+        for (const AttentionDTO& a : AttentionDTO::newestFirst(std::move(attention)))
             items.push_back({a.id, a.productID, a.chatID, a.kind, a.title, a.body, a.atMs});
         (void)m_notices.noteAttention(items);
     }
 
 private:
     static constexpr qint64 kAgainMs = 400;
+
+    void lookSoon()
+    {
+        // On the continuous clock: what changed just before a sleep is announced on waking.
+        if (m_again == 0)
+            m_again = m_waits->callAfter(kAgainMs, Waits::Wait::Continuous, [this] {
+                m_again = 0;
+                step();
+            });
+    }
 
     // What waits is read from parts handed to the link later; each is followed once it is there.
     void followSources()
@@ -181,7 +221,14 @@ private:
     std::unique_ptr<DesktopNotifications> m_notifications;
     DesktopWatchNeighbours m_neighbours;
     DesktopNotices m_notices;
+    ChatTails m_tails;
     Waits::TimerID m_again = 0;
+    // What the next look must make again: all of it, or the chats named.
+    bool m_whole = true;
+    QSet<QUuid> m_changedChats;
+    // The last look's list in parts, and where each chat's part is.
+    std::optional<AttentionParts> m_parts;
+    QHash<QUuid, std::size_t> m_partOfChat;
     // The reading the last step saw.
     quint64 m_stepReading = 0;
     QDateTime m_stepAt;

@@ -3,6 +3,7 @@
 #include "app/TrayGlances.h"
 #include "app/sidebar/ProductGroupLists.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/phone/ChatTails.h"
 #include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneProjection.h"
 #include "app/wiring/phone/StartGateAttention.h"
@@ -82,10 +83,11 @@ struct HomeReads {
     PhaseTexts texts;
     ChatArea* chats;
     TaskWiring* tasks;
+    ChatTails* tails;
     // Built once per home: the entry records it reads for every chat.
     mutable std::optional<ChatAttentionReader> held;
 
-    HomeReads(AppModel& m, LinkProjection& projection, const MobileLink& link)
+    HomeReads(AppModel& m, LinkProjection& projection, const MobileLink& link, ChatTails* chatTails = nullptr)
         : model(m)
         , into(projection)
         , sources(homeSourcesOf(link))
@@ -94,6 +96,7 @@ struct HomeReads {
         , texts(m)
         , chats(chatsOfPhones(link))
         , tasks(tasksOfPhones(link))
+        , tails(chatTails)
     {
     }
 
@@ -203,27 +206,38 @@ struct HomeReads {
         return item;
     }
 
+    // The chats listed, in the home's order: the open ones of each product.
+    template<typename Each>
+    void forEachListedChat(const Product& p, Each each) const
+    {
+        for (const Chat& chat : model.conversations().chatsOfProduct(p.id, ConversationStore::IncludeAutomation::Yes)) {
+            if (!chat.archived)
+                each(chat);
+        }
+    }
+
+    [[nodiscard]] QList<AttentionDTO> attention(const Chat& chat) const
+    {
+        // Held messages' asks and the open question; without them, one item at most, in this
+        // priority.
+        if (!held)
+            held.emplace(model, chats, tasks, into, tails);
+        ChatAttention waiting = held->of(chat);
+        return LinkAttention::ofChat(
+            std::move(waiting.asks), std::move(waiting.question),
+            {[&] { return signIn(chat); }, [&] { return decisions(chat); },
+             [&] {
+                 const DirectChatPhase phase = phases.directChatPhase(chat.id);
+                 return AttentionDTO::ofChatPhase(LinkHome::idText(chat.id), LinkHome::idText(chat.productID),
+                                                  chat.title, phase, texts.phaseTitle(phase),
+                                                  LinkHome::ms(chat.updatedAt));
+             }});
+    }
+
     [[nodiscard]] QList<AttentionDTO> attention(const Product& p) const
     {
         QList<AttentionDTO> out;
-        for (const Chat& chat : model.conversations().chatsOfProduct(p.id, ConversationStore::IncludeAutomation::Yes)) {
-            if (chat.archived)
-                continue;
-            // Held messages' asks and the open question; without them, one item at most, in
-            // this priority.
-            if (!held)
-                held.emplace(model, chats, tasks, into);
-            ChatAttention waiting = held->of(chat);
-            out += LinkAttention::ofChat(
-                std::move(waiting.asks), std::move(waiting.question),
-                {[&] { return signIn(chat); }, [&] { return decisions(chat); },
-                 [&] {
-                     const DirectChatPhase phase = phases.directChatPhase(chat.id);
-                     return AttentionDTO::ofChatPhase(LinkHome::idText(chat.id), LinkHome::idText(chat.productID),
-                                                      chat.title, phase, texts.phaseTitle(phase),
-                                                      LinkHome::ms(chat.updatedAt));
-                 }});
-        }
+        forEachListedChat(p, [&](const Chat& chat) { out += attention(chat); });
         return out;
     }
 
@@ -273,16 +287,22 @@ struct HomeReads {
     }
 };
 
-// What waits, as the home lists it before its order: each product's items, readiness
-// problems, the start questions of held messages.
+// What waits beyond the chats: readiness problems, the start questions of held messages.
+QList<AttentionDTO> attentionBeyondChats(AppModel& model, const HomeReads& reads, const QList<ReadinessDTO>& readiness,
+                                         LinkProjection& into)
+{
+    return LinkAttention::readinessProblems(readiness, reads.readinessAt()) + startGateAttention(model, reads.chats, into);
+}
+
+// What waits, as the home lists it before its order: each product's items, then what waits
+// beyond the chats.
 QList<AttentionDTO> attentionOf(AppModel& model, const HomeReads& reads, const QList<ReadinessDTO>& readiness,
                                 LinkProjection& into)
 {
     QList<AttentionDTO> attention;
     for (const Product& p : model.products().sortedProducts())
         attention += reads.attention(p);
-    attention += LinkAttention::readinessProblems(readiness, reads.readinessAt());
-    attention += startGateAttention(model, reads.chats, into);
+    attention += attentionBeyondChats(model, reads, readiness, into);
     return attention;
 }
 
@@ -314,6 +334,34 @@ QList<AttentionDTO> projectAttention(AppModel& model, MobileLink& link, LinkProj
 {
     const HomeReads reads(model, into, link);
     return AttentionDTO::newestFirst(attentionOf(model, reads, reads.readiness(), into));
+}
+
+AttentionParts projectAttentionParts(AppModel& model, MobileLink& link, LinkProjection& into, ChatTails* tails)
+{
+    if (tails) {
+        QSet<QUuid> open;
+        for (const Chat& chat : model.conversations().chats()) {
+            if (!chat.archived)
+                open.insert(chat.id);
+        }
+        tails->follow(open);
+    }
+    const HomeReads reads(model, into, link, tails);
+    AttentionParts parts;
+    for (const Product& p : model.products().sortedProducts())
+        reads.forEachListedChat(p, [&](const Chat& chat) { parts.chats.emplace_back(chat.id, reads.attention(chat)); });
+    parts.rest = attentionBeyondChats(model, reads, reads.readiness(), into);
+    return parts;
+}
+
+QList<AttentionDTO> projectChatAttention(AppModel& model, MobileLink& link, const QUuid& chatID, LinkProjection& into,
+                                         ChatTails* tails)
+{
+    const std::optional<Chat> chat = model.conversations().chat(chatID);
+    if (!chat || chat->archived)
+        return {};
+    const HomeReads reads(model, into, link, tails);
+    return reads.attention(*chat);
 }
 
 void watchHome(AppModel& model, MobileLink& link, const HomeSources& sources)

@@ -51,10 +51,13 @@ struct ChatAttention {
     QList<AttentionDTO> asks;
     std::optional<AttentionDTO> question;
 };
-// One reader serves one build of the home, for every chat.
+class ChatTails;
+// One reader serves one build of the home, for every chat. With `tails`, the chats' newest
+// entries and questions are read from them, else found in one walk of the entries.
 class ChatAttentionReader final {
 public:
-    ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into);
+    ChatAttentionReader(AppModel& model, ChatArea* chats, TaskWiring* tasks, LinkProjection& into,
+                        ChatTails* tails = nullptr);
     ~ChatAttentionReader();
     ChatAttentionReader(const ChatAttentionReader&) = delete;
     ChatAttentionReader& operator=(const ChatAttentionReader&) = delete;

@@ -12,6 +12,28 @@
 
 namespace orvane::app::phone {
 
+namespace {
+
+// When the chat's last user message it shows was written. The store keeps its last user message
+// on every change: a running long chat is not copied at every poll to find it; only a hidden
+// one has the entries looked through.
+std::optional<QDateTime> runningLastUserAt(const ConversationStore& conversations, const QUuid& chatID)
+{
+    const std::optional<QUuid> last = conversations.lastUserMessageIDInChat(chatID);
+    if (!last)
+        return std::nullopt;
+    if (const ConversationEntry* entry = conversations.findEntry(*last); entry && UndeliveredMessages::isVisible(*entry))
+        return entry->at;
+    const QList<ConversationEntry> entries = UndeliveredMessages::visibleEntries(conversations, chatID);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->kind == ConversationEntry::Kind::User)
+            return it->at;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QList<LiveLineDTO> runningWork(AppModel& model)
 {
     const ChatPhase phases(model);
@@ -27,15 +49,8 @@ QList<LiveLineDTO> runningWork(AppModel& model)
                 continue;
             LinkRunning::Chat line{chat.id, chat.title, false, std::nullopt, chat.updatedAt};
             line.running = phases.directChatPhase(chat.id).isBusy() || model.codexTurns().contains(chat.id);
-            if (line.running) {
-                const QList<ConversationEntry> entries = UndeliveredMessages::visibleEntries(conversations, chat.id);
-                for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-                    if (it->kind == ConversationEntry::Kind::User) {
-                        line.lastUserAt = it->at;
-                        break;
-                    }
-                }
-            }
+            if (line.running)
+                line.lastUserAt = runningLastUserAt(conversations, chat.id);
             product.chats.append(std::move(line));
         }
         for (const BacklogTask& task : lookups.openTasks(p))

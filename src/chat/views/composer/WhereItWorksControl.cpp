@@ -100,17 +100,30 @@ void WhereItWorksControl::refresh()
 {
     m_facts = m_services.whereItWorks(m_productID, m_chatID);
     const bool inCopy = WhereItWorks::inCopy(m_facts);
-    const QColor ink = inCopy ? kit::colors::accent().now() : kit::colors::textTertiary().now();
+    Face face;
+    face.ink = inCopy ? kit::colors::accent().now() : kit::colors::textTertiary().now();
+    face.label = WhereItWorks::label(m_facts);
+    face.moving = m_facts.moving;
+    face.inCopy = inCopy;
+    face.menu = offersMenu();
+    if (face.menu)
+        face.help = WhereItWorks::helpText(m_facts);
+    // Asked again at every change of the chats and their entries (each chunk of a streaming
+    // answer): only a change of what it shows is drawn, its icon painted anew.
+    if (face == m_shown)
+        return;
+    m_shown = face;
+    const QColor& ink = face.ink;
     QPalette p = m_button->palette();
     p.setColor(QPalette::ButtonText, ink);
     m_button->setPalette(p);
-    m_button->setText(WhereItWorks::label(m_facts));
+    m_button->setText(face.label);
     m_spinner->setVisible(m_facts.moving);
     m_button->setIcon(m_facts.moving ? QIcon() : glyphIcon(inCopy ? Glyph::Branch : Glyph::Folder, ink));
-    if (offersMenu()) {
+    if (face.menu) {
         m_button->setMenu(m_menu);
         m_button->setPopupMode(QToolButton::InstantPopup);
-        m_button->setToolTip(WhereItWorks::helpText(m_facts));
+        m_button->setToolTip(face.help);
     } else {
         m_button->setMenu(nullptr);
         m_button->setToolTip(QString());

@@ -2,7 +2,9 @@
 
 #include "chat/controls/WhereItWorks.h"
 
+#include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QUuid>
 #include <QWidget>
 
@@ -44,6 +46,17 @@ public:
     void chooseFolder(const QUuid& projectID);
 
 private:
+    // What the button shows.
+    struct Face {
+        QString label;
+        QColor ink;
+        bool moving = false;
+        bool inCopy = false;
+        bool menu = false;
+        QString help;
+        bool operator==(const Face&) const = default;
+    };
+
     void buildMenu();
     void move(const ChatFolderChoice& entry);
 
@@ -55,6 +68,7 @@ private:
     QMenu* m_menu;
     kit::Spinner* m_spinner;
     QPointer<QMessageBox> m_confirmation;
+    std::optional<Face> m_shown;
 };
 
 } // namespace orvane
