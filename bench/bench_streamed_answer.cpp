@@ -3,7 +3,8 @@
 // asks about the open chat after it (whether it has entries, user messages, queued ones, and
 // its last entry and last user message). And one save of it: a saving chunk and the save its
 // coalescing window then makes, on disk. The cost of either should follow what changed, not the
-// size of the store: each ratio benchmark prints the ratio of the largest to the smallest.
+// size of the store, and so should a chunk followed by a read of the chat's whole list: each
+// ratio benchmark prints the ratio of the largest to the smallest.
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ManualScheduler.h"
@@ -105,6 +106,13 @@ struct Streaming {
         benchmark::DoNotOptimize(store->lastUserMessageIDInChat(open));
     }
 
+    // A chunk, then the open chat's whole list read, as a reader of the chat's entries does.
+    void oneChunkRead()
+    {
+        nextChunk(ConversationStore::Persist::No);
+        benchmark::DoNotOptimize(store->entriesInChat(chatID(0)).size());
+    }
+
     // A chunk of the answer, saved, and the save's window closed.
     void oneSave()
     {
@@ -157,6 +165,20 @@ void ratioOf(benchmark::State& bench, const char* what, int steps, void (Streami
 
 void BM_StreamedChunkRatio(benchmark::State& bench) { ratioOf(bench, "streamed chunk", 200, &Streaming::oneChunk); }
 BENCHMARK(BM_StreamedChunkRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StreamedChunkRead(benchmark::State& bench)
+{
+    Streaming& s = streaming(static_cast<int>(bench.range(0)));
+    for (auto _ : bench)
+        s.oneChunkRead();
+}
+BENCHMARK(BM_StreamedChunkRead)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
+
+void BM_StreamedChunkReadRatio(benchmark::State& bench)
+{
+    ratioOf(bench, "streamed chunk, then the chat's list read", 200, &Streaming::oneChunkRead);
+}
+BENCHMARK(BM_StreamedChunkReadRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StreamedSave(benchmark::State& bench)
 {

@@ -978,8 +978,7 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     const EntryRef before = slot;
     slot = std::make_shared<const ConversationEntry>(std::move(entry));
     m_entriesView.reset();
-    dropCachedChat(before->chatID);
-    dropCachedChat(slot->chatID);
+    cacheReplaced(*before, slot);
     summarizeReplaced(*before, *slot);
     ChangesByChat changes;
     changes.changed(*before, *slot);
@@ -1089,6 +1088,30 @@ void ConversationStore::dropCachedChat(const std::optional<QUuid>& chatID)
         m_inChatCache.clear();
     else
         m_inChatCache.remove(*chatID);
+}
+
+void ConversationStore::cacheReplaced(const ConversationEntry& before, const EntryRef& after)
+{
+    if (m_inChatCache.isEmpty())
+        return;
+    // In the same chat at the same time the entry keeps its place in the chat's list: a chunk
+    // of a streamed answer changes that one entry of a long chat's list, in place, looked
+    // for from the end, where a streamed answer stands. Twins of one id could swap places.
+    if (m_sharedIDs || !before.chatID || before.chatID != after->chatID || before.at != after->at || before.id != after->id) {
+        dropCachedChat(before.chatID);
+        dropCachedChat(after->chatID);
+        return;
+    }
+    const auto cached = m_inChatCache.find(*after->chatID);
+    if (cached == m_inChatCache.end())
+        return;
+    for (qsizetype i = cached->size(); i-- > 0;) {
+        if (cached->at(i).id == before.id && cached->at(i) == before) {
+            (*cached)[i] = *after;
+            return;
+        }
+    }
+    m_inChatCache.erase(cached);
 }
 
 void ConversationStore::cacheAppended(const EntryRef& entry)

@@ -392,6 +392,7 @@ private:
     // (the usual append); else the list is dropped. Dropping a long chat's list, and making
     // it again on the next read, costs the whole chat.
     void cacheAppended(const EntryRef& entry);
+    void cacheReplaced(const ConversationEntry& before, const EntryRef& after);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
     void forgetEntryPlaces() const;

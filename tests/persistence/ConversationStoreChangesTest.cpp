@@ -2,6 +2,7 @@
 // entries added, changed and removed there; for chat changes, the products they touch.
 #include "ConversationStoreTest.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace orvane::test {
@@ -179,6 +180,76 @@ TEST_F(ConversationStoreChangesTest, ABatchIsToldOnceAndTheChatsReadBeforeShowEv
         EXPECT_EQ(ids(store->entriesInChat(chatA)), c.inA);
         EXPECT_EQ(ids(store->entriesInChat(chatB)), c.inB);
         EXPECT_EQ(ids(heldA), (QList<QUuid>{uuid(10), uuid(11)}));
+    }
+}
+
+// An entry changed in place (a streamed chunk, a delivery, a move to another time or chat)
+// leaves the chats' lists read before it as a fresh read makes them, while a copy taken
+// before stays as it was.
+TEST_F(ConversationStoreChangesTest, AnEntryChangedInPlaceIsShownByTheChatsReadBefore)
+{
+    ConversationBlock block;
+    block.id = QStringLiteral("b1");
+    block.kind = ConversationBlock::Kind::Markdown;
+    block.text = QStringLiteral("more of the answer");
+    struct Case {
+        const char* name;
+        std::function<void(ConversationStore&)> change;
+    };
+    const Case cases[] = {
+        {"a chunk of the last answer",
+         [&](ConversationStore& s) { s.updateEntryContent(uuid(11), {block}, block.text, Persist::No); }},
+        {"two chunks", [&](ConversationStore& s) {
+             s.updateEntryContent(uuid(11), {block}, block.text, Persist::No);
+             block.text = QStringLiteral("and more");
+             s.updateEntryContent(uuid(11), {block}, block.text, Persist::No);
+         }},
+        {"the delivery of the first message", [&](ConversationStore& s) { s.setDelivery(uuid(10), Delivery::Failed); }},
+        {"a message hidden", [&](ConversationStore& s) { s.hideEntry(uuid(20)); }},
+        {"a task's entries detached", [&](ConversationStore& s) { s.detachTaskEntries(task, productA); }},
+        {"the chats of a product moved", [&](ConversationStore& s) { s.moveChats(productB, productA); }},
+        {"a question asked again earlier", [&](ConversationStore& s) {
+             ConversationEntry question = made(40, productA, chatB, Kind::Question);
+             question.at = utc("2025-03-01T10:30:00Z");
+             s.setOpenQuestion(question, chatB);
+             (void)s.entriesInChat(chatB);
+             question.at = utc("2025-03-01T09:30:00Z");
+             question.text = QStringLiteral("asked again");
+             s.setOpenQuestion(question, chatB);
+         }},
+        {"a question asked again in another chat", [&](ConversationStore& s) {
+             ConversationEntry question = made(40, productA, chatB, Kind::Question);
+             s.setOpenQuestion(question, chatB);
+             (void)s.entriesInChat(chatB);
+             question.chatID = chatA;
+             s.setOpenQuestion(question, chatA);
+         }},
+    };
+    const auto ids = [](const ConversationStore::Entries& entries) {
+        QList<QUuid> list;
+        for (const ConversationEntry& e : entries)
+            list.append(e.id);
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const ConversationStore::Entries heldA = store->entriesInChat(chatA);
+        for (const QUuid& chat : {chatA, chatB, chatC})
+            (void)store->entriesInChat(chat);
+        c.change(*store);
+        const ConversationStore::Entries fresh = store->entries();
+        for (const QUuid& chat : {chatA, chatB, chatC}) {
+            ConversationStore::Entries expected;
+            for (const ConversationEntry& e : fresh)
+                if (e.chatID == chat)
+                    expected.append(e);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const ConversationEntry& a, const ConversationEntry& b) { return a.at < b.at; });
+            EXPECT_EQ(store->entriesInChat(chat), expected);
+        }
+        EXPECT_EQ(ids(heldA), (QList<QUuid>{uuid(10), uuid(11)}));
+        EXPECT_EQ(heldA.at(1).text, QStringLiteral("words")) << "a copy taken before is not changed";
     }
 }
 
