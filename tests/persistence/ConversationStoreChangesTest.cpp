@@ -63,6 +63,14 @@ protected:
     QList<QUuid> products;
 };
 
+QList<QUuid> ids(const ConversationStore::Entries& entries)
+{
+    QList<QUuid> list;
+    for (const ConversationEntry& e : entries)
+        list.append(e.id);
+    return list;
+}
+
 ChatEntryChanges in(const QUuid& chat, QList<QUuid> added, QList<QUuid> changed, QList<QUuid> removed)
 {
     return ChatEntryChanges{chat, std::move(added), std::move(changed), std::move(removed)};
@@ -158,12 +166,6 @@ TEST_F(ConversationStoreChangesTest, ABatchIsToldOnceAndTheChatsReadBeforeShowEv
           at(13, chatA, "2025-03-01T10:00:00Z"), at(32, chatC, "2025-03-01T11:00:00Z")},
          {uuid(10), uuid(11), uuid(13), uuid(12)}, {uuid(22), uuid(20), uuid(21)}},
     };
-    const auto ids = [](const ConversationStore::Entries& entries) {
-        QList<QUuid> list;
-        for (const ConversationEntry& e : entries)
-            list.append(e.id);
-        return list;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -224,12 +226,6 @@ TEST_F(ConversationStoreChangesTest, AnEntryChangedInPlaceIsShownByTheChatsReadB
              question.chatID = chatA;
              s.setOpenQuestion(question, chatA);
          }},
-    };
-    const auto ids = [](const ConversationStore::Entries& entries) {
-        QList<QUuid> list;
-        for (const ConversationEntry& e : entries)
-            list.append(e.id);
-        return list;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
