@@ -2,12 +2,14 @@
 
 #include "model/common/Json.h"
 #include "persistence/JSONFile.h"
+#include "persistence/StoreList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 
+#include <array>
 #include <map>
 
 namespace orvane::weekcollector {
@@ -91,24 +93,31 @@ void readConversations(WeekRaw& raw, const QString& path, const QDateTime& end)
     const std::optional<QByteArray> bytes = readWhole(path);
     if (!bytes)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-    if (!document.isArray())
-        return;
-    const QJsonArray entries = document.array();
-    for (const QJsonValue& entry : entries) {
-        if (!entry.isObject())
+    // Element by element: the whole history parsed at once took five times the file's size,
+    // and a worker thread's freed heap stays with the process.
+    std::array<qint64, 7> prompts{};
+    bool whole = true;
+    const bool list = storelist::forEachElement(*bytes, [&](const QJsonValue& entry) {
+        if (!entry.isObject()) {
+            whole = false;
             return;
-    }
-    for (const QJsonValue& entry : entries) {
+        }
+        if (!whole)
+            return;
         const QJsonObject o = entry.toObject();
         if (o.value(QLatin1String("kind")) != QJsonValue(QStringLiteral("user")))
-            continue;
+            return;
         const std::optional<QDateTime> at = timeOf(o, "at");
         if (!at || !(*at < end))
-            continue;
+            return;
         if (const std::optional<int> day = WeekCalendar::dayIndex(*at, raw.bounds))
-            ++raw.prompts[size_t(*day)];
-    }
+            ++prompts[size_t(*day)];
+    });
+    // Only a whole list of entries counts.
+    if (!list || !whole)
+        return;
+    for (std::size_t d = 0; d < prompts.size(); ++d)
+        raw.prompts[d] += prompts[d];
 }
 
 } // namespace orvane::weekcollector

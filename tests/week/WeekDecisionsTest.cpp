@@ -103,7 +103,8 @@ TEST(WeekDecisions, CountsTheUsersMessagesFromAWholeConversationFileOnly)
     EXPECT_EQ(raw.prompts, (std::array<qint64, 7>{1, 0, 1, 0, 0, 0, 0}));
 
     for (const QByteArray& whole : {QByteArray(R"({"kind":"user","at":"2026-12-23T09:00:00Z"})"),
-                                    QByteArray(R"([{"kind":"user","at":"2026-12-23T09:00:00Z"},3])")}) {
+                                    QByteArray(R"([{"kind":"user","at":"2026-12-23T09:00:00Z"},3])"),
+                                    QByteArray(R"([{"kind":"user","at":"2026-12-23T09:00:00Z"},{"kind":"us)")}) {
         WeekRaw none = week();
         readConversations(none, file(whole), end);
         EXPECT_EQ(none.prompts, (std::array<qint64, 7>{})) << whole.toStdString();
