@@ -1,15 +1,17 @@
 #include "week/WeekDecisions.h"
 
 #include "model/common/Json.h"
+#include "persistence/ConversationStoreJournal.h"
 #include "persistence/JSONFile.h"
 #include "persistence/StoreList.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 
-#include <array>
 #include <map>
 
 namespace orvane::weekcollector {
@@ -90,34 +92,65 @@ void readDecisions(WeekRaw& raw, const QString& path, const QDateTime& start, co
 
 void readConversations(WeekRaw& raw, const QString& path, const QDateTime& end)
 {
-    const std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes)
-        return;
-    // Element by element: the whole history parsed at once took five times the file's size,
-    // and a worker thread's freed heap stays with the process.
-    std::array<qint64, 7> prompts{};
-    bool whole = true;
-    const bool list = storelist::forEachElement(*bytes, [&](const QJsonValue& entry) {
-        if (!entry.isObject()) {
-            whole = false;
+    // What the week reads of an entry: whether the user wrote it, and when.
+    struct Said {
+        bool user = false;
+        std::optional<QDateTime> at;
+    };
+    const auto saidIn = [](const QJsonObject& o) {
+        return Said{o.value(QLatin1String("kind")) == QJsonValue(QStringLiteral("user")), timeOf(o, "at")};
+    };
+    QHash<QString, Said> byID;
+    std::vector<Said> others;
+    const auto keep = [&](const QJsonObject& o) {
+        const QJsonValue id = o.value(QLatin1String("id"));
+        if (id.isString() && !byID.contains(id.toString()))
+            byID.insert(id.toString(), saidIn(o));
+        else
+            others.push_back(saidIn(o));
+    };
+    if (const std::optional<QByteArray> bytes = readWhole(path)) {
+        // Element by element: the whole history parsed at once took five times the file's
+        // size, and a worker thread's freed heap stays with the process.
+        bool whole = true;
+        const bool list = storelist::forEachElement(*bytes, [&](const QJsonValue& entry) {
+            whole = whole && entry.isObject();
+            if (whole)
+                keep(entry.toObject());
+        });
+        // Only a whole list of entries counts.
+        if (!list || !whole)
             return;
+    } else if (QFileInfo::exists(path)) {
+        return;
+    }
+    // The changes since the file was last written whole: each line puts an entry (replacing
+    // the one of its id) or removes one. A line that cannot be read (a write cut short) counts
+    // nothing, as the store drops it.
+    if (const std::optional<QByteArray> journal = readWhole(ConversationStoreJournal::pathFor(path))) {
+        for (const QByteArray& line : journal->split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (const QJsonValue put = o.value(QLatin1String("put")); put.isObject()) {
+                const QJsonValue id = put.toObject().value(QLatin1String("id"));
+                if (id.isString())
+                    byID.insert(id.toString(), saidIn(put.toObject()));
+            } else if (const QJsonValue removed = o.value(QLatin1String("removed")); removed.isString()) {
+                byID.remove(removed.toString());
+            }
         }
-        if (!whole)
+    }
+    const auto count = [&](const Said& said) {
+        if (!said.user || !said.at || !(*said.at < end))
             return;
-        const QJsonObject o = entry.toObject();
-        if (o.value(QLatin1String("kind")) != QJsonValue(QStringLiteral("user")))
-            return;
-        const std::optional<QDateTime> at = timeOf(o, "at");
-        if (!at || !(*at < end))
-            return;
-        if (const std::optional<int> day = WeekCalendar::dayIndex(*at, raw.bounds))
-            ++prompts[size_t(*day)];
-    });
-    // Only a whole list of entries counts.
-    if (!list || !whole)
-        return;
-    for (std::size_t d = 0; d < prompts.size(); ++d)
-        raw.prompts[d] += prompts[d];
+        if (const std::optional<int> day = WeekCalendar::dayIndex(*said.at, raw.bounds))
+            ++raw.prompts[size_t(*day)];
+    };
+    for (const Said& said : std::as_const(byID))
+        count(said);
+    for (const Said& said : others)
+        count(said);
 }
 
 } // namespace orvane::weekcollector

@@ -111,5 +111,36 @@ TEST(WeekDecisions, CountsTheUsersMessagesFromAWholeConversationFileOnly)
     }
 }
 
+// The messages sent since the file was last written whole are in its journal: a message put
+// there counts, one changed there counts as it is now, one removed there no longer counts, and
+// a line cut short counts nothing. With no file yet, the journal alone counts.
+TEST(WeekDecisions, CountsTheMessagesOfTheJournalBesideTheFile)
+{
+    const QDateTime end(QDate(2026, 12, 28), QTime(0, 0), Qt::UTC);
+    const QString folder = makeTempDir(u"week-journal"_s);
+    const QString entries = folder + u"/conversations.json"_s;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(entries, R"([{"id":"a","kind":"user","at":"2026-12-21T09:00:00Z"},
+        {"id":"b","kind":"user","at":"2026-12-22T09:00:00Z"},{"id":"c","kind":"foreman","at":"2026-12-22T09:00:00Z"}])");
+    write(folder + u"/conversations.journal"_s,
+          R"({"put":{"id":"d","kind":"user","at":"2026-12-24T09:00:00Z"}})" "\n"
+          R"({"put":{"id":"a","kind":"user","at":"2026-12-23T09:00:00Z"}})" "\n"
+          R"({"removed":"b"})" "\n"
+          R"({"put":{"id":"c","kind":"user","at":"2026-12-25T09:00:00Z"}})" "\n"
+          R"({"put":{"id":"e","kind":"user","at":"2026-12-26T09:0)");
+    WeekRaw raw = week();
+    readConversations(raw, entries, end);
+    EXPECT_EQ(raw.prompts, (std::array<qint64, 7>{0, 0, 1, 1, 1, 0, 0}));
+
+    ASSERT_TRUE(QFile::remove(entries));
+    WeekRaw journalOnly = week();
+    readConversations(journalOnly, entries, end);
+    EXPECT_EQ(journalOnly.prompts, (std::array<qint64, 7>{0, 0, 1, 1, 1, 0, 0}));
+}
+
 } // namespace
 } // namespace orvane::test
