@@ -249,6 +249,29 @@ TEST(PipelineCanvasView, ACardsBorderFollowsItsSelectionBothWays)
 
 // A wire between two steps side by side runs straight across; a straight line has no height,
 // and it is drawn all the same.
+// The largest difference of a colour channel between two pictures of one size.
+int canvasViewChannelGap(const QImage& one, const QImage& other)
+{
+    int apart = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    return apart;
+}
+
+// A review that sends work back to its worker: a dashed loop across the canvas.
+PipelineDocument canvasViewLoopDocument()
+{
+    return editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0), canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
+                           canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
+                          {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
+                           PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
+                           PipelineEdge{u"review.fail"_s, u"claude.feedback"_s, PipelineLoop{3}}});
+}
+
 TEST(PipelineCanvasView, AStraightWireIsDrawn)
 {
     CanvasView v;
@@ -264,12 +287,7 @@ TEST(PipelineCanvasView, AStraightWireIsDrawn)
 // drawing of the whole canvas shows, at every step of a drag, a selection and a pulled wire.
 TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
 {
-    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0),
-                                 canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
-                                 canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
-                                {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
-                                 PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
-                                 PipelineEdge{u"review.fail"_s, u"claude.feedback"_s, PipelineLoop{3}}}));
+    CanvasView v(canvasViewLoopDocument());
     QScreen* screen = v.canvas.screen();
     ASSERT_TRUE(screen);
     const auto shownMatchesWhole = [&](const char* when) {
@@ -280,14 +298,7 @@ TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
         // A card first drawn in place and then copied from its picture may differ by one step
         // of a channel where a port dot lies over the card's shadow; anything left stale differs
         // by far more.
-        int apart = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
-                apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
-        EXPECT_LE(apart, 1) << when;
+        EXPECT_LE(canvasViewChannelGap(shown, whole), 1) << when;
     };
     shownMatchesWhole("shown");
     PipelineStepCard* claude = v.canvas.card(u"claude"_s);
@@ -308,6 +319,33 @@ TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
     shownMatchesWhole("pulling a wire");
     QTest::mouseRelease(chat, Qt::LeftButton, {}, v.on(chat, {300, 400}));
     shownMatchesWhole("let go");
+}
+
+// What the canvas keeps of a zoom it left (a loop's dashes, the grid) draws it as before when
+// it comes back to that zoom, the loop at rest and selected.
+TEST(PipelineCanvasView, ZoomingAwayAndBackShowsTheCanvasAsBefore)
+{
+    CanvasView v(canvasViewLoopDocument());
+    QScreen* screen = v.canvas.screen();
+    ASSERT_TRUE(screen);
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return screen->grabWindow(v.canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto awayAndBack = [&] {
+        const double zoom = v.canvas.gestures().zoom();
+        v.canvas.gestures().setZoom(0.5);
+        shown();
+        v.canvas.gestures().setZoom(zoom);
+        return shown();
+    };
+    const QImage atRest = shown();
+    // One step of a channel where a card first drawn in place is later copied from its picture.
+    EXPECT_LE(canvasViewChannelGap(awayAndBack(), atRest), 1);
+    v.state().setSelectedEdge(u"review.fail>claude.feedback"_s);
+    const QImage selected = shown();
+    EXPECT_GT(canvasViewChannelGap(selected, atRest), 40);
+    EXPECT_LE(canvasViewChannelGap(awayAndBack(), selected), 1);
 }
 
 TEST(PipelineCanvasView, DeleteRemovesTheSelectedStepAndItsCard)
