@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -393,9 +394,14 @@ public:
             update(dirty);
     }
 
+    // Called once, when the content is first drawn.
+    void whenFirstDrawn(std::function<void()> drawn) { m_firstDrawn = std::move(drawn); }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        if (m_firstDrawn)
+            std::exchange(m_firstDrawn, nullptr)();
         if (!m_gestures.state().doc())
             return;
         // A long pipeline's wires mostly lie outside the part being drawn; stroking them
@@ -587,6 +593,7 @@ private:
     PipelineCanvasGestures& m_gestures;
     Layout m_layout;
     QHash<QByteArray, CanvasLoopOutline> m_outlines;
+    std::function<void()> m_firstDrawn;
     bool m_pressed = false;
 };
 
@@ -788,6 +795,11 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_laterCards->setSingleShot(true);
     m_laterCards->setInterval(0);
     QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::makeLaterCards);
+    m_content->whenFirstDrawn([this] {
+        m_drawn = true;
+        if (!m_later.empty())
+            m_laterCards->start();
+    });
     for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
         QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::makeCardsInView);
 }
@@ -883,7 +895,8 @@ void PipelineCanvas::syncCards()
     }
     for (PipelineStepCard* card : made)
         card->show();
-    if (!m_later.empty())
+    // Not before the first drawing, whose turn they would otherwise share.
+    if (!m_later.empty() && m_drawn)
         m_laterCards->start();
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
     if (order != m_stacked) {

@@ -10,6 +10,7 @@
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 #include "support/TestSupport.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -511,6 +513,47 @@ TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
         EXPECT_EQ(cards(), inOrder()) << way;
         EXPECT_EQ(canvas.card(u"step-15"_s)->nodeID(), u"step-15"_s) << way;
     }
+}
+
+// Calls `seen` at the first paint of the watched widget, before the widget paints.
+class CanvasFirstPaint final : public QObject {
+public:
+    std::function<void()> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seen)
+            std::exchange(seen, nullptr)();
+        return false;
+    }
+};
+
+// The first drawing waits for the cards in view alone: the others are made from the turn after.
+TEST(PipelineCanvasView, TheFirstDrawingWaitsForNoCardOutOfView)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i)
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 0));
+    CanvasEditor editor(document);
+    FakeCanvasServices services;
+    PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+    canvas.resize(1000, 700);
+    const auto cardsMade = [&] {
+        return std::ranges::count_if(canvas.content()->children(),
+                                     [](QObject* child) { return qobject_cast<PipelineStepCard*>(child) != nullptr; });
+    };
+    CanvasFirstPaint firstPaint;
+    std::optional<std::ptrdiff_t> atFirstDrawing;
+    firstPaint.seen = [&] { atFirstDrawing = cardsMade(); };
+    canvas.content()->installEventFilter(&firstPaint);
+    canvas.show();
+    const std::ptrdiff_t inView = cardsMade();
+    EXPECT_GT(inView, 0);
+    EXPECT_LT(inView, std::ptrdiff_t(document.nodes.size()));
+    ASSERT_TRUE(waitFor("the first drawing", [&] { return atFirstDrawing.has_value(); }));
+    EXPECT_EQ(*atFirstDrawing, inView);
+    EXPECT_TRUE(waitFor("a card for every step", [&] { return cardsMade() == std::ptrdiff_t(document.nodes.size()); }));
 }
 
 // Both scroll bars look as the application's own style draws them, at rest and with an arrow
