@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFrame>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
@@ -39,9 +40,12 @@
 #include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -204,6 +208,28 @@ CanvasDashedOutline dashedOutline(const canvas::WirePath& wire, qreal width, qre
     return pieces;
 }
 
+// A wire's shape as it lies against `corner`, point by point, added to a key.
+void appendWireShape(QByteArray& key, const canvas::WirePath& wire, QPointF corner)
+{
+    const auto add = [&](double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto addPoint = [&](QPointF p) {
+        add(p.x() - corner.x());
+        add(p.y() - corner.y());
+    };
+    addPoint(wire.start);
+    for (const canvas::WirePath::Segment& segment : wire.segments) {
+        add(segment.kind == canvas::WirePath::Segment::Kind::Cubic ? 1 : 0);
+        if (segment.kind == canvas::WirePath::Segment::Kind::Cubic) {
+            addPoint(segment.control1);
+            addPoint(segment.control2);
+        }
+        addPoint(segment.to);
+    }
+}
+
+// A loop's outline, being stroked or stroked already.
+using CanvasLoopOutline = QFuture<std::shared_ptr<const CanvasDashedOutline>>;
+
 // The runs of the outline that reach into the area, each filled alone. Filled as one path, a
 // long loop's many dashes overflow the rasterizer's small pool, and it renders the whole outline
 // again for every band it splits the area into; dashes lie points apart, so no pixel is touched
@@ -257,19 +283,7 @@ bool paintWireFromPicture(QPainter& painter, const canvas::WirePath& wire, const
     add(pen.widthF());
     const quint64 color = pen.color().rgba64();
     key.append(reinterpret_cast<const char*>(&color), sizeof color);
-    const auto addPoint = [&](QPointF p) {
-        add(p.x() - corner.x());
-        add(p.y() - corner.y());
-    };
-    addPoint(wire.start);
-    for (const canvas::WirePath::Segment& segment : wire.segments) {
-        add(segment.kind == canvas::WirePath::Segment::Kind::Cubic ? 1 : 0);
-        if (segment.kind == canvas::WirePath::Segment::Kind::Cubic) {
-            addPoint(segment.control1);
-            addPoint(segment.control2);
-        }
-        addPoint(segment.to);
-    }
+    appendWireShape(key, wire, corner);
     static QHash<QByteArray, QPixmapCache::Key> kept;
     constexpr qsizetype kShapesKept = 1024;
     QPixmap picture;
@@ -334,9 +348,12 @@ public:
         for (size_t i = 0; i < next.wires.size(); ++i) {
             if (!next.wires[i].loop)
                 continue;
-            // A loop that kept its place and look keeps its outline; others are outlined when drawn.
+            // A loop that kept its place and look keeps its outline; others are outlined apart
+            // from the GUI thread from now until they are first drawn.
             if (sameWires && m_layout.wires[i].path == next.wires[i].path && m_layout.tones[i] == next.tones[i])
                 next.dashed[i] = m_layout.dashed[i];
+            else
+                next.dashed[i] = loopOutline(next.wires[i].path, loopWidth(next.tones[i]));
         }
         if (const auto& pending = m_gestures.pending()) {
             next.pending = canvas::wirePath(pending->start, pending->end, false, canvas::kLoopDrop);
@@ -377,9 +394,14 @@ public:
             update(dirty);
     }
 
+    // Called once, when the content is first drawn.
+    void whenFirstDrawn(std::function<void()> drawn) { m_firstDrawn = std::move(drawn); }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        if (m_firstDrawn)
+            std::exchange(m_firstDrawn, nullptr)();
         if (!m_gestures.state().doc())
             return;
         // A long pipeline's wires mostly lie outside the part being drawn; stroking them
@@ -426,11 +448,9 @@ protected:
                 color.setAlphaF(color.alphaF() * 0.7F);
             const QPen pen = wirePen(color, tone == canvas::WireTone::Selected ? 2 : 1.4);
             if (m_layout.wires[index].loop) {
-                std::optional<CanvasDashedOutline>& outline = m_layout.dashed[index];
-                if (!outline)
-                    outline =
-                        dashedOutline(m_layout.wires[index].path, tone == canvas::WireTone::Selected ? 2 : 1.4, 5, 4);
-                fillDashesWithin(painter, *outline, reach, pen.brush());
+                // Waits for the stroke if it is still being made, or makes it here if it has not begun.
+                if (const std::shared_ptr<const CanvasDashedOutline> outline = m_layout.dashed[index].result())
+                    fillDashesWithin(painter, *outline, reach, pen.brush());
                 continue;
             }
             painter.setPen(pen);
@@ -474,9 +494,32 @@ private:
         std::vector<QRectF> labels;
         std::optional<canvas::WirePath> pending;
         // The dashed wires' outlines, by wire, and the pulled wire's.
-        std::vector<std::optional<CanvasDashedOutline>> dashed;
+        std::vector<CanvasLoopOutline> dashed;
         CanvasDashedOutline pendingOutline;
     };
+
+    static qreal loopWidth(canvas::WireTone tone) { return tone == canvas::WireTone::Selected ? 2 : 1.4; }
+
+    // The outline of a loop of this shape and width, kept from when it was last laid out at this
+    // zoom, or stroked on a worker thread while the cards are made: a long loop's dashes cost a
+    // first frame a millisecond or more, and zooming back finds them stroked.
+    CanvasLoopOutline loopOutline(const canvas::WirePath& wire, qreal width)
+    {
+        constexpr qsizetype kLoopsKept = 64;
+        QByteArray key;
+        key.reserve(int((3 + 6 * wire.segments.size()) * sizeof(double)));
+        key.append(reinterpret_cast<const char*>(&width), sizeof width);
+        appendWireShape(key, wire, QPointF());
+        if (const auto kept = m_outlines.constFind(key); kept != m_outlines.cend())
+            return *kept;
+        if (m_outlines.size() >= kLoopsKept)
+            m_outlines.clear();
+        CanvasLoopOutline outline = QtConcurrent::run([wire, width] {
+            return std::make_shared<const CanvasDashedOutline>(dashedOutline(wire, width, 5, 4));
+        });
+        m_outlines.insert(key, outline);
+        return outline;
+    }
 
     // A curve lies within its control points, piece by piece; the pen and its caps reach a
     // little beyond. A wire back across the canvas covers a thin band, not its whole box.
@@ -549,6 +592,8 @@ private:
 
     PipelineCanvasGestures& m_gestures;
     Layout m_layout;
+    QHash<QByteArray, CanvasLoopOutline> m_outlines;
+    std::function<void()> m_firstDrawn;
     bool m_pressed = false;
 };
 
@@ -567,12 +612,20 @@ protected:
         const QColor dots = kit::colors::lineStrong().now();
         const qreal ratio = view->devicePixelRatioF();
         // Every scroll repaints the whole view; the grid is the same each time until the view's
-        // size or the theme changes, so it is drawn once and copied.
-        if (m_grid.size() != size * ratio || m_gridField != field || m_gridDots != dots || m_grid.devicePixelRatio() != ratio) {
+        // size or the theme changes, so it is drawn once and copied. The first drawing of a
+        // grid that tiles goes straight to the view, which spares the opening frame a copy of
+        // the whole view; the picture is made when the same grid is drawn again.
+        const GridLook look{size * ratio, ratio, field, dots};
+        if (look != m_gridLook) {
+            const bool tiles = std::abs(kGridStep * ratio - std::round(kGridStep * ratio)) <= 1e-9;
+            if (tiles && look != std::exchange(m_drawnLook, look)) {
+                QPainter painter(view);
+                paintTiledGrid(painter, size, ratio, field, dots);
+                return;
+            }
             m_grid = QPixmap(size * ratio);
             m_grid.setDevicePixelRatio(ratio);
-            m_gridField = field;
-            m_gridDots = dots;
+            m_gridLook = look;
             QPainter grid(&m_grid);
             paintTiledGrid(grid, size, ratio, field, dots);
         }
@@ -621,9 +674,19 @@ private:
         painter.drawTiledPixmap(QRectF(QPointF(), QSizeF(size)), tile);
     }
 
+    // What a grid is drawn from: two equal looks draw the same.
+    struct GridLook {
+        QSize pixels;
+        qreal ratio = 0;
+        QColor field;
+        QColor dots;
+        bool operator==(const GridLook&) const = default;
+    };
+
     QPixmap m_grid;
-    QColor m_gridField;
-    QColor m_gridDots;
+    // The look of the picture, and of the grid last drawn straight to the view.
+    GridLook m_gridLook;
+    GridLook m_drawnLook;
 };
 
 // The zoom buttons and percentage on a small plate.
@@ -732,6 +795,11 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_laterCards->setSingleShot(true);
     m_laterCards->setInterval(0);
     QObject::connect(m_laterCards, &QTimer::timeout, this, &PipelineCanvas::makeLaterCards);
+    m_content->whenFirstDrawn([this] {
+        m_drawn = true;
+        if (!m_later.empty())
+            m_laterCards->start();
+    });
     for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
         QObject::connect(bar, &QScrollBar::valueChanged, this, &PipelineCanvas::makeCardsInView);
 }
@@ -781,9 +849,10 @@ void PipelineCanvas::sync()
     const QSizeF frame = canvas::frameSize(doc ? &*doc : nullptr, m_gestures->registry(), m_gestures->zoom());
     const bool resized = m_content->size() != frame.toSize();
     m_content->setFixedSize(frame.toSize());
-    syncCards();
+    // The wires first: the loops' outlines are stroked on a worker while the cards are made.
     const bool rezoomed = std::exchange(m_drawnZoom, m_gestures->zoom()) != m_gestures->zoom();
     m_content->refresh(resized || rezoomed);
+    syncCards();
     m_zoomLabel->setText(canvas::zoomPercent(m_gestures->zoom()));
     const bool editable = !m_state.isReadOnly();
     if (m_addStep->isHidden() == editable)
@@ -826,7 +895,8 @@ void PipelineCanvas::syncCards()
     }
     for (PipelineStepCard* card : made)
         card->show();
-    if (!m_later.empty())
+    // Not before the first drawing, whose turn they would otherwise share.
+    if (!m_later.empty() && m_drawn)
         m_laterCards->start();
     // Later steps cover earlier ones; restacking every card at every change costs a drag its frame.
     if (order != m_stacked) {

@@ -116,6 +116,8 @@ private:
     QPointer<QFrame> m_popover;
     // Set at the first showing, fitted to the view; nothing is laid out before.
     bool m_laidOut = false;
+    // Set once the content has been drawn: the later cards are made from the turn after.
+    bool m_drawn = false;
 };
 
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 #include "support/TestSupport.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -249,6 +251,29 @@ TEST(PipelineCanvasView, ACardsBorderFollowsItsSelectionBothWays)
 
 // A wire between two steps side by side runs straight across; a straight line has no height,
 // and it is drawn all the same.
+// The largest difference of a colour channel between two pictures of one size.
+int canvasViewChannelGap(const QImage& one, const QImage& other)
+{
+    int apart = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    return apart;
+}
+
+// A review that sends work back to its worker: a dashed loop across the canvas.
+PipelineDocument canvasViewLoopDocument()
+{
+    return editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0), canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
+                           canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
+                          {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
+                           PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
+                           PipelineEdge{u"review.fail"_s, u"claude.feedback"_s, PipelineLoop{3}}});
+}
+
 TEST(PipelineCanvasView, AStraightWireIsDrawn)
 {
     CanvasView v;
@@ -264,12 +289,7 @@ TEST(PipelineCanvasView, AStraightWireIsDrawn)
 // drawing of the whole canvas shows, at every step of a drag, a selection and a pulled wire.
 TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
 {
-    CanvasView v(editorDocument({canvasNode(u"chat"_s, u"trigger.chat"_s, 0, 0),
-                                 canvasNode(u"claude"_s, u"agent.claude"_s, 240, 0),
-                                 canvasNode(u"review"_s, u"gate.review"_s, 480, 120)},
-                                {PipelineEdge{u"chat.task"_s, u"claude.task"_s, std::nullopt},
-                                 PipelineEdge{u"claude.work"_s, u"review.work"_s, std::nullopt},
-                                 PipelineEdge{u"review.fail"_s, u"claude.feedback"_s, PipelineLoop{3}}}));
+    CanvasView v(canvasViewLoopDocument());
     QScreen* screen = v.canvas.screen();
     ASSERT_TRUE(screen);
     const auto shownMatchesWhole = [&](const char* when) {
@@ -280,14 +300,7 @@ TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
         // A card first drawn in place and then copied from its picture may differ by one step
         // of a channel where a port dot lies over the card's shadow; anything left stale differs
         // by far more.
-        int apart = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
-                apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
-        EXPECT_LE(apart, 1) << when;
+        EXPECT_LE(canvasViewChannelGap(shown, whole), 1) << when;
     };
     shownMatchesWhole("shown");
     PipelineStepCard* claude = v.canvas.card(u"claude"_s);
@@ -308,6 +321,33 @@ TEST(PipelineCanvasView, WhatIsRedrawnInPlaceMatchesAWholeDrawing)
     shownMatchesWhole("pulling a wire");
     QTest::mouseRelease(chat, Qt::LeftButton, {}, v.on(chat, {300, 400}));
     shownMatchesWhole("let go");
+}
+
+// What the canvas keeps of a zoom it left (a loop's dashes, the grid) draws it as before when
+// it comes back to that zoom, the loop at rest and selected.
+TEST(PipelineCanvasView, ZoomingAwayAndBackShowsTheCanvasAsBefore)
+{
+    CanvasView v(canvasViewLoopDocument());
+    QScreen* screen = v.canvas.screen();
+    ASSERT_TRUE(screen);
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return screen->grabWindow(v.canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto awayAndBack = [&] {
+        const double zoom = v.canvas.gestures().zoom();
+        v.canvas.gestures().setZoom(0.5);
+        shown();
+        v.canvas.gestures().setZoom(zoom);
+        return shown();
+    };
+    const QImage atRest = shown();
+    // One step of a channel where a card first drawn in place is later copied from its picture.
+    EXPECT_LE(canvasViewChannelGap(awayAndBack(), atRest), 1);
+    v.state().setSelectedEdge(u"review.fail>claude.feedback"_s);
+    const QImage selected = shown();
+    EXPECT_GT(canvasViewChannelGap(selected, atRest), 40);
+    EXPECT_LE(canvasViewChannelGap(awayAndBack(), selected), 1);
 }
 
 TEST(PipelineCanvasView, DeleteRemovesTheSelectedStepAndItsCard)
@@ -473,6 +513,47 @@ TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
         EXPECT_EQ(cards(), inOrder()) << way;
         EXPECT_EQ(canvas.card(u"step-15"_s)->nodeID(), u"step-15"_s) << way;
     }
+}
+
+// Calls `seen` at the first paint of the watched widget, before the widget paints.
+class CanvasFirstPaint final : public QObject {
+public:
+    std::function<void()> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seen)
+            std::exchange(seen, nullptr)();
+        return false;
+    }
+};
+
+// The first drawing waits for the cards in view alone: the others are made from the turn after.
+TEST(PipelineCanvasView, TheFirstDrawingWaitsForNoCardOutOfView)
+{
+    PipelineDocument document = editorDocument();
+    for (int i = 0; i < 20; ++i)
+        document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 0));
+    CanvasEditor editor(document);
+    FakeCanvasServices services;
+    PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+    canvas.resize(1000, 700);
+    const auto cardsMade = [&] {
+        return std::ranges::count_if(canvas.content()->children(),
+                                     [](QObject* child) { return qobject_cast<PipelineStepCard*>(child) != nullptr; });
+    };
+    CanvasFirstPaint firstPaint;
+    std::optional<std::ptrdiff_t> atFirstDrawing;
+    firstPaint.seen = [&] { atFirstDrawing = cardsMade(); };
+    canvas.content()->installEventFilter(&firstPaint);
+    canvas.show();
+    const std::ptrdiff_t inView = cardsMade();
+    EXPECT_GT(inView, 0);
+    EXPECT_LT(inView, std::ptrdiff_t(document.nodes.size()));
+    ASSERT_TRUE(waitFor("the first drawing", [&] { return atFirstDrawing.has_value(); }));
+    EXPECT_EQ(*atFirstDrawing, inView);
+    EXPECT_TRUE(waitFor("a card for every step", [&] { return cardsMade() == std::ptrdiff_t(document.nodes.size()); }));
 }
 
 // Both scroll bars look as the application's own style draws them, at rest and with an arrow
