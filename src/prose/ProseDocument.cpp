@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -323,8 +324,18 @@ std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& k
                                                                 ProseDocument::Growth growth) const
 {
     const QString k = memoKey(key, appearance, growth);
+    QList<std::shared_ptr<const ProseDocument>> released; // let go outside the lock
     std::scoped_lock guard(m_lock);
+    released = takeEvicted();
     return m_memo.value(k);
+}
+
+QList<std::shared_ptr<const ProseDocument>> ProseDocumentCache::takeEvicted() const
+{
+    const qsizetype taken = std::min(kReleasedAtOnce, m_evicted.size());
+    QList<std::shared_ptr<const ProseDocument>> out(m_evicted.cbegin(), m_evicted.cbegin() + taken);
+    m_evicted.remove(0, taken);
+    return out;
 }
 
 void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, const QString& key,
@@ -332,8 +343,9 @@ void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, co
 {
     const QString k = memoKey(key, appearance, growth);
     std::shared_ptr<const ProseDocument> dropped; // released outside the lock
-    QList<std::shared_ptr<const ProseDocument>> evicted;
+    QList<std::shared_ptr<const ProseDocument>> released;
     std::scoped_lock guard(m_lock);
+    released = takeEvicted();
     const bool present = m_memo.contains(k);
     if (present)
         dropped = m_memo.value(k);
@@ -343,8 +355,10 @@ void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, co
     const bool full = m_order.size() >= kLimit;
     m_order.append(k);
     if (full) {
+        // Freeing the 300 documents at once (their texts laid out) would hold up the one caller
+        // that filled the cache, a row being built: the next calls let them go a few at a time.
         for (qsizetype i = 0; i < kEvicted; ++i)
-            evicted.append(m_memo.take(m_order.at(i)));
+            m_evicted.append(m_memo.take(m_order.at(i)));
         m_order.remove(0, kEvicted);
     }
 }

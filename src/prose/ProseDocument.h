@@ -146,11 +146,18 @@ public:
 
     static constexpr qsizetype kLimit = 600;
     static constexpr qsizetype kEvicted = 300;
+    // Evicted documents let go by each later lookup or store, outside the lock; gone long
+    // before the next eviction, since a lookup or store follows every build.
+    static constexpr qsizetype kReleasedAtOnce = 4;
 
 private:
+    // Up to kReleasedAtOnce of the evicted documents, out of the cache; the lock held.
+    [[nodiscard]] QList<std::shared_ptr<const ProseDocument>> takeEvicted() const;
+
     mutable std::mutex m_lock;
     QHash<QString, std::shared_ptr<const ProseDocument>> m_memo;
     QList<QString> m_order;
+    mutable QList<std::shared_ptr<const ProseDocument>> m_evicted;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "testdrive/DriveWindows.h"
 
 #include "chat/views/entries/BlockViews.h"
+#include "chat/views/entries/BubbleText.h"
 #include "prose/views/MarkdownProse.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -80,11 +81,15 @@ bool DriveWindows::isOnScreen(const QString& text)
     if (!area || !area->widget() || text.isEmpty())
         return false;
     const QRect visible(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
-    // Prose is drawn until its text is used: asking for its parts makes the text views looked in.
-    // Only prose in view: views made for every row would undo the drawn rows' saving.
+    // Prose and bubbles are drawn until their text is used: asking for their views makes the text
+    // views looked in. Only those in view: views made for every row would undo the drawn rows' saving.
     for (MarkdownProse* prose : area->widget()->findChildren<MarkdownProse*>()) {
         if (prose->isVisible() && QRect(prose->mapToGlobal(QPoint(0, 0)), prose->size()).intersects(visible))
             (void)prose->parts();
+    }
+    for (BubbleText* bubble : area->widget()->findChildren<BubbleText*>()) {
+        if (bubble->isVisible() && QRect(bubble->mapToGlobal(QPoint(0, 0)), bubble->size()).intersects(visible))
+            (void)bubble->view();
     }
     for (QTextEdit* view : area->widget()->findChildren<QTextEdit*>()) {
         if (!view->isVisible())

@@ -16,6 +16,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace orvane {
 namespace {
 
@@ -44,6 +48,36 @@ TEST(proseDocumentCache, SixHundredThenTheFirstThreeHundredGo)
     EXPECT_TRUE(cache.lookup("600", ProseAppearance::Light));
     // Appearances are apart: documents hold fixed colours.
     EXPECT_FALSE(cache.lookup("600", ProseAppearance::Dark));
+}
+
+// The documents an eviction drops are let go a few at a time by the calls after it, not all
+// by the one store that filled the cache (a row being built, its frame held up).
+TEST(proseDocumentCache, EvictedDocumentsGoAFewAtATimeAndAllBeforeTheNextEviction)
+{
+    ProseDocumentCache cache;
+    std::vector<std::weak_ptr<const ProseDocument>> stored;
+    for (int i = 0; i <= ProseDocumentCache::kLimit; ++i) {
+        auto doc = ProseDocument::build(QString("text %1").arg(i), {}, ProseAppearance::Light);
+        stored.push_back(doc);
+        cache.store(std::move(doc), QString::number(i), ProseAppearance::Light);
+    }
+    const auto gone = [&] {
+        return std::count_if(stored.begin(), stored.end(), [](const auto& d) { return d.expired(); });
+    };
+    EXPECT_EQ(cache.size(), ProseDocumentCache::kLimit - ProseDocumentCache::kEvicted + 1);
+    EXPECT_EQ(gone(), 0);
+    qsizetype calls = 0;
+    while (gone() < ProseDocumentCache::kEvicted && calls < ProseDocumentCache::kEvicted) {
+        const qsizetype before = gone();
+        EXPECT_FALSE(cache.lookup(QString::number(calls % 300), ProseAppearance::Light));
+        ++calls;
+        EXPECT_LE(gone() - before, ProseDocumentCache::kReleasedAtOnce);
+    }
+    EXPECT_EQ(gone(), ProseDocumentCache::kEvicted);
+    EXPECT_LE(calls, ProseDocumentCache::kLimit - ProseDocumentCache::kEvicted);
+    // The documents still cached are the ones stored last.
+    for (int i = ProseDocumentCache::kEvicted; i <= ProseDocumentCache::kLimit; ++i)
+        EXPECT_FALSE(stored[std::size_t(i)].expired()) << i;
 }
 
 TEST(proseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)

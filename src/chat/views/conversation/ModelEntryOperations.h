@@ -19,6 +19,7 @@
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
+#include "chat/views/conversation/MinuteClocks.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
@@ -94,7 +95,7 @@ public:
         return m_chats && m_chats->resend().canReplaceEntry(entryID);
     }
     QString composerHint(const std::optional<QUuid>& chatID) const override { return m_composer.hint(chatID); }
-    QString clockText(const QDateTime& moment) const override { return TimeWords::shared().time(moment); }
+    QString clockText(const QDateTime& moment) const override { return m_clocks.text(moment); }
     QString durationText(qint64 seconds) const override
     {
         return TimeWords::shared().duration(static_cast<double>(seconds));
@@ -386,6 +387,7 @@ private:
     QPointer<ChatHolds> m_holds;
     ComposerServices& m_composer;
     Desktop m_desktop;
+    mutable MinuteClocks m_clocks{[](const QDateTime& moment) { return TimeWords::shared().time(moment); }};
 };
 
 } // namespace orvane

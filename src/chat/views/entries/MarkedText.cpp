@@ -74,22 +74,27 @@ void MarkedText::forgetMeasures() const
     m_idealWidth.reset();
 }
 
-void MarkedText::applyLook()
+void applyTextLook(QTextDocument& document, const TextLook& look)
 {
     // Each part of a look is set, struck or not: new text takes on the formats the old text
     // ended in.
-    if (m_look == TextLook{})
+    if (look == TextLook{})
         return;
-    QTextCursor all(document());
+    QTextCursor all(&document);
     all.select(QTextCursor::Document);
     QTextBlockFormat block;
-    block.setLineHeight(m_look.lineGap, QTextBlockFormat::LineDistanceHeight);
+    block.setLineHeight(look.lineGap, QTextBlockFormat::LineDistanceHeight);
     all.mergeBlockFormat(block);
     QTextCharFormat chars;
-    if (m_look.color)
-        chars.setForeground(m_look.color->now());
-    chars.setFontStrikeOut(m_look.strike == TextLook::Strike::Yes);
+    if (look.color)
+        chars.setForeground(look.color->now());
+    chars.setFontStrikeOut(look.strike == TextLook::Strike::Yes);
     all.mergeCharFormat(chars);
+}
+
+void MarkedText::applyLook()
+{
+    applyTextLook(*document(), m_look);
 }
 
 int MarkedText::heightForWidth(int width) const

@@ -22,6 +22,9 @@ struct TextLook {
     bool operator==(const TextLook&) const = default;
 };
 
+// The look laid over the whole of a document's text; nothing for the empty look.
+void applyTextLook(QTextDocument& document, const TextLook& look);
+
 // Selectable plain text with find's marks laid over it as formats; as tall as its text at the
 // width it is given. Text that comes from outside is never read as markup.
 class MarkedText final : public QTextEdit {

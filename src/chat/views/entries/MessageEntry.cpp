@@ -288,8 +288,8 @@ void MessageEntry::refresh()
             m_bubbleCard->setMaximumWidth(kMaxBubbleWidth);
             auto* inside = new QVBoxLayout(m_bubbleCard);
             inside->setContentsMargins(12, 12, 12, 12);
-            m_bubbleText = new MarkedText(kit::fonts::themeFont(13.5, QFont::Normal), kMaxBubbleWidth - 24,
-                                          MarkedText::Fill::Text, m_bubbleCard);
+            m_bubbleText = new BubbleText(kit::fonts::themeFont(13.5, QFont::Normal), kMaxBubbleWidth - 24,
+                                          m_bubbleCard);
             inside->addWidget(m_bubbleText);
             row->addWidget(m_bubbleCard, 1);
             // At its widest the bubble keeps to the leading edge; the rest of the row stays empty.

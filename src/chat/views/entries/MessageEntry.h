@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/BubbleText.h"
 #include "chat/views/entries/MarkedText.h"
 #include "chat/views/entries/MessageLayout.h"
 
@@ -59,8 +60,9 @@ public:
     [[nodiscard]] MessageLayout::Content contentKind() const { return m_contentKind; }
     [[nodiscard]] QString headerText() const;
     [[nodiscard]] QString deliveryText() const;
-    // The user's text in its card, faint and struck through once the message was replaced.
-    [[nodiscard]] MarkedText* bubble() const { return m_bubbleText; }
+    // The user's text in its card, faint and struck through once the message was replaced;
+    // its text edit made now if the text was only drawn so far.
+    [[nodiscard]] MarkedText* bubble() const { return m_bubbleText ? m_bubbleText->view() : nullptr; }
     [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
     [[nodiscard]] BlockStack* blocks() const { return m_blocks; }
     // Null until the message has a delivery to show.
@@ -102,7 +104,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_bubbleRow = nullptr;
     cards::RoundedFrame* m_bubbleCard = nullptr;
-    MarkedText* m_bubbleText = nullptr;
+    BubbleText* m_bubbleText = nullptr;
     DeliveryActionButton* m_takeBack = nullptr;
     MarkdownProse* m_prose = nullptr;
     BlockStack* m_blocks = nullptr;
