@@ -89,6 +89,7 @@ Chat ConversationStore::currentChat(const QUuid& productID)
 
 QHash<QUuid, Chat> ConversationStore::currentChats(const QList<QUuid>& productIDs)
 {
+    const HeldChatSignals held(*this);
     QHash<QUuid, Chat> current;
     Chats chats = m_chats;
     auto open = m_openChatID;

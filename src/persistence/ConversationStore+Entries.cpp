@@ -145,6 +145,8 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
     m_entriesView.reset();
     announce(changes);
 
+    // The names, the stamps and the merge with the file are heard as one change of the chats.
+    const HeldChatSignals held(*this);
     // The first user message of a chat names it; an automation run's chat keeps the run's name.
     for (const auto& [chatID, text] : userMessages) {
         const auto found = chat(chatID);

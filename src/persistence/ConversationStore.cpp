@@ -837,6 +837,40 @@ void ConversationStore::announceProducts(const QList<QUuid>& productIDs)
         emit productChatsChanged(productID);
 }
 
+void ConversationStore::tellChats(ChatLists lists, const QList<QUuid>& productIDs)
+{
+    if (m_heldChats.depth > 0) {
+        m_heldChats.lists |= lists;
+        for (const QUuid& productID : productIDs)
+            if (!m_heldChats.named.contains(productID)) {
+                m_heldChats.named.insert(productID);
+                m_heldChats.products.append(productID);
+            }
+        return;
+    }
+    if (lists.testFlag(ChatList::Chats))
+        emit chatsChanged();
+    if (lists.testFlag(ChatList::Open))
+        emit openChatIDChanged();
+    if (lists.testFlag(ChatList::Viewing))
+        emit viewingArchivedIDChanged();
+    announceProducts(productIDs);
+}
+
+ConversationStore::HeldChatSignals::HeldChatSignals(ConversationStore& store)
+    : m_store(store)
+{
+    ++m_store.m_heldChats.depth;
+}
+
+ConversationStore::HeldChatSignals::~HeldChatSignals()
+{
+    if (--m_store.m_heldChats.depth > 0)
+        return;
+    const HeldChats held = std::exchange(m_store.m_heldChats, {});
+    m_store.tellChats(held.lists, held.products);
+}
+
 void ConversationStore::setChats(Chats chats)
 {
     if (chats == m_chats)
@@ -844,8 +878,7 @@ void ConversationStore::setChats(Chats chats)
     const QList<QUuid> products = productsOfChanges(m_chats, chats);
     m_chats = std::move(chats);
     m_chatPlaces.reset();
-    emit chatsChanged();
-    announceProducts(products);
+    tellChats(ChatList::Chats, products);
 }
 
 void ConversationStore::replaceChat(qsizetype index, Chat chat)
@@ -858,8 +891,7 @@ void ConversationStore::replaceChat(qsizetype index, Chat chat)
     if (m_chats.at(index).id != chat.id || m_chats.at(index).productID != chat.productID)
         m_chatPlaces.reset();
     m_chats[index] = std::move(chat);
-    emit chatsChanged();
-    announceProducts(products);
+    tellChats(ChatList::Chats, products);
 }
 
 void ConversationStore::setOpenChatIDs(QHash<QUuid, QUuid> map)
@@ -868,8 +900,7 @@ void ConversationStore::setOpenChatIDs(QHash<QUuid, QUuid> map)
         return;
     const QList<QUuid> products = changedKeys(m_openChatID, map);
     m_openChatID = std::move(map);
-    emit openChatIDChanged();
-    announceProducts(products);
+    tellChats(ChatList::Open, products);
 }
 
 void ConversationStore::setViewingArchivedIDs(QHash<QUuid, QUuid> map)
@@ -878,8 +909,7 @@ void ConversationStore::setViewingArchivedIDs(QHash<QUuid, QUuid> map)
         return;
     const QList<QUuid> products = changedKeys(m_viewingArchivedID, map);
     m_viewingArchivedID = std::move(map);
-    emit viewingArchivedIDChanged();
-    announceProducts(products);
+    tellChats(ChatList::Viewing, products);
 }
 
 ChatEntryChanges& ConversationStore::ChangesByChat::of(const std::optional<QUuid>& chatID)

@@ -385,6 +385,31 @@ private:
     // one for the whole change.
     void announce(const ChangesByChat& changes);
     void announceProducts(const QList<QUuid>& productIDs);
+    // The three lists a change of the chats may touch, told by their signals.
+    enum class ChatList { Chats = 1, Open = 2, Viewing = 4 };
+    Q_DECLARE_FLAGS(ChatLists, ChatList)
+    // Emits the lists' signals and then each product's, or keeps them while held.
+    void tellChats(ChatLists lists, const QList<QUuid>& productIDs);
+    // While one lives, the chat signals wait and go out once at its end, each product named
+    // once: a change made of several steps (new chats, their open ids, their stamps, the
+    // merge with the file) is heard as one, after every step is done.
+    class HeldChatSignals {
+    public:
+        explicit HeldChatSignals(ConversationStore& store);
+        ~HeldChatSignals();
+        HeldChatSignals(const HeldChatSignals&) = delete;
+        HeldChatSignals& operator=(const HeldChatSignals&) = delete;
+
+    private:
+        ConversationStore& m_store;
+    };
+    struct HeldChats {
+        int depth = 0;
+        ChatLists lists;
+        QList<QUuid> products;
+        QSet<QUuid> named;
+    };
+    HeldChats m_heldChats;
     [[nodiscard]] static QList<QUuid> productsOfChanges(const Chats& before, const Chats& after);
     [[nodiscard]] static QList<QUuid> changedKeys(const QHash<QUuid, QUuid>& before, const QHash<QUuid, QUuid>& after);
     void dropCachedChat(const std::optional<QUuid>& chatID);

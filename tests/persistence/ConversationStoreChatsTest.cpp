@@ -117,6 +117,9 @@ TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentC
     store->setOpenChat(remembered, productC);
     QSignalSpy chatsChanged(store.get(), &ConversationStore::chatsChanged);
     QSignalSpy openChanged(store.get(), &ConversationStore::openChatIDChanged);
+    QHash<QUuid, int> productTold;
+    QObject::connect(store.get(), &ConversationStore::productChatsChanged, store.get(),
+                     [&](const QUuid& productID) { ++productTold[productID]; });
     std::vector<std::pair<qsizetype, qsizetype>> atEntries;
     QObject::connect(store.get(), &ConversationStore::chatEntriesChanged, store.get(),
                      [&] { atEntries.emplace_back(chatsChanged.count(), openChanged.count()); });
@@ -150,12 +153,21 @@ TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentC
     EXPECT_EQ(store->openChatIDs().value(productC), remembered);
     EXPECT_EQ(store->openChatIDs().value(productD), madeD.first().id);
     EXPECT_EQ(store->chats().size(), 5);
+    // Written by the time the call returns, every chat made with the others.
+    QSet<QString> onDisk;
+    for (const QJsonValue& chat : chatsOnDisk())
+        onDisk.insert(chat.toObject().value(QStringLiteral("id")).toString().toLower());
+    for (const Chat& chat : store->chats())
+        EXPECT_TRUE(onDisk.contains(chat.id.toString(QUuid::WithoutBraces))) << chat.id.toString().toStdString();
     // Two chats made, one change of each list before the entries were told; then one more of
-    // the chats stamping the five the entries went to (a later time stays), and the one of
-    // chats.json merged in as it is written.
+    // the chats, stamping the five the entries went to (a later time stays) with chats.json
+    // merged in as it is written. Each product is told once a change.
     ASSERT_FALSE(atEntries.empty());
     EXPECT_EQ(atEntries.front(), (std::pair<qsizetype, qsizetype>{1, 1}));
-    EXPECT_EQ(chatsChanged.count(), 3);
+    EXPECT_EQ(chatsChanged.count(), 2);
+    EXPECT_EQ(openChanged.count(), 1);
+    for (const QUuid& product : {productA, productB, productC, productD})
+        EXPECT_LE(productTold.value(product), 2) << product.toString().toStdString();
     for (const Chat& chat : store->chats())
         EXPECT_EQ(chat.updatedAt, chat.id == other ? utc("2025-03-02T09:00:00Z") : clock) << chat.id.toString().toStdString();
 }

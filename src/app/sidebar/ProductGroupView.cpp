@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -46,39 +47,74 @@ ShellLabel* groupChildLabel(QWidget* owner, const char* name)
     return owner->findChild<ShellLabel*>(QLatin1String(name));
 }
 
+// What Tab reaches last of the widget and the children that follow it in the Tab order.
+QWidget* groupLastInTabOrder(QWidget* widget)
+{
+    QWidget* last = widget;
+    for (QWidget* next = widget->nextInFocusChain(); next != widget && widget->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() != Qt::NoFocus)
+            last = next;
+    }
+    return last;
+}
+
 } // namespace
 
-bool RowAllowance::take()
+bool RowAllowance::take(const QWidget* group)
 {
-    if (m_made >= kRowsATurn)
+    if (m_made >= kRowsATurn || (!m_serving && !inSight(group)))
         return false;
     ++m_made;
-    if (!m_resetQueued) {
-        m_resetQueued = true;
-        // The next turn starts a new allowance and lets the waiting groups make their rows,
-        // in the order they asked, as many as it allows; the others wait for the turn after.
-        QTimer::singleShot(0, this, [this] {
-            m_made = 0;
-            m_resetQueued = false;
-            QList<QPointer<ProductGroupView>> waiting = std::exchange(m_waiting, {});
-            qsizetype i = 0;
-            for (; i < waiting.size() && m_made < kRowsATurn; ++i)
-                if (waiting[i])
-                    waiting[i]->sync();
-            waiting.remove(0, i);
-            for (const QPointer<ProductGroupView>& group : std::as_const(m_waiting))
-                if (!waiting.contains(group))
-                    waiting.append(group);
-            m_waiting = std::move(waiting);
-        });
-    }
+    queueTurn();
     return true;
+}
+
+void RowAllowance::queueTurn()
+{
+    if (m_turnQueued)
+        return;
+    m_turnQueued = true;
+    // The next turn starts a new allowance and lets the waiting groups make their rows, those
+    // in sight first, each part in the order they asked, as many as it allows; the others wait
+    // for the turn after.
+    QTimer::singleShot(0, this, [this] {
+        m_made = 0;
+        m_turnQueued = false;
+        QList<QPointer<ProductGroupView>> waiting = std::exchange(m_waiting, {});
+        waiting.removeIf([](const QPointer<ProductGroupView>& group) { return group.isNull(); });
+        std::stable_partition(waiting.begin(), waiting.end(),
+                              [this](const QPointer<ProductGroupView>& group) { return inSight(group); });
+        m_serving = true;
+        qsizetype i = 0;
+        for (; i < waiting.size() && m_made < kRowsATurn && i < kGroupsATurn; ++i)
+            if (waiting[i])
+                waiting[i]->sync();
+        m_serving = false;
+        waiting.remove(0, i);
+        for (const QPointer<ProductGroupView>& group : std::as_const(m_waiting))
+            if (!waiting.contains(group))
+                waiting.append(group);
+        m_waiting = std::move(waiting);
+        if (!m_waiting.isEmpty())
+            queueTurn();
+    });
 }
 
 void RowAllowance::wait(ProductGroupView* group)
 {
     if (!m_waiting.contains(group))
         m_waiting.append(group);
+    queueTurn();
+}
+
+bool RowAllowance::inSight(const QWidget* group) const
+{
+    if (!m_viewport || !group || !m_viewport->isVisible() || !group->isVisible()
+        || !m_viewport->isAncestorOf(group))
+        return true;
+    const QRect area(group->mapTo(m_viewport, QPoint(0, 0)), group->size());
+    return area.intersects(m_viewport->rect());
 }
 
 ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent,
@@ -152,7 +188,7 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
         row = nullptr;
     }
     if (!row) {
-        if (m_allowance && !m_allowance->take()) {
+        if (m_allowance && !m_allowance->take(this)) {
             m_rowsWaiting = true;
             return nullptr;
         }
@@ -162,6 +198,7 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
         case ChatRowBase::Kind::Archived: row = new ArchivedChatRow(m_model, chat, this); break;
         }
         m_rows.insert(chat.id, row->button());
+        m_madeNow.append(row->button());
     }
     return row;
 }
@@ -183,8 +220,9 @@ void ProductGroupView::sync()
     if (!product)
         return;
     // Once this turn's new rows are made, reading the product's chats can wait for the next
-    // turn too: a burst of changes then costs a turn what its share of rows needs.
-    if (m_allowance && m_allowance->spent()) {
+    // turn too, as can a group out of sight: a burst of changes then costs a turn what its
+    // share of rows needs.
+    if (m_allowance && m_allowance->defers(this)) {
         m_rowsWaiting = true;
         m_allowance->wait(this);
         return;
@@ -294,8 +332,12 @@ void ProductGroupView::sync()
             m_layout->removeWidget(order[i]);
             m_layout->insertWidget(i, order[i]);
         }
+        // A row made after the rows around it would come last in the window's Tab order.
+        if (i > 0 && m_madeNow.contains(order[i]))
+            QWidget::setTabOrder(groupLastInTabOrder(order[i - 1]), order[i]);
         order[i]->show();
     }
+    m_madeNow.clear();
     m_order = ids;
     if (m_rowsWaiting)
         m_allowance->wait(this);
@@ -330,8 +372,10 @@ void ProductGroupView::showEvent(QShowEvent* event)
 
 void ProductGroupView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        m_productRowState->syncTexts();
         sync();
+    }
     QWidget::changeEvent(event);
 }
 

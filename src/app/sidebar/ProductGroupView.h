@@ -33,23 +33,39 @@ class SymbolGlyph;
 // The new chat rows the groups of one sidebar may make in one turn of the event loop. Making
 // a row and laying it out the first time is what a redraw costs; a poll that gives hundreds
 // of chats their first row (report cards of many ended runs, each opening its product's first
-// chat) has them made a share a turn, so the window keeps drawing. Main thread only.
+// chat) has them made a share a turn, so the window keeps drawing. The groups in sight make
+// theirs first: one scrolled out of sight leaves its new rows to the next turns, after the
+// groups in sight that wait. Main thread only.
 class RowAllowance final : public QObject {
 public:
     static constexpr int kRowsATurn = 12;
+    // The groups that waited, redrawn on one turn at most.
+    static constexpr int kGroupsATurn = 32;
     explicit RowAllowance(QObject* parent = nullptr)
         : QObject(parent)
     {
     }
-    // Counts a new row against this turn's allowance; false when it is spent.
-    bool take();
+    // The scrolled area the groups show in; without one every group counts as in sight.
+    void setViewport(QWidget* viewport) { m_viewport = viewport; }
+    // Counts a new row of the group against this turn's allowance; false when it is spent, or
+    // when the group is out of sight and this is the turn of the change.
+    bool take(const QWidget* group);
     [[nodiscard]] bool spent() const { return m_made >= kRowsATurn; }
+    // Whether the group's redraw waits for a next turn: this turn's rows are spent, or the
+    // group is out of sight in the turn of the change.
+    [[nodiscard]] bool defers(const QWidget* group) const { return spent() || (!m_serving && !inSight(group)); }
     // Syncs the group again on a next turn that allows it its rows.
     void wait(ProductGroupView* group);
+    // Shown within the viewport, or not placed yet (a group just made, a sidebar not shown).
+    [[nodiscard]] bool inSight(const QWidget* group) const;
 
 private:
+    void queueTurn();
+
+    QPointer<QWidget> m_viewport;
     int m_made = 0;
-    bool m_resetQueued = false;
+    bool m_turnQueued = false;
+    bool m_serving = false;
     QList<QPointer<ProductGroupView>> m_waiting;
 };
 
@@ -117,6 +133,8 @@ private:
     kit::RowButton* m_allRuns = nullptr;
     kit::RowButton* m_archiveHeader = nullptr;
     QHash<QUuid, kit::RowButton*> m_rows;
+    // The rows this sync made, to be put in their place in the Tab order.
+    QList<QWidget*> m_madeNow;
     QList<QUuid> m_order;
     // The phases read at the last snapshot change.
     QList<std::pair<QUuid, DirectChatPhase>> m_snapshotReading;

@@ -109,6 +109,7 @@ ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productI
         menu.exec(m_button->mapToGlobal(at));
     });
     setHovering(false);
+    syncTexts();
 }
 
 ProductRow* ProductRow::of(const QWidget* button)
@@ -134,9 +135,6 @@ void ProductRow::sync(const QList<Chat>& foldedChats)
     m_button->setSelected(highlighted());
     m_tile->setSelected(current);
     m_tile->sync();
-    setProductRowTip(m_iconButton, uiText("Choose an icon from this product's folders"));
-    setProductRowTip(m_actions, uiText("Product actions"));
-    setProductRowTip(m_newChat, withNativeKeys(uiText("New chat (⌘N)")));
 
     ChatPhase phases(m_model);
     QList<DirectChatPhase> folded;
@@ -144,6 +142,13 @@ void ProductRow::sync(const QList<Chat>& foldedChats)
         folded.append(phases.directChatPhase(chat.id));
     m_mark = RowMarks::productMark(folded, RowMarks::automationAttentionState(m_model, m_productID), product->pinned);
     showMark();
+}
+
+void ProductRow::syncTexts()
+{
+    setProductRowTip(m_iconButton, uiText("Choose an icon from this product's folders"));
+    setProductRowTip(m_actions, uiText("Product actions"));
+    setProductRowTip(m_newChat, withNativeKeys(uiText("New chat (⌘N)")));
 }
 
 void ProductRow::showMark()

@@ -42,6 +42,9 @@ public:
 
     // Redraws from the model with the group's folded chats.
     void sync(const QList<Chat>& foldedChats);
+    // The buttons' tips in the interface's language: once made and when the language changes,
+    // not on every redraw of hundreds of groups.
+    void syncTexts();
     [[nodiscard]] bool hovering() const { return m_hovering; }
     [[nodiscard]] RowMark mark() const { return m_mark; }
     [[nodiscard]] bool highlighted() const;

@@ -92,6 +92,7 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
     m_list->addWidget(productsHeader);
     m_list->addStretch(1);
     m_scroll->setWidget(listWidget);
+    m_rowAllowance->setViewport(m_scroll->viewport());
     layout->addWidget(m_scroll, 1);
 
     m_foot = new SidebarFoot(model, updates, this);

@@ -19,6 +19,8 @@
 #include "persistence/ProductsStore.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -488,6 +490,75 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
     EXPECT_EQ(groupP->shownChatIDs().size(), 7);
     EXPECT_EQ(groupP->chatRow(inP[3]), focused.data());
     EXPECT_TRUE(focused->hasFocus());
+}
+
+// When such a poll reaches products scrolled out of sight, the groups in sight make their new
+// rows first and the others follow on later turns; a row made late takes its own place in the
+// Tab order, below its product, and shows selected when its chat is the one open.
+TEST(SidebarView, NewRowsInSightComeFirstAndLateRowsTakeTheirPlaces)
+{
+    using app::ProductGroupView;
+    Sidebar s(QStringLiteral("sidebar-in-sight"));
+    s.view->resize(260, 420);
+    std::vector<QUuid> products;
+    for (int i = 0; i < 3 * ProductGroupView::kRowsMadeATurn; ++i)
+        products.push_back(s.product(QStringLiteral("Product %1").arg(i, 2, 10, QChar(u'0'))));
+    s.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.view.get()));
+    ASSERT_TRUE(test::waitFor("the groups laid out", [&] {
+        return laidOutInOrder(*s.view) && std::ranges::all_of(s.view->groups(), [](const ProductGroupView* g) {
+                   return g->height() >= g->productRow()->minimumHeight();
+               });
+    }));
+    const QWidget* viewport = s.view->findChild<QScrollArea*>(QStringLiteral("productList"))->viewport();
+    const auto inSight = [&](const QUuid& id) {
+        const ProductGroupView* group = s.view->group(id);
+        return QRect(group->mapTo(viewport, QPoint(0, 0)), group->size()).intersects(viewport->rect());
+    };
+    const auto sighted = std::ranges::count_if(products, inSight);
+    ASSERT_GT(sighted, 0);
+    ASSERT_LT(sighted, std::ssize(products) - ProductGroupView::kRowsMadeATurn);
+
+    std::vector<ConversationEntry> cards;
+    // Given bottom first, as a poll may name them.
+    for (auto it = products.rbegin(); it != products.rend(); ++it) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = *it;
+        e.at = QDateTime::currentDateTimeUtc();
+        e.kind = ConversationEntry::Kind::Report;
+        e.text = QStringLiteral("The run passed.");
+        cards.push_back(std::move(e));
+    }
+    ConversationStore& conversations = s.model.conversations();
+    conversations.appendAll(std::move(cards));
+    const QUuid last = products.back();
+    s.model.navigation().navigate(Route::product(last));
+    const auto hasRow = [&](const QUuid& id) { return s.view->group(id)->shownChatIDs().size() == 1; };
+    for (const QUuid& id : products)
+        if (!inSight(id))
+            EXPECT_FALSE(hasRow(id)) << s.view->group(id)->y();
+    EXPECT_EQ(std::ranges::count_if(products, hasRow), std::min<qsizetype>(sighted, ProductGroupView::kRowsMadeATurn));
+
+    ASSERT_TRUE(test::waitFor("every new row", [&] { return std::ranges::all_of(products, hasRow); }));
+    EXPECT_TRUE(test::waitFor("the rows laid out in order", [&] { return laidOutInOrder(*s.view); }));
+    ProductGroupView* lastGroup = s.view->group(last);
+    const QUuid lastChat = conversations.chatsOfProduct(last, ConversationStore::IncludeAutomation::No).first().id;
+    ASSERT_EQ(lastGroup->shownChatIDs(), QList<QUuid>{lastChat});
+    EXPECT_TRUE(lastGroup->chatRow(lastChat)->isSelected());
+
+    // Tab from a late group's product row reaches its chat row, after the product row's own
+    // buttons, and then the next product.
+    ProductGroupView* late = s.view->group(products[products.size() - 2]);
+    QWidget* lateRow = late->chatRow(late->shownChatIDs().first());
+    QWidget* from = late->productRow();
+    from->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(from->hasFocus());
+    for (int i = 0; i < 8 && (QApplication::focusWidget() == from || from->isAncestorOf(QApplication::focusWidget())); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), lateRow);
+    QTest::keyClick(lateRow, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), lastGroup->productRow());
 }
 
 TEST(SidebarFoot, StatusLimitsAndUpdateBadge)
