@@ -7,6 +7,7 @@
 #include "persistence/ProductsStore.h"
 
 #include <QEvent>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -49,6 +50,10 @@ void DetailSurface::sync()
         delete m_screen;
     m_choice = choice;
     m_screen = SurfaceFactory::shared().screen(m_model, choice, this);
+    const QMetaObject* meta = m_screen->metaObject();
+    if (const int index = meta->indexOfProperty("building"); index >= 0 && meta->property(index).hasNotifySignal())
+        connect(m_screen, meta->property(index).notifySignal(), this,
+                staticMetaObject.method(staticMetaObject.indexOfSlot("screenBuildingChanged()")));
     layout()->addWidget(m_screen);
     m_screen->installEventFilter(this);
     m_screen->show();
@@ -60,8 +65,21 @@ void DetailSurface::retire(QWidget* screen)
     layout()->removeWidget(screen);
     screen->hide();
     m_retired.append(screen);
+    m_drawn = false;
+    m_retiredSince.start();
     // Nothing is drawn while the surface is hidden: no successor's frame to wait for.
     m_deleteRetired.start(isVisible() ? kRetiredWaitMs : 0);
+}
+
+bool DetailSurface::screenBuilding() const
+{
+    return m_screen && m_screen->property("building").toBool();
+}
+
+void DetailSurface::screenBuildingChanged()
+{
+    if (!m_retired.isEmpty() && m_drawn && !screenBuilding())
+        m_deleteRetired.start(kRetiredSettleMs);
 }
 
 qsizetype DetailSurface::retiredScreens() const
@@ -71,15 +89,26 @@ qsizetype DetailSurface::retiredScreens() const
 
 void DetailSurface::deleteRetired()
 {
+    // Freeing a long chat takes a good part of a frame: not beside a turn of the successor's
+    // building, unless it builds for long.
+    const qint64 waited = m_retiredSince.isValid() ? m_retiredSince.elapsed() : kRetiredBuildingWaitMs;
+    if (isVisible() && screenBuilding() && waited < kRetiredBuildingWaitMs) {
+        m_deleteRetired.start(int(kRetiredBuildingWaitMs - waited));
+        return;
+    }
     for (const QPointer<QWidget>& screen : std::exchange(m_retired, {}))
         delete screen.data();
 }
 
 bool DetailSurface::eventFilter(QObject* watched, QEvent* event)
 {
-    // The new screen's first frame is drawn: the old ones go on the next turn, once it is shown.
-    if (event->type() == QEvent::Paint && watched == m_screen && !m_retired.isEmpty() && m_deleteRetired.interval() != 0)
-        m_deleteRetired.start(0);
+    // The new screen's first frame is drawn: the old ones go on the next turn, once it is shown
+    // and done building.
+    if (event->type() == QEvent::Paint && watched == m_screen && !m_retired.isEmpty() && !m_drawn) {
+        m_drawn = true;
+        if (!screenBuilding())
+            m_deleteRetired.start(0);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

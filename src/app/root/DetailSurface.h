@@ -2,6 +2,7 @@
 
 #include "app/root/DetailChoice.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -17,8 +18,10 @@ namespace orvane::app {
 // The screen is kept while the route's screen and identity stay the same and built afresh
 // when either changes, also when a removed product or automation comes back. A chat's screen
 // left is hidden at once and deleted once its successor has been drawn, so tearing it down
-// does not hold the next one's first frame. The surface never changes the route. Main thread
-// only.
+// does not hold the next one's first frame. A successor that builds itself over several turns
+// of the event loop says so with a `building` property and its notify signal: the screens left
+// then go on a turn of their own once it is done, not beside one of its building turns. The
+// surface never changes the route. Main thread only.
 class DetailSurface final : public QWidget {
     Q_OBJECT
 public:
@@ -33,8 +36,13 @@ public:
     // a maker that came or went for the screen shown.
     void sync();
 
-    // How long a screen left waits for its successor's first drawing at most.
+    // How long a screen left waits for its successor's first drawing at most, and for a
+    // successor still building itself.
     static constexpr int kRetiredWaitMs = 250;
+    static constexpr int kRetiredBuildingWaitMs = 2000;
+    // How long after the successor's building ended the screens left go: its last turn's
+    // drawing comes first.
+    static constexpr int kRetiredSettleMs = 50;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,13 +51,21 @@ protected:
 private:
     void retire(QWidget* screen);
     void deleteRetired();
+    // Whether the screen shown says it is still building itself.
+    [[nodiscard]] bool screenBuilding() const;
+    // The screen shown stopped (or started) building itself.
+    Q_SLOT void screenBuildingChanged();
 
     AppModel& m_model;
     DetailChoice m_choice;
     QPointer<QWidget> m_screen;
     QList<QPointer<QWidget>> m_retired;
-    // Deletes the screens left on the turn after the new one's first drawing, or when none came.
+    // Deletes the screens left on the turn after the new one's first drawing (and its building),
+    // or when none came.
     QTimer m_deleteRetired;
+    // The screen shown was drawn since the last screen was left.
+    bool m_drawn = false;
+    QElapsedTimer m_retiredSince;
 };
 
 } // namespace orvane::app

@@ -1,10 +1,12 @@
 #include "AppTestSupport.h"
+#include "BuildingScreen.h"
 
 #include "app/MainWindow.h"
 #include "app/ShellState.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/OverlayLayer.h"
+#include "app/root/ProductsScreen.h"
 #include "app/root/RootView.h"
 #include "app/root/SheetPresenter.h"
 #include "app/root/ShellLabel.h"
@@ -27,8 +29,10 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "products/views/grid/AllProductsView.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -195,6 +199,78 @@ TEST(RootView, AChatScreenLeftGoesOnlyAfterTheNextOneIsDrawn)
         ASSERT_FALSE(left.isNull());
     }
     EXPECT_TRUE(left.isNull());
+}
+
+// A chat left for the grid of many products, whose cards are built a few a turn, goes on a
+// turn of its own once the last card is built, not beside one of the building turns.
+TEST(RootView, AChatScreenLeftForTheGridGoesOnceItsCardsAreBuilt)
+{
+    CountingScreens screens;
+    Window w(QStringLiteral("root-retire-grid"));
+    app::registerProductsScreen(SurfaceFactory::shared(), &w.shell);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QUuid first = w.product(QStringLiteral("Product 0"));
+    for (int n = 1; n < AllProductsView::kCardsBuiltFirst + 8 * AllProductsView::kCardsBuiltATurn; ++n)
+        w.product(QStringLiteral("Product %1").arg(n));
+    app::DetailSurface* detail = w.root->detail();
+    w.model.navigation().navigate(Route::product(first));
+    ASSERT_TRUE(test::waitFor("nothing left waiting", [&] { return detail->retiredScreens() == 0; }));
+
+    QPointer<QWidget> left = detail->screen();
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    auto* grid = qobject_cast<AllProductsView*>(detail->screen());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->building());
+    std::optional<bool> leftThereAtTheEnd;
+    QObject::connect(grid, &AllProductsView::buildingChanged, grid, [&](bool building) {
+        if (!building && !leftThereAtTheEnd)
+            leftThereAtTheEnd = !left.isNull();
+    });
+    EXPECT_TRUE(test::waitFor("the chat left to go", [&] { return left.isNull(); }));
+    EXPECT_EQ(leftThereAtTheEnd, std::optional(true));
+    EXPECT_FALSE(grid->building());
+}
+
+// A successor that keeps building holds the screen left no longer than the longer wait; one
+// that ends its building after its first drawing lets it go then.
+TEST(RootView, AScreenLeftWaitsForItsSuccessorsBuildingWithinALongerWait)
+{
+    CountingScreens screens;
+    QPointer<test::BuildingScreen> made;
+    SurfaceFactory::shared().setScreen(app::DetailScreen::AllProducts, [&](AppModel&, const app::DetailChoice&, QWidget* parent) {
+        made = new test::BuildingScreen(parent);
+        return made.data();
+    });
+    for (const bool ends : {true, false}) {
+        Window w(QStringLiteral("root-retire-building"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        app::DetailSurface* detail = w.root->detail();
+        w.model.navigation().navigate(Route::product(w.product(QStringLiteral("A"))));
+        ASSERT_TRUE(test::waitFor("nothing left waiting", [&] { return detail->retiredScreens() == 0; }));
+        QPointer<QWidget> left = detail->screen();
+        QElapsedTimer since;
+        since.start();
+        w.model.navigation().navigate(Route::of(Route::Kind::Products));
+        ASSERT_EQ(detail->screen(), made.data());
+        FirstDrawing drawing(made, left);
+        // Drawn, and past the wait for a first drawing: still there while building.
+        ASSERT_TRUE(test::waitFor("the successor drawn and the first wait passed", [&] {
+            return drawing.leftWasThere && since.elapsed() > 2 * app::DetailSurface::kRetiredWaitMs;
+        })) << ends;
+        EXPECT_FALSE(left.isNull()) << ends;
+        if (ends)
+            made->setBuilding(false);
+        const qint64 endedAt = since.elapsed();
+        EXPECT_TRUE(test::waitFor("the screen left to go", [&] { return left.isNull(); },
+                                  std::chrono::milliseconds(2 * app::DetailSurface::kRetiredBuildingWaitMs)))
+            << ends;
+        // Gone for the end of the building, before the longer wait would have taken it.
+        if (ends && endedAt < app::DetailSurface::kRetiredBuildingWaitMs)
+            EXPECT_LT(since.elapsed(), app::DetailSurface::kRetiredBuildingWaitMs) << ends;
+        if (!ends)
+            EXPECT_GE(since.elapsed(), app::DetailSurface::kRetiredBuildingWaitMs) << ends;
+        EXPECT_TRUE(made->isVisible()) << ends;
+    }
 }
 
 TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)

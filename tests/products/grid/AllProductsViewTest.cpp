@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 
@@ -449,13 +450,20 @@ TEST(AllProductsView, ManyProductsAreBuiltAFewATurnInOrder)
     EXPECT_EQ(view.grid()->cells().last(), view.addCard());
     EXPECT_TRUE(view.addCard()->isVisible());
 
-    // A first look builds no more than a turn's worth.
+    EXPECT_FALSE(view.building());
+
+    // A first look builds no more than a turn's worth, and says it is building until the last.
     AllProductsView again(*s.fixture.model, std::make_unique<ModelGridReadings>(*s.fixture.model, ModelGridReadings::StatusRule{}),
                           std::make_unique<RecordingActions>(s.asked));
+    QSignalSpy told(&again, &AllProductsView::buildingChanged);
     EXPECT_EQ(again.cards().size(), AllProductsView::kCardsBuiltFirst);
     EXPECT_FALSE(again.grid()->cells().contains(again.addCard()));
-    EXPECT_TRUE(test::waitFor("the rest to follow", [&] { return again.cards().size() == names.size(); }));
+    EXPECT_TRUE(again.property("building").toBool());
+    EXPECT_TRUE(test::waitFor("the rest to follow", [&] { return !again.building(); }));
+    EXPECT_EQ(again.cards().size(), names.size());
     EXPECT_EQ(again.grid()->cells().last(), again.addCard());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first(), QVariant(false));
 }
 
 // A poll that ends the tasks of many products at once sets a refresh's share of cards at
@@ -488,7 +496,9 @@ TEST(AllProductsView, ManyChangedCardsFollowOnTheNextTurnsInPlace)
         t.state = TaskState::Merged;
     s.fixture.model->backlog().update(tasks);
     EXPECT_EQ(finished(), ProductGridCards::kCardsMadeARefresh);
+    EXPECT_TRUE(view.building());
     EXPECT_TRUE(test::waitFor("every card to show its finished task", [&] { return finished() == count; }));
+    EXPECT_TRUE(test::waitFor("the building to end", [&] { return !view.building(); }));
     EXPECT_EQ(view.cards(), before);
     EXPECT_TRUE(before.first()->hasFocus());
     const ModelGridReadings fresh(*s.fixture.model, [&](const AppModel&, const Product& p) {

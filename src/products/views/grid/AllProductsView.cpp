@@ -682,6 +682,16 @@ AllProductsView::~AllProductsView() = default;
 
 void AllProductsView::refresh()
 {
+    refreshCards();
+    const bool building = m_building || m_faces->pending();
+    if (building != m_buildingShown) {
+        m_buildingShown = building;
+        emit buildingChanged(building);
+    }
+}
+
+void AllProductsView::refreshCards()
+{
     const bool changed = m_faces->refresh();
     // Cards a busy poll left to be made follow on the next turns.
     if (m_faces->pending())

@@ -191,6 +191,8 @@ private:
 // and the model on every change and writes only the requests the shell presents.
 class AllProductsView final : public QWidget {
     Q_OBJECT
+    // Cards (or their facts) of the last refresh are still to be made on the next turns.
+    Q_PROPERTY(bool building READ building NOTIFY buildingChanged)
 public:
     AllProductsView(AppModel& model, std::unique_ptr<ProductGridReadings> readings,
                     std::unique_ptr<AllProductsActions> actions, QWidget* parent = nullptr);
@@ -214,6 +216,7 @@ public:
     // The cards in the order shown.
     [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
     [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
+    [[nodiscard]] bool building() const { return m_buildingShown; }
 
     // How many new cards the first refresh builds: the top rows of a screen, as building and
     // drawing more holds the first frame; after it, each turn of the event loop builds
@@ -221,7 +224,12 @@ public:
     static constexpr int kCardsBuiltFirst = 12;
     static constexpr int kCardsBuiltATurn = 6;
 
+signals:
+    void buildingChanged(bool building);
+
 private:
+    void refreshCards();
+
     AppModel& m_model;
     std::unique_ptr<ProductGridReadings> m_readings;
     std::unique_ptr<ProductGridCards> m_faces;
@@ -238,6 +246,8 @@ private:
     std::optional<bool> m_offeredAdd;
     // Cards of the last refresh are still to be built, on the next turn of the event loop.
     bool m_building = false;
+    // What `building` last told.
+    bool m_buildingShown = false;
     // A timer, not a posted call: the window's drawing and the other timers get their turn
     // between two refreshes.
     QTimer m_nextTurn;
