@@ -25,6 +25,21 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     connect(m_turn, &QTimer::timeout, this, &LazyRows::runTurn);
 }
 
+LazyRows::~LazyRows()
+{
+    // A long chat's entries take a good part of a frame to free, in the turn the chat's screen
+    // goes: a worker lets them go. Their texts and blocks are shared by counts safe on any thread.
+    if (m_entries.size() < kEntriesFreedApart)
+        return;
+    auto entries = std::make_shared<std::vector<ConversationEntry>>(std::move(m_entries));
+    auto index = std::make_shared<QHash<QUuid, qsizetype>>(std::move(m_index));
+    QThreadPool::globalInstance()->start([entries, index] {
+        entries->clear();
+        entries->shrink_to_fit();
+        index->clear();
+    });
+}
+
 void LazyRows::wantAhead(int afterMs)
 {
     m_aheadWanted = true;

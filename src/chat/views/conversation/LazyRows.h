@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 namespace orvane {
@@ -25,6 +26,7 @@ class LazyRows final : public QWidget {
     Q_OBJECT
 public:
     LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* parent = nullptr);
+    ~LazyRows() override;
 
     // Where an entry new to the column goes among entries of the same time.
     enum class Order { Newest, Unknown };
@@ -129,6 +131,8 @@ private:
     static constexpr int kTurnMs = 5;
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
+    // A column of at least this many entries frees them on a worker when it goes.
+    static constexpr std::size_t kEntriesFreedApart = 2000;
     QList<QPointer<QWidget>> m_dropped;
     QPointer<QWidget> m_invitation;
     QList<QPair<QPointer<QWidget>, int>> m_trailing;

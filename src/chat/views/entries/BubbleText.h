@@ -18,6 +18,8 @@ namespace orvane {
 // text costs to draw, and a long conversation builds rows that are never touched.
 class BubbleText final : public QWidget {
     Q_OBJECT
+    // Its text, as the text edit it stands for tells it.
+    Q_PROPERTY(QString plainText READ text)
 public:
     // The width and font the view is made with; it asks for its text's own width up to `width`.
     BubbleText(const QFont& font, int width, QWidget* parent);
