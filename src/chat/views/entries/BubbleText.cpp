@@ -106,13 +106,7 @@ int BubbleText::heightForWidth(int width) const
 {
     if (m_view)
         return m_view->heightForWidth(width);
-    if (const auto found = m_heights.constFind(width); found != m_heights.cend())
-        return *found;
-    QTextDocument& measured = probe();
-    measured.setTextWidth(width);
-    const int height = int(std::ceil(measured.documentLayout()->documentSize().height()));
-    m_heights.insert(width, height);
-    return height;
+    return keptTextHeight(m_heights, width, [this]() -> QTextDocument& { return probe(); });
 }
 
 QSize BubbleText::sizeHint() const

@@ -97,15 +97,20 @@ void MarkedText::applyLook()
     applyTextLook(*document(), m_look);
 }
 
-int MarkedText::heightForWidth(int width) const
+int keptTextHeight(QHash<int, int>& heights, int width, const std::function<QTextDocument&()>& probe)
 {
-    if (const auto found = m_heights.constFind(width); found != m_heights.cend())
+    if (const auto found = heights.constFind(width); found != heights.cend())
         return *found;
     QTextDocument& measured = probe();
     measured.setTextWidth(width);
     const int height = int(std::ceil(measured.documentLayout()->documentSize().height()));
-    m_heights.insert(width, height);
+    heights.insert(width, height);
     return height;
+}
+
+int MarkedText::heightForWidth(int width) const
+{
+    return keptTextHeight(m_heights, width, [this]() -> QTextDocument& { return probe(); });
 }
 
 QSize MarkedText::sizeHint() const

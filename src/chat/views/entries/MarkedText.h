@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,9 @@ struct TextLook {
 
 // The look laid over the whole of a document's text; nothing for the empty look.
 void applyTextLook(QTextDocument& document, const TextLook& look);
+// The height of a text laid out at `width` in the copy `probe` gives, kept by width in `heights`:
+// the copy is asked for only when the width is new.
+int keptTextHeight(QHash<int, int>& heights, int width, const std::function<QTextDocument&()>& probe);
 
 // Selectable plain text with find's marks laid over it as formats; as tall as its text at the
 // width it is given. Text that comes from outside is never read as markup.
