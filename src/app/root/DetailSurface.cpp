@@ -91,9 +91,9 @@ void DetailSurface::deleteRetired()
 {
     // Freeing a long chat takes a good part of a frame: not beside a turn of the successor's
     // building, unless it builds for long.
-    const qint64 waited = m_retiredSince.isValid() ? m_retiredSince.elapsed() : kRetiredBuildingWaitMs;
-    if (isVisible() && screenBuilding() && waited < kRetiredBuildingWaitMs) {
-        m_deleteRetired.start(int(kRetiredBuildingWaitMs - waited));
+    const qint64 waited = m_retiredSince.isValid() ? m_retiredSince.elapsed() : m_buildingWaitMs;
+    if (isVisible() && screenBuilding() && waited < m_buildingWaitMs) {
+        m_deleteRetired.start(int(m_buildingWaitMs - waited));
         return;
     }
     for (const QPointer<QWidget>& screen : std::exchange(m_retired, {}))

@@ -40,6 +40,8 @@ public:
     // successor still building itself.
     static constexpr int kRetiredWaitMs = 250;
     static constexpr int kRetiredBuildingWaitMs = 2000;
+    // Another longest wait for a successor still building (tests).
+    void setBuildingWait(int ms) { m_buildingWaitMs = ms; }
     // How long after the successor's building ended the screens left go: its last turn's
     // drawing comes first.
     static constexpr int kRetiredSettleMs = 50;
@@ -66,6 +68,7 @@ private:
     // The screen shown was drawn since the last screen was left.
     bool m_drawn = false;
     QElapsedTimer m_retiredSince;
+    int m_buildingWaitMs = kRetiredBuildingWaitMs;
 };
 
 } // namespace orvane::app

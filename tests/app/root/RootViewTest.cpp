@@ -245,6 +245,10 @@ TEST(RootView, AScreenLeftWaitsForItsSuccessorsBuildingWithinALongerWait)
         Window w(QStringLiteral("root-retire-building"));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
         app::DetailSurface* detail = w.root->detail();
+        // A wait far longer than any stall of a loaded machine where the building ends, so the
+        // screen left can only have gone for that end; a short one where it never ends.
+        const int longest = ends ? 600'000 : 4'000;
+        detail->setBuildingWait(longest);
         w.model.navigation().navigate(Route::product(w.product(QStringLiteral("A"))));
         ASSERT_TRUE(test::waitFor("nothing left waiting", [&] { return detail->retiredScreens() == 0; }));
         QPointer<QWidget> left = detail->screen();
@@ -260,15 +264,10 @@ TEST(RootView, AScreenLeftWaitsForItsSuccessorsBuildingWithinALongerWait)
         EXPECT_FALSE(left.isNull()) << ends;
         if (ends)
             made->setBuilding(false);
-        const qint64 endedAt = since.elapsed();
-        EXPECT_TRUE(test::waitFor("the screen left to go", [&] { return left.isNull(); },
-                                  std::chrono::milliseconds(2 * app::DetailSurface::kRetiredBuildingWaitMs)))
-            << ends;
-        // Gone for the end of the building, before the longer wait would have taken it.
-        if (ends && endedAt < app::DetailSurface::kRetiredBuildingWaitMs)
-            EXPECT_LT(since.elapsed(), app::DetailSurface::kRetiredBuildingWaitMs) << ends;
+        EXPECT_TRUE(test::waitFor("the screen left to go", [&] { return left.isNull(); })) << ends;
+        // Never before the longest wait while the successor builds.
         if (!ends)
-            EXPECT_GE(since.elapsed(), app::DetailSurface::kRetiredBuildingWaitMs) << ends;
+            EXPECT_GE(since.elapsed(), longest) << ends;
         EXPECT_TRUE(made->isVisible()) << ends;
     }
 }
