@@ -213,6 +213,8 @@ TEST(RootView, AChatScreenLeftForTheGridGoesOnceItsCardsAreBuilt)
     for (int n = 1; n < AllProductsView::kCardsBuiltFirst + 8 * AllProductsView::kCardsBuiltATurn; ++n)
         w.product(QStringLiteral("Product %1").arg(n));
     app::DetailSurface* detail = w.root->detail();
+    // The longest wait far beyond a loaded machine's building: only the end of it frees the chat.
+    detail->setBuildingWait(600'000);
     w.model.navigation().navigate(Route::product(first));
     ASSERT_TRUE(test::waitFor("nothing left waiting", [&] { return detail->retiredScreens() == 0; }));
 
