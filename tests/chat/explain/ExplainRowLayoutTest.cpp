@@ -19,23 +19,37 @@
 namespace orvane::test {
 namespace {
 
-TEST(ExplainRowLayout, ALongFailureIsShownWholeAtTheAnswersWidth)
-{
+// A finished answer shown in a window, and its explanation row.
+struct ShownAnswer {
     RecordedEntryOperations ops;
     ConversationContext context;
     QWidget window;
-    window.resize(900, 700);
-    ConversationEntry answer = message(ConversationEntry::Kind::Foreman, "Renamed the module.");
-    answer.turnFinished = true;
-    ops.explain.available = true;
-    auto* view = EntryView::make(answer, &context, ops, &window);
-    view->resize(880, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* entry = qobject_cast<MessageEntry*>(view->child());
-    ASSERT_NE(entry, nullptr);
-    QWidget* holder = entry->cards()->itemView(MessageLayout::Item::ExplainRow);
-    ExplainRow* row = holder ? holder->findChild<ExplainRow*>() : nullptr;
+    ExplainRow* row = nullptr;
+
+    // Shows the answer with the explanation offered or not; `row` is null when it has none.
+    void show(bool offered)
+    {
+        window.resize(900, 700);
+        ConversationEntry answer = message(ConversationEntry::Kind::Foreman, "Renamed the module.");
+        answer.turnFinished = true;
+        ops.explain.available = offered;
+        auto* view = EntryView::make(answer, &context, ops, &window);
+        view->resize(880, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* entry = qobject_cast<MessageEntry*>(view->child());
+        ASSERT_NE(entry, nullptr);
+        QWidget* holder = entry->cards()->itemView(MessageLayout::Item::ExplainRow);
+        row = holder ? holder->findChild<ExplainRow*>() : nullptr;
+    }
+};
+
+TEST(ExplainRowLayout, ALongFailureIsShownWholeAtTheAnswersWidth)
+{
+    ShownAnswer shown;
+    ASSERT_NO_FATAL_FAILURE(shown.show(true));
+    RecordedEntryOperations& ops = shown.ops;
+    ExplainRow* row = shown.row;
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(waitFor("the offer", [&] { return row->offerShown() && row->isVisible(); }));
 
@@ -64,20 +78,11 @@ TEST(ExplainRowLayout, ALongFailureIsShownWholeAtTheAnswersWidth)
 // its opened text appear once the state tells, and go again with it.
 TEST(ExplainRowLayout, TheRowShowsEachPartOnlyOnceItsStateAsksForIt)
 {
-    RecordedEntryOperations ops;
-    ConversationContext context;
-    QWidget window;
-    window.resize(900, 700);
-    ConversationEntry answer = message(ConversationEntry::Kind::Foreman, "Renamed the module.");
-    answer.turnFinished = true;
-    auto* view = EntryView::make(answer, &context, ops, &window);
-    view->resize(880, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* entry = qobject_cast<MessageEntry*>(view->child());
-    ASSERT_NE(entry, nullptr);
-    QWidget* holder = entry->cards()->itemView(MessageLayout::Item::ExplainRow);
-    ExplainRow* row = holder ? holder->findChild<ExplainRow*>() : nullptr;
+    ShownAnswer shown;
+    ASSERT_NO_FATAL_FAILURE(shown.show(false));
+    RecordedEntryOperations& ops = shown.ops;
+    QWidget& window = shown.window;
+    ExplainRow* row = shown.row;
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->isVisibleTo(&window));
     EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty()) << "nothing made for a row never shown";
