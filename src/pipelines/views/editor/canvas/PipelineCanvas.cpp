@@ -489,11 +489,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         // A press on a step drawn here goes to its card, made now; the pointer stays with the
-        // content, which hands the card the rest of the gesture.
-        if (PipelineStepCard* card = m_canvas.cardToComeAt(event->position().toPoint())) {
-            m_forwarded = card;
-            forward(card, event);
-            return;
+        // content, which hands the card the rest of the gesture. Other buttons are the
+        // content's, as a card passes them on.
+        if (event->button() == Qt::LeftButton) {
+            if (PipelineStepCard* card = m_canvas.cardToComeAt(event->position().toPoint())) {
+                m_forwarded = card;
+                forward(card, event);
+                return;
+            }
         }
         setFocus(Qt::MouseFocusReason);
         m_pressed = event->button() == Qt::LeftButton;
