@@ -1,9 +1,10 @@
 // The pipeline editor over a pipeline of 200 steps and 400 wires, on the GUI thread: the canvas
-// opened (made, shown and painted once), fitted, panned and a card dragged, each timed as the
-// turns of the GUI thread it takes (the worst turn of a run is its time); 200 changes, 200
-// undos and a change past the undo limit with the memory the history holds; and a validation
-// by the engine's own pipeline tool, copied into a temporary state folder, with the longest
-// the GUI thread went without a turn while it ran.
+// opened (made, shown and painted once, then the worst of the turns that make its cards),
+// fitted, panned and a card dragged, each timed as the turns of the GUI thread it takes (the
+// worst turn of a run is its time); 200 changes, 200 undos and a change past the undo limit
+// with the memory the history holds; and a validation by the engine's own pipeline tool, copied
+// into a temporary state folder, with the longest the GUI thread went without a turn while it
+// ran.
 #include "engine/client/EnginePipelines.h"
 #include "kit/Buttons.h"
 #include "engine/client/SupervisorClient.h"
@@ -261,6 +262,8 @@ void BM_EditorCanvasOpen(benchmark::State& state)
     EmptyPickerServices services;
     PaintCounter counter;
     WorstTurns turns;
+    double worstTurnAfter = 0;
+    double turnsAfter = 0;
     for (auto _ : state) {
         // Every open is a first one: nothing laid out or drawn by the one before.
         QPixmapCache::clear();
@@ -273,10 +276,22 @@ void BM_EditorCanvasOpen(benchmark::State& state)
         });
         turns.frame(seconds, counter);
         turns.iteration(state, seconds);
+        // The turns after, until every step has its card: each must keep within a frame too.
+        const auto cardsMade = [&] {
+            return std::ranges::count_if(canvas->content()->children(),
+                                         [](QObject* child) { return qobject_cast<PipelineStepCard*>(child) != nullptr; });
+        };
+        for (int turn = 0; turn < 100 && cardsMade() < kSteps; ++turn) {
+            const double after = frameSeconds(counter, [] {});
+            worstTurnAfter = std::max(worstTurnAfter, after);
+            turnsAfter += 1;
+        }
         canvas.reset();
         QCoreApplication::processEvents();
     }
     turns.report(state);
+    state.counters["worst_turn_after_ms"] = worstTurnAfter * 1e3;
+    state.counters["turns_after"] = state.iterations() > 0 ? turnsAfter / double(state.iterations()) : 0;
     state.counters["steps"] = double(editor.state.doc()->nodes.size());
     state.counters["wires"] = double(editor.state.doc()->edges.size());
 }

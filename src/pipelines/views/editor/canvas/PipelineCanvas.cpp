@@ -14,10 +14,12 @@
 #include "pipelines/views/editor/canvas/PipelineCanvasServices.h"
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
 #include <QFrame>
 #include <QFuture>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
@@ -317,8 +319,9 @@ bool paintWireFromPicture(QPainter& painter, const canvas::WirePath& wire, const
 // the wires as last laid out, so a change redraws only the wires it moved.
 class PipelineCanvas::Content final : public QWidget {
 public:
-    Content(PipelineCanvasGestures& gestures, QWidget* parent)
+    Content(PipelineCanvas& canvas, PipelineCanvasGestures& gestures, QWidget* parent)
         : QWidget(parent)
+        , m_canvas(canvas)
         , m_gestures(gestures)
     {
     }
@@ -464,17 +467,59 @@ protected:
         if (m_layout.pending)
             fillDashesWithin(painter, m_layout.pendingOutline, reach,
                              wirePen(kit::colors::accent().now(), 1.6).brush());
+        painter.end();
+        // Over the wires, as the cards they stand for lie.
+        QPainter cards(this);
+        m_canvas.paintCardsToCome(cards, exposed);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (PipelineStepCard* card = m_canvas.cardToComeAt(help->pos())) {
+                QHelpEvent forwarded(QEvent::ToolTip, card->mapFrom(this, help->pos()), help->globalPos());
+                QCoreApplication::sendEvent(card, &forwarded);
+                return true;
+            }
+        }
+        return QWidget::event(event);
     }
 
     void mousePressEvent(QMouseEvent* event) override
     {
+        // A press on a step drawn here goes to its card, made now; the pointer stays with the
+        // content, which hands the card the rest of the gesture. Other buttons are the
+        // content's, as a card passes them on.
+        if (event->button() == Qt::LeftButton) {
+            if (PipelineStepCard* card = m_canvas.cardToComeAt(event->position().toPoint())) {
+                m_forwarded = card;
+                forward(card, event);
+                return;
+            }
+        }
         setFocus(Qt::MouseFocusReason);
         m_pressed = event->button() == Qt::LeftButton;
         event->accept();
     }
 
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_forwarded)
+            forward(m_forwarded, event);
+        else
+            QWidget::mouseMoveEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (m_forwarded) {
+            QPointer<PipelineStepCard> card = m_forwarded;
+            if (!(event->buttons() & Qt::LeftButton))
+                m_forwarded = nullptr;
+            forward(card, event);
+            return;
+        }
         if (!std::exchange(m_pressed, false) || event->button() != Qt::LeftButton)
             return;
         const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
@@ -487,6 +532,15 @@ protected:
     }
 
 private:
+    void forward(PipelineStepCard* card, QMouseEvent* event)
+    {
+        const QPointF at = card->mapFrom(this, event->position());
+        QMouseEvent forwarded(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
+                              event->buttons(), event->modifiers(), event->pointingDevice());
+        QCoreApplication::sendEvent(card, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+    }
+
     struct Layout {
         std::vector<canvas::Wire> wires;
         std::vector<canvas::WireTone> tones;
@@ -590,10 +644,13 @@ private:
         painter.drawText(capsule, Qt::AlignCenter, text);
     }
 
+    PipelineCanvas& m_canvas;
     PipelineCanvasGestures& m_gestures;
     Layout m_layout;
     QHash<QByteArray, CanvasLoopOutline> m_outlines;
     std::function<void()> m_firstDrawn;
+    // The card a press on a step drawn here went to, for as long as the button is held.
+    QPointer<PipelineStepCard> m_forwarded;
     bool m_pressed = false;
 };
 
@@ -731,7 +788,7 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     // would cost every frame a fill of the view.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_content = new Content(*m_gestures, nullptr);
+    m_content = new Content(*this, *m_gestures, nullptr);
     m_content->setFocusProxy(this);
     m_scroll->setWidget(m_content);
     // The grid shows through the content.
@@ -827,7 +884,7 @@ PipelineStepCard* PipelineCanvas::card(const QString& nodeID) const
     return const_cast<PipelineCanvas*>(this)->cardMadeOnDemand(nodeID);
 }
 
-PipelineStepCard* PipelineCanvas::cardMadeOnDemand(const QString& nodeID)
+PipelineStepCard* PipelineCanvas::cardMadeOnDemand(QString nodeID)
 {
     if (const auto made = m_cards.find(nodeID); made != m_cards.end())
         return made->second;
@@ -867,11 +924,22 @@ void PipelineCanvas::syncCards()
     std::set<QString> present;
     std::vector<PipelineStepCard*> order;
     std::vector<PipelineStepCard*> made;
-    m_later.clear();
-    // Making and showing a card is most of what a step costs the first drawing: the cards of
-    // steps out of view are made a few at a time once the view is drawn, or as soon as they
-    // come into it.
     const QRect viewed = viewedArea();
+    // The steps drawn by the content that change with this: where they were and where they are.
+    QRegion redrawn;
+    const auto drawnByContent = [&](const LaterCard& step) {
+        if (!m_drawn)
+            return;
+        if (const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index))
+            redrawn += canvasCardArea(*node, *m_gestures) & viewed;
+    };
+    std::ranges::for_each(m_later, drawnByContent);
+    m_later.clear();
+    // Making and showing a card is most of what a step costs the first drawing: the first
+    // drawing has the content draw the steps, and their cards are made a few at a time from the
+    // turn after; steps out of view get theirs then, or as soon as they come into view. With
+    // an assistive technology listening, the steps in view get their cards at once.
+    const bool cardsInView = m_drawn || QAccessible::isActive();
     if (doc) {
         order.reserve(doc->nodes.size());
         for (size_t i = 0; i < doc->nodes.size(); ++i) {
@@ -881,8 +949,9 @@ void PipelineCanvas::syncCards()
             const auto found = m_cards.find(node.id);
             PipelineStepCard* card = found == m_cards.end() ? nullptr : found->second;
             if (!card) {
-                if (!viewed.isEmpty() && !canvasCardArea(node, *m_gestures).intersects(viewed)) {
+                if (!viewed.isEmpty() && (!cardsInView || !canvasCardArea(node, *m_gestures).intersects(viewed))) {
                     m_later.push_back({node.id, i});
+                    drawnByContent(m_later.back());
                     continue;
                 }
                 card = new PipelineStepCard(*m_gestures, node.id, m_content);
@@ -925,6 +994,81 @@ void PipelineCanvas::syncCards()
         it->second->deleteLater();
         it = m_cards.erase(it);
     }
+    // A card that moved may now lie over a later step the content draws.
+    std::vector<PipelineStepCard*> under = made;
+    if (!m_later.empty()) {
+        for (PipelineStepCard* card : order) {
+            if (card->geometry().intersects(viewed) && std::ranges::find(made, card) == made.end())
+                under.push_back(card);
+        }
+    }
+    makeCardsOver(std::move(under));
+    if (!redrawn.isEmpty())
+        m_content->update(redrawn);
+}
+
+void PipelineCanvas::makeCardsOver(std::vector<PipelineStepCard*> made)
+{
+    const std::optional<PipelineDocument>& doc = m_state.doc();
+    while (doc && !made.empty() && !m_later.empty()) {
+        const PipelineStepCard* card = made.back();
+        made.pop_back();
+        const PipelineNode* under = doc->nodeWithID(card->nodeID());
+        if (!under)
+            continue;
+        const size_t below = size_t(under - doc->nodes.data());
+        std::vector<LaterCard> over;
+        std::erase_if(m_later, [&](const LaterCard& step) {
+            const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
+            if (!node)
+                return true;
+            if (size_t(node - doc->nodes.data()) <= below || !canvasCardArea(*node, *m_gestures).intersects(card->geometry()))
+                return false;
+            over.push_back(step);
+            return true;
+        });
+        for (const LaterCard& step : over) {
+            const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
+            if (node && !m_cards.contains(node->id))
+                made.push_back(makeCard(*node, size_t(node - doc->nodes.data())));
+        }
+    }
+}
+
+PipelineStepCard* PipelineCanvas::cardToComeAt(QPoint at)
+{
+    // The later of two steps lies over the earlier.
+    for (auto step = m_later.rbegin(); step != m_later.rend(); ++step) {
+        const PipelineNode* node = canvasLaterNode(m_state, step->nodeID, step->index);
+        if (node && canvasCardArea(*node, *m_gestures).contains(at))
+            return cardMadeOnDemand(step->nodeID);
+    }
+    return nullptr;
+}
+
+void PipelineCanvas::paintCardsToCome(QPainter& painter, const QRegion& exposed) const
+{
+    const qreal ratio = m_content->devicePixelRatioF();
+    for (const LaterCard& step : m_later) {
+        const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
+        if (!node)
+            continue;
+        const QRect area = canvasCardArea(*node, *m_gestures);
+        if (!exposed.intersects(area))
+            continue;
+        const QPointF origin =
+            canvas::cardRect(*node, m_gestures->registry(), m_gestures->zoom()).topLeft() - QPointF(area.topLeft());
+        const std::optional<PipelineStepCard::Face> face =
+            PipelineStepCard::faceOf(*m_gestures, step.nodeID, node, origin, area.size(), ratio);
+        if (!face)
+            continue;
+        // Not clipped to the card: the card draws nothing outside it, and a clip of its own would
+        // smooth the edges of its symbols a shade differently.
+        painter.save();
+        painter.translate(area.topLeft());
+        m_toCome.paint(painter, *face);
+        painter.restore();
+    }
 }
 
 PipelineStepCard* PipelineCanvas::makeCard(const PipelineNode& node, size_t index)
@@ -958,7 +1102,8 @@ QRect PipelineCanvas::viewedArea() const
 
 void PipelineCanvas::makeCardsInView()
 {
-    if (m_later.empty())
+    // Before the first drawing the content draws the steps in view.
+    if (m_later.empty() || !m_drawn)
         return;
     const QRect viewed = viewedArea();
     std::vector<LaterCard> coming;
@@ -976,18 +1121,23 @@ void PipelineCanvas::makeCardsInView()
 
 void PipelineCanvas::makeCards(const std::vector<LaterCard>& steps)
 {
+    std::vector<PipelineStepCard*> made;
     for (const LaterCard& step : steps) {
         const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
         if (node && !m_cards.contains(node->id))
-            makeCard(*node, size_t(node - m_state.doc()->nodes.data()));
+            made.push_back(makeCard(*node, size_t(node - m_state.doc()->nodes.data())));
     }
+    makeCardsOver(std::move(made));
 }
 
 void PipelineCanvas::makeLaterCards()
 {
+    // The last steps first: a card made lies over the steps still drawn by the content, and
+    // those are then all earlier steps, which lie under it anyway.
     const size_t count = std::min(m_later.size(), kLaterCardsATurn);
-    const std::vector<LaterCard> coming(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
-    m_later.erase(m_later.begin(), m_later.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto first = m_later.end() - static_cast<std::ptrdiff_t>(count);
+    const std::vector<LaterCard> coming(first, m_later.end());
+    m_later.erase(first, m_later.end());
     makeCards(coming);
     if (!m_later.empty())
         m_laterCards->start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pipeline/PipelineRegistry.h"
+#include "pipelines/views/editor/canvas/PipelineStepCard.h"
 
 #include <QPointer>
 #include <QRect>
@@ -13,6 +14,8 @@
 
 class QFrame;
 class QLabel;
+class QPainter;
+class QRegion;
 class QScrollArea;
 class QTimer;
 
@@ -26,7 +29,6 @@ class OrvaneButton;
 class PipelineCanvasGestures;
 class PipelineCanvasServices;
 class PipelineEditorState;
-class PipelineStepCard;
 struct PipelineNode;
 
 // The pipeline as a graph the user edits by hand: step cards with typed ports over a dotted
@@ -48,8 +50,8 @@ public:
     // The scrolled content: wires are painted here and gesture locations are its points.
     [[nodiscard]] QWidget* content() const;
     [[nodiscard]] QScrollArea* scrollArea() const;
-    // The step's card, made now if the step has none yet (steps out of view get theirs a few a
-    // turn after the first drawing); null when there is no such step.
+    // The step's card, made now if the step has none yet (steps get theirs a few a turn after
+    // the first drawing); null when there is no such step.
     [[nodiscard]] PipelineStepCard* card(const QString& nodeID) const;
     [[nodiscard]] kit::OrvaneButton* addStepButton() const { return m_addStep; }
     [[nodiscard]] kit::IconButton* zoomOutButton() const { return m_zoomOut; }
@@ -89,9 +91,17 @@ private:
     [[nodiscard]] QRect viewedArea() const;
     // Makes, places and shows the card of the step at `index`, stacked among the cards there are.
     PipelineStepCard* makeCard(const PipelineNode& node, size_t index);
-    [[nodiscard]] PipelineStepCard* cardMadeOnDemand(const QString& nodeID);
+    // `nodeID` is a copy: it may name the step by the very entry that making its card removes.
+    [[nodiscard]] PipelineStepCard* cardMadeOnDemand(QString nodeID);
     // The cards of those of the steps that still have none.
     void makeCards(const std::vector<LaterCard>& steps);
+    // Steps without a card are drawn beneath every card: a later step lying over one of the
+    // cards just made gets its card too, so no card covers a step it should lie under.
+    void makeCardsOver(std::vector<PipelineStepCard*> made);
+    // The step without a card that lies uppermost at a point of the content, its card made.
+    [[nodiscard]] PipelineStepCard* cardToComeAt(QPoint at);
+    // Draws the steps that have no card yet within `exposed`, as their cards will.
+    void paintCardsToCome(QPainter& painter, const QRegion& exposed) const;
     void makeCardsInView();
     void makeLaterCards();
 
@@ -107,6 +117,8 @@ private:
     // Steps out of view that have no card yet, and what makes their cards a few a turn.
     std::vector<LaterCard> m_later;
     QTimer* m_laterCards = nullptr;
+    // What draws the steps in `m_later` that come into a drawing.
+    PipelineStepCard::Drawing m_toCome;
     kit::OrvaneButton* m_addStep;
     ZoomBar* m_zoomBar;
     kit::IconButton* m_zoomOut;
@@ -116,7 +128,9 @@ private:
     QPointer<QFrame> m_popover;
     // Set at the first showing, fitted to the view; nothing is laid out before.
     bool m_laidOut = false;
-    // Set once the content has been drawn: the later cards are made from the turn after.
+    // Set once the content has been drawn: the later cards are made from the turn after. Until
+    // then even the steps in view have no card: the content draws them, and a step's card is
+    // made at once when it is asked for or pressed.
     bool m_drawn = false;
 };
 

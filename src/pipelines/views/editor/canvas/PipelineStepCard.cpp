@@ -347,15 +347,20 @@ bool PipelineStepCard::event(QEvent* event)
 
 std::optional<PipelineStepCard::Face> PipelineStepCard::face() const
 {
-    const PipelineNode* step = node();
+    return faceOf(m_gestures, m_nodeID, node(), m_origin, size(), devicePixelRatioF());
+}
+
+std::optional<PipelineStepCard::Face> PipelineStepCard::faceOf(const PipelineCanvasGestures& g, const QString& nodeID,
+                                                               const PipelineNode* step, QPointF origin, QSize size,
+                                                               qreal ratio)
+{
     if (!step)
         return std::nullopt;
-    const PipelineCanvasGestures& g = m_gestures;
     const PipelineRegistry* registry = g.registry();
     const std::optional<PipelineDocument>& doc = g.state().doc();
     const bool ukrainian = pipelinelayout::ukrainian();
     const PipelineModuleSpec* module = canvas::moduleSpec(*step, registry);
-    const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(m_nodeID), g.state().selection(), ukrainian);
+    const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(nodeID), g.state().selection(), ukrainian);
     Face f;
     f.title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
     if (auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
@@ -370,20 +375,20 @@ std::optional<PipelineStepCard::Face> PipelineStepCard::face() const
     f.mark = int(look.mark);
     f.height = canvas::cardHeight(*step, registry);
     f.zoom = g.zoom();
-    f.origin = m_origin;
-    f.size = size();
-    f.ratio = devicePixelRatioF();
+    f.origin = origin;
+    f.size = size;
+    f.ratio = ratio;
     if (module) {
         const std::optional<PipelineCanvasGestures::PendingWire>& pending = g.pending();
         f.inputs.reserve(module->inPorts.size());
         for (const PipelinePortSpec& port : module->inPorts)
             f.inputs.push_back({canvas::portLabel(port, true, registry, ukrainian),
-                                pending && pending->fromNode != m_nodeID
+                                pending && pending->fromNode != nodeID
                                     && PipelinePortSpec::accepts(pending->type, port.acceptedTypes())});
         f.outputs.reserve(module->outPorts.size());
         for (const PipelinePortSpec& port : module->outPorts)
             f.outputs.push_back({canvas::portLabel(port, false, registry, ukrainian),
-                                 pending && pending->fromNode == m_nodeID && pending->fromPort == port.id});
+                                 pending && pending->fromNode == nodeID && pending->fromPort == port.id});
     }
     f.titleFont = kit::fonts::themeFont(11.5, QFont::Medium);
     f.lineFont = kit::fonts::themeFont(9.5, QFont::Normal);
@@ -419,7 +424,7 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     // keeps a long pipeline's opening frame short; it keeps a picture once it is drawn again.
     if (!m_drawn) {
         QPainter direct(this);
-        paintFace(direct, *now);
+        m_drawing.paint(direct, *now);
         m_drawn = std::move(now);
         return;
     }
@@ -432,7 +437,7 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
         picture.fill(Qt::transparent);
         {
             QPainter painter(&picture);
-            paintFace(painter, *now);
+            m_drawing.paint(painter, *now);
         }
         m_picture = QPixmapCache::insert(picture);
         m_drawn = std::move(now);
@@ -441,7 +446,7 @@ void PipelineStepCard::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, picture);
 }
 
-void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
+void PipelineStepCard::Drawing::paint(QPainter& painter, const Face& f) const
 {
     const canvas::CardLook look{canvas::CardBorder(f.border), f.dashed, f.selected, canvas::IssueMark(f.mark), {}};
     const bool strong = look.border != canvas::CardBorder::Rest;
@@ -493,7 +498,7 @@ void PipelineStepCard::paintFace(QPainter& painter, const Face& f) const
     paintPorts(painter, f);
 }
 
-void PipelineStepCard::paintPorts(QPainter& painter, const Face& f) const
+void PipelineStepCard::Drawing::paintPorts(QPainter& painter, const Face& f) const
 {
     if (!f.hasModule)
         return;
@@ -597,7 +602,7 @@ void PipelineStepCard::forgetSharedLines()
     measuredColumns().clear();
 }
 
-PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QString& source, const QFont& font,
+PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t slot, const QString& source, const QFont& font,
                                                        qreal width, const QTransform& device) const
 {
     if (m_lines.size() <= slot)
@@ -644,7 +649,7 @@ PipelineStepCard::TextLine& PipelineStepCard::textLine(size_t slot, const QStrin
     return line;
 }
 
-void PipelineStepCard::drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment)
+void PipelineStepCard::Drawing::drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment)
 {
     qreal x = box.left();
     if (alignment.testFlag(Qt::AlignRight)) {

@@ -59,17 +59,6 @@ public:
         }
     };
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    // The point of the scrolled content under a pointer event.
-    [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
-    [[nodiscard]] const PipelineNode* node() const;
     struct PortFace {
         QString label;
         bool highlighted = false;
@@ -109,37 +98,62 @@ private:
         QColor litFill;
         bool operator==(const Face&) const = default;
     };
-    [[nodiscard]] std::optional<Face> face() const;
-    void paintFace(QPainter& painter, const Face& face) const;
-    void paintPorts(QPainter& painter, const Face& face) const;
-    // One line of the card's text, cut to its width: laid out again only when its text, font
-    // or width change, since shaping every label at every frame is most of a frame's work.
-    struct TextLine {
-        QString source;
-        QFont font;
-        qreal width = -1;
-        QTransform scale;
-        // Where the line is kept for every card.
-        LineKey key;
-        QStaticText text;
-        // Its advance, measured the first time it is drawn against the right edge.
-        qreal advance = -1;
-        qreal height = 0;
+    // What the step's card shows when it lies at `origin` in a card of `size`; nothing when
+    // there is no such step.
+    [[nodiscard]] static std::optional<Face> faceOf(const PipelineCanvasGestures& gestures, const QString& nodeID,
+                                                    const PipelineNode* step, QPointF origin, QSize size, qreal ratio);
+    // A card's drawing apart from its widget, with the lines it laid out: the canvas draws a
+    // step whose card is not made yet with one, as the card will draw it.
+    class Drawing {
+    public:
+        void paint(QPainter& painter, const Face& face) const;
+
+    private:
+        void paintPorts(QPainter& painter, const Face& face) const;
+        // One line of the card's text, cut to its width: laid out again only when its text, font
+        // or width change, since shaping every label at every frame is most of a frame's work.
+        struct TextLine {
+            QString source;
+            QFont font;
+            qreal width = -1;
+            QTransform scale;
+            // Where the line is kept for every card.
+            LineKey key;
+            QStaticText text;
+            // Its advance, measured the first time it is drawn against the right edge.
+            qreal advance = -1;
+            qreal height = 0;
+        };
+        // `device` is the painter's: a line is laid out for the scale it is drawn at.
+        TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width,
+                           const QTransform& device) const;
+        // Draws a cached line in `box`, at its left or right and centred or at the top, in the
+        // painter's font, which must be the line's.
+        static void drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment);
+
+        mutable std::vector<TextLine> m_lines;
+        // The port columns' widths, worked out for these labels.
+        mutable QStringList m_portLabels;
+        mutable QFont m_portFont;
+        mutable qreal m_inputWidth = 0;
+        mutable qreal m_outputWidth = 0;
     };
-    // `device` is the painter's: a line is laid out for the scale it is drawn at.
-    TextLine& textLine(size_t slot, const QString& source, const QFont& font, qreal width,
-                       const QTransform& device) const;
-    // Draws a cached line in `box`, at its left or right and centred or at the top, in the
-    // painter's font, which must be the line's.
-    static void drawLine(QPainter& painter, TextLine& line, const QRectF& box, Qt::Alignment alignment);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The point of the scrolled content under a pointer event.
+    [[nodiscard]] QPointF contentPoint(QPointF globalPosition) const;
+    [[nodiscard]] const PipelineNode* node() const;
+    [[nodiscard]] std::optional<Face> face() const;
 
     PipelineCanvasGestures& m_gestures;
-    mutable std::vector<TextLine> m_lines;
-    // The port columns' widths, worked out for these labels.
-    mutable QStringList m_portLabels;
-    mutable QFont m_portFont;
-    mutable qreal m_inputWidth = 0;
-    mutable qreal m_outputWidth = 0;
+    Drawing m_drawing;
     QString m_nodeID;
     // Where the step stood when last looked up: checked, not trusted, on the next look-up.
     mutable size_t m_nodeIndex = 0;

@@ -10,15 +10,19 @@
 #include "pipelines/views/editor/canvas/PipelineStepCard.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -70,6 +74,13 @@ struct CanvasView {
         canvas.show();
         canvas.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&canvas));
+        EXPECT_TRUE(waitFor("a card for every step", [&] { return cardsMade() == state().doc()->nodes.size(); }));
+    }
+
+    [[nodiscard]] size_t cardsMade() const
+    {
+        return size_t(std::ranges::count_if(content()->children(),
+                                            [](QObject* child) { return qobject_cast<PipelineStepCard*>(child) != nullptr; }));
     }
 
     [[nodiscard]] PipelineEditorState& state() const { return *editor.state; }
@@ -437,9 +448,9 @@ TEST(PipelineCanvasView, ACardIsShownOnceItComesIntoView)
     }
 }
 
-// The first drawing makes the cards of the steps in view only. A step out of view gets its card
-// when asked for, when it comes into view or soon after anyway, always where its step lies and
-// stacked in the order of the steps.
+// The first drawing makes no card: the content draws the steps. A step gets its card when asked
+// for, when it comes into view after that drawing or soon after anyway, always where its step
+// lies and stacked in the order of the steps.
 TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
 {
     PipelineDocument document = editorDocument();
@@ -493,11 +504,11 @@ TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
             }
             return ids;
         };
-        // Shown and laid out, before any later turn.
+        // Shown, laid out and drawn, before any later turn.
         canvas.show();
-        const size_t first = cards().size();
-        EXPECT_GT(first, 0u) << way;
-        EXPECT_LT(first, document.nodes.size()) << way;
+        EXPECT_TRUE(cards().empty()) << way;
+        canvas.grab();
+        EXPECT_TRUE(cards().empty()) << way;
         EXPECT_EQ(canvas.card(u"no-such-step"_s), nullptr) << way;
 
         PipelineStepCard* card = bring(canvas);
@@ -529,8 +540,9 @@ protected:
     }
 };
 
-// The first drawing waits for the cards in view alone: the others are made from the turn after.
-TEST(PipelineCanvasView, TheFirstDrawingWaitsForNoCardOutOfView)
+// The first drawing waits for no card, not even those in view: they are all made from the turn
+// after.
+TEST(PipelineCanvasView, TheFirstDrawingWaitsForNoCard)
 {
     PipelineDocument document = editorDocument();
     for (int i = 0; i < 20; ++i)
@@ -548,12 +560,141 @@ TEST(PipelineCanvasView, TheFirstDrawingWaitsForNoCardOutOfView)
     firstPaint.seen = [&] { atFirstDrawing = cardsMade(); };
     canvas.content()->installEventFilter(&firstPaint);
     canvas.show();
-    const std::ptrdiff_t inView = cardsMade();
-    EXPECT_GT(inView, 0);
-    EXPECT_LT(inView, std::ptrdiff_t(document.nodes.size()));
+    EXPECT_EQ(cardsMade(), 0);
     ASSERT_TRUE(waitFor("the first drawing", [&] { return atFirstDrawing.has_value(); }));
-    EXPECT_EQ(*atFirstDrawing, inView);
+    EXPECT_EQ(*atFirstDrawing, 0);
     EXPECT_TRUE(waitFor("a card for every step", [&] { return cardsMade() == std::ptrdiff_t(document.nodes.size()); }));
+}
+
+// Until a step has its card the content draws it, pixel for pixel as the card draws itself: in
+// both languages and appearances, at 100 % and fitted to a small view, with a step selected, a
+// finding and a step whose module is unknown.
+TEST(PipelineCanvasView, AStepWithoutItsCardIsDrawnAsItsCardDrawsIt)
+{
+    PipelineDocument document = canvasDocument();
+    document.nodes.push_back(canvasNode(u"mystery"_s, u"lab.mystery"_s, 0, 200));
+    const struct {
+        const char* name;
+        const char* language;
+        AppAppearance appearance;
+        QSize view;
+    } cases[] = {
+        {"English, light, at 100 %", "en", AppAppearance::Light, {1000, 700}},
+        {"English, dark, fitted", "en", AppAppearance::Dark, {420, 300}},
+        {"Ukrainian, light, fitted", "uk", AppAppearance::Light, {420, 300}},
+        {"Ukrainian, dark, at 100 %", "uk", AppAppearance::Dark, {1000, 700}},
+    };
+    const QLocale locale;
+    const QPalette palette = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(locale);
+        kit::Theme::shared().setAppearance(AppAppearance::Light);
+        QApplication::setPalette(palette);
+    });
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+        kit::Theme::shared().setAppearance(c.appearance);
+        QApplication::setPalette(kit::Theme::palette(kit::Theme::shared().scheme()));
+        const auto picture = [&](bool cardsFirst) {
+            CanvasEditor editor(document);
+            editor.model.stored->validation.issues = {
+                {u"error"_s, u"no-input"_s, {u"Кроку бракує завдання"_s, u"The step has no task"_s}, u"claude"_s, std::nullopt}};
+            editor.state->load(editor.model);
+            editor.state->setSelection(u"review"_s);
+            FakeCanvasServices services;
+            PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+            canvas.resize(c.view);
+            canvas.show();
+            if (cardsFirst) {
+                for (const PipelineNode& node : document.nodes)
+                    EXPECT_TRUE(canvas.card(node.id)) << c.name;
+            }
+            const auto cards = std::ranges::count_if(
+                canvas.content()->children(), [](QObject* child) { return qobject_cast<PipelineStepCard*>(child) != nullptr; });
+            EXPECT_EQ(size_t(cards), cardsFirst ? document.nodes.size() : 0u) << c.name;
+            if (c.view.width() < 1000)
+                EXPECT_LT(canvas.gestures().zoom(), 1.0) << c.name;
+            return canvas.grab().toImage();
+        };
+        EXPECT_EQ(picture(false), picture(true)) << c.name;
+    }
+}
+
+// A step the content draws still answers the pointer: a press makes its card and the gesture
+// goes on through it, and a hover over its output dot tells how to connect. Of two steps one
+// over the other the later takes the press, and whichever gets its card first, the later lies
+// over the earlier.
+TEST(PipelineCanvasView, AStepDrawnBeforeItsCardAnswersThePointer)
+{
+    const auto madeCard = [](const PipelineCanvas& c, const QString& id) -> PipelineStepCard* {
+        for (QObject* child : c.content()->children()) {
+            auto* card = qobject_cast<PipelineStepCard*>(child);
+            if (card && card->nodeID() == id)
+                return card;
+        }
+        return nullptr;
+    };
+    const auto stackedAbove = [](const PipelineCanvas& c, PipelineStepCard* over, PipelineStepCard* under) {
+        return c.content()->children().indexOf(over) > c.content()->children().indexOf(under);
+    };
+    PipelineDocument overlapping = canvasDocument();
+    overlapping.nodes.push_back(canvasNode(u"under"_s, u"agent.claude"_s, 0, 200));
+    overlapping.nodes.push_back(canvasNode(u"over"_s, u"agent.claude"_s, 40, 220));
+    // At 100 % a step's card corner lies 64 right and 32 down of its position.
+    const QPoint overHeader(64 + 40 + 60, 32 + 220 + 14);
+    const std::pair<const char*, std::function<void(CanvasEditor&, PipelineCanvas&)>> gestures[] = {
+        {"dragged",
+         [&](CanvasEditor& e, PipelineCanvas& c) {
+             QTest::mousePress(c.content(), Qt::LeftButton, {}, {360, 60});
+             EXPECT_TRUE(madeCard(c, u"claude"_s));
+             QTest::mouseMove(c.content(), {380, 70});
+             QTest::mouseMove(c.content(), {400, 80});
+             QTest::mouseRelease(c.content(), Qt::LeftButton, {}, {400, 80});
+             const PipelineNode* claude = e.state->doc()->nodeWithID(u"claude");
+             EXPECT_EQ(QPointF(claude->x.value_or(0), claude->y.value_or(0)), QPointF(280, 20));
+             EXPECT_EQ(e.state->undoStack().size(), 1u);
+         }},
+        {"hovered over its output",
+         [&](CanvasEditor& e, PipelineCanvas& c) {
+             const QPoint dot = pipelinecanvas::outputPortPoint(*e.state->doc()->nodeWithID(u"chat"), u"task",
+                                                                c.gestures().registry(), c.gestures().zoom())
+                                    .toPoint();
+             QHelpEvent hover(QEvent::ToolTip, dot, c.content()->mapToGlobal(dot));
+             QApplication::sendEvent(c.content(), &hover);
+             EXPECT_TRUE(madeCard(c, u"chat"_s));
+             EXPECT_EQ(QToolTip::text(), u"Drag to an input to connect"_s);
+             QToolTip::hideText();
+         }},
+        {"pressed where two steps lie",
+         [&](CanvasEditor& e, PipelineCanvas& c) {
+             QTest::mouseClick(c.content(), Qt::LeftButton, {}, overHeader);
+             EXPECT_EQ(e.state->selection(), u"over"_s);
+             EXPECT_EQ(madeCard(c, u"under"_s), nullptr);
+             EXPECT_TRUE(stackedAbove(c, c.card(u"over"_s), c.card(u"under"_s)));
+         }},
+        {"the earlier asked for first",
+         [&](CanvasEditor&, PipelineCanvas& c) {
+             PipelineStepCard* under = c.card(u"under"_s);
+             ASSERT_TRUE(under);
+             PipelineStepCard* over = madeCard(c, u"over"_s);
+             ASSERT_TRUE(over);
+             EXPECT_TRUE(stackedAbove(c, over, under));
+         }},
+    };
+    for (const auto& [what, gesture] : gestures) {
+        CanvasEditor editor(overlapping);
+        FakeCanvasServices services;
+        PipelineCanvas canvas(*editor.state, canvasRegistry(), services);
+        canvas.resize(1000, 700);
+        canvas.show();
+        ASSERT_TRUE(madeCard(canvas, u"claude"_s) == nullptr) << what;
+        ASSERT_EQ(canvas.gestures().zoom(), 1.0) << what;
+        gesture(editor, canvas);
+        EXPECT_TRUE(waitFor("a card for every step", [&] {
+            return std::ranges::all_of(overlapping.nodes, [&](const PipelineNode& n) { return madeCard(canvas, n.id); });
+        })) << what;
+        EXPECT_TRUE(stackedAbove(canvas, madeCard(canvas, u"over"_s), madeCard(canvas, u"under"_s))) << what;
+    }
 }
 
 // Both scroll bars look as the application's own style draws them, at rest and with an arrow
