@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +48,20 @@ QTextDocument* faithfulClone(const QTextDocument& source)
     return copy;
 }
 
-// The copy that measures and draws keeps its lines' shaped glyphs: a part is laid out once and
-// drawn at every paint, which would otherwise shape each line again.
-QTextDocument* measuringClone(const QTextDocument& source)
+// The document that measures and draws keeps its lines' shaped glyphs: a part is laid out once
+// and drawn at every paint, which would otherwise shape each line again.
+void proseKeepGlyphs(QTextDocument& document)
 {
-    QTextDocument* copy = faithfulClone(source);
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (QTextLayout* layout = block.layout())
             layout->setCacheEnabled(true);
     }
+}
+
+QTextDocument* measuringClone(const QTextDocument& source)
+{
+    QTextDocument* copy = faithfulClone(source);
+    proseKeepGlyphs(*copy);
     return copy;
 }
 
@@ -67,6 +73,11 @@ ProseTextSegment::ProseTextSegment(ProseRender&& render)
     , m_markers(std::move(render.markers))
     , m_cellBreaks(std::move(render.cellBreaks))
 {
+    // Made on any thread and measured on the one that draws it: it belongs to none until then.
+    if (m_document && m_document->thread() == QThread::currentThread())
+        m_document->moveToThread(nullptr);
+    if (m_document)
+        m_renderedPageSize = m_document->pageSize();
     QString plain = m_out;
     for (const qsizetype at : std::as_const(m_cellBreaks)) {
         if (at >= 0 && at < plain.size())
@@ -130,7 +141,10 @@ QString ProseTextSegment::copyText(qsizetype from, qsizetype to) const
 std::unique_ptr<QTextDocument> ProseTextSegment::cloneDocument() const
 {
     std::scoped_lock guard(m_measuring);
-    return std::unique_ptr<QTextDocument>(faithfulClone(*m_document));
+    std::unique_ptr<QTextDocument> copy(faithfulClone(*m_document));
+    // A copy takes the page size of what it copies: a view's starts as unsized as the render did.
+    copy->setPageSize(m_renderedPageSize);
+    return copy;
 }
 
 ProseTextSegment::Measure ProseTextSegment::measure(qreal width) const
@@ -138,12 +152,11 @@ ProseTextSegment::Measure ProseTextSegment::measure(qreal width) const
     std::scoped_lock guard(m_measuring);
     if (const auto it = m_measures.constFind(width); it != m_measures.constEnd())
         return it.value();
-    if (!m_measurer)
-        m_measurer.reset(measuringClone(*m_document));
-    m_measurer->setTextWidth(width);
+    QTextDocument& measurer = measuring();
+    measurer.setTextWidth(width);
     Measure measured;
-    measured.height = std::ceil(m_measurer->documentLayout()->documentSize().height());
-    measured.idealWidth = m_measurer->idealWidth();
+    measured.height = std::ceil(measurer.documentLayout()->documentSize().height());
+    measured.idealWidth = measurer.idealWidth();
     ++m_layouts;
     m_measures.insert(width, measured);
     return measured;
@@ -163,17 +176,35 @@ void ProseTextSegment::draw(QPainter& painter, qreal width, ProseAppearance appe
                             const QRectF& clip) const
 {
     std::scoped_lock guard(m_measuring);
-    if (!m_measurer)
-        m_measurer.reset(measuringClone(*m_document));
-    if (m_measurer->textWidth() != width) {
-        m_measurer->setTextWidth(width);
+    QTextDocument& measurer = measuring();
+    if (measurer.textWidth() != width) {
+        measurer.setTextWidth(width);
         ++m_layouts;
     }
-    ProseInk::paintDecorations(painter, *m_measurer, appearance);
+    ProseInk::paintDecorations(painter, measurer, appearance);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;
     context.clip = clip;
-    m_measurer->documentLayout()->draw(&painter, context);
+    measurer.documentLayout()->draw(&painter, context);
+}
+
+QTextDocument& ProseTextSegment::measuring() const
+{
+    // The rendered document itself measures and draws on the first thread that asks (its
+    // layout an object of that thread); copying it for that cost as much as writing it.
+    // Another thread measures on a copy.
+    if (!m_document->thread())
+        m_document->moveToThread(QThread::currentThread());
+    if (m_document->thread() == QThread::currentThread()) {
+        if (!m_glyphsKept) {
+            proseKeepGlyphs(*m_document);
+            m_glyphsKept = true;
+        }
+        return *m_document;
+    }
+    if (!m_measurer)
+        m_measurer.reset(measuringClone(*m_document));
+    return *m_measurer;
 }
 
 int ProseTextSegment::measuredLayouts() const

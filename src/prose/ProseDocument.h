@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,9 @@ namespace orvane {
 struct ProseRender;
 
 // One rendered text: the document the views copy and draw, its decoration runs, and the text
-// find works on. Never changed after it is made, except its measuring memo. Safe from any
-// thread; the template document itself is never laid out or drawn (views take a clone).
+// find works on. Never changed after it is made, except its layout and measuring memo. Safe
+// from any thread; views take a copy of the document, which is laid out and drawn as it is
+// only by the thread that measured it first (others measure on a copy of their own).
 class ProseTextSegment final {
 public:
     explicit ProseTextSegment(ProseRender&& render);
@@ -67,6 +69,8 @@ private:
         qreal idealWidth = 0;
     };
     [[nodiscard]] Measure measure(qreal width) const;
+    // What measures and draws on this thread; m_measuring held.
+    [[nodiscard]] QTextDocument& measuring() const;
 
     std::unique_ptr<QTextDocument> m_document;
     QString m_out;
@@ -78,8 +82,10 @@ private:
     QList<qsizetype> m_lengthsBefore;
     qsizetype m_markerLength = 0;
     bool m_holdsBreaks = false;
-    mutable std::mutex m_measuring; // guards the template's cloning, m_measurer and m_measures
+    mutable std::mutex m_measuring; // guards the document's cloning and layout, m_measurer and m_measures
     mutable std::unique_ptr<QTextDocument> m_measurer;
+    mutable bool m_glyphsKept = false;
+    QSizeF m_renderedPageSize;
     mutable QMap<qreal, Measure> m_measures;
     mutable int m_layouts = 0;
 };

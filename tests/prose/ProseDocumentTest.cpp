@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -119,7 +121,7 @@ TEST(proseDocument, CopyGivesMarkerTextsTabsAndLines)
     EXPECT_EQ(s.copyText(0, s.text().size()), QString("1. one\n2. two\n    ◦ sub\na\tb\nc\td\n\nx"));
 }
 
-TEST(proseDocument, HeightsPerWidthAreMeasuredOnceOnAPrivateCopy)
+TEST(proseDocument, HeightsPerWidthAreMeasuredOnceEach)
 {
     QString text;
     for (int i = 0; i < 30; ++i)
@@ -258,6 +260,53 @@ TEST(proseDocument, BuildsOnManyThreadsAtOnce)
     });
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(shown.at(i), "Title\na\nb\ncode\na\tb\nc\td\n" + QString::number(i) + "1");
+}
+
+// What a segment draws at a width, on a white picture.
+QImage proseDrawnAt(const ProseTextSegment& segment, int width)
+{
+    QImage image(width, int(segment.height(width)) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    segment.draw(painter, width, ProseAppearance::Light, QPalette(), QRectF(image.rect()));
+    return image;
+}
+
+TEST(proseDocument, BuiltOnAWorkerMeasuresAndDrawsOnTheGuiThreadAsBuiltThere)
+{
+    const QStringList texts = {
+        "A paragraph with **bold**, `code` and a [link](https://example.com), long enough to wrap twice over.",
+        "- one\n- two\n  - nested\n\n1. first\n2. second",
+        "```\nint main()\n{\n\treturn 0;\n}\n```",
+        "| a | b |\n|---|---|\n| cell | another cell |",
+        "> quoted\n\n---\n\n# Heading",
+    };
+    QStringList warnings;
+    static QStringList* heard = nullptr;
+    heard = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            heard->append(message);
+    });
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const auto here = ProseDocument::build(text, {}, ProseAppearance::Light);
+        const auto there = QtConcurrent::run([text] { return ProseDocument::build(text, {}, ProseAppearance::Light); }).result();
+        ASSERT_EQ(there->parts().size(), here->parts().size());
+        for (qsizetype i = 0; i < here->parts().size(); ++i) {
+            const ProseTextSegment& built = *here->parts()[i].segment;
+            const ProseTextSegment& moved = *there->parts()[i].segment;
+            EXPECT_EQ(moved.height(300), built.height(300));
+            EXPECT_EQ(moved.idealWidth(680), built.idealWidth(680));
+            EXPECT_EQ(proseDrawnAt(moved, 300), proseDrawnAt(built, 300));
+            // A worker asking after the GUI thread measured it gets the same answer.
+            const qreal elsewhere = QtConcurrent::run([&moved] { return moved.height(240); }).result();
+            EXPECT_EQ(elsewhere, built.height(240));
+        }
+    }
+    qInstallMessageHandler(previous);
+    heard = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/views/conversation/MinuteClocks.h"
+#include "chat/views/conversation/TurnRoots.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
@@ -71,7 +72,7 @@ public:
 
     QStringList reportRoots(const QUuid& productID, const std::optional<QUuid>& chatID) const override
     {
-        return ReportRoots(m_model).of(productID, chatID);
+        return m_roots.of(productID, chatID);
     }
     void openWebPreview(const QUrl& url) override { m_model.setWebPreview(url); }
     void resendChatEntry(const QUuid& entryID) override
@@ -388,6 +389,9 @@ private:
     ComposerServices& m_composer;
     Desktop m_desktop;
     mutable MinuteClocks m_clocks{[](const QDateTime& moment) { return TimeWords::shared().time(moment); }};
+    mutable TurnRoots m_roots{[this](const QUuid& productID, const std::optional<QUuid>& chatID) {
+        return ReportRoots(m_model).of(productID, chatID);
+    }};
 };
 
 } // namespace orvane

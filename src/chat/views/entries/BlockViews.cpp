@@ -14,6 +14,7 @@
 #include "prose/views/MarkdownProse.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,12 +187,22 @@ private:
     static constexpr int kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
     // The size a plain label gives the text in that font.
+    // A jump lands on rows of the same few phrases ("Read", "Ran"): each is laid out once a font.
     [[nodiscard]] static QSize textSize(const QFont& font, const QString& text)
     {
         if (text.isEmpty())
             return {0, 0};
-        return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop, text).size();
+        static QHash<QString, QSize> sizes;
+        const QString key = font.key() + QChar(u'\0') + text;
+        if (const auto known = sizes.constFind(key); known != sizes.constEnd())
+            return *known;
+        if (sizes.size() >= kKeptSizes)
+            sizes.clear();
+        const QSize size = QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop, text).size();
+        sizes.insert(key, size);
+        return size;
     }
+    static constexpr qsizetype kKeptSizes = 2000;
     [[nodiscard]] QRect objectRect() const
     {
         const QRect object(m_phraseSize.width() + kSpacing, 0, m_objectSize.width(), height());
