@@ -594,12 +594,39 @@ QHash<PipelineStepCard::LineKey, SharedLine>& sharedLines()
 
 constexpr qsizetype kSharedLinesKept = 4096;
 
+// A font's line height: a card's few fonts are measured once rather than for every new line,
+// since each measure looks the font up again.
+struct StepCardFontHeight {
+    QFont font;
+    qreal height;
+};
+
+std::vector<StepCardFontHeight>& measuredHeights()
+{
+    static std::vector<StepCardFontHeight> measured;
+    return measured;
+}
+
+qreal lineHeight(const QFont& font)
+{
+    std::vector<StepCardFontHeight>& measured = measuredHeights();
+    constexpr size_t kFontsKept = 16;
+    const auto found = std::ranges::find_if(measured, [&](const StepCardFontHeight& m) { return m.font == font; });
+    if (found != measured.end())
+        return found->height;
+    if (measured.size() >= kFontsKept)
+        measured.erase(measured.begin());
+    measured.push_back({font, QFontMetricsF(font).height()});
+    return measured.back().height;
+}
+
 } // namespace
 
 void PipelineStepCard::forgetSharedLines()
 {
     sharedLines().clear();
     measuredColumns().clear();
+    measuredHeights().clear();
 }
 
 PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t slot, const QString& source, const QFont& font,
@@ -613,19 +640,20 @@ PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t 
                            device.m33());
     // Fonts compare by their attributes; the key, a long text of them, is made only on a change.
     if (line.width != width || line.scale != scale || line.source != source || line.font != font) {
+        // A slot mostly keeps its font from card to card; only its text changes.
+        const size_t fontHash = line.width >= 0 && line.font == font ? line.key.fontHash : qHash(font);
         line.source = source;
         line.font = font;
         line.width = width;
         line.scale = scale;
-        line.key = LineKey{source, font, width, scale};
+        line.key = LineKey{source, font, width, scale, fontHash};
         QHash<LineKey, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {
             if (shared.size() >= kSharedLinesKept)
                 shared.clear();
-            const QFontMetricsF metrics(font);
             SharedLine made;
-            made.height = metrics.height();
+            made.height = lineHeight(font);
             made.text = QStaticText(source);
             made.text.setTextFormat(Qt::PlainText);
             // Most lines fit: laid out once as they are drawn, they need not be shaped again to
@@ -637,7 +665,7 @@ PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t 
                 whole = made.text.size().width() <= width - 1;
             }
             if (!whole) {
-                made.text = QStaticText(metrics.elidedText(source, Qt::ElideRight, width));
+                made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
                 made.text.setTextFormat(Qt::PlainText);
             }
             found = shared.insert(line.key, made);
