@@ -124,10 +124,10 @@ void paintDot(QPainter& painter, QPointF centre, const QColor& ring, const QColo
         }
     }
     picture.setDevicePixelRatio(ratio);
-    painter.save();
-    painter.resetTransform();
+    // Only the transform changes for the copy: saving the whole painter for it costs more.
+    painter.setWorldTransform(QTransform());
     painter.drawPixmap(QPointF(whole.x() - half, whole.y() - half) / ratio, picture);
-    painter.restore();
+    painter.setWorldTransform(transform);
 }
 
 // The widths of the port columns measured for a set of labels in a font.
@@ -187,33 +187,62 @@ void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
 // pipeline's cards mostly share them, so each look is drawn once and copied. The application's
 // cache holds the pictures: it is bounded and goes with the application, before the platform's
 // pictures do. The few looks in use are found by value, without making a text key for each.
-QPixmap framePicture(const StepCardFrame& frame)
+// A look's picture and the part of it that is drawn on, in device pixels: the card's margin
+// round its shadow is clear, and copying clear pixels changes nothing.
+struct StepCardFramePicture {
+    QPixmap picture;
+    QRect drawn;
+};
+
+QRect stepCardDrawnPart(const QImage& image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+StepCardFramePicture framePicture(const StepCardFrame& frame)
 {
     struct Kept {
         StepCardFrame frame;
         QPixmapCache::Key key;
+        QRect drawn;
     };
     static std::vector<Kept> kept;
     constexpr size_t kLooksKept = 64;
     QPixmap picture;
     const auto found = std::ranges::find_if(kept, [&](const Kept& k) { return k.frame == frame; });
     if (found != kept.end() && QPixmapCache::find(found->key, &picture))
-        return picture;
-    picture = QPixmap((QSizeF(frame.size) * frame.ratio).toSize());
-    picture.setDevicePixelRatio(frame.ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    paintCardFrame(painter, frame);
-    painter.end();
+        return {picture, found->drawn};
+    QImage image((QSizeF(frame.size) * frame.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(frame.ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paintCardFrame(painter, frame);
+    }
+    const QRect drawn = stepCardDrawnPart(image);
+    picture = QPixmap::fromImage(image);
     const QPixmapCache::Key key = QPixmapCache::insert(picture);
     if (found != kept.end()) {
         found->key = key;
+        found->drawn = drawn;
     } else {
         if (kept.size() >= kLooksKept)
             kept.erase(kept.begin());
-        kept.push_back({frame, key});
+        kept.push_back({frame, key, drawn});
     }
-    return picture;
+    return {picture, drawn};
 }
 
 } // namespace
@@ -463,7 +492,9 @@ void PipelineStepCard::Drawing::paint(QPainter& painter, const Face& f) const
     frame.size = f.size;
     frame.ratio = f.ratio;
 
-    painter.drawPixmap(0, 0, framePicture(frame));
+    const StepCardFramePicture framed = framePicture(frame);
+    if (!framed.drawn.isEmpty())
+        painter.drawPixmap(QPointF(framed.drawn.topLeft()) / f.ratio, framed.picture, QRectF(framed.drawn));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(f.origin);
