@@ -1049,9 +1049,19 @@ PipelineStepCard* PipelineCanvas::cardToComeAt(QPoint at)
 void PipelineCanvas::paintCardsToCome(QPainter& painter, const QRegion& exposed) const
 {
     const qreal ratio = m_content->devicePixelRatioF();
+    const QRect bounds = exposed.boundingRect();
+    const double zoom = m_gestures->zoom();
+    const double margin = std::max(10.0, 12 * zoom);
     for (const LaterCard& step : m_later) {
         const PipelineNode* node = canvasLaterNode(m_state, step.nodeID, step.index);
         if (!node)
+            continue;
+        // Most steps lie outside what is exposed, which their sides and top tell without looking
+        // up the module their height needs; a pixel either way covers the area's rounding.
+        const double left = (node->x.value_or(0) + canvas::kCardLeft) * zoom - margin;
+        const double top = (node->y.value_or(0) + canvas::kCardTop) * zoom - margin;
+        if (left > bounds.right() + 1 || left + (canvas::kCardWidth * zoom + 2 * margin) < bounds.left() - 1
+            || top > bounds.bottom() + 1)
             continue;
         const QRect area = canvasCardArea(*node, *m_gestures);
         if (!exposed.intersects(area))

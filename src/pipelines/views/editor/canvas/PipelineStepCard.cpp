@@ -124,10 +124,10 @@ void paintDot(QPainter& painter, QPointF centre, const QColor& ring, const QColo
         }
     }
     picture.setDevicePixelRatio(ratio);
-    painter.save();
-    painter.resetTransform();
+    // Only the transform changes for the copy: saving the whole painter for it costs more.
+    painter.setWorldTransform(QTransform());
     painter.drawPixmap(QPointF(whole.x() - half, whole.y() - half) / ratio, picture);
-    painter.restore();
+    painter.setWorldTransform(transform);
 }
 
 // The widths of the port columns measured for a set of labels in a font.
@@ -187,33 +187,62 @@ void paintCardFrame(QPainter& painter, const StepCardFrame& frame)
 // pipeline's cards mostly share them, so each look is drawn once and copied. The application's
 // cache holds the pictures: it is bounded and goes with the application, before the platform's
 // pictures do. The few looks in use are found by value, without making a text key for each.
-QPixmap framePicture(const StepCardFrame& frame)
+// A look's picture and the part of it that is drawn on, in device pixels: the card's margin
+// round its shadow is clear, and copying clear pixels changes nothing.
+struct StepCardFramePicture {
+    QPixmap picture;
+    QRect drawn;
+};
+
+QRect stepCardDrawnPart(const QImage& image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+StepCardFramePicture framePicture(const StepCardFrame& frame)
 {
     struct Kept {
         StepCardFrame frame;
         QPixmapCache::Key key;
+        QRect drawn;
     };
     static std::vector<Kept> kept;
     constexpr size_t kLooksKept = 64;
     QPixmap picture;
     const auto found = std::ranges::find_if(kept, [&](const Kept& k) { return k.frame == frame; });
     if (found != kept.end() && QPixmapCache::find(found->key, &picture))
-        return picture;
-    picture = QPixmap((QSizeF(frame.size) * frame.ratio).toSize());
-    picture.setDevicePixelRatio(frame.ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    paintCardFrame(painter, frame);
-    painter.end();
+        return {picture, found->drawn};
+    QImage image((QSizeF(frame.size) * frame.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(frame.ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paintCardFrame(painter, frame);
+    }
+    const QRect drawn = stepCardDrawnPart(image);
+    picture = QPixmap::fromImage(image);
     const QPixmapCache::Key key = QPixmapCache::insert(picture);
     if (found != kept.end()) {
         found->key = key;
+        found->drawn = drawn;
     } else {
         if (kept.size() >= kLooksKept)
             kept.erase(kept.begin());
-        kept.push_back({frame, key});
+        kept.push_back({frame, key, drawn});
     }
-    return picture;
+    return {picture, drawn};
 }
 
 } // namespace
@@ -463,7 +492,9 @@ void PipelineStepCard::Drawing::paint(QPainter& painter, const Face& f) const
     frame.size = f.size;
     frame.ratio = f.ratio;
 
-    painter.drawPixmap(0, 0, framePicture(frame));
+    const StepCardFramePicture framed = framePicture(frame);
+    if (!framed.drawn.isEmpty())
+        painter.drawPixmap(QPointF(framed.drawn.topLeft()) / f.ratio, framed.picture, QRectF(framed.drawn));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(f.origin);
@@ -594,12 +625,39 @@ QHash<PipelineStepCard::LineKey, SharedLine>& sharedLines()
 
 constexpr qsizetype kSharedLinesKept = 4096;
 
+// A font's line height: a card's few fonts are measured once rather than for every new line,
+// since each measure looks the font up again.
+struct StepCardFontHeight {
+    QFont font;
+    qreal height;
+};
+
+std::vector<StepCardFontHeight>& measuredHeights()
+{
+    static std::vector<StepCardFontHeight> measured;
+    return measured;
+}
+
+qreal lineHeight(const QFont& font)
+{
+    std::vector<StepCardFontHeight>& measured = measuredHeights();
+    constexpr size_t kFontsKept = 16;
+    const auto found = std::ranges::find_if(measured, [&](const StepCardFontHeight& m) { return m.font == font; });
+    if (found != measured.end())
+        return found->height;
+    if (measured.size() >= kFontsKept)
+        measured.erase(measured.begin());
+    measured.push_back({font, QFontMetricsF(font).height()});
+    return measured.back().height;
+}
+
 } // namespace
 
 void PipelineStepCard::forgetSharedLines()
 {
     sharedLines().clear();
     measuredColumns().clear();
+    measuredHeights().clear();
 }
 
 PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t slot, const QString& source, const QFont& font,
@@ -613,19 +671,20 @@ PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t 
                            device.m33());
     // Fonts compare by their attributes; the key, a long text of them, is made only on a change.
     if (line.width != width || line.scale != scale || line.source != source || line.font != font) {
+        // A slot mostly keeps its font from card to card; only its text changes.
+        const size_t fontHash = line.width >= 0 && line.font == font ? line.key.fontHash : qHash(font);
         line.source = source;
         line.font = font;
         line.width = width;
         line.scale = scale;
-        line.key = LineKey{source, font, width, scale};
+        line.key = LineKey{source, font, width, scale, fontHash};
         QHash<LineKey, SharedLine>& shared = sharedLines();
         auto found = shared.find(line.key);
         if (found == shared.end()) {
             if (shared.size() >= kSharedLinesKept)
                 shared.clear();
-            const QFontMetricsF metrics(font);
             SharedLine made;
-            made.height = metrics.height();
+            made.height = lineHeight(font);
             made.text = QStaticText(source);
             made.text.setTextFormat(Qt::PlainText);
             // Most lines fit: laid out once as they are drawn, they need not be shaped again to
@@ -637,7 +696,7 @@ PipelineStepCard::Drawing::TextLine& PipelineStepCard::Drawing::textLine(size_t 
                 whole = made.text.size().width() <= width - 1;
             }
             if (!whole) {
-                made.text = QStaticText(metrics.elidedText(source, Qt::ElideRight, width));
+                made.text = QStaticText(QFontMetricsF(font).elidedText(source, Qt::ElideRight, width));
                 made.text.setTextFormat(Qt::PlainText);
             }
             found = shared.insert(line.key, made);

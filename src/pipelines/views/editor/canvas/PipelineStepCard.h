@@ -52,10 +52,12 @@ public:
         QFont font;
         qreal width = -1;
         QTransform scale;
+        // The font's own hash, worked out once per font: hashing a font walks its families.
+        size_t fontHash = 0;
         bool operator==(const LineKey&) const = default;
         friend size_t qHash(const LineKey& key, size_t seed = 0) noexcept
         {
-            return qHashMulti(seed, key.source, key.font, key.width, key.scale);
+            return qHashMulti(seed, key.source, key.fontHash, key.width, key.scale);
         }
     };
 
