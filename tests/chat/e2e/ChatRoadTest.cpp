@@ -34,11 +34,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace orvane::test::chatroad {
 
@@ -537,6 +539,11 @@ TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrus
     ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("trust"));
     // A fresh configuration: set up, and no folder trusted yet (it has no "projects" at all).
     const QString config = ClaudeCodeConfig::personalFile();
+    // The folder trusted here would stay in the test home's file: later tests of the process
+    // would find a file that trusts only that folder and hold their own messages.
+    const std::optional<QByteArray> before =
+        QFile::exists(config) ? std::optional<QByteArray>(readFile(config)) : std::nullopt;
+    const auto restore = qScopeGuard([&] { before ? writeFile(config, *before) : void(QFile::remove(config)); });
     writeFile(config, R"({"hasCompletedOnboarding":true})");
     ChatRoad road(u("road-trust"), ChatEngineMode::Claude);
 
