@@ -38,6 +38,17 @@ namespace orvane::test {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
+// The card there is for the step, without asking the canvas for one.
+PipelineStepCard* madeCard(const PipelineCanvas& c, const QString& id)
+{
+    for (QObject* child : c.content()->children()) {
+        auto* card = qobject_cast<PipelineStepCard*>(child);
+        if (card && card->nodeID() == id)
+            return card;
+    }
+    return nullptr;
+}
+
 // A stand-in for the module palette: one button per module, named by its key.
 class FakeCanvasServices final : public PipelineCanvasServices {
 public:
@@ -458,15 +469,6 @@ TEST(PipelineCanvasView, CardsOfStepsOutOfViewAreMadeLater)
         document.nodes.push_back(canvasNode(u"step-%1"_s.arg(i), u"agent.claude"_s, 240.0 * i, 180.0 * (i % 2)));
         document.nodes.back().title = u"Step %1"_s.arg(i);
     }
-    // The card there is for the step, without asking the canvas for one.
-    const auto madeCard = [](const PipelineCanvas& c, const QString& id) -> PipelineStepCard* {
-        for (QObject* child : c.content()->children()) {
-            auto* card = qobject_cast<PipelineStepCard*>(child);
-            if (card && card->nodeID() == id)
-                return card;
-        }
-        return nullptr;
-    };
     const std::pair<const char*, std::function<PipelineStepCard*(PipelineCanvas&)>> ways[] = {
         {"asked for",
          [&](PipelineCanvas& c) {
@@ -626,14 +628,6 @@ TEST(PipelineCanvasView, AStepWithoutItsCardIsDrawnAsItsCardDrawsIt)
 // over the earlier.
 TEST(PipelineCanvasView, AStepDrawnBeforeItsCardAnswersThePointer)
 {
-    const auto madeCard = [](const PipelineCanvas& c, const QString& id) -> PipelineStepCard* {
-        for (QObject* child : c.content()->children()) {
-            auto* card = qobject_cast<PipelineStepCard*>(child);
-            if (card && card->nodeID() == id)
-                return card;
-        }
-        return nullptr;
-    };
     const auto stackedAbove = [](const PipelineCanvas& c, PipelineStepCard* over, PipelineStepCard* under) {
         return c.content()->children().indexOf(over) > c.content()->children().indexOf(under);
     };
