@@ -1,6 +1,7 @@
 #include "prose/views/MarkdownProse.h"
 
 #include "kit/Buttons.h"
+#include "kit/MouseForward.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 #include "prose/views/LinkedSource.h"
@@ -382,11 +383,7 @@ void MarkdownProse::forwardMouse(QMouseEvent* event, ProseTextView* view)
         return;
     }
     QWidget* target = view->viewport();
-    const QPointF local = target->mapFrom(this, event->position());
-    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
-                          event->buttons(), event->modifiers(), event->pointingDevice());
-    QApplication::sendEvent(target, &forwarded);
-    event->setAccepted(forwarded.isAccepted());
+    kit::forwardMouse(event, target, target->mapFrom(this, event->position()));
 }
 
 void MarkdownProse::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #include "chat/views/entries/BubbleText.h"
 
+#include "kit/MouseForward.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
@@ -152,11 +154,7 @@ void BubbleText::forwardMouse(QMouseEvent* event)
 {
     QWidget* target = view()->viewport();
     // The view is a sibling, not a child: through the window both are in.
-    const QPointF local = target->mapFrom(window(), mapTo(window(), event->position()));
-    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
-                          event->buttons(), event->modifiers(), event->pointingDevice());
-    QApplication::sendEvent(target, &forwarded);
-    event->setAccepted(forwarded.isAccepted());
+    kit::forwardMouse(event, target, target->mapFrom(window(), mapTo(window(), event->position())));
 }
 
 // A press can come before the view was made (the pointer never moved over the text): the

@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
+#include "kit/MouseForward.h"
 #include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -534,11 +535,7 @@ protected:
 private:
     void forward(PipelineStepCard* card, QMouseEvent* event)
     {
-        const QPointF at = card->mapFrom(this, event->position());
-        QMouseEvent forwarded(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
-                              event->buttons(), event->modifiers(), event->pointingDevice());
-        QCoreApplication::sendEvent(card, &forwarded);
-        event->setAccepted(forwarded.isAccepted());
+        kit::forwardMouse(event, card, card->mapFrom(this, event->position()));
     }
 
     struct Layout {
