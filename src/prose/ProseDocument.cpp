@@ -331,13 +331,8 @@ std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, c
 std::shared_ptr<const ProseDocument> ProseDocument::cached(const QString& text, const QStringList& roots,
                                                            ProseAppearance appearance, Growth growth)
 {
-    const QString key = cacheKey(text, roots);
-    ProseDocumentCache& cache = ProseDocumentCache::shared();
-    if (auto hit = cache.lookup(key, appearance, growth))
-        return hit;
-    auto built = build(text, roots, appearance, growth);
-    cache.store(built, key, appearance, growth);
-    return built;
+    return ProseDocumentCache::shared().obtain(cacheKey(text, roots), appearance, growth,
+                                               [&] { return build(text, roots, appearance, growth); });
 }
 
 QString ProseDocument::displayedText(const QString& markdown)
@@ -377,6 +372,58 @@ void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, co
     QList<std::shared_ptr<const ProseDocument>> released;
     std::scoped_lock guard(m_lock);
     released = takeEvicted();
+    storeLocked(std::move(document), k, dropped);
+}
+
+std::shared_ptr<const ProseDocument> ProseDocumentCache::obtain(const QString& key, ProseAppearance appearance,
+                                                                ProseDocument::Growth growth, const Build& build)
+{
+    const QString k = memoKey(key, appearance, growth);
+    std::promise<std::shared_ptr<const ProseDocument>> mine;
+    Pending other;
+    {
+        QList<std::shared_ptr<const ProseDocument>> released; // let go outside the lock
+        std::scoped_lock guard(m_lock);
+        released = takeEvicted();
+        if (auto hit = m_memo.value(k))
+            return hit;
+        if (const auto it = m_building.constFind(k); it != m_building.constEnd())
+            other = it.value();
+        else
+            m_building.insert(k, mine.get_future().share());
+    }
+    if (other.valid()) {
+        // A build that failed leaves its callers to build for themselves.
+        if (auto built = other.get())
+            return built;
+        return build();
+    }
+    std::shared_ptr<const ProseDocument> built;
+    try {
+        built = build();
+    } catch (...) {
+        {
+            std::scoped_lock guard(m_lock);
+            m_building.remove(k);
+        }
+        mine.set_value(nullptr);
+        throw;
+    }
+    {
+        std::shared_ptr<const ProseDocument> dropped;
+        QList<std::shared_ptr<const ProseDocument>> released;
+        std::scoped_lock guard(m_lock);
+        released = takeEvicted();
+        storeLocked(built, k, dropped);
+        m_building.remove(k);
+    }
+    mine.set_value(built);
+    return built;
+}
+
+void ProseDocumentCache::storeLocked(std::shared_ptr<const ProseDocument> document, const QString& k,
+                                     std::shared_ptr<const ProseDocument>& dropped)
+{
     const bool present = m_memo.contains(k);
     if (present)
         dropped = m_memo.value(k);

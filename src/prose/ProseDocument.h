@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -141,6 +143,8 @@ private:
 // lookups do not refresh. One lock, held only for the map. Safe from any thread.
 class ProseDocumentCache final {
 public:
+    using Build = std::function<std::shared_ptr<const ProseDocument>()>;
+
     [[nodiscard]] static ProseDocumentCache& shared();
 
     // A growing text's document (its last block a part of its own) is kept apart from the whole's.
@@ -148,6 +152,11 @@ public:
                                                               ProseDocument::Growth growth = ProseDocument::Growth::Whole) const;
     void store(std::shared_ptr<const ProseDocument> document, const QString& key, ProseAppearance appearance,
                ProseDocument::Growth growth = ProseDocument::Growth::Whole);
+    // The stored document, else the one another thread is building now (waited for), else the
+    // one `build` makes here, stored; while it builds, other callers for it wait for it. A
+    // build never waits for another, so no two callers wait for each other.
+    [[nodiscard]] std::shared_ptr<const ProseDocument> obtain(const QString& key, ProseAppearance appearance,
+                                                              ProseDocument::Growth growth, const Build& build);
     [[nodiscard]] qsizetype size() const;
 
     static constexpr qsizetype kLimit = 600;
@@ -157,11 +166,18 @@ public:
     static constexpr qsizetype kReleasedAtOnce = 4;
 
 private:
+    using Pending = std::shared_future<std::shared_ptr<const ProseDocument>>;
+
     // Up to kReleasedAtOnce of the evicted documents, out of the cache; the lock held.
     [[nodiscard]] QList<std::shared_ptr<const ProseDocument>> takeEvicted() const;
+    // Stores under the memo key; what it replaces goes to `dropped`. The lock held.
+    void storeLocked(std::shared_ptr<const ProseDocument> document, const QString& key,
+                     std::shared_ptr<const ProseDocument>& dropped);
 
     mutable std::mutex m_lock;
     QHash<QString, std::shared_ptr<const ProseDocument>> m_memo;
+    // Documents being built now, by memo key: what a caller for the same one waits on.
+    QHash<QString, Pending> m_building;
     QList<QString> m_order;
     mutable QList<std::shared_ptr<const ProseDocument>> m_evicted;
 };

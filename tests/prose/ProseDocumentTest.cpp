@@ -18,8 +18,17 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace orvane {
@@ -92,6 +101,97 @@ TEST(proseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)
     EXPECT_EQ(ProseDocument::displayedText(text), text);
     EXPECT_EQ(ProseDocument::displayedText("- **bold** item\n\n| a | b |\n|---|---|\n| c | d |"),
               QString("bold item\na\tb\nc\td"));
+}
+
+// Two threads after one document while it is being built: the second waits for the first's
+// build instead of writing the text again. The first build holds on until the second asked
+// (or a while passes, which is all a second caller that waits gives it).
+TEST(proseDocumentCache, ASecondCallerWaitsForTheBuildUnderWay)
+{
+    ProseDocumentCache cache;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool secondAsking = false;
+    bool secondBuilt = false;
+    std::atomic<int> builds = 0;
+    const auto doc = ProseDocument::build("made once", {}, ProseAppearance::Light);
+    const auto first = QtConcurrent::run([&] {
+        return cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] {
+            ++builds;
+            std::unique_lock held(lock);
+            changed.wait_for(held, std::chrono::seconds(30), [&] { return secondAsking; });
+            changed.wait_for(held, std::chrono::milliseconds(500), [&] { return secondBuilt; });
+            return doc;
+        });
+    });
+    // Asks once the first has begun its build.
+    QDeadlineTimer begun(30'000);
+    while (builds == 0 && !begun.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_EQ(builds, 1);
+    const auto second = QtConcurrent::run([&] {
+        {
+            std::scoped_lock held(lock);
+            secondAsking = true;
+        }
+        changed.notify_all();
+        return cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] {
+            ++builds;
+            {
+                std::scoped_lock held(lock);
+                secondBuilt = true;
+            }
+            changed.notify_all();
+            return ProseDocument::build("made twice", {}, ProseAppearance::Light);
+        });
+    });
+    EXPECT_EQ(first.result(), doc);
+    EXPECT_EQ(second.result(), doc);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(cache.lookup("k", ProseAppearance::Light), doc);
+    // Another appearance is another document.
+    EXPECT_NE(cache.obtain("k", ProseAppearance::Dark, ProseDocument::Growth::Whole,
+                           [] { return ProseDocument::build("dark", {}, ProseAppearance::Dark); }),
+              doc);
+}
+
+// A build that fails leaves nothing claimed: the callers waiting for it build for themselves,
+// and a later caller builds anew.
+TEST(proseDocumentCache, AFailedBuildLeavesItsWaitersToBuildForThemselves)
+{
+    ProseDocumentCache cache;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> building = false;
+    const auto failing = QtConcurrent::run([&] {
+        try {
+            (void)cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole,
+                               [&]() -> std::shared_ptr<const ProseDocument> {
+                                   building = true;
+                                   released.wait();
+                                   throw std::runtime_error("no memory");
+                               });
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        return false;
+    });
+    QDeadlineTimer begun(30'000);
+    while (!building && !begun.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_TRUE(building);
+    const auto own = ProseDocument::build("own", {}, ProseAppearance::Light);
+    const auto waiting = QtConcurrent::run([&] {
+        return cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] { return own; });
+    });
+    release.set_value();
+    EXPECT_TRUE(failing.result());
+    EXPECT_EQ(waiting.result(), own);
+    const auto later = ProseDocument::build("later", {}, ProseAppearance::Light);
+    const auto again = cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] { return later; });
+    // Either the waiter built and stored its own, or it found the claim gone and stored it.
+    EXPECT_TRUE(again == own || again == later);
+    EXPECT_EQ(cache.lookup("k", ProseAppearance::Light), again);
 }
 
 TEST(proseDocument, EmptyTextHasNoParts)

@@ -11,11 +11,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -96,7 +101,57 @@ MarkdownProse::~MarkdownProse() = default;
 
 ProseAppearance MarkdownProse::appearance() const
 {
+    return currentAppearance();
+}
+
+ProseAppearance MarkdownProse::currentAppearance()
+{
     return kit::Theme::shared().scheme() == kit::ColorScheme::Dark ? ProseAppearance::Dark : ProseAppearance::Light;
+}
+
+std::shared_ptr<const ProseDocument> MarkdownProse::documentFor(const QString& text, const QStringList& roots,
+                                                                 ProseAppearance appearance,
+                                                                 ProseDocument::Growth growth)
+{
+    // File mentions are linked only for a text that belongs to folders.
+    if (roots.isEmpty())
+        return ProseDocument::cached(text, {}, appearance, growth);
+    return ProseDocument::cached(LinkedSource::shared().linked(text, roots), roots, appearance, growth);
+}
+
+namespace {
+
+QThreadPool* proseAheadWorkers = nullptr;
+
+// The workers that render texts ahead of their views: all cores but the one that waits for
+// them. They are done before the application goes, with what their texts use.
+QThreadPool& aheadPool()
+{
+    if (!proseAheadWorkers) {
+        proseAheadWorkers = new QThreadPool;
+        proseAheadWorkers->setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
+        qAddPostRoutine([] {
+            proseAheadWorkers->clear();
+            proseAheadWorkers->waitForDone();
+        });
+    }
+    return *proseAheadWorkers;
+}
+
+} // namespace
+
+void MarkdownProse::renderAhead(QList<Ahead> texts)
+{
+    if (texts.isEmpty())
+        return;
+    QThreadPool& pool = aheadPool();
+    pool.clear();
+    const ProseAppearance appearance = currentAppearance();
+    for (Ahead& ahead : texts) {
+        pool.start([ahead = std::move(ahead), appearance] {
+            (void)documentFor(ahead.text, ahead.roots, appearance, ProseDocument::Growth::Whole);
+        });
+    }
 }
 
 void MarkdownProse::setContent(const QString& text, const QStringList& roots, ProseLinkServices::OpenWeb openWeb,
@@ -137,12 +192,9 @@ void MarkdownProse::rebuild()
 {
     m_built = true;
     m_appearance = appearance();
-    // File mentions are linked only for a text that belongs to folders.
     m_builtGrowth = m_growth;
     const std::shared_ptr<const ProseDocument> previous = m_document;
-    m_document = m_roots.isEmpty() ? ProseDocument::cached(m_text, {}, m_appearance, m_growth)
-                                   : ProseDocument::cached(LinkedSource::shared().linked(m_text, m_roots), m_roots,
-                                                           m_appearance, m_growth);
+    m_document = documentFor(m_text, m_roots, m_appearance, m_growth);
     const qsizetype shown = m_showingAll ? m_document->parts().size() : m_document->shownParts();
     // The leading parts the new document shares with the one shown stay as they are (a growing
     // text's settled blocks): a view under the pointer is not replaced, nothing is laid out.

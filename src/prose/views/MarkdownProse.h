@@ -53,6 +53,24 @@ public:
     // Link clicks go to these services (the process's current ones by default).
     void setLinkServices(std::shared_ptr<ProseLinkServices> services);
 
+    // A text some view is about to show whole, with the folders it belongs to.
+    struct Ahead {
+        QString text;
+        QStringList roots;
+    };
+    // The document a view shows for the text: linked to its roots, from the process's cache.
+    // Any thread.
+    [[nodiscard]] static std::shared_ptr<const ProseDocument> documentFor(const QString& text, const QStringList& roots,
+                                                                          ProseAppearance appearance,
+                                                                          ProseDocument::Growth growth);
+    // Renders the texts on workers, in order, in the current appearance, so the views made for
+    // them soon find their documents made or being made (they wait for the worker writing one
+    // rather than write it again). Texts of an earlier call not begun yet are left: their
+    // views were made meanwhile.
+    static void renderAhead(QList<Ahead> texts);
+    // The appearance documents are rendered in now.
+    [[nodiscard]] static ProseAppearance currentAppearance();
+
     [[nodiscard]] const std::shared_ptr<const ProseDocument>& document() const { return m_document; }
     // The views of the parts shown, made now for parts still drawn without one.
     [[nodiscard]] QList<ProseTextView*> parts() const;

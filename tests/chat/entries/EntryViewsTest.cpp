@@ -8,6 +8,8 @@
 #include "chat/views/entries/MessageEntry.h"
 #include "chat/views/entries/SmallEntries.h"
 #include "kit/Theme.h"
+#include "prose/ProseDocument.h"
+#include "prose/views/LinkedSource.h"
 #include "prose/views/MarkdownProse.h"
 #include "prose/views/ProseTextView.h"
 #include "support/TestSupport.h"
@@ -23,6 +25,8 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -330,6 +334,79 @@ TEST(EntryViews, ForemanProseRoutesWebLinksAndMarksFind)
     }));
     h.context.setFindMark(FindMark{});
     EXPECT_TRUE(view->marked().isEmpty());
+}
+
+// What is rendered ahead of an entry's view is what the view then shows: each text it renders
+// whole, linked to the chat's folders, in the appearance in use, found made (the same
+// document) rather than written again; a streaming answer's growing end and a user's bubble
+// are left to the view.
+TEST(EntryViews, TextsRenderedAheadAreTheDocumentsTheViewsShow)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("notes"));
+    QFile note(folder.path() + "/notes/plan.md");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool blocks;
+        bool streaming;
+        AppAppearance appearance;
+    };
+    const Case cases[] = {
+        {"an answer of blocks", Kind::Foreman, true, false, AppAppearance::Light},
+        {"an answer of blocks, dark", Kind::Foreman, true, false, AppAppearance::Dark},
+        {"an answer streaming in", Kind::Foreman, true, true, AppAppearance::Light},
+        {"an answer as prose", Kind::Foreman, false, false, AppAppearance::Light},
+        {"a prose answer streaming in", Kind::Foreman, false, true, AppAppearance::Light},
+        {"a Codex answer of blocks", Kind::Codex, true, false, AppAppearance::Light},
+        {"a Codex answer as prose", Kind::Codex, false, false, AppAppearance::Dark},
+        {"a user's message", Kind::User, false, false, AppAppearance::Light},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Theme::shared().setAppearance(c.appearance);
+        const auto lightAgain = qScopeGuard([] { kit::Theme::shared().setAppearance(AppAppearance::Light); });
+        // Texts never rendered before in this process.
+        const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString first = "The plan is in `notes/plan.md`, " + unique + ".";
+        const QString second = "## Then\n\n- the *tests* " + unique;
+        ConversationEntry entry = test::message(c.kind, first);
+        if (c.kind == Kind::Foreman)
+            entry.turnFinished = !c.streaming;
+        if (c.blocks) {
+            entry.blocks = {test::markdownBlock("a", first), test::activityBlock("s1"), test::markdownBlock("b", second)};
+        }
+        QStringList ahead;
+        if (c.kind != Kind::User && !(c.streaming && !c.blocks))
+            ahead = c.blocks ? (c.streaming ? QStringList{first} : QStringList{first, second}) : QStringList{first};
+        QStringList left = c.blocks ? QStringList{first, second} : QStringList{first};
+        for (const QString& text : ahead)
+            left.removeOne(text);
+
+        Harness h;
+        h.ops.roots = {folder.path()};
+        const ProseAppearance appearance = MarkdownProse::currentAppearance();
+        const auto stored = [&](const QString& text) {
+            const QString linked = LinkedSource::shared().linked(text, h.ops.roots);
+            return ProseDocumentCache::shared().lookup(ProseDocument::cacheKey(linked, h.ops.roots), appearance);
+        };
+        ASSERT_NE(LinkedSource::shared().linked(first, h.ops.roots), first) << "the mention is to be linked";
+        EntryView::renderAhead({&entry}, h.ops);
+        for (const QString& text : ahead)
+            ASSERT_TRUE(test::waitFor("the text rendered ahead", [&] { return stored(text) != nullptr; }))
+                << text.toStdString();
+        for (const QString& text : left)
+            EXPECT_EQ(stored(text), nullptr) << text.toStdString();
+
+        EntryView* view = h.show(entry);
+        QList<std::shared_ptr<const ProseDocument>> shown;
+        for (MarkdownProse* prose : view->findChildren<MarkdownProse*>())
+            shown.append(prose->document());
+        for (const QString& text : ahead)
+            EXPECT_TRUE(shown.contains(stored(text))) << text.toStdString();
+    }
 }
 
 struct StackHarness {

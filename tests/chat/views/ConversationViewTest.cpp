@@ -229,6 +229,55 @@ TEST_F(ConversationViewTest, AJumpAcrossALongChatBuildsTheRowsInViewAndLeavesNoD
     EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
 }
 
+// The factory hears of the rows a jump lands on before it makes them, so their costly parts
+// can begin elsewhere meanwhile; a row already built is never told of again.
+TEST_F(ConversationViewTest, AJumpTellsTheFactoryOfTheRowsItLandsOnBeforeMakingThem)
+{
+    fill(2000, m_chat.id);
+    QList<QUuid> told;
+    QList<QUuid> made;
+    QList<QUuid> madeUntold;
+    EntryRowFactory rows = EntryRowFactory::plainText();
+    rows.ahead = [&](const std::vector<const ConversationEntry*>& entries, const EntryRowContext& context) {
+        EXPECT_EQ(context.productID, m_product);
+        for (const ConversationEntry* entry : entries)
+            told.append(entry->id);
+    };
+    const auto make = rows.make;
+    rows.make = [&, make](const ConversationEntry& entry, const EntryRowContext& context, QWidget* parent) {
+        made.append(entry.id);
+        if (!told.contains(entry.id))
+            madeUntold.append(entry.id);
+        return make(entry, context, parent);
+    };
+    auto view = makeView(std::move(rows));
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    for (const int to : {bar->maximum() / 2, bar->maximum() / 5}) {
+        // What was built stays built until the view has left it.
+        const QList<QUuid> builtBefore = view->rows()->builtIDs();
+        told.clear();
+        made.clear();
+        madeUntold.clear();
+        bar->setValue(to);
+        // The jump builds the rows in view at once, each told of first, and none built before.
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(madeUntold.isEmpty()) << madeUntold.size() << " of " << made.size();
+        for (const QUuid& id : told)
+            EXPECT_FALSE(builtBefore.contains(id));
+        // The rows built ahead around the place afterwards build in later turns; a turn that
+        // finds every row in view built tells nothing.
+        const qsizetype toldAtTheJump = told.size();
+        const qsizetype madeAtTheJump = made.size();
+        ASSERT_TRUE(test::waitFor("rows built ahead", [&] { return made.size() > madeAtTheJump; }));
+        const QList<QUuid> inView = made.mid(0, madeAtTheJump);
+        for (const QUuid& id : told.mid(toldAtTheJump))
+            EXPECT_FALSE(inView.contains(id));
+    }
+}
+
 TEST_F(ConversationViewTest, APageStepInTheTroughLandsEveryRowInItsPlaceAndTheRowsAboveAreBuiltWithoutMovingIt)
 {
     fill(2000, m_chat.id);

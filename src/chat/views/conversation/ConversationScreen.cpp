@@ -151,6 +151,9 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
                                 QWidget* rowParent) -> QWidget* {
         return EntryView::make(entry, context.conversation, *entries, rowParent);
     };
+    parts.rows.ahead = [entries](const std::vector<const ConversationEntry*>& landing, const EntryRowContext&) {
+        EntryView::renderAhead(landing, *entries);
+    };
     parts.rows.update = [](QWidget* body, const ConversationEntry& entry) {
         if (auto* view = qobject_cast<EntryView*>(body))
             view->setEntry(entry);

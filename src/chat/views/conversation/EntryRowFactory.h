@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +29,9 @@ struct EntryRowContext {
 struct EntryRowFactory {
     std::function<QWidget*(const ConversationEntry& entry, const EntryRowContext& context, QWidget* parent)> make;
     std::function<void(QWidget* body, const ConversationEntry& entry)> update;
+    // Told of the entries whose bodies are about to be made, in order, so it may begin their
+    // costly parts elsewhere meanwhile.
+    std::function<void(const std::vector<const ConversationEntry*>& entries, const EntryRowContext& context)> ahead;
 
     // The least body: the entry's text as plain, selectable, wrapped text.
     [[nodiscard]] static EntryRowFactory plainText();

@@ -265,6 +265,35 @@ void LazyRows::dropAll()
         drop(id);
 }
 
+void LazyRows::announceLanding(std::size_t from, int at, int top, int bottom) const
+{
+    if (!m_factory.ahead)
+        return;
+    // Rows up to the view are placed as the arrange places them; from the first in view on,
+    // a row not measured is taken as short as the rows measured so far are on average (when
+    // that is less than the estimate), as its being measured will move those after it up,
+    // and half a view more is told of: what is not shown now is shown soon, or a worker's waste.
+    const int reach = bottom + (bottom - top) / 2;
+    const int unmeasured = m_rowsMeasured > 0
+        ? int(std::clamp<qint64>(m_heightsMeasured / m_rowsMeasured, 1, kEstimatedHeight))
+        : kEstimatedHeight;
+    std::vector<const ConversationEntry*> landing;
+    bool inView = false;
+    for (std::size_t i = from; i < m_entries.size() && at < reach; ++i) {
+        const int placed = m_offsets.height(i);
+        if (!inView && at + placed <= top) {
+            at += placed;
+            continue;
+        }
+        inView = true;
+        if (!m_rows.contains(m_entries[i].id))
+            landing.push_back(&m_entries[i]);
+        at += m_measured[i] >= 0 ? m_measured[i] : unmeasured;
+    }
+    if (!landing.empty())
+        m_factory.ahead(landing, m_context);
+}
+
 int LazyRows::arrange(int top, int height, int width)
 {
     // The view moved since the last arrange (a scroll, a resize): it is repainted anyway.
@@ -326,6 +355,7 @@ int LazyRows::arrange(int top, int height, int width)
     // where it will be placed, not where the sums put it before that.
     const bool stays = !moved && firstNear > 0;
     int at = y + m_slack + int(m_offsets.top(i));
+    announceLanding(i, at, nowTop, nowBottom);
     for (; i < m_entries.size() && at < bandBottom; ++i) {
         const ConversationEntry& entry = m_entries[i];
         const int guess = m_offsets.height(i);
@@ -350,6 +380,8 @@ int LazyRows::arrange(int top, int height, int width)
             row = build(entry);
         const int h = measure(row, column);
         m_measured[i] = h;
+        m_heightsMeasured += h;
+        ++m_rowsMeasured;
         m_offsets.set(i, h);
         // Shown here, at its size, so the time ahead rows may take counts their showing too:
         // the place below only moves it.

@@ -86,6 +86,9 @@ protected:
 
 private:
     QWidget* build(const ConversationEntry& entry);
+    // Tells the factory of the rows not built yet that the view [top, bottom) is to show,
+    // counting from the entry at `from`, whose row starts at `at`.
+    void announceLanding(std::size_t from, int at, int top, int bottom) const;
     void drop(const QUuid& id);
     // The measured height of the entry at `position` goes.
     void forgetHeight(std::size_t position);
@@ -106,6 +109,9 @@ private:
     std::vector<int> m_measured;
     // By position: the measured height, else the estimate.
     RowOffsets m_offsets;
+    // Every height measured, summed, and how many: what rows of this column take on average.
+    qint64 m_heightsMeasured = 0;
+    qint64 m_rowsMeasured = 0;
     // Where the first entry row starts and how many entries there were, at the last arrange.
     int m_firstTop = kTopInset;
     // How far the entry rows sit below their running sums: growth of rows above the view,

@@ -274,6 +274,24 @@ void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Inp
     }
 }
 
+QStringList BlockStack::markdownShown(const Input& input)
+{
+    // Every markdown block shown is a group of its own, the last group only when it is the
+    // last block shown.
+    QStringList texts;
+    const ConversationBlock* last = nullptr;
+    for (const ConversationBlock& block : input.blocks) {
+        if (!block.isWorthShowing())
+            continue;
+        last = &block;
+        if (block.kind == ConversationBlock::Kind::Markdown)
+            texts.append(block.text);
+    }
+    if (input.growing && last && last->kind == ConversationBlock::Kind::Markdown)
+        texts.removeLast();
+    return texts;
+}
+
 void BlockStack::setInput(const Input& input)
 {
     const std::vector<BlockGroup> groups = BlockGroups::groups(ConversationBlock::dropEmpty(input.blocks));

@@ -67,6 +67,8 @@ public:
 
     BlockStack(EntryEnvironment environment, QWidget* parent = nullptr);
     void setInput(const Input& input);
+    // The markdown texts a stack given `input` shows whole (a growing end is laid out apart).
+    [[nodiscard]] static QStringList markdownShown(const Input& input);
 
     [[nodiscard]] QStringList groupIDs() const { return m_order; }
     // The view drawing a group (a trace or a block's view): a step or a trace is its own anchor

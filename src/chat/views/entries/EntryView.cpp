@@ -6,6 +6,7 @@
 #include "chat/views/entries/ReportEntry.h"
 #include "chat/views/entries/SmallEntries.h"
 #include "kit/Theme.h"
+#include "prose/views/MarkdownProse.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -41,6 +42,32 @@ EntryView* EntryView::make(const ConversationEntry& entry, ConversationContext* 
                            QWidget* parent)
 {
     return new EntryView(entry, context, operations, parent);
+}
+
+void EntryView::renderAhead(const std::vector<const ConversationEntry*>& entries, EntryOperations& operations)
+{
+    QList<MarkdownProse::Ahead> texts;
+    for (const ConversationEntry* entry : entries) {
+        QStringList shown;
+        switch (entry->kind) {
+        case ConversationEntry::Kind::User:
+        case ConversationEntry::Kind::Foreman:
+            shown = MessageEntry::markdownShown(*entry);
+            break;
+        case ConversationEntry::Kind::Codex:
+            shown = CodexMessageEntry::markdownShown(*entry);
+            break;
+        default:
+            break;
+        }
+        if (shown.isEmpty())
+            continue;
+        // As the views ask for them, so the documents are the ones they will look up.
+        const QStringList roots = operations.reportRoots(entry->productID, entry->chatID);
+        for (QString& text : shown)
+            texts.append({std::move(text), roots});
+    }
+    MarkdownProse::renderAhead(std::move(texts));
 }
 
 void EntryView::setEntry(const ConversationEntry& entry)

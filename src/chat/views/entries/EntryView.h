@@ -24,6 +24,9 @@ public:
     // The row factory the conversation view plugs in.
     [[nodiscard]] static EntryView* make(const ConversationEntry& entry, ConversationContext* context,
                                          EntryOperations& operations, QWidget* parent = nullptr);
+    // The markdown the views of these entries, about to be made, will show is rendered on
+    // workers meanwhile.
+    static void renderAhead(const std::vector<const ConversationEntry*>& entries, EntryOperations& operations);
 
     void setEntry(const ConversationEntry& entry);
     [[nodiscard]] const ConversationEntry& entry() const { return m_entry; }

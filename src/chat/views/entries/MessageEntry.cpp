@@ -238,6 +238,32 @@ QString MessageEntry::deliveryText() const
     return parts.join(u' ');
 }
 
+namespace {
+
+// An answer whose turn is still running lays out only its growing end at each addition;
+// entries that never tell (notices, older answers) are shown whole.
+bool growingAnswer(const ConversationEntry& entry)
+{
+    return entry.kind == ConversationEntry::Kind::Foreman && entry.turnFinished == false;
+}
+
+} // namespace
+
+QStringList MessageEntry::markdownShown(const ConversationEntry& entry)
+{
+    const bool growing = growingAnswer(entry);
+    switch (MessageLayout::content(entry)) {
+    case MessageLayout::Content::Blocks:
+        return BlockStack::markdownShown({entry.blocks, entry.id, entry.productID, entry.chatID, growing});
+    case MessageLayout::Content::Prose:
+        return growing ? QStringList{} : QStringList{entry.text};
+    case MessageLayout::Content::Bubble:
+    case MessageLayout::Content::None:
+        break;
+    }
+    return {};
+}
+
 void MessageEntry::refresh()
 {
     EntryOperations* ops = m_environment.operations;
@@ -307,9 +333,7 @@ void MessageEntry::refresh()
         if (m_content)
             m_layout->insertWidget(1, m_content);
     }
-    // An answer whose turn is still running lays out only its growing end at each addition;
-    // entries that never tell (notices, older answers) are shown whole.
-    const bool growing = m_entry.kind == ConversationEntry::Kind::Foreman && m_entry.turnFinished == false;
+    const bool growing = growingAnswer(m_entry);
     switch (kind) {
     case MessageLayout::Content::Blocks:
         m_blocks->setInput({m_entry.blocks, m_entry.id, m_entry.productID, m_entry.chatID, growing});

@@ -53,6 +53,8 @@ class MessageEntry final : public QWidget {
 public:
     MessageEntry(EntryEnvironment environment, QWidget* parent = nullptr);
     void setEntry(const ConversationEntry& entry);
+    // The markdown texts its view of `entry` shows whole.
+    [[nodiscard]] static QStringList markdownShown(const ConversationEntry& entry);
     [[nodiscard]] const ConversationEntry& entry() const { return m_entry; }
 
     [[nodiscard]] bool isUser() const { return m_entry.kind == ConversationEntry::Kind::User; }

@@ -72,6 +72,13 @@ CodexMessageEntry::CodexMessageEntry(EntryEnvironment environment, QWidget* pare
     layout->addWidget(m_content);
 }
 
+QStringList CodexMessageEntry::markdownShown(const ConversationEntry& entry)
+{
+    if (!ConversationBlock::dropEmpty(entry.blocks).empty())
+        return BlockStack::markdownShown({entry.blocks, entry.id, entry.productID, entry.chatID});
+    return entry.text.isEmpty() ? QStringList{} : QStringList{entry.text};
+}
+
 void CodexMessageEntry::setEntry(const ConversationEntry& entry)
 {
     m_entry = entry;

@@ -22,6 +22,8 @@ class CodexMessageEntry final : public QWidget {
 public:
     CodexMessageEntry(EntryEnvironment environment, QWidget* parent = nullptr);
     void setEntry(const ConversationEntry& entry);
+    // The markdown texts its view of `entry` shows whole.
+    [[nodiscard]] static QStringList markdownShown(const ConversationEntry& entry);
 
     [[nodiscard]] QString headerText() const;
     [[nodiscard]] BlockStack* blocks() const { return m_blocks; }
