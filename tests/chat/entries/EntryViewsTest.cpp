@@ -7,6 +7,7 @@
 #include "chat/views/entries/EntryView.h"
 #include "chat/views/entries/MessageEntry.h"
 #include "chat/views/entries/SmallEntries.h"
+#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "prose/ProseDocument.h"
 #include "prose/views/LinkedSource.h"
@@ -25,6 +26,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -493,8 +495,9 @@ TEST(EntryBlockStack, AStepShowsWhatWentWrongOnlyWhileItSaysSo)
 }
 
 // A step draws its phrase and object where two labels in a row after its mark, 5 apart, would
-// draw them, in their faces and colours, with what went wrong under them; whether the step is
-// made that way or changes to it, in the same view.
+// draw them, in their faces and colours, with what went wrong under them, and its mark where a
+// 5-wide widget at the row's top, 8 before them, would draw it (at the right edge right to
+// left); whether the step is made that way or changes to it, in the same view.
 TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
 {
     struct Case {
@@ -521,19 +524,48 @@ TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
         l->setPalette(p);
         return l;
     };
-    // Both on the same ground; the mark, left of the texts, is not compared.
+    // The mark as a widget of its own draws it: a check, a cross or a dotted circle.
+    class MarkWidget final : public QWidget {
+    public:
+        MarkWidget(Status status, QWidget* parent)
+            : QWidget(parent)
+            , m_status(status)
+        {
+            setFixedSize(5, 14);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF at(-1.5, 3, 8, 8);
+            if (m_status == Status::Failed)
+                kit::paintSymbol(p, kit::Symbol::XMark, at, kit::colors::problem().now());
+            else
+                kit::paintSymbol(p, m_status == Status::Unknown ? kit::Symbol::CircleDotted : kit::Symbol::Checkmark,
+                                 at, kit::colors::textFaint().now());
+        }
+
+    private:
+        Status m_status;
+    };
+    // Both on the same ground.
     const auto picture = [](QWidget* w) {
         QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image.copy(QRect(2 + 5 + 8, 0, image.width() - 15, image.height()));
+        return image;
     };
-    for (const bool madeFirst : {true, false}) {
+    for (const auto& [madeFirst, direction] : {std::pair(true, Qt::LeftToRight), std::pair(false, Qt::LeftToRight),
+                                               std::pair(true, Qt::RightToLeft)}) {
         QWidget window;
+        window.setLayoutDirection(direction);
         window.resize(700, 200);
         ActivityBlock* block = nullptr;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(madeFirst ? "made as " : "changed to ") + c.name);
+            SCOPED_TRACE(std::string(madeFirst ? "made as " : "changed to ") + c.name
+                         + (direction == Qt::RightToLeft ? ", right to left" : ""));
             // A verb without a place for the object shows the object apart, in its own face.
             BlockActivity step = test::step("A", c.status, "Edited", c.object);
             step.detail = c.detail;
@@ -548,9 +580,12 @@ TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
             EXPECT_EQ(block->phraseText(), QString("Edited"));
 
             QWidget labels;
+            labels.setLayoutDirection(direction);
             labels.setPalette(block->palette());
             auto* row = new QHBoxLayout(&labels);
-            row->setContentsMargins(2 + 5 + 8, 0, 0, 0);
+            row->setContentsMargins(2, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(new MarkWidget(c.status, &labels), 0, Qt::AlignTop);
             auto* lines = new QVBoxLayout;
             lines->setSpacing(2);
             auto* words = new QHBoxLayout;
@@ -587,7 +622,14 @@ TEST(EntryBlockStack, AStepDrawsItsWordsAsLabelsInARowWithItsDetailUnder)
             labels.ensurePolished();
             block->layout()->activate();
             row->activate();
-            EXPECT_EQ(picture(block), picture(&labels));
+            if (direction == Qt::LeftToRight) {
+                EXPECT_EQ(picture(block), picture(&labels));
+            } else {
+                // Labels in a row place a stretching object apart from the phrase; the step keeps
+                // them together. Its mark's column, at the leading edge, is compared.
+                const QRect mark(block->width() - (2 + 5), 0, 2 + 5, block->height());
+                EXPECT_EQ(picture(block).copy(mark), picture(&labels).copy(mark));
+            }
         }
     }
 }

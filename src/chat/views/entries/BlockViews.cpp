@@ -52,30 +52,54 @@ void setLabelColor(QLabel* label, const QColor& color)
 
 } // namespace
 
-// The 5-wide column of a step's status: a dot while running, a check or a cross after.
-class ActivityBlock::Mark final : public QWidget {
+namespace {
+
+// The room a step's layout keeps for its mark, laid out as a widget of its size would be
+// (spaced from the words, which a layout does not do for an empty item).
+class ActivityMarkRoom final : public QSpacerItem {
 public:
-    explicit Mark(QWidget* parent)
-        : QWidget(parent)
+    ActivityMarkRoom()
+        : QSpacerItem(5, 14, QSizePolicy::Fixed, QSizePolicy::Fixed)
     {
-        setFixedSize(5, 14);
+        setAlignment(Qt::AlignTop);
     }
+    [[nodiscard]] bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// The 5-wide column of a step's status: a dot while running, a check or a cross after. The
+// step draws it in the room its layout keeps for it: a long conversation makes many steps, and
+// a widget each costs every one of them.
+class ActivityBlock::Mark final {
+public:
+    explicit Mark(ActivityBlock* owner)
+        : m_owner(owner)
+        , m_room(new ActivityMarkRoom)
+    {
+    }
+    ~Mark() { delete m_animation; }
+    Mark(const Mark&) = delete;
+    Mark& operator=(const Mark&) = delete;
+
+    // The room, for the step's layout to own.
+    [[nodiscard]] QSpacerItem* room() const { return m_room; }
     void setStatus(BlockActivity::Status status)
     {
         m_status = status;
         const bool pulse = status == BlockActivity::Status::Running && kit::Motion::shared().enabled();
         if (pulse && !m_animation) {
             // Full opacity to 0.35 and back, a second each way, for as long as the step runs.
-            m_animation = new QVariantAnimation(this);
+            m_animation = new QVariantAnimation(m_owner);
             m_animation->setDuration(2000);
             m_animation->setKeyValueAt(0, 1.0);
             m_animation->setKeyValueAt(0.5, 0.35);
             m_animation->setKeyValueAt(1, 1.0);
             m_animation->setEasingCurve(QEasingCurve::InOutSine);
             m_animation->setLoopCount(-1);
-            connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            QObject::connect(m_animation, &QVariantAnimation::valueChanged, m_owner, [this](const QVariant& v) {
                 m_opacity = v.toReal();
-                update();
+                m_owner->update(m_room->geometry());
             });
             m_animation->start();
         } else if (!pulse && m_animation) {
@@ -83,14 +107,16 @@ public:
             m_animation = nullptr;
             m_opacity = 1;
         }
-        update();
+        m_owner->update(m_room->geometry());
     }
     [[nodiscard]] bool pulsing() const { return m_animation != nullptr; }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void paint(QPainter& p) const
     {
-        QPainter p(this);
+        p.save();
+        p.translate(m_room->geometry().topLeft());
+        // The symbols are wider than the column, which cuts them.
+        p.setClipRect(QRect(QPoint(0, 0), m_room->geometry().size()), Qt::IntersectClip);
         p.setRenderHint(QPainter::Antialiasing);
         switch (m_status) {
         case BlockActivity::Status::Running: {
@@ -111,9 +137,12 @@ protected:
             kit::paintSymbol(p, kit::Symbol::CircleDotted, QRectF(-1.5, 3, 8, 8), kit::colors::textFaint().now());
             break;
         }
+        p.restore();
     }
 
 private:
+    ActivityBlock* m_owner;
+    QSpacerItem* m_room;
     BlockActivity::Status m_status = BlockActivity::Status::Done;
     QVariantAnimation* m_animation = nullptr;
     qreal m_opacity = 1;
@@ -232,16 +261,24 @@ private:
 
 ActivityBlock::ActivityBlock(const BlockActivity& step, QWidget* parent)
     : QWidget(parent)
-    , m_mark(new Mark(this))
+    , m_mark(std::make_unique<Mark>(this))
     , m_words(new Words(this))
 {
     // One row of mark and words; a step that shows a detail lays it out under the words.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(m_mark, 0, Qt::AlignTop);
+    row->addItem(m_mark->room());
     row->addWidget(m_words, 1);
     setStep(step);
+}
+
+ActivityBlock::~ActivityBlock() = default;
+
+void ActivityBlock::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    m_mark->paint(p);
 }
 
 void ActivityBlock::makeDetail()

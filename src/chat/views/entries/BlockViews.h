@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -25,6 +27,7 @@ class ActivityBlock final : public QWidget {
     Q_OBJECT
 public:
     explicit ActivityBlock(const BlockActivity& step, QWidget* parent = nullptr);
+    ~ActivityBlock() override;
     void setStep(const BlockActivity& step);
     [[nodiscard]] const BlockActivity& step() const { return m_step; }
     [[nodiscard]] bool pulsing() const;
@@ -34,6 +37,9 @@ public:
     // The widget that draws them.
     [[nodiscard]] QWidget* wordsView() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     class Mark;
     class Words;
@@ -41,7 +47,7 @@ private:
     void makeDetail();
 
     BlockActivity m_step;
-    Mark* m_mark;
+    std::unique_ptr<Mark> m_mark;
     Words* m_words;
     // Made with the first failed or unknown outcome: most steps end well.
     QLabel* m_detail = nullptr;
