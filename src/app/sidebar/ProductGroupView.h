@@ -38,7 +38,7 @@ class SymbolGlyph;
 // groups in sight that wait. Main thread only.
 class RowAllowance final : public QObject {
 public:
-    static constexpr int kRowsATurn = 12;
+    static constexpr int kRowsATurn = 6;
     // The groups that waited, redrawn on one turn at most.
     static constexpr int kGroupsATurn = 32;
     explicit RowAllowance(QObject* parent = nullptr)

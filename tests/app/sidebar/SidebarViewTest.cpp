@@ -166,6 +166,8 @@ TEST(SidebarView, ChatRowsKeptAcrossARefreshAndTheMoreRow)
         ids.append(s.chat(p, QStringLiteral("Chat %1 <b>&</b>").arg(i + 1)));
     app::ProductGroupView* group = s.view->group(p);
     ASSERT_NE(group, nullptr);
+    // Seven new chats in one turn make more rows than a turn allows.
+    ASSERT_TRUE(test::waitFor("the rows of the chats", [&] { return !group->rowsPending(); }));
     EXPECT_EQ(group->shownChatIDs().size(), 5);
     ASSERT_TRUE(group->moreButton()->isVisibleTo(group));
     EXPECT_EQ(group->moreButton()->toolTip(), QStringLiteral("2 more in this product"));
@@ -178,6 +180,7 @@ TEST(SidebarView, ChatRowsKeptAcrossARefreshAndTheMoreRow)
     EXPECT_EQ(row->findChild<app::ShellLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Renamed"));
 
     QTest::mouseClick(group->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor("the rows shown for more", [&] { return !group->rowsPending(); }));
     EXPECT_EQ(group->shownChatIDs().size(), 7);
     EXPECT_EQ(group->moreButton()->toolTip(), QStringLiteral("Fold the older threads away"));
     EXPECT_EQ(group->chatRow(shown), row.data());
@@ -434,7 +437,9 @@ TEST(SidebarView, ManyNewRowsFollowOnTheNextTurnsAndKeptRowsStay)
         fresh.push_back(s.product(QStringLiteral("New %1").arg(i)));
     ProductGroupView* groupP = s.view->group(p);
     ASSERT_NE(groupP, nullptr);
+    ASSERT_TRUE(test::waitFor("the rows of P", [&] { return !groupP->rowsPending(); }));
     QTest::mouseClick(groupP->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor("the rows shown for more", [&] { return !groupP->rowsPending(); }));
     ASSERT_EQ(groupP->shownChatIDs().size(), 7);
     QPointer<kit::RowButton> focused = groupP->chatRow(inP[3]);
     s.view->activateWindow();
