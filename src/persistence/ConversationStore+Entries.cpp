@@ -77,21 +77,47 @@ bool ConversationStore::hasTaskEntry(const QUuid& productID, const QUuid& taskID
     return m_taskEntries.contains(TaskEntryKey{productID, taskID, kind});
 }
 
+const std::vector<std::size_t>* ConversationStore::taskPlaces(const QUuid& taskID) const
+{
+    const auto lookUp = [&]() -> const std::vector<std::size_t>* {
+        if (m_taskPlacesOf > m_entries.size())
+            forgetTaskPlaces();
+        for (; m_taskPlacesOf < m_entries.size(); ++m_taskPlacesOf) {
+            if (const std::optional<QUuid>& task = m_entries[m_taskPlacesOf]->taskID)
+                m_taskPlaces[*task].push_back(m_taskPlacesOf);
+        }
+        const auto found = m_taskPlaces.constFind(taskID);
+        return found == m_taskPlaces.cend() ? nullptr : &*found;
+    };
+    const std::vector<std::size_t>* places = lookUp();
+    const auto holds = [&](std::size_t at) { return at < m_entries.size() && m_entries[at]->taskID == taskID; };
+    if (!places || std::ranges::all_of(*places, holds))
+        return places;
+    // A place that changed without the map knowing: built again.
+    forgetTaskPlaces();
+    return lookUp();
+}
+
 ConversationStore::Entries ConversationStore::taskEntries(const QUuid& taskID, ConversationEntry::Kind kind) const
 {
     Entries list;
-    for (const EntryRef& entry : m_entries) {
-        if (entry->kind == kind && entry->taskID == taskID)
-            list.append(*entry);
+    if (const std::vector<std::size_t>* places = taskPlaces(taskID)) {
+        for (const std::size_t at : *places) {
+            if (m_entries[at]->kind == kind)
+                list.append(*m_entries[at]);
+        }
     }
     return list;
 }
 
 std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const
 {
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        const ConversationEntry& entry = **it;
-        if (entry.taskID == taskID && entry.kind == ConversationEntry::Kind::Foreman && !entry.text.isEmpty())
+    const std::vector<std::size_t>* places = taskPlaces(taskID);
+    if (!places)
+        return std::nullopt;
+    for (auto it = places->rbegin(); it != places->rend(); ++it) {
+        const ConversationEntry& entry = *m_entries[*it];
+        if (entry.kind == ConversationEntry::Kind::Foreman && !entry.text.isEmpty())
             return entry.text;
     }
     return std::nullopt;
@@ -210,9 +236,11 @@ void ConversationStore::postEvent(const QString& text, const QUuid& productID, C
 void ConversationStore::postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text)
 {
     finishLoading("posting a task entry");
-    for (const EntryRef& entry : m_entries) {
-        if (entry->kind == ConversationEntry::Kind::Task && entry->taskID == taskID)
-            return;
+    if (const std::vector<std::size_t>* places = taskPlaces(taskID)) {
+        for (const std::size_t at : *places) {
+            if (m_entries[at]->kind == ConversationEntry::Kind::Task)
+                return;
+        }
     }
     ConversationEntry task = newEntry(productID, ConversationEntry::Kind::Task, stampNow(), text,
                                       ConversationEntry::Tone::Neutral);

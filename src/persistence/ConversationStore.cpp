@@ -1008,6 +1008,8 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     const EntryRef before = slot;
     slot = std::make_shared<const ConversationEntry>(std::move(entry));
     m_entriesView.reset();
+    if (before->taskID != slot->taskID)
+        forgetTaskPlaces();
     cacheReplaced(*before, slot);
     summarizeReplaced(*before, *slot);
     ChangesByChat changes;
@@ -1182,6 +1184,13 @@ void ConversationStore::forgetEntryPlaces() const
 {
     m_entryPlaces.clear();
     m_placesOf = 0;
+    forgetTaskPlaces();
+}
+
+void ConversationStore::forgetTaskPlaces() const
+{
+    m_taskPlaces.clear();
+    m_taskPlacesOf = 0;
 }
 
 qsizetype ConversationStore::entryIndex(const QUuid& id) const

@@ -421,6 +421,9 @@ private:
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
     void forgetEntryPlaces() const;
+    // The places of the task's entries, all appends taken in; none when it has none.
+    [[nodiscard]] const std::vector<std::size_t>* taskPlaces(const QUuid& taskID) const;
+    void forgetTaskPlaces() const;
     // The per-chat answers, kept up to date by every change of the entries: counts exactly,
     // the last entries too unless one of them left or moved (then one walk finds them again).
     struct ChatSummary {
@@ -505,6 +508,11 @@ private:
     // taken in when looked for; a change that moves places drops the map.
     mutable QHash<QUuid, std::size_t> m_entryPlaces;
     mutable std::size_t m_placesOf = 0;
+    // Task id to the places of its entries, in stored order, for the first `m_taskPlacesOf`
+    // entries: kept as m_entryPlaces is, and dropped too when an entry's task changes in place.
+    // A report card asks for its task's entries, and a walk of a long history costs milliseconds.
+    mutable QHash<QUuid, std::vector<std::size_t>> m_taskPlaces;
+    mutable std::size_t m_taskPlacesOf = 0;
     // Chats without entries have none.
     mutable QHash<QUuid, ChatSummary> m_summaries;
     // Entries of a task by product, task and kind, kept with the summaries.

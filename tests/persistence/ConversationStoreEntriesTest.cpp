@@ -379,6 +379,8 @@ TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
         {"a task entry, not a question", [&] { store->append(ofTask(made(uuid(52), productA, chatA, Kind::Task, QStringLiteral("t")), taskTwo)); }},
         {"a question in another product's new chat", [&] { store->append(ofTask(made(uuid(53), productB, std::nullopt, Kind::Question, QStringLiteral("B?")), taskTwo)); }},
         {"a question of no task", [&] { store->setOpenQuestion(made(uuid(54), productA, chatA, Kind::Question, QStringLiteral("Open?")), chatA); }},
+        {"the open question comes to name a task",
+         [&] { store->setOpenQuestion(ofTask(made(uuid(54), productA, chatA, Kind::Question, QStringLiteral("Open?")), taskTwo), chatA); }},
         {"the question streamed", [&] { store->updateEntryContent(uuid(50), {}, QStringLiteral("Which one?"), Persist::No); }},
         {"the question hidden", [&] { store->hideEntry(uuid(50)); }},
         {"a report card", [&] { store->append(ofTask(made(uuid(58), productA, chatB, Kind::Report, QStringLiteral("done")), taskTwo)); }},
@@ -394,6 +396,11 @@ TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
              store.reset();
              store = open();
          }},
+        {"the foreman speaks of a task",
+         [&] {
+             store->append(ofTask(made(uuid(59), productA, chatA, Kind::Foreman, QStringLiteral("On it.")), taskThree));
+             store->append(ofTask(made(uuid(60), productA, chatB, Kind::Foreman, QStringLiteral("Done.")), taskThree));
+         }},
         {"stale task entries dropped", [&] { (void)store->dropStaleTaskEntries(QSet<QUuid>{taskOne}); }},
         {"a task's entries detached", [&] { store->detachTaskEntries(taskThree, productB); }},
         {"the last question of the task removed", [&] { store->removeEntry(uuid(51)); }},
@@ -408,13 +415,19 @@ TEST_F(ConversationStoreEntriesTest, TaskEntriesAgreeWithAWalkAfterEveryChange)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
-            for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {
+        for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)}) {
+            for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task, Kind::Foreman}) {
                 QList<QUuid> ids;
                 for (const ConversationEntry& e : store->taskEntries(task, kind))
                     ids.append(e.id);
                 EXPECT_EQ(ids, walkAll(task, kind));
             }
+            std::optional<QString> latest;
+            for (const ConversationEntry& e : store->entries())
+                if (e.taskID == task && e.kind == Kind::Foreman && !e.text.isEmpty())
+                    latest = e.text;
+            EXPECT_EQ(store->latestForemanText(task), latest);
+        }
         for (const QUuid& product : {productA, productB, uuid(98)})
             for (const QUuid& task : {taskOne, taskTwo, taskThree, uuid(99)})
                 for (const Kind kind : {Kind::Question, Kind::Report, Kind::Task}) {
