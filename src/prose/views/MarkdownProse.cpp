@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvane {
 
@@ -138,6 +139,28 @@ QThreadPool& aheadPool()
     return *proseAheadWorkers;
 }
 
+// The texts of one call, taken in order by the workers that share them.
+struct AheadBatch {
+    QList<MarkdownProse::Ahead> texts;
+    ProseAppearance appearance = ProseAppearance::Light;
+    quint64 call = 0;
+    std::atomic<qsizetype> next{0};
+};
+
+// Counts the calls: a worker leaves the texts of an earlier one it has not begun.
+std::atomic<quint64> aheadCalls{0};
+
+void renderBatch(const std::shared_ptr<AheadBatch>& batch)
+{
+    while (aheadCalls.load() == batch->call) {
+        const qsizetype at = batch->next.fetch_add(1);
+        if (at >= batch->texts.size())
+            return;
+        const MarkdownProse::Ahead& ahead = batch->texts[at];
+        (void)MarkdownProse::documentFor(ahead.text, ahead.roots, batch->appearance, ProseDocument::Growth::Whole);
+    }
+}
+
 } // namespace
 
 void MarkdownProse::renderAhead(QList<Ahead> texts)
@@ -145,13 +168,19 @@ void MarkdownProse::renderAhead(QList<Ahead> texts)
     if (texts.isEmpty())
         return;
     QThreadPool& pool = aheadPool();
+    auto batch = std::make_shared<AheadBatch>();
+    batch->texts = std::move(texts);
+    batch->appearance = currentAppearance();
+    batch->call = ++aheadCalls;
     pool.clear();
-    const ProseAppearance appearance = currentAppearance();
-    for (Ahead& ahead : texts) {
-        pool.start([ahead = std::move(ahead), appearance] {
-            (void)documentFor(ahead.text, ahead.roots, appearance, ProseDocument::Growth::Whole);
-        });
-    }
+    // Waking a sleeping worker costs the waker a system call: this thread wakes one, and that
+    // one wakes the others the texts can keep busy.
+    const int helpers = int(std::min<qsizetype>(batch->texts.size(), pool.maxThreadCount())) - 1;
+    pool.start([batch, helpers] {
+        for (int i = 0; i < helpers; ++i)
+            aheadPool().start([batch] { renderBatch(batch); });
+        renderBatch(batch);
+    });
 }
 
 void MarkdownProse::setContent(const QString& text, const QStringList& roots, ProseLinkServices::OpenWeb openWeb,
