@@ -77,19 +77,37 @@ std::optional<QString> ReportRoots::confined(const QString& path, const QUuid& p
     return std::nullopt;
 }
 
+QStringList ReportRoots::taskFolderNames(const QUuid& productID) const
+{
+    QStringList names;
+    for (const BacklogTask& task : m_model.backlog().tasks()) {
+        if (task.productID != productID)
+            continue;
+        // A bound key that is not one plain folder name names no folder.
+        if (const auto key = TaskReports::reportKey(task))
+            names.append(*key);
+    }
+    return names;
+}
+
 QStringList ReportRoots::of(const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID) const
+{
+    TaskFolders none;
+    return of(productID, chatID, none);
+}
+
+QStringList ReportRoots::of(const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID,
+                            TaskFolders& kept) const
 {
     if (!productID)
         return {};
     const QDir reports(reportsFolder());
     QStringList candidates = projectFolders(*productID);
-    for (const BacklogTask& task : m_model.backlog().tasks()) {
-        if (task.productID != *productID)
-            continue;
-        // A bound key that is not one plain folder name names no folder.
-        if (const auto key = TaskReports::reportKey(task))
-            candidates.append(reports.filePath(*key));
-    }
+    const quint64 revision = m_model.backlog().revision();
+    if (kept.revision != revision || kept.productID != *productID)
+        kept = {revision, *productID, taskFolderNames(*productID)};
+    for (const QString& name : std::as_const(kept.names))
+        candidates.append(reports.filePath(name));
     for (const WorkItem& item : m_model.workItems().items()) {
         if (item.productID == *productID)
             candidates.append(reports.filePath(itemSlug(item.id)));

@@ -23,6 +23,17 @@ public:
     // or one of the product's project folders: they come from the engine's files, and every
     // root widens what the views and the phone may read.
     [[nodiscard]] QStringList of(const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID) const;
+    // The folder names of one product's task reports, for the backlog of one revision.
+    struct TaskFolders {
+        std::optional<quint64> revision;
+        QUuid productID;
+        QStringList names;
+    };
+    // The same, the task reports' folder names taken from `kept` while the backlog and the
+    // product are the ones it holds, and kept there otherwise: a scrolled chat asks for its
+    // folders every turn, and a backlog holds thousands of tasks.
+    [[nodiscard]] QStringList of(const std::optional<QUuid>& productID, const std::optional<QUuid>& chatID,
+                                 TaskFolders& kept) const;
 
     // The recorded path in its canonical form when it lies inside the reports folder or one
     // of the product's project folders; none otherwise. Nothing need exist at the path.
@@ -42,6 +53,7 @@ private:
     // The canonical folders a recorded path must lie in.
     [[nodiscard]] QStringList confiningFolders(const QUuid& productID) const;
     [[nodiscard]] QStringList projectFolders(const QUuid& productID) const;
+    [[nodiscard]] QStringList taskFolderNames(const QUuid& productID) const;
 
     const AppModel& m_model;
 };

@@ -1,4 +1,5 @@
 #include "chat/reports/ReportRoots.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/WorkItemStore.h"
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +131,56 @@ TEST(ReportRoots, AChatsPagesCountOnlyInsideTheReportsFolderOrTheProductsProject
               CanonicalPaths::resolve(r.reports) + QStringLiteral("/not-yet/index.html"));
     EXPECT_EQ(confining.confined(r.reports + QStringLiteral("-elsewhere/index.html"), product.id), std::nullopt);
     EXPECT_EQ(confining.confined(foreign.path + QStringLiteral("/index.html"), product.id), std::nullopt);
+}
+
+// Folders read with the task reports' names kept answer as a fresh reading does after every
+// change of the backlog, and for another product asked with the same keeping.
+TEST(ReportRoots, KeptTaskFoldersFollowTheBacklog)
+{
+    Roots r;
+    const Product shop = r.f.product(QStringLiteral("Shop"), {});
+    const Product blog = r.f.product(QStringLiteral("Blog"), {});
+    BacklogTask first = r.f.task(QStringLiteral("first"));
+    first.productID = shop.id;
+    first.boundReportKey = QStringLiteral("first-key");
+    first = r.f.add(first);
+    for (const char* name : {"first-key", "second-key", "rebound-key", "blog-key"})
+        r.folderIn(QString::fromLatin1(name));
+    ReportRoots::TaskFolders kept;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"as it was", [] {}},
+        {"a task added", [&] {
+             BacklogTask second = r.f.task(QStringLiteral("second"));
+             second.productID = shop.id;
+             second.boundReportKey = QStringLiteral("second-key");
+             r.f.add(second);
+         }},
+        {"a task's key bound anew", [&] {
+             BacklogTask rebound = first;
+             rebound.boundReportKey = QStringLiteral("rebound-key");
+             r.f.model->backlog().update(rebound);
+         }},
+        {"a task of another product", [&] {
+             BacklogTask other = r.f.task(QStringLiteral("other"));
+             other.productID = blog.id;
+             other.boundReportKey = QStringLiteral("blog-key");
+             r.f.add(other);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (const Product& product : {shop, blog, shop}) {
+            const QStringList fresh = ReportRoots(*r.f.model).of(product.id, std::nullopt);
+            EXPECT_EQ(ReportRoots(*r.f.model).of(product.id, std::nullopt, kept), fresh);
+        }
+    }
+    const QStringList shopRoots = ReportRoots(*r.f.model).of(shop.id, std::nullopt, kept);
+    EXPECT_TRUE(shopRoots.contains(r.reports + QStringLiteral("/rebound-key")));
+    EXPECT_FALSE(shopRoots.contains(r.reports + QStringLiteral("/first-key")));
+    EXPECT_TRUE(shopRoots.contains(r.reports + QStringLiteral("/second-key")));
 }

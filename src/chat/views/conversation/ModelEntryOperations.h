@@ -389,8 +389,9 @@ private:
     ComposerServices& m_composer;
     Desktop m_desktop;
     mutable MinuteClocks m_clocks{[](const QDateTime& moment) { return TimeWords::shared().time(moment); }};
+    mutable ReportRoots::TaskFolders m_taskFolders;
     mutable TurnRoots m_roots{[this](const QUuid& productID, const std::optional<QUuid>& chatID) {
-        return ReportRoots(m_model).of(productID, chatID);
+        return ReportRoots(m_model).of(productID, chatID, m_taskFolders);
     }};
 };
 

@@ -19,9 +19,11 @@ QStringList TurnRoots::of(const QUuid& productID, const std::optional<QUuid>& ch
         });
     }
     const QPair<QUuid, QUuid> key{productID, chatID.value_or(QUuid())};
-    if (const auto known = m_kept.constFind(key); known != m_kept.cend())
-        return *known;
-    return *m_kept.insert(key, m_find(productID, chatID));
+    for (const auto& [kept, roots] : m_kept) {
+        if (kept == key)
+            return roots;
+    }
+    return m_kept.emplace_back(key, m_find(productID, chatID)).second;
 }
 
 } // namespace orvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
@@ -8,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -24,7 +25,10 @@ public:
 
 private:
     Find m_find;
-    QHash<QPair<QUuid, QUuid>, QStringList> m_kept;
+    // A turn asks for one chat's folders, seldom a few: a list kept at its size from turn to
+    // turn costs no allocation, where a hash made anew each turn cost one big enough to
+    // make the allocator sweep its freed blocks.
+    std::vector<std::pair<QPair<QUuid, QUuid>, QStringList>> m_kept;
     // The context of the clearing at the end of the turn, gone with the memo.
     QObject m_turn;
     bool m_clearing = false;
