@@ -5,6 +5,7 @@
 #include "persistence/ConversationStore.h"
 #include "products/views/grid/AllProductsView.h"
 
+#include <QHash>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -582,26 +583,34 @@ TEST(AllProductsView, TheStagedBuildEndsWithEveryCardInOrderAndTheChangesMadeMea
 }
 
 // The grid grows as the rest of the cards come in; the cards already on screen are not drawn
-// again for it.
+// again for it, nor moved: in a view the first cards fill and in one taller than they are,
+// where the scroll bar the whole grid needs is there from the first turn.
 TEST(AllProductsView, CardsOnScreenAreNotDrawnAgainWhileTheRestAreBuilt)
 {
-    GridOnScreen s(QStringLiteral("grid-drawn"));
-    const int count = AllProductsView::kCardsBuiltFirst + 10 * AllProductsView::kCardsBuiltATurn;
-    for (int n = 0; n < count; ++n)
-        s.fixture.product(QStringLiteral("Product %1").arg(n), {});
-    AllProductsView& view = s.show({1000, 700});
-    const QList<ProductCard*> first = view.cards();
-    ASSERT_LT(first.size(), count);
-    PaintCount drawn;
-    int onScreen = 0;
-    for (ProductCard* card : first) {
-        card->installEventFilter(&drawn);
-        onScreen += card->visibleRegion().isEmpty() ? 0 : 1;
+    for (const QSize size : {QSize(1000, 700), QSize(1000, 1100)}) {
+        SCOPED_TRACE(size.height());
+        GridOnScreen s(QStringLiteral("grid-drawn-%1").arg(size.height()));
+        const int count = AllProductsView::kCardsBuiltFirst + 10 * AllProductsView::kCardsBuiltATurn;
+        for (int n = 0; n < count; ++n)
+            s.fixture.product(QStringLiteral("Product %1").arg(n), {});
+        AllProductsView& view = s.show(size);
+        const QList<ProductCard*> first = view.cards();
+        ASSERT_LT(first.size(), count);
+        PaintCount drawn;
+        int onScreen = 0;
+        QHash<ProductCard*, QRect> placed;
+        for (ProductCard* card : first) {
+            card->installEventFilter(&drawn);
+            onScreen += card->visibleRegion().isEmpty() ? 0 : 1;
+            placed.insert(card, QRect(card->mapTo(&view, QPoint()), card->size()));
+        }
+        ASSERT_GT(onScreen, 0);
+        ASSERT_TRUE(waitFor("every card to be built", [&] { return view.cards().size() == count; }));
+        // Each drawn once at most (a first drawing still due, or the focus coming to one).
+        EXPECT_LE(drawn.paints, onScreen);
+        for (ProductCard* card : first)
+            EXPECT_EQ(QRect(card->mapTo(&view, QPoint()), card->size()), placed.value(card)) << card->card().name.toStdString();
     }
-    ASSERT_GT(onScreen, 0);
-    ASSERT_TRUE(waitFor("every card to be built", [&] { return view.cards().size() == count; }));
-    // Each drawn once at most (a first drawing still due, or the focus coming to one).
-    EXPECT_LE(drawn.paints, onScreen);
 }
 
 } // namespace gridviewtest

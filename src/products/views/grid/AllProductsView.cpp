@@ -507,15 +507,26 @@ GridBody::GridBody(QWidget* parent)
     setAttribute(Qt::WA_StaticContents);
 }
 
-void GridBody::setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore)
+void GridBody::setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore, qsizetype toCome)
 {
     qsizetype same = 0;
     const qsizetype bound = std::min({unchangedBefore, cells.size(), m_cells.size()});
     while (same < bound && cells[same] == m_cells[same])
         ++same;
     m_cells = cells;
+    m_toCome = std::max<qsizetype>(toCome, 0);
     place(same);
     updateGeometry();
+}
+
+int GridBody::roomToCome(int columns) const
+{
+    const auto rows = [columns](qsizetype cells) { return (cells + columns - 1) / columns; };
+    const qsizetype more = rows(m_cells.size() + m_toCome) - rows(m_cells.size());
+    if (more <= 0)
+        return 0;
+    // A row below others comes after their spacing; a first row has none above it.
+    return int(more) * (ProductCard::kMinimumHeight + ProductGrid::kSpacing) - (m_cells.isEmpty() ? ProductGrid::kSpacing : 0);
 }
 
 int GridBody::heightForWidth(int width) const
@@ -531,7 +542,7 @@ int GridBody::heightForWidth(int width) const
             row = std::max(row, cellHeight(m_cells[i], cellWidth));
         height += row + (start > 0 ? ProductGrid::kSpacing : 0);
     }
-    return height;
+    return height + roomToCome(columns);
 }
 
 QSize GridBody::sizeHint() const
@@ -573,7 +584,7 @@ void GridBody::place(qsizetype from)
     // The top the next row would have closes the list.
     m_rowTops.append(y);
     m_placedWidth = width();
-    m_placedHeight = m_cells.isEmpty() ? 0 : y - ProductGrid::kSpacing;
+    m_placedHeight = (m_cells.isEmpty() ? 0 : y - ProductGrid::kSpacing) + roomToCome(columns);
     if (minimumHeight() != m_placedHeight)
         setMinimumHeight(m_placedHeight);
 }
@@ -716,12 +727,14 @@ void AllProductsView::refreshCards()
     // Cells before the first new or changed card keep their place in the grid.
     qsizetype unchanged = -1;
     int built = 0;
+    qsizetype toCome = 0;
     bool more = false;
     for (const ProductGrid::Card& face : faces) {
         shown.insert(face.id);
         ProductCard* card = m_cards.value(face.id);
         if (!card && (more || built == toBuild)) {
             more = true;
+            ++toCome;
             continue;
         }
         if (!card) {
@@ -756,7 +769,8 @@ void AllProductsView::refreshCards()
     m_addCard->setVisible(offerAdd && !more);
     if (offerAdd && !more)
         cells.append(m_addCard);
-    m_grid->setCells(cells, unchanged < 0 ? cells.size() : unchanged);
+    // The add card comes last, once the cards still to be built are.
+    m_grid->setCells(cells, unchanged < 0 ? cells.size() : unchanged, more && offerAdd ? toCome + 1 : toCome);
     m_building = more;
     if (more)
         queueRefresh();

@@ -164,8 +164,10 @@ class GridBody final : public QWidget {
 public:
     explicit GridBody(QWidget* parent = nullptr);
     // Cells before `unchangedBefore` that were there before keep their place and height: only
-    // the rows from the first other cell on are laid out again.
-    void setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore = 0);
+    // the rows from the first other cell on are laid out again. The grid keeps room for
+    // `toCome` more cells at a card's least height, so the scroll bar a long grid needs is
+    // there from its first turn and the cards shown then are not moved for it.
+    void setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore = 0, qsizetype toCome = 0);
     [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -176,8 +178,11 @@ protected:
 
 private:
     void place(qsizetype from = 0);
+    // The height of the cells to come below those placed, at `columns` a row.
+    [[nodiscard]] int roomToCome(int columns) const;
 
     QList<QWidget*> m_cells;
+    qsizetype m_toCome = 0;
     // The width the cells were last placed at, the tops of their rows and the height in all.
     int m_placedWidth = -1;
     QList<int> m_rowTops;
