@@ -230,8 +230,21 @@ void RootView::buildToolbar(QMainWindow& window)
     m_title->setObjectName(QStringLiteral("windowTitle"));
     m_subtitle = new ShellLabel(11, QFont::Normal, kit::colors::textSecondary(), titles);
     m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
+    // The block keeps the subtitle's line when a route has none, centring the title alone:
+    // a toolbar that shrank for it would move and draw again the whole screen below.
+    titleLayout->addStretch(1);
     titleLayout->addWidget(m_title);
     titleLayout->addWidget(m_subtitle);
+    titleLayout->addStretch(1);
+    // Measured as the labels lay a line out.
+    const auto lineHeight = [](ShellLabel* label) {
+        QLabel line;
+        line.setFont(label->font());
+        line.setText(QStringLiteral("Xy"));
+        return line.sizeHint().height();
+    };
+    const QMargins margins = titleLayout->contentsMargins();
+    titles->setMinimumHeight(lineHeight(m_title) + lineHeight(m_subtitle) + margins.top() + margins.bottom());
     m_toolbar->addWidget(titles);
 
     auto* spacer = new QWidget(m_toolbar);

@@ -313,6 +313,29 @@ TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
     EXPECT_EQ(root->overlay(SurfaceFactory::Overlay::VariantGallery), nullptr);
 }
 
+// The toolbar is as tall with a subtitle as without one: a route that has none does not move
+// the screen below it, which would be drawn twice over.
+TEST(RootView, TheScreenBelowTheToolbarKeepsItsPlaceWhenTheSubtitleGoes)
+{
+    test::StandInSurfaces surfaces;
+    Window w(QStringLiteral("root-toolbar-height"));
+    app::RootView* root = w.root;
+    const auto settled = [&] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return QRect(root->detail()->mapTo(&w.window, QPoint()), root->detail()->size());
+    };
+    w.model.navigation().navigate(Route::product(w.product(QStringLiteral("Shop"))));
+    ASSERT_FALSE(root->subtitleLabel()->text().isEmpty());
+    ASSERT_TRUE(root->subtitleLabel()->isVisibleTo(&w.window));
+    const QRect withSubtitle = settled();
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    ASSERT_FALSE(root->subtitleLabel()->isVisibleTo(&w.window));
+    EXPECT_EQ(settled(), withSubtitle);
+    w.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    EXPECT_EQ(settled(), withSubtitle);
+}
+
 TEST(RootView, AppearanceButtonCyclesAndSaves)
 {
     Window w(QStringLiteral("root-appearance"));
