@@ -98,6 +98,18 @@ TEST(AccountFolderChecksTest, FoldersAreCountedWithRepeatsAndTheFirstThreeUnread
     EXPECT_EQ(some.evidence, QStringLiteral("/x1\n/x2\n/x3"));
 }
 
+TEST(AccountFolderChecksTest, OneFolderIsCountedInTheSingularInEnglish)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/readiness_en.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+    const auto one = AccountFolderChecks::foldersCheck({"/a"}, [](const QString&) { return true; });
+    const auto two = AccountFolderChecks::foldersCheck({"/a", "/b"}, [](const QString&) { return true; });
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(one.evidence, QStringLiteral("1 folder"));
+    EXPECT_EQ(two.evidence, QStringLiteral("2 folders"));
+}
+
 TEST(AccountFolderChecksTest, TrustIsJudgedFromClaudeCodesFileAndNoTableTrustsNothing)
 {
     const QString base = QFileInfo(makeTempDir(QStringLiteral("trust-cases"))).canonicalFilePath();

@@ -35,5 +35,40 @@
         <source>The Mac is out of reach</source>
         <translation>This computer is out of reach</translation>
     </message>
+    <message numerus="yes">
+        <source>%lld waiting</source>
+        <translation>
+            <numerusform>%lld waiting</numerusform>
+            <numerusform>%lld waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld resources</source>
+        <translation>
+            <numerusform>%lld resource</numerusform>
+            <numerusform>%lld resources</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld running</source>
+        <translation>
+            <numerusform>%lld running</numerusform>
+            <numerusform>%lld running</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld more in this product</source>
+        <translation>
+            <numerusform>%lld more in this product</numerusform>
+            <numerusform>%lld more in this product</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show all %lld runs</source>
+        <translation>
+            <numerusform>Show the %lld run</numerusform>
+            <numerusform>Show all %lld runs</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -106,7 +106,7 @@ QString ActivitySummary::summary(const std::vector<BlockActivity>& activities, c
         const qint64 count = counts[static_cast<std::size_t>(kind)];
         if (count < 1)
             continue;
-        // The count picks the plural form of the translation; the English text has none.
+        // The count picks the plural form of the table, English included.
         const QString pattern = QCoreApplication::translate("orvane", phrase(kind), nullptr,
                                                             static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())));
         phrases << fillPlaceholders(pattern, {numbers.toString(count)});

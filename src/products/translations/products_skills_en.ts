@@ -24,5 +24,26 @@
             <numerusform>read from %lld sessions of this product</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%lld installed</source>
+        <translation>
+            <numerusform>%lld installed</numerusform>
+            <numerusform>%lld installed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld used here</source>
+        <translation>
+            <numerusform>%lld used here</numerusform>
+            <numerusform>%lld used here</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld never used anywhere</source>
+        <translation>
+            <numerusform>%lld never used anywhere</numerusform>
+            <numerusform>%lld never used anywhere</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -59,5 +59,19 @@
         <source>Reveal in Finder</source>
         <translation>Show in Files</translation>
     </message>
+    <message numerus="yes">
+        <source>%lld folders</source>
+        <translation>
+            <numerusform>%lld folder</numerusform>
+            <numerusform>%lld folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld leftover processes from earlier runs will be stopped first.</source>
+        <translation>
+            <numerusform>%lld leftover process from an earlier run will be stopped first.</numerusform>
+            <numerusform>%lld leftover processes from earlier runs will be stopped first.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

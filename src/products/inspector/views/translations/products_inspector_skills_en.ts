@@ -24,5 +24,12 @@
             <numerusform>“Never used” means no record of use in %lld transcripts, not proof it is useless.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%lld unused</source>
+        <translation>
+            <numerusform>%lld unused</numerusform>
+            <numerusform>%lld unused</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
