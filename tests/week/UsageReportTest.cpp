@@ -89,6 +89,7 @@ TEST(UsageReport, IsMadeFromTheWeekWithoutNamesAndReadsBackFromItsJson)
     EXPECT_EQ(UsageReporter::osVersion(u"12.4.1"_s), u"12.4"_s);
     EXPECT_EQ(UsageReporter::osVersion(u"12"_s), u"12.0"_s);
     EXPECT_EQ(UsageReporter::appVersion(u"1.2"_s, {}), u"1.2 (?)"_s);
+    EXPECT_EQ(UsageReporter::appVersion(u"1.2"_s, u"4f2a"_s), u"1.2 (4f2a)"_s);
 }
 
 TEST(UsageOutbox, TakesOnlyHttpsOrTheOwnMachineAndOffSwitchesItOff)

@@ -159,7 +159,7 @@ WeekWiring::WeekWiring(AppModel& model, QObject* parent)
                                         std::make_unique<WeekFileWriter>(WeekSnapshot::filePath()));
     m_usage = std::make_unique<UsageReporter>(
         *m_reportNeighbours,
-        UsageReporter::appVersion(QCoreApplication::applicationVersion(), QString()),
+        UsageReporter::appVersion(QCoreApplication::applicationVersion(), AppChannel::build()),
         UsageReporter::osVersion(QSysInfo::productVersion()),
         AppChannel::isDevChannel() ? QStringLiteral("dev") : QStringLiteral("production"));
     connect(&model, &AppModel::settingsChanged, this, [this, previous = model.settings()]() mutable {

@@ -6,7 +6,18 @@
 #define ORVANE_CHANNEL nullptr
 #endif
 
+#ifndef ORVANE_APP_BUILD
+#define ORVANE_APP_BUILD ""
+#endif
+
 namespace orvane {
+
+QString AppChannel::build()
+{
+    const QString build = QString::fromUtf8(ORVANE_APP_BUILD).trimmed();
+    return build.isEmpty() ? QStringLiteral("local") : build;
+}
+
 
 bool AppChannel::isDevChannelText(const char* channel)
 {

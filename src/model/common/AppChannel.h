@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace orvane {
 
 // The release channel, fixed when the application is built (ORVANE_CHANNEL, the stand-in
@@ -11,6 +13,9 @@ public:
     [[nodiscard]] static bool isDevChannel();
     // The rule itself, for a given channel text (absent when the key is missing).
     [[nodiscard]] static bool isDevChannelText(const char* channel);
+    // The build of this version (the stand-in for the bundle's "CFBundleVersion"), fixed when
+    // the application is built; never empty.
+    [[nodiscard]] static QString build();
 };
 
 } // namespace orvane

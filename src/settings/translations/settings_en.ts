@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Once a week, ranges rather than numbers: how many runs and agent-hours, the share review accepted, on how many days agents worked, whether the corvathane, Codex, a phone, automations and which widgets were used, with the app&apos;s version, macOS and the interface language. No code, names, folders, paths, prompts, chat text, times or anything that identifies you or this Mac. It helps decide what to build next.</source>
-        <translation>Once a week, ranges rather than numbers: how many runs and agent-hours, the share review accepted, on how many days agents worked, whether the corvathane, Codex, a phone, automations and which widgets were used, with the app&apos;s version, the operating system and the interface language. No code, names, folders, paths, prompts, chat text, times or anything that identifies you or this computer. It helps decide what to build next.</translation>
+        <translation>Once a week, ranges rather than numbers: the week, how many runs and agent-hours, the share review accepted, on how many days agents worked and whether at night, whether Codex, a phone, automations and which widgets were used, with the app&apos;s version and build, the operating system&apos;s version, the release channel, the interface language and a report number drawn at random for each report, so that no two reports can be tied together. No code, names, folders, paths, prompts, chat text, times or anything that identifies you or this computer. It helps decide what to build next.</translation>
     </message>
 </context>
 </TS>

@@ -421,7 +421,7 @@
     </message>
     <message>
         <source>Once a week, ranges rather than numbers: how many runs and agent-hours, the share review accepted, on how many days agents worked, whether the corvathane, Codex, a phone, automations and which widgets were used, with the app&apos;s version, macOS and the interface language. No code, names, folders, paths, prompts, chat text, times or anything that identifies you or this Mac. It helps decide what to build next.</source>
-        <translation>Раз в неделю, диапазоны вместо чисел: сколько запусков и агенто-часов, какую долю приняла проверка, сколько дней работали агенты, использовались ли corvathane, Codex, телефон, автоматизации и какие виджеты, с версией приложения, операционной системы и языком интерфейса. Никакого кода, имён, папок, путей, запросов, текста чатов, времени или чего-либо, что идентифицирует вас или этот компьютер. Это помогает решить, что строить дальше.</translation>
+        <translation>Раз в неделю, диапазоны вместо чисел: неделя, сколько запусков и агенто-часов, какую долю приняла проверка, сколько дней работали агенты и работали ли ночью, использовались ли Codex, телефон, автоматизации и какие виджеты, с версией и сборкой приложения, версией операционной системы, каналом выпуска, языком интерфейса и номером отчёта, случайным для каждого отчёта, так что никакие два отчёта не связать между собой. Никакого кода, имён, папок, путей, запросов, текста чатов, времени или чего-либо, что идентифицирует вас или этот компьютер. Это помогает решить, что строить дальше.</translation>
     </message>
     <message>
         <source>Add a widget to the desktop…</source>

@@ -421,7 +421,7 @@
     </message>
     <message>
         <source>Once a week, ranges rather than numbers: how many runs and agent-hours, the share review accepted, on how many days agents worked, whether the corvathane, Codex, a phone, automations and which widgets were used, with the app&apos;s version, macOS and the interface language. No code, names, folders, paths, prompts, chat text, times or anything that identifies you or this Mac. It helps decide what to build next.</source>
-        <translation>Раз на тиждень, діапазони замість чисел: скільки запусків і агенто-годин, яку частку прийняла перевірка, скільки днів працювали агенти, чи використовувалися corvathane, Codex, телефон, автоматизації і які віджети, з версією застосунку, операційної системи та мовою інтерфейсу. Жодного коду, імен, тек, шляхів, запитів, тексту чатів, часу чи будь-чого, що ідентифікує вас або цей комп’ютер. Це допомагає вирішити, що будувати далі.</translation>
+        <translation>Раз на тиждень, діапазони замість чисел: тиждень, скільки запусків і агенто-годин, яку частку прийняла перевірка, скільки днів працювали агенти і чи вночі, чи використовувалися Codex, телефон, автоматизації і які віджети, з версією і збіркою застосунку, версією операційної системи, каналом випуску, мовою інтерфейсу та номером звіту, випадковим для кожного звіту, тож жодні два звіти не пов’язати між собою. Жодного коду, імен, тек, шляхів, запитів, тексту чатів, часу чи будь-чого, що ідентифікує вас або цей комп’ютер. Це допомагає вирішити, що будувати далі.</translation>
     </message>
     <message>
         <source>Add a widget to the desktop…</source>

@@ -17,6 +17,7 @@
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsControls.h"
 #include "settings/views/WeekSection.h"
+#include "model/common/UiText.h"
 #include "week/WeekStep.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +81,11 @@ TEST(SettingsWiring, TheWeeksSummaryShowsTheWeekTheApplicationCounted)
 {
     ModelFixture base(QStringLiteral("settings-week"));
     AppModel& model = base.open();
+    // As the launch names the application.
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     app::WeekWiring week(model);
+    QCoreApplication::setApplicationVersion(version);
     app::SurfaceFactory::shared().reset();
     app::registerSettingsWindow(app::SurfaceFactory::shared(), model, &week);
     app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
@@ -102,6 +110,34 @@ TEST(SettingsWiring, TheWeeksSummaryShowsTheWeekTheApplicationCounted)
     ASSERT_TRUE(shown.isObject());
     EXPECT_TRUE(shown.object().contains(QStringLiteral("week")));
     EXPECT_TRUE(shown.object().contains(QStringLiteral("runs")));
+    // The version carries its build: nothing in the summary is a stand-in.
+    EXPECT_FALSE(shown.object().value(QStringLiteral("app")).toString().contains(QLatin1Char('?')))
+        << shown.object().value(QStringLiteral("app")).toString().toStdString();
+
+    // What the section promises names everything the summary holds.
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/settings_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const QString promise = uiText(
+        "Once a week, ranges rather than numbers: how many runs and agent-hours, the share review accepted, on how many "
+        "days agents worked, whether the corvathane, Codex, a phone, automations and which widgets were used, with "
+        "the app's version, macOS and the interface language. No code, names, folders, paths, prompts, chat text, "
+        "times or anything that identifies you or this Mac. It helps decide what to build next.");
+    QCoreApplication::removeTranslator(&english);
+    const std::map<QString, const char*> named{
+        {QStringLiteral("id"), "report number drawn at random"}, {QStringLiteral("week"), "the week"},
+        {QStringLiteral("app"), "version and build"}, {QStringLiteral("os"), "operating system"},
+        {QStringLiteral("channel"), "release channel"}, {QStringLiteral("language"), "interface language"},
+        {QStringLiteral("runs"), "runs"}, {QStringLiteral("agentHours"), "agent-hours"},
+        {QStringLiteral("acceptedShare"), "share review accepted"}, {QStringLiteral("activeDays"), "days agents worked"},
+        {QStringLiteral("nightWork"), "at night"}, {QStringLiteral("codexReview"), "Codex"},
+        {QStringLiteral("phone"), "a phone"}, {QStringLiteral("automations"), "automations"},
+        {QStringLiteral("widgets"), "widgets"}};
+    for (const QString& key : shown.object().keys()) {
+        const auto phrase = named.find(key);
+        ASSERT_NE(phrase, named.end()) << "the summary holds \"" << key.toStdString() << "\", which nothing names";
+        EXPECT_TRUE(promise.contains(QLatin1StringView(phrase->second))) << key.toStdString();
+    }
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
