@@ -4,6 +4,7 @@
 #include "base/FilePaths.h"
 #include "engine/files/ClaudeConfigFolder.h"
 #include "engine/files/EngineOutput.h"
+#include "engine/process/ShellEnvironment.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 #include <climits>
 #include <cstdlib>
@@ -272,6 +274,13 @@ bool ClaudeCodeConfig::approveApiKey(const QString& key, const QString& file)
         return ForeignJsonFile::Edit::Write;
     });
     return outcome == ForeignJsonFile::Outcome::Written;
+}
+
+bool ClaudeCodeConfig::isInstalledOn(const QString& path, const QString& home)
+{
+    const QStringList folders =
+        ShellEnvironment::mergePaths(path, ShellEnvironment::fallbackPath(home)).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return !QStandardPaths::findExecutable(QStringLiteral("claude"), folders).isEmpty();
 }
 
 bool ClaudeCodeConfig::saysOnboardingBlocked(const QString& output)

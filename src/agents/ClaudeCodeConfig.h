@@ -46,6 +46,9 @@ public:
     // missing file is a home where Claude Code never ran, so it is; a file that cannot be
     // read is left to Claude Code (false).
     [[nodiscard]] static bool needsOnboardingIn(const QString& file);
+    // Whether a `claude` program is on `path` or in the usual tool folders of `home`: a home
+    // without one needs Claude Code installed before any setup of it can matter.
+    [[nodiscard]] static bool isInstalledOn(const QString& path, const QString& home);
     // Sets "hasCompletedOnboarding"; a missing file is created.
     static bool markOnboarded(const QString& file);
     // How Claude Code records its answer about an API key found in the environment: its last

@@ -18,6 +18,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/JSONFile.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace orvane {
@@ -102,7 +103,10 @@ void SessionStart::run(Done done)
         end(std::nullopt);
         return;
     }
-    if (ClaudeCodeConfig::needsOnboardingIn(ClaudeCodeConfig::personalFile())) {
+    // Without Claude Code its setup is not what is missing: the engine says at once that the
+    // program is, and the message gets the install card.
+    if (ClaudeCodeConfig::needsOnboardingIn(ClaudeCodeConfig::personalFile())
+        && ClaudeCodeConfig::isInstalledOn(qEnvironmentVariable("PATH"), QDir::homePath())) {
         model.conversations().setDelivery(m_request.entryID, ConversationEntry::Delivery::Failed);
         m_services.holds.setSetupBlocked(chatID);
         notice(uiText("Claude Code has not been set up on this Mac yet."), std::nullopt, 2);

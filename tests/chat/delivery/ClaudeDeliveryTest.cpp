@@ -302,6 +302,32 @@ TEST(ClaudeDelivery, AHomeWhereClaudeCodeNeverRanStopsAtTheSetUpGate)
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
 }
 
+// Without Claude Code at all, its setup is not what the chat names: the engine is asked, says
+// the program is missing (as its start does), and the message holds for the install card.
+TEST(ClaudeDelivery, AHomeWithoutClaudeCodeSaysItIsMissingNotThatItNeedsSetUp)
+{
+    DeliveryFixture f(QStringLiteral("dl-no-claude"));
+    QFile::remove(ClaudeCodeConfig::personalFile());
+    const QByteArray path = qgetenv("PATH");
+    const QString bare = makeTempDir(QStringLiteral("no-claude-path"));
+    ASSERT_FALSE(ClaudeCodeConfig::isInstalledOn(bare, QDir::homePath()));
+    ASSERT_TRUE(ClaudeCodeConfig::isInstalledOn(QString::fromLocal8Bit(path), QDir::homePath()));
+    qputenv("PATH", bare.toLocal8Bit());
+    f.engine.answer(QStringLiteral("corvathane.sh"),
+                    "Claude Code (claude) is not installed or not on PATH.\nstart-refused=tool:claude\n", {}, 1);
+
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hi"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
+    const bool ended = waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); });
+    qputenv("PATH", path);
+    ASSERT_TRUE(ended);
+
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_FALSE(f.holds.setupBlocked().contains(f.chat.id));
+    EXPECT_EQ(f.holds.toolBlocked().value(f.chat.id), QStringLiteral("claude"));
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 1);
+}
+
 // Another chat's run in the same folder: one still working holds the message (nothing is
 // stopped); a quiet one is stopped, logged, and the message goes to the chat's own session.
 TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
