@@ -193,6 +193,7 @@ QWidget* StepInspector::overviewSection(const PipelineOverview& overview, bool r
         columnOf(field)->addWidget(fieldCaption(uiText("Description"), field));
         QPlainTextEdit* editor = textEditor(overview.description, kit::fonts::themeFont(13, QFont::Normal), field);
         editor->setObjectName(QStringLiteral("step.overview.description"));
+        editor->setAccessibleName(uiText("Description"));
         editor->setMinimumHeight(80);
         columnOf(field)->addWidget(inspectorparts::textBox(editor, kit::colors::raisedPanel(), inspectorparts::noBorder(), field));
         connect(editor, &QPlainTextEdit::textChanged, editor,
@@ -250,6 +251,7 @@ QWidget* StepInspector::stepSection(const StepContent& step, bool readOnly, QWid
     columnOf(title)->addWidget(fieldCaption(uiText("Name"), title));
     auto* name = new QLineEdit(step.name, title);
     name->setObjectName(QStringLiteral("step.name"));
+    name->setAccessibleName(uiText("Name"));
     name->setPlaceholderText(step.namePlaceholder);
     name->setEnabled(!readOnly);
     connect(name, &QLineEdit::textEdited, name, [this, nodeID](const QString& text) { m_inspection->setName(nodeID, text); });
@@ -313,6 +315,7 @@ QWidget* StepInspector::paramRow(const StepContent& step, size_t index, bool rea
         columnOf(row)->addWidget(fieldCaption(param.label, row));
         auto* picker = new QComboBox(row);
         picker->setObjectName(name);
+        picker->setAccessibleName(param.label);
         for (const ParamRowContent::Option& option : param.options)
             picker->addItem(option.label, option.value);
         picker->setEnabled(!readOnly);
@@ -338,6 +341,7 @@ QWidget* StepInspector::paramRow(const StepContent& step, size_t index, bool rea
     columnOf(row)->addWidget(fieldCaption(param.label, row));
     auto* field = new QLineEdit(param.text, row);
     field->setObjectName(name);
+    field->setAccessibleName(param.label);
     field->setEnabled(!readOnly);
     connect(field, &QLineEdit::textEdited, field,
             [this, nodeID, key](const QString& text) { m_inspection->setParamText(nodeID, key, text); });
@@ -378,6 +382,7 @@ QWidget* StepInspector::promptSection(const StepContent& step, bool readOnly, QW
     if (prompt.own) {
         QPlainTextEdit* editor = textEditor(prompt.text, monospaced(11.5), section);
         editor->setObjectName(QStringLiteral("step.prompt.editor"));
+        editor->setAccessibleName(uiText("Prompt"));
         editor->setMinimumHeight(200);
         editor->setReadOnly(readOnly);
         editor->setEnabled(!readOnly);
@@ -396,6 +401,7 @@ QWidget* StepInspector::promptSection(const StepContent& step, bool readOnly, QW
     if (!prompt.builtIn.isEmpty()) {
         QPlainTextEdit* shown = textEditor(prompt.builtIn, monospaced(11), section);
         shown->setObjectName(QStringLiteral("step.prompt.builtIn"));
+        shown->setAccessibleName(uiText("Prompt"));
         shown->setReadOnly(true);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         kit::ThemeInk::apply(shown, {{QPalette::Text, kit::colors::textSecondary()}});
@@ -485,6 +491,7 @@ QWidget* StepInspector::connectionRow(const ConnectionRowContent& row, bool read
     rounds->addWidget(label);
     auto* stepper = new QSpinBox(box);
     stepper->setObjectName(QStringLiteral("connection.rounds"));
+    stepper->setAccessibleName(row.rounds->label);
     const auto toInt = [](qint64 value) { return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max())); };
     const int lower = toInt(row.rounds->lower);
     const int upper = std::max(lower, toInt(row.rounds->upper));

@@ -69,6 +69,7 @@ ModulePalette::ModulePalette(std::optional<PipelineRegistry> registry, QWidget* 
 
     m_search->setObjectName(QStringLiteral("modulePalette.search"));
     m_search->setPlaceholderText(uiText("Find a step"));
+    m_search->setAccessibleName(uiText("Find a step"));
     auto* field = new QHBoxLayout;
     field->setContentsMargins(10, 10, 10, 10);
     field->addWidget(m_search);

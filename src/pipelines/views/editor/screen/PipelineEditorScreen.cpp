@@ -204,6 +204,7 @@ QWidget* PipelineEditorScreen::buildHeader()
     titles->setSpacing(2);
     m_nameField = new QLineEdit(header);
     m_nameField->setObjectName(QStringLiteral("pipelineEditor.name"));
+    m_nameField->setAccessibleName(uiText("Name"));
     m_nameField->setFrame(false);
     m_nameField->setMaximumWidth(360);
     m_nameField->setFont(screenFont(14, QFont::DemiBold));

@@ -5,6 +5,7 @@
 #include "kit/Switch.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -189,6 +190,45 @@ TEST(StepInspectorView, WritingAnOwnPromptAndEmptyingIt)
     EXPECT_FALSE(s.work().prompt);
     EXPECT_FALSE(s.find<QPlainTextEdit>(u"step.prompt.editor"_s));
     EXPECT_EQ(s.find<QPushButton>(u"step.prompt.button"_s)->text(), u"Write my own"_s);
+}
+
+// Every field of the inspector is heard by its name, not as a bare text field: the overview,
+// a step with its parameters, its built-in prompt and its own.
+TEST(StepInspectorView, EveryFieldHasTheNameAssistiveTechnologyReads)
+{
+    ShownStepTab s;
+    const auto unnamed = [&s] {
+        QStringList found;
+        QList<QWidget*> fields;
+        for (QWidget* w : s.view.findChildren<QWidget*>()) {
+            // A spin box's or a combo box's own line edit is heard through its owner.
+            const bool inner = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+            if (!inner && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w)
+                           || qobject_cast<QAbstractSpinBox*>(w)))
+                fields.append(w);
+        }
+        for (QWidget* field : fields) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+            if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                found.append(field->objectName());
+        }
+        return std::make_pair(fields.size(), found);
+    };
+    auto [overview, overviewUnnamed] = unnamed();
+    EXPECT_GE(overview, 1);
+    EXPECT_EQ(overviewUnnamed, QStringList());
+
+    s.editor.state->setSelection(u"work"_s);
+    s.editor.model.answerPrompt(0, u"Built-in words"_s);
+    auto [step, stepUnnamed] = unnamed();
+    EXPECT_GE(step, 4);
+    EXPECT_EQ(stepUnnamed, QStringList());
+
+    auto* write = s.find<QPushButton>(u"step.prompt.button"_s);
+    ASSERT_TRUE(write);
+    QTest::mouseClick(write, Qt::LeftButton, {}, write->rect().center());
+    ASSERT_TRUE(s.find<QPlainTextEdit>(u"step.prompt.editor"_s));
+    EXPECT_EQ(unnamed().second, QStringList());
 }
 
 // With no built-in prompt to start from, "Write my own" shows an empty editor and the step

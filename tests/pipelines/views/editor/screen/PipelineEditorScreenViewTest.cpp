@@ -14,6 +14,7 @@
 #include "pipelines/views/editor/inspect/StepInspector.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
@@ -75,6 +76,8 @@ TEST(PipelineEditorScreenView, LoadsTypesShowsSavingAndUndoesFromTheHeader)
     PipelineEditorScreen& screen = *view.screen;
     EXPECT_EQ(screen.mainArea()->currentWidget(), screen.editorArea());
     EXPECT_EQ(screen.nameField()->text(), QStringLiteral("Mine"));
+    // Heard by its name, not as a bare text field.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen.nameField())->text(QAccessible::Name), QStringLiteral("Name"));
     EXPECT_EQ(screen.statusLine()->text(), QStringLiteral("Revision 7"));
     EXPECT_FALSE(screen.undoButton()->isEnabled());
     screen.nameField()->setFocus();
