@@ -7,9 +7,9 @@ class QPainter;
 
 namespace orvane::platform {
 
-// The application's mark: a blue disc with a white ring. The window's icon is drawn from it
-// at run time, and the desktop's icon files are written from it at build time, so the two
-// never drift apart.
+// The application's mark: the lime leaf on its dark rounded plate, as the sidebar shows it.
+// The window's icon, the About sheet and the sidebar draw it at run time, and the desktop's
+// icon files are written from it at build time, so none of them drift apart.
 void paintAppIcon(QPainter& painter, double size);
 // The mark on a transparent square of `size` pixels.
 [[nodiscard]] QImage appIconImage(int size);

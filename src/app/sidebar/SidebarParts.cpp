@@ -3,6 +3,7 @@
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/EngineMarks.h"
+#include "platform/AppIcon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -61,15 +62,7 @@ BrandMark::BrandMark(int size, QWidget* parent)
 void BrandMark::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = m_size;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kit::colors::brandField().now());
-    painter.drawRoundedRect(QRectF(0, 0, s, s), 0.3 * s, 0.3 * s);
-    // The mark 0.6 of the plate high, lifted by 0.02 of it.
-    const qreal h = 0.6 * s;
-    const QRectF frame(0, (s - h) / 2 - 0.02 * s, s, h);
-    painter.fillPath(kit::brandmark::fittedPath(frame), kit::colors::brandLime().now());
+    platform::paintAppIcon(painter, m_size);
 }
 
 PlainButton::PlainButton(QWidget* parent)

@@ -10,6 +10,7 @@
 #include "app/sidebar/RowMarks.h"
 #include "app/sidebar/SidebarParts.h"
 #include "app/sidebar/SidebarView.h"
+#include "platform/AppIcon.h"
 #include "core/services/ProductIcons.h"
 #include "kit/StatusMarks.h"
 #include "core/Navigation.h"
@@ -104,6 +105,19 @@ TEST(RowMarks, RunMarksAndProductMarksInTheirOrder)
     byHand.stoppedByHand = true;
     EXPECT_EQ(RowMarks::runAttention(failed, std::nullopt), A::Failed);
     EXPECT_EQ(RowMarks::runAttention(byHand, std::nullopt), std::nullopt);
+}
+
+// The sidebar's plate is the application's icon itself, pixel for pixel: the window, the
+// launcher and About show one mark.
+TEST(SidebarBrandMark, IsTheApplicationsIcon)
+{
+    for (const int size : {22, 40}) {
+        app::BrandMark mark(size);
+        QImage shown(size, size, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        mark.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(shown, platform::appIconImage(size)) << size;
+    }
 }
 
 TEST(SidebarDestinations, SubRoutesSelectTheirRow)
