@@ -81,8 +81,11 @@ endfunction()
 
 # One GoogleTest executable per test folder; every test runs in its own temporary home.
 # PREFIX names the area in front of each discovered test ("workcopies."), so ctest -R can pick it.
+# REAL_AGENTS names tests that drive the real Claude Code or Codex: they run after the one
+# install of the real agents (the "real_agents" fixture), with a road's time. ON_DISPLAY names
+# tests that need an X display: they run under a virtual one of their own.
 function(orvane_test_area name)
-  cmake_parse_arguments(A "" "PREFIX" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "DEPS;REAL_AGENTS;ON_DISPLAY" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/fixtures/")
   if(NOT sources)
@@ -103,7 +106,22 @@ function(orvane_test_area name)
   if(A_PREFIX)
     set(prefix TEST_PREFIX ${A_PREFIX})
   endif()
-  gtest_discover_tests(test_${name} ${prefix} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(apart ${A_REAL_AGENTS} ${A_ON_DISPLAY})
+  set(filter "")
+  if(apart)
+    list(JOIN apart ":" joined)
+    set(filter TEST_FILTER "-${joined}")
+  endif()
+  gtest_discover_tests(test_${name} ${prefix} ${filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  foreach(t IN LISTS A_REAL_AGENTS)
+    add_test(NAME ${A_PREFIX}${t} COMMAND test_${name} --gtest_filter=${t})
+    set_tests_properties(${A_PREFIX}${t} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED real_agents
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+  foreach(t IN LISTS A_ON_DISPLAY)
+    add_test(NAME ${A_PREFIX}${t} COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:test_${name}> --gtest_filter=${t})
+    set_tests_properties(${A_PREFIX}${t} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
 endfunction()
 
 # An area's Ukrainian and Russian tables: every translations/*.ts beside its CMakeLists, keyed

@@ -40,7 +40,7 @@ std::optional<QString> realAgents()
     QProcess install;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
-    // An install takes longer than this test may: the real-agent roads install them.
+    // The suite installs them once before this test ("realagents.install"); it only looks.
     environment.insert(QStringLiteral("ORVANE_REAL_AGENTS_NO_INSTALL"), QStringLiteral("1"));
     install.setProcessEnvironment(environment);
     install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/scripts/install-real-agents.sh"), {});
@@ -54,7 +54,7 @@ TEST(RealForeman, TheRealClaudeCodeAnswersFromInsideTheFence)
 {
     const std::optional<QString> agents = realAgents();
     if (!agents)
-        GTEST_SKIP() << "the real Claude Code is not installed yet (the real-agent roads install it)";
+        GTEST_SKIP() << "the real Claude Code could not be installed (realagents.install says why)";
 
     const QString service = makeTempDir(QStringLiteral("real-foreman-service"));
     QProcess model;
