@@ -192,4 +192,17 @@ case_back_to_back_messages_stay_apart() {
     engine stop "$project" >/dev/null
 }
 
+# An Enter that Claude Code takes as a line break leaves the text in its box: it is pressed
+# again, so the message is sent and the next one is never joined to it.
+case_an_enter_taken_as_a_line_break_is_pressed_again() {
+    FAKE_CLAUDE_ENTER_BREAKS=1 started || return
+    send "the first"
+    check "the first is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    wait_for "the first is answered" answered "the first"
+    send "the second"
+    wait_for "the second is answered" answered "the second"
+    check "two prompts of their own" equals "$(prompts | tail -n 2)" "$(printf '%s\n' '"the first"' '"the second"')"
+    engine stop "$project" >/dev/null
+}
+
 run_cases
