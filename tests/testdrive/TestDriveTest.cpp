@@ -9,6 +9,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
+#include "chat/views/conversation/FindBar.h"
 #include "core/ModelRun.h"
 #include "core/services/AccountBrowser.h"
 #include "core/Navigation.h"
@@ -1186,19 +1187,34 @@ TEST(TestDriveInteractions, FindTypesIntoTheFindFieldAndTheThreadIsFoundByName)
 
 TEST(TestDriveInteractions, FindNeverTypesIntoAnotherFieldThatKeepsTheKeyboard)
 {
-    Drive d(u("drive-find-nofield"));
-    QWidget window;
-    window.setObjectName(u("main"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* draft = new QPlainTextEdit(u("the user's draft"), &window);
-    layout->addWidget(draft);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
-    draft->setFocus();
-    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"find\",\"text\":\"needle\"}\n"),
-              QStringList{u("find: the find field did not take focus")});
-    EXPECT_EQ(draft->toPlainText(), u("the user's draft"));
+    // With no find bar, and with one on screen while the composer keeps the keyboard: the
+    // user's draft is never typed into.
+    for (const bool barShown : {false, true}) {
+        SCOPED_TRACE(barShown ? "a find bar on screen" : "no find bar");
+        Drive d(u("drive-find-nofield"));
+        QWidget window;
+        window.setObjectName(u("main"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* draft = new QPlainTextEdit(u("the user's draft"), &window);
+        layout->addWidget(draft);
+        FindBar* bar = nullptr;
+        if (barShown) {
+            bar = new FindBar(&window);
+            layout->addWidget(bar);
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(waitFor("the window to be active", [&] { return QApplication::activeWindow() == &window; }));
+        draft->setFocus();
+        ASSERT_TRUE(waitFor("the draft to hold the keyboard", [&] { return QApplication::focusWidget() == draft; }));
+        if (bar)
+            ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"find\",\"text\":\"needle\"}\n"),
+                  QStringList{u("find: the find field did not take focus")});
+        EXPECT_EQ(draft->toPlainText(), u("the user's draft"));
+        if (bar)
+            EXPECT_EQ(bar->field()->text(), QString());
+    }
 }
 
 // "send" reaches only the edit actions, each its own slot; "undo" reads the focused field's history.
