@@ -19,9 +19,8 @@ std::expected<QString, QString> DrivePaths::inside(const QString& path, const QS
 {
     if (path.isEmpty() || folder.isEmpty())
         return std::unexpected(QStringLiteral("no path"));
-    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
-    if (parts.contains(QStringLiteral("..")))
-        return std::unexpected(QStringLiteral("a \"..\" in the path"));
+    // A ".." is taken away before anything is resolved, so only where the path ends counts:
+    // the file is written at the resolved path, never through the name as given.
     const QString resolved = FilePaths::resolvedExisting(path);
     if (!FilePaths::isInside(resolved, folder, FilePaths::FolderItself::Outside))
         return std::unexpected(QStringLiteral("outside the test drive's folder"));

@@ -21,12 +21,26 @@ TEST(DrivePaths, RefusesEveryWayOutOfTheFolder)
     QFile::link(outside + u("/planted.png"), folder + u("/planted.png"));
 
     for (const QString& path : {folder + u("/../x.png"), folder + u("/shots/../../x.png"), outside + u("/x.png"),
+                                folder + u("/not-yet/../../x.png"), folder + u("/not-yet/../away/x.png"),
                                 u("/etc/x.png"), folder + u("/away/x.png"), folder + u("/planted.png"), folder, QString()})
         EXPECT_FALSE(DrivePaths::inside(path, folder)) << path.toStdString();
 
-    const auto fine = DrivePaths::inside(folder + u("/shots/a.png"), folder);
-    ASSERT_TRUE(fine);
-    EXPECT_EQ(*fine, folder + u("/shots/a.png"));
+    // Where a path ends is what counts, and it is where the file goes: a ".." that stays in
+    // the folder, after a part that exists or one that does not yet, or after a link.
+    const struct {
+        QString path;
+        QString at;
+    } fine[] = {
+        {folder + u("/shots/a.png"), folder + u("/shots/a.png")},
+        {folder + u("/shots/../a.png"), folder + u("/a.png")},
+        {folder + u("/not-yet/../shots/a.png"), folder + u("/shots/a.png")},
+        {folder + u("/away/../a.png"), folder + u("/a.png")},
+    };
+    for (const auto& c : fine) {
+        const auto resolved = DrivePaths::inside(c.path, folder);
+        ASSERT_TRUE(resolved) << c.path.toStdString() << ": " << resolved.error().toStdString();
+        EXPECT_EQ(*resolved, c.at);
+    }
 }
 
 TEST(DrivePaths, WritesNeverFollowALinkOrOpenAPipeAndMakeNoFolders)
