@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -215,6 +216,56 @@ TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
     }
     for (const QString& refused : {t31, u"d"_s.repeated(40)})
         EXPECT_FALSE(rig.brokerRun(refused).has_value());
+}
+
+// The run file as the engine writes it: the fixture the engine's own test holds its file to,
+// and a file the engine's own function writes here. The broker admits each by its token.
+TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
+{
+    ServiceRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    QFile fixture(source + u"/tests/fixtures/engine/browser.json"_s);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray fixtureBytes = fixture.readAll();
+    rig.runFile(u"fixture"_s, fixtureBytes);
+    rig.instances.push_back({u"fixture"_s, u"/work/fixture-project"_s, true, false, u"A chat"_s});
+
+    QDir().mkpath(QDir(rig.engine).filePath(u"instances/engine"_s));
+    QProcess grant;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"STATE_DIR"_s, rig.engine);
+    environment.insert(u"ENGINE_DIR"_s, source + u"/resources/engine"_s);
+    environment.insert(u"SUPERVISOR_UNATTENDED"_s, u"1"_s);
+    grant.setProcessEnvironment(environment);
+    grant.start(u"bash"_s, {u"-c"_s, uR"(source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/browser-access.sh" && browser_access_grant engine)"_s});
+    ASSERT_TRUE(grant.waitForFinished(60000));
+    ASSERT_EQ(grant.exitCode(), 0) << grant.readAllStandardError().toStdString();
+    rig.instances.push_back({u"engine"_s, u"/work/automation-project"_s, true, false, {}});
+
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_NE(rig.service->port(), 0);
+    const QString fixtureToken = QJsonDocument::fromJson(fixtureBytes).object().value(u"token"_s).toString();
+    QFile written(QDir(rig.engine).filePath(u"instances/engine/browser.json"_s));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString engineToken = QJsonDocument::fromJson(written.readAll()).object().value(u"token"_s).toString();
+    ASSERT_GE(engineToken.size(), AccountBrowser::kShortestToken);
+
+    const auto chat = rig.brokerRun(fixtureToken);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->slug, u"fixture"_s);
+    EXPECT_FALSE(chat->unattended);
+    const auto automation = rig.brokerRun(engineToken);
+    ASSERT_TRUE(automation.has_value());
+    EXPECT_EQ(automation->title, u"automation-project"_s);
+    EXPECT_TRUE(automation->unattended);
+
+    BrokerRunClient admitted(rig.service->port(), engineToken);
+    BrokerRunClient stranger(rig.service->port(), u"x"_s.repeated(64));
+    ASSERT_TRUE(waitFor("the engine's run to be admitted and the stranger refused",
+                        [&] { return admitted.opened && stranger.closed; }));
+    EXPECT_FALSE(stranger.opened);
+    EXPECT_FALSE(admitted.closed);
 }
 
 TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)

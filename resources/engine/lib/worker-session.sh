@@ -2,6 +2,8 @@
 # resume workers, after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
 # shellcheck source=tool-servers.sh
 source "$ENGINE_DIR/lib/tool-servers.sh"
+# shellcheck source=browser-access.sh
+source "$ENGINE_DIR/lib/browser-access.sh"
 
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
@@ -141,7 +143,16 @@ write_worker_settings() { # FILE FOLDER
 # Opens the worker's tmux session with Claude Code in the folder and waits, for at most
 # SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
+# Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    browser_access_grant "$1" || echo "note: no browser access for this run" >&2
+    open_claude_session "$@" && return 0
+    local status=$?
+    browser_access_revoke "$1"
+    return "$status"
+}
+
+open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text answered=0
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"

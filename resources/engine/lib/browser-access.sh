@@ -1,0 +1,21 @@
+# A run's access to the application's browser: instances/<name>/browser.json,
+# {"token": 64 hex digits, "unattended": true|false}, the owner's alone. The application admits
+# to its browser broker only the runs whose file holds a token, and keeps the sites the user
+# keeps to himself away from runs whose file says "unattended". Sourced after engine-common.sh,
+# with STATE_DIR set.
+
+# A new token for the instance's run (SUPERVISOR_UNATTENDED=1: the run works without the user);
+# written aside and renamed into place.
+browser_access_grant() { # NAME
+    local token unattended=false
+    [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && unattended=true
+    token="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+    [[ "$token" =~ ^[0-9a-f]{64}$ ]] || { echo "no random token for the browser" >&2; return 1; }
+    jq -cn --arg token "$token" --argjson unattended "$unattended" '{token: $token, unattended: $unattended}' |
+        (umask 077 && engine_write_atomically "$STATE_DIR/instances/$1/browser.json")
+}
+
+# The run is over: its token admits nobody any more.
+browser_access_revoke() { # NAME
+    rm -f -- "$STATE_DIR/instances/$1/browser.json"
+}
