@@ -2,6 +2,7 @@
 
 #include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"
+#include "browser/ChromePipe.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -21,6 +23,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::test {
 namespace {
@@ -266,6 +269,102 @@ TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
                         [&] { return admitted.opened && stranger.closed; }));
     EXPECT_FALSE(stranger.opened);
     EXPECT_FALSE(admitted.closed);
+}
+
+// A Chrome that never says a word: it has ended by the time it is started.
+class EndedAtOnce final : public CDPTransport {
+public:
+    void send(const QByteArray&) override {}
+    void start(std::function<void(const QByteArray&)>, std::function<void()> onExit) override
+    {
+        m_running = false;
+        onExit();
+    }
+    [[nodiscard]] bool isRunning() const override { return m_running; }
+    void close() override {}
+
+private:
+    bool m_running = true;
+};
+
+// A browser that cannot start is said to be one, to the run asking and on the screen, never
+// "ready": Chrome not started at all, Chrome ended at once, the profile held by another
+// Chrome (another copy of Orvane).
+TEST(AccountBrowser, ABrowserThatCannotStartSaysWhyToTheRunAndTheScreen)
+{
+    struct Case {
+        const char* name;
+        BrowserBroker::TransportFactory chrome;
+        bool heldProfile;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {"not started", [] { return std::shared_ptr<CDPTransport>(); }, false,
+         u"Chrome did not start, or ended as soon as it started."_s},
+        {"ended at once", [] { return std::make_shared<EndedAtOnce>(); }, false,
+         u"Chrome did not start, or ended as soon as it started."_s},
+        {"profile held", [] { return std::make_shared<SimulatedChrome>(); }, true,
+         u"Another Chrome has Orvane's browser profile open, perhaps another copy of Orvane."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceRig rig(true, c.chrome);
+        if (c.heldProfile) {
+            // Chrome's own lock, held by a live process of this host.
+            const QString profile = rig.home.filePath(u"browser/profile"_s);
+            ASSERT_TRUE(QDir().mkpath(profile));
+            const QByteArray target = QSysInfo::machineHostName().toLocal8Bit() + '-' + QByteArray::number(qint64(::getpid()));
+            ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(profile + u"/SingletonLock"_s).constData()), 0);
+        }
+        rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+        rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
+        rig.service->applyEnabled(true);
+        rig.service->start(rig.engine);
+        ASSERT_NE(rig.service->port(), 0);
+        if (!c.heldProfile) {
+            EXPECT_FALSE(rig.service->trouble().has_value());
+            BrokerRunClient client(rig.service->port(), kToken);
+            ASSERT_TRUE(waitFor("the run to be turned away", [&] { return client.closed; }));
+            ASSERT_TRUE(waitFor("the service to learn why", [&] { return rig.service->trouble().has_value(); }));
+        }
+        EXPECT_EQ(rig.service->trouble(), std::optional<QString>(c.reason));
+        rig.ask(u"status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
+        rig.service->pollRequests();
+        const QJsonObject reply = rig.reply(u"status"_s).value_or(QJsonObject{});
+        EXPECT_EQ(reply.value(u"state"_s), QJsonValue(u"unavailable"_s));
+        EXPECT_EQ(reply.value(u"reason"_s), QJsonValue(u"Orvane's browser cannot start: "_s + c.reason));
+        // Switched off, nothing is held against it.
+        rig.service->applyEnabled(false);
+        EXPECT_FALSE(rig.service->trouble().has_value());
+    }
+}
+
+// Debian's Chromium, started the way the application starts it, admits a run whatever the
+// user the application runs as (as root only without its sandbox).
+TEST(AccountBrowser, TheRealChromiumStartsForARunAsAnyUser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    ServiceRig rig(true, {}, [chromium](AccountBrowser::Options& options) {
+        options.locate = [chromium] { return chromium; };
+        options.makeTransport = {};
+        options.makeQuietTransport = {};
+        // No display here: the window a run's Chrome would show is left out.
+        options.extraArguments = {u"--headless=new"_s};
+    });
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    EXPECT_EQ(rig.service->withoutSandbox(), ::geteuid() == 0);
+    BrokerRunClient client(rig.service->port(), kToken);
+    ASSERT_TRUE(waitFor("the run to be admitted", [&] { return client.opened || client.closed; }, std::chrono::minutes(2)));
+    const QJsonObject targets = client.call(1, u"Target.getTargets"_s);
+    EXPECT_FALSE(client.closed) << "closed with " << client.closeCode;
+    EXPECT_TRUE(targets.contains(u"result"_s));
+    EXPECT_FALSE(rig.service->trouble().has_value());
+    rig.service->stop();
 }
 
 TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)
