@@ -72,4 +72,55 @@ case_a_link_in_its_place_is_replaced_not_written_through() {
     check "the run's file is a file of its own" test -f "$file" -a ! -L "$file"
 }
 
+# The browser service as the application writes it: on, at a port, its process alive.
+browser_on() { # [PID]
+    mkdir -p "$SUPERVISOR_STATE_DIR/browser"
+    jq -cn --argjson pid "${1:-$$}" '{blocked: [], enabled: true, pid: $pid, port: 47999, sites: []}' \
+        >"$SUPERVISOR_STATE_DIR/browser/service.json"
+}
+export SUPERVISOR_BROWSER_TOOL="$WORLD/chrome-devtools-mcp.js"
+echo "// the tool" >"$SUPERVISOR_BROWSER_TOOL"
+command_line() { tr '\0' '\n' <"$instance/worker-command"; }
+
+case_the_browser_tool_is_offered_while_the_browser_is_on() {
+    browser_on
+    engine start "$project" --no-attach >/dev/null 2>&1
+    check "Claude Code is given the run's tool server" grep -qxF -- "--mcp-config=$instance/browser-mcp.json" <(command_line)
+    check "and may use it without a question in the pane" grep -qxF -- "--allowedTools=mcp__orvane-browser" <(command_line)
+    check "the server runs the pinned tool with its settings file" equals \
+        "$(jq -c '.mcpServers["orvane-browser"] | [.command, .args]' "$instance/browser-mcp.json")" \
+        "$(jq -cn --arg node "$(command -v node)" --arg tool "$SUPERVISOR_BROWSER_TOOL" --arg config "$instance/browser-tool.json" '[$node, [$tool, "--config", $config]]')"
+    check "the settings reach the broker's port with the run's token" equals \
+        "$(jq -c '[.wsEndpoint, .wsHeaders.Authorization]' "$instance/browser-tool.json")" \
+        "$(jq -cn --arg t "Bearer $(token)" '["ws://127.0.0.1:47999/devtools/browser", $t]')"
+    check "both files are the owner's alone" equals "$(stat -c %a "$instance/browser-tool.json" "$instance/browser-mcp.json" | sort -u)" 600
+    no_command_line_holds() { ! grep -qF "$(token)" "$instance/worker-command" "$instance/browser-mcp.json"; }
+    check "no command line holds the token" no_command_line_holds
+    engine stop "$project" >/dev/null
+    kept="$(ls -d "$SUPERVISOR_STATE_DIR"/runs/*/instances/* 2>/dev/null | head -n1)"
+    check "the stopped run keeps no tool files" test ! -e "$kept/browser-tool.json" -a ! -e "$kept/browser-mcp.json"
+}
+
+case_no_browser_tool_while_the_browser_is_off_or_gone() {
+    local how dead
+    # A process that has ended: the application that wrote the file is gone.
+    dead="$(bash -c 'echo $$')"
+    for how in absent off gone untooled; do
+        rm -rf "$SUPERVISOR_STATE_DIR/browser"
+        case "$how" in
+            off) browser_on; jq '.enabled = false' "$SUPERVISOR_STATE_DIR/browser/service.json" >"$WORLD/s" &&
+                     mv "$WORLD/s" "$SUPERVISOR_STATE_DIR/browser/service.json" ;;
+            gone) browser_on "$dead" ;;
+            untooled) browser_on; mv "$SUPERVISOR_BROWSER_TOOL" "$WORLD/aside" ;;
+        esac
+        engine start "$project" --no-attach >"$WORLD/out" 2>&1 || cat "$WORLD/out"
+        check "$how: no tool server" test ! -e "$instance/browser-mcp.json" -a ! -e "$instance/browser-tool.json"
+        no_tool_option() { ! grep -q -- "--mcp-config\|mcp__orvane-browser" <(command_line); }
+        check "$how: nothing of it on Claude Code's command line" no_tool_option
+        check "$how: the run still has its token" test -s "$file"
+        engine stop "$project" >/dev/null
+        [ -e "$WORLD/aside" ] && mv "$WORLD/aside" "$SUPERVISOR_BROWSER_TOOL"
+    done
+}
+
 run_cases

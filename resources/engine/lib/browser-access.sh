@@ -15,7 +15,8 @@ browser_access_grant() { # NAME
         (umask 077 && engine_write_atomically "$STATE_DIR/instances/$1/browser.json")
 }
 
-# The run is over: its token admits nobody any more.
+# The run is over: its token admits nobody any more, and its browser tool goes with it.
 browser_access_revoke() { # NAME
-    rm -f -- "$STATE_DIR/instances/$1/browser.json"
+    rm -f -- "$STATE_DIR/instances/$1/browser.json" "$STATE_DIR/instances/$1/browser-tool.json" \
+        "$STATE_DIR/instances/$1/browser-mcp.json"
 }
