@@ -6,6 +6,7 @@
 #include "browser/SignInWindow.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

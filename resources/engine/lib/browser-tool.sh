@@ -6,7 +6,8 @@
 # "port", and its "pid" alive) and the run has its token (browser.json). Two files of the
 # instance, the owner's alone: browser-tool.json, the tool's own settings (the broker's address
 # and the token's header: never on a command line), and browser-mcp.json, the tool server as
-# Claude Code's --mcp-config takes it ("orvane-browser").
+# Claude Code's --mcp-config takes it ("orvane-browser"). Each run has a tool server of its own,
+# so its tools act on the run's selected page (no page ids to carry).
 
 BROWSER_TOOL_VERSION=1.13.0
 BROWSER_TOOL_SERVER=orvane-browser
@@ -33,7 +34,8 @@ browser_tool_offer() { # NAME
     program="$(browser_tool_program)" || { echo "browser tool: chrome-devtools-mcp $BROWSER_TOOL_VERSION is not installed" >&2; return 1; }
     node="$(command -v node)" || { echo "browser tool: node is not installed" >&2; return 1; }
     jq -n --arg endpoint "ws://127.0.0.1:$port/devtools/browser" --arg auth "Bearer $token" \
-        '{wsEndpoint: $endpoint, wsHeaders: {Authorization: $auth}, usageStatistics: false, performanceCrux: false}' |
+        '{wsEndpoint: $endpoint, wsHeaders: {Authorization: $auth}, usageStatistics: false, performanceCrux: false,
+          pageIdRouting: false}' |
         (umask 077 && engine_write_atomically "$instance/browser-tool.json") || return 1
     jq -n --arg name "$BROWSER_TOOL_SERVER" --arg node "$node" --arg program "$program" --arg config "$instance/browser-tool.json" \
         '{mcpServers: {($name): {type: "stdio", command: $node, args: [$program, "--config", $config],
