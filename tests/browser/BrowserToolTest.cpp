@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -187,6 +188,103 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
         EXPECT_TRUE(web.requestsFor("/kept").isEmpty()) << opened.toStdString();
     }
     service.stop();
+}
+
+// The live instances of the engine's state folder, as the model's snapshot gives them.
+std::vector<AccountBrowser::Instance> liveInstances(const QString& stateDir)
+{
+    std::vector<AccountBrowser::Instance> instances;
+    const QDir folder(QDir(stateDir).filePath(u"instances"_s));
+    for (const QString& slug : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(folder.filePath(slug + u"/project"_s)))
+            instances.push_back({slug, u"/work/"_s + slug, true, false, u"A chat"_s});
+    }
+    return instances;
+}
+
+// The real Claude Code, started by the engine against the model service on loopback, opens a
+// local page through its browser tool and reads the page's title; releasing the browser ends
+// the tool's connection; a run without the user never reaches a kept site.
+TEST(BrowserTool, TheRealClaudeCodeReadsALocalPagesTitleThroughTheApplicationsBrowser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    for (const QString& program : {u"node"_s, u"tmux"_s, u"jq"_s})
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            GTEST_SKIP() << program.toStdString() << " is not installed";
+    const QString tool = browserToolProgram();
+    if (tool.isEmpty())
+        GTEST_SKIP() << "chrome-devtools-mcp could not be installed";
+
+    LocalHttpServer web;
+    ASSERT_TRUE(web.listening());
+    web.serve("/page", HttpResponse::ok("<html><head><title>The local page</title></head><body>hi</body></html>"));
+    web.serve("/kept", HttpResponse::ok("<html><head><title>Kept to himself</title></head></html>"));
+
+    struct Road {
+        const char* mode;
+        QString path;
+    };
+    for (const Road& road : {Road{"chat", u"/page"_s}, Road{"away", u"/kept"_s}}) {
+        SCOPED_TRACE(road.mode);
+        QTemporaryDir home;
+        const QString engine = home.filePath(u"engine"_s);
+        ASSERT_TRUE(QDir().mkpath(engine));
+        AccountBrowser::Options options;
+        options.locate = [chromium] { return chromium; };
+        options.extraArguments = {u"--headless=new"_s};
+        options.preferredPort = 0;
+        options.pollMilliseconds = 100;
+        AccountBrowser service(home.filePath(u"browser"_s), options);
+        ASSERT_TRUE(service.addSite(u"127.0.0.1"_s).has_value());
+        service.setInstances([engine] { return liveInstances(engine); });
+        service.applyEnabled(true);
+        service.start(engine);
+        ASSERT_NE(service.port(), 0);
+
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+        environment.insert(u"ENGINE_DIR"_s, sourceDir() + u"/resources/engine"_s);
+        environment.insert(u"TEST_LIB"_s, sourceDir() + u"/tests/enginescripts/testlib.sh"_s);
+        // REAL_KEEP_WORLD=1 and ORVANE_ROAD_WORLDS keep the run's world for a look after a failure.
+        environment.insert(u"REAL_WORLDS"_s, qEnvironmentVariable("ORVANE_ROAD_WORLDS", home.filePath(u"worlds"_s)));
+        environment.insert(u"ROAD_STATE_DIR"_s, engine);
+        environment.insert(u"ROAD_MODE"_s, QLatin1String(road.mode));
+        environment.insert(u"ROAD_URL"_s, web.url(road.path));
+        environment.insert(u"SUPERVISOR_BROWSER_TOOL"_s, tool);
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(u"bash"_s, {sourceDir() + u"/tests/browser/fixtures/real-claude-browser.sh"_s});
+        QByteArray printed;
+        waitFor("the run of the real Claude Code", [&] {
+            printed += run.readAll();
+            return run.state() == QProcess::NotRunning;
+        }, 12min);
+        printed += run.readAll();
+        if (run.exitCode() == 77)
+            GTEST_SKIP() << "the real Claude Code is not installed";
+        ASSERT_EQ(run.exitCode(), 0) << printed.toStdString();
+        const QString text = QString::fromUtf8(printed);
+        if (QLatin1String(road.mode) == "chat"_L1) {
+            EXPECT_TRUE(text.contains(u"ANSWER 1: The tool answered:"_s) && text.section(u"ANSWER 1:"_s, 1).section(u'\n', 0, 0).contains(u"The local page"_s))
+                << printed.toStdString();
+            EXPECT_EQ(web.requestsFor("/page").size(), 1);
+            EXPECT_TRUE(text.contains(u"RELEASED 0"_s)) << printed.toStdString();
+            // The release ended the tool's connection and closed the run's tabs: its next call
+            // had to connect again and finds the page gone.
+            const QString after = text.section(u"ANSWER 2:"_s, 1).section(u'\n', 0, 0);
+            EXPECT_TRUE(after.contains(u"reconnected"_s)) << printed.toStdString();
+            EXPECT_FALSE(after.contains(u"The local page"_s)) << printed.toStdString();
+        } else {
+            const QString answer = text.section(u"ANSWER 1:"_s, 1).section(u'\n', 0, 0);
+            EXPECT_TRUE(answer.contains(u"is kept"_s)) << printed.toStdString();
+            EXPECT_FALSE(answer.contains(u"Kept to himself"_s)) << printed.toStdString();
+            EXPECT_TRUE(web.requestsFor("/kept").isEmpty());
+        }
+        service.stop();
+    }
 }
 
 } // namespace
