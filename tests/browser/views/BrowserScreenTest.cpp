@@ -349,6 +349,22 @@ void takeScreenPictures(const char* language)
     EXPECT_TRUE(screen.grab().save(folder + u"/browser-signing-in"_s + suffix));
     rig.endSigningIn();
 
+    // A run holding the browser.
+    ScreenRig used(true, [] { return std::make_shared<SimulatedChrome>(); });
+    writeFile(used.home.filePath(u"engine/instances/two/browser.json"_s),
+              QJsonDocument(QJsonObject{{u"token"_s, u"u"_s.repeated(40)}}).toJson());
+    used.service->setInstances([] {
+        return std::vector<AccountBrowser::Instance>{{u"two"_s, u"/work/two"_s, true, false, u"Check the release notes"_s}};
+    });
+    used.service->refreshRuns();
+    BrowserScreen usedScreen(*used.service, used.bound());
+    usedScreen.resize(900, 640);
+    usedScreen.show();
+    BrokerRunClient holder(used.service->port(), u"u"_s.repeated(40));
+    ASSERT_TRUE(waitFor("the run to hold the browser", [&] { return used.service->leases().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(usedScreen.grab().save(folder + u"/browser-in-use"_s + suffix));
+
     // As root, with the profile held by another copy's Chrome.
     ScreenRig held(true, {}, [](AccountBrowser::Options& options) { options.withoutSandbox = [] { return true; }; });
     holdProfile(held.home.filePath(u"browser/profile"_s));
