@@ -7,6 +7,7 @@
 #include "kit/Switch.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -163,7 +164,14 @@ TEST(AccountBrowserSection, TheSiteFieldHasANameOfItsOwn)
 {
     ScreenRig rig;
     AccountBrowserSection section(*rig.service);
-    EXPECT_EQ(section.field()->accessibleName(), u"A site to sign in to"_s);
+    section.show();
+    // What Qt's bridge hands to AT-SPI as the field's name.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(section.field());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), u"A site to sign in to"_s);
+    // It stays the field's name once it holds text.
+    section.field()->setText(u"mail.example.org"_s);
+    EXPECT_EQ(field->text(QAccessible::Name), u"A site to sign in to"_s);
 }
 
 TEST(AccountBrowserSection, TypedAddressesAreKeptOrRefusedWithALine)
