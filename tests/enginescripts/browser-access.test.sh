@@ -123,4 +123,22 @@ case_no_browser_tool_while_the_browser_is_off_or_gone() {
     done
 }
 
+# A revival's caller may not say the run works without the user: the run still does.
+case_a_revived_run_without_the_user_stays_so() {
+    SUPERVISOR_UNATTENDED=1 engine start "$project" --no-attach >/dev/null 2>&1
+    first="$(token)"
+    sid="$(cat "$instance/claude-session-id")"
+    # A conversation to go on from.
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    mkdir -p "$(dirname "$transcript")" && echo '{"type":"user"}' >>"$transcript"
+    tmux kill-session -t "=$session"
+    wait_for "the token goes with the session" no_file
+    engine revive "$project" >"$WORLD/out" 2>&1 || cat "$WORLD/out"
+    check "the revived run has a new token" test -s "$file" -a "$(token)" != "$first"
+    check "and still works without the user" equals "$(jq -r .unattended "$file")" true
+    engine stop "$project" >/dev/null
+    engine start "$project" --no-attach >/dev/null 2>&1
+    check "a new chat's start works with the user again" equals "$(jq -r .unattended "$file")" false
+}
+
 run_cases

@@ -149,7 +149,7 @@ write_worker_settings() { # FILE FOLDER
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
 # Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
-    browser_access_grant "$1" || echo "note: no browser access for this run" >&2
+    browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
     browser_tool_offer "$1" 2>/dev/null
     open_claude_session "$@" && return 0
     local status=$?
