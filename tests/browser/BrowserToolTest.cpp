@@ -70,6 +70,13 @@ QString runToken(const QString& stateDir, const QString& slug)
     return QJsonDocument::fromJson(file.readAll()).object().value(u"token"_s).toString();
 }
 
+// What the tool says of a call after its connection to the browser was ended: the call failed
+// on the closed target, or the tool had to connect again (and says the pages changed).
+bool lostItsConnection(const QString& answer)
+{
+    return answer.contains(u"Target closed"_s) || answer.contains(u"reconnected since the last call"_s);
+}
+
 // The run's tool server, driven as Claude Code drives it: through the --mcp-config file the
 // engine wrote for the run.
 class ToolSession {
@@ -175,7 +182,8 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
             return !service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatToken); });
         }));
         const QString after = chat.call(u"evaluate_script"_s, {{u"function"_s, u"() => document.title"_s}});
-        EXPECT_TRUE(after.startsWith(u"ERROR"_s)) << after.toStdString();
+        EXPECT_TRUE(lostItsConnection(after)) << after.toStdString();
+        EXPECT_FALSE(after.contains(u"The local page"_s)) << after.toStdString();
     }
     {
         ToolSession away(QDir(engine).filePath(u"instances/away/browser-mcp.json"_s));
@@ -273,9 +281,9 @@ TEST(BrowserTool, TheRealClaudeCodeReadsALocalPagesTitleThroughTheApplicationsBr
             EXPECT_EQ(web.requestsFor("/page").size(), 1);
             EXPECT_TRUE(text.contains(u"RELEASED 0"_s)) << printed.toStdString();
             // The release ended the tool's connection and closed the run's tabs: its next call
-            // had to connect again and finds the page gone.
+            // fails or connects again, and finds the page gone.
             const QString after = text.section(u"ANSWER 2:"_s, 1).section(u'\n', 0, 0);
-            EXPECT_TRUE(after.contains(u"reconnected"_s)) << printed.toStdString();
+            EXPECT_TRUE(lostItsConnection(after)) << printed.toStdString();
             EXPECT_FALSE(after.contains(u"The local page"_s)) << printed.toStdString();
         } else {
             const QString answer = text.section(u"ANSWER 1:"_s, 1).section(u'\n', 0, 0);
