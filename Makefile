@@ -99,6 +99,8 @@ install: deps
 		-DORVANE_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	@cmake --build build/install -j $(JOBS)
 	@cmake --install build/install --prefix "$(PREFIX)"
+	@# The runs' browser tool, pinned, into this user's cache; without it runs have no browser tool.
+	@scripts/install-browser-tool.sh >/dev/null || echo "the browser tool for runs is not installed now: run scripts/install-browser-tool.sh later"
 
 clean:
 	rm -rf build

@@ -351,16 +351,25 @@ bool BrowserBroker::ensureTransport(bool quiet)
     if (!factory)
         return false;
     std::shared_ptr<CDPTransport> transport = factory();
-    if (!transport)
+    if (!transport) {
+        m_chromeFailed = true;
+        notifyChange();
         return false;
+    }
     m_transport = transport;
     m_quiet = useQuiet;
+    m_chromeAnswered = false;
     const std::weak_ptr<CDPTransport> weak = transport;
     transport->start(
         [mailbox = m_mailbox, weak](const QByteArray& message) {
             mailbox->post([weak, message](BrowserBroker& broker) {
-                if (const auto t = weak.lock())
+                if (const auto t = weak.lock()) {
+                    if (t == broker.m_transport && !broker.m_chromeAnswered) {
+                        broker.m_chromeAnswered = true;
+                        broker.m_chromeFailed = false;
+                    }
                     broker.receiveFromChrome(message, t);
+                }
             });
         },
         // Holding the transport until Chrome has ended lets its shut-down finish.
@@ -430,6 +439,10 @@ void BrowserBroker::chromeEnded(const std::shared_ptr<CDPTransport>& transport)
 {
     if (!transport || transport != m_transport)
         return;
+    // A Chrome that ends before its first word never started (as root without the sandbox
+    // switch, or with its profile held by another Chrome).
+    if (!m_chromeAnswered)
+        m_chromeFailed = true;
     m_transport.reset();
     m_quiet = false;
     for (Client& client : m_clients) {

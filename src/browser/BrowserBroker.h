@@ -95,6 +95,9 @@ public:
     [[nodiscard]] std::optional<Run> run(const QString& token) const;
     [[nodiscard]] bool isConnected(const QString& token) const;
     [[nodiscard]] bool chromeRunning() const;
+    // The last Chrome asked for could not be started or ended before it said a word, and none
+    // has answered since.
+    [[nodiscard]] bool chromeFailed() const { return m_chromeFailed; }
     [[nodiscard]] QStringList tabs(const QString& token) const;
     bool release(const QString& token);
     // Opens `address` in a tab no run sees and reports where it ended after `settle` seconds.
@@ -255,6 +258,9 @@ private:
     QHash<QString, QDateTime> m_takenBackUntil;
     std::shared_ptr<CDPTransport> m_transport;
     bool m_quiet = false;
+    // Whether the Chrome of m_transport has sent anything yet.
+    bool m_chromeAnswered = false;
+    bool m_chromeFailed = false;
     std::optional<QDateTime> m_unusedSince;
     std::vector<Due> m_due;
     std::vector<std::weak_ptr<WebSocketPeer>> m_closingPeers;

@@ -154,6 +154,16 @@ QStringList ChromePipe::launchArguments(const QString& profileFolder, Restore re
     return arguments;
 }
 
+QStringList ChromePipe::sandboxArguments(uid_t effectiveUser)
+{
+    return effectiveUser == 0 ? QStringList{QStringLiteral("--no-sandbox")} : QStringList{};
+}
+
+bool ChromePipe::runsWithoutSandbox()
+{
+    return !sandboxArguments(::geteuid()).isEmpty();
+}
+
 QStringList ChromePipe::drivenArguments(Windows windows)
 {
     QStringList arguments{QStringLiteral("--remote-debugging-pipe")};

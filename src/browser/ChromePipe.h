@@ -54,6 +54,10 @@ public:
     // The profile folder and its "Default" inside, both readable by this user only.
     static void prepareProfile(const QString& profileFolder);
     [[nodiscard]] static QStringList launchArguments(const QString& profileFolder, Restore restore);
+    // Chromium refuses to start as root with its sandbox: for the effective user 0 it runs
+    // without it ("--no-sandbox"); for anyone else the sandbox stays.
+    [[nodiscard]] static QStringList sandboxArguments(uid_t effectiveUser);
+    [[nodiscard]] static bool runsWithoutSandbox();
     // What a browser driven over the pipe is started with after the launch arguments: the pipe
     // itself, and no window for a quiet one.
     enum class Windows { Shown, None };

@@ -2,6 +2,7 @@
 
 #include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"
+#include "browser/ChromePipe.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -20,6 +23,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::test {
 namespace {
@@ -215,6 +219,152 @@ TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
     }
     for (const QString& refused : {t31, u"d"_s.repeated(40)})
         EXPECT_FALSE(rig.brokerRun(refused).has_value());
+}
+
+// The run file as the engine writes it: the fixture the engine's own test holds its file to,
+// and a file the engine's own function writes here. The broker admits each by its token.
+TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
+{
+    ServiceRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    QFile fixture(source + u"/tests/fixtures/engine/browser.json"_s);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray fixtureBytes = fixture.readAll();
+    rig.runFile(u"fixture"_s, fixtureBytes);
+    rig.instances.push_back({u"fixture"_s, u"/work/fixture-project"_s, true, false, u"A chat"_s});
+
+    QDir().mkpath(QDir(rig.engine).filePath(u"instances/engine"_s));
+    QProcess grant;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"STATE_DIR"_s, rig.engine);
+    environment.insert(u"ENGINE_DIR"_s, source + u"/resources/engine"_s);
+    environment.insert(u"SUPERVISOR_UNATTENDED"_s, u"1"_s);
+    grant.setProcessEnvironment(environment);
+    grant.start(u"bash"_s, {u"-c"_s, uR"(source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/browser-access.sh" && browser_access_grant engine)"_s});
+    ASSERT_TRUE(grant.waitForFinished(60000));
+    ASSERT_EQ(grant.exitCode(), 0) << grant.readAllStandardError().toStdString();
+    rig.instances.push_back({u"engine"_s, u"/work/automation-project"_s, true, false, {}});
+
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_NE(rig.service->port(), 0);
+    const QString fixtureToken = QJsonDocument::fromJson(fixtureBytes).object().value(u"token"_s).toString();
+    QFile written(QDir(rig.engine).filePath(u"instances/engine/browser.json"_s));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString engineToken = QJsonDocument::fromJson(written.readAll()).object().value(u"token"_s).toString();
+    ASSERT_GE(engineToken.size(), AccountBrowser::kShortestToken);
+
+    const auto chat = rig.brokerRun(fixtureToken);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->slug, u"fixture"_s);
+    EXPECT_FALSE(chat->unattended);
+    const auto automation = rig.brokerRun(engineToken);
+    ASSERT_TRUE(automation.has_value());
+    EXPECT_EQ(automation->title, u"automation-project"_s);
+    EXPECT_TRUE(automation->unattended);
+
+    BrokerRunClient admitted(rig.service->port(), engineToken);
+    BrokerRunClient stranger(rig.service->port(), u"x"_s.repeated(64));
+    ASSERT_TRUE(waitFor("the engine's run to be admitted and the stranger refused",
+                        [&] { return admitted.opened && stranger.closed; }));
+    EXPECT_FALSE(stranger.opened);
+    EXPECT_FALSE(admitted.closed);
+}
+
+// A Chrome that never says a word: it has ended by the time it is started.
+class EndedAtOnce final : public CDPTransport {
+public:
+    void send(const QByteArray&) override {}
+    void start(std::function<void(const QByteArray&)>, std::function<void()> onExit) override
+    {
+        m_running = false;
+        onExit();
+    }
+    [[nodiscard]] bool isRunning() const override { return m_running; }
+    void close() override {}
+
+private:
+    bool m_running = true;
+};
+
+// A browser that cannot start is said to be one, to the run asking and on the screen, never
+// "ready": Chrome not started at all, Chrome ended at once, the profile held by another
+// Chrome (another copy of Orvane).
+TEST(AccountBrowser, ABrowserThatCannotStartSaysWhyToTheRunAndTheScreen)
+{
+    struct Case {
+        const char* name;
+        BrowserBroker::TransportFactory chrome;
+        bool heldProfile;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {"not started", [] { return std::shared_ptr<CDPTransport>(); }, false,
+         u"Chrome did not start, or ended as soon as it started."_s},
+        {"ended at once", [] { return std::make_shared<EndedAtOnce>(); }, false,
+         u"Chrome did not start, or ended as soon as it started."_s},
+        {"profile held", [] { return std::make_shared<SimulatedChrome>(); }, true,
+         u"Another Chrome has Orvane's browser profile open, perhaps another copy of Orvane."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceRig rig(true, c.chrome);
+        if (c.heldProfile) {
+            // Chrome's own lock, held by a live process of this host.
+            const QString profile = rig.home.filePath(u"browser/profile"_s);
+            ASSERT_TRUE(QDir().mkpath(profile));
+            const QByteArray target = QSysInfo::machineHostName().toLocal8Bit() + '-' + QByteArray::number(qint64(::getpid()));
+            ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(profile + u"/SingletonLock"_s).constData()), 0);
+        }
+        rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+        rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
+        rig.service->applyEnabled(true);
+        rig.service->start(rig.engine);
+        ASSERT_NE(rig.service->port(), 0);
+        if (!c.heldProfile) {
+            EXPECT_FALSE(rig.service->trouble().has_value());
+            BrokerRunClient client(rig.service->port(), kToken);
+            ASSERT_TRUE(waitFor("the run to be turned away", [&] { return client.closed; }));
+            ASSERT_TRUE(waitFor("the service to learn why", [&] { return rig.service->trouble().has_value(); }));
+        }
+        EXPECT_EQ(rig.service->trouble(), std::optional<QString>(c.reason));
+        rig.ask(u"status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
+        rig.service->pollRequests();
+        const QJsonObject reply = rig.reply(u"status"_s).value_or(QJsonObject{});
+        EXPECT_EQ(reply.value(u"state"_s), QJsonValue(u"unavailable"_s));
+        EXPECT_EQ(reply.value(u"reason"_s), QJsonValue(u"Orvane's browser cannot start: "_s + c.reason));
+        // Switched off, nothing is held against it.
+        rig.service->applyEnabled(false);
+        EXPECT_FALSE(rig.service->trouble().has_value());
+    }
+}
+
+// Debian's Chromium, started the way the application starts it, admits a run whatever the
+// user the application runs as (as root only without its sandbox).
+TEST(AccountBrowser, TheRealChromiumStartsForARunAsAnyUser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    ServiceRig rig(true, {}, [chromium](AccountBrowser::Options& options) {
+        options.locate = [chromium] { return chromium; };
+        options.makeTransport = {};
+        options.makeQuietTransport = {};
+        // No display here: the window a run's Chrome would show is left out.
+        options.extraArguments = {u"--headless=new"_s};
+    });
+    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    EXPECT_EQ(rig.service->withoutSandbox(), ::geteuid() == 0);
+    BrokerRunClient client(rig.service->port(), kToken);
+    ASSERT_TRUE(waitFor("the run to be admitted", [&] { return client.opened || client.closed; }, std::chrono::minutes(2)));
+    const QJsonObject targets = client.call(1, u"Target.getTargets"_s);
+    EXPECT_FALSE(client.closed) << "closed with " << client.closeCode;
+    EXPECT_TRUE(targets.contains(u"result"_s));
+    EXPECT_FALSE(rig.service->trouble().has_value());
+    rig.service->stop();
 }
 
 TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)

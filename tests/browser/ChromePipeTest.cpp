@@ -157,6 +157,13 @@ TEST(ChromePipe, ChromeGetsTheProfileTheSwitchesAndOnlyItsFiveDescriptors)
     EXPECT_EQ(ChromePipe::launchArguments(profile, ChromePipe::Restore::LastSession).last(), u"--restore-last-session"_s);
 }
 
+TEST(ChromePipe, OnlyRootRunsChromeWithoutItsSandbox)
+{
+    EXPECT_EQ(ChromePipe::sandboxArguments(0), QStringList{u"--no-sandbox"_s});
+    EXPECT_TRUE(ChromePipe::sandboxArguments(1000).isEmpty());
+    EXPECT_EQ(ChromePipe::runsWithoutSandbox(), ::geteuid() == 0);
+}
+
 TEST(ChromePipe, DeliversMessagesWholeAndInOrderAndDropsAnUnfinishedOne)
 {
     auto inbox = std::make_shared<Inbox>();

@@ -6,6 +6,7 @@
 #include "browser/SignInWindow.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,9 @@ struct SignInRig {
         options.pollMilliseconds = 0;
         options.quickExitMilliseconds = 0;
         options.takeWaitMilliseconds = 30000;
+        // The stand-in's arguments are compared whole; a test of the real Chromium gives the
+        // sandbox switch itself.
+        options.withoutSandbox = [] { return false; };
         auto ms = clockMs;
         options.clock = [ms] { return QDateTime::fromMSecsSinceEpoch(ms->load(), QTimeZone::utc()); };
         options.visit = [this](const QUrl& url, double, AccountBrowser::VisitDone done) {
@@ -404,10 +408,16 @@ TEST(SignIn, AWindowThatCannotOpenRecordsNothing)
         EXPECT_EQ(rig.notices.back().text, u"Orvane could not open its browser."_s);
         EXPECT_EQ(rig.notices.back().kind, ToastMessage::Kind::Error);
         EXPECT_FALSE(rig.notices.back().detail.value_or(QString()).isEmpty());
-        // The runs have the browser again.
+        // The runs have the browser again, unless another Chrome still holds its profile:
+        // then a run is told why it cannot start.
         const QJsonObject status = rig.service->handleRequest(
             QJsonDocument(QJsonObject{{u"op"_s, u"status"_s}, {u"token"_s, kSignInToken}}).toJson());
-        EXPECT_EQ(status.value(u"state"_s), QJsonValue(u"free"_s));
+        const bool held = QString::fromLatin1(c.what) == u"profile locked"_s;
+        EXPECT_EQ(status.value(u"state"_s), QJsonValue(held ? u"unavailable"_s : u"free"_s));
+        if (held)
+            EXPECT_EQ(status.value(u"reason"_s).toString(),
+                      u"Orvane's browser cannot start: Another Chrome has Orvane's browser profile open, perhaps "
+                      u"another copy of Orvane."_s);
     }
 }
 

@@ -10,6 +10,11 @@ by words in the user's prompt:
                 model"); [write NAME TEXT] writes TEXT instead
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
+  [tool NAME {JSON}]  Claude Code only: calls the tool NAME (a tool server's, such as
+                mcp__orvane-browser__new_page) with the JSON object as its input; several
+                markers are called one after another, each once the one before has answered,
+                then the answer gives every result ("The tool answered: ..."). A tool that Claude
+                Code keeps behind its tool search is looked up first (ToolSearch "select:NAME").
   [limit]       refuses with the service's usage-limit answer (HTTP 429; Claude's reset, in
                 its anthropic-ratelimit-unified-reset header, is also written to DIR/limit-reset)
   [limit in]    the same, its reset given only as "resets_in_seconds"
@@ -195,6 +200,9 @@ def claude_answer(body):
             system_text += "\n" + "\n".join(texts_of(m.get("content")))
     users = [m for m in messages if m.get("role") == "user"]
     content = users[-1].get("content") if users else ""
+    called = tool_markers_answer(messages, tools)
+    if called is not None:
+        return called
     if isinstance(content, list):
         result = next((b for b in content if isinstance(b, dict) and b.get("type") == "tool_result"), None)
         if result is not None:
@@ -237,6 +245,52 @@ def claude_answer(body):
     if kind == "verdict":
         return [{"type": "text", "text": verdict_text()}], "end_turn", 0
     return [{"type": "text", "text": "Answer to: %s" % first_line(prompt)}], "end_turn", 0
+
+
+TOOL_MARKER = re.compile(r"\[tool (\S+) (\{.*?\})\]")
+
+
+def tool_result_text(block):
+    out = block.get("content")
+    if isinstance(out, list):
+        out = " ".join(x.get("text", "") for x in out if isinstance(x, dict))
+    return str(out).strip()
+
+
+def tool_markers_answer(messages, tools):
+    """The next step of the [tool NAME {JSON}] markers of the conversation's last prompt, or
+    None when it has none."""
+    # The last prompt the user typed: a message with a tool's result (and Claude Code's words
+    # beside it, such as "Tool loaded.") is none.
+    at = None
+    for i, m in enumerate(messages):
+        content = m.get("content")
+        results = isinstance(content, list) and any(isinstance(b, dict) and b.get("type") == "tool_result" for b in content)
+        if m.get("role") == "user" and not results and "".join(texts_of(content)).strip():
+            at = i
+    if at is None or not tools or not TOOL_MARKER.search("\n".join(texts_of(messages[at].get("content")))):
+        return None
+    markers = [(name, json.loads(arguments)) for name, arguments in TOOL_MARKER.findall("\n".join(texts_of(messages[at].get("content"))))]
+    names = {name for name, _ in markers}
+    done, searched, results = 0, set(), {}
+    for m in messages[at + 1:]:
+        for block in m.get("content") or [] if isinstance(m.get("content"), list) else []:
+            if not isinstance(block, dict):
+                continue
+            if block.get("type") == "tool_use" and block.get("name") in names:
+                done += 1
+                results[block.get("id")] = None
+            elif block.get("type") == "tool_use" and block.get("name") == "ToolSearch":
+                searched.add(str((block.get("input") or {}).get("query", "")).removeprefix("select:"))
+            elif block.get("type") == "tool_result" and block.get("tool_use_id") in results:
+                results[block.get("tool_use_id")] = tool_result_text(block)
+    if done < len(markers):
+        name, arguments = markers[done]
+        if name not in tools and "ToolSearch" in tools and name not in searched:
+            return [tool_use("ToolSearch", {"query": "select:" + name, "max_results": 1})], "tool_use", 0
+        return [{"type": "text", "text": "Calling %s." % name}, tool_use(name, arguments)], "tool_use", 0
+    said = " | ".join((text or "")[:600] for text in results.values())
+    return [{"type": "text", "text": "The tool answered: %s" % said}], "end_turn", 0
 
 
 def tool_use(name, arguments):

@@ -577,6 +577,7 @@ retire_instance() { # NAME
         echo "the instance $1 is kept: its queued messages could not be recorded as stuck" >&2
         return 1
     fi
+    browser_access_revoke "$1"
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     if [[ -n "$run" ]] && engine_plain_component "$run"; then
         target="$STATE_DIR/runs/$run/instances"

@@ -167,7 +167,9 @@ trap 'exit 0' TERM INT
 if [[ "$is_task" == 1 && "$(instance_worker_agent "$instance")" == codex ]]; then
     echo "$(date -u +%FT%TZ) watching Codex in $session"
     watch_codex_task "$name"
-    if [[ $? -eq 20 ]]; then
+    status=$?
+    [[ $status -eq 20 ]] || browser_access_revoke "$name"
+    if [[ $status -eq 20 ]]; then
         # The task starts again with Claude Code: watched from the start as a Claude Code task.
         cleanup
         exec bash "$ENGINE_DIR/bin/watchdog.sh" "$name"
@@ -251,6 +253,8 @@ while engine_session_alive "$session"; do
     fi
     sleep 1
 done
+# The run's work is over: its session ended, or its task is finished and waits for the review.
+browser_access_revoke "$name"
 if [[ "$finished" == 1 ]]; then
     echo "$(date -u +%FT%TZ) task of $session finished; the session stays for the review"
     exit 0

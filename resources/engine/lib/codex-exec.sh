@@ -247,8 +247,11 @@ open_codex_session() { # NAME FOLDER
     for v in SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL SUPERVISOR_CODEX_TASK_LIMIT CODEX_HOME; do
         [[ -n "${!v:-}" ]] && env_args+=(-e "$v=${!v}")
     done
+    # A task's worker works without the user.
+    SUPERVISOR_UNATTENDED=1 browser_access_grant "$name" || echo "note: no browser access for this run" >&2
     if ! engine_open_tmux_session "$instance/engine.log" "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/codex-worker.sh" "$name"; then
+        browser_access_revoke "$name"
         rm -f -- "$instance/project"
         echo "could not open the tmux session corvathane-$name"
         return 1

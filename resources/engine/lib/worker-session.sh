@@ -2,6 +2,10 @@
 # resume workers, after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
 # shellcheck source=tool-servers.sh
 source "$ENGINE_DIR/lib/tool-servers.sh"
+# shellcheck source=browser-access.sh
+source "$ENGINE_DIR/lib/browser-access.sh"
+# shellcheck source=browser-tool.sh
+source "$ENGINE_DIR/lib/browser-tool.sh"
 
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
@@ -95,6 +99,8 @@ claude_command() { # SESSION_ID RESUME(0|1) [CONTEXT_FILE]
     fi
     [[ -n "${CLAUDE_ALLOWED_TOOLS:-}" ]] && CLAUDE_ARGS+=("--allowedTools=$CLAUDE_ALLOWED_TOOLS")
     [[ -n "${CLAUDE_SETTINGS_FILE:-}" ]] && CLAUDE_ARGS+=("--settings=$CLAUDE_SETTINGS_FILE")
+    # The run's browser tool (lib/browser-tool.sh), when it is offered.
+    [[ -n "${CLAUDE_BROWSER_TOOL:-}" && -f "$CLAUDE_BROWSER_TOOL" ]] && CLAUDE_ARGS+=("--mcp-config=$CLAUDE_BROWSER_TOOL")
     return 0
 }
 
@@ -141,7 +147,18 @@ write_worker_settings() { # FILE FOLDER
 # Opens the worker's tmux session with Claude Code in the folder and waits, for at most
 # SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
+# Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
+    # Why a run has no browser tool goes to its log, not to the start's answer.
+    browser_tool_offer "$1" 2>>"$STATE_DIR/instances/$1/engine.log"
+    open_claude_session "$@" && return 0
+    local status=$?
+    browser_access_revoke "$1"
+    return "$status"
+}
+
+open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text answered=0
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
@@ -172,7 +189,15 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
         allowed="$(tr -d '[:space:]' 2>/dev/null <"$instance/allowed-tools")" || allowed=""
         allowed="$(allowed_tool_rules "$allowed")"
     fi
-    if ! CLAUDE_ALLOWED_TOOLS="$allowed" CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4" "$context"; then
+    # The browser tool is the application's own: the broker's rules, not a question in the pane,
+    # keep it from what the user keeps to himself.
+    local browser_tool=""
+    if [[ -f "$instance/browser-mcp.json" ]]; then
+        browser_tool="$instance/browser-mcp.json"
+        allowed+="${allowed:+,}mcp__$BROWSER_TOOL_SERVER"
+    fi
+    if ! CLAUDE_ALLOWED_TOOLS="$allowed" CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" CLAUDE_BROWSER_TOOL="$browser_tool" \
+            claude_command "$sid" "$4" "$context"; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
         rm -f -- "$instance/project"

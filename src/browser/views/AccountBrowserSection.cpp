@@ -123,6 +123,12 @@ AccountBrowserSection::AccountBrowserSection(AccountBrowser& browser, QWidget* p
             [this] { m_browser.brokerThread().post([](BrowserBroker& broker) { broker.disconnectAll(); }); });
     status->addWidget(m_takeBack, 0, Qt::AlignTop);
     body->addLayout(status);
+    m_sandboxNote = sectionLine(uiText("Chrome runs here without its sandbox: Orvane runs as the root user, and Chromium "
+                                       "starts as root only without it."),
+                                9.5, QFont::Normal, kSectionMuted, this);
+    m_sandboxNote->setObjectName(QStringLiteral("browserSandboxNote"));
+    m_sandboxNote->hide();
+    body->addWidget(m_sandboxNote);
 
     m_requestPlace = new QVBoxLayout;
     m_requestPlace->setContentsMargins(0, 0, 0, 0);
@@ -140,6 +146,8 @@ AccountBrowserSection::AccountBrowserSection(AccountBrowser& browser, QWidget* p
     m_field = new QLineEdit(m_addBlock);
     m_field->setObjectName(QStringLiteral("browserSiteField"));
     m_field->setPlaceholderText(uiText("A site to sign in to, e.g. ") + QStringLiteral("console.cloud.google.com/apis"));
+    // A placeholder is no name: a screen reader must say what the field is for once it holds text.
+    m_field->setAccessibleName(uiText("A site to sign in to"));
     fieldRow->addWidget(m_field, 1);
     m_add = new kit::OrvaneButton(uiText("Sign in"), kit::ButtonRole::Secondary, m_addBlock);
     m_add->setObjectName(QStringLiteral("browserAddSite"));
@@ -188,6 +196,8 @@ QString AccountBrowserSection::statusText(const AccountBrowser& browser)
         return uiText("Google Chrome is not installed. Runs keep the browser they had until it is.");
     if (!browser.enabled())
         return uiText("Off: runs use whatever browser your own Claude setup gives them.");
+    if (browser.trouble() && browser.mode() != AccountBrowser::Mode::SigningIn)
+        return uiText("Orvane's browser cannot start: %@", {*browser.trouble()});
     switch (browser.mode()) {
     case AccountBrowser::Mode::Idle:
         return uiText("Ready. It opens when a run first needs a signed-in site; runs that need no sign-in get a "
@@ -207,6 +217,8 @@ kit::ThemeColor AccountBrowserSection::statusColor(const AccountBrowser& browser
 {
     if (!browser.enabled())
         return kSectionMuted;
+    if (browser.trouble() && browser.mode() != AccountBrowser::Mode::SigningIn)
+        return kSectionWarning;
     switch (browser.mode()) {
     case AccountBrowser::Mode::Idle: return kSectionSuccess;
     case AccountBrowser::Mode::Working: return browser.leases().empty() ? kSectionSuccess : kSectionLime;
@@ -221,6 +233,7 @@ void AccountBrowserSection::refresh()
     m_dot->setColor(statusColor(m_browser));
     m_status->setText(statusText(m_browser));
     m_done->setVisible(signingIn);
+    m_sandboxNote->setVisible(m_browser.enabled() && m_browser.withoutSandbox());
     m_takeBack->setVisible(m_browser.mode() == AccountBrowser::Mode::Working && !m_browser.leases().empty());
     const bool on = m_browser.enabled();
     m_addBlock->setVisible(on);

@@ -52,6 +52,7 @@ public:
     [[nodiscard]] QLineEdit* field() const { return m_field; }
     [[nodiscard]] kit::OrvaneButton* addButton() const { return m_add; }
     [[nodiscard]] QLabel* problemLine() const { return m_problem; }
+    [[nodiscard]] QLabel* sandboxNote() const { return m_sandboxNote; }
     [[nodiscard]] QMessageBox* takingQuestion() const { return m_question; }
 
     // Signs in to the site (none: a blank page), asking first while runs hold the browser
@@ -68,6 +69,7 @@ private:
     AccountBrowser& m_browser;
     BrowserStatusDot* m_dot = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_sandboxNote = nullptr;
     kit::OrvaneButton* m_done = nullptr;
     kit::OrvaneButton* m_takeBack = nullptr;
     QVBoxLayout* m_requestPlace = nullptr;

@@ -35,6 +35,31 @@ QString accountBrowserSigningInReason()
     return uiText("He is signing in to a site in Orvane's browser right now.");
 }
 
+// The arguments with the sandbox switch added when Chrome runs without its sandbox.
+QStringList withSandboxSwitch(QStringList arguments, bool withoutSandbox)
+{
+    if (withoutSandbox)
+        for (const QString& argument : ChromePipe::sandboxArguments(0))
+            if (!arguments.contains(argument))
+                arguments.append(argument);
+    return arguments;
+}
+
+QString accountBrowserNoPort()
+{
+    return uiText("No port on this computer's loopback was free for it.");
+}
+
+QString accountBrowserProfileHeld()
+{
+    return uiText("Another Chrome has Orvane's browser profile open, perhaps another copy of Orvane.");
+}
+
+QString accountBrowserEndedAtOnce()
+{
+    return uiText("Chrome did not start, or ended as soon as it started.");
+}
+
 QJsonObject accountBrowserFailure(const QString& error)
 {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
@@ -112,9 +137,11 @@ void AccountBrowser::start(const QString& engineStateDir)
     if (!m_configured) {
         m_configured = true;
         assign(m_chrome, m_options.locate ? m_options.locate() : ChromePipe::locateChrome());
+        assign(m_withoutSandbox, m_options.withoutSandbox ? m_options.withoutSandbox() : ChromePipe::runsWithoutSandbox());
         const QString profile = QDir(m_folder).filePath(QStringLiteral("profile"));
         const std::optional<QString> chrome = m_chrome;
-        const QStringList extra = m_options.extraArguments;
+        // As root, Chromium starts only without its sandbox.
+        const QStringList extra = withSandboxSwitch(m_options.extraArguments, m_withoutSandbox);
         auto opener = [chrome, profile](QStringList arguments) -> BrowserBroker::TransportFactory {
             return [chrome, profile, arguments]() -> std::shared_ptr<CDPTransport> {
                 auto opened = ChromePipe::openTransport(chrome, profile, arguments);
@@ -193,6 +220,7 @@ void AccountBrowser::switchOn()
     const QStringList blocked = blockedHosts();
     m_broker->post([blocked](BrowserBroker& broker) { broker.setBlocked(blocked); });
     refreshRuns();
+    followChrome();
 }
 
 void AccountBrowser::switchOff()
@@ -200,6 +228,7 @@ void AccountBrowser::switchOff()
     m_broker->call([](BrowserBroker& broker) { broker.stop(); });
     assign(m_port, quint16(0));
     assign(m_leases, std::vector<BrowserBroker::Lease>{});
+    assign(m_trouble, std::optional<QString>());
 }
 
 void AccountBrowser::stop()
@@ -228,10 +257,27 @@ void AccountBrowser::pass()
 
 void AccountBrowser::followChrome()
 {
+    const auto [running, failed] = m_broker->query<std::pair<bool, bool>>(
+        [](BrowserBroker& broker) { return std::pair{broker.chromeRunning(), broker.chromeFailed()}; });
+    followTrouble(failed, running);
     if (m_mode == Mode::SigningIn)
         return;
-    const bool running = m_broker->query<bool>([](BrowserBroker& broker) { return broker.chromeRunning(); });
     assign(m_mode, running ? Mode::Working : Mode::Idle);
+}
+
+void AccountBrowser::followTrouble(bool chromeFailed, bool chromeRunning)
+{
+    std::optional<QString> trouble;
+    if (m_enabled && m_port == 0) {
+        trouble = accountBrowserNoPort();
+    } else if (m_enabled && !chromeRunning && m_mode != Mode::SigningIn) {
+        // Another Chrome on the profile (another copy of Orvane) takes every start of ours.
+        if (SignInWindow::profileLocked(QDir(m_folder).filePath(QStringLiteral("profile"))))
+            trouble = accountBrowserProfileHeld();
+        else if (chromeFailed)
+            trouble = accountBrowserEndedAtOnce();
+    }
+    assign(m_trouble, trouble);
 }
 
 void AccountBrowser::onLeases(const std::vector<BrowserBroker::Lease>& leases)
@@ -408,6 +454,9 @@ QJsonObject AccountBrowser::handleRequest(const QByteArray& bytes)
         } else if (m_mode == Mode::SigningIn) {
             reply.insert(QStringLiteral("state"), QStringLiteral("unavailable"));
             reply.insert(QStringLiteral("reason"), accountBrowserSigningInReason());
+        } else if (m_trouble) {
+            reply.insert(QStringLiteral("state"), QStringLiteral("unavailable"));
+            reply.insert(QStringLiteral("reason"), uiText("Orvane's browser cannot start: %@", {*m_trouble}));
         } else {
             bool yours = false;
             QStringList others;
@@ -640,7 +689,8 @@ void AccountBrowser::openSignInWindow(int generation)
         return;
     }
     const QStringList arguments = ChromePipe::launchArguments(profile, ChromePipe::Restore::LastSession)
-                                  + m_options.signInArguments + QStringList{m_signInAddress};
+                                  + withSandboxSwitch(m_options.signInArguments, m_withoutSandbox)
+                                  + QStringList{m_signInAddress};
     const QPointer<AccountBrowser> self(this);
     const QDateTime launchedAt = QDateTime::currentDateTimeUtc();
     auto launched = SignInWindow::launch(*m_chrome, arguments, [self, generation, launchedAt] {

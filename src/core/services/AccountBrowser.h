@@ -75,8 +75,10 @@ public:
     struct Options {
         // Finds the browser; ChromePipe::locateChrome when unset.
         std::function<std::optional<QString>()> locate;
-        // Added to every launch (tests: headless, the sandbox switch).
+        // Added to every launch (tests: headless).
         QStringList extraArguments;
+        // Whether Chrome runs without its sandbox; ChromePipe::runsWithoutSandbox when unset.
+        std::function<bool()> withoutSandbox;
         // Replace the Chrome launches (tests: a simulated Chrome).
         BrowserBroker::TransportFactory makeTransport;
         BrowserBroker::TransportFactory makeQuietTransport;
@@ -173,6 +175,11 @@ public:
     [[nodiscard]] const std::vector<BrowserBroker::Lease>& leases() const { return m_leases; }
     [[nodiscard]] Mode mode() const { return m_mode; }
     [[nodiscard]] quint16 port() const { return m_port; }
+    // Why the browser cannot start now, in the user's words; none while nothing is known
+    // against it.
+    [[nodiscard]] const std::optional<QString>& trouble() const { return m_trouble; }
+    // Chrome runs without its sandbox: the application runs as root, where Chromium refuses it.
+    [[nodiscard]] bool withoutSandbox() const { return m_withoutSandbox; }
     [[nodiscard]] const std::optional<SignInRequest>& signInRequest() const { return m_signInRequest; }
     [[nodiscard]] const std::optional<BrowserSite>& signingIn() const { return m_signingIn; }
     [[nodiscard]] bool checkingSignIns() const { return m_checkingSignIns; }
@@ -193,6 +200,7 @@ private:
     void switchOff();
     void onLeases(const std::vector<BrowserBroker::Lease>& leases);
     void followChrome();
+    void followTrouble(bool chromeFailed, bool chromeRunning);
     [[nodiscard]] QJsonArray siteEntries() const;
     [[nodiscard]] QDateTime now() const;
     void forgetOldPairs(const QString& folder);
@@ -235,6 +243,8 @@ private:
     std::vector<BrowserBroker::Lease> m_leases;
     Mode m_mode = Mode::Idle;
     quint16 m_port = 0;
+    std::optional<QString> m_trouble;
+    bool m_withoutSandbox = false;
     // The last run made for each slug: a run file caught mid-write keeps it.
     QHash<QString, BrowserBroker::Run> m_lastRuns;
     Neighbours m_neighbours;

@@ -223,5 +223,21 @@
         <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
         <translation>Другая копия Orvane работает с движком в %@, поэтому эта его не трогает: не запускает там работу и не отвечает агентам. Как только другая копия закроется, эта перехватит движок; чтобы работать тем временем, выберите другую папку состояния движка в Настройках.</translation>
     </message>
+    <message>
+        <source>No port on this computer's loopback was free for it.</source>
+        <translation>На петлевом интерфейсе этого компьютера не нашлось свободного порта.</translation>
+    </message>
+    <message>
+        <source>Another Chrome has Orvane's browser profile open, perhaps another copy of Orvane.</source>
+        <translation>Профиль браузера Orvane открыт в другом Chrome — возможно, в другой копии Orvane.</translation>
+    </message>
+    <message>
+        <source>Chrome did not start, or ended as soon as it started.</source>
+        <translation>Chrome не запустился или завершился сразу после запуска.</translation>
+    </message>
+    <message>
+        <source>Orvane's browser cannot start: %@</source>
+        <translation>Браузер Orvane не может запуститься: %@</translation>
+    </message>
 </context>
 </TS>

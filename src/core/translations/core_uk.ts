@@ -223,5 +223,21 @@
         <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
         <translation>Інша копія Orvane працює з рушієм у %@, тож ця його не чіпає: не запускає там роботу й не відповідає агентам. Щойно інша копія закриється, ця перейме рушій; щоб працювати тим часом, виберіть іншу теку стану рушія в Налаштуваннях.</translation>
     </message>
+    <message>
+        <source>No port on this computer's loopback was free for it.</source>
+        <translation>На петлевому інтерфейсі цього комп’ютера не знайшлося вільного порту.</translation>
+    </message>
+    <message>
+        <source>Another Chrome has Orvane's browser profile open, perhaps another copy of Orvane.</source>
+        <translation>Профіль браузера Orvane відкритий в іншому Chrome — можливо, в іншій копії Orvane.</translation>
+    </message>
+    <message>
+        <source>Chrome did not start, or ended as soon as it started.</source>
+        <translation>Chrome не запустився або завершився одразу після запуску.</translation>
+    </message>
+    <message>
+        <source>Orvane's browser cannot start: %@</source>
+        <translation>Браузер Orvane не може запуститися: %@</translation>
+    </message>
 </context>
 </TS>

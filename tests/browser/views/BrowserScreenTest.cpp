@@ -7,6 +7,7 @@
 #include "kit/Switch.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -17,10 +18,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QSysInfo>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace orvane::test {
 namespace {
@@ -40,7 +46,8 @@ struct ScreenRig {
     int writes = 0;
     std::unique_ptr<AccountBrowser> service;
 
-    explicit ScreenRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {})
+    explicit ScreenRig(bool chromeFound = true, BrowserBroker::TransportFactory chrome = {},
+                       const std::function<void(AccountBrowser::Options&)>& adjust = {})
     {
         AccountBrowser::Options options;
         options.locate = [chromeFound] {
@@ -52,6 +59,8 @@ struct ScreenRig {
         options.pollMilliseconds = 0;
         options.quickExitMilliseconds = 0;
         options.visit = [](const QUrl&, double, AccountBrowser::VisitDone) {};
+        if (adjust)
+            adjust(options);
         service = std::make_unique<AccountBrowser>(home.filePath(u"browser"_s), options);
         service->applyEnabled(true);
         service->start(home.filePath(u"engine"_s));
@@ -114,6 +123,55 @@ TEST(BrowserScreen, TheSectionIsShownWithoutChromeAndSaysSo)
     EXPECT_EQ(screen.section()->findChild<QLabel*>(u"browserStatus"_s)->text(),
               u"Google Chrome is not installed. Runs keep the browser they had until it is."_s);
     EXPECT_FALSE(screen.section()->field()->isVisibleTo(screen.section()));
+}
+
+// Chrome's own lock on the screen's profile, held by a live process of this host (another
+// copy of Orvane's Chrome).
+void holdProfile(const QString& profile)
+{
+    ASSERT_TRUE(QDir().mkpath(profile));
+    const QByteArray target = QSysInfo::machineHostName().toLocal8Bit() + '-' + QByteArray::number(qint64(::getpid()));
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(profile + u"/SingletonLock"_s).constData()), 0);
+}
+
+TEST(AccountBrowserSection, ABrowserThatCannotStartIsNeverShownReady)
+{
+    ScreenRig rig;
+    AccountBrowserSection section(*rig.service);
+    auto* status = section.findChild<QLabel*>(u"browserStatus"_s);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(u"Ready."_s));
+    holdProfile(rig.home.filePath(u"browser/profile"_s));
+    rig.service->applyEnabled(true);
+    EXPECT_EQ(status->text(), u"Orvane's browser cannot start: Another Chrome has Orvane's browser profile open, "
+                              u"perhaps another copy of Orvane."_s);
+}
+
+TEST(AccountBrowserSection, RootsChromeWithoutItsSandboxIsSaidOnTheScreen)
+{
+    for (const bool root : {false, true}) {
+        SCOPED_TRACE(root ? "root" : "another user");
+        ScreenRig rig(true, {}, [root](AccountBrowser::Options& options) { options.withoutSandbox = [root] { return root; }; });
+        AccountBrowserSection section(*rig.service);
+        section.show();
+        EXPECT_EQ(section.sandboxNote()->isVisible(), root);
+        rig.service->applyEnabled(false);
+        EXPECT_FALSE(section.sandboxNote()->isVisible());
+    }
+}
+
+TEST(AccountBrowserSection, TheSiteFieldHasANameOfItsOwn)
+{
+    ScreenRig rig;
+    AccountBrowserSection section(*rig.service);
+    section.show();
+    // What Qt's bridge hands to AT-SPI as the field's name.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(section.field());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), u"A site to sign in to"_s);
+    // It stays the field's name once it holds text.
+    section.field()->setText(u"mail.example.org"_s);
+    EXPECT_EQ(field->text(QAccessible::Name), u"A site to sign in to"_s);
 }
 
 TEST(AccountBrowserSection, TypedAddressesAreKeptOrRefusedWithALine)
@@ -298,6 +356,32 @@ void takeScreenPictures(const char* language)
     QCoreApplication::processEvents();
     EXPECT_TRUE(screen.grab().save(folder + u"/browser-signing-in"_s + suffix));
     rig.endSigningIn();
+
+    // A run holding the browser.
+    ScreenRig used(true, [] { return std::make_shared<SimulatedChrome>(); });
+    writeFile(used.home.filePath(u"engine/instances/two/browser.json"_s),
+              QJsonDocument(QJsonObject{{u"token"_s, u"u"_s.repeated(40)}}).toJson());
+    used.service->setInstances([] {
+        return std::vector<AccountBrowser::Instance>{{u"two"_s, u"/work/two"_s, true, false, u"Check the release notes"_s}};
+    });
+    used.service->refreshRuns();
+    BrowserScreen usedScreen(*used.service, used.bound());
+    usedScreen.resize(900, 640);
+    usedScreen.show();
+    BrokerRunClient holder(used.service->port(), u"u"_s.repeated(40));
+    ASSERT_TRUE(waitFor("the run to hold the browser", [&] { return used.service->leases().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(usedScreen.grab().save(folder + u"/browser-in-use"_s + suffix));
+
+    // As root, with the profile held by another copy's Chrome.
+    ScreenRig held(true, {}, [](AccountBrowser::Options& options) { options.withoutSandbox = [] { return true; }; });
+    holdProfile(held.home.filePath(u"browser/profile"_s));
+    held.service->applyEnabled(true);
+    BrowserScreen heldScreen(*held.service, held.bound());
+    heldScreen.resize(900, 640);
+    heldScreen.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heldScreen.grab().save(folder + u"/browser-cannot-start"_s + suffix));
 }
 
 // ORVANE_BROWSER_PICTURES=$PWD/build/e2e/browser ctest -R BrowserScreenPictures

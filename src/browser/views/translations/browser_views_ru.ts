@@ -115,5 +115,17 @@
         <source>Wait</source>
         <translation>Подождать</translation>
     </message>
+    <message>
+        <source>Orvane's browser cannot start: %@</source>
+        <translation>Браузер Orvane не может запуститься: %@</translation>
+    </message>
+    <message>
+        <source>Chrome runs here without its sandbox: Orvane runs as the root user, and Chromium starts as root only without it.</source>
+        <translation>Chrome работает здесь без своей песочницы: Orvane запущен от имени root, а от root Chromium запускается только без неё.</translation>
+    </message>
+    <message>
+        <source>A site to sign in to</source>
+        <translation>Сайт для входа</translation>
+    </message>
 </context>
 </TS>

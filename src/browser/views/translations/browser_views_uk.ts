@@ -115,5 +115,17 @@
         <source>Wait</source>
         <translation>Зачекати</translation>
     </message>
+    <message>
+        <source>Orvane's browser cannot start: %@</source>
+        <translation>Браузер Orvane не може запуститися: %@</translation>
+    </message>
+    <message>
+        <source>Chrome runs here without its sandbox: Orvane runs as the root user, and Chromium starts as root only without it.</source>
+        <translation>Chrome працює тут без своєї пісочниці: Orvane запущено від імені root, а від root Chromium запускається лише без неї.</translation>
+    </message>
+    <message>
+        <source>A site to sign in to</source>
+        <translation>Сайт для входу</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,45 @@
+# The browser tool of a run: Chrome DevTools' tool server for agents (chrome-devtools-mcp,
+# installed by scripts/install-browser-tool.sh) speaking to the application's browser broker
+# with the run's token. Sourced after engine-common.sh and browser-access.sh, with STATE_DIR set.
+#
+# Offered only while the application's browser is on (browser/service.json: "enabled" true, a
+# "port", and its "pid" alive) and the run has its token (browser.json). Two files of the
+# instance, the owner's alone: browser-tool.json, the tool's own settings (the broker's address
+# and the token's header: never on a command line), and browser-mcp.json, the tool server as
+# Claude Code's --mcp-config takes it ("orvane-browser"). Each run has a tool server of its own,
+# so its tools act on the run's selected page (no page ids to carry).
+
+BROWSER_TOOL_VERSION=1.13.0
+BROWSER_TOOL_SERVER=orvane-browser
+
+# The tool's program: SUPERVISOR_BROWSER_TOOL, else the pinned install in the user's cache.
+browser_tool_program() {
+    local program="${SUPERVISOR_BROWSER_TOOL:-${XDG_CACHE_HOME:-$HOME/.cache}/orvane/browser-tool-$BROWSER_TOOL_VERSION/node_modules/chrome-devtools-mcp/out/Default/gen/src/bin/chrome-devtools-mcp.js}"
+    [[ -f "$program" && -r "$program" ]] || return 1
+    printf '%s\n' "$program"
+}
+
+# Writes the run's tool files when the tool may be offered; 1 (and no files) when not, with
+# the reason on standard error.
+browser_tool_offer() { # NAME
+    local instance="$STATE_DIR/instances/$1" service="$STATE_DIR/browser/service.json" port pid token program node
+    rm -f -- "$instance/browser-tool.json" "$instance/browser-mcp.json"
+    token="$(jq -r '.token | strings' -- "$instance/browser.json" 2>/dev/null)" || token=""
+    [[ "$token" =~ ^[0-9A-Za-z._~+/=-]{32,}$ ]] || { echo "browser tool: this run has no browser token" >&2; return 1; }
+    [[ -f "$service" && ! -L "$service" ]] || { echo "browser tool: Orvane's browser is not running" >&2; return 1; }
+    port="$(head -c 65536 -- "$service" | jq -r 'select(.enabled == true) | .port | numbers | floor' 2>/dev/null)" || port=""
+    pid="$(head -c 65536 -- "$service" | jq -r '.pid | numbers | floor' 2>/dev/null)" || pid=""
+    [[ "$port" =~ ^[0-9]+$ ]] && ((port > 0 && port < 65536)) || { echo "browser tool: Orvane's browser is off" >&2; return 1; }
+    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || { echo "browser tool: Orvane is not running" >&2; return 1; }
+    program="$(browser_tool_program)" || { echo "browser tool: chrome-devtools-mcp $BROWSER_TOOL_VERSION is not installed" >&2; return 1; }
+    node="$(command -v node)" || { echo "browser tool: node is not installed" >&2; return 1; }
+    jq -n --arg endpoint "ws://127.0.0.1:$port/devtools/browser" --arg auth "Bearer $token" \
+        '{wsEndpoint: $endpoint, wsHeaders: {Authorization: $auth}, usageStatistics: false, performanceCrux: false,
+          pageIdRouting: false}' |
+        (umask 077 && engine_write_atomically "$instance/browser-tool.json") || return 1
+    jq -n --arg name "$BROWSER_TOOL_SERVER" --arg node "$node" --arg program "$program" --arg config "$instance/browser-tool.json" \
+        '{mcpServers: {($name): {type: "stdio", command: $node, args: [$program, "--config", $config],
+            env: {CHROME_DEVTOOLS_MCP_NO_UPDATE_CHECKS: "1", CHROME_DEVTOOLS_MCP_NO_USAGE_STATISTICS: "1"}}}}' |
+        (umask 077 && engine_write_atomically "$instance/browser-mcp.json") ||
+        { rm -f -- "$instance/browser-tool.json"; return 1; }
+}
