@@ -81,8 +81,9 @@ endfunction()
 
 # One GoogleTest executable per test folder; every test runs in its own temporary home.
 # PREFIX names the area in front of each discovered test ("workcopies."), so ctest -R can pick it.
-# REAL_AGENTS names tests that drive the real Claude Code or Codex: they run after the one
-# install of the real agents (the "real_agents" fixture), with a road's time. ON_DISPLAY names
+# REAL_AGENTS names tests that drive the real Claude Code or Codex or the runs' browser tool:
+# they run after the one install of those (the "real_agents" and "browser_tool" fixtures),
+# with a road's time. ON_DISPLAY names
 # tests that need an X display: they run under a virtual one of their own.
 function(orvane_test_area name)
   cmake_parse_arguments(A "" "PREFIX" "DEPS;REAL_AGENTS;ON_DISPLAY" ${ARGN})
@@ -115,7 +116,7 @@ function(orvane_test_area name)
   gtest_discover_tests(test_${name} ${prefix} ${filter} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   foreach(t IN LISTS A_REAL_AGENTS)
     add_test(NAME ${A_PREFIX}${t} COMMAND test_${name} --gtest_filter=${t})
-    set_tests_properties(${A_PREFIX}${t} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED real_agents
+    set_tests_properties(${A_PREFIX}${t} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED "real_agents;browser_tool"
                          SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
   foreach(t IN LISTS A_ON_DISPLAY)

@@ -262,10 +262,8 @@ TEST(BrowserTool, TheRealClaudeCodeReadsALocalPagesTitleThroughTheApplicationsBr
         environment.insert(u"ROAD_MODE"_s, QLatin1String(road.mode));
         environment.insert(u"ROAD_URL"_s, web.url(road.path));
         environment.insert(u"SUPERVISOR_BROWSER_TOOL"_s, tool);
-        // Installing the real programs takes longer than this area's tests may: here they are
-        // only looked for; the real-agent suite's road runs this test with the install.
-        if (qEnvironmentVariableIsEmpty("ORVANE_REAL_AGENTS_INSTALL"))
-            environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
+        // The suite installs the real programs once before this test ("realagents.install").
+        environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(u"bash"_s, {sourceDir() + u"/tests/browser/fixtures/real-claude-browser.sh"_s});
