@@ -66,7 +66,7 @@ public:
     static constexpr int kHandshakeLimit = 16;
     static constexpr int kHandshakeLimitPerPeer = 4;
     static constexpr int kHandshakeTimeoutMs = 10000;
-    static constexpr int kFirstByteTimeoutMs = 3000;
+    static constexpr int kFirstByteTimeoutMs = 5000;
     static constexpr int kKeepAliveIdleSeconds = 20;
 
     [[nodiscard]] static bool isLocalNetwork(const QString& host);
