@@ -6,6 +6,7 @@
 #include "kit/Motion.h"
 #include "kit/Theme.h"
 #include "platform/AppIcon.h"
+#include "platform/DescriptorLimit.h"
 
 #include <QApplication>
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
 {
     // A child that exits before reading its input must not end the application.
     std::signal(SIGPIPE, SIG_IGN);
+    // Connections, terminals and engine commands share one table of descriptors: the usual soft
+    // limit of 1,024 would let a flood of connections starve the rest.
+    orvane::platform::raiseDescriptorLimit();
 
     // Help and the version are answered before Qt starts: they need no display.
     QStringList arguments;

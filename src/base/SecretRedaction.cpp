@@ -15,7 +15,11 @@ struct Rules {
     QRegularExpression namedValue;
     QRegularExpression option;
     QRegularExpression shortPassword;
+    QRegularExpression curlUserQuoted;
+    QRegularExpression curlUser;
+    QRegularExpression prosePassword;
     QRegularExpression slashedKey;
+    QRegularExpression bareKey;
     QRegularExpression bcrypt;
     QRegularExpression longToken;
     QRegularExpression privateKey;
@@ -42,14 +46,23 @@ const Rules& rules()
                          // so the search goes on inside it; whether it names a secret is
                          // namesASecret's. "Authorization: Bearer x": the bearer word and its
                          // value go together.
-                         rule(QStringLiteral(R"((?<![A-Za-z0-9_.\-])([A-Za-z0-9_.\-]++)(["']?)\s*[:=](?=\s*((?i:bearer)\s+\S+|"[^"\n]*"|'[^'\n]*'|\S+)))")),
+                         rule(QStringLiteral(R"((?<![A-Za-z0-9_.\-])([A-Za-z0-9_.\-]++)(["']?)\s*[:=](?=\s*((?i:bearer|basic)\s+\S+|"[^"\n]*"|'[^'\n]*'|\S+)))")),
                          rule(QStringLiteral(R"((?<![\w\-])(--?[A-Za-z][A-Za-z0-9_\-]*+)([ \t]+)(?:"[^"\n]*"|'[^'\n]*'|(?!-)\S+))")),
                          // "-p" is a port or "make parents" for most programs; these take a
                          // password with it, glued or not.
                          rule(QStringLiteral(R"((\b(?:mysql|mysqldump|mysqladmin|mysqlimport|mariadb|mariadb-dump|sshpass|docker[ \t]+login)\b[^\n]*?(?<![\w\-])-p)([ \t]*)(?:"[^"\n]*"|'[^'\n]*'|(?!-)\S+))")),
+                         // curl's user option carries "user:password"; the user name stays.
+                         rule(QStringLiteral(R"((\bcurl\b[^\n]*?(?<![\w\-])(?:-u|-U|--user|--proxy-user)(?:[ \t]+|=)?)(["'])([^\n:"']*):[^\n"']*\2)")),
+                         rule(QStringLiteral(R"((\bcurl\b[^\n]*?(?<![\w\-])(?:-u|-U|--user|--proxy-user)(?:[ \t]+|=)?)([^\s:"'\-][^\s:"']*|):\S+)")),
+                         // "the password is hunter2", but not "the password is wrong".
+                         rule(QStringLiteral(R"((\b(?:password|passphrase|passwd|пароль)\s+(?:is|was|=|—|це|є|это)\s+)("[^"\n]*"|'[^'\n]*'|“[^”\n]*”|«[^»\n]*»|(?!(?:not|never|required|wrong|incorrect|invalid|empty|missing|set|too|correct|expired|changed|needed|stored|saved|reset|the|a|an|being|now|still|also|only|shown|hidden|ok|fine|weak|strong|long|short)\b)[^\s,;!?]*[^\s,;.!?])(?=[\s,;.!?]|$))"), QRegularExpression::CaseInsensitiveOption),
                          // Whole runs only: no path (a "/", "~" or "." before or first), no
                          // file's name (a dot and more after).
                          rule(QStringLiteral(R"((?<![\w/~+.\-])(?=[A-Za-z0-9])(?=[A-Za-z0-9+/_\-]*/)(?=[A-Za-z0-9+/_\-]*[0-9])(?=[A-Za-z0-9+/_\-]*[A-Z])(?=[A-Za-z0-9+/_\-]*[a-z])[A-Za-z0-9+/_\-]{32,}={0,2}(?!\.?[\w+/=\-]))")),
+                         // The same without a slash: a key standing alone in prose (a bcrypt
+                         // hash's tail is the bcrypt rule's). A commit or an id has one case
+                         // only, a name has no digits, so both stay.
+                         rule(QStringLiteral(R"((?<![\w/~+.\-$])(?=[A-Za-z0-9])(?=[A-Za-z0-9+_\-]*[0-9])(?=[A-Za-z0-9+_\-]*[A-Z])(?=[A-Za-z0-9+_\-]*[a-z])[A-Za-z0-9+_\-]{32,}={0,2}(?!\.?[\w+/=\-]))")),
                          // A real hash carries its cost between dollar signs ("$2b$12$..."), so that part is optional.
                          rule(QStringLiteral(R"(\$2[aby]\$(?:\d{2}\$)?[./A-Za-z0-9]{20,})")),
                          rule(QStringLiteral(R"(\b[A-Za-z0-9+/_-]{32,}\b)")),
@@ -105,6 +118,7 @@ QString logRules(const QString& text, const Masks& masks)
     out.replace(r.privateKey, masks.key);
     out = SecretRedaction::hideNamedValues(out, masks.value);
     out.replace(r.knownToken, masks.value);
+    out.replace(r.bareKey, masks.value);
     return out;
 }
 
@@ -123,8 +137,8 @@ bool SecretRedaction::namesASecret(QStringView name)
             || part.contains(QLatin1String("passphrase")) || part.contains(QLatin1String("secret"))
             || part.endsWith(QLatin1String("token")))
             return true;
-        if (part == QLatin1String("pass") || part == QLatin1String("bearer") || part == QLatin1String("authorization")
-            || part == QLatin1String("apikey"))
+        if (part == QLatin1String("pass") || part == QLatin1String("pwd") || part == QLatin1String("bearer")
+            || part == QLatin1String("authorization") || part == QLatin1String("apikey"))
             return true;
     }
     return parts.last().endsWith(QLatin1String("auth"))
@@ -143,6 +157,10 @@ QString SecretRedaction::hideNamedValues(const QString& text, const QString& mas
     while (names.hasNext()) {
         const QRegularExpressionMatch m = names.next();
         if (m.capturedStart(0) < copied || !namesASecret(m.capturedView(1)))
+            continue;
+        // The shell's working folder is no password, though "Pwd=" in a connection string is.
+        if (m.capturedView(1).compare(u"pwd", Qt::CaseInsensitive) == 0
+            && (m.capturedView(3).startsWith(u'/') || m.capturedView(3).startsWith(u'~')))
             continue;
         out.append(QStringView(text).sliced(copied, m.capturedStart(0) - copied));
         // A quoted key keeps its quote: "token": "x" reads "token"=«сховано».
@@ -173,6 +191,9 @@ QString SecretRedaction::hideNamedValues(const QString& text, const QString& mas
         out = std::move(result);
     }
     out.replace(r.shortPassword, QStringLiteral("\\1\\2") + mask);
+    out.replace(r.curlUserQuoted, QStringLiteral("\\1\\2\\3:") + mask + QStringLiteral("\\2"));
+    out.replace(r.curlUser, QStringLiteral("\\1\\2:") + mask);
+    out.replace(r.prosePassword, QStringLiteral("\\1") + mask);
     return out;
 }
 

@@ -120,9 +120,21 @@ void BrowserBroker::accept(std::shared_ptr<WebSocketPeer> peer, bool loopback)
     if (!loopback)
         return;
     std::erase_if(m_peers, [](const std::weak_ptr<WebSocketPeer>& weak) { return weak.expired(); });
+    // The oldest waiting ones give way, so a run connecting now is read at once.
+    std::vector<std::shared_ptr<WebSocketPeer>> waiting;
+    for (const std::weak_ptr<WebSocketPeer>& weak : m_peers) {
+        if (const auto held = weak.lock(); held && !held->isOpen() && !held->ended())
+            waiting.push_back(held);
+    }
+    for (qsizetype i = 0; i + kUnadmittedLimit <= qsizetype(waiting.size()); ++i)
+        waiting[size_t(i)]->abort();
     m_peers.push_back(peer);
     const QPointer<BrowserBroker> self(this);
     const std::weak_ptr<WebSocketPeer> weak = peer;
+    QTimer::singleShot(m_timing.admitWait, this, [weak] {
+        if (const auto held = weak.lock(); held && !held->isOpen() && !held->ended())
+            held->abort();
+    });
     peer->start([self, weak](const WebSocketPeer::RequestHead& head) -> std::optional<WebSocketPeer::Refusal> {
         const auto p = weak.lock();
         if (!self || !p)
@@ -131,6 +143,16 @@ void BrowserBroker::accept(std::shared_ptr<WebSocketPeer> peer, bool loopback)
             return WebSocketPeer::Refusal{refusal->first, refusal->second};
         return std::nullopt;
     });
+}
+
+int BrowserBroker::unadmitted() const
+{
+    int count = 0;
+    for (const std::weak_ptr<WebSocketPeer>& weak : m_peers) {
+        if (const auto held = weak.lock(); held && !held->isOpen() && !held->ended())
+            ++count;
+    }
+    return count;
 }
 
 std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString, QString>& headers,

@@ -38,6 +38,9 @@ struct BrowserBrokerTiming {
     double visitTimeout = 15;
     // How long runs the user took the browser back from are refused.
     double takeBackHold = 60;
+    // How long a connection may take to be admitted, in real time (the clock above is the
+    // runs' own, which tests move by hand).
+    std::chrono::milliseconds admitWait{5000};
 };
 
 // Lets several runs of the engine drive the application's one Chrome at once: a WebSocket
@@ -69,6 +72,9 @@ public:
     using TransportFactory = std::function<std::shared_ptr<CDPTransport>()>;
 
     static constexpr quint16 kPreferredPort = 47293;
+    // Connections not yet admitted, at most; a newcomer past it takes the oldest one's place,
+    // so idle connections cannot use up the application's descriptors nor keep a run out.
+    static constexpr int kUnadmittedLimit = 32;
 
     explicit BrowserBroker(Timing timing = {}, Clock clock = {}, QObject* parent = nullptr);
     ~BrowserBroker() override;
@@ -82,6 +88,8 @@ public:
     // The port bound on 127.0.0.1: the preferred one, else any free one; 0 when neither.
     quint16 listen(quint16 preferred = kPreferredPort);
     [[nodiscard]] quint16 port() const { return m_boundPort; }
+    // Connections taken and neither admitted nor ended yet.
+    [[nodiscard]] int unadmitted() const;
     void setRuns(const std::vector<Run>& runs);
     void setBlocked(const QStringList& hosts);
     // Takes the browser back from every run: their tabs close and they are refused for a while.

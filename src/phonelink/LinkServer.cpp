@@ -1,5 +1,6 @@
 #include "phonelink/LinkServer.h"
 
+#include "base/ConnectionRoom.h"
 #include "model/common/UiText.h"
 #include "phonelink/LinkAdvertiser.h"
 #include "phonelink/LinkIdentity.h"
@@ -114,14 +115,25 @@ void LinkServer::admit(qintptr descriptor)
         socket->deleteLater();
         return;
     }
-    // Unauthenticated peers may not hold more than a few handshakes each, nor all of them many.
-    if (m_handshaking >= kHandshakeLimit || m_handshakes.value(*host) >= kHandshakeLimitPerPeer || !m_identity) {
+    // Unauthenticated peers may not hold more than a few handshakes each, nor all of them many;
+    // a full room makes the busiest peer give up its oldest.
+    QList<ConnectionRoom::Held> held;
+    for (const Pending& entry : std::as_const(m_pending))
+        held.append({entry.peer, true});
+    const ConnectionRoom::Choice choice = ConnectionRoom::choose(held, *host, kHandshakeLimit, kHandshakeLimitPerPeer);
+    if (!choice.admit || !m_identity) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++m_handshaking;
-    ++m_handshakes[*host];
+    if (choice.evict) {
+        QSslSocket* victim = m_pending.at(*choice.evict).socket;
+        settle(victim);
+        victim->disconnect(this);
+        victim->abort();
+        victim->deleteLater();
+    }
+    m_pending.append({socket, *host});
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const int idle = kKeepAliveIdleSeconds;
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
@@ -133,47 +145,58 @@ void LinkServer::admit(qintptr descriptor)
     tls.setPrivateKey(m_identity->key);
     socket->setSslConfiguration(tls);
 
-    auto pending = std::make_shared<bool>(true);
     const QPointer<QSslSocket> guarded(socket);
     const QString peer = *host;
-    const auto settle = [this, pending, peer] {
-        if (!*pending)
-            return;
-        *pending = false;
-        --m_handshaking;
-        if (--m_handshakes[peer] <= 0)
-            m_handshakes.remove(peer);
+    const auto drop = [this, socket] {
+        settle(socket);
+        socket->abort();
+        socket->deleteLater();
     };
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [socket, settle] {
-        settle();
-        socket->abort();
-        socket->deleteLater();
-    });
+    connect(deadline, &QTimer::timeout, socket, drop);
     deadline->start(kHandshakeTimeoutMs);
-    connect(socket, &QSslSocket::encrypted, this, [this, guarded, deadline, settle, peer] {
-        settle();
+    // The server answers the client's first flight, so having written anything means it spoke;
+    // what waits unread in the kernel counts as spoken too, however late this turn runs.
+    auto heard = std::make_shared<bool>(false);
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, [heard] { *heard = true; });
+    auto* firstByte = new QTimer(socket);
+    firstByte->setSingleShot(true);
+    connect(firstByte, &QTimer::timeout, socket, [socket, heard, drop] {
+        char byte = 0;
+        if (!*heard && ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+            drop();
+    });
+    firstByte->start(kFirstByteTimeoutMs);
+    connect(socket, &QSslSocket::encrypted, this, [this, guarded, deadline, firstByte, peer] {
         if (!guarded)
             return;
+        settle(guarded.data());
         deadline->stop();
+        firstByte->stop();
         guarded->disconnect(this);
         if (onConnection)
             onConnection(guarded.data(), peer);
         else
             guarded->deleteLater();
     });
-    const auto fail = [guarded, settle] {
-        settle();
+    const auto fail = [this, guarded] {
         if (guarded && !guarded->isEncrypted()) {
+            settle(guarded.data());
             guarded->abort();
             guarded->deleteLater();
         }
     };
+    connect(socket, &QObject::destroyed, this, [this, socket] { settle(socket); });
     connect(socket, &QSslSocket::disconnected, this, fail);
     connect(socket, &QSslSocket::errorOccurred, this, fail);
     connect(socket, &QSslSocket::sslErrors, this, fail);
     socket->startServerEncryption();
+}
+
+void LinkServer::settle(QSslSocket* socket)
+{
+    m_pending.removeIf([socket](const Pending& entry) { return entry.socket == socket; });
 }
 
 bool LinkServer::isLocalNetwork(const QString& text)

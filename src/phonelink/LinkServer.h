@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -49,6 +49,7 @@ public:
     [[nodiscard]] const State& state() const { return m_state; }
     [[nodiscard]] const std::optional<StartedWith>& startedWith() const { return m_startedWith; }
     [[nodiscard]] bool hasListener() const;
+    [[nodiscard]] int handshakesInFlight() const { return int(m_pending.size()); }
 
     // Called on every real change of the state.
     std::function<void(const State&)> onState;
@@ -59,10 +60,13 @@ public:
     void start(const LinkIdentity& identity, quint16 port, const QString& serviceName, const QString& desktopID);
     void stop();
 
-    // TLS handshakes in flight: in all and per peer. More are refused at once.
+    // TLS handshakes in flight: in all and per peer. When all are taken, a newcomer takes the
+    // place of the oldest handshake of the peer holding the most (`ConnectionRoom`); otherwise
+    // it is refused at once. A peer that sends nothing at all is let go sooner.
     static constexpr int kHandshakeLimit = 16;
     static constexpr int kHandshakeLimitPerPeer = 4;
     static constexpr int kHandshakeTimeoutMs = 10000;
+    static constexpr int kFirstByteTimeoutMs = 5000;
     static constexpr int kKeepAliveIdleSeconds = 20;
 
     [[nodiscard]] static bool isLocalNetwork(const QString& host);
@@ -91,8 +95,13 @@ private:
     std::unique_ptr<LinkAdvertiser> m_advertiser;
     struct Identity;
     std::unique_ptr<Identity> m_identity;
-    QHash<QString, int> m_handshakes;
-    int m_handshaking = 0;
+    struct Pending {
+        QSslSocket* socket = nullptr;
+        QString peer;
+    };
+    // In arrival order; an entry goes when its handshake ends, however it ends.
+    QList<Pending> m_pending;
+    void settle(QSslSocket* socket);
 };
 
 } // namespace orvane

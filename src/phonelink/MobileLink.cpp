@@ -1,5 +1,6 @@
 #include "phonelink/MobileLink.h"
 
+#include "base/ConnectionRoom.h"
 #include "model/common/Json.h"
 #include "model/common/RunContext.h"
 #include "model/common/UiText.h"
@@ -315,19 +316,25 @@ void MobileLink::accept(QSslSocket* socket, const QString& peer)
         socket->deleteLater();
         return;
     }
-    int handshaking = 0;
-    int fromPeer = 0;
-    for (const LinkSession* session : std::as_const(m_sessions)) {
+    // Sessions still waiting for their hello: a full room makes the busiest peer give up its
+    // oldest, as the TLS handshakes before them do.
+    QList<LinkSession*> waiting;
+    QList<ConnectionRoom::Held> held;
+    for (LinkSession* session : std::as_const(m_sessions)) {
         if (session->phase() != LinkSession::Phase::Handshaking)
             continue;
-        ++handshaking;
-        fromPeer += session->peer() == peer ? 1 : 0;
+        waiting.append(session);
+        held.append({session->peer(), true});
     }
-    if (handshaking >= LinkServer::kHandshakeLimit || fromPeer >= LinkServer::kHandshakeLimitPerPeer) {
+    const ConnectionRoom::Choice choice =
+        ConnectionRoom::choose(held, peer, LinkServer::kHandshakeLimit, LinkServer::kHandshakeLimitPerPeer);
+    if (!choice.admit) {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    if (choice.evict)
+        waiting.at(*choice.evict)->close();
     auto* session = new LinkSession(socket, peer, this, m_options.timings);
     m_sessions.append(session);
     connect(session, &LinkSession::phaseChanged, this, &MobileLink::sessionsChanged);

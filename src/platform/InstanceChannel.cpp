@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -116,6 +117,17 @@ void InstanceChannel::accept()
             socket->abort();
             continue;
         }
+        // An agent runs as this user too: its idle connections give way to a new one and end
+        // after a short wait, so they cannot use up the descriptors.
+        m_waiting.removeIf([](const QPointer<QLocalSocket>& held) {
+            return !held || held->state() != QLocalSocket::ConnectedState;
+        });
+        while (m_waiting.size() >= kMaxWaiting) {
+            if (QLocalSocket* oldest = m_waiting.takeFirst())
+                oldest->abort();
+        }
+        m_waiting.append(socket);
+        QTimer::singleShot(kWaitMs, socket, [socket] { socket->abort(); });
         const auto handle = [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxLine)
@@ -139,6 +151,7 @@ void InstanceChannel::accept()
                 return;
             }
             socket->flush();
+            m_waiting.removeAll(socket);
             socket->disconnectFromServer();
         };
         connect(socket, &QLocalSocket::readyRead, socket, handle);

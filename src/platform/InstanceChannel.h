@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -39,6 +42,11 @@ public:
     // Gives the folder up (at quit, or before a successor starts).
     void release();
 
+    // Connections waiting for their line, at most; a newcomer past it takes the oldest one's
+    // place. Each may wait this long. Idle connections then hold a few descriptors only.
+    static constexpr int kMaxWaiting = 8;
+    static constexpr int kWaitMs = 5000;
+
     // Asks the owner who it is; none when nobody answers in time.
     [[nodiscard]] std::optional<Owner> askOwner(int timeoutMs = 2000) const;
     // Tells the owner; false when it could not be reached.
@@ -58,6 +66,8 @@ private:
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    // In arrival order; an entry goes null when its socket does.
+    QList<QPointer<QLocalSocket>> m_waiting;
 };
 
 // Whether a connected local socket's other end runs as this user.

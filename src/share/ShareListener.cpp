@@ -19,15 +19,15 @@ namespace orvane {
 namespace {
 
 // One request and one answer, then closed. Counted in the snapshot from acceptance until the
-// answer is sent or the socket is gone, whatever ends it; then counted among the draining
-// until the peer closes.
+// answer is sent or the socket is gone, whatever ends it (while it waits for its head, a
+// newcomer may take its place); then counted among the draining until the peer closes.
 class ShareConnection final : public QObject {
 public:
-    ShareConnection(QTcpSocket* socket, std::shared_ptr<ShareSnapshot> snapshot, QString peer, QObject* parent)
+    ShareConnection(QTcpSocket* socket, std::shared_ptr<ShareSnapshot> snapshot, quint64 ticket, QObject* parent)
         : QObject(parent)
         , m_socket(socket)
         , m_snapshot(std::move(snapshot))
-        , m_peer(std::move(peer))
+        , m_ticket(ticket)
     {
         m_socket->setParent(this);
         // Bounded: while the answer is sent, further input waits in the kernel, not here.
@@ -35,6 +35,9 @@ public:
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(m_snapshot->headDeadlineMs());
         connect(&m_deadline, &QTimer::timeout, this, [this] { end(); });
+        m_firstByte.setSingleShot(true);
+        m_firstByte.setInterval(m_snapshot->firstByteDeadlineMs());
+        connect(&m_firstByte, &QTimer::timeout, this, [this] { endIfSilent(); });
         m_stall.setSingleShot(true);
         m_stall.setInterval(m_snapshot->sendStallMs());
         connect(&m_stall, &QTimer::timeout, this, [this] { end(); });
@@ -48,7 +51,22 @@ public:
             end();
         });
         m_deadline.start();
+        m_firstByte.start();
         readSome();
+    }
+
+    void end()
+    {
+        if (m_phase == Phase::Ended)
+            return;
+        m_phase = Phase::Ended;
+        m_deadline.stop();
+        m_firstByte.stop();
+        m_stall.stop();
+        m_file.reset();
+        m_socket->abort();
+        release();
+        deleteLater();
     }
 
     ~ShareConnection() override
@@ -85,10 +103,21 @@ private:
         }
     }
 
+    // What waits unread in the kernel counts as sent, however late this turn runs.
+    void endIfSilent()
+    {
+        char byte = 0;
+        if (m_phase == Phase::Head && m_head.isEmpty() && m_socket->bytesAvailable() == 0
+            && ::recv(int(m_socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+            end();
+    }
+
     void answer()
     {
         m_deadline.stop();
+        m_firstByte.stop();
         m_phase = Phase::Sending;
+        m_snapshot->answering(m_ticket);
         // Bytes after the head (a body, a second request) are left unread.
         ShareServer::Response response = ShareServer::respond(m_head, *m_snapshot, m_socket->localPort());
         m_head.clear();
@@ -138,24 +167,11 @@ private:
         m_socket->readAll();
     }
 
-    void end()
-    {
-        if (m_phase == Phase::Ended)
-            return;
-        m_phase = Phase::Ended;
-        m_deadline.stop();
-        m_stall.stop();
-        m_file.reset();
-        m_socket->abort();
-        release();
-        deleteLater();
-    }
-
     void release()
     {
         if (m_counted) {
             m_counted = false;
-            m_snapshot->release(m_peer);
+            m_snapshot->release(m_ticket);
         }
         if (m_phase == Phase::Ended && m_drainCounted) {
             m_drainCounted = false;
@@ -165,12 +181,13 @@ private:
 
     QTcpSocket* m_socket;
     std::shared_ptr<ShareSnapshot> m_snapshot;
-    QString m_peer;
+    quint64 m_ticket;
     bool m_counted = true;
     bool m_drainCounted = false;
     Phase m_phase = Phase::Head;
     QByteArray m_head;
     QTimer m_deadline;
+    QTimer m_firstByte;
     QTimer m_stall;
     std::shared_ptr<ShareFile> m_file;
     qint64 m_offset = 0;
@@ -204,12 +221,20 @@ void ShareListener::incomingConnection(qintptr descriptor)
         return;
     }
     const auto peer = LinkServer::hostText(socket->peerAddress());
-    if (!peer || !m_snapshot->peerAllowed(*peer) || !m_snapshot->admit(*peer)) {
+    const ShareSnapshot::Admission admission =
+        peer && m_snapshot->peerAllowed(*peer) ? m_snapshot->admit(*peer) : ShareSnapshot::Admission();
+    if (!admission) {
         socket->abort();
         delete socket;
         return;
     }
-    new ShareConnection(socket, m_snapshot, *peer, this);
+    if (admission.evicted) {
+        if (QObject* victim = m_connections.take(*admission.evicted).data())
+            static_cast<ShareConnection*>(victim)->end();
+    }
+    auto* connection = new ShareConnection(socket, m_snapshot, admission.ticket, this);
+    m_connections.insert(admission.ticket, connection);
+    connect(connection, &QObject::destroyed, this, [this, ticket = admission.ticket] { m_connections.remove(ticket); });
 }
 
 } // namespace orvane

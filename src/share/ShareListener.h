@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <memory>
@@ -29,6 +31,8 @@ protected:
 
 private:
     std::shared_ptr<ShareSnapshot> m_snapshot;
+    // Every connection by its ticket, so one pushed out of its place can be closed.
+    QHash<quint64, QPointer<QObject>> m_connections;
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "share/ShareSnapshot.h"
 
+#include "base/ConnectionRoom.h"
 #include "share/ShareServer.h"
 
 #include <QDateTime>
@@ -61,29 +62,43 @@ bool ShareSnapshot::peerAllowed(const QString& host)
     return ShareServer::peerAllowed(host, subnets);
 }
 
-bool ShareSnapshot::admit(const QString& peer)
+ShareSnapshot::Admission ShareSnapshot::admit(const QString& peer)
 {
     const QMutexLocker locker(&m_lock);
-    if (m_open >= kMaxOpen || m_perPeer.value(peer) >= kPerPeer)
-        return false;
-    ++m_open;
-    ++m_perPeer[peer];
-    return true;
+    QList<ConnectionRoom::Held> held;
+    held.reserve(m_held.size());
+    for (const Held& entry : std::as_const(m_held))
+        held.append({entry.peer, entry.waiting});
+    const ConnectionRoom::Choice choice = ConnectionRoom::choose(held, peer, kMaxOpen, kPerPeer);
+    if (!choice.admit)
+        return {};
+    Admission admission;
+    if (choice.evict)
+        admission.evicted = m_held.takeAt(*choice.evict).ticket;
+    admission.ticket = ++m_lastTicket;
+    m_held.append({admission.ticket, peer, true});
+    return admission;
 }
 
-void ShareSnapshot::release(const QString& peer)
+void ShareSnapshot::answering(quint64 ticket)
 {
     const QMutexLocker locker(&m_lock);
-    m_open = std::max(0, m_open - 1);
-    auto it = m_perPeer.find(peer);
-    if (it != m_perPeer.end() && --*it <= 0)
-        m_perPeer.erase(it);
+    for (Held& entry : m_held) {
+        if (entry.ticket == ticket)
+            entry.waiting = false;
+    }
+}
+
+void ShareSnapshot::release(quint64 ticket)
+{
+    const QMutexLocker locker(&m_lock);
+    m_held.removeIf([ticket](const Held& entry) { return entry.ticket == ticket; });
 }
 
 int ShareSnapshot::open() const
 {
     const QMutexLocker locker(&m_lock);
-    return m_open;
+    return int(m_held.size());
 }
 
 bool ShareSnapshot::beginDrain()
@@ -105,6 +120,18 @@ int ShareSnapshot::draining() const
 {
     const QMutexLocker locker(&m_lock);
     return m_draining;
+}
+
+void ShareSnapshot::setFirstByteDeadlineMs(int ms)
+{
+    const QMutexLocker locker(&m_lock);
+    m_firstByteDeadlineMs = ms;
+}
+
+int ShareSnapshot::firstByteDeadlineMs() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_firstByteDeadlineMs;
 }
 
 void ShareSnapshot::setHeadDeadlineMs(int ms)

@@ -19,8 +19,10 @@ namespace orvane {
 // the answer-name lookup, which runs under it by design (at most once per 30 s).
 class ShareSnapshot final {
 public:
-    // At most this many connections are served at once, and at most kPerPeer from one address,
-    // so one host reconnecting in a loop cannot shut every phone out.
+    // At most this many connections are served at once, and at most kPerPeer from one address.
+    // When all are taken, a newcomer takes the place of the oldest one still waiting for its
+    // head from the address holding the most (`ConnectionRoom`), so hosts flooding from a few
+    // addresses cannot shut every phone out.
     static constexpr int kMaxOpen = 48;
     static constexpr int kPerPeer = 8;
     // Connections whose answer is sent wait for the peer to close apart from those counts, so a
@@ -42,16 +44,27 @@ public:
     // interfaces (refreshed with the names).
     [[nodiscard]] bool peerAllowed(const QString& host);
 
-    // Counts a connection from `peer` in; false when the global or per-peer cap is reached.
-    [[nodiscard]] bool admit(const QString& peer);
-    // Counts it out again; never below zero.
-    void release(const QString& peer);
+    // A connection counted in: its ticket (never 0), and the one it pushed out, which the caller
+    // closes. False when there is no room for it.
+    struct Admission {
+        quint64 ticket = 0;
+        std::optional<quint64> evicted;
+        explicit operator bool() const { return ticket != 0; }
+    };
+    [[nodiscard]] Admission admit(const QString& peer);
+    // Its head is in: from now on it is never pushed out.
+    void answering(quint64 ticket);
+    // Counts it out again; an unknown or pushed-out ticket changes nothing.
+    void release(quint64 ticket);
     [[nodiscard]] int open() const;
     // A finished connection waiting for its peer to close; false when too many already wait.
     [[nodiscard]] bool beginDrain();
     void endDrain();
     [[nodiscard]] int draining() const;
 
+    // How long a connection may stay without sending a byte; 5 s unless a test holds them longer.
+    void setFirstByteDeadlineMs(int ms);
+    [[nodiscard]] int firstByteDeadlineMs() const;
     // How long a connection may take to send its head; 10 s unless a test holds them longer.
     void setHeadDeadlineMs(int ms);
     [[nodiscard]] int headDeadlineMs() const;
@@ -67,11 +80,18 @@ private:
     std::function<QSet<QString>()> m_nameSource;
     QList<QPair<QHostAddress, int>> m_subnets;
     QElapsedTimer m_subnetsAt;
-    int m_open = 0;
+    struct Held {
+        quint64 ticket = 0;
+        QString peer;
+        bool waiting = true;
+    };
+    // In arrival order.
+    QList<Held> m_held;
+    quint64 m_lastTicket = 0;
     int m_draining = 0;
+    int m_firstByteDeadlineMs = 5000;
     int m_headDeadlineMs = 10000;
     int m_sendStallMs = 30000;
-    QHash<QString, int> m_perPeer;
 };
 
 } // namespace orvane

@@ -116,11 +116,12 @@ struct BrokerRig {
     std::unique_ptr<BrowserBroker> broker;
     quint16 port = 0;
 
-    explicit BrokerRig(quint16 preferred = 0)
+    explicit BrokerRig(quint16 preferred = 0, std::chrono::milliseconds admitWait = BrowserBrokerTiming().admitWait)
     {
         BrowserBrokerTiming timing;
         // The test ticks by hand after moving the clock.
         timing.tick = std::chrono::hours(1);
+        timing.admitWait = admitWait;
         broker = std::make_unique<BrowserBroker>(timing, [this] { return time; });
         broker->makeTransport = [this] { return make(false); };
         broker->makeQuietTransport = [this] { return make(true); };

@@ -6,7 +6,16 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +23,56 @@ namespace orvane::test {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Idle connections to the broker that never send a byte, opened without waiting for the
+// broker to take them; `closedByBroker` counts those the broker has ended.
+class IdleConnections {
+public:
+    explicit IdleConnections(quint16 port)
+        : m_port(port)
+    {
+    }
+    ~IdleConnections()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+    IdleConnections(const IdleConnections&) = delete;
+    IdleConnections& operator=(const IdleConnections&) = delete;
+
+    void open(int count)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                continue;
+            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            m_fds.push_back(fd);
+        }
+    }
+    [[nodiscard]] int size() const { return int(m_fds.size()); }
+    [[nodiscard]] int closedByBroker() const
+    {
+        int closed = 0;
+        for (const int fd : m_fds) {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, 0) <= 0 || !(wait.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char byte = 0;
+            const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            closed += got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ? 1 : 0;
+        }
+        return closed;
+    }
+
+private:
+    quint16 m_port;
+    std::vector<int> m_fds;
+};
 
 size_t closesOf(const SimulatedChrome& chrome, const QString& target)
 {
@@ -314,6 +373,38 @@ TEST(BrowserBroker, OnlyThisComputerReachesTheBrokerAndAConnectionFromElsewhereG
     ASSERT_TRUE(waitFor("the cut", [&] { return client.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(client.readAll().isEmpty());
     EXPECT_FALSE(rig.broker->isConnected(kTokenA));
+}
+
+// Idle connections never admitted take no more than a few descriptors: past the cap the oldest
+// give way, and a run connecting through them is still admitted.
+TEST(BrowserBroker, IdleConnectionsAreCappedAndARunStillGetsIn)
+{
+    BrokerRig rig(0, std::chrono::minutes(10));
+    rig.broker->setRuns({brokerRun(kTokenA)});
+    IdleConnections idle(rig.port);
+    // Ten at a time, each batch taken before the next, so none waits in the kernel's queue.
+    for (int batch = 0; batch < 30; ++batch) {
+        idle.open(10);
+        ASSERT_TRUE(waitFor("the broker to take them", [&] {
+            return idle.closedByBroker() + rig.broker->unadmitted() == idle.size();
+        }));
+    }
+    EXPECT_EQ(idle.closedByBroker(), idle.size() - BrowserBroker::kUnadmittedLimit);
+    EXPECT_LE(rig.broker->unadmitted(), BrowserBroker::kUnadmittedLimit);
+    auto a = rig.connect(kTokenA);
+    EXPECT_TRUE(a->opened);
+    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+}
+
+// A connection that stays silent is closed after the admission wait.
+TEST(BrowserBroker, AConnectionNotAdmittedWithinItsWaitIsClosed)
+{
+    BrokerRig rig(0, std::chrono::milliseconds(200));
+    IdleConnections idle(rig.port);
+    idle.open(5);
+    ASSERT_TRUE(waitFor("the silent ones to be closed", [&] { return idle.closedByBroker() == idle.size(); },
+                        std::chrono::seconds(60)));
+    ASSERT_TRUE(waitFor("none left waiting", [&] { return rig.broker->unadmitted() == 0; }));
 }
 
 TEST(BrowserBroker, OnAThreadOfItsOwnTheBrokerAdmitsRunsAndCallsBackOnThatThread)

@@ -32,6 +32,19 @@ check "an unknown option: exit 2" "$code" 2
 check "an unknown option: named" "$(head -1 <<<"$err")" "orvane: unknown option '--frobnicate'"
 check "an unknown option: nothing on standard output" "$out" ""
 
+# The soft descriptor limit is raised to the hard one first thing, whatever the program is
+# asked; seen by strace where it may trace.
+if command -v strace >/dev/null && command -v prlimit >/dev/null \
+  && strace -o /dev/null true 2>/dev/null; then
+  hard="$(ulimit -Hn)"
+  [ "$hard" = unlimited ] && hard=65536
+  calls="$(prlimit --nofile=256:"$hard" strace -e trace=prlimit64,setrlimit "$orvane" --version 2>&1 >/dev/null)"
+  check "the descriptor limit: the soft one raised to the hard one" \
+    "$(grep -cE 'RLIMIT_NOFILE, \{rlim_cur=([^,]+), rlim_max=\1\}' <<<"$calls")" 1
+else
+  echo "strace cannot trace here: the descriptor limit is left to its unit test"
+fi
+
 run orvane://week
 check "a start without a display: exit 2" "$code" 2
 check "a start without a display: says so" "$(grep -c "no graphical display" <<<"$err")" 1

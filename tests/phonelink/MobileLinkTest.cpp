@@ -1,6 +1,7 @@
 #include "PhoneSupport.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/MobileLink.h"
+#include "support/ConnectionFlood.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -272,6 +273,88 @@ TEST(MobileLinkServer, OnlyTLS13IsSpoken)
     EXPECT_EQ(good, 0);
     EXPECT_TRUE(said.contains(u("TLSv1.3"))) << said.toStdString();
     EXPECT_NE(handshake("-tls1_2").first, 0);
+}
+
+namespace {
+
+QStringList floodSources(int count)
+{
+    QStringList sources;
+    for (int i = 0; i < count; ++i)
+        sources.append(u("127.0.0.%1").arg(2 + i));
+    return sources;
+}
+
+// A real TLS 1.3 client from 127.0.0.1, run to its end under the event loop.
+bool tlsClientGetsThrough(const QString& port)
+{
+    QProcess openssl;
+    openssl.start(u("openssl"), {u("s_client"), u("-connect"), u("127.0.0.1:") + port, u("-tls1_3")});
+    openssl.closeWriteChannel();
+    test::waitFor("openssl to end", [&] { return openssl.state() == QProcess::NotRunning; });
+    return openssl.exitCode() == 0 && openssl.readAllStandardOutput().contains("TLSv1.3");
+}
+
+} // namespace
+
+// Every handshake place held by idle connections from four addresses: a real client from a
+// fifth still gets its handshake every time, by taking the place of a flooding one.
+TEST(MobileLinkServer, ARealClientGetsThroughAFloodOfIdleHandshakes)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    auto link = makeLink("flood");
+    // An offer keeps it listening between clients.
+    ASSERT_TRUE(link->makePairingPayload());
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    const int peers = LinkServer::kHandshakeLimit / LinkServer::kHandshakeLimitPerPeer;
+    test::ConnectionFlood flood(link->serverState().port, floodSources(peers), LinkServer::kHandshakeLimitPerPeer);
+    ASSERT_TRUE(test::waitFor("the flood to hold every place",
+                              [&] { return link->server().handshakesInFlight() == LinkServer::kHandshakeLimit; }));
+    int through = 0;
+    for (int i = 0; i < 20; ++i)
+        through += tlsClientGetsThrough(portOf(*link)) ? 1 : 0;
+    EXPECT_EQ(through, 20);
+    EXPECT_LE(link->server().handshakesInFlight(), LinkServer::kHandshakeLimit) << "the caps hold";
+}
+
+// TLS done but never a hello, from four addresses holding every place a session waits in:
+// a phone nobody here wrote still pairs.
+TEST(MobileLinkServer, APhonePairsThroughAFloodOfSilentSessions)
+{
+    REQUIRE_NODE(modules)
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    MobileLinkOptions options;
+    // Held for the whole test, however slow this machine is.
+    options.timings.helloMs = 600000;
+    auto link = makeLink("silent-sessions", options);
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    const auto waitingSessions = [&] {
+        return std::count_if(link->sessions().begin(), link->sessions().end(),
+                             [](const LinkSession* s) { return s->phase() == LinkSession::Phase::Handshaking; });
+    };
+    std::vector<std::unique_ptr<QProcess>> silent;
+    for (const QString& source : floodSources(LinkServer::kHandshakeLimit / LinkServer::kHandshakeLimitPerPeer)) {
+        for (int i = 0; i < LinkServer::kHandshakeLimitPerPeer; ++i) {
+            auto openssl = std::make_unique<QProcess>();
+            // Its input stays open: it sits after the handshake without a byte more.
+            openssl->start(u("openssl"), {u("s_client"), u("-quiet"), u("-bind"), source + u(":0"), u("-connect"),
+                                          u("127.0.0.1:") + portOf(*link), u("-tls1_3")});
+            silent.push_back(std::move(openssl));
+            const qsizetype expected = qsizetype(silent.size());
+            ASSERT_TRUE(test::waitFor("a silent session", [&] { return waitingSessions() == expected; }));
+        }
+    }
+    const test::PhoneRun run = test::runPhone(*modules, {portOf(*link), u("pair"), offer->url});
+    ASSERT_FALSE(run.records().isEmpty()) << run.errors.toStdString();
+    EXPECT_EQ(run.records()[0].value(u("type")).toString(), u("welcome"));
+    for (auto& openssl : silent) {
+        openssl->kill();
+        openssl->waitForFinished(30000);
+    }
 }
 
 // A peer off the local network is closed before TLS: openssl, connecting to an address of this

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,6 +100,31 @@ TEST(InstanceChannel, OwnerAnswersTheFixedWordsOnly)
     }
     EXPECT_EQ(activate.count(), 1);
     EXPECT_EQ(quit.count(), 1);
+}
+
+// Idle connections of this user's (an agent's, say) are held a few at a time: the oldest give
+// way to new ones, another copy still gets its answer, and the rest end after the wait.
+TEST(InstanceChannel, IdleConnectionsAreCappedAndEndAfterTheirWait)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("idle"));
+    InstanceChannel owner(folder, QStringLiteral("202501010000"));
+    ASSERT_TRUE(owner.claim());
+    const QString name = InstanceChannel::serverName(folder);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(name);
+        ASSERT_TRUE(idle.back()->waitForConnected(30'000));
+    }
+    const auto ended = [&] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(test::waitFor("all but the newest few to be ended",
+                              [&] { return ended() >= qsizetype(idle.size()) - InstanceChannel::kMaxWaiting; }));
+    EXPECT_EQ(exchange(name, "who\n"), QByteArray::number(QCoreApplication::applicationPid()) + " 202501010000\n");
+    EXPECT_TRUE(test::waitFor("the rest to end after their wait", [&] { return ended() == qsizetype(idle.size()); },
+                              std::chrono::seconds(60)));
 }
 
 // Restores a variable the test changes.

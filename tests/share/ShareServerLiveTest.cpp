@@ -2,6 +2,7 @@
 #include "share/ShareSnapshot.h"
 
 #include "ShareFixture.h"
+#include "support/ConnectionFlood.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -319,6 +320,7 @@ TEST_F(ShareLive, HeadArrivingByteByByte)
 TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
 {
     // Held open for the whole test, however slowly this machine connects them.
+    server.snapshot()->setFirstByteDeadlineMs(600000);
     server.snapshot()->setHeadDeadlineMs(600000);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     // Eight from one address are held; the ninth from it is closed without an answer.
@@ -334,20 +336,68 @@ TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
             idle.push_back(connectFrom(u"127.0.0.%1"_s.arg(peer)));
     }
     ASSERT_TRUE(waitFor("48 connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    // Full: one from a new address takes the place of the oldest from the address holding most,
+    // and is served.
     auto over = connectFrom(u"127.0.0.50"_s);
-    EXPECT_TRUE(readToClose(*over).isEmpty());
+    EXPECT_TRUE(readToClose(*idle.front()).isEmpty());
+    EXPECT_EQ(idle.front()->state(), QAbstractSocket::UnconnectedState);
+    idle.erase(idle.begin());
+    over->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                + "\r\n\r\n");
+    EXPECT_TRUE(readToClose(*over).startsWith("HTTP/1.1 200"));
+    ASSERT_TRUE(waitFor("its slot to free", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen - 1; }));
+    // An address holding nearly as many as the busiest gains nothing by pushing one out.
+    auto fill = connectFrom(u"127.0.0.51"_s);
+    ASSERT_TRUE(waitFor("the last slot to fill", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    auto nearly = connectFrom(u"127.0.0.2"_s);
+    EXPECT_TRUE(readToClose(*nearly).isEmpty());
 
     // One ends, and a new one is served.
-    idle.front()->abort();
-    idle.erase(idle.begin());
+    idle.back()->abort();
+    idle.pop_back();
     ASSERT_TRUE(waitFor("a slot to free", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen - 1; }));
-    auto fresh = connectFrom(u"127.0.0.51"_s);
+    auto fresh = connectFrom(u"127.0.0.52"_s);
     fresh->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
                  + "\r\n\r\n");
     EXPECT_TRUE(readToClose(*fresh).startsWith("HTTP/1.1 200"));
 
     idle.clear();
+    fill.reset();
     ASSERT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+// Every place held by idle connections from six addresses, each reopened as soon as it is
+// closed: curl from another address gets its file every time, and the caps still hold.
+TEST_F(ShareLive, CurlGetsThroughAFloodOfIdleConnections)
+{
+    QStringList sources;
+    for (int i = 0; i < ShareSnapshot::kMaxOpen / ShareSnapshot::kPerPeer; ++i)
+        sources.append(u"127.0.0.%1"_s.arg(2 + i));
+    ConnectionFlood flood(port, sources, ShareSnapshot::kPerPeer);
+    ASSERT_TRUE(waitFor("the flood to hold every place", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    int served = 0;
+    for (int i = 0; i < 20; ++i) {
+        const CurlResult got = curl({url(u"/s/FileFileFileFileFile01/about.txt"_s)});
+        served += got.head.startsWith("HTTP/1.1 200") && got.body == "about" ? 1 : 0;
+    }
+    EXPECT_EQ(served, 20);
+    EXPECT_LE(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
+}
+
+// A peer that sends nothing loses its place well before the head deadline; one byte keeps it.
+TEST_F(ShareLive, ASilentPeerIsCutAtTheFirstByteDeadline)
+{
+    server.snapshot()->setFirstByteDeadlineMs(300);
+    server.snapshot()->setHeadDeadlineMs(600000);
+    auto started = connectFrom(u"127.0.0.1"_s);
+    started->write("G");
+    ASSERT_TRUE(started->waitForBytesWritten(30000));
+    auto silent = connectFrom(u"127.0.0.1"_s);
+    EXPECT_TRUE(readToClose(*silent, 60000).isEmpty());
+    EXPECT_EQ(silent->state(), QAbstractSocket::UnconnectedState);
+    started->write("ET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                   + "\r\n\r\n");
+    EXPECT_TRUE(readToClose(*started).startsWith("HTTP/1.1 200"));
 }
 
 // A plain socket that reads one whole answer and then never closes, however events are

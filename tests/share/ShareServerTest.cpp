@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace orvane::test {
 namespace {
 
@@ -358,15 +360,35 @@ TEST_F(ShareRouting, HeadKeepsTheNoticeLength)
 TEST(ShareSnapshotCaps, GlobalAndPerPeer)
 {
     ShareSnapshot snapshot;
-    for (int i = 0; i < ShareSnapshot::kPerPeer; ++i)
-        ASSERT_TRUE(snapshot.admit(u"10.0.0.1"_s));
+    std::vector<quint64> first;
+    for (int i = 0; i < ShareSnapshot::kPerPeer; ++i) {
+        const auto admission = snapshot.admit(u"10.0.0.1"_s);
+        ASSERT_TRUE(admission);
+        EXPECT_FALSE(admission.evicted);
+        first.push_back(admission.ticket);
+    }
     EXPECT_FALSE(snapshot.admit(u"10.0.0.1"_s));
-    snapshot.release(u"10.0.0.1"_s);
-    EXPECT_TRUE(snapshot.admit(u"10.0.0.1"_s));
+    snapshot.release(first.front());
+    first.erase(first.begin());
+    const auto again = snapshot.admit(u"10.0.0.1"_s);
+    EXPECT_TRUE(again);
+    first.push_back(again.ticket);
     for (int peer = 2; snapshot.open() < ShareSnapshot::kMaxOpen; ++peer)
         ASSERT_TRUE(snapshot.admit(u"10.0.0.%1"_s.arg(peer)));
-    EXPECT_FALSE(snapshot.admit(u"10.0.1.1"_s));
-    snapshot.release(u"unknown"_s);
+    // Full: a newcomer takes the oldest place of the address holding the most, not one that
+    // is being answered.
+    snapshot.answering(first[0]);
+    const auto newcomer = snapshot.admit(u"10.0.1.1"_s);
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer.evicted, first[1]);
+    EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen);
+    // A pushed-out or unknown ticket changes nothing.
+    snapshot.release(first[1]);
+    snapshot.release(0);
+    EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen);
+    // The busiest address itself waits for a place to free.
+    EXPECT_FALSE(snapshot.admit(u"10.0.0.1"_s));
+    snapshot.release(newcomer.ticket);
     EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen - 1);
     snapshot.replaceLinks({});
     EXPECT_FALSE(snapshot.link(u"any"_s));

@@ -1,8 +1,13 @@
 #include "care/reports/IncidentRedaction.h"
 
+#include "base/SecretRedaction.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace orvane;
 using orvane::test::u;
@@ -128,4 +133,61 @@ TEST(IncidentRedaction, FingerprintIgnoresCaseDigitsAndPunctuationButNotTheCode)
     // A leading placeholder leaves a space: the text is not trimmed.
     EXPECT_EQ(IncidentRedaction::fingerprint(QStringLiteral("c"), QStringLiteral("<path> missing")),
               QStringLiteral("f544961a329fd625"));
+}
+
+// One table through every form of the redaction: a secret in any of these shapes is gone from
+// each, while ordinary prose, the shell's working folder and a commit stay where they stayed.
+TEST(IncidentRedaction, EveryFormHidesPasswordsInEveryShape)
+{
+    enum Form { Log = 1, KeepingNames = 2, Model = 4, Display = 8, Incident = 16, Every = 31, Secret = 15 };
+    const std::vector<std::pair<Form, std::function<QString(const QString&)>>> forms{
+        {Log, &SecretRedaction::redactForLog},
+        {KeepingNames, &SecretRedaction::redactKeepingNames},
+        {Model, &SecretRedaction::redact},
+        {Display, &SecretRedaction::redactForDisplay},
+        {Incident, [](const QString& text) { return scrubbed(text); }},
+    };
+    struct Row {
+        const char* text;
+        // Gone from every form's output; none for a row kept whole.
+        const char* hidden;
+        // Still there in every form's output.
+        const char* kept;
+        // The forms that keep a row without a secret unchanged.
+        int unchangedIn = 0;
+    };
+    const Row rows[] = {
+        {"export MYSQL_PWD=hunter2 && mysql shop", "hunter2", "MYSQL_PWD="},
+        {"Server=db;Uid=sa;Pwd=hunter2;", "hunter2", "Pwd="},
+        {"Driver=x;UID=sa;PWD=hunter2;Database=shop", "hunter2", "PWD="},
+        {"curl -u admin:hunter2 -s", "hunter2", "curl -u admin:"},
+        {"curl -s -uadmin:hunter2 -o out", "hunter2", "-uadmin:"},
+        {"curl --user 'admin:hunter 2' -s", "hunter", "curl --user"},
+        {"curl --proxy-user=admin:hunter2 -s", "hunter2", "--proxy-user="},
+        {"Authorization: Basic YWRtaW46aHVudGVyMg==", "YWRtaW46aHVudGVyMg", "Authorization"},
+        {"proxy-authorization: basic YWRtaW46aHVudGVyMg== sent", "YWRtaW46aHVudGVyMg", " sent"},
+        {"the password is hunter2.", "hunter2", "the password is"},
+        {"Password is hunter2, try it", "hunter2", ", try it"},
+        {"her passphrase was 'correct horse'", "horse", "passphrase was"},
+        {"key wJalrXUtnFEMI0K7MDENG2bPxRfiCYEXAMPLEKEY in the notes", "wJalrXUtnFEMI0K7MDENG2bPxRfiCYEXAMPLEKEY",
+         " in the notes"},
+        // Prose, options and folders that only look like a password stay.
+        {"the password field is empty", nullptr, "the password field is empty", Every},
+        {"the password is wrong; password is required", nullptr, "the password is wrong", Every},
+        {"curl -u admin -s", nullptr, "curl -u admin -s", Every},
+        {"Author: Ann PWD=/home/ann", nullptr, "PWD=", Secret},
+        {"commit 3f2a9c1e5b7d4f6a8c0e2b4d6f8a0c2e4b6d8f0a Fix the login", nullptr, "Fix the login", Log | KeepingNames},
+        {"see src/foreman/actions/ReviewFinalisation2Controller.cpp", nullptr, "see", Log | KeepingNames | Display},
+    };
+    for (const Row& row : rows) {
+        const QString text = u(row.text);
+        for (const auto& [form, redact] : forms) {
+            const QString out = redact(text);
+            if (row.hidden)
+                EXPECT_FALSE(out.contains(u(row.hidden))) << "form " << form << ": " << row.text << " -> " << out.toStdString();
+            EXPECT_TRUE(out.contains(u(row.kept))) << "form " << form << ": " << row.text << " -> " << out.toStdString();
+            if (row.unchangedIn & form)
+                EXPECT_EQ(out, text) << "form " << form;
+        }
+    }
 }
