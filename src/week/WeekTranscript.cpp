@@ -183,11 +183,17 @@ bool isServiceFolder(const QString& folderName)
         if (folderName.contains(QLatin1String(part)))
             return true;
     }
-    for (const char* start : {"-private-var-folders", "-var-folders", "-private-tmp", "-tmp-"}) {
-        if (folderName.startsWith(QLatin1String(start)))
-            return true;
-    }
     return false;
+}
+
+bool isServiceWorkFolder(const QString& cwd, const QStringList& ownFolders)
+{
+    return std::any_of(ownFolders.begin(), ownFolders.end(), [&](const QString& folder) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            return false;
+        const QString clean = QDir::cleanPath(folder);
+        return cwd == clean || cwd.startsWith(clean.endsWith(u'/') ? clean : clean + u'/');
+    });
 }
 
 bool countsEditPath(const QString& path, const QString& home)
@@ -224,8 +230,6 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
         const QJsonValue cwd = o.value(QLatin1String("cwd"));
         if (cwd.isString()) {
             transcript.cwd = cwd.toString();
-            if (startsWithAny(*transcript.cwd, temporaryFolders()))
-                transcript.isService = true;
         }
     }
     if (!transcript.session) {

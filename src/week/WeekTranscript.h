@@ -64,8 +64,12 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
 // Whether a line can add anything to the record: most of a transcript is tool output, which
 // is skipped unparsed once the working folder and session are known.
 bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript);
-// A project folder of Claude Code named after a temporary or test working folder.
+// A project folder of Claude Code named after a test run's working folder.
 [[nodiscard]] bool isServiceFolder(const QString& folderName);
+// Whether a transcript's first working folder is one of the application's own runs: inside
+// one of `ownFolders` (its private scratch folders). A user's session anywhere else counts,
+// in /tmp too.
+[[nodiscard]] bool isServiceWorkFolder(const QString& cwd, const QStringList& ownFolders);
 // Whether an edited file counts in the week's lines and files; `home` is the user's home folder.
 [[nodiscard]] bool countsEditPath(const QString& path, const QString& home);
 // The model name cut at its first "[": "claude-opus-4[1m]" is "claude-opus-4".
