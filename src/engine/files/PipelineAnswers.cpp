@@ -138,23 +138,14 @@ std::optional<PipelineRegistry> PipelineAnswers::registry(const PipelineToolRun&
     auto answer = answerObject(run.answer);
     if (!answer)
         return std::nullopt;
-    // A module the application cannot read is left out, not the whole catalogue: its steps
-    // then show without module information, as any unknown module's do.
-    const QJsonValue modules = answer->value(QStringLiteral("modules"));
-    if (modules.isObject()) {
-        QJsonObject readable = modules.toObject();
-        for (auto it = readable.begin(); it != readable.end();) {
-            if (auto module = PipelineModuleSpec::fromJson(it.value()); !module) {
-                qCWarning(lcEngine, "pipeline module %s left out of the registry: %s", qUtf8Printable(it.key()),
-                          qUtf8Printable(module.error().text()));
-                it = readable.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        answer->insert(QStringLiteral("modules"), readable);
+    // A module the application cannot read costs only itself: the registry keeps it as broken
+    // and its steps show without module information, as any unknown module's do.
+    auto registry = json::decode<PipelineRegistry>(*answer);
+    if (registry) {
+        for (const auto& [key, module] : registry->broken)
+            qCWarning(lcEngine, "pipeline module %s cannot be read: %s", qUtf8Printable(key), qUtf8Printable(module.why));
     }
-    return json::decode<PipelineRegistry>(*answer);
+    return registry;
 }
 
 std::optional<PipelineDetail> PipelineAnswers::detail(const PipelineToolRun& run)

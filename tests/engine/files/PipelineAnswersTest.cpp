@@ -145,6 +145,11 @@ TEST(PipelineAnswers, AModuleThatDoesNotReadCostsOnlyItself)
     EXPECT_EQ(read->modules.size(), 2u);
     EXPECT_TRUE(read->modules.contains(QStringLiteral("agent.claude")));
     EXPECT_TRUE(read->modules.contains(QStringLiteral("out.reply")));
+    // The two bad ones are kept as broken, to be shown as such.
+    ASSERT_EQ(read->broken.size(), 2u);
+    EXPECT_TRUE(read->broken.at(QStringLiteral("gate.new")).why.contains(QStringLiteral("phase")));
+    EXPECT_EQ(read->broken.at(QStringLiteral("gate.new")).category(), QStringLiteral("gate"));
+    EXPECT_EQ(read->broken.at(QStringLiteral("flow.odd")).category(), std::nullopt);
     EXPECT_EQ(read->reviewDefault, 2);
     // The catalogue's own frame is still required.
     EXPECT_FALSE(PipelineAnswers::registry(tool(QStringLiteral(R"({"schema":"s","types":{},"review_ceiling":5,"modules":{}})"))));

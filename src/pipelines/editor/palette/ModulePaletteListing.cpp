@@ -104,6 +104,20 @@ std::vector<Section> sections(const PipelineRegistry* registry, const QString& q
                                                    : uiText("Not in the engine yet"),
                                        module.exec});
         }
+        // A module the application cannot read is listed after the others, never to be
+        // picked, so a fault in the engine's catalogue shows where it is.
+        for (const auto& [key, module] : registry->broken) {
+            if (module.category().value_or(QStringLiteral("later")) != category)
+                continue;
+            QString shown = key;
+            if (const auto title = PipelineText::fromJson(module.raw.toObject().value(QStringLiteral("t")))) {
+                if (const QString& text = ukrainian ? title->uk : title->en; !text.isEmpty())
+                    shown = text;
+            }
+            if (const QString q = trimmedQuery(query).toLower(); !q.isEmpty() && !shown.toLower().contains(q) && !key.contains(q))
+                continue;
+            section.rows.push_back(Row{key, shown, uiText("Cannot be read: ") + module.why, false});
+        }
         if (!section.rows.empty())
             out.push_back(std::move(section));
     }
