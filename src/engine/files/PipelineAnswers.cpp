@@ -216,11 +216,14 @@ std::expected<PipelineImportPreview, PipelineImportFailure> PipelineAnswers::fet
     }
 
     const auto quarantine = textMember(run.answer, QStringLiteral("quarantine"));
-    std::optional<PipelineDocument> document;
-    if (run.answer)
-        document = member<PipelineDocument>(*run.answer, QStringLiteral("pipeline"));
-    if (!quarantine || !document)
+    if (!quarantine)
         return std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{run.message}});
+    // The engine only checks that the download is an object with an id; what else makes it
+    // unreadable here is said, or the sheet would go back to the form without a word.
+    auto document = PipelineDocument::fromJson(run.answer->value(QStringLiteral("pipeline")));
+    if (!document)
+        return std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{
+            uiText("Its pipeline.json cannot be read as a pipeline (%@).", {document.error().text()}), *quarantine}});
 
     const QJsonObject& a = *run.answer;
     PipelineImportPreview preview;

@@ -278,6 +278,30 @@ TEST(PipelineAnswers, FetchByExitStatus)
     }
 }
 
+// A download the engine took but the application cannot read as a pipeline says why, and
+// names its quarantine so that it is dropped.
+TEST(PipelineAnswers, AnUnreadableDownloadSaysWhy)
+{
+    const struct {
+        const char* pipeline;
+        const char* key;
+    } cases[] = {
+        {R"({"id":"x","nodes":"three steps"})", "nodes"},
+        {R"({"id":"x","nodes":[{"id":"a","module":"m"}],"edges":[{"from":"a.out"}]})", "to"},
+        {R"("just text")", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = PipelineAnswers::fetched(
+            share(QStringLiteral(R"({"quarantine":"q-0123456789abcdef","pipeline":%1})").arg(QString::fromUtf8(c.pipeline))));
+        ASSERT_FALSE(r) << c.pipeline;
+        const auto* other = std::get_if<PipelineImportFailure::Other>(&r.error().value);
+        ASSERT_TRUE(other) << c.pipeline;
+        EXPECT_TRUE(other->text.startsWith(QStringLiteral("Its pipeline.json cannot be read as a pipeline ("))) << other->text.toStdString();
+        EXPECT_TRUE(other->text.contains(QString::fromUtf8(c.key))) << other->text.toStdString();
+        EXPECT_EQ(other->quarantine, QStringLiteral("q-0123456789abcdef"));
+    }
+}
+
 TEST(PipelineAnswers, FetchPreviewDefaultsAndFullAnswer)
 {
     const auto bare = PipelineAnswers::fetched(share(QStringLiteral("{\"quarantine\":\"q1\",\"pipeline\":%1}").arg(kDocument)));
