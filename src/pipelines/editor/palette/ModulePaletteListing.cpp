@@ -109,13 +109,14 @@ std::vector<Section> sections(const PipelineRegistry* registry, const QString& q
         for (const auto& [key, module] : registry->broken) {
             if (module.category().value_or(QStringLiteral("later")) != category)
                 continue;
-            QString shown = key;
-            if (const auto title = PipelineText::fromJson(module.raw.toObject().value(QStringLiteral("t")))) {
-                if (const QString& text = ukrainian ? title->uk : title->en; !text.isEmpty())
-                    shown = text;
-            }
-            if (const QString q = trimmedQuery(query).toLower(); !q.isEmpty() && !shown.toLower().contains(q) && !key.contains(q))
+            const PipelineText title =
+                PipelineText::fromJson(module.raw.toObject().value(QStringLiteral("t"))).value_or(PipelineText{});
+            // Found as a readable one is: by either title or the key.
+            if (const QString q = trimmedQuery(query).toLower();
+                !q.isEmpty() && !title.uk.toLower().contains(q) && !title.en.toLower().contains(q) && !key.contains(q))
                 continue;
+            const QString& titled = ukrainian ? title.uk : title.en;
+            const QString shown = titled.isEmpty() ? key : titled;
             section.rows.push_back(Row{key, shown, uiText("Cannot be read: ") + module.why, false});
         }
         if (!section.rows.empty())

@@ -153,6 +153,8 @@ TEST(ModulePaletteListing, AModuleThatCannotBeReadIsListedAsBroken)
     EXPECT_EQ(sections[1].rows[0].title, u"flow.odd"_s);
     EXPECT_EQ(modulepalette::sections(&*registry, QString(), true)[0].rows[1].title, u"Новий"_s);
     EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"new"_s, false)), (QStringList{u"agent.new"_s}));
+    EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"new"_s, true)), (QStringList{u"agent.new"_s}));
+    EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"нов"_s, false)), (QStringList{u"agent.new"_s}));
 }
 
 TEST(ModulePaletteListing, WithoutARegistryNothingIsListed)
