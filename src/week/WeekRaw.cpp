@@ -83,7 +83,7 @@ void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const 
                 continue;
             editsSeen.insert(edit.uuid);
             const std::optional<int> day = WeekCalendar::dayIndex(edit.at, raw.bounds);
-            if (!(edit.at < upTo) || !countsEditPath(edit.path, home) || !day)
+            if (!(edit.at < upTo) || !countsEditPath(edit.path, home, transcript.cwd) || !day)
                 continue;
             addHeld(raw.added[size_t(*day)], edit.added);
             addHeld(raw.removed[size_t(*day)], edit.removed);

@@ -196,9 +196,12 @@ bool isServiceWorkFolder(const QString& cwd, const QStringList& ownFolders)
     });
 }
 
-bool countsEditPath(const QString& path, const QString& home)
+bool countsEditPath(const QString& path, const QString& home, const std::optional<QString>& cwd)
 {
-    if (startsWithAny(path + u'/', temporaryFolders()))
+    // The temporary folder itself is nobody's project: a session there has no files of its own.
+    const bool inOwnFolder = cwd && QDir::isAbsolutePath(*cwd) && !temporaryFolders().contains(QDir::cleanPath(*cwd) + u'/')
+                             && path.startsWith(QDir::cleanPath(*cwd) + u'/');
+    if (startsWithAny(path + u'/', temporaryFolders()) && !inOwnFolder)
         return false;
     if (!home.isEmpty() && path.startsWith(home + QStringLiteral("/.claude/")))
         return false;

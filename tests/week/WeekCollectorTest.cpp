@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -106,12 +108,23 @@ TEST(WeekCollector, ASessionUnderTmpCountsAndOnlyTheApplicationsOwnRunsAreLeftOu
     f.sources.serviceFolders = {own};
     const QString user = f.transcript("-tmp-week-user", "user");
     appendBytes(user, turnLine(scratch.path(), u"u1"_s, "2026-12-22T10:00:00Z", 60) + '\n');
+    // And a file it made there, which counts as any project's file does.
+    appendBytes(user, QJsonDocument(QJsonObject{{u"type"_s, u"user"_s}, {u"uuid"_s, u"e1"_s},
+                                                {u"timestamp"_s, u"2026-12-22T10:00:30Z"_s},
+                                                {u"toolUseResult"_s, QJsonObject{{u"type"_s, u"create"_s},
+                                                                                 {u"filePath"_s, scratch.path() + u"/a.txt"_s},
+                                                                                 {u"content"_s, u"one\ntwo\n"_s}}}})
+                              .toJson(QJsonDocument::Compact)
+                          + '\n');
     setModified(user, kWednesday.addSecs(-60));
     const QString service = f.transcript("-private-ask", "service");
     appendBytes(service, turnLine(own + u"/ask-Ab12Cd"_s, u"s1"_s, "2026-12-22T11:00:00Z", 600) + '\n');
     setModified(service, kWednesday.addSecs(-60));
     WeekCollector collector(f.sources);
-    EXPECT_EQ(weekSeconds(collector.collect(kWednesday, kUtc)), 60);
+    const WeekRaw raw = collector.collect(kWednesday, kUtc);
+    EXPECT_EQ(weekSeconds(raw), 60);
+    EXPECT_EQ(raw.files, 1);
+    EXPECT_EQ(raw.added[1], 2);
     EXPECT_EQ(collector.transcriptFolders(), QSet<QString>{scratch.path()});
 }
 

@@ -234,6 +234,21 @@ TEST(WeekTranscript, CountsOnlyTheEditsOfFilesAPersonWrites)
     };
     for (const Case& c : cases)
         EXPECT_EQ(countsEditPath(QString::fromLatin1(c.path), u"/home/me"_s), c.counts) << c.path;
+
+    // A session working in a folder under /tmp: its own files count, scratch files beside
+    // them do not, and the bare temporary folder is nobody's project.
+    struct InFolder {
+        const char* path;
+        const char* cwd;
+        bool counts;
+    };
+    for (const InFolder& c : {InFolder{"/tmp/experiment/src/main.cpp", "/tmp/experiment", true},
+                              InFolder{"/tmp/experiment-2/main.cpp", "/tmp/experiment", false},
+                              InFolder{"/tmp/claude-0/scratch.py", "/tmp/experiment", false},
+                              InFolder{"/tmp/x.cpp", "/tmp", false},
+                              InFolder{"/tmp/experiment/Cargo.lock", "/tmp/experiment", false},
+                              InFolder{"/home/me/app/a.cpp", "/tmp/experiment", true}})
+        EXPECT_EQ(countsEditPath(QString::fromLatin1(c.path), u"/home/me"_s, QString::fromLatin1(c.cwd)), c.counts) << c.path;
 }
 
 // Transcripts Claude Code wrote for real.
