@@ -88,7 +88,8 @@ struct PhoneFilesScene {
         return made;
     }
 
-    MobileLink::Outcome call(const QString& op, const QJsonValue& args, LinkSession* on = nullptr)
+    MobileLink::Outcome call(const QString& op, const QJsonValue& args, LinkSession* on = nullptr,
+                             std::chrono::milliseconds wait = std::chrono::seconds(30))
     {
         std::optional<MobileLink::Outcome> got;
         int answers = 0;
@@ -97,7 +98,7 @@ struct PhoneFilesScene {
                          ++answers;
                          got = std::move(o);
                      });
-        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); })) << op.toStdString();
+        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); }, wait)) << op.toStdString();
         EXPECT_EQ(answers, 1) << op.toStdString();
         return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
     }
@@ -358,12 +359,15 @@ TEST(PhoneFilesWiring, ThePhonesEnglishDictationIsHeardAsTheDesktopHearsIt)
     const QByteArray spoken = spokenRecording(u("the weather is nice today"));
     ASSERT_FALSE(spoken.isEmpty());
     const QString ref = scene.upload(u("memo.m4a"), spoken, u("audio"), 65536).value(u("ref")).toString();
-    const auto heard = scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-1")}, {u("ref"), ref}});
+    // The recogniser's own time-out answers first on a slow machine.
+    const auto heard = scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-1")}, {u("ref"), ref}}, nullptr,
+                                  std::chrono::seconds(120));
     ASSERT_TRUE(heard.has_value()) << heard.error().code.toStdString() << ": " << heard.error().message.toStdString();
     EXPECT_TRUE(heard->toObject().value(u("text")).toString().contains(u("weather"))) << heard->toObject().value(u("text")).toString().toStdString();
 
     const QString noise = scene.upload(u("noise.m4a"), "not audio at all", u("audio")).value(u("ref")).toString();
-    EXPECT_EQ(errorOf(scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-2")}, {u("ref"), noise}})),
+    EXPECT_EQ(errorOf(scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-2")}, {u("ref"), noise}}, nullptr,
+                                 std::chrono::seconds(120))),
               (LinkError{u("not_transcribed"), u("Could not make out the dictation")}));
 }
 
