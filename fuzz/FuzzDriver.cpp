@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 QByteArray g_current;
+
+long long peakKilobytes()
+{
+    rusage usage{};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
 
 void keepCrashingInput(int signal)
 {
@@ -104,10 +111,22 @@ int main(int argc, char** argv)
         g_current = seed;
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
     }
+    // With ORVANE_FUZZ_MAX_GROWTH_KB set, the peak memory after the first thousand inputs may
+    // grow by at most that much to the end: what one input leaves behind must not pile up.
+    const long long maxGrowth = qEnvironmentVariableIntValue("ORVANE_FUZZ_MAX_GROWTH_KB");
+    long long warm = -1;
     for (long long i = 0; i < runs; ++i) {
         g_current = mutate(seeds[size_t(random() % seeds.size())], seeds, random);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(g_current.constData()), size_t(g_current.size()));
+        if (i == 1000)
+            warm = peakKilobytes();
     }
-    std::printf("%s: %lld inputs, no failure\n", argv[0], runs);
+    const long long grown = warm < 0 ? 0 : peakKilobytes() - warm;
+    if (maxGrowth > 0 && grown > maxGrowth) {
+        std::fprintf(stderr, "%s: the peak memory grew by %lld KB over %lld inputs, more than %lld KB\n", argv[0], grown,
+                     runs, maxGrowth);
+        return 1;
+    }
+    std::printf("%s: %lld inputs, no failure, the peak memory grew by %lld KB\n", argv[0], runs, grown);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "phonelink/endpoint/LinkArguments.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -14,6 +16,14 @@
 #include <cstdint>
 
 using namespace orvane;
+
+namespace {
+
+// A refused phone's connection closes at once rather than after the grace time, so its
+// closing timer is due when the input's events are run.
+constexpr LinkSessionTimings kTimings{10000, 0};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)prepared;
     const QByteArray payload(reinterpret_cast<const char*>(data), qsizetype(size));
     {
-        LinkSession handshaking(nullptr, QStringLiteral("127.0.0.1"), &link);
+        LinkSession handshaking(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
         handshaking.handleFrame(payload);
     }
     // "device.forget" removes the phone; the next input has one again.
     if (link.devices().devices().empty())
         link.devices().pair(QStringLiteral("Fuzz"), QStringLiteral("ios"), QStringLiteral("1"), QDateTime::currentDateTimeUtc());
     {
-        LinkSession ready(nullptr, QStringLiteral("127.0.0.1"), &link);
+        LinkSession ready(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
         ready.setReady(link.devices().devices().front().id, LinkClientApp{});
         ready.handleFrame(payload);
     }
@@ -66,5 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Nothing a phone says may pile up state between inputs.
     link.devices().setPairing(std::nullopt);
+    // What the sessions left for later (their closing timers, queued answers, deferred
+    // deletes) runs now, as the event loop runs it between messages: otherwise it piles up
+    // for the whole run and hides any real growth.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

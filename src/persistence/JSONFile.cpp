@@ -1,4 +1,5 @@
 #include "persistence/JSONFile.h"
+#include "base/SetAside.h"
 
 #include "model/common/Log.h"
 
@@ -88,18 +89,18 @@ void removeStaleTemporaries(const QString& path)
 QString moveAside(const QString& path, const QString& reason)
 {
     const QByteArray name = QFileInfo(path).fileName().toUtf8();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = path + QStringLiteral(".corrupt-") + stamp;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const std::optional<QString> moved = setAsideCorrupt(path, now)) {
+        qCCritical(lcLifecycle, "moved unreadable %s aside as %s: %s", name.constData(),
+                   QFileInfo(*moved).fileName().toUtf8().constData(), qUtf8Printable(reason));
+        return *moved;
+    }
+    // What cannot be moved is copied aside instead, under a name of its own.
     for (int n = 1; n <= 100; ++n) {
-        const QString candidate = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const QString candidate = corruptName(path, now, n);
         if (present(candidate))
             continue;
         const QByteArray asideName = QFileInfo(candidate).fileName().toUtf8();
-        if (QDir().rename(path, candidate)) {
-            qCCritical(lcLifecycle, "moved unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
-                       qUtf8Printable(reason));
-            return candidate;
-        }
         if (QFile::copy(path, candidate)) {
             qCCritical(lcLifecycle, "copied unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
                        qUtf8Printable(reason));

@@ -12,12 +12,16 @@
 
 namespace orvane {
 
-std::optional<QString> PrivateTempFolder::path()
+QString PrivateTempFolder::location()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
-                               ? runtime + QStringLiteral("/orvane")
-                               : Persistence::stateFolder() + QStringLiteral("/tmp");
+    return (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) ? runtime + QStringLiteral("/orvane")
+                                                                  : Persistence::stateFolder() + QStringLiteral("/tmp");
+}
+
+std::optional<QString> PrivateTempFolder::path()
+{
+    const QString folder = location();
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;

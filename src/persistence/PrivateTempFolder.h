@@ -14,6 +14,8 @@ public:
     // The folder, created when missing and kept at mode 0700. None when it cannot be created,
     // is not a folder of this user, or is a symbolic link: nothing private may be written then.
     [[nodiscard]] static std::optional<QString> path();
+    // Where that folder is, made or not.
+    [[nodiscard]] static QString location();
 };
 
 } // namespace orvane

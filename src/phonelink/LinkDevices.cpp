@@ -1,4 +1,5 @@
 #include "phonelink/LinkDevices.h"
+#include "base/SetAside.h"
 
 #include "base/UserCharacters.h"
 #include "phonelink/LinkLog.h"
@@ -53,10 +54,8 @@ void LinkDevices::load()
     const std::optional<Parsed> parsed = readable ? parse(bytes) : std::nullopt;
     if (!parsed) {
         // Never overwrite what was not understood: it goes aside before the first save.
-        const QString aside = m_file + QStringLiteral(".corrupt-")
-                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-        if (QFile::rename(m_file, aside)) {
-            qCWarning(lcMobileLink) << "phone link: devices.json could not be read and was moved to" << aside;
+        if (const std::optional<QString> aside = setAsideCorrupt(m_file)) {
+            qCWarning(lcMobileLink) << "phone link: devices.json could not be read and was moved to" << *aside;
         } else {
             m_blocked = true;
             qCWarning(lcMobileLink) << "phone link: devices.json could not be read nor moved aside; it is left as it is";

@@ -1,4 +1,5 @@
 #include "phonelink/LinkIdentity.h"
+#include "base/SetAside.h"
 
 #include "base/BoundedFile.h"
 #include "phonelink/LinkLog.h"
@@ -138,13 +139,12 @@ std::expected<LinkIdentity::Loaded, LinkIdentity::Failure> LinkIdentity::loadOrC
         });
         if (loaded)
             return std::move(*loaded);
-        const QString moved = path + QStringLiteral(".corrupt-")
-                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-        if (!QFile::rename(path, moved)) {
+        const std::optional<QString> moved = setAsideCorrupt(path);
+        if (!moved) {
             qCWarning(lcMobileLink) << "phone link: identity.json could not be read nor moved aside; it is left as it is";
             return std::unexpected(Failure::Unreadable);
         }
-        qCWarning(lcMobileLink) << "phone link: identity.json could not be read and was moved to" << moved
+        qCWarning(lcMobileLink) << "phone link: identity.json could not be read and was moved to" << *moved
                                 << "; a new key is made and every phone must pair again";
         aside = moved;
     }

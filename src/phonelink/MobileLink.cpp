@@ -358,7 +358,9 @@ void MobileLink::refuse(LinkSession& session, const QString& code, const QString
     refusal.code = code;
     refusal.message = message;
     refusal.protocolVersion = LinkEnvelope::kProtocolVersion;
-    refusal.phoneApps = m_phoneApps->apps();
+    // Where to get a newer phone app helps only a phone too old to talk to this computer.
+    if (code == QLatin1String("protocol_too_old"))
+        refusal.phoneApps = m_phoneApps->apps();
     if (withVersion)
         refusal.desktopVersion = m_options.version;
     session.sendRefusal(refusal);

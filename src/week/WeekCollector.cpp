@@ -1,6 +1,7 @@
 #include "week/WeekCollector.h"
 
 #include "engine/process/ShellEnvironment.h"
+#include "persistence/PrivateTempFolder.h"
 #include "week/WeekCalendar.h"
 #include "week/WeekDecisions.h"
 
@@ -62,6 +63,7 @@ WeekCollector::Sources WeekCollector::Sources::forState(const QString& stateFold
         QDir(engineStateDir).filePath(QStringLiteral("decisions.jsonl")),
         QDir(stateFolder).filePath(QStringLiteral("conversations.json")),
         true,
+        {PrivateTempFolder::location()},
     };
 }
 
@@ -123,7 +125,8 @@ WeekRaw WeekCollector::collect(const QDateTime& now, const QTimeZone& zone)
 
 void WeekCollector::scanTranscripts(const QDateTime& since)
 {
-    const QDir projects(sources().claudeProjects);
+    const Sources now = sources();
+    const QDir projects(now.claudeProjects);
     if (!projects.exists())
         return;
     const QFileInfoList folders = projects.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -155,6 +158,8 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
                 record.size = size;
                 record.modified = modified;
             }
+            if (record.cwd && weekcollector::isServiceWorkFolder(*record.cwd, now.serviceFolders))
+                record.isService = true;
             m_transcripts.insert_or_assign(path, std::move(record));
         }
     }

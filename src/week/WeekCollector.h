@@ -34,6 +34,9 @@ public:
         QString decisions;     // the engine's decisions log
         QString conversations; // the application's conversations file
         bool readGit = true;
+        // The folders the application's own agent runs work in: their transcripts are left
+        // out of the week.
+        QStringList serviceFolders = {};
         bool operator==(const Sources&) const = default;
 
         // Claude Code's and Codex's folders in the home folder; the decision log in the engine

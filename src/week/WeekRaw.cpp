@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace orvane {
 
@@ -23,6 +24,14 @@ struct TurnInterval {
     QDateTime start, end;
     std::optional<QString> project;
 };
+
+// A count a transcript gave may be held at either end of the range on purpose: sums stop
+// there too rather than wrapping.
+void addHeld(qint64& sum, qint64 value)
+{
+    if (__builtin_add_overflow(sum, value, &sum))
+        sum = value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 } // namespace
 
@@ -74,10 +83,10 @@ void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const 
                 continue;
             editsSeen.insert(edit.uuid);
             const std::optional<int> day = WeekCalendar::dayIndex(edit.at, raw.bounds);
-            if (!(edit.at < upTo) || !countsEditPath(edit.path, home) || !day)
+            if (!(edit.at < upTo) || !countsEditPath(edit.path, home, transcript.cwd) || !day)
                 continue;
-            raw.added[size_t(*day)] += edit.added;
-            raw.removed[size_t(*day)] += edit.removed;
+            addHeld(raw.added[size_t(*day)], edit.added);
+            addHeld(raw.removed[size_t(*day)], edit.removed);
             paths.insert(edit.path);
         }
     }
@@ -87,10 +96,10 @@ void buildRaw(WeekRaw& raw, const QDateTime& upTo, const QTimeZone& zone, const 
         const std::optional<int> day = WeekCalendar::dayIndex(answer.at, raw.bounds);
         if (!(answer.at < upTo) || !day)
             continue;
-        raw.tokensIn += answer.input;
-        raw.tokensOut += answer.output;
-        raw.cacheRead += answer.cacheRead;
-        raw.cacheWrite += answer.cacheWrite;
+        addHeld(raw.tokensIn, answer.input);
+        addHeld(raw.tokensOut, answer.output);
+        addHeld(raw.cacheRead, answer.cacheRead);
+        addHeld(raw.cacheWrite, answer.cacheWrite);
         weightedByDay[size_t(*day)][answer.model] +=
             weightedTokens(double(answer.input), double(answer.output), double(answer.cacheRead), double(answer.cacheWrite));
     }

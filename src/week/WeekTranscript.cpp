@@ -183,16 +183,25 @@ bool isServiceFolder(const QString& folderName)
         if (folderName.contains(QLatin1String(part)))
             return true;
     }
-    for (const char* start : {"-private-var-folders", "-var-folders", "-private-tmp", "-tmp-"}) {
-        if (folderName.startsWith(QLatin1String(start)))
-            return true;
-    }
     return false;
 }
 
-bool countsEditPath(const QString& path, const QString& home)
+bool isServiceWorkFolder(const QString& cwd, const QStringList& ownFolders)
 {
-    if (startsWithAny(path + u'/', temporaryFolders()))
+    return std::any_of(ownFolders.begin(), ownFolders.end(), [&](const QString& folder) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            return false;
+        const QString clean = QDir::cleanPath(folder);
+        return cwd == clean || cwd.startsWith(clean.endsWith(u'/') ? clean : clean + u'/');
+    });
+}
+
+bool countsEditPath(const QString& path, const QString& home, const std::optional<QString>& cwd)
+{
+    // The temporary folder itself is nobody's project: a session there has no files of its own.
+    const bool inOwnFolder = cwd && QDir::isAbsolutePath(*cwd) && !temporaryFolders().contains(QDir::cleanPath(*cwd) + u'/')
+                             && path.startsWith(QDir::cleanPath(*cwd) + u'/');
+    if (startsWithAny(path + u'/', temporaryFolders()) && !inOwnFolder)
         return false;
     if (!home.isEmpty() && path.startsWith(home + QStringLiteral("/.claude/")))
         return false;
@@ -224,8 +233,6 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
         const QJsonValue cwd = o.value(QLatin1String("cwd"));
         if (cwd.isString()) {
             transcript.cwd = cwd.toString();
-            if (startsWithAny(*transcript.cwd, temporaryFolders()))
-                transcript.isService = true;
         }
     }
     if (!transcript.session) {

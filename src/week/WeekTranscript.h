@@ -64,10 +64,16 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
 // Whether a line can add anything to the record: most of a transcript is tool output, which
 // is skipped unparsed once the working folder and session are known.
 bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript);
-// A project folder of Claude Code named after a temporary or test working folder.
+// A project folder of Claude Code named after a test run's working folder.
 [[nodiscard]] bool isServiceFolder(const QString& folderName);
+// Whether a transcript's first working folder is one of the application's own runs: inside
+// one of `ownFolders` (its private scratch folders). A user's session anywhere else counts,
+// in /tmp too.
+[[nodiscard]] bool isServiceWorkFolder(const QString& cwd, const QStringList& ownFolders);
 // Whether an edited file counts in the week's lines and files; `home` is the user's home folder.
-[[nodiscard]] bool countsEditPath(const QString& path, const QString& home);
+// A file under a temporary folder counts only inside the session's own working folder
+// `cwd` (a user's project there), never as a scratch file elsewhere in it.
+[[nodiscard]] bool countsEditPath(const QString& path, const QString& home, const std::optional<QString>& cwd = std::nullopt);
 // The model name cut at its first "[": "claude-opus-4[1m]" is "claude-opus-4".
 [[nodiscard]] QString modelKey(const QString& model);
 // A JSON number's value; anything else is 0 (true and false are 1 and 0).

@@ -217,12 +217,27 @@ void WeekDesktop::start()
     reload();
 }
 
-void WeekDesktop::watchFolder()
+bool WeekDesktop::watchFolder()
 {
     const QString folder = QFileInfo(provider_.path).absolutePath();
-    if (!watcher_.directories().contains(folder) && QFileInfo(folder).isDir())
+    if (QFileInfo(folder).isDir()) {
+        if (watcher_.directories().contains(folder))
+            return false;
         watcher_.addPath(folder);
-    // Until the folder exists, the timeline's own reload brings the file in.
+        return true;
+    }
+    // The watch dies with the folder: until it is made (again), its nearest existing parent
+    // says when something is made below it.
+    QString parent = folder;
+    while (!QFileInfo(parent).isDir()) {
+        const QString up = QFileInfo(parent).absolutePath();
+        if (up == parent)
+            return false;
+        parent = up;
+    }
+    if (!watcher_.directories().contains(parent))
+        watcher_.addPath(parent);
+    return false;
 }
 
 void WeekDesktop::reload()
@@ -304,7 +319,15 @@ void WeekDesktop::folderChanged(const QString& folder)
 {
     if (!placementsPath_.isEmpty() && folder == QFileInfo(placementsPath_).absolutePath())
         readPlacements();
-    if (folder == QFileInfo(provider_.path).absolutePath())
+    const QString week = QFileInfo(provider_.path).absolutePath();
+    if (folder == week) {
+        reload();
+        return;
+    }
+    // A parent watched while the week folder is missing: once the folder is there, what it
+    // may already hold is read.
+    const QString below = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (week.startsWith(below) && watchFolder())
         reload();
 }
 

@@ -110,7 +110,9 @@ private:
     void reload();
     void apply(const WeekTimeline& timeline);
     void showDue();
-    void watchFolder();
+    // Watches the week folder, or its nearest existing parent while it is missing; true when
+    // the folder itself is watched from now on.
+    bool watchFolder();
     void show(const WeekEntry& entry);
     void folderChanged(const QString& folder);
     void readPlacements();

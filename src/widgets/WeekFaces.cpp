@@ -209,7 +209,9 @@ void paintOutcomes(QPainter& p, const QRectF& c, WeekFaceSize size, const WeekSn
 double receiptLine(QPainter* p, const QRectF& room, const WeekKV& kv, bool strong, bool dark)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(11);
+    // 11 of the face's points, as every other text of the face is sized: a plain 11 pt font
+    // is a third taller at 96 dpi and pushes the total out of the medium face.
+    f.setPointSizeF(faceFont(11).pointSizeF());
     f.setWeight(strong ? QFont::Bold : QFont::Normal);
     const QFontMetricsF m(f);
     const double h = m.height();

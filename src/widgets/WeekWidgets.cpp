@@ -73,6 +73,20 @@ const WeekWidget* weekWidgetFrom(QStringView kindString)
     return nullptr;
 }
 
+const WeekWidget* weekWidgetNamed(QStringView name)
+{
+    if (const WeekWidget* widget = weekWidgetFrom(name))
+        return widget;
+    if (!name.isEmpty()) {
+        for (const WeekWidget& w : widgetsCatalogue)
+            if (name == QLatin1StringView(w.kindString).sliced(qsizetype(sizeof "orvane.week." - 1)))
+                return &w;
+    }
+    if (const std::optional<WeekFaceKind> face = weekFaceKindFrom(name))
+        return &weekWidgetOf(*face);
+    return nullptr;
+}
+
 const WeekWidget& weekWidgetOf(WeekFaceKind face)
 {
     for (const WeekWidget& w : widgetsCatalogue)

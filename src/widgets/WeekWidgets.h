@@ -33,6 +33,9 @@ struct WeekWidget {
 [[nodiscard]] const std::array<WeekWidget, 8>& weekWidgets();
 // The widget by its identifier, such as "orvane.week.glance".
 [[nodiscard]] const WeekWidget* weekWidgetFrom(QStringView kindString);
+// The widget a name given by hand means: its identifier ("orvane.week.glance"), that without
+// "orvane.week." ("glance", as the README lists them), or the name of its face ("week").
+[[nodiscard]] const WeekWidget* weekWidgetNamed(QStringView name);
 // The widget that draws this face; every face belongs to exactly one.
 [[nodiscard]] const WeekWidget& weekWidgetOf(WeekFaceKind face);
 

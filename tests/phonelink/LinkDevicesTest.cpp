@@ -1,4 +1,5 @@
 #include "phonelink/LinkDevices.h"
+#include "base/SetAside.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,31 @@ TEST(LinkDevices, ABadRecordIsKeptAndTheRestLoad)
     const QJsonArray saved = storedArray(path);
     ASSERT_EQ(saved.size(), 3);
     EXPECT_TRUE(saved.contains(broken));
+}
+
+// A second damaged list in the same second is set aside too, under a name of its own; the
+// names of the coming minute are taken beforehand, so the clock cannot pass the collision.
+TEST(LinkDevices, TwoDamagedFilesOfOneSecondAreBothSetAside)
+{
+    const QString path = devicesFile("corrupt-twice");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = 0; second < 60; ++second)
+        test::writeFile(corruptName(path, now.addSecs(second), 1), "set aside earlier");
+    for (const QByteArray& damaged : {QByteArray("[{\"id\": "), QByteArray("{}")}) {
+        test::writeFile(path, damaged);
+        LinkDevices devices(path);
+        EXPECT_FALSE(QFileInfo::exists(path)) << damaged.constData() << " is set aside";
+        devices.pair(u("P"), u("ios"), u("1"), test::kNow);
+        EXPECT_EQ(storedArray(path).size(), 1) << "a list that was set aside is written anew";
+        QFile::remove(path);
+    }
+    QStringList kept;
+    for (const QString& name : QDir(QFileInfo(path).absolutePath()).entryList({u("devices.json.corrupt-*")}))
+        kept << QString::fromUtf8(test::readFile(QFileInfo(path).absoluteDir().filePath(name)));
+    EXPECT_EQ(kept.size(), 62);
+    EXPECT_TRUE(kept.contains(u("[{\"id\": ")));
+    EXPECT_TRUE(kept.contains(u("{}")));
 }
 
 TEST(LinkDevices, AFileThatCannotBeReadIsMovedAsideBeforeAnySave)

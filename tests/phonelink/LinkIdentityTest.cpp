@@ -1,4 +1,5 @@
 #include "phonelink/LinkIdentity.h"
+#include "base/SetAside.h"
 #include "phonelink/MobileLink.h"
 #include "support/TestSupport.h"
 
@@ -66,6 +67,31 @@ TEST(LinkIdentity, AMissingFileIsMadeOnceAndReadBackTheSame)
     EXPECT_EQ(again->identity.fingerprint(), fingerprint);
     EXPECT_EQ(again->identity.certificateDER(), made->identity.certificateDER());
     EXPECT_EQ(identityBytes(path), before) << "loading never rewrites the file";
+}
+
+// Two damaged identities set aside in one second: the second gets a name of its own rather
+// than failing on the first one's. The names of the coming minute are taken beforehand, so
+// the clock cannot move the test past the collision.
+TEST(LinkIdentity, TwoDamagedFilesOfOneSecondAreBothSetAside)
+{
+    const QString folder = test::makeTempDir(u("identity-twice"));
+    const QString path = QDir(folder).filePath(u("identity.json"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = 0; second < 60; ++second)
+        writeIdentityBytes(corruptName(path, now.addSecs(second), 1), "set aside earlier");
+    for (const QByteArray& damaged : {QByteArray("{first"), QByteArray("{second")}) {
+        writeIdentityBytes(path, damaged);
+        const auto loaded = LinkIdentity::loadOrCreate(path, u("Orvane Test"));
+        ASSERT_TRUE(loaded) << damaged.constData();
+        ASSERT_TRUE(loaded->setAside);
+        EXPECT_EQ(identityBytes(*loaded->setAside), damaged);
+        EXPECT_TRUE(QJsonDocument::fromJson(identityBytes(path)).isObject());
+    }
+    EXPECT_EQ(asideFiles(folder).size(), 62);
+    for (const QString& name : asideFiles(folder)) {
+        const QByteArray kept = identityBytes(QDir(folder).filePath(name));
+        EXPECT_TRUE(kept == "set aside earlier" || kept == "{first" || kept == "{second") << name.toStdString();
+    }
 }
 
 // A key that changes breaks every paired phone's pin without a word: only a missing file is

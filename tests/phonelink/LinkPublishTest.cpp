@@ -248,6 +248,43 @@ TEST(LinkPublishPhone, EveryRefusalCarriesItsCodeAndTheFifthFailureShutsTheAddre
     EXPECT_EQ(link->devices().devices().size(), 2u);
 }
 
+// Where to get the phone app goes only to a phone too old for this computer; no other
+// refusal carries it, even when the computer knows the apps.
+TEST(LinkPublishPhone, OnlyATooOldPhoneIsToldWhereToGetTheApp)
+{
+    REQUIRE_NODE_WS(modules)
+    ShownState shown;
+    auto link = publishingLink("apps", shown, {});
+    ASSERT_TRUE(QDir().mkpath(link->folder()));
+    test::writeFile(QDir(link->folder()).filePath(u("phone-apps.json")),
+                    R"({"android":{"version":"1.2","build":12,"url":"https://example.org/a.apk"}})");
+    link->devices().pair(u("Known"), u("ios"), u("1"), test::kNow);
+    link->start(true);
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    const QString port = QString::number(link->serverState().port);
+    const struct {
+        QJsonObject fields;
+        const char* code;
+        bool apps;
+    } cases[] = {
+        {{{u("protocolVersion"), 0}}, "protocol_too_old", true},
+        {{{u("minimumVersion"), 2}}, "protocol_too_new", false},
+        {{{u("pairing"), QJsonObject{{u("token"), u("never-offered")}}}}, "pairing_expired", false},
+        {{}, "unauthorized", false},
+    };
+    for (const auto& c : cases) {
+        const QString fields = QString::fromUtf8(QJsonDocument(c.fields).toJson(QJsonDocument::Compact));
+        const test::PhoneRun run = test::runPhone(*modules, {port, u("hello"), u(""), fields});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_FALSE(run.records().isEmpty()) << c.code;
+        const QJsonObject answer = run.records().first();
+        EXPECT_EQ(answer.value(u("code")).toString(), u(c.code));
+        EXPECT_EQ(answer.contains(u("phoneApps")), c.apps) << c.code;
+        if (c.apps)
+            EXPECT_EQ(answer.value(u("phoneApps")).toObject().value(u("android")).toObject().value(u("build")).toInt(), 12);
+    }
+}
+
 // A link copied out of the panel keeps its code, which may already be on its way, but follows
 // the listener to the port that answers now.
 TEST(LinkPublishServer, ACopiedLinkFollowsTheListenerToItsNewPort)

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,8 +51,7 @@ void setModified(const QString& path, const QDateTime& when)
 struct CollectorFixture {
     QString root = makeTempDir(u"week-collector"_s);
     QString projects = root + u"/projects"_s;
-    // Working folders under /tmp are the tests' own and left out of the week: these live in
-    // /var/tmp instead, wherever the checkout is (a clone in /tmp too).
+    // Working folders of the tests' own, wherever the checkout is.
     QTemporaryDir workDir{u"/var/tmp/week-work-XXXXXX"_s};
     QString work = workDir.path();
     WeekCollector::Sources sources{projects, root + u"/codex"_s, root + u"/decisions.jsonl"_s,
@@ -94,6 +95,37 @@ TEST(WeekCollector, ReadsWhatWasAppendedOnceAndReadsAShortenedFileAgain)
     appendBytes(path, turnLine(cwd, u"t3"_s, "2026-12-22T12:00:00Z", 30) + '\n', QIODevice::Truncate);
     setModified(path, kWednesday.addSecs(-10));
     EXPECT_EQ(weekSeconds(collector.collect(kWednesday, kUtc)), 30);
+}
+
+// A user's session in a folder under /tmp counts like any other; the application's own runs,
+// started in its own folders, are left out wherever those are.
+TEST(WeekCollector, ASessionUnderTmpCountsAndOnlyTheApplicationsOwnRunsAreLeftOut)
+{
+    CollectorFixture f;
+    QTemporaryDir scratch{u"/tmp/week-user-XXXXXX"_s};
+    ASSERT_TRUE(scratch.isValid());
+    const QString own = f.root + u"/private"_s;
+    f.sources.serviceFolders = {own};
+    const QString user = f.transcript("-tmp-week-user", "user");
+    appendBytes(user, turnLine(scratch.path(), u"u1"_s, "2026-12-22T10:00:00Z", 60) + '\n');
+    // And a file it made there, which counts as any project's file does.
+    appendBytes(user, QJsonDocument(QJsonObject{{u"type"_s, u"user"_s}, {u"uuid"_s, u"e1"_s},
+                                                {u"timestamp"_s, u"2026-12-22T10:00:30Z"_s},
+                                                {u"toolUseResult"_s, QJsonObject{{u"type"_s, u"create"_s},
+                                                                                 {u"filePath"_s, scratch.path() + u"/a.txt"_s},
+                                                                                 {u"content"_s, u"one\ntwo\n"_s}}}})
+                              .toJson(QJsonDocument::Compact)
+                          + '\n');
+    setModified(user, kWednesday.addSecs(-60));
+    const QString service = f.transcript("-private-ask", "service");
+    appendBytes(service, turnLine(own + u"/ask-Ab12Cd"_s, u"s1"_s, "2026-12-22T11:00:00Z", 600) + '\n');
+    setModified(service, kWednesday.addSecs(-60));
+    WeekCollector collector(f.sources);
+    const WeekRaw raw = collector.collect(kWednesday, kUtc);
+    EXPECT_EQ(weekSeconds(raw), 60);
+    EXPECT_EQ(raw.files, 1);
+    EXPECT_EQ(raw.added[1], 2);
+    EXPECT_EQ(collector.transcriptFolders(), QSet<QString>{scratch.path()});
 }
 
 TEST(WeekCollector, ATranscriptThatCouldNotBeReadIsReadAgainAtTheNextCollection)

@@ -1,4 +1,8 @@
 #include "week/WeekRaw.h"
+#include <limits>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include "week/WeekTranscript.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,39 @@ TEST(WeekRaw, AnAnswerWrittenOverSeveralLinesCountsItsFinalTokensWhicheverFileCo
         EXPECT_EQ(raw.cacheRead, 40);
         EXPECT_EQ(raw.cacheWrite, 7);
     }
+}
+
+// A hostile transcript: one answer's counts held at the end of the range, another's small.
+// Every sum stops at the end of the range instead of wrapping round to the other one.
+TEST(WeekRaw, SumsOfHeldCountsStayHeldInsteadOfWrapping)
+{
+    const auto assistant = [](const char* id, double tokens) {
+        return QJsonDocument(QJsonObject{
+                                 {u"type"_s, u"assistant"_s},
+                                 {u"timestamp"_s, u"2026-12-22T10:00:00Z"_s},
+                                 {u"message"_s, QJsonObject{{u"id"_s, QString::fromLatin1(id)},
+                                                            {u"model"_s, u"claude-opus-4"_s},
+                                                            {u"usage"_s, QJsonObject{{u"input_tokens"_s, tokens},
+                                                                                     {u"output_tokens"_s, tokens},
+                                                                                     {u"cache_read_input_tokens"_s, tokens},
+                                                                                     {u"cache_creation_input_tokens"_s, -tokens}}}}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    WeekTranscript t = transcript("s1", {});
+    readTranscriptLine(R"({"cwd":"/home/me/app","sessionId":"s1"})", t, wed(0).addDays(-2));
+    for (const QByteArray& line : {assistant("big", 1e19), assistant("small", 1), assistant("more", 1)})
+        readTranscriptLine(line, t, wed(0).addDays(-2));
+    ASSERT_EQ(t.answers.size(), 3u);
+    t.edits.push_back({u"e1"_s, wed(9), u"/home/me/app/a.cpp"_s, std::numeric_limits<qint64>::max(), 1});
+    t.edits.push_back({u"e2"_s, wed(9), u"/home/me/app/b.cpp"_s, 5, std::numeric_limits<qint64>::max()});
+    const WeekRaw raw = fold({{u"a"_s, t}});
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(raw.tokensIn, top);
+    EXPECT_EQ(raw.tokensOut, top);
+    EXPECT_EQ(raw.cacheRead, top);
+    EXPECT_EQ(raw.cacheWrite, std::numeric_limits<qint64>::min());
+    EXPECT_EQ(raw.added[2], top);
+    EXPECT_EQ(raw.removed[2], top);
 }
 
 TEST(WeekRaw, AModelAtExactlyOnePercentIsNotListedAsUnpriced)

@@ -178,7 +178,8 @@ TEST(WeekTranscript, MarksServiceTranscriptsByTheirFolderOrTheirFirstWorkingFold
         const char* cwd;
         bool service;
     };
-    for (const Case& c : {Case{"/tmp/orvane-run/x", true}, Case{"/tmp", false}, Case{"/private/var/folders/x", true},
+    // Reading alone marks nothing: a user works in /tmp too.
+    for (const Case& c : {Case{"/tmp/orvane-run/x", false}, Case{"/tmp", false}, Case{"/private/var/folders/x", false},
                           Case{"/home/me/app", false}}) {
         const WeekTranscript t =
             readLines({line({{u"cwd"_s, QString::fromLatin1(c.cwd)}, {u"sessionId"_s, u"s1"_s}}), line({{u"cwd"_s, u"/tmp/later"_s}})});
@@ -190,10 +191,26 @@ TEST(WeekTranscript, MarksServiceTranscriptsByTheirFolderOrTheirFirstWorkingFold
         const char* name;
         bool service;
     };
-    for (const Folder& f : {Folder{"-tmp-abc", true}, Folder{"-tmpfoo", false}, Folder{"-private-tmpX", true},
+    for (const Folder& f : {Folder{"-tmp-abc", false}, Folder{"-tmpfoo", false}, Folder{"-private-tmpX", false},
                             Folder{"-home-me-orvane-cap-1", true}, Folder{"-srv-e2e-copies-x", true},
-                            Folder{"-home-me-app", false}, Folder{"-var-folders-x", true}})
+                            Folder{"-home-me-app", false}, Folder{"-var-folders-x", false}})
         EXPECT_EQ(isServiceFolder(QString::fromLatin1(f.name)), f.service) << f.name;
+}
+
+// The application's own runs are told by the folders it starts them in, nothing else.
+TEST(WeekTranscript, OnlyTheApplicationsOwnFoldersMarkAServiceRun)
+{
+    const QStringList own{u"/run/user/1000/orvane"_s, u"/home/me/.local/share/Orvane/tmp/"_s};
+    struct Case {
+        const char* cwd;
+        bool service;
+    };
+    for (const Case& c : {Case{"/run/user/1000/orvane/ask-Ab12Cd", true}, Case{"/run/user/1000/orvane", true},
+                          Case{"/run/user/1000/orvanes/x", false}, Case{"/home/me/.local/share/Orvane/tmp/sign-in-x", true},
+                          Case{"/tmp/ask-Ab12Cd", false}, Case{"/tmp/my-experiment", false}, Case{"/home/me/app", false}})
+        EXPECT_EQ(isServiceWorkFolder(QString::fromLatin1(c.cwd), own), c.service) << c.cwd;
+    EXPECT_FALSE(isServiceWorkFolder(u"/tmp/x"_s, {}));
+    EXPECT_FALSE(isServiceWorkFolder(u"/tmp/x"_s, {QString(), u"relative"_s}));
 }
 
 TEST(WeekTranscript, CountsOnlyTheEditsOfFilesAPersonWrites)
@@ -217,6 +234,21 @@ TEST(WeekTranscript, CountsOnlyTheEditsOfFilesAPersonWrites)
     };
     for (const Case& c : cases)
         EXPECT_EQ(countsEditPath(QString::fromLatin1(c.path), u"/home/me"_s), c.counts) << c.path;
+
+    // A session working in a folder under /tmp: its own files count, scratch files beside
+    // them do not, and the bare temporary folder is nobody's project.
+    struct InFolder {
+        const char* path;
+        const char* cwd;
+        bool counts;
+    };
+    for (const InFolder& c : {InFolder{"/tmp/experiment/src/main.cpp", "/tmp/experiment", true},
+                              InFolder{"/tmp/experiment-2/main.cpp", "/tmp/experiment", false},
+                              InFolder{"/tmp/claude-0/scratch.py", "/tmp/experiment", false},
+                              InFolder{"/tmp/x.cpp", "/tmp", false},
+                              InFolder{"/tmp/experiment/Cargo.lock", "/tmp/experiment", false},
+                              InFolder{"/home/me/app/a.cpp", "/tmp/experiment", true}})
+        EXPECT_EQ(countsEditPath(QString::fromLatin1(c.path), u"/home/me"_s, QString::fromLatin1(c.cwd)), c.counts) << c.path;
 }
 
 // Transcripts Claude Code wrote for real.

@@ -162,6 +162,27 @@ TEST_F(WeekDesktopTest, AFileReplacedByRenameIsShownAndABadOneShowsTheEmptyFace)
     EXPECT_EQ(w.view().url().toString(), u"orvane://week/now"_s);
 }
 
+// A widget placed before the application made its week folder sees the first week when it
+// comes, and one whose folder is removed and made again sees the new week, long before the
+// timeline's own reload.
+TEST_F(WeekDesktopTest, AWeekFolderMadeLaterOrMadeAnewIsFollowed)
+{
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
+    const auto desktop = place("orvane.week.now", "small");
+    desktop->start();
+    WeekWidgetWindow& w = *desktop->windows().front();
+    ASSERT_TRUE(waitFor("the first read", [&] { return desktop->reads() == 1; }));
+
+    writeWeek(60000);
+    ASSERT_TRUE(waitFor("the first week", [&] { return w.accessibleName() == u"Three runs at work."_s; }));
+
+    const int before = desktop->reads();
+    ASSERT_TRUE(QDir(QFileInfo(path).path()).removeRecursively());
+    ASSERT_TRUE(waitFor("the removal read", [&] { return desktop->reads() > before; }));
+    writeWeek(30000, u"Two runs at work."_s);
+    ASSERT_TRUE(waitFor("the week in the folder made anew", [&] { return w.accessibleName() == u"Two runs at work."_s; }));
+}
+
 TEST_F(WeekDesktopTest, TheStaleMarkAppearsOnTimeWithoutAReload)
 {
     // Made just under three hours ago: stale a few seconds from now, with room for a slow first read.

@@ -2,10 +2,14 @@
 #include "widgets/WeekFaces.h"
 #include "widgets/WeekProvider.h"
 
+#include "week/WeekPresenter.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTimeZone>
+#include <QTranslator>
 
 #include <optional>
 
@@ -101,6 +105,60 @@ TEST(WeekFaces, TheReceiptsNoteNeverCoversItsRows)
             else
                 EXPECT_NE(height, 300.0) << "a face with room for its note shows it";
         }
+    }
+}
+
+// The application's own week before anything was done, as its presenter words it in each
+// language, drawn at the medium size: every line of the receipt, its total last, stands
+// whole inside the face with the face's margin below it.
+TEST(WeekFaces, TheMediumReceiptOfAnEmptyWeekFitsItsFace)
+{
+    for (const char* language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        QTranslator table;
+        ASSERT_TRUE(table.load(u":/i18n/week_"_s + QString::fromLatin1(language) + u".qm"_s));
+        QCoreApplication::installTranslator(&table);
+        WeekPresenter presenter;
+        presenter.now = QDateTime(QDate(2026, 12, 23), QTime(12, 0), QTimeZone::utc());
+        presenter.calendar = QTimeZone::utc();
+        presenter.locale = QLocale(QLatin1String(language));
+        presenter.raw = WeekRaw::empty(presenter.now, presenter.calendar);
+        WeekSnapshot week = presenter.snapshot();
+        week.generatedMs = presenter.now.toMSecsSinceEpoch();
+        QCoreApplication::removeTranslator(&table);
+        ASSERT_EQ(week.receipt.rows.size(), 4u);
+
+        // Drawn at twice the size, with and without its note: the rows and the total stand
+        // whole above the content's bottom edge (16 points in), and the note has the room left.
+        const auto draw = [&](const WeekSnapshot& s) {
+            const WeekFaceView view{WeekFaceKind::Receipt, WeekFaceSize::Medium, s, WeekPlace::Mac, presenter.now};
+            return view.render(2, false, QLocale(QLatin1String(language)));
+        };
+        WeekSnapshot bare = week;
+        bare.receipt.note.clear();
+        const QImage without = draw(bare);
+        const QImage with = draw(week);
+        if (qEnvironmentVariableIsSet("ORVANE_FACE_PICTURES"))
+            with.save(qEnvironmentVariable("ORVANE_FACE_PICTURES") + u"/receipt-medium-"_s + QString::fromLatin1(language) + u".png"_s);
+        const int contentBottom = without.height() - 2 * 16;
+        // The lowest row below the header where `image` differs from the face's ground (or
+        // from `unlike`), within the content's width; -1 for none.
+        const auto lowestInk = [&](const QImage& image, int from, const QImage* unlike) {
+            const QRgb ground = image.pixel(image.width() / 2, image.height() - 4);
+            int lowest = -1;
+            for (int y = from; y < image.height(); ++y)
+                for (int x = 32; x < image.width() - 32; ++x)
+                    if (image.pixel(x, y) != (unlike ? unlike->pixel(x, y) : ground))
+                        lowest = y;
+            return lowest;
+        };
+        const int bottom = lowestInk(without, 0, nullptr);
+        ASSERT_GE(bottom, 0);
+        EXPECT_LT(bottom, contentBottom - 2) << "the total touches the face's edge, so it is cut";
+        const auto [noteTop, noteBottom] = inkRows(with, &without);
+        EXPECT_GT(noteTop, bottom) << "the note shows below the total, over nothing";
+        EXPECT_LT(noteBottom, contentBottom);
+        EXPECT_EQ(lowestInk(with, contentBottom, &without), -1);
     }
 }
 

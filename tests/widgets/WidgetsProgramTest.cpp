@@ -166,6 +166,30 @@ TEST_F(WidgetsProgram, AWeekFileThatIsNotSoundDrawsTheEmptyFace)
     EXPECT_EQ(QFile(weekPath()).size(), 2);
 }
 
+// The kinds as the README and the placements file name them, short or whole, draw what the
+// face's own name draws.
+TEST_F(WidgetsProgram, RendersTheKindsByTheNamesThePlacementsFileUses)
+{
+    placeWeek();
+    const struct {
+        const char* whole;
+        const char* shortName;
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"orvane.week.now", "now", "now", "medium"},
+        {"orvane.week.glance", "glance", "week", "large"},
+        {"orvane.week.receipt", "receipt", "receipt", "small"},
+    };
+    for (const auto& c : cases) {
+        const QString family = QString::fromLatin1(c.family);
+        const QImage byFace = rendered(QString::fromLatin1(c.face), family, false, u"face.png"_s);
+        ASSERT_FALSE(byFace.isNull()) << c.face;
+        EXPECT_EQ(rendered(QString::fromLatin1(c.whole), family, false, u"whole.png"_s), byFace) << c.whole;
+        EXPECT_EQ(rendered(QString::fromLatin1(c.shortName), family, false, u"short.png"_s), byFace) << c.shortName;
+    }
+}
+
 TEST_F(WidgetsProgram, BadArgumentsAreRefusedWithAClearErrorAndWriteNothing)
 {
     placeWeek();
@@ -173,7 +197,9 @@ TEST_F(WidgetsProgram, BadArgumentsAreRefusedWithAClearErrorAndWriteNothing)
         QStringList args;
         const char* says;
     } cases[] = {
-        {{u"--render"_s, u"glance"_s, u"large"_s}, "unknown kind \"glance\""},
+        {{u"--render"_s, u"orvane.week.nothing"_s, u"large"_s}, "unknown kind \"orvane.week.nothing\""},
+        {{u"--render"_s, u"orvane.week."_s, u"large"_s}, "unknown kind \"orvane.week.\""},
+        {{u"--render"_s, u""_s, u"large"_s}, "unknown kind \"\""},
         {{u"--render"_s, u"now"_s, u"huge"_s}, "unknown family \"huge\""},
         {{u"--render"_s, u"week"_s, u"small"_s}, "not offered at small"},
         {{u"--render"_s, u"rhythm"_s, u"large"_s}, "not offered at large"},

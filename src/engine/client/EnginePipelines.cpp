@@ -181,7 +181,7 @@ void EnginePipelines::duplicatePipeline(const QString& sourceID, const QString& 
 void EnginePipelines::savePipeline(const PipelineDocument& document, std::optional<qint64> expectedRevision, QObject* context,
                                     std::function<void(const PipelineWriteResult&)> done) const
 {
-    const auto encoded = json::write(document.toJson());
+    const auto encoded = document.encoded();
     if (!encoded) {
         deliverLater(context, [done = std::move(done)] { done({PipelineWriteResult::Refused{QStringLiteral("encode")}}); });
         return;
@@ -390,7 +390,7 @@ void EnginePipelines::publishPipeline(const QString& folder, const QString& repo
 void EnginePipelines::validatePipeline(const PipelineDocument& document, Validation validation, QObject* context,
                                         std::function<void(const std::optional<PipelineValidation>&)> done) const
 {
-    const auto encoded = json::write(document.toJson());
+    const auto encoded = document.encoded();
     const auto tool = encoded ? locatePipelineTool() : std::nullopt;
     const auto file = tool ? PrivateFiles::write(QStringLiteral("orvane-pipeline-"), QStringLiteral(".json"), *encoded)
                            : std::expected<QString, QString>(std::unexpected(QString()));

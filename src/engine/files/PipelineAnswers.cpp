@@ -138,23 +138,14 @@ std::optional<PipelineRegistry> PipelineAnswers::registry(const PipelineToolRun&
     auto answer = answerObject(run.answer);
     if (!answer)
         return std::nullopt;
-    // A module the application cannot read is left out, not the whole catalogue: its steps
-    // then show without module information, as any unknown module's do.
-    const QJsonValue modules = answer->value(QStringLiteral("modules"));
-    if (modules.isObject()) {
-        QJsonObject readable = modules.toObject();
-        for (auto it = readable.begin(); it != readable.end();) {
-            if (auto module = PipelineModuleSpec::fromJson(it.value()); !module) {
-                qCWarning(lcEngine, "pipeline module %s left out of the registry: %s", qUtf8Printable(it.key()),
-                          qUtf8Printable(module.error().text()));
-                it = readable.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        answer->insert(QStringLiteral("modules"), readable);
+    // A module the application cannot read costs only itself: the registry keeps it as broken
+    // and its steps show without module information, as any unknown module's do.
+    auto registry = json::decode<PipelineRegistry>(*answer);
+    if (registry) {
+        for (const auto& [key, module] : registry->broken)
+            qCWarning(lcEngine, "pipeline module %s cannot be read: %s", qUtf8Printable(key), qUtf8Printable(module.why));
     }
-    return json::decode<PipelineRegistry>(*answer);
+    return registry;
 }
 
 std::optional<PipelineDetail> PipelineAnswers::detail(const PipelineToolRun& run)
@@ -225,11 +216,14 @@ std::expected<PipelineImportPreview, PipelineImportFailure> PipelineAnswers::fet
     }
 
     const auto quarantine = textMember(run.answer, QStringLiteral("quarantine"));
-    std::optional<PipelineDocument> document;
-    if (run.answer)
-        document = member<PipelineDocument>(*run.answer, QStringLiteral("pipeline"));
-    if (!quarantine || !document)
+    if (!quarantine)
         return std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{run.message}});
+    // The engine only checks that the download is an object with an id; what else makes it
+    // unreadable here is said, or the sheet would go back to the form without a word.
+    auto document = PipelineDocument::fromJson(run.answer->value(QStringLiteral("pipeline")));
+    if (!document)
+        return std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{
+            uiText("Its pipeline.json cannot be read as a pipeline (%@).", {document.error().text()}), *quarantine}});
 
     const QJsonObject& a = *run.answer;
     PipelineImportPreview preview;

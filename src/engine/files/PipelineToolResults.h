@@ -128,6 +128,8 @@ struct PipelineImportFailure {
     };
     struct Other {
         QString text;
+        // A download the engine kept in quarantine that cannot be previewed: to be dropped.
+        std::optional<QString> quarantine = std::nullopt;
         bool operator==(const Other&) const = default;
     };
     struct BadAddress {

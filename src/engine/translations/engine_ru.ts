@@ -183,5 +183,9 @@
         <source>Another copy of Orvane drives the engine in this folder; nothing was sent.</source>
         <translation>Другая копия Orvane управляет движком в этой папке; ничего не отправлено.</translation>
     </message>
+    <message>
+        <source>Its pipeline.json cannot be read as a pipeline (%@).</source>
+        <translation>Его pipeline.json не удаётся прочитать как конвейер (%@).</translation>
+    </message>
 </context>
 </TS>

@@ -183,5 +183,9 @@
         <source>Another copy of Orvane drives the engine in this folder; nothing was sent.</source>
         <translation>Інша копія Orvane керує рушієм у цій теці; нічого не надіслано.</translation>
     </message>
+    <message>
+        <source>Its pipeline.json cannot be read as a pipeline (%@).</source>
+        <translation>Його pipeline.json не вдається прочитати як конвеєр (%@).</translation>
+    </message>
 </context>
 </TS>

@@ -70,10 +70,14 @@ void writeString(QByteArray& out, const QString& text, EscapeSlashes slashes)
     out.append('"');
 }
 
-bool writeNumber(QByteArray& out, const QJsonValue& value)
+bool writeNumber(QByteArray& out, const QJsonValue& value, Numbers numbers)
 {
     const QCborValue cbor = QCborValue::fromJsonValue(value);
-    if (cbor.isInteger()) {
+    // The conversion takes every whole double within 64 bits for an integer, so in the
+    // doubles' form only the magnitude decides.
+    constexpr qint64 kWholeBelow = 1'000'000'000'000'000LL;
+    if (cbor.isInteger()
+        && (numbers == Numbers::Exact || (cbor.toInteger() > -kWholeBelow && cbor.toInteger() < kWholeBelow))) {
         out.append(QByteArray::number(cbor.toInteger()));
         return true;
     }
@@ -84,7 +88,10 @@ bool writeNumber(QByteArray& out, const QJsonValue& value)
         out.append(QByteArray::number(static_cast<qint64>(d)));
         return true;
     }
-    out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+    // A whole number this large in the shortest general form may come out as plain digits,
+    // which read back as an integer: the exponent form keeps it a floating-point number.
+    const bool wholeAndLarge = numbers == Numbers::Doubles && d == std::trunc(d);
+    out.append(QByteArray::number(d, wholeAndLarge ? 'e' : 'g', QLocale::FloatingPointShortest));
     return true;
 }
 
@@ -105,7 +112,7 @@ bool writeValue(QByteArray& out, const QJsonValue& value, const WriteOptions& op
         out.append(value.toBool() ? "true" : "false");
         return true;
     case QJsonValue::Double:
-        if (!writeNumber(out, value)) {
+        if (!writeNumber(out, value, options.numbers)) {
             error = QStringLiteral("a number is not finite");
             return false;
         }

@@ -26,10 +26,15 @@ namespace orvane::json {
 
 enum class Layout { Compact, Indented };
 enum class EscapeSlashes { No, Yes };
+// Exact: a whole number within 64 bits is written as that integer. Doubles: every number is
+// a double, written as an integer only while whole and below 10^15 in magnitude, else in
+// floating form (the pipeline documents' form).
+enum class Numbers { Exact, Doubles };
 
 struct WriteOptions {
     Layout layout = Layout::Compact;
     EscapeSlashes escapeSlashes = EscapeSlashes::No;
+    Numbers numbers = Numbers::Exact;
 };
 
 // Object keys are always written in sorted order. Fails on NaN and infinity.

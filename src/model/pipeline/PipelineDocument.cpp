@@ -318,6 +318,11 @@ std::expected<PipelineDocument, DecodeError> PipelineDocument::fromJson(const QJ
     return r.finish(std::move(d));
 }
 
+std::expected<QByteArray, QString> PipelineDocument::encoded() const
+{
+    return json::write(toJson(), json::WriteOptions{.numbers = json::Numbers::Doubles});
+}
+
 QJsonObject PipelineDocument::toJson() const
 {
     QJsonObject o = extra;

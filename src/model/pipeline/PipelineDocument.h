@@ -111,6 +111,9 @@ struct PipelineDocument {
 
     [[nodiscard]] static std::expected<PipelineDocument, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
+    // The document's text as it travels and is stored: its numbers are doubles, so a whole one
+    // of 10^15 or more is written in floating form.
+    [[nodiscard]] std::expected<QByteArray, QString> encoded() const;
     bool operator==(const PipelineDocument&) const = default;
 };
 

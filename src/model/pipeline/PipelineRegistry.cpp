@@ -184,16 +184,32 @@ std::vector<std::pair<QString, PipelineModuleSpec>> PipelineRegistry::paletteEnt
     return out;
 }
 
+std::optional<QString> PipelineBrokenModule::category() const
+{
+    const QJsonValue cat = raw.toObject().value(QStringLiteral("cat"));
+    if (cat.isString())
+        return cat.toString();
+    return std::nullopt;
+}
+
 std::expected<PipelineRegistry, json::DecodeError> PipelineRegistry::fromJson(const QJsonValue& value)
 {
     ObjectReader r(value);
     PipelineRegistry registry;
     registry.schema = r.required<QString>(QStringLiteral("schema"));
-    auto modules = strictMap<PipelineModuleSpec>(r.object().value(QStringLiteral("modules")));
-    if (!modules)
+    // Module by module: one the engine wrote badly is shown as broken, the rest stay usable.
+    const QJsonValue modules = r.object().value(QStringLiteral("modules"));
+    if (!modules.isObject()) {
         r.fail(QStringLiteral("modules"), QStringLiteral("missing or unreadable"));
-    else
-        registry.modules = std::move(*modules);
+    } else {
+        const QJsonObject o = modules.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (auto module = PipelineModuleSpec::fromJson(it.value()))
+                registry.modules.emplace(it.key(), std::move(*module));
+            else
+                registry.broken.emplace(it.key(), PipelineBrokenModule{it.value(), module.error().text()});
+        }
+    }
     auto types = strictMap<PipelineText>(r.object().value(QStringLiteral("types")));
     if (!types)
         r.fail(QStringLiteral("types"), QStringLiteral("missing or unreadable"));
@@ -210,7 +226,10 @@ QJsonObject PipelineRegistry::toJson() const
                         .set(QStringLiteral("schema"), schema)
                         .set(QStringLiteral("review_ceiling"), reviewCeiling)
                         .set(QStringLiteral("review_default"), reviewDefault);
-    o.insert(QStringLiteral("modules"), writeMap(modules));
+    QJsonObject moduleObject = writeMap(modules);
+    for (const auto& [key, module] : broken)
+        moduleObject.insert(key, module.raw);
+    o.insert(QStringLiteral("modules"), moduleObject);
     o.insert(QStringLiteral("types"), writeMap(types));
     return o;
 }

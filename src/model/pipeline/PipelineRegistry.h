@@ -15,7 +15,8 @@
 
 // The engine's catalogue of pipeline modules, as its pipeline tool answers "registry". The
 // five top-level keys are required; faults inside one module fall back to defaults, and a
-// bad port or parameter costs the whole list it belongs to, not the module.
+// bad port or parameter costs the whole list it belongs to, not the module. A module that
+// cannot be read at all is kept aside as broken, never costing the others.
 namespace orvane {
 
 struct PipelinePortSpec {
@@ -76,9 +77,21 @@ struct PipelineModuleSpec {
     bool operator==(const PipelineModuleSpec&) const = default;
 };
 
+// A module of the registry that cannot be read: what it holds, kept to be written back, and
+// why it fails.
+struct PipelineBrokenModule {
+    QJsonValue raw;
+    QString why;
+
+    // Its category when it names one as text, else none.
+    [[nodiscard]] std::optional<QString> category() const;
+    bool operator==(const PipelineBrokenModule&) const = default;
+};
+
 struct PipelineRegistry {
     QString schema;
     std::map<QString, PipelineModuleSpec> modules;
+    std::map<QString, PipelineBrokenModule> broken;
     std::map<QString, PipelineText> types;
     qint64 reviewCeiling = 0;
     qint64 reviewDefault = 0;

@@ -1,4 +1,5 @@
 #include "phonelink/push/PushWatch.h"
+#include "base/SetAside.h"
 
 #include "base/BoundedFile.h"
 #include "model/snapshot/EngineInstance.h"
@@ -223,9 +224,7 @@ std::optional<QSet<QString>> PushWatch::loadSeenAttention() const
     }
     if (!ok) {
         // Kept aside before the next write replaces it.
-        const QString aside =
-            path + QStringLiteral(".corrupt-") + m_timers.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-        const bool moved = QFile::rename(path, aside);
+        const bool moved = setAsideCorrupt(path, m_timers.now()).has_value();
         qCWarning(lcMobileLink).noquote() << "phone link: attention-seen.json cannot be read;"
                                           << (moved ? "moved aside" : "could not be moved aside");
         return std::nullopt;

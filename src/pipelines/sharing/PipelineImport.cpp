@@ -76,6 +76,13 @@ void PipelineImport::fetch()
     m_neighbours.fetchPipeline(
         source, folder.isEmpty() ? std::nullopt : std::optional<QString>(folder),
         [self = shared_from_this()](const std::expected<PipelineImportPreview, PipelineImportFailure>& answer) {
+            // A download that cannot be previewed can never be added: nothing of it is kept.
+            if (const auto* other = answer ? nullptr : std::get_if<PipelineImportFailure::Other>(&answer.error().value);
+                other && other->quarantine) {
+                PipelineImportPreview unreadable;
+                unreadable.quarantine = *other->quarantine;
+                self->m_neighbours.discardImportedPipeline(unreadable);
+            }
             if (self->m_cancelled) {
                 if (answer)
                     self->m_neighbours.discardImportedPipeline(*answer);

@@ -39,5 +39,9 @@
         <source>Who does the work</source>
         <translation>Кто выполняет работу</translation>
     </message>
+    <message>
+        <source>Cannot be read: </source>
+        <translation>Не удаётся прочитать: </translation>
+    </message>
 </context>
 </TS>

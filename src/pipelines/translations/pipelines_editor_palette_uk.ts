@@ -39,5 +39,9 @@
         <source>Who does the work</source>
         <translation>Хто виконує роботу</translation>
     </message>
+    <message>
+        <source>Cannot be read: </source>
+        <translation>Не вдається прочитати: </translation>
+    </message>
 </context>
 </TS>

@@ -102,13 +102,14 @@ int main(int argc, char** argv)
     const QStringList args = parser.positionalArguments();
     if (args.size() != 3)
         return failWidgets(QStringLiteral("--render takes KIND FAMILY OUT.png"));
-    const std::optional<orvane::WeekFaceKind> kind = orvane::weekFaceKindFrom(args[0]);
-    if (!kind)
+    // The names the placements file and the README use, and the faces' own.
+    const orvane::WeekWidget* named = orvane::weekWidgetNamed(args[0]);
+    if (!named)
         return failWidgets(QStringLiteral("unknown kind \"%1\"").arg(args[0]));
+    const orvane::WeekWidget& widget = *named;
     const std::optional<orvane::WeekFaceSize> size = orvane::weekFaceSizeFrom(args[1]);
     if (!size)
         return failWidgets(QStringLiteral("unknown family \"%1\"").arg(args[1]));
-    const orvane::WeekWidget& widget = orvane::weekWidgetOf(*kind);
     if (!widget.offers(*size))
         return failWidgets(QStringLiteral("the %1 widget is not offered at %2").arg(args[0], args[1]));
     bool scaleOk = false;
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
         return failWidgets(QStringLiteral("--scale takes a number from 1 to 4"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const orvane::WeekWidgetView view{args[1], *kind, orvane::WeekProvider().snapshotEntry(now)};
+    const orvane::WeekWidgetView view{args[1], widget.face, orvane::WeekProvider().snapshotEntry(now)};
     const QImage image = view.face().render(pixels, parser.isSet(dark), locale);
     QSaveFile out(args[2]);
     if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())

@@ -12,6 +12,7 @@
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
+#include "media/SystemRecogniser.h"
 #include "media/WhisperTranscriber.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,8 @@ struct PhoneFilesScene {
         return made;
     }
 
-    MobileLink::Outcome call(const QString& op, const QJsonValue& args, LinkSession* on = nullptr)
+    MobileLink::Outcome call(const QString& op, const QJsonValue& args, LinkSession* on = nullptr,
+                             std::chrono::milliseconds wait = std::chrono::seconds(30))
     {
         std::optional<MobileLink::Outcome> got;
         int answers = 0;
@@ -94,21 +98,21 @@ struct PhoneFilesScene {
                          ++answers;
                          got = std::move(o);
                      });
-        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); })) << op.toStdString();
+        EXPECT_TRUE(waitFor("the answer", [&] { return got.has_value(); }, wait)) << op.toStdString();
         EXPECT_EQ(answers, 1) << op.toStdString();
         return got.value_or(std::unexpected(LinkError{u("no answer"), op}));
     }
 
-    // Uploads the bytes in chunks of 4 bytes and gives the file record.
-    QJsonObject upload(const QString& name, const QByteArray& bytes, const QString& kind = u("file"))
+    // Uploads the bytes in chunks (of 4 bytes unless told) and gives the file record.
+    QJsonObject upload(const QString& name, const QByteArray& bytes, const QString& kind = u("file"), qsizetype chunkBytes = 4)
     {
         const auto begun = call(u("upload.begin"), QJsonObject{{u("name"), name}, {u("size"), bytes.size()}, {u("kind"), kind}});
         EXPECT_TRUE(begun.has_value());
         const QString id = begun->toObject().value(u("uploadID")).toString();
         EXPECT_EQ(begun->toObject().value(u("chunkSize")).toInteger(), 262144);
-        for (qsizetype at = 0; at < bytes.size(); at += 4) {
+        for (qsizetype at = 0; at < bytes.size(); at += chunkBytes) {
             const auto chunk = call(u("upload.chunk"), QJsonObject{{u("uploadID"), id}, {u("offset"), at},
-                                                                   {u("data"), QString::fromLatin1(bytes.mid(at, 4).toBase64())}});
+                                                                   {u("data"), QString::fromLatin1(bytes.mid(at, chunkBytes).toBase64())}});
             EXPECT_TRUE(chunk.has_value());
         }
         const auto finished = call(u("upload.finish"), QJsonObject{{u("uploadID"), id}});
@@ -129,6 +133,36 @@ QString phoneFilesWrite(const QString& path, const QByteArray& bytes)
 LinkError errorOf(const MobileLink::Outcome& outcome)
 {
     return outcome ? LinkError{u("ok"), QString()} : outcome.error();
+}
+
+void setDictationLanguage(AppModel& model, DictationLanguage language)
+{
+    AppSettings settings = model.settings();
+    settings.dictationLanguage = language;
+    model.setSettings(settings);
+}
+
+bool toolRun(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(120'000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The phrase spoken by espeak-ng into an AAC ".m4a", as a phone records it; empty when the
+// tools are missing.
+QByteArray spokenRecording(const QString& phrase)
+{
+    const QString folder = makeTempDir(u("spoken"));
+    const QString wav = QDir(folder).filePath(u("spoken.wav"));
+    const QString m4a = QDir(folder).filePath(u("spoken.m4a"));
+    if (!toolRun(u("espeak-ng"), {u("-s"), u("130"), u("-w"), wav, phrase})
+        || !toolRun(u("gst-launch-1.0"), {u("-q"), u("filesrc"), u("location=") + wav, u("!"), u("wavparse"), u("!"),
+                                          u("audioconvert"), u("!"), u("audioresample"), u("!"), u("avenc_aac"), u("!"),
+                                          u("mp4mux"), u("!"), u("filesink"), u("location=") + m4a}))
+        return {};
+    QFile file(m4a);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(PhoneFilesWiring, AnUploadArrivesWholeAndIsReadBackInChunks)
@@ -302,6 +336,8 @@ TEST(PhoneFilesWiring, WithoutADictationEngineThePhoneIsToldSo)
 {
     PhoneFilesScene scene;
     ASSERT_FALSE(media::WhisperTranscriber::shared().canLoad());
+    // The system recogniser hears English only.
+    setDictationLanguage(scene.model, DictationLanguage::Uk);
     const QString ref = scene.upload(u("memo.m4a"), "voice", u("audio")).value(u("ref")).toString();
     const QString stored = QDir(Persistence::attachmentsFolder()).filePath(ref.mid(4) + u(".m4a"));
     ASSERT_TRUE(QFileInfo::exists(stored));
@@ -309,6 +345,30 @@ TEST(PhoneFilesWiring, WithoutADictationEngineThePhoneIsToldSo)
               (LinkError{u("dictation_unavailable"),
                          u("Your Mac has no dictation engine installed, so it cannot transcribe recordings.")}));
     EXPECT_FALSE(QFileInfo::exists(stored));
+}
+
+// The phone's dictation tries the engines the desktop composer tries: with no Whisper engine
+// here, English is heard by the system recogniser, and what it cannot make out is said so.
+TEST(PhoneFilesWiring, ThePhonesEnglishDictationIsHeardAsTheDesktopHearsIt)
+{
+    if (!media::PocketSphinxRecogniser().isAvailable() || QStandardPaths::findExecutable(u("espeak-ng")).isEmpty())
+        GTEST_SKIP() << "pocketsphinx, pocketsphinx-en-us, espeak-ng and GStreamer are needed (scripts/install-deps.sh)";
+    PhoneFilesScene scene;
+    ASSERT_FALSE(media::WhisperTranscriber::shared().canLoad());
+    setDictationLanguage(scene.model, DictationLanguage::En);
+    const QByteArray spoken = spokenRecording(u("the weather is nice today"));
+    ASSERT_FALSE(spoken.isEmpty());
+    const QString ref = scene.upload(u("memo.m4a"), spoken, u("audio"), 65536).value(u("ref")).toString();
+    // The recogniser's own time-out answers first on a slow machine.
+    const auto heard = scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-1")}, {u("ref"), ref}}, nullptr,
+                                  std::chrono::seconds(120));
+    ASSERT_TRUE(heard.has_value()) << heard.error().code.toStdString() << ": " << heard.error().message.toStdString();
+    EXPECT_TRUE(heard->toObject().value(u("text")).toString().contains(u("weather"))) << heard->toObject().value(u("text")).toString().toStdString();
+
+    const QString noise = scene.upload(u("noise.m4a"), "not audio at all", u("audio")).value(u("ref")).toString();
+    EXPECT_EQ(errorOf(scene.call(u("audio.transcribe"), QJsonObject{{u("requestID"), u("r-2")}, {u("ref"), noise}}, nullptr,
+                                 std::chrono::seconds(120))),
+              (LinkError{u("not_transcribed"), u("Could not make out the dictation")}));
 }
 
 TEST(PhoneFilesWiring, ReadsRefuseWhatIsNoRegularFileAndWhatLeftItsFolder)

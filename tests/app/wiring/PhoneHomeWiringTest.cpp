@@ -404,7 +404,8 @@ TEST(PhoneHomeWiring, APairedPhoneThatSubscribesReceivesTheHome)
     EXPECT_EQ(home->phoneApps->ios->build, 13);
     EXPECT_FALSE(home->phoneApps->android);
 
-    // A refused phone is told the same newest app.
+    // A phone refused for its credential is not told where to get the app; one too old for
+    // this computer is told the same newest app.
     const PhoneRun refused = runPhone(*modules, {QString::number(bench.link.serverState().port),
                                                  QStringLiteral("credential"), QString(), paired.deviceID,
                                                  QStringLiteral("not-the-secret")});
@@ -415,8 +416,18 @@ TEST(PhoneHomeWiring, APairedPhoneThatSubscribesReceivesTheHome)
     }
     ASSERT_TRUE(refusal) << refused.events().join(u' ').toStdString();
     EXPECT_EQ(refusal->code, QStringLiteral("unauthorized"));
-    ASSERT_TRUE(refusal->phoneApps);
-    EXPECT_EQ(refusal->phoneApps->ios, home->phoneApps->ios);
+    EXPECT_FALSE(refusal->phoneApps);
+    const PhoneRun old = runPhone(*modules, {QString::number(bench.link.serverState().port), QStringLiteral("hello"),
+                                             QString(), QStringLiteral(R"({"protocolVersion":0})")});
+    std::optional<LinkRefusal> tooOld;
+    for (const QJsonObject& record : old.records()) {
+        if (record.value(QStringLiteral("type")) == QStringLiteral("refused"))
+            tooOld = LinkRefusal::fromJson(record);
+    }
+    ASSERT_TRUE(tooOld) << old.events().join(u' ').toStdString();
+    EXPECT_EQ(tooOld->code, QStringLiteral("protocol_too_old"));
+    ASSERT_TRUE(tooOld->phoneApps);
+    EXPECT_EQ(tooOld->phoneApps->ios, home->phoneApps->ios);
 }
 
 } // namespace

@@ -145,6 +145,11 @@ TEST(PipelineAnswers, AModuleThatDoesNotReadCostsOnlyItself)
     EXPECT_EQ(read->modules.size(), 2u);
     EXPECT_TRUE(read->modules.contains(QStringLiteral("agent.claude")));
     EXPECT_TRUE(read->modules.contains(QStringLiteral("out.reply")));
+    // The two bad ones are kept as broken, to be shown as such.
+    ASSERT_EQ(read->broken.size(), 2u);
+    EXPECT_TRUE(read->broken.at(QStringLiteral("gate.new")).why.contains(QStringLiteral("phase")));
+    EXPECT_EQ(read->broken.at(QStringLiteral("gate.new")).category(), QStringLiteral("gate"));
+    EXPECT_EQ(read->broken.at(QStringLiteral("flow.odd")).category(), std::nullopt);
     EXPECT_EQ(read->reviewDefault, 2);
     // The catalogue's own frame is still required.
     EXPECT_FALSE(PipelineAnswers::registry(tool(QStringLiteral(R"({"schema":"s","types":{},"review_ceiling":5,"modules":{}})"))));
@@ -270,6 +275,30 @@ TEST(PipelineAnswers, FetchByExitStatus)
         const auto r = PipelineAnswers::fetched(share(QString::fromUtf8(c.stdout), c.status, QString::fromUtf8(c.stderr)));
         ASSERT_FALSE(r) << c.stdout;
         EXPECT_EQ(r.error(), c.expected) << c.stdout << " / " << c.status;
+    }
+}
+
+// A download the engine took but the application cannot read as a pipeline says why, and
+// names its quarantine so that it is dropped.
+TEST(PipelineAnswers, AnUnreadableDownloadSaysWhy)
+{
+    const struct {
+        const char* pipeline;
+        const char* key;
+    } cases[] = {
+        {R"({"id":"x","nodes":"three steps"})", "nodes"},
+        {R"({"id":"x","nodes":[{"id":"a","module":"m"}],"edges":[{"from":"a.out"}]})", "to"},
+        {R"("just text")", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = PipelineAnswers::fetched(
+            share(QStringLiteral(R"({"quarantine":"q-0123456789abcdef","pipeline":%1})").arg(QString::fromUtf8(c.pipeline))));
+        ASSERT_FALSE(r) << c.pipeline;
+        const auto* other = std::get_if<PipelineImportFailure::Other>(&r.error().value);
+        ASSERT_TRUE(other) << c.pipeline;
+        EXPECT_TRUE(other->text.startsWith(QStringLiteral("Its pipeline.json cannot be read as a pipeline ("))) << other->text.toStdString();
+        EXPECT_TRUE(other->text.contains(QString::fromUtf8(c.key))) << other->text.toStdString();
+        EXPECT_EQ(other->quarantine, QStringLiteral("q-0123456789abcdef"));
     }
 }
 

@@ -198,6 +198,29 @@ TEST(PipelineDocument, NumbersRoundTripAsNumbers)
     EXPECT_EQ(again->nodes[0].params->value(QStringLiteral("c")).toDouble(), 1e15);
 }
 
+// Numbers are doubles: a whole one below 10^15 is written as an integer, one of 10^15 or more
+// in floating form however it was given, and each reads back to the same double.
+TEST(PipelineDocument, LargeWholeNumbersAreWrittenInFloatingForm)
+{
+    const auto d = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{)"
+                                R"("below":999999999999999,"e15":1e15,"plain":1000000000000000,"minus":-1000000000000000,)"
+                                R"("big":123456789012345678,"two":2.0},"x":3}],"extra":{"n":2000000000000000}})");
+    ASSERT_TRUE(d.has_value());
+    const auto out = d->encoded();
+    ASSERT_TRUE(out.has_value());
+    const std::string text = out->toStdString();
+    for (const char* expected : {R"("below":999999999999999,)", R"("e15":1e+15,)", R"("plain":1e+15,)", R"("minus":-1e+15,)",
+                                 R"("big":1.2345678901234568e+17,)", R"("two":2})", R"("x":3)", R"("n":2e+15)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+    // Read back, the same doubles: written again, the same text.
+    const auto again = PipelineDocument::fromJson(parsed(out->constData()));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->encoded(), out);
+    EXPECT_EQ(again->nodes[0].params->value(QStringLiteral("big")).toDouble(), 123456789012345678.0);
+    // Other files keep their exact integers.
+    EXPECT_EQ(json::write(QJsonValue(qint64(1000000000000000))).value(), QByteArray("1000000000000000"));
+}
+
 TEST(PipelineDocument, EqualityCoversExtrasAndPresence)
 {
     const auto a = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}]})");

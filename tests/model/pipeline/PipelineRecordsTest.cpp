@@ -110,8 +110,31 @@ TEST(PipelineRegistry, RequiredTopLevelAndLenientModules)
 
     for (const char* bad : {R"({"schema":"s","types":{},"review_ceiling":5,"modules":{}})",
                             R"({"schema":"s","types":{},"review_ceiling":"5","review_default":2,"modules":{}})",
-                            R"({"schema":"s","types":{},"review_ceiling":5,"review_default":2,"modules":{"m":{"t":"M","cat":"c","v":"1"}}})"})
+                            R"({"schema":"s","types":{},"review_ceiling":5,"review_default":2,"modules":[]})"})
         EXPECT_FALSE(PipelineRegistry::fromJson(parsed(bad))) << bad;
+}
+
+TEST(PipelineRegistry, AModuleThatCannotBeReadIsBrokenAndHidesNoOther)
+{
+    const char* text = R"({"schema":"s","types":{},"review_ceiling":5,"review_default":2,"modules":{
+        "agent.claude":{"t":"Claude","cat":"agent","phase":"work","v":"1","exec":true},
+        "gate.new":{"t":"New","cat":"gate","v":"1"},
+        "flow.odd":7,
+        "out.reply":{"t":"Reply","cat":"out","phase":"out","v":"1"}}})";
+    const auto registry = PipelineRegistry::fromJson(parsed(text));
+    ASSERT_TRUE(registry) << registry.error().text().toStdString();
+    EXPECT_EQ(registry->modules.size(), 2u);
+    EXPECT_TRUE(registry->modules.contains("agent.claude"));
+    EXPECT_TRUE(registry->modules.contains("out.reply"));
+    ASSERT_EQ(registry->broken.size(), 2u);
+    EXPECT_TRUE(registry->broken.at("gate.new").why.contains("phase")) << registry->broken.at("gate.new").why.toStdString();
+    EXPECT_FALSE(registry->broken.at("flow.odd").why.isEmpty());
+    // Written back whole: the broken modules as they came, so a second reading is the same.
+    const QJsonObject written = registry->toJson();
+    EXPECT_EQ(written.value("modules").toObject().value("flow.odd"), QJsonValue(7));
+    const auto again = PipelineRegistry::fromJson(written);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *registry);
 }
 
 TEST(PipelineRegistry, AFalseDefaultIsKept)

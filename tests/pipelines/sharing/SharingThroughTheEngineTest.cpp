@@ -244,6 +244,38 @@ TEST(SharingThroughTheEngine, ARejectedDownloadCannotBeAddedAndLeavingDropsIt)
     EXPECT_EQ(second->failure(), PipelineImport::fetchFailureText(PipelineImportFailure{PipelineImportFailure::BadAddress{}}));
 }
 
+// The engine fetches any object with an id; what the application cannot read as a pipeline
+// is said on the form, and its quarantine is dropped, since it can never be added.
+TEST(SharingThroughTheEngine, ADamagedPipelineSaysWhyAndLeavesNothing)
+{
+    const SharingEngine engine;
+    const Repositories repos;
+    struct Case {
+        const char* name;
+        QByteArray document;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"textnodes", R"({"id":"textnodes","nodes":"three steps","edges":[]})", "nodes"},
+        {"halfedge", R"({"id":"halfedge","nodes":[{"id":"a","module":"orvane/trigger.chat@1"}],"edges":[{"from":"a.task"}]})", "to"},
+    };
+    const SupervisorClient client = engineClient();
+    EngineNeighbours neighbours(client, repos);
+    for (const Case& c : cases) {
+        repos.make(QString::fromUtf8(c.name), {{"pipeline.json", c.document}});
+        auto import = PipelineImport::make(neighbours);
+        import->setSource(QStringLiteral("test/") + QString::fromUtf8(c.name));
+        import->fetch();
+        ASSERT_TRUE(waitFor("the answer", [&] { return import->stage() != PipelineImport::Stage::Fetching; }, std::chrono::seconds(420)));
+        EXPECT_EQ(import->stage(), PipelineImport::Stage::Address) << c.name;
+        ASSERT_TRUE(import->failure()) << c.name;
+        const QString failure = *import->failure();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Its pipeline.json cannot be read as a pipeline ("))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.key))) << failure.toStdString();
+        EXPECT_TRUE(waitFor("the quarantine to be dropped", [] { return quarantined().isEmpty(); })) << c.name;
+    }
+}
+
 // Sets an environment variable for the test's duration.
 struct SharingEnv {
     QByteArray name;

@@ -3,6 +3,8 @@
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
 #include "chat/controls/ComposerDictation.h"
 #include "core/AppModel.h"
+#include "media/DictationOrder.h"
+#include "media/SystemRecogniser.h"
 #include "media/WhisperTranscriber.h"
 #include "model/common/UiText.h"
 #include "persistence/Persistence.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
@@ -160,28 +163,44 @@ void cancelUpload(PhoneUploadTable& table, const std::optional<LinkJSON>& args, 
 }
 
 // The application's own dictation model, made ready (fetched when missing) on first use.
-LinkTranscriptions::Transcriber whisperTranscriber()
+// The desktop composer's order of engines (Whisper and the system recogniser, whichever can
+// hear the language first), so that the phone transcribes what the computer can.
+LinkTranscriptions::Transcriber dictationTranscriber()
 {
     return [](const QString& file, const QString& language, std::function<void(LinkTranscriptions::Outcome)> done) {
-        media::WhisperTranscriber& whisper = media::WhisperTranscriber::shared();
         using Outcome = LinkTranscriptions::Outcome;
+        media::WhisperTranscriber& whisper = media::WhisperTranscriber::shared();
+        // One recogniser per recording, since each hears one at a time; it is also the
+        // context of the steps and goes once they answered.
+        auto* system = new media::PocketSphinxRecogniser();
+        const bool systemHears =
+            system->isAvailable()
+            && media::recogniserLocale(language, system->supportedLocales(), QLocale().territoryToCode(QLocale().territory()));
         // Nothing can be fetched where no engine could load it: the connection is not to blame.
-        if (!whisper.canLoad()) {
+        if (!whisper.canLoad() && !systemHears) {
+            delete system;
             done(Outcome{Outcome::Kind::Unavailable,
                          uiText("Your Mac has no dictation engine installed, so it cannot transcribe recordings.")});
             return;
         }
+        const media::DictationPhases quiet{[](std::optional<QString>) {}, [] {}};
         QPointer<media::WhisperTranscriber> guard(&whisper);
-        whisper.ensureLoaded(whisper.choice(language), {}, [guard, file, language, done](std::shared_ptr<media::WhisperInstance> pipe) {
-            if (!pipe || !guard) {
-                done(Outcome{Outcome::Kind::Unavailable,
-                             uiText("Your Mac could not download its dictation model. Check its internet connection and try again.")});
-                return;
-            }
-            guard->transcribe(file, language, {}, [done](std::optional<QString> text) {
-                done(text ? Outcome{Outcome::Kind::Text, *text} : Outcome{Outcome::Kind::NotTranscribed, {}});
+        media::transcribeRecording(
+            whisper, *system, file, language, ComposerDictation::kTranscribeSeconds, system, quiet,
+            [system, systemHears, guard, language, done](std::optional<QString> text) {
+                system->deleteLater();
+                if (text) {
+                    done(Outcome{Outcome::Kind::Text, *text});
+                    return;
+                }
+                // Whisper alone could hear it and its model never arrived.
+                if (!systemHears && guard && !media::WhisperModels::isInstalled(guard->choice(language))) {
+                    done(Outcome{Outcome::Kind::Unavailable,
+                                 uiText("Your Mac could not download its dictation model. Check its internet connection and try again.")});
+                    return;
+                }
+                done(Outcome{Outcome::Kind::NotTranscribed, {}});
             });
-        });
     };
 }
 
@@ -208,7 +227,7 @@ void transcribeRecording(AppModel& model, MobileLink& link, const std::shared_pt
     // One phone's dictations are its own: a request id another phone chose reads nothing here.
     const QString key = session.deviceID().value_or(QString()) + QLatin1Char('\n') + *requestID;
     const LinkTranscriptions::Transcriber transcriber =
-        reach && reach->transcriber ? reach->transcriber : whisperTranscriber();
+        reach && reach->transcriber ? reach->transcriber : dictationTranscriber();
     link.transcriptions().transcribe(
         key, recording, ComposerDictation::language(model.settings()), transcriber,
         [requestID = *requestID, chatID, answer = std::move(answer)](std::optional<LinkTranscriptions::Outcome> outcome) {

@@ -82,7 +82,7 @@ QString chatPromptDocument(PipelineDocument document)
         if (node.prompt)
             node.prompt = UserCharacters::capped(*node.prompt, PipelineChatPrompt::kPromptCharacters, kChatPromptCutNote);
     }
-    const auto bytes = json::write(document.toJson());
+    const auto bytes = document.encoded();
     return bytes ? QString::fromUtf8(*bytes) : u"{}"_s;
 }
 

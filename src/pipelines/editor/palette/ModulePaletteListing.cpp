@@ -104,6 +104,21 @@ std::vector<Section> sections(const PipelineRegistry* registry, const QString& q
                                                    : uiText("Not in the engine yet"),
                                        module.exec});
         }
+        // A module the application cannot read is listed after the others, never to be
+        // picked, so a fault in the engine's catalogue shows where it is.
+        for (const auto& [key, module] : registry->broken) {
+            if (module.category().value_or(QStringLiteral("later")) != category)
+                continue;
+            const PipelineText title =
+                PipelineText::fromJson(module.raw.toObject().value(QStringLiteral("t"))).value_or(PipelineText{});
+            // Found as a readable one is: by either title or the key.
+            if (const QString q = trimmedQuery(query).toLower();
+                !q.isEmpty() && !title.uk.toLower().contains(q) && !title.en.toLower().contains(q) && !key.contains(q))
+                continue;
+            const QString& titled = ukrainian ? title.uk : title.en;
+            const QString shown = titled.isEmpty() ? key : titled;
+            section.rows.push_back(Row{key, shown, uiText("Cannot be read: ") + module.why, false});
+        }
         if (!section.rows.empty())
             out.push_back(std::move(section));
     }

@@ -132,6 +132,31 @@ TEST(ModulePaletteListing, EveryModuleOfTheEnginesRegistryIsListed)
     EXPECT_EQ(listed, all);
 }
 
+// A module the engine wrote badly is listed after the others of its category as broken, one
+// without a category under "Later"; it is never picked and hides none of the others.
+TEST(ModulePaletteListing, AModuleThatCannotBeReadIsListedAsBroken)
+{
+    const auto registry = PipelineRegistry::fromJson(QJsonDocument::fromJson(R"({"schema":"s","types":{},
+        "review_ceiling":5,"review_default":2,"modules":{
+        "agent.claude":{"t":"Claude","cat":"agent","phase":"work","v":"1","exec":true},
+        "agent.new":{"t":{"uk":"Новий","en":"New"},"cat":"agent","v":"1","exec":true},
+        "flow.odd":"not a module"}})").object());
+    ASSERT_TRUE(registry.has_value());
+    const auto sections = modulepalette::sections(&*registry, QString(), false);
+    EXPECT_EQ(paletteCategories(sections), (QStringList{u"agent"_s, u"later"_s}));
+    EXPECT_EQ(paletteKeys(sections), (QStringList{u"agent.claude"_s, u"agent.new"_s, u"flow.odd"_s}));
+    const modulepalette::Row& broken = sections[0].rows[1];
+    EXPECT_EQ(broken.title, u"New"_s);
+    EXPECT_FALSE(broken.runnable);
+    EXPECT_TRUE(broken.detail.startsWith(u"Cannot be read: "_s)) << broken.detail.toStdString();
+    EXPECT_TRUE(broken.detail.contains(u"phase"_s)) << broken.detail.toStdString();
+    EXPECT_EQ(sections[1].rows[0].title, u"flow.odd"_s);
+    EXPECT_EQ(modulepalette::sections(&*registry, QString(), true)[0].rows[1].title, u"Новий"_s);
+    EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"new"_s, false)), (QStringList{u"agent.new"_s}));
+    EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"new"_s, true)), (QStringList{u"agent.new"_s}));
+    EXPECT_EQ(paletteKeys(modulepalette::sections(&*registry, u"нов"_s, false)), (QStringList{u"agent.new"_s}));
+}
+
 TEST(ModulePaletteListing, WithoutARegistryNothingIsListed)
 {
     EXPECT_TRUE(modulepalette::sections(nullptr, QString(), false).empty());

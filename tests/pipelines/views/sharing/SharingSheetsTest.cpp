@@ -7,6 +7,7 @@
 
 #include "FakeSharingNeighbours.h"
 #include "kit/Buttons.h"
+#include "engine/files/PipelineAnswers.h"
 #include "pipelines/sharing/PipelineExport.h"
 #include "pipelines/sharing/PipelineImport.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTranslator>
+#include <QScopeGuard>
+#include <QJsonObject>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -150,6 +155,50 @@ TEST(PipelineImportSheet, FromTheAddressToThePreviewAndBack)
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(fake.discarded, std::vector<QString>{"q-aaaaaaaaaaaaaaaa"});
+}
+
+// A download the engine took whose pipeline.json the application cannot read: the form says
+// why, in the interface language, and the download is dropped.
+TEST(PipelineImportSheet, AnUnreadableDownloadSaysWhyOnTheForm)
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHEET_PICTURES");
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("uk")}) {
+        SCOPED_TRACE(language.toStdString());
+        std::vector<std::unique_ptr<QTranslator>> tables;
+        for (const QString& name : QDir(QStringLiteral(":/i18n")).entryList(QDir::Files)) {
+            auto table = std::make_unique<QTranslator>();
+            if (name.endsWith(QLatin1Char('_') + language + QStringLiteral(".qm")) && table->load(QStringLiteral(":/i18n/") + name)) {
+                QCoreApplication::installTranslator(table.get());
+                tables.push_back(std::move(table));
+            }
+        }
+        const auto removeTables = qScopeGuard([&] {
+            for (const auto& table : tables)
+                QCoreApplication::removeTranslator(table.get());
+        });
+        FakeSharingNeighbours fake;
+        PipelineImportSheet sheet(fake);
+        showActive(sheet);
+        QTest::keyClicks(sheet.addressField(), QStringLiteral("octo/pipes"));
+        QTest::keyClick(sheet.addressField(), Qt::Key_Return);
+        ASSERT_EQ(fake.fetches.size(), 1u);
+        PipelineShareRun run;
+        run.exitStatus = 0;
+        run.answer = QJsonObject{{QStringLiteral("quarantine"), QStringLiteral("q-0123456789abcdef")},
+                                 {QStringLiteral("pipeline"), QJsonObject{{QStringLiteral("id"), QStringLiteral("x")},
+                                                                          {QStringLiteral("nodes"), QStringLiteral("three steps")}}}};
+        fake.fetches[0].done(PipelineAnswers::fetched(run));
+        ASSERT_TRUE(sheet.addressField()->isVisible());
+        ASSERT_TRUE(sheet.failureLabel()->isVisible());
+        const QString said = sheet.failureLabel()->text();
+        EXPECT_TRUE(said.contains(QStringLiteral("nodes"))) << said.toStdString();
+        EXPECT_EQ(said.startsWith(QStringLiteral("Its pipeline.json")), language == QStringLiteral("en")) << said.toStdString();
+        EXPECT_EQ(fake.discarded, std::vector<QString>{"q-0123456789abcdef"});
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            sheet.grab().save(out + QStringLiteral("/import-unreadable-") + language + QStringLiteral(".png"));
+        }
+    }
 }
 
 TEST(PipelineImportSheet, AddingClosesTheSheetAndAFailureKeepsThePreview)

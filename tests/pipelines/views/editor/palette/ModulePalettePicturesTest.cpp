@@ -40,6 +40,10 @@ TEST(ModulePalettePictures, ThePaletteInEnglishAndUkrainian)
     voice.t = PipelineText{u"Голосовий запит"_s, u"Voice request"_s};
     voice.d = PipelineText{u"Запуск голосом"_s, u"Starts from your voice"_s};
     registry->modules.emplace(u"later.voice"_s, voice);
+    // And one the engine wrote without its phase: listed as broken among the checks.
+    const QJsonObject unreadable{{u"t"_s, QJsonObject{{u"uk"_s, u"Нова перевірка"_s}, {u"en"_s, u"New check"_s}}},
+                                 {u"cat"_s, u"gate"_s}, {u"v"_s, u"1"_s}, {u"exec"_s, true}};
+    registry->broken.emplace(u"gate.new"_s, PipelineBrokenModule{unreadable, PipelineModuleSpec::fromJson(unreadable).error().text()});
 
     // The category symbols large, where a stroke out of place shows.
     QImage symbols(8 * 56, 56, QImage::Format_ARGB32_Premultiplied);
