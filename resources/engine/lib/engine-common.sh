@@ -170,7 +170,7 @@ engine_git_guard() { # ARRAY [GIT-ARGS...]
     [[ "$n" =~ ^[0-9]+$ ]] || n=0
     local -a set=(core.hooksPath /dev/null core.fsmonitor false gc.auto 0 maintenance.auto false
         commit.gpgSign false tag.gpgSign false log.showSignature false merge.verifySignatures false
-        submodule.recurse false diff.ignoreSubmodules all)
+       )
     while IFS=$'\t' read -r scope key; do
         [[ "$scope" == local || "$scope" == worktree ]] || continue
         if [[ "$key" =~ ^filter\..+\.(clean|smudge|process)$ || "$key" =~ ^diff\..+\.(textconv|command)$ || "$key" == diff.external ]]; then
