@@ -16,8 +16,9 @@ public:
     // - `orvane_git_guard ARRAY [GIT-ARGS...]`: the settings, as env(1) arguments, into the
     //   array named ARRAY, for the repository git would run in (the -C options at the
     //   front, else the current folder): hooks pointed at /dev/null, fsmonitor, automatic
-    //   gc and signing off, and each filter, diff and merge driver that the repository's own
-    //   configuration (.git/config, its worktree config and what they include) names
+    //   gc, signing and ext:: addresses off, and each filter, diff and merge driver, ssh
+    //   command, askpass, credential helper and remote pack program that the repository's
+    //   own configuration (.git/config, its worktree config and what they include) names
     //   overridden, in GIT_CONFIG_KEY_<n> settings (above every config file, and never split
     //   at an "=" of a name the repository chose). A filter is emptied (files go as they
     //   are), a merge driver becomes git's own text merge, a textconv or diff command an

@@ -42,8 +42,9 @@ case_the_planted_programs_run_under_plain_git() {
         printf '0\n1\n2\n3\n' >a.txt
         g commit -q -am side >/dev/null 2>&1
         g merge -q -m merged main >/dev/null 2>&1
+        g fetch -q origin >/dev/null 2>&1
     )
-    for kind in filter-clean filter-smudge filter-process textconv diff-command diff-external merge-driver fsmonitor \
+    for kind in filter-clean filter-smudge filter-process textconv diff-command diff-external merge-driver fsmonitor upload-pack \
         hook-pre-commit hook-commit-msg hook-post-commit hook-post-checkout hook-reference-transaction; do
         check "plain git runs the planted $kind" test -e "$marks/$kind"
     done
@@ -63,6 +64,7 @@ case_the_engines_reads_run_none() {
     engine commit-preview "$repo" >/dev/null 2>&1
     engine heavy-state "$repo" >/dev/null 2>&1
     engine scan-folder "$repo" >/dev/null 2>&1
+    engine_git -C "$repo" fetch -q origin 2>/dev/null
     check "nothing planted ran" no_marks
 }
 

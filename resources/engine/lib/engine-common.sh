@@ -147,9 +147,10 @@ engine_write_atomically() {
 
 # The settings under which a git call runs none of the repository's own programs, as env(1)
 # arguments, into the array named ARRAY: hooks (pointed at a folder nobody can fill), the
-# fsmonitor command, automatic gc, signing, and every filter, diff (textconv, external diff)
-# and merge driver that the repository's own configuration (.git/config, its worktree config
-# and what they include) names. Those are given in GIT_CONFIG_KEY_<n> settings, above every
+# fsmonitor command, automatic gc, signing, ext:: addresses, and every filter, diff (textconv,
+# external diff) and merge driver, ssh command, askpass, credential helper and remote
+# upload/receive-pack program that the repository's own configuration (.git/config, its
+# worktree config and what they include) names. Those are given in GIT_CONFIG_KEY_<n> settings, above every
 # config file and never split at an "=" of a name chosen by the repository; a filter is
 # emptied (the file then goes as it is), a merge driver becomes git's own text merge, a diff
 # command or textconv an empty one that git cannot run (callers pass --no-ext-diff and
@@ -168,19 +169,24 @@ engine_git_guard() { # ARRAY [GIT-ARGS...]
     done
     local n="${GIT_CONFIG_COUNT:-0}" scope key
     [[ "$n" =~ ^[0-9]+$ ]] || n=0
-    local -a set=(core.hooksPath /dev/null core.fsmonitor false gc.auto 0 maintenance.auto false
-        commit.gpgSign false tag.gpgSign false log.showSignature false merge.verifySignatures false
-       )
+    local -a set=(core.fsmonitor false gc.auto 0 maintenance.auto false commit.gpgSign false tag.gpgSign false
+        log.showSignature false merge.verifySignatures false protocol.ext.allow never core.hooksPath /dev/null)
     while IFS=$'\t' read -r scope key; do
         [[ "$scope" == local || "$scope" == worktree ]] || continue
         if [[ "$key" =~ ^filter\..+\.(clean|smudge|process)$ || "$key" =~ ^diff\..+\.(textconv|command)$ || "$key" == diff.external ]]; then
             set+=("$key" "")
+        elif [[ "$key" == core.sshcommand || "$key" == core.askpass || "$key" =~ ^credential\.(.+\.)?helper$ ]]; then
+            set+=("$key" "")
+        elif [[ "$key" =~ ^remote\..+\.(uploadpack|receivepack)$ ]]; then
+            # The first value counts, so none can be set above it: such a remote is not used
+            # through a local transport, where the program would run here.
+            set+=(protocol.file.allow never)
         elif [[ "$key" =~ ^filter\..+\.required$ ]]; then
             set+=("$key" false)
         elif [[ "$key" =~ ^merge\..+\.driver$ ]]; then
             set+=("$key" 'git merge-file --marker-size=%L -L ours -L base -L theirs %A %O %B')
         fi
-    done < <(GIT_CONFIG_COUNT=0 command git "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge)\.' 2>/dev/null)
+    done < <(GIT_CONFIG_COUNT=0 command git "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
     engine_git_guard_out=()
     local i
     for ((i = 0; i < ${#set[@]}; i += 2)); do
