@@ -89,8 +89,8 @@ void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
 QString WorkerActivityLines::branchScript()
 {
     return GitGuard::shellPrelude()
-           + QStringLiteral("git -C \"$1\" symbolic-ref --short HEAD 2>/dev/null"
-                            " || git -C \"$1\" rev-parse --short HEAD 2>/dev/null");
+           + QStringLiteral("git -c core.fsmonitor=false -C \"$1\" symbolic-ref --short HEAD 2>/dev/null"
+                            " || git -c core.fsmonitor=false -C \"$1\" rev-parse --short HEAD 2>/dev/null");
 }
 
 void WorkerActivityLines::refreshBranches(std::function<void()> done)
