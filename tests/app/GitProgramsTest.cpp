@@ -159,7 +159,7 @@ std::vector<CallSite> callSites()
         {"week's commits", true,
          [](const Planted& p) {
              const auto answer = offMain([&] {
-                 return WeekCollector::runGit(WeekCollector::gitArguments(p.repo, {"log", "--branches", "-p", "--format=%H"}),
+                 return WeekCollector::runGit(WeekCollector::gitArguments(p.repo, {"log", "--branches", "--no-merges", "--format=%H%x00%ae%x00%an"}),
                                               60000);
              });
              return answer.launched && answer.exitCode == 0;
