@@ -36,7 +36,7 @@ constexpr auto kPrelude = R"sh(orvane_git_guard() {
     elif [[ "$key" =~ ^merge\..+\.driver$ ]]; then
       set+=("$key" 'git merge-file --marker-size=%L -L ours -L base -L theirs %A %O %B')
     fi
-  done < <(GIT_CONFIG_COUNT=0 command "${ORVANE_GIT_PROGRAM:-git}" "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
+  done < <(GIT_CONFIG_COUNT=0 command "${ORVANE_GIT_PROGRAM:-git}" -c core.fsmonitor=false "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
   orvane_git_guard_out=()
   for ((i = 0; i < ${#set[@]}; i += 2)); do
     orvane_git_guard_out+=("GIT_CONFIG_KEY_$n=${set[i]}" "GIT_CONFIG_VALUE_$n=${set[i + 1]}")

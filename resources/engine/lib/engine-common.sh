@@ -186,7 +186,7 @@ engine_git_guard() { # ARRAY [GIT-ARGS...]
         elif [[ "$key" =~ ^merge\..+\.driver$ ]]; then
             set+=("$key" 'git merge-file --marker-size=%L -L ours -L base -L theirs %A %O %B')
         fi
-    done < <(GIT_CONFIG_COUNT=0 command git "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
+    done < <(GIT_CONFIG_COUNT=0 command git -c core.fsmonitor=false "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
     engine_git_guard_out=()
     local i
     for ((i = 0; i < ${#set[@]}; i += 2)); do
