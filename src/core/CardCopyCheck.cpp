@@ -1,5 +1,6 @@
 #include "core/CardCopyCheck.h"
 
+#include "base/GitGuard.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/work/BacklogTask.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Prints "copy:<common dir>", "project:<common dir>" and, when asked, "branch:<name>" (empty
 // on a detached head). A git failure prints "<which>-error:<message>" and exits non-zero.
-constexpr auto kSameRepositoryScript = R"sh(g() { git -c core.fsmonitor=false "$@"; }
+constexpr auto kSameRepositoryScript = R"sh(g() { git "$@"; }
 a=$(g -C "$1" rev-parse --path-format=absolute --git-common-dir 2>&1) || { printf 'copy-error:%s\n' "$a"; exit 3; }
 b=$(g -C "$2" rev-parse --path-format=absolute --git-common-dir 2>&1) || { printf 'project-error:%s\n' "$b"; exit 4; }
 if [ -n "$3" ]; then
@@ -60,7 +61,7 @@ CopyCheck CardCopyCheck::sameRepository(const QString& folder, const QString& pr
             return presence;
     }
     const CommandResult result = ProcessRunner::runAndWait(
-        {.script = QString::fromLatin1(kSameRepositoryScript), .args = {folder, projectFolder, expectedBranch},
+        {.script = GitGuard::shellPrelude() + QString::fromLatin1(kSameRepositoryScript), .args = {folder, projectFolder, expectedBranch},
          .timeout = kGitTimeout});
     if (!result.launched || !result.endedBy.isExited())
         return copyUnknown(QStringLiteral("git did not answer: ") + result.endedBy.description());

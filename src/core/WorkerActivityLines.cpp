@@ -1,6 +1,7 @@
 #include "core/WorkerActivityLines.h"
 
 #include "agents/WorkerActivity.h"
+#include "base/GitGuard.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
@@ -87,8 +88,9 @@ void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
 
 QString WorkerActivityLines::branchScript()
 {
-    return QStringLiteral("git -c core.fsmonitor=false -C \"$1\" symbolic-ref --short HEAD 2>/dev/null"
-                          " || git -c core.fsmonitor=false -C \"$1\" rev-parse --short HEAD 2>/dev/null");
+    return GitGuard::shellPrelude()
+           + QStringLiteral("git -c core.fsmonitor=false -C \"$1\" symbolic-ref --short HEAD 2>/dev/null"
+                            " || git -c core.fsmonitor=false -C \"$1\" rev-parse --short HEAD 2>/dev/null");
 }
 
 void WorkerActivityLines::refreshBranches(std::function<void()> done)

@@ -1,5 +1,6 @@
 #include "week/WeekCollector.h"
 
+#include "base/GitGuard.h"
 #include "engine/process/ShellEnvironment.h"
 #include "persistence/PrivateTempFolder.h"
 #include "week/WeekCalendar.h"
@@ -280,7 +281,12 @@ WeekCollector::GitAnswer WeekCollector::runGit(const QStringList& arguments, int
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
+    // Through the guard: none of the repository's own programs runs.
+    environment.insert(QStringLiteral("ORVANE_GIT_PROGRAM"), program);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/bash"),
+                  QStringList{QStringLiteral("-c"), GitGuard::shellPrelude() + QStringLiteral("git \"$@\""), QStringLiteral("git")}
+                      + arguments);
     if (!process.waitForStarted(timeoutMs))
         return answer;
     answer.launched = true;

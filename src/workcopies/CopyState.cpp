@@ -1,5 +1,6 @@
 #include "workcopies/CopyState.h"
 
+#include "base/GitGuard.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/UiText.h"
 #include "model/work/WorkCopy.h"
@@ -259,8 +260,9 @@ WorkCopies::CopyDiff WorkCopies::diff(const WorkCopy& copy, qint64 limitBytes)
     // A diff can be hundreds of megabytes: read one byte past the limit and no more.
     QByteArray bytes;
     (void)ProcessRunner::runAndWait(RunRequest{
-        .script = QStringLiteral("limit=$1; shift; git \"$@\" | head -c \"$limit\""),
-        .args = QStringList{QString::number(limitBytes + 1), QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--stat"),
+        .script = GitGuard::shellPrelude() + QStringLiteral("limit=$1; shift; git \"$@\" | head -c \"$limit\""),
+        .args = QStringList{QString::number(limitBytes + 1), QStringLiteral("diff"), QStringLiteral("--no-ext-diff"),
+                 QStringLiteral("--no-textconv"), QStringLiteral("--no-color"), QStringLiteral("--stat"),
                  QStringLiteral("--patch"), copy.baseSHA}
                 + workPathspecs(copy),
         .cwd = copy.checkoutRoot,

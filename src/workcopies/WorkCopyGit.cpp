@@ -1,6 +1,7 @@
 #include "workcopies/WorkCopyGit.h"
 
 #include "base/FilePaths.h"
+#include "base/GitGuard.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/work/WorkCopy.h"
 #include "persistence/CanonicalPaths.h"
@@ -59,18 +60,14 @@ CommandResult WorkCopies::git(const QStringList& args, const QString& folder, Gi
                               const std::optional<QByteArray>& input)
 {
     return ProcessRunner::runAndWait(RunRequest{
-        .script = QStringLiteral("git \"$@\""),
+        .script = GitGuard::shellPrelude() + QStringLiteral("git \"$@\""),
         .args = args,
         .cwd = folder,
-        // A repository's own configuration must not run programs of its choosing here: its
-        // fsmonitor is turned off (as with -c, above every config file), and ssh never stops
-        // to ask for a password or a host key on a terminal nobody sees.
+        // A repository's own configuration runs no program of its choosing here (GitGuard),
+        // and ssh never stops to ask for a password or a host key on a terminal nobody sees.
         .extraEnv = {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
                      {QStringLiteral("LC_ALL"), QStringLiteral("C")},
                      {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")},
-                     {QStringLiteral("GIT_CONFIG_COUNT"), QStringLiteral("1")},
-                     {QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("core.fsmonitor")},
-                     {QStringLiteral("GIT_CONFIG_VALUE_0"), QStringLiteral("false")},
                      {QStringLiteral("GIT_SSH_COMMAND"), QStringLiteral("ssh -o BatchMode=yes")}},
         .timeout = timeoutSeconds(time),
         // Without input git gets an empty, closed standard input, never the application's.

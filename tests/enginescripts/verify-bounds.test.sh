@@ -86,7 +86,8 @@ case_a_slow_checkout_of_the_branch_is_bounded_by_the_run() {
     in_repo add .gitattributes && in_repo commit -q -m "attributes"
     in_repo checkout -q main
     slow_program "$WORLD/filter" "$WORLD/filter-ran"
-    in_repo config filter.slow.smudge "$WORLD/filter"
+    # The user's own filter (a repository's own never runs in the engine's git calls).
+    git config --global filter.slow.smudge "$WORLD/filter"
     mkdir -p "$instance"
     echo sess-filter >"$instance/claude-session-id"
     echo feature >"$instance/branch"

@@ -68,7 +68,7 @@ chat=0
 [[ -f "$instance/mission.md" ]] || chat=1
 [[ -n "${CORVATHANE_REVIEW_BASE:-}" ]] && base="$CORVATHANE_REVIEW_BASE"
 branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
-head_sha="$(git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
+head_sha="$(engine_git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
 run_dir="$instance"
 engine_plain_component "$run" && run_dir="$STATE_DIR/runs/$run"
 work="$(codex_events_dir "$instance")"
@@ -152,7 +152,7 @@ run_codex() { # ATTEMPT
 
 # What a reviewer changed goes into a stash, so the work stays as the worker left it.
 put_aside() { # WHO
-    engine_as_user git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
+    engine_as_user engine_git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
         stash push -q -u -m "changes made by $1 while reviewing $name" >/dev/null 2>&1 ||
         log "could not put aside the changes $1 made"
 }

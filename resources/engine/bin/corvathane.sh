@@ -91,11 +91,11 @@ cmd_dirty_state() {
     need_folder "$1"
     need_git "$1"
     local folder="$1" head branch digest author="" name email unborn=false
-    head="$(git -C "$folder" rev-parse -q --verify HEAD 2>/dev/null)" || { head=""; unborn=true; }
-    branch="$(git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || branch=""
+    head="$(engine_git -C "$folder" rev-parse -q --verify HEAD 2>/dev/null)" || { head=""; unborn=true; }
+    branch="$(engine_git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || branch=""
     digest="$(engine_dirty_digest "$folder")"
-    name="$(git -C "$folder" config user.name 2>/dev/null)" || name=""
-    email="$(git -C "$folder" config user.email 2>/dev/null)" || email=""
+    name="$(engine_git -C "$folder" config user.name 2>/dev/null)" || name=""
+    email="$(engine_git -C "$folder" config user.email 2>/dev/null)" || email=""
     [[ -n "$name" && -n "$email" ]] && author="$name <$email>"
     engine_status_z "$folder" | jq -cRs \
         --arg head "$head" --arg branch "$branch" --arg digest "$digest" --arg author "$author" \
@@ -117,7 +117,7 @@ cmd_commit_preview() {
     # shellcheck disable=SC2064
     trap "rm -f '$diff' '$summary' '$secrets' '$recent'" EXIT
     engine_work_tree_diff "$folder" >"$diff" 2>/dev/null
-    git -C "$folder" -c core.quotepath=off status --short --untracked-files=all >"$summary" 2>/dev/null
+    engine_git -C "$folder" -c core.quotepath=off status --short --untracked-files=all >"$summary" 2>/dev/null
     # A secret is looked for in added lines only, and named by file and kind, never quoted.
     awk '
         # Written out without interval expressions, which not every awk knows.
@@ -139,7 +139,7 @@ cmd_commit_preview() {
             else if ($0 ~ apikey) kind = "API key"
             if (kind != "" && !seen[file SUBSEP kind]++) print file ": " kind
         }' "$diff" >"$secrets"
-    git -C "$folder" log -n 20 --format=%s 2>/dev/null >"$recent" || true
+    engine_git -C "$folder" log -n 20 --format=%s 2>/dev/null >"$recent" || true
     jq -cn --arg digest "$digest" --argjson max "$max" \
         --rawfile diff "$diff" --rawfile summary "$summary" --rawfile secrets "$secrets" --rawfile recent "$recent" '
         def lines: split("\n") | map(select(length > 0));
@@ -160,9 +160,9 @@ cmd_commit_preview() {
 heavy_listing() {
     local folder="$1" sizes="$2" tracked="$3"
     if engine_is_git_work_tree "$folder"; then
-        git -C "$folder" ls-files -z -co --exclude-standard 2>/dev/null |
+        engine_git -C "$folder" ls-files -z -co --exclude-standard 2>/dev/null |
             (cd "$folder" && xargs -0 -r stat --printf '%s\t%n\0' -- 2>/dev/null) >"$sizes"
-        git -C "$folder" ls-files -z 2>/dev/null >"$tracked"
+        engine_git -C "$folder" ls-files -z 2>/dev/null >"$tracked"
     else
         (cd "$folder" && find . -path ./.git -prune -o -type f -printf '%s\t%P\0') >"$sizes" 2>/dev/null
         : >"$tracked"
@@ -219,7 +219,7 @@ cmd_heavy_exclude() {
         target="$folder/.gitignore"
     else
         need_git "$folder"
-        target="$(git -C "$folder" rev-parse --absolute-git-dir)/info/exclude"
+        target="$(engine_git -C "$folder" rev-parse --absolute-git-dir)/info/exclude"
         mkdir -p "$(dirname "$target")" || exit 1
     fi
     report="$(heavy_report "$folder")" || { echo "could not read the heavy files of $folder" >&2; exit 1; }
@@ -384,17 +384,25 @@ cmd_verify_elsewhere() {
     # shellcheck source=../lib/verify-checks.sh
     source "$ENGINE_DIR/lib/verify-checks.sh"
     VERIFY_BUDGET=7000 verify_start_clock
-    local head="" digest="" entry check
+    local head="" digest="" entry check work
     if engine_is_git_work_tree "$other"; then
         head="$(engine_git -C "$other" rev-parse -q --verify HEAD 2>/dev/null)" || head=""
         digest="$(engine_dirty_digest "$other")"
     fi
     entry="$(date -u +%Y%m%dT%H%M%SZ)-$(printf '%s' "$canonical" | sha1sum | cut -c1-8)-$$"
     check="$run_dir/elsewhere/$entry/evidence/check"
-    mkdir -p "$check" || exit 1
-    verify_run_checks "$other" "$check" >/dev/null 2>&1
-    verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |
-        engine_write_atomically "$check/evidence.json" || exit 1
+    # Made aside and moved in through folder descriptors: a link planted in the run's folder
+    # never leads the checks' output or the record out of the state folder.
+    work="$(mktemp -d "$STATE_DIR/.verify-XXXXXX")" || exit 1
+    verify_run_checks "$other" "$work" >/dev/null 2>&1
+    VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work" --arg to "$check" \
+        'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
+    if ! verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |
+        engine_write_atomically "$work/evidence.json" ||
+        ! "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "${work##*/}" "runs/$run/elsewhere/$entry/evidence/check"; then
+        rm -rf -- "$work"
+        exit 1
+    fi
     echo "checked $canonical: $VERIFY_OVERALL"
     echo "$check/evidence.json"
 }
@@ -412,7 +420,7 @@ start_gates() { # FOLDER NAME
         elif source "$ENGINE_DIR/lib/signed.sh" && engine_plain_folder_marked "$folder"; then
             :
         elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
-            engine_as_user git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
+            engine_as_user engine_git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
         else
             echo "$folder is not a git repository; starting needs your consent to create one."
             exit 76
@@ -422,7 +430,7 @@ start_gates() { # FOLDER NAME
         case "${SUPERVISOR_DIRTY:-}" in
             keep) ;;
             commit)
-                engine_as_user git -C "$folder" add -A && engine_as_user git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
+                engine_as_user engine_git -C "$folder" add -A && engine_as_user engine_git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
                     { echo "could not commit the uncommitted changes of $folder"; exit 1; } ;;
             *) echo "$folder has uncommitted changes."; exit 77 ;;
         esac
@@ -580,10 +588,11 @@ retire_instance() { # NAME
     browser_access_revoke "$1"
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     if [[ -n "$run" ]] && engine_plain_component "$run"; then
-        target="$STATE_DIR/runs/$run/instances"
-        mkdir -p -- "$target" && mv -- "$instance" "$target/$1-$(date -u +%Y%m%dT%H%M%SZ)" && return 0
+        # Through folder descriptors: a link planted in the state folder is never followed.
+        "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "instances/$1" \
+            "runs/$run/instances/$1-$(date -u +%Y%m%dT%H%M%SZ)" && return 0
     fi
-    rm -rf -- "$instance"
+    "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" remove "$STATE_DIR" "instances/$1"
 }
 
 [[ $# -ge 1 ]] || usage

@@ -65,24 +65,28 @@ fi
 base_sha="$(read_plain "$owner_instance/base-sha")" || base_sha=""
 branch="$(cat -- "$owner_instance/branch" 2>/dev/null | head -n 1)" || branch=""
 
-# Where the checks run.
+# Where the checks run. A scratch checkout lies inside a private folder that is kept until
+# the end: a name freed in a shared temporary folder could be taken by another user first.
 check_dir="$project"
 scratch=""
+work=""
 cleanup() {
+    [ -n "$work" ] && rm -rf -- "$work"
     if [ -n "$scratch" ]; then
         # The record is written by now; taking the checkout away gets a short time of its own.
         ENGINE_DEADLINE=$((SECONDS + 30))
-        engine_git -C "$project" worktree remove --force -- "$scratch" >/dev/null 2>&1 || rm -rf -- "$scratch"
+        engine_git -C "$project" worktree remove --force -- "$scratch/checkout" >/dev/null 2>&1
+        rm -rf -- "$scratch"
         engine_git -C "$project" worktree prune >/dev/null 2>&1
     fi
 }
 trap cleanup EXIT
 if engine_is_git_work_tree "$project" && [ -n "$branch" ] &&
     engine_git -C "$project" rev-parse -q --verify "refs/heads/$branch" >/dev/null 2>&1 &&
-    [ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" != "$branch" ]; then
-    scratch="$(mktemp -d "${TMPDIR:-/tmp}/verify-checkout.XXXXXX")" && rmdir -- "$scratch"
-    if engine_git -C "$project" worktree add -q --detach -- "$scratch" "refs/heads/$branch" </dev/null >/dev/null 2>&1; then
-        check_dir="$scratch"
+    [ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" != "$branch" ] &&
+    scratch="$(mktemp -d "${TMPDIR:-/tmp}/verify-checkout.XXXXXX")"; then
+    if engine_git -C "$project" worktree add -q --detach -- "$scratch/checkout" "refs/heads/$branch" </dev/null >/dev/null 2>&1; then
+        check_dir="$scratch/checkout"
     else
         # Whatever the stopped checkout left is taken away at the end all the same.
         echo "could not check out $branch apart; checking the folder as it stands" >&2
@@ -98,21 +102,24 @@ if engine_is_git_work_tree "$project" && [ -n "$(engine_status_z "$project" | he
 fi
 
 if [ "$plain_label" = 1 ]; then
-    folder="$owner/evidence/$label"
+    leaf="$label"
 else
-    folder="$owner/evidence/verify-$(date -u +%Y%m%dT%H%M%SZ)-$$"
+    leaf="verify-$(date -u +%Y%m%dT%H%M%SZ)-$$"
 fi
-mkdir -p -- "$folder" || exit 1
-artifacts="$(mktemp -d "$folder/.checks.XXXXXX")" || exit 1
-verify_run_checks "$check_dir" "$artifacts"
+folder="$owner/evidence/$leaf"
+# Agents can write the state folder and swap any name in it for a link: the evidence is made
+# in a fresh folder of its own and moved into place through folder descriptors, never by a
+# name that could lead out of the state folder (lib/state_tree.py).
+mkdir -p -- "$state" && work="$(mktemp -d "$state/.verify-XXXXXX")" || exit 1
+verify_run_checks "$check_dir" "$work/checks"
 # The artifacts are named by their final place, so the record stays right once moved.
-rm -rf -- "$folder/checks"
-mv -- "$artifacts" "$folder/checks" || exit 1
-VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$artifacts" --arg to "$folder/checks" \
+VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work/checks" --arg to "$folder/checks" \
     'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
 
 verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" '[]' '{}' |
-    engine_write_atomically "$folder/evidence.json" || exit 1
+    engine_write_atomically "$work/evidence.json" || exit 1
+"$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$state" "${work##*/}" "${owner#"$state"/}/evidence/$leaf" || exit 1
+work=""
 apart=""
 [ "$check_dir" != "$project" ] && apart=" (branch $branch)"
 echo "checked $project$apart: $VERIFY_OVERALL"

@@ -15,7 +15,7 @@
 source "$ENGINE_DIR/lib/signed.sh"
 
 chat_folder_state() { # FOLDER
-    printf '%s %s' "$(git -C "$1" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$1" 2>/dev/null)"
+    printf '%s %s' "$(engine_git -C "$1" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$1" 2>/dev/null)"
 }
 
 # The state the first review of this worker is measured from.
@@ -42,7 +42,7 @@ chat_review_turn() { # NAME TRANSCRIPT
         return 0
     fi
     base="${from%% *}"
-    [[ -n "$base" ]] || base="$(git -C "$project" rev-list --max-parents=0 HEAD 2>/dev/null | tail -n 1)"
+    [[ -n "$base" ]] || base="$(engine_git -C "$project" rev-list --max-parents=0 HEAD 2>/dev/null | tail -n 1)"
     # What the user asked in this turn and what the worker answered.
     {
         printf '%s\n' "$(engine_transcript_prompts "$transcript" | tail -n 1 | jq -r '.' 2>/dev/null)"

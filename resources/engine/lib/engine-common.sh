@@ -145,18 +145,70 @@ engine_write_atomically() {
     return 1
 }
 
-# git for the engine's own calls: a repository's hooks and its core.fsmonitor command do not
-# run (they may take any time, or do anything). With ENGINE_DEADLINE set (a value of
+# The settings under which a git call runs none of the repository's own programs, as env(1)
+# arguments, into the array named ARRAY: hooks (pointed at a folder nobody can fill), the
+# fsmonitor command, automatic gc, signing, ext:: addresses, and every filter, diff (textconv,
+# external diff) and merge driver, ssh command, askpass, credential helper and remote
+# upload/receive-pack program that the repository's own configuration (.git/config, its
+# worktree config and what they include) names. Those are given in GIT_CONFIG_KEY_<n> settings, above every
+# config file and never split at an "=" of a name chosen by the repository; a filter is
+# emptied (the file then goes as it is), a merge driver becomes git's own text merge, a diff
+# command or textconv an empty one that git cannot run (callers pass --no-ext-diff and
+# --no-textconv besides). Drivers of the user's own configuration (git-lfs) stay.
+# The folder is taken from the -C options before the command, as git takes it.
+engine_git_guard() { # ARRAY [GIT-ARGS...]
+    local -n engine_git_guard_out="$1"
+    shift
+    local -a at=()
+    while (($# >= 2)); do
+        case "$1" in
+            -C) at+=(-C "$2"); shift 2 ;;
+            -c) shift 2 ;;
+            *) break ;;
+        esac
+    done
+    local n="${GIT_CONFIG_COUNT:-0}" scope key
+    [[ "$n" =~ ^[0-9]+$ ]] || n=0
+    local -a set=(core.fsmonitor false gc.auto 0 maintenance.auto false commit.gpgSign false tag.gpgSign false
+        log.showSignature false merge.verifySignatures false protocol.ext.allow never core.hooksPath /dev/null)
+    while IFS=$'\t' read -r scope key; do
+        [[ "$scope" == local || "$scope" == worktree ]] || continue
+        if [[ "$key" =~ ^filter\..+\.(clean|smudge|process)$ || "$key" =~ ^diff\..+\.(textconv|command)$ || "$key" == diff.external ]]; then
+            set+=("$key" "")
+        elif [[ "$key" == core.sshcommand || "$key" == core.askpass || "$key" =~ ^credential\.(.+\.)?helper$ ]]; then
+            set+=("$key" "")
+        elif [[ "$key" =~ ^remote\..+\.(uploadpack|receivepack)$ ]]; then
+            # The first value counts, so none can be set above it: such a remote is not used
+            # through a local transport, where the program would run here.
+            set+=(protocol.file.allow never)
+        elif [[ "$key" =~ ^filter\..+\.required$ ]]; then
+            set+=("$key" false)
+        elif [[ "$key" =~ ^merge\..+\.driver$ ]]; then
+            set+=("$key" 'git merge-file --marker-size=%L -L ours -L base -L theirs %A %O %B')
+        fi
+    done < <(GIT_CONFIG_COUNT=0 command git -c core.fsmonitor=false "${at[@]}" config --show-scope --name-only --get-regexp '^(filter|diff|merge|core|credential|remote)\.' 2>/dev/null)
+    engine_git_guard_out=()
+    local i
+    for ((i = 0; i < ${#set[@]}; i += 2)); do
+        engine_git_guard_out+=("GIT_CONFIG_KEY_$n=${set[i]}" "GIT_CONFIG_VALUE_$n=${set[i + 1]}")
+        n=$((n + 1))
+    done
+    engine_git_guard_out+=("GIT_CONFIG_COUNT=$n")
+}
+
+# git for every call the engine makes in a user's repository or work copy: none of the
+# repository's programs runs (engine_git_guard). With ENGINE_DEADLINE set (a value of
 # $SECONDS), the call is ended by then, and exits 124 at once when no time is left.
 unset ENGINE_DEADLINE
 engine_git() {
-    local -a bound=()
+    local -a bound=() guard=()
     if [[ "${ENGINE_DEADLINE:-}" =~ ^[0-9]+$ ]]; then
         local left=$((ENGINE_DEADLINE - SECONDS))
         ((left > 0)) || return 124
         bound=(timeout --kill-after=5 "$left")
     fi
-    "${bound[@]}" git -c core.hooksPath=/dev/null -c core.fsmonitor=false "$@"
+    engine_git_guard guard "$@"
+    "${bound[@]}" env -u GIT_EXTERNAL_DIFF "${guard[@]}" git "$@"
 }
 
 engine_is_git_work_tree() {
@@ -171,18 +223,19 @@ engine_git_base() {
 # The diff of the whole work tree (untracked files included) against its base, read through a
 # copy of the index so the user's own index is never touched. Further arguments go to git diff.
 engine_work_tree_diff() {
-    local folder="$1" gitdir index status=0
+    local folder="$1" gitdir index status=0 aside
     shift
     gitdir="$(engine_git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
-    index="$(mktemp)" || return 1
+    # The copy lies in a private folder: a name freed in a shared temporary folder could be
+    # taken by someone else before git writes it.
+    aside="$(mktemp -d)" || return 1
+    index="$aside/index"
     if [[ -f "$gitdir/index" ]]; then
         cp "$gitdir/index" "$index"
-    else
-        rm -f "$index"
     fi
     GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
-    GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
-    rm -f "$index"
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff --no-textconv "$@" "$(engine_git_base "$folder")" -- || status=$?
+    rm -rf -- "$aside"
     return $status
 }
 

@@ -42,7 +42,7 @@ def one_line(text):
 
 def git_top(folder):
     try:
-        r = subprocess.run(["git", "-C", folder, "rev-parse", "--show-toplevel"],
+        r = subprocess.run(["git", "-c", "core.hooksPath=/dev/null", "-c", "core.fsmonitor=false", "-C", folder, "rev-parse", "--show-toplevel"],
                            capture_output=True, text=True, timeout=20)
     except (OSError, subprocess.SubprocessError):
         return None

@@ -24,9 +24,9 @@ source "$ENGINE_DIR/lib/codex-exec.sh"
 task_git() { # FOLDER ARGS...
     local folder="$1" id=()
     shift
-    git -C "$folder" config user.name >/dev/null 2>&1 || id+=(-c user.name=Corvathane)
-    git -C "$folder" config user.email >/dev/null 2>&1 || id+=(-c user.email=corvathane@localhost)
-    engine_as_user git -C "$folder" "${id[@]}" "$@"
+    engine_git -C "$folder" config user.name >/dev/null 2>&1 || id+=(-c user.name=Corvathane)
+    engine_git -C "$folder" config user.email >/dev/null 2>&1 || id+=(-c user.email=corvathane@localhost)
+    engine_as_user engine_git -C "$folder" "${id[@]}" "$@"
 }
 
 # Answers the application acts on itself, by exit status: 76 no git (without allow-git's
@@ -75,7 +75,7 @@ task_gates() { # FOLDER NAME
 task_default_branch() { # FOLDER
     local b
     for b in main master develop; do
-        git -C "$1" show-ref --verify --quiet "refs/heads/$b" && { printf '%s' "$b"; return 0; }
+        engine_git -C "$1" show-ref --verify --quiet "refs/heads/$b" && { printf '%s' "$b"; return 0; }
     done
     return 1
 }
@@ -85,9 +85,9 @@ task_branch() { # FOLDER BRANCH
     local folder="$1" branch="$2" current
     TASK_NEW_BRANCH=0
     if ! engine_is_git_work_tree "$folder"; then
-        engine_as_user git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
+        engine_as_user engine_git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
     fi
-    if ! git -C "$folder" rev-parse -q --verify HEAD >/dev/null 2>&1; then
+    if ! engine_git -C "$folder" rev-parse -q --verify HEAD >/dev/null 2>&1; then
         # A branch needs a commit to start from; a new repository gets an empty one.
         task_git "$folder" commit -q --allow-empty -m "Start" || { echo "could not make the first commit in $folder"; return 1; }
     fi
@@ -95,22 +95,22 @@ task_branch() { # FOLDER BRANCH
         { task_git "$folder" add -A && task_git "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}"; } >/dev/null ||
             { echo "could not commit the uncommitted changes of $folder"; return 1; }
     fi
-    current="$(git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || current=""
-    if [[ "$current" == "$branch" ]] || git -C "$folder" show-ref --verify --quiet "refs/heads/$branch"; then
+    current="$(engine_git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || current=""
+    if [[ "$current" == "$branch" ]] || engine_git -C "$folder" show-ref --verify --quiet "refs/heads/$branch"; then
         # Earlier work of the task: its base is where it left the default branch.
         TASK_BASE_BRANCH="$(task_default_branch "$folder")" || TASK_BASE_BRANCH=""
         [[ "$TASK_BASE_BRANCH" == "$branch" ]] && TASK_BASE_BRANCH=""
         if [[ "$current" != "$branch" ]]; then
-            engine_as_user git -C "$folder" switch -q "$branch" -- 2>&1 || { echo "could not switch $folder to $branch"; return 1; }
+            engine_as_user engine_git -C "$folder" switch -q "$branch" -- 2>&1 || { echo "could not switch $folder to $branch"; return 1; }
         fi
         TASK_BASE_SHA=""
-        [[ -n "$TASK_BASE_BRANCH" ]] && TASK_BASE_SHA="$(git -C "$folder" merge-base "$TASK_BASE_BRANCH" "$branch" 2>/dev/null)"
-        [[ -n "$TASK_BASE_SHA" ]] || TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
+        [[ -n "$TASK_BASE_BRANCH" ]] && TASK_BASE_SHA="$(engine_git -C "$folder" merge-base "$TASK_BASE_BRANCH" "$branch" 2>/dev/null)"
+        [[ -n "$TASK_BASE_SHA" ]] || TASK_BASE_SHA="$(engine_git -C "$folder" rev-parse HEAD)"
     else
         TASK_BASE_BRANCH="$current"
-        TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
+        TASK_BASE_SHA="$(engine_git -C "$folder" rev-parse HEAD)"
         TASK_NEW_BRANCH=1
-        engine_as_user git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
+        engine_as_user engine_git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
     fi
 }
 
@@ -143,7 +143,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     [[ -n "$did" ]] || did="$(engine_new_uuid | tr 'a-f' 'A-F')"
     [[ -n "$key" ]] || key="$(engine_new_uuid | cut -c1-8)"
     branch="corvathane/$key"
-    if ! git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+    if ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
         echo "the report key cannot name a branch: $key"
         return 1
     fi
@@ -185,8 +185,8 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     if [[ $? -ne 0 ]]; then
         # Nothing ran: the folder goes back to where it stood.
         if [[ -n "$TASK_BASE_BRANCH" && "$TASK_BASE_BRANCH" != "$branch" ]]; then
-            git -C "$canonical" switch -q "$TASK_BASE_BRANCH" 2>/dev/null &&
-                [[ "$TASK_NEW_BRANCH" == 1 ]] && git -C "$canonical" branch -q -d "$branch" 2>/dev/null
+            engine_git -C "$canonical" switch -q "$TASK_BASE_BRANCH" 2>/dev/null &&
+                [[ "$TASK_NEW_BRANCH" == 1 ]] && engine_git -C "$canonical" branch -q -d "$branch" 2>/dev/null
         fi
         rm -f -- "$instance/dispatch.json"
         return 1
@@ -384,13 +384,13 @@ task_finish() { # NAME [WORD]
     if [[ -z "$word" ]]; then
         printf 'verifying\n' | engine_write_atomically "$instance/review-stage"
         if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]] &&
-            [[ "$(git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
+            [[ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
             message="$(printf '%s\n' "$summary" | sed -n '/[^[:space:]]/{p;q}' | cut -c1-72)"
             { task_git "$project" add -A && task_git "$project" commit -q -m "${message:-Work of task $key}"; } >/dev/null 2>&1 ||
                 echo "$(date -u +%FT%TZ) could not commit the work in $project"
         fi
         result=succeeded_no_change
-        if [[ -n "$base" ]] && [[ "$(git -C "$project" rev-list --count "$base..HEAD" 2>/dev/null || echo 0)" -gt 0 ]]; then
+        if [[ -n "$base" ]] && [[ "$(engine_git -C "$project" rev-list --count "$base..HEAD" 2>/dev/null || echo 0)" -gt 0 ]]; then
             result=succeeded_changes
         fi
         if [[ -n "$sid" ]]; then

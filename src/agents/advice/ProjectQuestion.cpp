@@ -1,5 +1,6 @@
 #include "agents/advice/ProjectQuestion.h"
 
+#include "base/GitGuard.h"
 #include "engine/process/ProcessRunner.h"
 
 #include <QObject>
@@ -9,9 +10,9 @@ namespace orvane {
 namespace projectquestion {
 
 // $1: how many commits; $2: the oldest committer date (Unix seconds) a branch may have to
-// count as touched in the last week. `g` keeps the repository's fsmonitor program from running.
-const QString kFactsScript = QStringLiteral(
-    "g() { git -c core.fsmonitor=false \"$@\"; }\n"
+// count as touched in the last week. git runs none of the repository's programs (GitGuard).
+const QString kFactsScript = GitGuard::shellPrelude() + QStringLiteral(
+    "g() { git \"$@\"; }\n"
     "g rev-parse --is-inside-work-tree >/dev/null 2>&1 || exit 3\n"
     "printf 'BRANCH: '; g rev-parse --abbrev-ref HEAD 2>/dev/null\n"
     "printf 'UPSTREAM: '; g rev-parse --abbrev-ref '@{u}' 2>/dev/null || printf '(none)\\n'\n"
@@ -19,7 +20,7 @@ const QString kFactsScript = QStringLiteral(
     "echo \"RECENT COMMITS (newest first, with the parts of the tree each one touched):\"\n"
     // Folders rather than file lists: one translation commit touching forty files would eat the
     // budget, while the folder alone says which part of the product changed.
-    "g log -n \"$1\" --date=short --pretty=format:'%h %ad %s' --dirstat=files,0,3 2>/dev/null | head -c 4000\n"
+    "g log --no-ext-diff --no-textconv -n \"$1\" --date=short --pretty=format:'%h %ad %s' --dirstat=files,0,3 2>/dev/null | head -c 4000\n"
     "echo\n"
     "echo\n"
     "echo \"UNCOMMITTED RIGHT NOW:\"\n"

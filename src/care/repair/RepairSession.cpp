@@ -3,6 +3,7 @@
 #include "agents/WorkerActivity.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "base/GitGuard.h"
 #include "base/UserCharacters.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"
@@ -498,15 +499,17 @@ QStringList allowedNames(const QProcessEnvironment& environment, Agent agent)
 QString gitGuardScript(const QString& realGit)
 {
     // git takes any unambiguous abbreviation of a long option, so every prefix from "--ou" and
-    // "--ex" on is refused, with or without a value.
-    return QStringLiteral("#!/bin/sh\n"
+    // "--ex" on is refused, with or without a value. The repository's own programs never run
+    // (GitGuard).
+    return QStringLiteral("#!/bin/bash\n"
                           "for a in \"$@\"; do\n"
                           "  o=${a%%=*}\n"
                           "  case \"--output\" in \"$o\"*) [ ${#o} -ge 4 ] && { echo \"git: $o is not allowed here\" >&2; exit 2; } ;; esac\n"
                           "  case \"--ext-diff\" in \"$o\"*) [ ${#o} -ge 4 ] && { echo \"git: $o is not allowed here\" >&2; exit 2; } ;; esac\n"
                           "done\n"
-                          "exec '%1' \"$@\"\n")
-        .arg(QString(realGit).replace(u'\'', QStringLiteral("'\\''")));
+                          "ORVANE_GIT_PROGRAM='%1'\n")
+               .arg(QString(realGit).replace(u'\'', QStringLiteral("'\\''")))
+           + GitGuard::shellPrelude() + QStringLiteral("git \"$@\"\n");
 }
 
 QString agentScript()

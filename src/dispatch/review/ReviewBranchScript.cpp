@@ -1,5 +1,6 @@
 #include "dispatch/review/ReviewBranchScript.h"
 
+#include "base/GitGuard.h"
 #include "core/TaskReports.h"
 #include "model/common/Log.h"
 #include "model/snapshot/EngineInstance.h"
@@ -61,7 +62,7 @@ head="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/
 # whole. One byte more than the cut is read to tell; a dot keeps the trailing line ends.
 diff=""; diffcut=""
 if [ -n "$base" ] && [ -n "$head" ]; then
-  diff="$(git diff --end-of-options "$base..$head" 2>/dev/null | head -c $((REVIEW_DIFF_CUT + 1)); printf .)"
+  diff="$(git diff --no-ext-diff --no-textconv --end-of-options "$base..$head" 2>/dev/null | head -c $((REVIEW_DIFF_CUT + 1)); printf .)"
   diff="${diff%.}"
   if (( ${#diff} > REVIEW_DIFF_CUT )); then diff="${diff:0:REVIEW_DIFF_CUT}"; diffcut=1; fi
 fi
@@ -69,7 +70,7 @@ fi
 printf '@@BRANCH@@\n%s\n@@BASEBR@@\n%s\n@@DEFAULT@@\n%s\n@@BASE@@\n%s\n@@HEAD@@\n%s\n' "$branch" "$basebr" "$mergedest" "$base" "$head"
 [ -n "$base" ] && [ -n "$head" ] || { printf '@@NUMSTAT@@\n@@COMMITS@@\n@@DIFF@@\n'; exit 0; }
 echo '@@NUMSTAT@@'
-git diff --numstat --end-of-options "$base..$head" 2>/dev/null
+git diff --no-ext-diff --no-textconv --numstat --end-of-options "$base..$head" 2>/dev/null
 echo '@@COMMITS@@'
 git log --oneline --end-of-options "$base..$head" 2>/dev/null | head -50
 echo '@@DIFF@@'
@@ -118,7 +119,7 @@ ReviewBranchScript::Query ReviewBranchScript::queryFor(const BacklogTask& task, 
 
 QString ReviewBranchScript::script()
 {
-    return QString::fromUtf8(kReviewBranchBody);
+    return GitGuard::shellPrelude() + QString::fromUtf8(kReviewBranchBody);
 }
 
 RunRequest ReviewBranchScript::request(const QString& projectFolder, const Query& query, std::chrono::seconds timeout)

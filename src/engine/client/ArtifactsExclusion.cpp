@@ -1,6 +1,7 @@
 #include "engine/client/ArtifactsExclusion.h"
 
 #include "base/BoundedFile.h"
+#include "base/GitGuard.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
 
@@ -80,7 +81,7 @@ ArtifactsExclusion::Outcome ArtifactsExclusion::exclude(const QString& projectFo
 {
     // The common folder's file for a linked work copy: the one git reads for all of them.
     const CommandResult result = ProcessRunner::runAndWait({
-        .script = QStringLiteral("exec git -C \"$1\" rev-parse --path-format=absolute --git-path info/exclude --show-prefix "
+        .script = GitGuard::shellPrelude() + QStringLiteral("git -C \"$1\" rev-parse --path-format=absolute --git-path info/exclude --show-prefix "
                                  "</dev/null"),
         .args = {projectFolder},
         .timeout = 30,

@@ -1,5 +1,7 @@
 #include "engine/client/EngineReview.h"
 
+#include "base/GitGuard.h"
+#include "base/GitGuard.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/files/DecisionKey.h"
@@ -150,7 +152,9 @@ put_back() {
   # Names go to git as arguments, never one a line: a line break, or a leading quote git
   # would unquote, is a name like any other.
   if (( ${#hashing[@]} )); then
-    mapfile -t sums < <(printf '%s\0' "${hashing[@]}" | xargs -0 -r git hash-object -- 2>/dev/null)
+    local -a guarded=()
+    orvane_git_guard guarded
+    mapfile -t sums < <(printf '%s\0' "${hashing[@]}" | xargs -0 -r env -u GIT_EXTERNAL_DIFF "${guarded[@]}" git hash-object -- 2>/dev/null)
     for (( k = 0; k < ${#hashing[@]}; k++ )); do
       if (( ${#sums[@]} == ${#hashing[@]} )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
     done
@@ -190,10 +194,11 @@ put_back() {
 // answers one line. The merge commit is always made in a scratch checkout; when the target is
 // the project checkout's own branch, the checkout is then moved to it in a step that a cut
 // never leaves half done (settle_cut). A merge stopped at its limit cleans up in its trap.
-// (The runner ends the whole process group, so git has ended before the trap runs.) A
-// repository's core.fsmonitor names a program git would run on every status: it is turned off.
+// (The runner ends the whole process group, so git has ended before the trap runs.) git runs
+// none of the repository's programs (GitGuard), but for the user's own hooks at the merge
+// commit itself, the merge the user asked for.
 constexpr auto kMergeBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
-export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
+export GIT_OPTIONAL_LOCKS=0
 if [ "$br" = "$tgt" ]; then echo SAME; exit 0; fi
 git rev-parse --verify --quiet "refs/heads/$tgt" >/dev/null 2>&1 || { echo "FAIL:target $tgt not found"; exit 0; }
 case "$br" in -*) echo "FAIL:branch $br not found"; exit 0 ;; esac
@@ -317,7 +322,7 @@ if ! git worktree add --quiet --detach "$wt" "$old" >/dev/null 2>&1; then
 fi
 res=""
 # No upkeep of the repository starts from the merge: a cut would leave its lock behind.
-if said="$(git -C "$wt" -c gc.auto=0 -c maintenance.auto=false merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then
+if said="$(orvane_git_with_hooks -C "$wt" -c gc.auto=0 -c maintenance.auto=false merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then
   new="$(git -C "$wt" rev-parse HEAD)"
   if [ -z "$here" ]; then
     if git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then res=OK; else res="FAIL:$tgt moved during the merge — nothing was changed, merge again"; fi
@@ -333,7 +338,7 @@ if [ "$res" = OK ]; then reached; else echo "$res"; fi)sh";
 // checkout is settled, a merge of this branch left in progress in it (recognised by its
 // message) is aborted, and "MERGED" is answered when the target holds the branch after all.
 constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
-export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
+export GIT_OPTIONAL_LOCKS=0
 prune_scratch
 settle_cut
 if [ $? = 2 ]; then echo "$locked"; exit 0; fi
@@ -351,7 +356,7 @@ constexpr auto kPullRequestBody = R"sh(proj="$1"; br="$2"; base="$3"; title="$4"
 command -v gh >/dev/null 2>&1 || { echo "ERR:gh CLI not installed (sudo apt install gh)"; exit 0; }
 cd "$proj" 2>/dev/null || { echo "ERR:could not open $proj"; exit 0; }
 case "$br" in -*) echo "ERR:could not push $br to origin"; exit 0 ;; esac
-git push -u origin "$br" >/dev/null 2>&1 || { echo "ERR:could not push $br to origin"; exit 0; }
+orvane_git_with_hooks push -u origin "$br" >/dev/null 2>&1 || { echo "ERR:could not push $br to origin"; exit 0; }
 pr_address() { printf '%s\n' "$1" | grep -E '^https://[^/[:space:]]+/[^/[:space:]]+/[^/[:space:]]+/pull/[0-9]+$' | head -n 1; }
 existing="$(gh pr list --head "$br" --state open --json url --jq '.[].url' 2>/dev/null)" || existing=""
 existing="$(pr_address "$existing")"
@@ -433,7 +438,8 @@ void EngineReview::verifyRun(const QString& projectPath, const QString& engineFo
 
 QString EngineReview::mergeScript()
 {
-    return QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n' + QString::fromUtf8(kMergeBody);
+    return GitGuard::shellPrelude() + QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
+           + QString::fromUtf8(kMergeBody);
 }
 
 RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString& branch, const QString& target,
@@ -448,8 +454,8 @@ RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString&
 
 RunRequest EngineReview::mergeRecoveryRequest(const QString& projectPath, const QString& branch, const QString& target)
 {
-    return RunRequest{.script = QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
-                          + QString::fromUtf8(kRecoveryBody),
+    return RunRequest{.script = GitGuard::shellPrelude() + QString::fromUtf8(kPruneScratch) + u'\n'
+                          + QString::fromUtf8(kSettleCut) + u'\n' + QString::fromUtf8(kRecoveryBody),
                       .args = {branch, target},
                       .cwd = projectPath,
                       .timeout = double(kMergeRecoveryTimeout.count()),
@@ -486,7 +492,7 @@ void EngineReview::mergeBranch(const QString& projectPath, const std::optional<Q
 
 QString EngineReview::pullRequestScript()
 {
-    return QString::fromUtf8(kPullRequestBody);
+    return GitGuard::shellPrelude() + QString::fromUtf8(kPullRequestBody);
 }
 
 RunRequest EngineReview::pullRequestRequest(const QString& projectPath, const QString& branch, const QString& base,

@@ -1,5 +1,6 @@
 #include "engine/client/OneShotAgents.h"
 
+#include "base/GitGuard.h"
 #include "engine/client/OneShotReadings.h"
 #include "engine/process/ProcessRunner.h"
 
@@ -18,7 +19,7 @@ namespace orvane {
 
 namespace {
 
-const QString kGitOriginScript = QStringLiteral(
+const QString kGitOriginScript = GitGuard::shellPrelude() + QStringLiteral(
     "r=\"$(git remote get-url origin 2>/dev/null)\"\n"
     "d=\"$(git symbolic-ref --short refs/remotes/origin/HEAD 2>/dev/null | sed 's#^origin/##')\"\n"
     "if [ -z \"$d\" ]; then for b in main master develop; do git show-ref --verify --quiet \"refs/heads/$b\" && d=\"$b\" && break; done; fi\n"

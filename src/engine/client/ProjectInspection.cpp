@@ -1,5 +1,6 @@
 #include "engine/client/ProjectInspection.h"
 
+#include "base/GitGuard.h"
 #include "engine/client/ClientCore.h"
 #include "engine/files/ProjectProbeReader.h"
 
@@ -18,8 +19,8 @@ namespace orvane {
 
 namespace {
 
-// Repository configuration must not run anything for a read-only look: no file-system
-// monitor hook, no external diff, no text conversion. Paths come unquoted and, with -z,
+// Repository configuration must not run anything for a read-only look (GitGuard; diffs
+// without external diff and text conversion besides). Paths come unquoted and, with -z,
 // exactly as they are (non-ASCII and renamed files keep their counts).
 constexpr auto kProbeScript = R"sh(g() { git -c core.quotePath=false -c core.fsmonitor=false "$@"; }
 if ! g rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -78,12 +79,12 @@ ProjectInspection::ProjectInspection(const ClientCore& client)
 
 QString ProjectInspection::projectProbeScript()
 {
-    return QString::fromUtf8(kProbeScript);
+    return GitGuard::shellPrelude() + QString::fromUtf8(kProbeScript);
 }
 
 QString ProjectInspection::fileDiffScript()
 {
-    return QString::fromUtf8(kDiffScript);
+    return GitGuard::shellPrelude() + QString::fromUtf8(kDiffScript);
 }
 
 RunRequest ProjectInspection::projectProbeRequest(const QString& projectPath)

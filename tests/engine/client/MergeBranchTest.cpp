@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -654,14 +655,19 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
 TEST_F(MergeBranchTest, AFileEmptiedOrCutShortDuringTheMergeKeepsTheUsersEdit)
 {
     const QString side = test::makeTempDir(QStringLiteral("merge-emptied-side"));
-    // Edits the file named by EDIT_FILE as the merge starts writing the checkout.
+    // Edits the file named by EDIT_FILE as the merge starts writing the checkout: the git
+    // the script's guarded calls run.
+    const QString realGit = QStandardPaths::findExecutable(QStringLiteral("git"));
+    ASSERT_FALSE(realGit.isEmpty());
+    const QString editingGit = side + QStringLiteral("/git");
+    test::writeFile(editingGit, "#!/bin/bash\n"
+                                "if [ \"$1\" = read-tree ] && [ \"$2\" = -m ] && [ -n \"${EDIT_FILE-}\" ]; then\n"
+                                "  printf '%s' \"$EDIT_TEXT\" > \"$EDIT_FILE\"\n"
+                                "fi\n"
+                                "exec '" + realGit.toUtf8() + "' \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(editingGit, QFile::permissions(editingGit) | QFileDevice::ExeOwner));
     const QString env = side + QStringLiteral("/bash-env");
-    test::writeFile(env, "git() {\n"
-                         "  if [ \"$1\" = read-tree ] && [ \"$2\" = -m ] && [ -n \"${EDIT_FILE-}\" ]; then\n"
-                         "    printf '%s' \"$EDIT_TEXT\" > \"$EDIT_FILE\"\n"
-                         "  fi\n"
-                         "  command git \"$@\"\n"
-                         "}\n");
+    test::writeFile(env, "ORVANE_GIT_PROGRAM='" + editingGit.toUtf8() + "'\n");
     for (const bool atCheckout : {false, true}) {
         for (const QByteArray& edit : {QByteArray(), QByteArray("one\n"), QByteArray("feature")}) {
             SCOPED_TRACE(std::string(atCheckout ? "as the checkout is written" : "as the merge commit is made")

@@ -1,0 +1,131 @@
+#!/bin/bash
+# The engine's git calls in a user's repository run none of the repository's own programs:
+# hooks, filters (clean, smudge, process), diff drivers (textconv, external diff, a driver's
+# command), merge drivers and fsmonitor, each planted to leave a mark when it runs
+# (tests/fixtures/git/plant-programs.sh). Under plain git the same repository leaves them all.
+. "${TEST_LIB:?}"
+. "$(dirname "$TEST_LIB")/../fixtures/git/plant-programs.sh"
+
+marks="$WORLD/marks"
+engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
+# A repository with history, then the programs planted, then a.txt and b.txt changed.
+planted_repo() { # FOLDER
+    git init -q -b main "$1"
+    printf 'test:\n\ttrue\n' >"$1/Makefile"
+    printf '1\n2\n3\n' >"$1/a.txt"
+    echo b >"$1/b.txt"
+    echo c >"$1/c.txt"
+    plant_attributes "$1"
+    git -C "$1" add -A && git -C "$1" -c user.name=t -c user.email=t@e commit -q -m first
+    plant_programs "$1" "$marks"
+}
+dirty() { # FOLDER
+    printf '1\n2\n3\n4\n' >"$1/a.txt"
+    echo bb >"$1/b.txt"
+    echo cc >"$1/c.txt"
+}
+no_marks() { [ -z "$(plant_marks "$marks")" ] || { echo "  ran: $(plant_marks "$marks" | tr '\n' ' ')"; return 1; }; }
+
+case_the_planted_programs_run_under_plain_git() {
+    local repo="$WORLD/plain" kind
+    planted_repo "$repo"
+    dirty "$repo"
+    (
+        cd "$repo" || exit 1
+        g() { git -c user.name=t -c user.email=t@e "$@"; }
+        g status >/dev/null 2>&1
+        g diff >/dev/null 2>&1
+        g diff --no-ext-diff >/dev/null 2>&1
+        g add -A >/dev/null 2>&1
+        g commit -q -m two >/dev/null 2>&1
+        g checkout -q -b side HEAD~1 >/dev/null 2>&1
+        printf '0\n1\n2\n3\n' >a.txt
+        g commit -q -am side >/dev/null 2>&1
+        g merge -q -m merged main >/dev/null 2>&1
+        g fetch -q origin >/dev/null 2>&1
+    )
+    for kind in filter-clean filter-smudge filter-process textconv diff-command diff-external merge-driver fsmonitor upload-pack \
+        hook-pre-commit hook-commit-msg hook-post-commit hook-post-checkout hook-reference-transaction; do
+        check "plain git runs the planted $kind" test -e "$marks/$kind"
+    done
+}
+
+case_the_engines_reads_run_none() {
+    local repo="$WORLD/reads" out
+    planted_repo "$repo"
+    dirty "$repo"
+    # Stat data that no longer matches makes git read the files again.
+    touch -d '2001-01-01' "$repo/a.txt" "$repo/b.txt" "$repo/c.txt"
+    out="$(engine_status_z "$repo" | tr '\0' ' ')"
+    check "the status sees the changes" equals "$out" " M a.txt  M b.txt  M c.txt "
+    check "the diff holds the change" grep -q '^+4$' <(engine_work_tree_diff "$repo")
+    check "a digest" bash -c '[[ "$1" =~ ^[0-9a-f]{16}$ ]]' qv "$(engine_dirty_digest "$repo")"
+    engine dirty-state "$repo" >/dev/null 2>&1
+    engine commit-preview "$repo" >/dev/null 2>&1
+    engine heavy-state "$repo" >/dev/null 2>&1
+    engine scan-folder "$repo" >/dev/null 2>&1
+    engine_git -C "$repo" fetch -q origin 2>/dev/null
+    check "nothing planted ran" no_marks
+}
+
+case_verification_of_a_branch_runs_none() {
+    local repo="$WORLD/verified" instance evidence
+    planted_repo "$repo"
+    git -C "$repo" -c core.hooksPath=/dev/null -c core.fsmonitor=false branch feature
+    instance="$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$repo")"
+    mkdir -p "$instance"
+    echo sess-v >"$instance/claude-session-id"
+    echo feature >"$instance/branch"
+    dirty "$repo"
+    evidence="$(bash "$ENGINE_DIR/bin/verify.sh" "$repo" sess-v 2>"$WORLD/err" | tail -n 1)"
+    check "the branch was checked apart and passed" equals "$(jq -r .overall_status "$evidence" 2>/dev/null)" "pass"
+    check "nothing planted ran" no_marks
+}
+
+case_a_task_from_dispatch_to_its_commit_runs_none() {
+    local repo="$WORLD/task" instance digest out
+    ln -sf "$FIXTURE_BIN/claude-editing" "$FAKE_BIN/claude"
+    planted_repo "$repo"
+    dirty "$repo"
+    instance="$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$repo")"
+    digest="$(engine dirty-state "$repo" | tail -n 1 | jq -r .digest)"
+    # The user's changes committed first, the task's branch made, the worker's edit committed.
+    out="$(SUPERVISOR_DIRTY=commit SUPERVISOR_DIRTY_DIGEST="$digest" SUPERVISOR_COMMIT_MESSAGE="before the task" \
+        bash "$ENGINE_DIR/bin/dispatch.sh" --report-key g1 "$repo" "add the work" 2>&1)"; code=$?
+    check "dispatched" equals "$code" "0"
+    WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"
+    engine stop "$repo" >/dev/null 2>&1
+    check "the user's changes were committed" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log -1 --format=%s main)" "before the task"
+    check "the worker's edit is committed on the branch" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null rev-list --count main..corvathane/g1)" "1"
+    check "nothing planted ran" no_marks
+}
+
+case_the_guard_leaves_the_users_own_filters() {
+    local repo="$WORLD/own"
+    git init -q -b main "$repo"
+    printf 'x filter=mine\n' >"$repo/.gitattributes"
+    echo x >"$repo/x"
+    git config --global filter.mine.clean "touch '$marks/users-own-filter'; cat"
+    mkdir -p "$marks"
+    engine_git -C "$repo" add -A
+    check "a filter of the user's own configuration still runs" test -e "$marks/users-own-filter"
+    git config --global --unset filter.mine.clean
+}
+
+case_driver_names_are_never_split() {
+    local repo="$WORLD/names"
+    git init -q -b main "$repo"
+    # A name with "=" and a dot in it: a "-c name=value" override would set another key.
+    printf 'x filter=a.clean=b\n' >"$repo/.gitattributes"
+    echo x >"$repo/x"
+    mkdir -p "$marks"
+    git -C "$repo" config 'filter.a.clean=b.clean' "touch '$marks/odd-name'; cat"
+    engine_git -C "$repo" add -A
+    check "the oddly named filter did not run" test ! -e "$marks/odd-name"
+    git -C "$repo" add -A
+    check "it is one git runs otherwise" test -e "$marks/odd-name"
+}
+
+run_cases
