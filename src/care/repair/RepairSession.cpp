@@ -25,6 +25,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace orvane::RepairSession {
 
@@ -154,7 +157,9 @@ public:
 
     void finish(const Outcome& outcome)
     {
-        QDir(scratch).removeRecursively();
+        // An empty name is the working folder, never the run's own.
+        if (!scratch.isEmpty())
+            QDir(scratch).removeRecursively();
         if (context && done)
             done(outcome);
     }
@@ -541,8 +546,16 @@ void run(const Request& request, const QString& pidFile, Limits limits, std::sha
     r->done = std::move(done);
     r->pathValue = host.pathValue.isEmpty() ? ShellEnvironment::shared().loginPath() : host.pathValue;
     const QString root = host.tempRoot.isEmpty() ? QDir::tempPath() : host.tempRoot;
-    r->scratch = QDir(root).filePath(QStringLiteral("orvane-repair-")
-                                     + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    // Made here, private, under a name nobody held before: the shared temporary folder is
+    // anyone's, and the git guard the agent runs is written inside.
+    QByteArray pattern = QFile::encodeName(QDir(root).filePath(QStringLiteral("orvane-repair-XXXXXX")));
+    if (!::mkdtemp(pattern.data())) {
+        const int error = errno;
+        r->finish(Outcome::unavailable(QStringLiteral("the repair's private folder could not be made in %1: %2")
+                                           .arg(root, QString::fromLocal8Bit(std::strerror(error)))));
+        return;
+    }
+    r->scratch = QFile::decodeName(pattern);
     r->host = std::move(host);
     QDir().mkpath(QFileInfo(pidFile).absolutePath());
     const std::optional<QString> bwrap = ForemanSandbox::bubblewrap(r->pathValue);

@@ -75,8 +75,14 @@ int main(int argc, char** argv)
 
     if (!parser.isSet(render)) {
         // Started by the session and by the application alike: one copy places the widgets.
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        QLockFile lock((runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/orvane-widgets.lock"));
+        // In the user's own runtime folder, else in the user's own data folder: a fixed name in
+        // the shared /tmp could be taken first by another user, and no widgets would ever start.
+        QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (lockFolder.isEmpty()) {
+            lockFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+            QDir().mkpath(lockFolder);
+        }
+        QLockFile lock(lockFolder + QStringLiteral("/orvane-widgets.lock"));
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0)) {
             QTextStream(stderr) << "orvane-widgets: already running\n";

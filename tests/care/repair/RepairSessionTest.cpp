@@ -197,6 +197,28 @@ TEST(RepairSession, AnswersAreReadFromProseAndClaudesLinesOrNotAtAll)
     EXPECT_FALSE(RepairSession::findingInClaudeOutput("{\"result\":\"nothing\"}\n"));
 }
 
+// Where no private folder can be made, the repair is unavailable and says why; nothing else
+// is touched, least of all the working folder.
+TEST(RepairSession, NoPrivateFolderMeansNoRepairAndNothingRemoved)
+{
+    SessionRun run(true, true);
+    run.mode("answer");
+    const QString here = test::makeTempDir("repair-cwd");
+    test::writeFile(here + "/keep.txt", "the user's");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here));
+    QDir(run.scratchRoot).removeRecursively();
+    test::writeFile(run.scratchRoot, "a file where the folder should be");
+    run.start(run.request());
+    const bool finished = run.finished();
+    QDir::setCurrent(before);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(run.outcome->kind, Outcome::Kind::Unavailable);
+    EXPECT_TRUE(run.outcome->text.contains("private folder could not be made")) << run.outcome->text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(here + "/keep.txt"));
+    EXPECT_FALSE(QFileInfo::exists(run.project + "/codex.argv"));
+}
+
 TEST(RepairSession, CodexRunsFencedWithThePromptOnStandardInputAndAnAllowedEnvironment)
 {
     qputenv("ORVANE_REPAIR_TEST_SECRET", "s3cr3t");
