@@ -114,9 +114,32 @@ def registry():
     return read_json(os.path.join(ENGINE, "pipelines", "registry.json"))
 
 
+# Modules stored under an older key, read as the module that does the same job now.
+RENAMED = {"gate.tests": "gate.verify"}
+
+
 def module_key(module):
     key = module.split("/", 1)[-1] if isinstance(module, str) else ""
-    return key.split("@", 1)[0]
+    key = key.split("@", 1)[0]
+    return RENAMED.get(key, key)
+
+
+def normalise(doc):
+    """The document with every step's module under its current key; the rest as it was."""
+    if not isinstance(doc, dict) or not isinstance(doc.get("nodes"), list):
+        return doc
+    out = copy.copy(doc)
+    out["nodes"] = []
+    for n in doc["nodes"]:
+        if isinstance(n, dict) and isinstance(n.get("module"), str):
+            module = n["module"]
+            prefix, sep, rest = module.rpartition("/")
+            key, at, version = rest.partition("@")
+            if key in RENAMED:
+                n = dict(n)
+                n["module"] = prefix + sep + RENAMED[key] + at + version
+        out["nodes"].append(n)
+    return out
 
 
 # ---- the library -------------------------------------------------------------------------
@@ -146,7 +169,7 @@ def load(pid):
                 fail(FAILED, "pipeline %s is not a document" % pid)
             if kind == "builtin":
                 doc["builtin"] = True
-            return kind, doc
+            return kind, normalise(doc)
     fail(NOT_FOUND, "no pipeline %s" % pid)
 
 
