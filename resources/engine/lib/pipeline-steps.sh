@@ -66,7 +66,7 @@ step_checks() {
                         printf '\n```\n%s\n```\n\n' "$(tail -c 3000 -- "$artifact" | tail -n 60)"
                     fi
                 done)"
-            verdict failed "The project's checks fail: $(jq -r '[.criteria[] | select(.status != "pass" and .status != "skipped") | .criterion] | join(", ")' -- "$evidence" 2>/dev/null)." \
+            verdict failed "The project's checks fail: $(jq -r '[.criteria[] | select(.status != "pass" and .status != "skipped") | "\(.command) exits \(.exit_code)"] | join("; ")' -- "$evidence" 2>/dev/null)." \
                 "$failing" "${count:-1}" ;;
         *) verdict failed "The project's checks could not be run." "" "" 1 ;;
     esac

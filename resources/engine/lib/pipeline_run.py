@@ -108,13 +108,23 @@ class EventLog:
     def __init__(self, run_dir):
         self.run_dir = run_dir
 
-    def append(self, event):
+    def append(self, event, run_key, terminal=False):
+        """False, writing nothing, when the run RUN_KEY has ended: whoever ended it (a stop,
+        another process of the same run) is the last to write."""
         line = (json.dumps(event, ensure_ascii=False, separators=(",", ":")) + "\n").encode("utf-8")
+        marker = "ended-" + run_key
         dfd = open_dir(self.run_dir, create=True)
         try:
             lock = os.open("run-events.lock", os.O_WRONLY | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=dfd)
             try:
                 fcntl.flock(lock, fcntl.LOCK_EX)
+                try:
+                    os.stat(marker, dir_fd=dfd, follow_symlinks=False)
+                    return False
+                except FileNotFoundError:
+                    pass
+                if terminal:
+                    os.close(os.open(marker, os.O_WRONLY | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=dfd))
                 try:
                     size = os.stat(EVENTS, dir_fd=dfd, follow_symlinks=False).st_size
                 except FileNotFoundError:
@@ -131,6 +141,7 @@ class EventLog:
                         raise OSError(errno.EIO, "short write of an event")
                 finally:
                     os.close(fd)
+                return True
             finally:
                 os.close(lock)
         finally:
@@ -250,7 +261,10 @@ class Run:
         return True
 
     def save(self):
-        dfd = open_dir(self.instance)
+        try:
+            dfd = open_dir(self.instance)
+        except OSError:
+            return  # the instance was stopped and taken away
         try:
             write_aside(dfd, STATE, (json.dumps(self.s, ensure_ascii=False, indent=1) + "\n").encode("utf-8"))
         finally:
@@ -271,10 +285,11 @@ class Run:
         for k, v in fields.items():
             if v is not None:
                 event[k] = v
-        EventLog(self.s["run_dir"]).append(event)
-        if stage == "run" or (stage == "pipeline" and state in ("cancelled", "failed")):
+        terminal = stage == "run" or (stage == "pipeline" and state in ("cancelled", "failed"))
+        written = EventLog(self.s["run_dir"]).append(event, os.path.basename(self.s["snapshot"]), terminal)
+        if terminal or not written:
             self.s["ended"] = True
-        return True
+        return written
 
     def node_event(self, nid, state, **fields):
         key = self.graph.key(nid)
@@ -502,6 +517,8 @@ class Run:
             return {"action": "end"}
         # Failed.
         note = verdict.get("note") or findings[:600]
+        if key in ("gate.review", "gate.reportReview") and findings.strip():
+            note = findings.strip()[:600]
         if loop is not None and round_ < rounds and not verdict.get("final"):
             prompt = prompt or send_back_text(key, round_, rounds, findings)
             stage_state = "retrying"

@@ -1,0 +1,242 @@
+#!/bin/bash
+# A chat's messages run through the chat's pipeline document: the document frozen for the run,
+# each step doing what its module says (checks, reviews, skills, prepared text, joins, Codex as
+# the worker), loops held to their limit, and the run events the application folds. The
+# events of each run are compared with the fixtures the application's own fold is tested on
+# (tests/fixtures/run-events; UPDATE_FIXTURES=1 writes them afresh).
+. "${TEST_LIB:?}"
+. "$(dirname "$TEST_LIB")/codex-support.sh"
+use_fake_codex
+use_pinned_engine
+ln -s "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+WAIT_LIMIT=180
+export SUPERVISOR_CODEX_DECISION_WAIT=300
+FIXTURES="$(cd "$(dirname "$TEST_LIB")/../fixtures" && pwd)/run-events"
+MESSAGE=6F9619FF-8B86-D011-B42D-00C04FC964FF
+
+make_chat() { # KEY [EDITED FILE]
+    project="$WORLD/chat $1"
+    git init -q -b main "$project"
+    printf 'ignored.log\n' >"$project/.gitignore"
+    git -C "$project" add .gitignore
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q -m first
+    name="$(engine_instance_name "$project")"
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    export FAKE_CLAUDE_EDITING_FILE="$project/${2:-notes.txt}"
+    bash "$ENGINE_COPY/bin/corvathane.sh" start "$project" --no-attach >"$WORLD/start.out" 2>&1
+    check "the chat started" equals "$?" "0"
+    run_dir="$SUPERVISOR_STATE_DIR/runs/$(cat "$instance/run-id")"
+}
+send() { # PIPELINE TEXT [MESSAGE_ID]
+    bash "$ENGINE_COPY/bin/worker-send.sh" --mode conversation --message-id "${3:-$MESSAGE}" \
+        --pipeline "$1" "$project" - - - "$2"
+}
+library() { # ID: the document on standard input becomes the user's pipeline ID
+    mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+    jq --arg id "$1" '{schema: "orvane.pipeline/1", id: $id, name: $id, revision: 1, armed: true} + .' \
+        >"$SUPERVISOR_STATE_DIR/pipelines/$1.json"
+}
+prompts() {
+    jq -r 'select(.type == "user" and (.isMeta | not)) | .message.content
+           | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end' \
+        "$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl" 2>/dev/null
+}
+events() { cat "$run_dir/run-events.jsonl.1" "$run_dir/run-events.jsonl" 2>/dev/null; }
+ended() { events | jq -e -s 'any(.stage == "run" or (.stage == "pipeline" and (.state == "cancelled" or .state == "failed")))' >/dev/null 2>&1; }
+has_event() { events | jq -e -s --arg s "$1" --arg t "$2" 'any(.stage == $s and .state == $t)' >/dev/null 2>&1; }
+# The run's events as the fixture holds them: times and the run's own names left out.
+normalised() {
+    events | jq -c 'del(.at, .ms) | .run_id = "RUN" | if .snapshot then .snapshot = "SNAPSHOT" else . end'
+}
+# The events of the run match the fixture FIXTURE (and its document, the frozen one).
+matches_fixture() { # FIXTURE
+    local snapshot
+    snapshot="$(events | jq -r 'select(.stage == "pipeline" and .state == "running") | .snapshot' | head -n 1)"
+    if [ "${UPDATE_FIXTURES:-}" = 1 ]; then
+        mkdir -p "$FIXTURES"
+        normalised >"$FIXTURES/$1.jsonl"
+        jq 'del(.builtin)' "$snapshot/pipeline/pipeline.json" >"$FIXTURES/$1.pipeline.json"
+    fi
+    check "the events are those of the fixture $1" equals "$(normalised)" "$(cat "$FIXTURES/$1.jsonl")"
+    check "the frozen document is the fixture's" equals "$(jq -cS 'del(.builtin)' "$snapshot/pipeline/pipeline.json")" \
+        "$(jq -cS . "$FIXTURES/$1.pipeline.json")"
+    check "every line is whole JSON with the message's upper-case id, ms and the run id" \
+        equals "$(events | jq -c 'select((.message_id == "'"$MESSAGE"'") and (.ms | type == "number") and (.run_id | type == "string")) | 1' | wc -l)" \
+        "$(events | wc -l)"
+}
+
+# review-team as its document says: Claude works, Codex reviews, the findings go back once, the
+# second review passes, the run ends passed.
+case_review_loop() {
+    make_chat r1
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the findings went back to the worker" grep -qF "Codex reviewed your last change and found faults (review 1 of 3)" <(prompts)
+    check "reviewed twice" test -s "$FAKE_AGENT_LOG/codex.args.2-review" -a ! -e "$FAKE_AGENT_LOG/codex.args.3-review"
+    check "the snapshot is the absolute folder inside the run's folder" \
+        grep -q "^$run_dir/snapshots/" <(events | jq -r 'select(.snapshot) | .snapshot')
+    matches_fixture review-loop
+}
+
+# A document of the user's: a checks gate before the report, its fail wire looped back to the
+# worker at most twice. The project's test fails after the first turn and passes after the fix.
+case_checks_gate() {
+    make_chat c1
+    printf 'test:\n\t@tail -n 1 notes.txt | grep -q "checks failed" || { echo "the note is not fixed yet"; exit 1; }\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library checks <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.tests@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send checks "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the failing output went back to the worker" grep -qF "the note is not fixed yet" <(prompts)
+    check "saying which check it was" grep -qF "The project's checks failed after your change (check 1 of 2)" <(prompts)
+    check "no review ran: the document has none" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "the checks left their evidence in the run's folder" \
+        test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
+    matches_fixture checks-gate
+}
+
+# The checks fail every time: the loop goes back once (its limit is two rounds), then the run
+# ends with the debt.
+case_loop_limit() {
+    make_chat l1
+    printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library limit <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send limit "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "sent back once" equals "$(prompts | grep -c "The project's checks failed")" "1"
+    check "the run ends with its debt" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "debt"
+    matches_fixture loop-limit
+}
+
+# Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,
+# the join waits for its second wire.
+case_prepared() {
+    make_chat p1
+    library prepared <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "skill", "module": "orvane/skill.use@1", "params": {"name": "tidy-notes"}},
+           {"id": "compose", "module": "orvane/prep.compose@1", "prompt": "Keep it to one line: {{TASK}}"},
+           {"id": "join", "module": "orvane/flow.join@1"},
+           {"id": "work", "module": "orvane/agent.claude@1", "prompt": "Say what you changed."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "skill.task"}, {"from": "chat.task", "to": "compose.task"},
+           {"from": "skill.task", "to": "join.in"}, {"from": "compose.task", "to": "join.in"},
+           {"from": "join.out", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+EOF
+    send prepared "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the worker is given the prepared text" grep -qF "Keep it to one line: add a note" <(prompts)
+    check "its own prompt" grep -qF "Say what you changed." <(prompts)
+    check "and the skill by name" grep -qF 'Use the Claude Code skill "tidy-notes"' <(prompts)
+    check "one turn only" equals "$(prompts | grep -c '^add a note$')" "1"
+    matches_fixture prepared
+}
+
+# An unarmed document, one with faults and one that is not there are refused with the picker's
+# words; nothing is typed, no event is written.
+case_refused() {
+    make_chat x1
+    library off <<'EOF'
+{"armed": false, "nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}]}
+EOF
+    library broken <<'EOF'
+{"nodes": [{"id": "work", "module": "orvane/agent.claude@1"}], "edges": [{"from": "work.result", "to": "nowhere.in"}]}
+EOF
+    local p out code
+    for p in "off|switched off" "broken|needs fixing" "missing|not found"; do
+        out="$(send "${p%%|*}" "do not run")"; code=$?
+        check "${p%%|*} is refused" equals "$code" "1"
+        check "with the picker's words" grep -qF "❌ This pipeline cannot run as it is. Open it to see why. (${p#*|})" <<<"$out"
+    done
+    check "nothing was typed" test -z "$(prompts)"
+    check "no event was written" test ! -e "$run_dir/run-events.jsonl"
+    check "nothing is queued" test -z "$(ls "$instance/pending" 2>/dev/null)"
+}
+
+# The document is edited while its run goes on: the run follows the frozen copy.
+case_edited() {
+    make_chat e1
+    library mine <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF
+    {
+        echo "@wait-file $WORLD/go"
+        codex_answer_events $'STATE: done\nVERDICT: PASS'
+    } >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    send mine "add a note" >/dev/null
+    wait_for "the review runs" test -s "$FAKE_AGENT_LOG/codex.args.1-review"
+    jq '.nodes |= map(select(.id != "review")) | .edges = [{"from": "chat.task", "to": "work.task"}]' \
+        "$SUPERVISOR_STATE_DIR/pipelines/mine.json" >"$WORLD/edited.json" && mv "$WORLD/edited.json" "$SUPERVISOR_STATE_DIR/pipelines/mine.json"
+    touch "$WORLD/go"
+    wait_for "the run ends" ended
+    check "the review of the frozen copy passed" has_event gate.review passed
+    check "the run ended passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    local snapshot
+    snapshot="$(events | jq -r 'select(.snapshot) | .snapshot')"
+    check "the snapshot still has the review" equals "$(jq -r '[.nodes[].id] | join(",")' "$snapshot/pipeline/pipeline.json")" "chat,work,review,report"
+}
+
+# Codex at its usage limit: the review waits for it, and the user stops the run meanwhile. The
+# events end with the stop; nothing is written after it.
+case_codex_limit_stop() {
+    make_chat s1
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the review waits for Codex" has_event gate.review waiting
+    check "saying Codex is at its limit" equals "$(events | jq -r 'select(.state == "waiting") | .reason')" "codex-limit"
+    bash "$ENGINE_COPY/bin/corvathane.sh" stop "$project" >/dev/null 2>&1
+    check "the run ends with the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state')" "pipeline cancelled"
+    # The review the stop cut short ends too; whatever the run's process does then is written
+    # by now.
+    turn_gone() { ! pgrep -f "pipeline-run.py turn $name" >/dev/null; }
+    wait_for "the stopped run's process ends" turn_gone
+    local lines
+    lines="$(events | wc -l)"
+    check "a second stop writes nothing" equals "$(python3 "$ENGINE_COPY/bin/pipeline-run.py" stop "$name")" '{"stopped":false}'
+    check "nothing more was written" equals "$(events | wc -l)" "$lines"
+    matches_fixture codex-limit-stop
+}
+
+# An agent.codex step: Codex does the work in the folder, Claude Code is given nothing.
+case_codex_worker() {
+    make_chat w1
+    library codexwork <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.codex@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+EOF
+    codex_answer_events "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    out="$(send codexwork "add a note")"
+    check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
+    wait_for "the run ends" ended
+    check "Codex was given the message" grep -qF "add a note" "$FAKE_AGENT_LOG/codex.prompt.1-work"
+    check "in the chat's folder, able to write" grep -qx "workspace-write" "$FAKE_AGENT_LOG/codex.args.1-work"
+    check "Claude Code was given nothing" test -z "$(prompts)"
+    check "Codex's answer is the turn's outcome" equals "$(jq -r .summary "$instance/outcome.json")" "I added the note."
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+}
+
+run_cases
