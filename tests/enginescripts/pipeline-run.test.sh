@@ -239,4 +239,82 @@ EOF
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
 }
 
+# A review of the report, by Claude Code as the step names it: Codex is not asked; the review is
+# told to check the answer as the report of the work.
+case_report_review() {
+    # The watchdog the start leaves runs the review: it is given the answer from the start.
+    printf 'STATE: done\nVERDICT: PASS\n' >"$WORLD/claude-review"
+    export FAKE_CLAUDE_PRINTED="$WORLD/claude-review"
+    make_chat rr1
+    library reportreview <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "rr", "module": "orvane/gate.reportReview@1", "params": {"reviewer": "claude"}, "prompt": "Look at the dates."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "rr.result"},
+           {"from": "rr.fail", "to": "work.feedback", "loop": {"max": 2}}, {"from": "rr.pass", "to": "report.result"}]}
+EOF
+    send reportreview "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "Claude Code reviewed" grep -qF "as the report of this work" "$FAKE_AGENT_LOG/claude.stdin"
+    check "with the step's own brief" grep -qF "Look at the dates." "$FAKE_AGENT_LOG/claude.stdin"
+    check "Codex was not asked" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "the report review passed" has_event gate.reportReview passed
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    unset FAKE_CLAUDE_PRINTED
+}
+
+# The scope gate and the skill check on their own: the run's write paths, a Skill call in the
+# worker's turn.
+case_steps() {
+    local project="$WORLD/steps" name=steps-1 instance
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance" "$project/src" "$project/docs"
+    git init -q -b main "$project"
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first
+    printf '%s\n' "$project" >"$instance/project"
+    printf '%s %s' "$(git -C "$project" rev-parse HEAD)" x >"$instance/chat-review-state"
+    step() { bash "$ENGINE_COPY/lib/pipeline-steps.sh" "$@"; }
+    check "no write paths: not limited" equals "$(step scope "$name" | jq -r .state)" "skipped"
+    jq -n '{writePaths: ["src"]}' >"$instance/runspec.json"
+    echo a >"$project/src/a.c"
+    check "a change inside: passed" equals "$(step scope "$name" | jq -r .state)" "passed"
+    echo b >"$project/docs/b.md"
+    check "a change outside: failed, naming the file" equals "$(step scope "$name" | jq -r '.state + " " + (.findings | test("docs/b.md") | tostring)')" "failed true"
+
+    local transcript="$WORLD/steps.jsonl"
+    echo 0 >"$instance/transcript-start"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Bash", input: {command: "ls"}}]}}' >"$transcript"
+    check "no Skill call: failed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Skill", input: {skill: "other"}}]}}' >>"$transcript"
+    check "another skill: failed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Skill", input: {skill: "tidy-notes"}}]}}' >>"$transcript"
+    check "the named skill: passed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "passed"
+    stat -c %s "$transcript" >"$instance/transcript-start"
+    check "a call before this session's start does not count" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+}
+
+# What validation says is what will run.
+case_validation() {
+    local doc="$WORLD/v.json"
+    validate() { python3 "$ENGINE_COPY/bin/pipeline-tool.py" validate "$@" "$doc" | tail -n 1; }
+    jq -n '{id: "v", nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "w", module: "orvane/agent.claude@1"},
+            {id: "g", module: "orvane/no.such@1"}], edges: [{from: "t.task", to: "w.task"}]}' >"$doc"
+    check "a step the engine cannot run stops the pipeline" equals "$(validate | jq -c '[.ok, .issues[0].level, .issues[0].code]')" '[false,"error","module.unknown"]'
+    check "a draft may hold it" equals "$(validate --draft | jq -c '[.ok, .issues[0].level]')" '[true,"warning"]'
+    jq -n '{id: "v", nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "w", module: "orvane/agent.claude@1"},
+            {id: "r", module: "orvane/gate.review@1"}], edges: [{from: "t.task", to: "w.task"}]}' >"$doc"
+    check "a review nothing leads to reviews nothing" equals "$(validate | jq -r '.guarantees[0].t.en')" "Nothing reviews the result."
+    jq '.edges += [{from: "w.result", to: "r.result"}]' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+    check "a review the work reaches does" equals "$(validate | jq -r '.guarantees[0].t.en')" "Another agent reviews the result."
+    check "and needs Codex" equals "$(validate | jq -c .needs)" '["codex"]'
+    jq '.nodes[2].params = {reviewer: "claude"}' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+    check "not when Claude Code reviews" equals "$(validate | jq -c .needs)" '[]'
+    mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+    jq -n '{id: "old", armed: true, nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "c", module: "orvane/gate.tests@1"}], edges: []}' \
+        >"$SUPERVISOR_STATE_DIR/pipelines/old.json"
+    check "an older checks step reads as the verify gate" equals \
+        "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -r '.pipeline.nodes[1].module')" "orvane/gate.verify@1"
+    check "and is no unknown module" equals "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -c '.validation.issues')" '[]'
+}
+
 run_cases
