@@ -4,7 +4,7 @@
 # Begins the run of a message as it goes in: TEXT_FILE receives what the first agent is given.
 # PIPELINE_AGENT says who works on it: claude (the caller types TEXT_FILE), codex (a Codex turn
 # was started here), none (the run ended without an agent). Non-zero when it could not begin.
-PIPELINE_AGENT=""
+PIPELINE_AGENT="" PIPELINE_EFFORT=""
 pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
     local name="$1" answer instance project
     instance="$(engine_state_dir)/instances/$name"
@@ -19,14 +19,16 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
         2>>"$instance/pipeline.log")" || return 1
     answer="$(printf '%s\n' "$answer" | grep '^{' | tail -n 1)"
     case "$(jq -r '.action // ""' <<<"$answer" 2>/dev/null)" in
-        work) PIPELINE_AGENT="$(jq -r '.agent' <<<"$answer")" ;;
+        work) PIPELINE_AGENT="$(jq -r '.agent' <<<"$answer")"
+              PIPELINE_EFFORT="$(jq -r '.effort | strings' <<<"$answer")" ;;
         end) PIPELINE_AGENT=none; return 0 ;;
         *) return 1 ;;
     esac
     if [[ "$PIPELINE_AGENT" == codex ]]; then
         cp -- "$5" "$instance/pipeline-turn.md" || return 1
         printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$instance/pipeline-turn.md" \
+        SUPERVISOR_CODEX_EFFORT="${PIPELINE_EFFORT:-${SUPERVISOR_CODEX_EFFORT:-}}" \
+            setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$instance/pipeline-turn.md" \
             </dev/null >>"$instance/pipeline.log" 2>&1 &
     fi
     return 0

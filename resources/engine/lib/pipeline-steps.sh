@@ -86,6 +86,11 @@ step_review() {
         verdict skipped "The turn changed nothing to review."
         return
     fi
+    if engine_review_off "$name"; then
+        review_settled "$state"
+        verdict skipped "The review is turned off for this chat."
+        return
+    fi
     base="${from%% *}"
     [[ -n "$base" ]] || base="$(git -C "$project" rev-list --max-parents=0 HEAD 2>/dev/null | tail -n 1)"
     {
@@ -124,7 +129,7 @@ step_review() {
     review_settled "$state"
     case $status in
         0) verdict passed "The review passed." "" "$(codex_findings_count "$findings")" ;;
-        3) verdict skipped "$(cat -- "$instance/peer-codex.unavailable" 2>/dev/null || echo "The review is turned off.")" ;;
+        3) verdict skipped "Codex is not installed, so nobody reviewed this work." ;;
         *) verdict failed "No review could be had." "$findings" "" 1 ;;
     esac
 }
