@@ -317,4 +317,49 @@ case_validation() {
     check "and is no unknown module" equals "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -c '.validation.issues')" '[]'
 }
 
+# A long run's file is moved aside to ".1" as it grows: both files together are the run.
+case_rotated() {
+    export SUPERVISOR_RUN_EVENTS_MAX=2500
+    make_chat rot1
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the older lines were moved aside" test -s "$run_dir/run-events.jsonl.1"
+    check "each file stays within its bound" test "$(stat -c %s "$run_dir/run-events.jsonl")" -le 2500
+    matches_fixture review-loop
+    unset SUPERVISOR_RUN_EVENTS_MAX
+}
+
+# Writers of one run at once (a stop while the watchdog's checks write): every line whole,
+# none lost across the move to ".1".
+case_concurrent_writers() {
+    local dir="$WORLD/state/runs/race" round
+    for round in 1 2 3 4 5; do
+        rm -rf "$dir"
+        python3 - "$ENGINE_COPY/lib" "$dir" <<'EOF' &
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import pipeline_run as pr
+os.environ["SUPERVISOR_RUN_EVENTS_MAX"] = "60000"
+log = pr.EventLog(sys.argv[2])
+kids = []
+for w in range(4):
+    pid = os.fork()
+    if pid == 0:
+        for i in range(150):
+            log.append({"stage": "w%d" % w, "state": "running", "note": "x" * 80, "n": i}, "run")
+        os._exit(0)
+    kids.append(pid)
+for pid in kids:
+    os.waitpid(pid, 0)
+EOF
+        wait $!
+        check "round $round: every line is whole JSON" equals \
+            "$(cat "$dir/run-events.jsonl.1" "$dir/run-events.jsonl" | jq -c . 2>/dev/null | wc -l)" "600"
+        check "round $round: each writer's lines in order" equals \
+            "$(cat "$dir/run-events.jsonl.1" "$dir/run-events.jsonl" | jq -r '.stage + " " + (.n | tostring)' | sort -k1,1 -s | awk '{ if (last[$1] != "" && $2 != last[$1] + 1) bad++; last[$1] = $2 } END { print bad + 0 }')" "0"
+    done
+}
+
 run_cases
