@@ -362,4 +362,23 @@ EOF
     done
 }
 
+# The user stops the answer midway (Escape): the run ends with the stop, and the turn the stop
+# cut short is not checked.
+case_interrupted() {
+    export FAKE_CLAUDE_HOLD="$WORLD/hold"
+    touch "$FAKE_CLAUDE_HOLD"
+    make_chat i1
+    send review-team "add a note" >/dev/null
+    busy() { [ "$(engine_instance_status "$name")" = busy ]; }
+    wait_for "the worker is on it" busy
+    bash "$ENGINE_COPY/bin/worker-interrupt.sh" "$project" - >/dev/null
+    check "the run ends with the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state + " " + .note')" "pipeline cancelled Stopped by you."
+    rm -f "$FAKE_CLAUDE_HOLD"
+    answered() { [ -s "$instance/outcome.json" ]; }
+    wait_for "the cut-off turn ends" answered
+    check "no review ran" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "nothing was written after the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state')" "pipeline cancelled"
+    unset FAKE_CLAUDE_HOLD
+}
+
 run_cases
