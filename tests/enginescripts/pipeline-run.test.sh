@@ -381,4 +381,31 @@ case_interrupted() {
     unset FAKE_CLAUDE_HOLD
 }
 
+# The worker's result goes to the checks and to Codex's review at once, joined before the
+# report. The checks fail once: the work goes back, and what the first result had set going
+# (its review) is void; the join waits for both wires of the second result.
+case_join_fan_out() {
+    make_chat j1
+    printf 'test:\n\t@tail -n 1 notes.txt | grep -q "checks failed" || { echo "the note is not fixed yet"; exit 1; }\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library fan <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"}, {"id": "review", "module": "orvane/gate.review@1"},
+           {"id": "join", "module": "orvane/flow.join@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"},
+           {"from": "work.result", "to": "checks.result"}, {"from": "work.result", "to": "review.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "join.in"}, {"from": "review.pass", "to": "join.in"},
+           {"from": "join.out", "to": "report.result"}]}
+EOF
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send fan "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "one review: of the fixed work" test -e "$FAKE_AGENT_LOG/codex.args.1-review" -a ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "the join waited for its second wire, then went on" equals \
+        "$(events | jq -r 'select(.stage == "join") | .state' | paste -sd,)" "waiting,done"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+}
+
 run_cases

@@ -529,6 +529,7 @@ class Run:
             else:
                 self.node_event(nid, stage_state, round=round_, max=rounds, findings=count, note=note)
             target = loop["dst"]
+            self.forget_after(target)
             if self.graph.key(target) in AGENTS:
                 return self.agent(target, self.graph.key(target), task, prompt or findings)
             self.s["queue"].append({"node": target, "port": loop["dport"], "from": loop["key"], "task": task,
@@ -544,6 +545,21 @@ class Run:
             return None
         self.s["debt"] = True
         return None
+
+    def forget_after(self, nid):
+        """Work goes back to NID: what its earlier result set going downstream is void, as its
+        next result goes down again; what came to a join from elsewhere stays."""
+        below, todo = set(), [nid]
+        while todo:
+            cur = todo.pop()
+            for e in self.graph.edges:
+                if e["src"] == cur and not e["loop"] and e["dst"] not in below:
+                    below.add(e["dst"])
+                    todo.append(e["dst"])
+        self.s["queue"] = [q for q in self.s["queue"] if q["node"] not in below]
+        void = {e["key"] for e in self.graph.edges if e["src"] in below or e["src"] == nid}
+        for join, arrived in self.s["arrived"].items():
+            self.s["arrived"][join] = [k for k in arrived if k not in void]
 
     def finish(self):
         if not self.active():
