@@ -220,21 +220,27 @@ case_codex_limit_stop() {
     matches_fixture codex-limit-stop
 }
 
-# An agent.codex step: Codex does the work in the folder, Claude Code is given nothing.
+# An agent.codex step: Codex does the work in the folder, Claude Code is given nothing; Codex's
+# review after it is shown what Codex was asked and answered.
 case_codex_worker() {
     make_chat w1
     library codexwork <<'EOF'
 {"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.codex@1"},
-           {"id": "report", "module": "orvane/out.report@1"}],
- "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
 EOF
-    codex_answer_events "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
     out="$(send codexwork "add a note")"
     check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
     wait_for "the run ends" ended
     check "Codex was given the message" grep -qF "add a note" "$FAKE_AGENT_LOG/codex.prompt.1-work"
     check "in the chat's folder, able to write" grep -qx "workspace-write" "$FAKE_AGENT_LOG/codex.args.1-work"
+    check "and wrote there" test -s "$project/work.txt"
     check "Claude Code was given nothing" test -z "$(prompts)"
+    check "the review was shown the request and Codex's answer" \
+        bash -c 'grep -qF "add a note" "$1" && grep -qF "I added the note." "$1"' - "$FAKE_AGENT_LOG/codex.prompt.2-review"
     check "Codex's answer is the turn's outcome" equals "$(jq -r .summary "$instance/outcome.json")" "I added the note."
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
 }

@@ -94,8 +94,14 @@ step_review() {
     base="${from%% *}"
     [[ -n "$base" ]] || base="$(git -C "$project" rev-list --max-parents=0 HEAD 2>/dev/null | tail -n 1)"
     {
-        printf '%s\n' "$(engine_transcript_prompts "$transcript" | tail -n 1 | jq -r '.' 2>/dev/null)"
-        printf '\n### The answer\n\n%s\n' "$(task_last_answer "$transcript")"
+        if [[ -n "$transcript" ]]; then
+            printf '%s\n' "$(engine_transcript_prompts "$transcript" | tail -n 1 | jq -r '.' 2>/dev/null)"
+            printf '\n### The answer\n\n%s\n' "$(task_last_answer "$transcript")"
+        else
+            # A Codex step's turn: what it was given and what it answered.
+            head -c 65536 -- "$instance/pipeline-turn.md" 2>/dev/null
+            printf '\n\n### The answer\n\n%s\n' "$(jq -r '.summary // ""' -- "$instance/outcome.json" 2>/dev/null)"
+        fi
         if [[ "$kind" == report ]]; then
             printf '\n### What to check\n\nCheck the answer above as the report of this work: that it says truthfully what was changed and how it was checked, and leaves nothing out that the change does.\n'
         fi
