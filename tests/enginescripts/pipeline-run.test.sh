@@ -414,4 +414,26 @@ EOF
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
 }
 
+# A newer message takes the worker while a run still goes on: a run whose worker's turn was its
+# last step ends passed; one with checks still to come ends cancelled, saying why.
+case_newer_message() {
+    local name=newer-1 instance m1=11111111-1111-4111-8111-111111111111 m2=22222222-2222-4222-8222-222222222222
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance"
+    printf '%s\n' "$WORLD" >"$instance/project"
+    echo run-newer >"$instance/run-id"
+    printf 'a message' >"$WORLD/m"
+    run_dir="$SUPERVISOR_STATE_DIR/runs/run-newer"
+    begin() { python3 "$ENGINE_COPY/bin/pipeline-run.py" begin "$name" "$1" "$2" --in "$WORLD/m" | tail -n 1 | jq -r .action; }
+    last_of() { events | jq -r --arg m "$1" 'select(.message_id == $m) | .stage + " " + .state + " " + (.disposition // .note // "")' | tail -n 1; }
+    check "plain begins at its worker" equals "$(begin plain "$m1")" "work"
+    begin plain "$m2" >/dev/null
+    check "the plain run ends passed" equals "$(last_of "$m1")" "run done passed"
+    begin review-team "$m1" >/dev/null
+    begin review-team "$m2" >/dev/null
+    check "the reviewed run ends cancelled, saying why" equals "$(last_of "$m1")" \
+        "pipeline cancelled A newer message took the worker before this run ended."
+    check "the newer one goes on" equals "$(last_of "$m2")" "pipeline done "
+}
+
 run_cases

@@ -39,9 +39,9 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
 pipeline_turn() { # NAME TRANSCRIPT
     local instance status
     instance="$(engine_state_dir)/instances/$1"
-    : >"$instance/pipeline-gate"
     "$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" turn "$1" "$2" >>"$instance/pipeline.log" 2>&1
     status=$?
+    # The checks' mark goes with them, also when the tool did not end as it should.
     rm -f -- "$instance/pipeline-gate"
     return $status
 }

@@ -270,6 +270,22 @@ class Run:
         finally:
             os.close(dfd)
 
+    def mark(self, name, on):
+        try:
+            dfd = open_dir(self.instance)
+        except OSError:
+            return
+        try:
+            if on:
+                write_aside(dfd, name, b"")
+            else:
+                try:
+                    os.unlink(name, dir_fd=dfd)
+                except FileNotFoundError:
+                    pass
+        finally:
+            os.close(dfd)
+
     def active(self):
         return self.s is not None and not self.s.get("ended")
 
@@ -311,7 +327,12 @@ class Run:
         _, doc = ps.load(pid)
         doc = ps.normalise(doc)
         if self.load() and self.active():
-            self.emit("pipeline", "cancelled", note="A newer message took the worker before this run ended.")
+            cur = self.s.get("current")
+            if cur and not self.checks_after(cur["node"]):
+                # Its worker's turn was its last step: the run ends as it would have.
+                self.turn_ended(None, steps=None)
+            if self.active():
+                self.emit("pipeline", "cancelled", note="A newer message took the worker before this run ended.")
             self.save()
         run_id = self._run_id()
         run_dir = os.path.join(self.state_dir, "runs", run_id)
@@ -500,7 +521,12 @@ class Run:
         self.emit("gate", "running", node=nid)
         self.node_event(nid, "running", round=round_, max=rounds)
         self.save()
-        verdict = self.steps(self, nid, key, round_, rounds)
+        # Messages sent meanwhile wait (worker-send queues while "pipeline-gate" stands).
+        self.mark("pipeline-gate", True)
+        try:
+            verdict = self.steps(self, nid, key, round_, rounds)
+        finally:
+            self.mark("pipeline-gate", False)
         if not self.active():
             return {"action": "end"}
         state, findings, count, prompt = verdict["state"], verdict.get("findings", ""), verdict.get("count"), verdict.get("prompt")
@@ -545,6 +571,18 @@ class Run:
             return None
         self.s["debt"] = True
         return None
+
+    def checks_after(self, nid):
+        """Whether a check or another agent can follow NID."""
+        seen, todo = set(), [nid]
+        while todo:
+            cur = todo.pop()
+            for e in self.graph.edges:
+                if e["src"] == cur and e["dst"] not in seen:
+                    seen.add(e["dst"])
+                    todo.append(e["dst"])
+        return any(self.graph.key(n) in GATE_ROLES or self.graph.key(n) in AGENTS or self.graph.key(n) == "skill.require"
+                   for n in seen)
 
     def forget_after(self, nid):
         """Work goes back to NID: what its earlier result set going downstream is void, as its
