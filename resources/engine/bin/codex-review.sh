@@ -82,7 +82,11 @@ if [[ "$kind" == review ]] && engine_review_off "$name"; then
     exit 3
 fi
 
-if ! command -v codex >/dev/null 2>&1; then
+# A pipeline's review step may name Claude Code as its reviewer (CORVATHANE_REVIEWER=claude).
+reviewer=codex
+[[ "$kind" == review && "${CORVATHANE_REVIEWER:-}" == claude ]] && reviewer=claude
+
+if [[ "$reviewer" == codex ]] && ! command -v codex >/dev/null 2>&1; then
     printf 'Codex is not installed, so nobody reviewed this work.\n' | engine_write_atomically "$instance/peer-codex.unavailable"
     log "Codex is not installed"
     exit 3
@@ -183,6 +187,11 @@ wait_for_codex() { codex_wait_out "$instance" "$@"; }
 PEER_BY=""
 get_answer() {
     local attempt max choice
+    if [[ "$reviewer" == claude ]]; then
+        run_claude || return 1
+        PEER_BY=claude
+        return 0
+    fi
     max="${SUPERVISOR_CODEX_ATTEMPTS:-3}"
     [[ "$max" =~ ^[1-9][0-9]*$ ]] || max=3
     for ((attempt = 1; attempt <= max; attempt++)); do

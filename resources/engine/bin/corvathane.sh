@@ -39,6 +39,8 @@ source "$ENGINE_DIR/lib/engine-common.sh"
 source "$ENGINE_DIR/lib/worker-session.sh"
 # shellcheck source=../lib/codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
+# shellcheck source=../lib/pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
 
 STATE_DIR="$(engine_state_dir)"
 
@@ -576,6 +578,8 @@ cmd_stop() {
 retire_instance() { # NAME
     local instance="$STATE_DIR/instances/$1" pid run target
     [[ -d "$instance" ]] || return 0
+    # A pipeline run of the instance ends with the stop, before anything of it is taken away.
+    [[ -f "$instance/pipeline-run.json" ]] && pipeline_stop "$1" "Stopped by you."
     if watchdog_alive "$1"; then
         pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
         kill "$pid" 2>/dev/null

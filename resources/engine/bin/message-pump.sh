@@ -15,6 +15,8 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: message-pump.sh INSTANCE_NAME" >&2; exit 2; }
@@ -28,6 +30,8 @@ trap 'rm -rf -- "$work"' EXIT
 
 while :; do
     engine_session_alive "$session" || exit 0
+    # A pipeline's checks or a Codex turn of it hold the queue.
+    [[ -e "$instance/pipeline-gate" || -e "$instance/pipeline-codex.running" ]] && exit 0
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
     [[ "$(engine_instance_status "$name")" == idle ]] || exit 0
@@ -45,6 +49,22 @@ while :; do
         fi
         echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next"): recorded as stuck, its bytes kept in held/"
         continue
+    fi
+    # A message that came with a pipeline begins its run as it goes in (lib/pipeline-run.sh).
+    pipeline="$(jq -r '.pipeline | strings' -- "$next" 2>/dev/null)" || pipeline=""
+    if [[ -n "$pipeline" && "$id" =~ ^[0-9A-Fa-f-]{36}$ ]]; then
+        if ! pipeline_begin "$name" "$pipeline" "$id" "$work/message" "$work/turn"; then
+            engine_hold_message "$name" "$next" "its pipeline could not begin" || exit 1
+            echo "$(date -u +%FT%TZ) message $id: its pipeline could not begin; recorded as stuck"
+            continue
+        fi
+        if [[ "$PIPELINE_AGENT" != claude ]]; then
+            rm -f -- "$next"
+            echo "$(date -u +%FT%TZ) message $id handed to its pipeline ($PIPELINE_AGENT)"
+            [[ "$PIPELINE_AGENT" == codex ]] && exit 0
+            continue
+        fi
+        mv -f -- "$work/turn" "$work/message"
     fi
     engine_delivery_begins "$instance" "$transcript"
     engine_type_message "$session" "$transcript" "$work/message" "$instance"

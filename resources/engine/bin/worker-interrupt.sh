@@ -12,6 +12,8 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
 
 [ "${1:-}" = "--" ] && shift
 [ $# -eq 2 ] || { echo "usage: worker-interrupt.sh PROJECT RUN" >&2; exit 2; }
@@ -33,4 +35,6 @@ if ! tmux send-keys -t "=$session:" Escape; then
     echo "Could not reach the session $session."
     exit 1
 fi
+# The message's pipeline run ends with the stop: no check runs on the cut-off turn.
+pipeline_stop "$name" "Stopped by you."
 echo "Stopped the current answer."

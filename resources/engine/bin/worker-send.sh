@@ -28,6 +28,8 @@ ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 source "$ENGINE_DIR/lib/engine-common.sh"
 # shellcheck source=../lib/worker-session.sh
 source "$ENGINE_DIR/lib/worker-session.sh"
+# shellcheck source=../lib/pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
 
 usage() {
     echo "usage: worker-send.sh --mode MODE --message-id ID --pipeline PIPELINE PROJECT SESSION BRANCH RUN MESSAGE" >&2
@@ -64,6 +66,19 @@ fi
 if [ ! -s "$message_file" ]; then
     echo "❌ the message is empty"
     exit 1
+fi
+
+# The chat's pipeline runs each message (bin/pipeline-run.py); one that cannot run as it is
+# (unreadable, with faults, switched off) is refused before anything is handed over.
+runs_pipeline=0
+if [ "$pipeline" != "-" ] && [ "$id" != "-" ]; then
+    runs_pipeline=1
+    if ! check="$("$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" check "$pipeline" 2>/dev/null)"; then
+        reason="$(printf '%s\n' "$check" | grep '^{' | tail -n 1 | jq -r '.reason // "cannot be read"' 2>/dev/null)"
+        echo "pipeline-refused=${reason:-cannot be read}"
+        echo "❌ This pipeline cannot run as it is. Open it to see why. (${reason:-cannot be read})"
+        exit 1
+    fi
 fi
 
 STATE_DIR="$(engine_state_dir)"
@@ -141,12 +156,14 @@ flock -w "$lock_wait" 9 || locked=0
 paused=0
 [ -f "$instance/paused-for-limit.json" ] && paused=1
 [ -f "$instance/review-active" ] && paused=2
+[ "$paused" = 0 ] && { [ -f "$instance/pipeline-gate" ] || [ -f "$instance/pipeline-codex.running" ]; } && paused=3
 # The chat's review asks which pipeline its messages came with ("plain": none).
 engine_plain_component "$pipeline" && printf '%s\n' "$pipeline" | engine_write_atomically "$instance/pipeline"
 if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
-    jq -n --rawfile text "$message_file" --arg id "$id" \
-        '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)' |
+    jq -n --rawfile text "$message_file" --arg id "$id" --arg p "$([ "$runs_pipeline" = 1 ] && printf '%s' "$pipeline")" \
+        '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)
+         + (if $p == "" then {} else {pipeline: $p} end)' |
         engine_write_atomically "$instance/pending/$(date +%s%N)-${id}.json" ||
         { engine_record_stuck "$name" "$id" "could not be queued"; echo "❌ the message could not be queued"; exit 1; }
     echo "TIER=queued"
@@ -154,12 +171,28 @@ if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name
         echo "Claude Code is paused on its usage limit; the message is queued and goes in when it resumes."
     elif [ "$paused" = 2 ]; then
         echo "Codex is reviewing the last change; the message is queued and goes in after the review."
+    elif [ "$paused" = 3 ]; then
+        echo "The pipeline is still at work on the last message; the message is queued and goes in after it."
     else
         echo "Corvathane is busy; the message is queued and goes in when it is free."
     fi
     exit 2
 fi
 
+# The run begins as its message goes in: the text typed is what the pipeline gives its first
+# agent (the message itself, with the steps before it).
+if [ "$runs_pipeline" = 1 ]; then
+    if ! pipeline_begin "$name" "$pipeline" "$id" "$message_file" "$work/turn"; then
+        engine_record_stuck "$name" "$id" "its pipeline could not begin"
+        echo "❌ the pipeline could not begin; the message was not delivered"
+        exit 1
+    fi
+    if [ "$PIPELINE_AGENT" != claude ]; then
+        touch -- "$instance/last-activity"
+        echo "TIER=$tier"; echo "Handed to the pipeline."; exit 0
+    fi
+    message_file="$work/turn"
+fi
 engine_delivery_begins "$instance" "$transcript"
 engine_type_message "$session" "$transcript" "$message_file" "$instance"
 case $? in

@@ -13,6 +13,8 @@
 
 # shellcheck source=signed.sh
 source "$ENGINE_DIR/lib/signed.sh"
+# shellcheck source=pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
 
 chat_folder_state() { # FOLDER
     printf '%s %s' "$(engine_git -C "$1" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$1" 2>/dev/null)"
@@ -33,6 +35,13 @@ chat_review_turn() { # NAME TRANSCRIPT
     local name="$1" transcript="$2" instance project state from base round rounds prev status
     instance="$STATE_DIR/instances/$name"
     project="$(cat -- "$instance/project" 2>/dev/null)" || return 0
+    # A message that came with a pipeline is carried on by its run (lib/pipeline-run.sh): its
+    # document says what checks the turn, and nothing else does.
+    if [[ -f "$instance/pipeline-run.json" ]]; then
+        pipeline_turn "$name" "$transcript"
+        [[ $? -eq 10 ]] && return 10
+        return 0
+    fi
     engine_is_git_work_tree "$project" || return 0
     state="$(chat_folder_state "$project")"
     from="$(cat -- "$instance/chat-review-state" 2>/dev/null)" || from=""

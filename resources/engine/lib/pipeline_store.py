@@ -114,9 +114,32 @@ def registry():
     return read_json(os.path.join(ENGINE, "pipelines", "registry.json"))
 
 
+# Modules stored under an older key, read as the module that does the same job now.
+RENAMED = {"gate.tests": "gate.verify"}
+
+
 def module_key(module):
     key = module.split("/", 1)[-1] if isinstance(module, str) else ""
-    return key.split("@", 1)[0]
+    key = key.split("@", 1)[0]
+    return RENAMED.get(key, key)
+
+
+def normalise(doc):
+    """The document with every step's module under its current key; the rest as it was."""
+    if not isinstance(doc, dict) or not isinstance(doc.get("nodes"), list):
+        return doc
+    out = copy.copy(doc)
+    out["nodes"] = []
+    for n in doc["nodes"]:
+        if isinstance(n, dict) and isinstance(n.get("module"), str):
+            module = n["module"]
+            prefix, sep, rest = module.rpartition("/")
+            key, at, version = rest.partition("@")
+            if key in RENAMED:
+                n = dict(n)
+                n["module"] = prefix + sep + RENAMED[key] + at + version
+        out["nodes"].append(n)
+    return out
 
 
 # ---- the library -------------------------------------------------------------------------
@@ -146,7 +169,7 @@ def load(pid):
                 fail(FAILED, "pipeline %s is not a document" % pid)
             if kind == "builtin":
                 doc["builtin"] = True
-            return kind, doc
+            return kind, normalise(doc)
     fail(NOT_FOUND, "no pipeline %s" % pid)
 
 
@@ -275,13 +298,16 @@ def validate(doc, draft=False):
         key = module_key(n.get("module"))
         ids[nid] = key
         module = reg.get(key)
+        # A step the engine cannot run stops the whole pipeline from running; a draft may hold
+        # one while it is being edited.
+        level = "warning" if draft else "error"
         if module is None:
-            issues.append(_issue("warning", "module.unknown", "The engine does not know this step's module.",
+            issues.append(_issue(level, "module.unknown", "The engine does not know this step's module.",
                                  "Рушій не знає модуля цього кроку.", node=nid))
         elif not module.get("exec", False):
-            issues.append(_issue("warning", "module.planned", "The engine does not run this module yet.",
+            issues.append(_issue(level, "module.planned", "The engine does not run this module yet.",
                                  "Рушій ще не виконує цей модуль.", node=nid))
-        for need in (module or {}).get("needs", []):
+        for need in _needs_of(n, module):
             if need not in needs:
                 needs.append(need)
     successors = {nid: [] for nid in ids}
@@ -303,12 +329,29 @@ def validate(doc, draft=False):
         if _has_cycle(successors):
             issues.append(_issue("error", "cycle", "Work goes round in a circle without a loop limit.",
                                  "Робота ходить по колу без обмеження петлі."))
-    reviewed = any(k.startswith("gate.review") for k in ids.values())
+    # Only a review the run reaches from its start reviews anything.
+    starts = [nid for nid, k in ids.items() if k.startswith("trigger.")]
+    reached, todo = set(starts), list(starts)
+    while todo:
+        for m in successors.get(todo.pop(), []):
+            if m not in reached:
+                reached.add(m)
+                todo.append(m)
+    reviewed = any(ids[nid] == "gate.review" for nid in reached)
     guarantees = [{"k": "review", "tone": "ok" if reviewed else "warn",
                    "t": {"en": "Another agent reviews the result." if reviewed else "Nothing reviews the result.",
                          "uk": "Результат перевіряє інший агент." if reviewed else "Результат ніхто не перевіряє."}}]
     errors = [i for i in issues if i["level"] == "error"]
     return {"ok": not errors, "issues": issues, "guarantees": guarantees, "needs": needs}
+
+
+def _needs_of(node, module):
+    """What a step needs installed: a review by Claude Code needs no Codex."""
+    needs = list((module or {}).get("needs", []))
+    params = node.get("params") if isinstance(node.get("params"), dict) else {}
+    if params.get("reviewer") == "claude" and "codex" in needs:
+        needs.remove("codex")
+    return needs
 
 
 def _has_cycle(successors):

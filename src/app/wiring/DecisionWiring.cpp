@@ -54,6 +54,7 @@ public:
         case AddressedSend::Kind::NoSuchProduct:
             return Sent::NoSuchProduct;
         case AddressedSend::Kind::Empty:
+        case AddressedSend::Kind::Refused:
             break;
         }
         return Sent::Empty;

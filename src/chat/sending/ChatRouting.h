@@ -61,6 +61,10 @@ public:
     // The chat's pipeline, else the settings' default, else the one the chat mode implies.
     [[nodiscard]] static QString pipelineIDForChat(const std::optional<QString>& chatPipeline,
                                                    const AppSettings& settings);
+    // Why the chat's message cannot go to the engine now, in the pipeline picker's words: its
+    // pipeline cannot be read, has faults, is switched off, or is not in the library. None
+    // for a turn Codex answers itself, or while the library is not loaded yet.
+    [[nodiscard]] std::optional<QString> pipelineRefusal(const Chat& chat) const;
     // Stores on a chat without a pipeline the one it runs now.
     void fixChatPipeline(const QUuid& chatID);
 

@@ -61,6 +61,12 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
     const auto named = store.chat(chatID);
     const Chat chat = named && named->productID == productID ? *named : store.currentChat(productID);
 
+    // A pipeline that cannot run as it is takes no message: the sender keeps it to send again.
+    if (const std::optional<QString> refusal = m_routing->pipelineRefusal(chat)) {
+        m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chat.id, *refusal); });
+        return AddressedSend::refused(*refusal);
+    }
+
     m_neighbours->withdrawPendingProposals(chat.id, productID);
 
     const bool replacesPrevious = m_state.has(ChatState::Mark::Superseded, chat.id);

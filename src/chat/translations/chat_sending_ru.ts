@@ -151,5 +151,21 @@
         <source>Work stopped — review the result above</source>
         <translation>Работа остановлена — просмотрите результат выше</translation>
     </message>
+    <message>
+        <source>This pipeline cannot run as it is. Open it to see why.</source>
+        <translation>Этот конвейер не может работать в таком виде. Откройте его, чтобы увидеть почему.</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>needs fixing</source>
+        <translation>нужно исправить</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>выключен</translation>
+    </message>
 </context>
 </TS>

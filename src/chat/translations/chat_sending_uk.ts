@@ -151,5 +151,21 @@
         <source>Work stopped — review the result above</source>
         <translation>Роботу зупинено — перегляньте результат вище</translation>
     </message>
+    <message>
+        <source>This pipeline cannot run as it is. Open it to see why.</source>
+        <translation>Цей конвеєр не може працювати в такому вигляді. Відкрийте його, щоб побачити чому.</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читається</translation>
+    </message>
+    <message>
+        <source>needs fixing</source>
+        <translation>треба виправити</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>вимкнено</translation>
+    </message>
 </context>
 </TS>

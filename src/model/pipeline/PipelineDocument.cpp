@@ -214,10 +214,19 @@ QString PipelineNode::moduleKeyOf(QStringView module)
         if (at < 0)
             at = keyPart.size();
         if (at > from)
-            return keyPart.sliced(from, at - from).toString();
+            return currentModuleKey(keyPart.sliced(from, at - from));
         from = at + 1;
     }
-    return keyPart.toString();
+    return currentModuleKey(keyPart);
+}
+
+QString PipelineNode::currentModuleKey(QStringView key)
+{
+    // The checks step was once stored as "gate.tests"; documents kept since read as the
+    // module that does the job now, as the engine reads them.
+    if (key == u"gate.tests")
+        return QStringLiteral("gate.verify");
+    return key.toString();
 }
 
 std::optional<QJsonValue> PipelineNode::param(const QString& name) const

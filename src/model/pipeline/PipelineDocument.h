@@ -71,6 +71,8 @@ struct PipelineNode {
     // The module id without its namespace and version ("agent.claude").
     [[nodiscard]] QString moduleKey() const { return moduleKeyOf(module); }
     [[nodiscard]] static QString moduleKeyOf(QStringView module);
+    // A module key as the registry names the module now (older stored keys renamed).
+    [[nodiscard]] static QString currentModuleKey(QStringView key);
     // The value stored under `name` in `params`; none when there are no params or no such name.
     [[nodiscard]] std::optional<QJsonValue> param(const QString& name) const;
 

@@ -190,5 +190,55 @@ TEST(ChatSending, AgentTextLongerThanOneArgumentReachesTheRouteWhole)
     EXPECT_EQ(f.record->turns[0].agentText, pasted);
 }
 
+// A chat whose pipeline cannot run as it is takes no message: the send is refused in the
+// picker's words, nothing is stored or routed, and the chat shows why.
+TEST(ChatSending, APipelineThatCannotRunRefusesTheMessageAndKeepsNothing)
+{
+    SendingFixture f(QStringLiteral("send-pipeline-refused"));
+    const auto row = [](const char* id) {
+        PipelineSummary r;
+        r.id = QString::fromLatin1(id);
+        return r;
+    };
+    PipelineSummary off = row("off");
+    off.armed = false;
+    PipelineSummary faulty = row("faulty");
+    faulty.errors = 2;
+    PipelineSummary unreadable = row("unreadable");
+    unreadable.broken = QStringLiteral("not JSON");
+    PipelineSummary fine = row("fine");
+    fine.armed = true;
+    fine.errors = 0;
+    f.model->setPipelineLibrary({off, faulty, unreadable, fine});
+    const QString sentence = QStringLiteral("This pipeline cannot run as it is. Open it to see why.");
+    struct Case {
+        const char* pipeline;
+        QString refusal;
+    };
+    for (const Case& c : {Case{"off", sentence + QStringLiteral(" (switched off)")},
+                          Case{"faulty", sentence + QStringLiteral(" (needs fixing)")},
+                          Case{"unreadable", sentence + QStringLiteral(" (cannot be read)")}, Case{"gone", sentence}}) {
+        const Chat chat = f.model->conversations().createChat(f.product.id);
+        f.model->conversations().setPipelineID(QString::fromLatin1(c.pipeline), chat.id);
+        EXPECT_EQ(f.send(QStringLiteral("do it"), chat.id), AddressedSend::refused(c.refusal)) << c.pipeline;
+        EXPECT_TRUE(f.model->conversations().entriesInChat(chat.id).isEmpty()) << c.pipeline;
+        EXPECT_EQ(f.model->chatErrors().value(chat.id), c.refusal) << c.pipeline;
+    }
+    EXPECT_TRUE(f.record->turns.empty());
+
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    f.model->conversations().setPipelineID(QStringLiteral("fine"), chat.id);
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("do it"), chat.id, id), AddressedSend::sent(id));
+    ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
+
+    // Until the library is loaded nothing is known to be wrong: the message goes.
+    f.model->setPipelineLibrary({});
+    const Chat unknown = f.model->conversations().createChat(f.product.id);
+    f.model->conversations().setPipelineID(QStringLiteral("off"), unknown.id);
+    const QUuid second = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("do it"), unknown.id, second), AddressedSend::sent(second));
+}
+
 } // namespace
 } // namespace orvane::test

@@ -266,6 +266,9 @@ TEST(PipelineNode, ModuleKey)
         {u"ns/x@1@2", u"x"},
         {u"ns/@1", u"1"},
         {u"@", u"@"},
+        {u"orvane/gate.tests@1", u"gate.verify"}, // stored under its older key
+        {u"gate.tests", u"gate.verify"},
+        {u"orvane/gate.testsuite@1", u"gate.testsuite"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PipelineNode::moduleKeyOf(QStringView(c.module)), QStringView(c.key)) << QStringView(c.module).toString().toStdString();

@@ -428,4 +428,23 @@ TEST(RunGraph, ChatRunsCompareGraphAndDocument)
     EXPECT_EQ((ChatRun{g, std::nullopt}), (ChatRun{g, std::nullopt}));
 }
 
+// A checks step stored under its older key is a verify gate: its failure and the worker sent
+// back show on the document's own nodes.
+TEST(RunGraph, AChecksStepStoredUnderItsOlderKeyIsAVerifyGate)
+{
+    const auto doc = PipelineDocument::fromJson(QJsonDocument::fromJson(R"({"id":"old","nodes":[
+        {"id":"chat","module":"orvane/trigger.chat@1"},
+        {"id":"work","module":"orvane/agent.claude@1"},
+        {"id":"checks","module":"orvane/gate.tests@1"}]})").object());
+    ASSERT_TRUE(doc.has_value());
+    const RunGraph g = RunGraph::apply(evs({R"({"stage":"pipeline","state":"running"})",
+                                            R"({"stage":"work","state":"running","node":"work"})",
+                                            R"({"stage":"gate","state":"running"})",
+                                            R"({"stage":"gate.verify","state":"failed","round":2,"max":2})"}),
+                                       kMessage, &*doc);
+    EXPECT_EQ(g.nodeStatus(QStringLiteral("checks")).state, RunNodeState::Failed);
+    EXPECT_EQ(g.nodeStatus(QStringLiteral("checks")).round, 2);
+    EXPECT_EQ(g.nodeStatus(QStringLiteral("work")).state, RunNodeState::Done);
+}
+
 } // namespace

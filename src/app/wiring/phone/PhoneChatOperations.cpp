@@ -205,6 +205,8 @@ void phoneSendToChat(AppModel& model, MobileLink& link, ChatArea& chats, PhoneTa
         return;
     case AddressedSend::Kind::NoSuchProduct: return refusePhone(answer, LinkRefusals::notFound(QStringLiteral("product")));
     case AddressedSend::Kind::Empty: return refusePhone(answer, LinkRefusals::emptyMessage());
+    case AddressedSend::Kind::Refused:
+        return refusePhone(answer, LinkError{QStringLiteral("bad_request"), sent.refusal.value_or(QString())});
     }
 }
 

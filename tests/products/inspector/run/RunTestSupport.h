@@ -5,6 +5,7 @@
 #include "model/chat/ChatSessionBinding.h"
 #include "model/chat/ConversationEntry.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
 #include "products/inspector/run/ChatRunPort.h"
 
 #include <QDir>

@@ -1,0 +1,50 @@
+#!/bin/bash
+# A Codex step of a chat's pipeline run: one turn of Codex in the chat's folder on TEXT_FILE,
+# then the run goes on as after any worker's turn (bin/pipeline-run.py turn).
+#
+#   pipeline-codex.sh INSTANCE TEXT_FILE
+#
+# Codex's answer becomes the turn's outcome.json; its events lie in the instance's
+# codex-events folder.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+STATE_DIR="$(engine_state_dir)"
+# shellcheck source=codex-exec.sh
+source "$ENGINE_DIR/lib/codex-exec.sh"
+# shellcheck source=pipeline-run.sh
+source "$ENGINE_DIR/lib/pipeline-run.sh"
+
+name="${1:-}"
+engine_plain_component "$name" || { echo "usage: pipeline-codex.sh INSTANCE TEXT_FILE" >&2; exit 2; }
+instance="$STATE_DIR/instances/$name"
+project="$(cat -- "$instance/project" 2>/dev/null)" || exit 0
+work="$(codex_events_dir "$instance")"
+mkdir -p -- "$work" || exit 1
+stamp="$(date -u +%Y%m%dT%H%M%S)-$$"
+prompt="$work/pipeline-$stamp.prompt.md"
+cp -- "$2" "$prompt" || exit 1
+events="$work/pipeline-$stamp.jsonl"
+last="$work/pipeline-$stamp.last.md"
+: >"$events"
+printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
+rm -f -- "$instance/outcome.json"
+codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
+status=$?
+rm -f -- "$instance/pipeline-codex.running"
+[[ -f "$instance/project" ]] || exit 0
+{ read -r word; read -r reason; } < <(codex_result "$events" "$status" "$last")
+summary="$(codex_last_answer "$events" "$last" | jq -Rrs '.[0:2000]')"
+result=succeeded_no_change
+[[ -n "$(engine_status_z "$project" | head -c1)" ]] && result=succeeded_changes
+if [[ "$word" != ok ]]; then
+    result=failed
+    summary="Codex could not do it: ${reason:-$word}"
+fi
+# Declared: the turn's end of a Claude Code session does not stand in for it.
+jq -cn --arg r "$result" --arg s "$summary" '{result: $r, summary: $s, at: (now | floor), declared: ($r == "failed")}' |
+    engine_write_atomically "$instance/outcome.json"
+touch -- "$instance/last-activity"
+pipeline_turn "$name" ""

@@ -1,0 +1,439 @@
+#!/bin/bash
+# A chat's messages run through the chat's pipeline document: the document frozen for the run,
+# each step doing what its module says (checks, reviews, skills, prepared text, joins, Codex as
+# the worker), loops held to their limit, and the run events the application folds. The
+# events of each run are compared with the fixtures the application's own fold is tested on
+# (tests/fixtures/run-events; UPDATE_FIXTURES=1 writes them afresh).
+. "${TEST_LIB:?}"
+. "$(dirname "$TEST_LIB")/codex-support.sh"
+use_fake_codex
+use_pinned_engine
+ln -s "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+WAIT_LIMIT=180
+export SUPERVISOR_CODEX_DECISION_WAIT=300
+FIXTURES="$(cd "$(dirname "$TEST_LIB")/../fixtures" && pwd)/run-events"
+MESSAGE=6F9619FF-8B86-D011-B42D-00C04FC964FF
+
+make_chat() { # KEY [EDITED FILE]
+    project="$WORLD/chat $1"
+    git init -q -b main "$project"
+    printf 'ignored.log\n' >"$project/.gitignore"
+    git -C "$project" add .gitignore
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q -m first
+    name="$(engine_instance_name "$project")"
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    export FAKE_CLAUDE_EDITING_FILE="$project/${2:-notes.txt}"
+    bash "$ENGINE_COPY/bin/corvathane.sh" start "$project" --no-attach >"$WORLD/start.out" 2>&1
+    check "the chat started" equals "$?" "0"
+    run_dir="$SUPERVISOR_STATE_DIR/runs/$(cat "$instance/run-id")"
+}
+send() { # PIPELINE TEXT [MESSAGE_ID]
+    bash "$ENGINE_COPY/bin/worker-send.sh" --mode conversation --message-id "${3:-$MESSAGE}" \
+        --pipeline "$1" "$project" - - - "$2"
+}
+library() { # ID: the document on standard input becomes the user's pipeline ID
+    mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+    jq --arg id "$1" '{schema: "orvane.pipeline/1", id: $id, name: $id, revision: 1, armed: true} + .' \
+        >"$SUPERVISOR_STATE_DIR/pipelines/$1.json"
+}
+prompts() {
+    jq -r 'select(.type == "user" and (.isMeta | not)) | .message.content
+           | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end' \
+        "$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl" 2>/dev/null
+}
+events() { cat "$run_dir/run-events.jsonl.1" "$run_dir/run-events.jsonl" 2>/dev/null; }
+ended() { events | jq -e -s 'any(.stage == "run" or (.stage == "pipeline" and (.state == "cancelled" or .state == "failed")))' >/dev/null 2>&1; }
+has_event() { events | jq -e -s --arg s "$1" --arg t "$2" 'any(.stage == $s and .state == $t)' >/dev/null 2>&1; }
+# The run's events as the fixture holds them: times and the run's own names left out.
+normalised() {
+    events | jq -c 'del(.at, .ms) | .run_id = "RUN" | if .snapshot then .snapshot = "SNAPSHOT" else . end'
+}
+# The events of the run match the fixture FIXTURE (and its document, the frozen one).
+matches_fixture() { # FIXTURE
+    local snapshot
+    snapshot="$(events | jq -r 'select(.stage == "pipeline" and .state == "running") | .snapshot' | head -n 1)"
+    if [ "${UPDATE_FIXTURES:-}" = 1 ]; then
+        mkdir -p "$FIXTURES"
+        normalised >"$FIXTURES/$1.jsonl"
+        jq 'del(.builtin)' "$snapshot/pipeline/pipeline.json" >"$FIXTURES/$1.pipeline.json"
+    fi
+    check "the events are those of the fixture $1" equals "$(normalised)" "$(cat "$FIXTURES/$1.jsonl")"
+    check "the frozen document is the fixture's" equals "$(jq -cS 'del(.builtin)' "$snapshot/pipeline/pipeline.json")" \
+        "$(jq -cS . "$FIXTURES/$1.pipeline.json")"
+    check "every line is whole JSON with the message's upper-case id, ms and the run id" \
+        equals "$(events | jq -c 'select((.message_id == "'"$MESSAGE"'") and (.ms | type == "number") and (.run_id | type == "string")) | 1' | wc -l)" \
+        "$(events | wc -l)"
+}
+
+# review-team as its document says: Claude works, Codex reviews, the findings go back once, the
+# second review passes, the run ends passed.
+case_review_loop() {
+    make_chat r1
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the findings went back to the worker" grep -qF "Codex reviewed your last change and found faults (review 1 of 3)" <(prompts)
+    check "reviewed twice" test -s "$FAKE_AGENT_LOG/codex.args.2-review" -a ! -e "$FAKE_AGENT_LOG/codex.args.3-review"
+    check "the snapshot is the absolute folder inside the run's folder" \
+        grep -q "^$run_dir/snapshots/" <(events | jq -r 'select(.snapshot) | .snapshot')
+    matches_fixture review-loop
+}
+
+# A document of the user's: a checks gate before the report, its fail wire looped back to the
+# worker at most twice. The project's test fails after the first turn and passes after the fix.
+case_checks_gate() {
+    make_chat c1
+    printf 'test:\n\t@tail -n 1 notes.txt | grep -q "checks failed" || { echo "the note is not fixed yet"; exit 1; }\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library checks <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.tests@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send checks "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the failing output went back to the worker" grep -qF "the note is not fixed yet" <(prompts)
+    check "saying which check it was" grep -qF "The project's checks failed after your change (check 1 of 2)" <(prompts)
+    check "no review ran: the document has none" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "the checks left their evidence in the run's folder" \
+        test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
+    matches_fixture checks-gate
+}
+
+# The checks fail every time: the loop goes back once (its limit is two rounds), then the run
+# ends with the debt.
+case_loop_limit() {
+    make_chat l1
+    printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library limit <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send limit "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "sent back once" equals "$(prompts | grep -c "The project's checks failed")" "1"
+    check "the run ends with its debt" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "debt"
+    matches_fixture loop-limit
+}
+
+# Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,
+# the join waits for its second wire.
+case_prepared() {
+    make_chat p1
+    library prepared <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "skill", "module": "orvane/skill.use@1", "params": {"name": "tidy-notes"}},
+           {"id": "compose", "module": "orvane/prep.compose@1", "prompt": "Keep it to one line: {{TASK}}"},
+           {"id": "join", "module": "orvane/flow.join@1"},
+           {"id": "work", "module": "orvane/agent.claude@1", "prompt": "Say what you changed."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "skill.task"}, {"from": "chat.task", "to": "compose.task"},
+           {"from": "skill.task", "to": "join.in"}, {"from": "compose.task", "to": "join.in"},
+           {"from": "join.out", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+EOF
+    send prepared "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the worker is given the prepared text" grep -qF "Keep it to one line: add a note" <(prompts)
+    check "its own prompt" grep -qF "Say what you changed." <(prompts)
+    check "and the skill by name" grep -qF 'Use the Claude Code skill "tidy-notes"' <(prompts)
+    check "one turn only" equals "$(prompts | grep -c '^add a note$')" "1"
+    matches_fixture prepared
+}
+
+# An unarmed document, one with faults and one that is not there are refused with the picker's
+# words; nothing is typed, no event is written.
+case_refused() {
+    make_chat x1
+    library off <<'EOF'
+{"armed": false, "nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}]}
+EOF
+    library broken <<'EOF'
+{"nodes": [{"id": "work", "module": "orvane/agent.claude@1"}], "edges": [{"from": "work.result", "to": "nowhere.in"}]}
+EOF
+    local p out code
+    for p in "off|switched off" "broken|needs fixing" "missing|not found"; do
+        out="$(send "${p%%|*}" "do not run")"; code=$?
+        check "${p%%|*} is refused" equals "$code" "1"
+        check "with the picker's words" grep -qF "❌ This pipeline cannot run as it is. Open it to see why. (${p#*|})" <<<"$out"
+    done
+    check "nothing was typed" test -z "$(prompts)"
+    check "no event was written" test ! -e "$run_dir/run-events.jsonl"
+    check "nothing is queued" test -z "$(ls "$instance/pending" 2>/dev/null)"
+}
+
+# The document is edited while its run goes on: the run follows the frozen copy.
+case_edited() {
+    make_chat e1
+    library mine <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF
+    {
+        echo "@wait-file $WORLD/go"
+        codex_answer_events $'STATE: done\nVERDICT: PASS'
+    } >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    send mine "add a note" >/dev/null
+    wait_for "the review runs" test -s "$FAKE_AGENT_LOG/codex.args.1-review"
+    jq '.nodes |= map(select(.id != "review")) | .edges = [{"from": "chat.task", "to": "work.task"}]' \
+        "$SUPERVISOR_STATE_DIR/pipelines/mine.json" >"$WORLD/edited.json" && mv "$WORLD/edited.json" "$SUPERVISOR_STATE_DIR/pipelines/mine.json"
+    touch "$WORLD/go"
+    wait_for "the run ends" ended
+    check "the review of the frozen copy passed" has_event gate.review passed
+    check "the run ended passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    local snapshot
+    snapshot="$(events | jq -r 'select(.snapshot) | .snapshot')"
+    check "the snapshot still has the review" equals "$(jq -r '[.nodes[].id] | join(",")' "$snapshot/pipeline/pipeline.json")" "chat,work,review,report"
+}
+
+# Codex at its usage limit: the review waits for it, and the user stops the run meanwhile. The
+# events end with the stop; nothing is written after it.
+case_codex_limit_stop() {
+    make_chat s1
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the review waits for Codex" has_event gate.review waiting
+    check "saying Codex is at its limit" equals "$(events | jq -r 'select(.state == "waiting") | .reason')" "codex-limit"
+    bash "$ENGINE_COPY/bin/corvathane.sh" stop "$project" >/dev/null 2>&1
+    check "the run ends with the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state')" "pipeline cancelled"
+    # The review the stop cut short ends too; whatever the run's process does then is written
+    # by now.
+    turn_gone() { ! pgrep -f "pipeline-run.py turn $name" >/dev/null; }
+    wait_for "the stopped run's process ends" turn_gone
+    local lines
+    lines="$(events | wc -l)"
+    check "a second stop writes nothing" equals "$(python3 "$ENGINE_COPY/bin/pipeline-run.py" stop "$name")" '{"stopped":false}'
+    check "nothing more was written" equals "$(events | wc -l)" "$lines"
+    matches_fixture codex-limit-stop
+}
+
+# An agent.codex step: Codex does the work in the folder, Claude Code is given nothing; Codex's
+# review after it is shown what Codex was asked and answered.
+case_codex_worker() {
+    make_chat w1
+    library codexwork <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.codex@1"},
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF
+    codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    out="$(send codexwork "add a note")"
+    check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
+    wait_for "the run ends" ended
+    check "Codex was given the message" grep -qF "add a note" "$FAKE_AGENT_LOG/codex.prompt.1-work"
+    check "in the chat's folder, able to write" grep -qx "workspace-write" "$FAKE_AGENT_LOG/codex.args.1-work"
+    check "and wrote there" test -s "$project/work.txt"
+    check "Claude Code was given nothing" test -z "$(prompts)"
+    check "the review was shown the request and Codex's answer" \
+        bash -c 'grep -qF "add a note" "$1" && grep -qF "I added the note." "$1"' - "$FAKE_AGENT_LOG/codex.prompt.2-review"
+    check "Codex's answer is the turn's outcome" equals "$(jq -r .summary "$instance/outcome.json")" "I added the note."
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+}
+
+# A review of the report, by Claude Code as the step names it: Codex is not asked; the review is
+# told to check the answer as the report of the work.
+case_report_review() {
+    # The watchdog the start leaves runs the review: it is given the answer from the start.
+    printf 'STATE: done\nVERDICT: PASS\n' >"$WORLD/claude-review"
+    export FAKE_CLAUDE_PRINTED="$WORLD/claude-review"
+    make_chat rr1
+    library reportreview <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "rr", "module": "orvane/gate.reportReview@1", "params": {"reviewer": "claude"}, "prompt": "Look at the dates."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "rr.result"},
+           {"from": "rr.fail", "to": "work.feedback", "loop": {"max": 2}}, {"from": "rr.pass", "to": "report.result"}]}
+EOF
+    send reportreview "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "Claude Code reviewed" grep -qF "as the report of this work" "$FAKE_AGENT_LOG/claude.stdin"
+    check "with the step's own brief" grep -qF "Look at the dates." "$FAKE_AGENT_LOG/claude.stdin"
+    check "Codex was not asked" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "the report review passed" has_event gate.reportReview passed
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    unset FAKE_CLAUDE_PRINTED
+}
+
+# The scope gate and the skill check on their own: the run's write paths, a Skill call in the
+# worker's turn.
+case_steps() {
+    local project="$WORLD/steps" name=steps-1 instance
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance" "$project/src" "$project/docs"
+    git init -q -b main "$project"
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first
+    printf '%s\n' "$project" >"$instance/project"
+    printf '%s %s' "$(git -C "$project" rev-parse HEAD)" x >"$instance/chat-review-state"
+    step() { bash "$ENGINE_COPY/lib/pipeline-steps.sh" "$@"; }
+    check "no write paths: not limited" equals "$(step scope "$name" | jq -r .state)" "skipped"
+    jq -n '{writePaths: ["src"]}' >"$instance/runspec.json"
+    echo a >"$project/src/a.c"
+    check "a change inside: passed" equals "$(step scope "$name" | jq -r .state)" "passed"
+    echo b >"$project/docs/b.md"
+    check "a change outside: failed, naming the file" equals "$(step scope "$name" | jq -r '.state + " " + (.findings | test("docs/b.md") | tostring)')" "failed true"
+
+    local transcript="$WORLD/steps.jsonl"
+    echo 0 >"$instance/transcript-start"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Bash", input: {command: "ls"}}]}}' >"$transcript"
+    check "no Skill call: failed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Skill", input: {skill: "other"}}]}}' >>"$transcript"
+    check "another skill: failed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+    jq -cn '{type: "assistant", message: {content: [{type: "tool_use", name: "Skill", input: {skill: "tidy-notes"}}]}}' >>"$transcript"
+    check "the named skill: passed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "passed"
+    stat -c %s "$transcript" >"$instance/transcript-start"
+    check "a call before this session's start does not count" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+}
+
+# What validation says is what will run.
+case_validation() {
+    local doc="$WORLD/v.json"
+    validate() { python3 "$ENGINE_COPY/bin/pipeline-tool.py" validate "$@" "$doc" | tail -n 1; }
+    jq -n '{id: "v", nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "w", module: "orvane/agent.claude@1"},
+            {id: "g", module: "orvane/no.such@1"}], edges: [{from: "t.task", to: "w.task"}]}' >"$doc"
+    check "a step the engine cannot run stops the pipeline" equals "$(validate | jq -c '[.ok, .issues[0].level, .issues[0].code]')" '[false,"error","module.unknown"]'
+    check "a draft may hold it" equals "$(validate --draft | jq -c '[.ok, .issues[0].level]')" '[true,"warning"]'
+    jq -n '{id: "v", nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "w", module: "orvane/agent.claude@1"},
+            {id: "r", module: "orvane/gate.review@1"}], edges: [{from: "t.task", to: "w.task"}]}' >"$doc"
+    check "a review nothing leads to reviews nothing" equals "$(validate | jq -r '.guarantees[0].t.en')" "Nothing reviews the result."
+    jq '.edges += [{from: "w.result", to: "r.result"}]' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+    check "a review the work reaches does" equals "$(validate | jq -r '.guarantees[0].t.en')" "Another agent reviews the result."
+    check "and needs Codex" equals "$(validate | jq -c .needs)" '["codex"]'
+    jq '.nodes[2].params = {reviewer: "claude"}' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+    check "not when Claude Code reviews" equals "$(validate | jq -c .needs)" '[]'
+    mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+    jq -n '{id: "old", armed: true, nodes: [{id: "t", module: "orvane/trigger.chat@1"}, {id: "c", module: "orvane/gate.tests@1"}], edges: []}' \
+        >"$SUPERVISOR_STATE_DIR/pipelines/old.json"
+    check "an older checks step reads as the verify gate" equals \
+        "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -r '.pipeline.nodes[1].module')" "orvane/gate.verify@1"
+    check "and is no unknown module" equals "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -c '.validation.issues')" '[]'
+}
+
+# A long run's file is moved aside to ".1" as it grows: both files together are the run.
+case_rotated() {
+    export SUPERVISOR_RUN_EVENTS_MAX=2500
+    make_chat rot1
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the older lines were moved aside" test -s "$run_dir/run-events.jsonl.1"
+    check "each file stays within its bound" test "$(stat -c %s "$run_dir/run-events.jsonl")" -le 2500
+    matches_fixture review-loop
+    unset SUPERVISOR_RUN_EVENTS_MAX
+}
+
+# Writers of one run at once (a stop while the watchdog's checks write): every line whole,
+# none lost across the move to ".1".
+case_concurrent_writers() {
+    local dir="$WORLD/state/runs/race" round
+    for round in 1 2 3 4 5; do
+        rm -rf "$dir"
+        python3 - "$ENGINE_COPY/lib" "$dir" <<'EOF' &
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import pipeline_run as pr
+os.environ["SUPERVISOR_RUN_EVENTS_MAX"] = "60000"
+log = pr.EventLog(sys.argv[2])
+kids = []
+for w in range(4):
+    pid = os.fork()
+    if pid == 0:
+        for i in range(150):
+            log.append({"stage": "w%d" % w, "state": "running", "note": "x" * 80, "n": i}, "run")
+        os._exit(0)
+    kids.append(pid)
+for pid in kids:
+    os.waitpid(pid, 0)
+EOF
+        wait $!
+        check "round $round: every line is whole JSON" equals \
+            "$(cat "$dir/run-events.jsonl.1" "$dir/run-events.jsonl" | jq -c . 2>/dev/null | wc -l)" "600"
+        check "round $round: each writer's lines in order" equals \
+            "$(cat "$dir/run-events.jsonl.1" "$dir/run-events.jsonl" | jq -r '.stage + " " + (.n | tostring)' | sort -k1,1 -s | awk '{ if (last[$1] != "" && $2 != last[$1] + 1) bad++; last[$1] = $2 } END { print bad + 0 }')" "0"
+    done
+}
+
+# The user stops the answer midway (Escape): the run ends with the stop, and the turn the stop
+# cut short is not checked.
+case_interrupted() {
+    export FAKE_CLAUDE_HOLD="$WORLD/hold"
+    touch "$FAKE_CLAUDE_HOLD"
+    make_chat i1
+    send review-team "add a note" >/dev/null
+    busy() { [ "$(engine_instance_status "$name")" = busy ]; }
+    wait_for "the worker is on it" busy
+    bash "$ENGINE_COPY/bin/worker-interrupt.sh" "$project" - >/dev/null
+    check "the run ends with the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state + " " + .note')" "pipeline cancelled Stopped by you."
+    rm -f "$FAKE_CLAUDE_HOLD"
+    answered() { [ -s "$instance/outcome.json" ]; }
+    wait_for "the cut-off turn ends" answered
+    check "no review ran" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "nothing was written after the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state')" "pipeline cancelled"
+    unset FAKE_CLAUDE_HOLD
+}
+
+# The worker's result goes to the checks and to Codex's review at once, joined before the
+# report. The checks fail once: the work goes back, and what the first result had set going
+# (its review) is void; the join waits for both wires of the second result.
+case_join_fan_out() {
+    make_chat j1
+    printf 'test:\n\t@tail -n 1 notes.txt | grep -q "checks failed" || { echo "the note is not fixed yet"; exit 1; }\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library fan <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"}, {"id": "review", "module": "orvane/gate.review@1"},
+           {"id": "join", "module": "orvane/flow.join@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"},
+           {"from": "work.result", "to": "checks.result"}, {"from": "work.result", "to": "review.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "join.in"}, {"from": "review.pass", "to": "join.in"},
+           {"from": "join.out", "to": "report.result"}]}
+EOF
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    send fan "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "one review: of the fixed work" test -e "$FAKE_AGENT_LOG/codex.args.1-review" -a ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "the join waited for its second wire, then went on" equals \
+        "$(events | jq -r 'select(.stage == "join") | .state' | paste -sd,)" "waiting,done"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+}
+
+# A newer message takes the worker while a run still goes on: a run whose worker's turn was its
+# last step ends passed; one with checks still to come ends cancelled, saying why.
+case_newer_message() {
+    local name=newer-1 instance m1=11111111-1111-4111-8111-111111111111 m2=22222222-2222-4222-8222-222222222222
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance"
+    printf '%s\n' "$WORLD" >"$instance/project"
+    echo run-newer >"$instance/run-id"
+    printf 'a message' >"$WORLD/m"
+    run_dir="$SUPERVISOR_STATE_DIR/runs/run-newer"
+    begin() { python3 "$ENGINE_COPY/bin/pipeline-run.py" begin "$name" "$1" "$2" --in "$WORLD/m" | tail -n 1 | jq -r .action; }
+    last_of() { events | jq -r --arg m "$1" 'select(.message_id == $m) | .stage + " " + .state + " " + (.disposition // .note // "")' | tail -n 1; }
+    check "plain begins at its worker" equals "$(begin plain "$m1")" "work"
+    begin plain "$m2" >/dev/null
+    check "the plain run ends passed" equals "$(last_of "$m1")" "run done passed"
+    begin review-team "$m1" >/dev/null
+    begin review-team "$m2" >/dev/null
+    check "the reviewed run ends cancelled, saying why" equals "$(last_of "$m1")" \
+        "pipeline cancelled A newer message took the worker before this run ended."
+    check "the newer one goes on" equals "$(last_of "$m2")" "pipeline done "
+}
+
+run_cases
