@@ -249,10 +249,67 @@ TEST(SessionTokens, ATokenHandedToAResumedSessionWaitsForItToComeUp)
     EXPECT_EQ(tokens.chatOf(token), std::nullopt) << "the new session ended";
 }
 
+// A session outlives the application that started it: the application that starts next over
+// the same store still takes the token the session was started with, though only its digest
+// was kept, and it ends with the session as any other. No file holds the token itself.
+TEST(SessionTokens, ATokenOutlivesTheApplicationButNotItsSession)
+{
+    const QString folder = makeTempDir(u("session-tokens-store"));
+    const QString store = QDir(folder).filePath(u("session-tokens.json"));
+    const QUuid chat = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    QString token;
+    QString otherToken;
+    {
+        SessionTokens first(store);
+        token = first.tokenFor(chat);
+        otherToken = first.tokenFor(other);
+        first.follow([](const QUuid&) { return std::optional<bool>(true); });
+    }
+    const QByteArray kept = readFile(store);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(kept.contains(token.toUtf8())) << "the token itself is never written";
+    EXPECT_FALSE(kept.contains(token.mid(2).toUtf8()));
+
+    SessionTokens next(store);
+    EXPECT_EQ(next.chatOf(token), chat) << "the session started before this application";
+    EXPECT_EQ(next.chatOf(otherToken), other);
+    EXPECT_EQ(next.chatOf(u("s.") + QString(64, u'0')), std::nullopt);
+    EXPECT_EQ(next.chatOf(QString()), std::nullopt);
+    // A token this application makes for the chat's next session counts beside it.
+    const QString fresh = next.tokenFor(chat);
+    EXPECT_NE(fresh, token);
+    EXPECT_EQ(next.chatOf(fresh), chat);
+    EXPECT_EQ(next.chatOf(token), chat);
+    // The chat's session ends: every token of the chat ends, here and after the next start.
+    QHash<QUuid, std::optional<bool>> up{{chat, true}, {other, true}};
+    next.follow([&](const QUuid& id) { return up.value(id); });
+    up[chat] = false;
+    next.follow([&](const QUuid& id) { return up.value(id); });
+    EXPECT_EQ(next.chatOf(token), std::nullopt);
+    EXPECT_EQ(next.chatOf(fresh), std::nullopt);
+    EXPECT_EQ(next.chatOf(otherToken), other);
+    SessionTokens third(store);
+    EXPECT_EQ(third.chatOf(token), std::nullopt);
+    EXPECT_EQ(third.chatOf(otherToken), other);
+    // A token kept from before whose session is down at the first reading ends there.
+    third.follow([](const QUuid&) { return std::optional<bool>(false); });
+    EXPECT_EQ(third.chatOf(otherToken), std::nullopt);
+    EXPECT_EQ(SessionTokens(store).chatOf(otherToken), std::nullopt);
+
+    // A damaged store is no token of anyone's.
+    writeFile(store, QByteArray("{\"") + chat.toString(QUuid::WithoutBraces).toUtf8() + "\": [\"short\", 7]}");
+    EXPECT_EQ(SessionTokens(store).chatOf(token), std::nullopt);
+    writeFile(store, QByteArray("not json"));
+    SessionTokens fromJunk(store);
+    EXPECT_EQ(fromJunk.chatOf(token), std::nullopt);
+    const QString made = fromJunk.tokenFor(chat);
+    EXPECT_EQ(SessionTokens(store).chatOf(made), chat) << "the store is written anew";
+}
+
 // Through the door: a session's token speaks for its chat while the engine shows the session
-// up; once a whole reading shows it ended, or the application started again, the token is
-// refused as a turn that is over.
-TEST(AutomationRequests, ASessionsTokenEndsWithTheSessionAndTheApplication)
+// up; once a whole reading shows it ended, the token is refused as a turn that is over.
+TEST(AutomationRequests, ASessionsTokenEndsWithTheSession)
 {
     DoorWorld world(u("autodoor-session-token"));
     const Chat chat = world.chatWorkingIn(u("run-1"), u("one"));
@@ -282,13 +339,6 @@ TEST(AutomationRequests, ASessionsTokenEndsWithTheSessionAndTheApplication)
     again.insert(u("turn"), next);
     EXPECT_TRUE(world.ask(again).value(u("ok")).toBool());
 
-    // The application starts again over the same folders: no token of before counts.
-    world.requests.reset();
-    world.fixture.open();
-    world.neighbours.model = &world.model();
-    world.requests = std::make_unique<AutomationRequests>(world.model(), world.model().automationDoor(), world.neighbours);
-    EXPECT_EQ(world.ask(again), over);
-    EXPECT_FALSE(QFileInfo::exists(world.fixture.statePath("session-key"))) << "nothing of it is kept on disk";
 }
 
 TEST(AutomationRequests, RefusesUnreadableRequests)

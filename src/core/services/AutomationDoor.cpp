@@ -8,8 +8,9 @@
 
 namespace orvane {
 
-AutomationDoor::AutomationDoor(QObject* parent)
+AutomationDoor::AutomationDoor(const QString& tokensFile, QObject* parent)
     : RequestFolderService(QStringLiteral("automation-requests"), parent)
+    , m_sessionTokens(tokensFile)
 {
     m_timer.setInterval(kPollInterval);
     connect(&m_timer, &QTimer::timeout, this, &AutomationDoor::tick);

@@ -37,7 +37,8 @@ public:
     // The reply to one request's bytes (none: the file could not be read).
     using Handler = std::function<QJsonObject(const std::optional<QByteArray>& bytes)>;
 
-    explicit AutomationDoor(QObject* parent = nullptr);
+    // The digests of the sessions' tokens are kept in `tokensFile` (none: in memory only).
+    explicit AutomationDoor(const QString& tokensFile = {}, QObject* parent = nullptr);
     ~AutomationDoor() override;
 
     // Without a handler the door answers nothing and keeps no heartbeat.
