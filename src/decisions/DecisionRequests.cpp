@@ -3,6 +3,7 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
 #include "decisions/DecisionFiles.h"
@@ -57,7 +58,9 @@ QString twinPage(const QString& path)
 
 struct Request {
     QString path;
-    QString project;
+    // The asking session's secret; empty when the request has none. A project the request
+    // names counts for nothing: the asking chat's own folder is the project.
+    QString turn;
 };
 
 std::optional<Request> readableRequest(const std::optional<QByteArray>& bytes)
@@ -66,10 +69,10 @@ std::optional<Request> readableRequest(const std::optional<QByteArray>& bytes)
     if (!object)
         return std::nullopt;
     const QJsonValue path = object->value(QLatin1String("path"));
-    const QJsonValue project = object->value(QLatin1String("project"));
-    if (!path.isString() || !project.isString() || project.toString().isEmpty())
+    const QJsonValue turn = object->value(QLatin1String("turn"));
+    if (!path.isString())
         return std::nullopt;
-    return Request{path.toString(), project.toString()};
+    return Request{path.toString(), turn.isString() ? turn.toString() : QString()};
 }
 
 // The entry itself, never what a link points at; none when there is nothing there.
@@ -234,7 +237,19 @@ void DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes, Ans
     if (!request)
         return answered(requestRefusal(uiText("The request is not readable.")));
 
-    const QString project = FilePaths::resolvedExisting(request->project);
+    // Only the asking session's secret says which chat asks; whatever can write this folder
+    // could name any project.
+    if (request->turn.isEmpty())
+        return answered(requestRefusal(uiText("The request does not say which chat asks. Ask again in the chat.")));
+    const std::optional<QUuid> chatID = m_model.automationDoor().chatOfToken(request->turn);
+    const std::optional<Chat> chat = chatID ? m_model.conversations().chat(*chatID) : std::nullopt;
+    if (!chat)
+        return answered(requestRefusal(uiText("This chat's turn is over. Ask again in the chat.")));
+    const std::optional<QString> folder = m_neighbours.chatFolder(*chat);
+    if (!folder || folder->isEmpty())
+        return answered(requestRefusal(uiText("No chat is working in that project now.")));
+
+    const QString project = FilePaths::resolvedExisting(*folder);
     const QString report = FilePaths::resolvedExisting(QDir(project).filePath(request->path));
     const QString outside = uiText("Only what is inside a project folder Orvane knows can be shared.");
     if (!FilePaths::isInside(report, project, FilePaths::FolderItself::Outside))
@@ -278,10 +293,6 @@ void DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes, Ans
     case PageKind::Other:
         return answered(requestRefusal(QStringLiteral("a report with decisions is an .html or .md file")));
     }
-
-    const std::optional<Chat> chat = chatWorkingIn(project);
-    if (!chat)
-        return answered(requestRefusal(uiText("No chat is working in that project now.")));
 
     if (kind == PageKind::Html)
         return answered(tie(*chat, page));

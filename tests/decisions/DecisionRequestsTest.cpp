@@ -1,5 +1,6 @@
 #include "DecisionsTestSupport.h"
 
+#include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
@@ -22,10 +23,6 @@ namespace orvane::test {
 
 namespace {
 
-QJsonObject request(const QString& path, const QString& project)
-{
-    return {{u("path"), path}, {u("project"), project}};
-}
 
 // A project with an HTML and a Markdown report, both with decisions beside them, and a
 // chat working in it.
@@ -46,10 +43,28 @@ struct RequestWorld {
         writeFile(project + u("/reports/decisions.json"), threeItems());
         writeFile(project + u("/reports/.cache/r.html"), "<p>hidden</p>");
         writeFile(project + u("/reports/.cache/decisions.json"), threeItems());
-        if (chatWorks)
+        if (chatWorks) {
             chat = fixture.chatWorkingIn(project, u("run-1"), u("Launch chat"));
+            token = tokenFor(chat);
+        }
     }
 
+    // The secret of the asking chat's session (the world's chat unless a test names another).
+    QString token;
+
+    // A request of the asking chat, naming the project as the engine's tool does (the
+    // application takes the project from the chat, not from this).
+    [[nodiscard]] QJsonObject request(const QString& path, const QString& project) const
+    {
+        QJsonObject body{{u("path"), path}, {u("project"), project}};
+        if (!token.isEmpty())
+            body.insert(u("turn"), token);
+        return body;
+    }
+    [[nodiscard]] QString tokenFor(const Chat& asking) const
+    {
+        return fixture.model->automationDoor().sessionTokens().tokenFor(asking.id);
+    }
     QJsonObject ask(const QJsonObject& body) { return answer(QJsonDocument(body).toJson(QJsonDocument::Compact)); }
     // The reply, once handed back (a Markdown report's after its page is written).
     QJsonObject answer(const std::optional<QByteArray>& bytes)
@@ -102,22 +117,27 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
 
     const QString p = world.project;
     const std::vector<std::pair<QJsonObject, QJsonObject>> cases{
-        {{{u("path"), u("reports/r.html")}}, refused("The request is not readable.")},
-        {{{u("path"), 4}, {u("project"), p}}, refused("The request is not readable.")},
-        {request(u("../req-outside/r.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("."), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("reports/link.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("reports/.cache/r.html"), p), refused("Hidden files and folders are never shared.")},
-        {request(u("bare/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("broken/r.html"), p), refused("decisions.json needs a non-empty \"items\" array")},
-        {request(u("piped/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("big/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("reports/pipe.html"), p), refused("There is nothing at that path to share.")},
-        {request(u("reports/r.txt"), p), refused("a report with decisions is an .html or .md file")},
-        {request(u("reports/missing.html"), p), refused("There is nothing at that path to share.")},
-        {request(p + u("/reports/r.html"), p),
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}},
+         refused("The request does not say which chat asks. Ask again in the chat.")},
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}, {u("turn"), 7}},
+         refused("The request does not say which chat asks. Ask again in the chat.")},
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}, {u("turn"), u("s.guessed")}},
+         refused("This chat's turn is over. Ask again in the chat.")},
+        {{{u("path"), 4}, {u("project"), p}, {u("turn"), world.token}}, refused("The request is not readable.")},
+        {world.request(u("../req-outside/r.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("."), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("reports/link.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("reports/.cache/r.html"), p), refused("Hidden files and folders are never shared.")},
+        {world.request(u("bare/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("broken/r.html"), p), refused("decisions.json needs a non-empty \"items\" array")},
+        {world.request(u("piped/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("big/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("reports/pipe.html"), p), refused("There is nothing at that path to share.")},
+        {world.request(u("reports/r.txt"), p), refused("a report with decisions is an .html or .md file")},
+        {world.request(u("reports/missing.html"), p), refused("There is nothing at that path to share.")},
+        {world.request(p + u("/reports/r.html"), p),
          {{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), p + u("/reports/r.html")}}},
-        {request(u("reports/UP.HTML"), p),
+        {world.request(u("reports/UP.HTML"), p),
          {{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), p + u("/reports/UP.HTML")}}},
     };
     for (const auto& [body, reply] : cases)
@@ -132,23 +152,28 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
               (std::vector<QString>{p + u("/reports/r.html"), p + u("/reports/UP.HTML")}));
 }
 
-TEST(DecisionRequests, AMarkdownReportGetsItsPageAndTheFirstWorkingChat)
+TEST(DecisionRequests, AMarkdownReportGetsItsPageAndTheAskingChat)
 {
     RequestWorld world(u("req-markdown"));
     const Chat second = world.fixture.chatWorkingIn(world.project, u("run-2"), u("Second chat"));
-    const QJsonObject reply = world.ask(request(u("reports/notes.md"), world.project));
+    const QJsonObject reply = world.ask(world.request(u("reports/notes.md"), world.project));
     EXPECT_EQ(reply, (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/notes.html")}}));
     const QString page = QString::fromUtf8(readFile(world.project + u("/reports/notes.html")));
     EXPECT_TRUE(page.contains(u("<title>Launch plan</title>")));
     EXPECT_TRUE(page.contains(u("<em>done</em>")));
     EXPECT_FALSE(page.contains(u("<script>"))) << "raw HTML of the agent's text is left out";
     EXPECT_FALSE(world.fixture.model->conversations().chat(second.id)->session->reportPaths.size())
-        << "only the first chat in stored order gets the report";
+        << "only the asking chat gets the report";
 
     // A page made here is made again from the newer Markdown.
     writeFile(world.project + u("/reports/notes.md"), "# Notes\n\n*revised*\n");
-    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)).value(u("ok")), true);
+    EXPECT_EQ(world.ask(world.request(u("reports/notes.md"), world.project)).value(u("ok")), true);
     EXPECT_TRUE(readFile(world.project + u("/reports/notes.html")).contains("<em>revised</em>"));
+
+    // The second chat asking gets the report tied to it.
+    world.token = world.tokenFor(second);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), world.project)).value(u("chat")), u("Second chat"));
+    EXPECT_EQ(world.fixture.desk->logs().answerLog(world.project + u("/reports/r.html")).chatID, second.id);
 }
 
 TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
@@ -191,7 +216,7 @@ TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
     };
     for (const Case& c : cases) {
         const QString name = u(c.path);
-        EXPECT_EQ(world.ask(request(name, p)), c.reply) << c.path;
+        EXPECT_EQ(world.ask(world.request(name, p)), c.reply) << c.path;
         const QString twin = p + u("/") + name.left(name.lastIndexOf(QLatin1Char('.'))) + u(".html");
         if (c.pageLeft)
             EXPECT_EQ(readFile(twin), QByteArray(c.pageLeft)) << c.path;
@@ -206,16 +231,35 @@ TEST(DecisionRequests, ARefusedMarkdownRequestWritesNothing)
 {
     // Every check runs before the page is written: here the last one, the chat.
     RequestWorld world(u("req-md-nochat"), false);
-    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)), refused("No chat is working in that project now."));
+    EXPECT_EQ(world.ask(world.request(u("reports/notes.md"), world.project)),
+              refused("The request does not say which chat asks. Ask again in the chat."));
     EXPECT_FALSE(QFileInfo::exists(world.project + u("/reports/notes.html")));
 }
 
-TEST(DecisionRequests, NoChatWorkingInTheProjectIsRefused)
+// Another product's agent names this project: its own chat's folder is all its request
+// reaches, and the report is never tied to the chat that works here.
+TEST(DecisionRequests, AChatAsksOnlyForItsOwnFolder)
 {
-    RequestWorld world(u("req-no-chat"), false);
-    world.fixture.chatWorkingIn(world.project, u("run-1"), u("Idle chat"), false);
-    world.fixture.chatWorkingIn(makeTempDir(u("req-other")), u("run-2"), u("Elsewhere"));
-    EXPECT_EQ(world.ask(request(u("reports/r.html"), world.project)), refused("No chat is working in that project now."));
+    RequestWorld world(u("req-no-chat"));
+    const QString elsewhere = QFileInfo(makeTempDir(u("req-other"))).canonicalFilePath();
+    const Chat other = world.fixture.chatWorkingIn(elsewhere, u("run-2"), u("Elsewhere"));
+    const QString p = world.project;
+    world.token = world.tokenFor(other);
+    const QJsonObject outside = refused("Only what is inside a project folder Orvane knows can be shared.");
+    EXPECT_EQ(world.ask(world.request(p + u("/reports/r.html"), p)), outside);
+    EXPECT_EQ(world.ask(world.request(u("../") + QFileInfo(p).fileName() + u("/reports/r.html"), p)), outside);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("no decisions.json next to r.html"))
+        << "a relative path is taken in the asking chat's folder";
+    EXPECT_FALSE(world.fixture.desk->logs().answerLog(p + u("/reports/r.html")).chatID.has_value());
+    EXPECT_TRUE(world.fixture.model->conversations().chat(world.chat.id)->session->reportPaths.empty());
+
+    // A chat without a folder, and a token whose session ended, speak for no one.
+    const Chat loose = world.fixture.model->conversations().createChat(QUuid::createUuid());
+    world.token = world.tokenFor(loose);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("No chat is working in that project now."));
+    world.token = world.tokenFor(world.chat);
+    world.fixture.model->automationDoor().sessionTokens().end(world.chat.id);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("This chat's turn is over. Ask again in the chat."));
 }
 
 TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
@@ -230,8 +274,8 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     EXPECT_EQ(heartbeat.value(u("pid")).toInteger(), QCoreApplication::applicationPid());
     EXPECT_NEAR(double(heartbeat.value(u("since")).toInteger()), double(QDateTime::currentSecsSinceEpoch()), 60.0);
 
-    writeFile(folder.filePath(u("a.b.json")), QJsonDocument(request(u("reports/r.html"), world.project)).toJson());
-    writeFile(folder.filePath(u("late.json.tmp")), QJsonDocument(request(u("reports/r.html"), world.project)).toJson());
+    writeFile(folder.filePath(u("a.b.json")), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
+    writeFile(folder.filePath(u("late.json.tmp")), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
     ASSERT_TRUE(waitFor("the reply", [&] { return folder.exists(u("a.b.done")); }));
     EXPECT_EQ(parsed(readFile(folder.filePath(u("a.b.done")))).toObject().value(u("ok")), true);
     EXPECT_FALSE(folder.exists(u("service.done")));
@@ -258,7 +302,7 @@ TEST(DecisionRequests, AHalfWrittenRequestIsAnsweredOnlyOnceItStandsStill)
     qint64 ticks = 0;
     requests.setTicks([&ticks] { return ticks; });
     const QDir folder(world.folder());
-    const QByteArray whole = QJsonDocument(request(u("reports/r.html"), world.project)).toJson();
+    const QByteArray whole = QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson();
 
     // An agent writing in place, first half of its request; junk that stays; a pipe; junk
     // left long before this run. Fresh files are dated ahead so a slow machine keeps them fresh.
@@ -308,7 +352,7 @@ TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRe
     });
     const QDir folder(world.folder());
     const QString page = world.project + u("/reports/notes.html");
-    writeFile(folder.filePath(u("m.json")), QJsonDocument(request(u("reports/notes.md"), world.project)).toJson());
+    writeFile(folder.filePath(u("m.json")), QJsonDocument(world.request(u("reports/notes.md"), world.project)).toJson());
 
     requests.pollRequests();
     ASSERT_TRUE(waitFor("the first write of the reply", [&] { return attempts == 1; }));
@@ -341,11 +385,12 @@ TEST(DecisionRequests, AProjectReachedThroughALinkIsKnownByItsCanonicalPath)
     const QString link = makeTempDir(u("req-link-home")) + u("/code");
     ASSERT_TRUE(QFile::link(world.project, link));
     const Chat chat = world.fixture.chatWorkingIn(link, u("run-1"), u("Linked chat"));
+    world.token = world.tokenFor(chat);
     const QString canonical = world.project + u("/reports/r.html");
     const QJsonObject tied{{u("ok"), true}, {u("chat"), u("Linked chat")}, {u("report"), canonical}};
 
-    for (const QJsonObject& body : {request(u("reports/r.html"), link), request(u("reports/r.html"), world.project),
-                                    request(link + u("/reports/r.html"), world.project), request(canonical, link)})
+    for (const QJsonObject& body : {world.request(u("reports/r.html"), link), world.request(u("reports/r.html"), world.project),
+                                    world.request(link + u("/reports/r.html"), world.project), world.request(canonical, link)})
         EXPECT_EQ(world.ask(body), tied) << QJsonDocument(body).toJson().constData();
     for (const QString& folder : {link, world.project, link + u("/")})
         EXPECT_EQ(world.fixture.desk->requests().chatWorkingIn(folder).value_or(Chat{}).id, chat.id) << folder.toStdString();
@@ -373,7 +418,7 @@ TEST(DecisionRequests, AClickedReportWithDecisionsOpensInTheViewer)
     EXPECT_TRUE(world.fixture.neighbours->opened.empty());
 
     EXPECT_TRUE(requests.reportHasDecisions(world.project + u("/reports/r.html")));
-    (void)world.ask(request(u("reports/notes.md"), world.project));
+    (void)world.ask(world.request(u("reports/notes.md"), world.project));
     EXPECT_TRUE(requests.reportHasDecisions(md));
     ASSERT_EQ(world.fixture.neighbours->opened.size(), 2u);
     EXPECT_EQ(world.fixture.neighbours->opened[1].path, world.project + u("/reports/notes.html"));
