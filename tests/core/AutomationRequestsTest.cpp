@@ -1,6 +1,7 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/SessionTokens.h"
 #include "core/services/AutomationRequests.h"
+#include "core/services/RequestPass.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
@@ -16,9 +17,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -52,6 +57,16 @@ struct FakeDoorNeighbours final : AutomationDoorNeighbours {
     }
     QString triggerText(const AutomationTrigger& trigger) const override { return doorTriggerText(trigger); }
 };
+
+// One pass of the door, waited for: its listing and reading run off this thread.
+void passOnce(AutomationRequests& requests)
+{
+    // A pass of the door's own timer ends first, so this call starts one of its own.
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+    bool ended = false;
+    requests.pollRequests([&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+}
 
 QJsonObject refused(const char* error)
 {
@@ -376,15 +391,15 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
                                          {u("when"), u("manual")}})
             .toJson();
     };
-    writeFile(folder + u("/b.json"), body("Same"));
-    writeFile(folder + u("/a.json"), body("Same"));
-    writeFile(folder + u("/.json"), "{oops");
-    writeFile(folder + u("/notes.txt"), body("Text"));
-    writeFile(folder + u("/A.JSON"), body("Upper"));
-    writeFile(folder + u("/answered.json"), body("Answered"));
-    writeFile(folder + u("/answered.done"), "{}");
-    writeFile(folder + u("/stale.json"), body("Stale"));
-    writeFile(folder + u("/fresh.json"), body("Fresh"));
+    writeFileAtomically(folder + u("/b.json"), body("Same"));
+    writeFileAtomically(folder + u("/a.json"), body("Same"));
+    writeFileAtomically(folder + u("/.json"), "{oops");
+    writeFileAtomically(folder + u("/notes.txt"), body("Text"));
+    writeFileAtomically(folder + u("/A.JSON"), body("Upper"));
+    writeFileAtomically(folder + u("/answered.json"), body("Answered"));
+    writeFileAtomically(folder + u("/answered.done"), "{}");
+    writeFileAtomically(folder + u("/stale.json"), body("Stale"));
+    writeFileAtomically(folder + u("/fresh.json"), body("Fresh"));
     const auto age = [&](const char* name, int seconds) {
         const QByteArray path = QFile::encodeName(folder + u(name));
         struct utimbuf times {};
@@ -394,7 +409,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     age("/stale.json", 121);
     age("/fresh.json", 100);
 
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
     EXPECT_TRUE(reply("/a.done").value(u("ok")).toBool());
     EXPECT_EQ(reply("/b.done"), refused("“Shop” already has an automation called “Same”."));
@@ -410,8 +425,8 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 
     // An answered request is never handled again, even when it changes.
     const QByteArray first = readFile(folder + u("/a.done"));
-    writeFile(folder + u("/a.json"), body("Changed"));
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/a.json"), body("Changed"));
+    passOnce(*world.requests);
     EXPECT_EQ(readFile(folder + u("/a.done")), first);
     EXPECT_EQ(world.model().automations().automations().size(), 2u);
 
@@ -421,15 +436,15 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     QJsonObject hostile = QJsonDocument::fromJson(body("../../escape")).object();
     hostile.insert(u("project"), world.project + u("/../") + QFileInfo(world.project).fileName());
     hostile.insert(u("brief"), u("/etc/passwd"));
-    writeFile(folder + u("/h.json"), QJsonDocument(hostile).toJson());
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/h.json"), QJsonDocument(hostile).toJson());
+    passOnce(*world.requests);
     EXPECT_TRUE(reply("/h.done").value(u("ok")).toBool());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 2);
     EXPECT_FALSE(QFile::exists(folder + u("/../../escape")));
     EXPECT_FALSE(QFile::exists(folder + u("/../../escape.done")));
 
     // Polling answers by itself.
-    writeFile(folder + u("/c.json"), body("Polled"));
+    writeFileAtomically(folder + u("/c.json"), body("Polled"));
     EXPECT_TRUE(waitFor("the polled reply", [&] { return QFile::exists(folder + u("/c.done")); }));
 
     world.model().automationDoor().stop();
@@ -460,10 +475,10 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
     // Exactly the bound is read; one byte more is not.
     QByteArray padded = request;
     padded.append(QByteArray(AutomationRequests::kMaxRequestBytes - padded.size(), ' '));
-    writeFile(folder + u("/limit.json"), padded);
-    writeFile(folder + u("/over.json"), padded + ' ');
+    writeFileAtomically(folder + u("/limit.json"), padded);
+    writeFileAtomically(folder + u("/over.json"), padded + ' ');
     const bool canGiveAway = [&] {
-        writeFile(folder + u("/foreign.json"), request);
+        writeFileAtomically(folder + u("/foreign.json"), request);
         return ::chown(path("/foreign.json").constData(), 65534, 65534) == 0;
     }();
     // Not a regular file of ours: its age does not get it deleted.
@@ -471,7 +486,7 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
     old.actime = old.modtime = ::time(nullptr) - 600;
     ASSERT_EQ(::utime(path("/fifo.json").constData(), &old), 0);
 
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     const QJsonObject unreadable = refused("The request is not readable.");
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
     QStringList refusedNames{u("/fifo.done"), u("/link.done"), u("/dangling.done"), u("/folder.done"), u("/over.done")};
@@ -490,8 +505,8 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
 
     // Answered once: the next pass leaves them alone.
     const QByteArray first = readFile(folder + u("/fifo.done"));
-    writeFile(folder + u("/fifo.done"), "{}");
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/fifo.done"), "{}");
+    passOnce(*world.requests);
     EXPECT_EQ(readFile(folder + u("/fifo.done")), QByteArray("{}"));
     EXPECT_FALSE(first.isEmpty());
 }
@@ -511,18 +526,111 @@ TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
     } cases[] = {{"fresh", 0, true}, {"aged119", 119, true}, {"aged120", 120, true}, {"aged121", 121, false}};
     for (const auto& c : cases) {
         const QString file = folder + u("/") + u(c.name) + u(".json");
-        writeFile(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+        writeFileAtomically(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
                             .toJson());
         struct utimbuf times {};
         times.actime = times.modtime = now.toSecsSinceEpoch() - c.age;
         ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
     }
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".done")), c.answered);
         EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".json")), c.answered) << "stale ones are deleted";
     }
+}
+
+// A flood of junk names: every one is answered off this thread as unreadable, and the good
+// request behind them is answered within the first passes.
+TEST(AutomationRequests, AFloodOfJunkDoesNotKeepAGoodRequestWaiting)
+{
+    DoorWorld world(u("autodoor-flood"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = folder + u("/junk-%1.json").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(name).constData()), 0);
+        else
+            writeFileAtomically(name, i % 2 ? QByteArray("not json") : QByteArray("[1, 2]"));
+    }
+    writeFileAtomically(folder + u("/zz-good.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    int passes = 0;
+    while (!QFile::exists(folder + u("/zz-good.done")) && passes < 3) {
+        passOnce(*world.requests);
+        ++passes;
+    }
+    ASSERT_TRUE(QFile::exists(folder + u("/zz-good.done"))) << "after " << passes << " passes";
+    EXPECT_TRUE(parsed(readFile(folder + u("/zz-good.done"))).toObject().value(u("ok")).toBool());
+    for (int i = 0; i < 3000; ++i) {
+        const QString reply = folder + u("/junk-%1.done").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_EQ(parsed(readFile(reply)).toObject(), refused("The request is not readable.")) << i;
+    }
+    EXPECT_EQ(QDir(folder).entryList({u(".*")}, QDir::Files | QDir::Hidden).size(), 0) << "nothing is left aside";
+}
+
+// Requests that each need the main thread's answer are taken a bounded number per pass; the
+// rest wait for the next passes, and each is answered once.
+TEST(AutomationRequests, APassAnswersABoundedNumberOfRequests)
+{
+    DoorWorld world(u("autodoor-cap"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i)
+        writeFileAtomically(folder + u("/r-%1.json").arg(i, 2, 10, QLatin1Char('0')),
+                            QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+                                .toJson());
+    const auto answered = [&] {
+        int count = 0;
+        for (int i = 0; i < kRequests; ++i)
+            count += QFile::exists(folder + u("/r-%1.done").arg(i, 2, 10, QLatin1Char('0'))) ? 1 : 0;
+        return count;
+    };
+    int before = 0;
+    for (int pass = 1; pass <= 10 && before < kRequests; ++pass) {
+        passOnce(*world.requests);
+        const int now = answered();
+        EXPECT_LE(now - before, RequestPass::kRequestsPerPass) << "pass " << pass;
+        EXPECT_GT(now, before) << "pass " << pass;
+        before = now;
+    }
+    EXPECT_EQ(before, kRequests);
+}
+
+// The listing and the reading run on another thread: while a pass is held there, this
+// thread's event loop goes on.
+TEST(AutomationRequests, ThePassListsAndReadsOffTheMainThread)
+{
+    DoorWorld world(u("autodoor-thread"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !world.requests->passRunning(); }));
+    writeFileAtomically(world.folder() + u("/held.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        release.acquire();
+    });
+    bool ended = false;
+    world.requests->pollRequests([&] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_FALSE(ended);
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+    EXPECT_TRUE(parsed(readFile(world.folder() + u("/held.done"))).toObject().value(u("ok")).toBool());
 }
 
 TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
@@ -550,16 +658,16 @@ TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
-    writeFile(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
+    writeFileAtomically(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
                                                                {u("turn"), token}, {u("name"), u("Once")},
                                                                {u("brief"), u("Test.")}, {u("when"), u("manual")}})
                                         .toJson());
     bool nested = false;
     world.neighbours.whileHandling = [&] {
         nested = true;
-        world.requests->pollRequests();
+        world.requests->pollRequests(); // a pass under way: this one does not start
     };
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     EXPECT_TRUE(nested);
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
     EXPECT_TRUE(parsed(readFile(folder + u("/a.done"))).toObject().value(u("ok")).toBool());
