@@ -6,6 +6,7 @@
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionRequests.h"
 #include "decisions/ReportPage.h"
+#include "core/services/RequestPass.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,17 @@ struct RequestWorld {
     }
     [[nodiscard]] QString folder() const { return QDir(fixture.engineState).filePath(u("decision-requests")); }
 };
+
+// One pass of the requests, waited for with its replies: its listing and reading run off this
+// thread.
+void passOnce(DecisionRequests& requests)
+{
+    // A pass of the service's own timer ends first, so this call starts one of its own.
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+    bool ended = false;
+    requests.pollRequests([&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+}
 
 QJsonObject refused(const char* error)
 {
@@ -285,7 +302,7 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     // A request already answered is never handled again, whatever it says now.
     const QByteArray reply = readFile(folder.filePath(u("a.b.done")));
     writeFile(folder.filePath(u("a.b.json")), "garbage");
-    world.fixture.desk->requests().pollRequests();
+    passOnce(world.fixture.desk->requests());
     EXPECT_EQ(readFile(folder.filePath(u("a.b.done"))), reply);
 
     service.stop();
@@ -315,23 +332,101 @@ TEST(DecisionRequests, AHalfWrittenRequestIsAnsweredOnlyOnceItStandsStill)
     touchBy(folder.filePath(u("old.json")), -3600);
 
     const auto answered = [&](const char* id) { return folder.exists(u(id) + u(".done")); };
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("old")), refused("The request is not readable."));
     ticks += 1000;
-    requests.pollRequests();
+    passOnce(requests);
     for (const char* id : {"half", "junk", "pipe"})
         EXPECT_FALSE(answered(id)) << id << " is answered while it may still be being written";
 
     // The second step of the write: the whole request, handled at once.
     writeFile(folder.filePath(u("half.json")), whole);
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("half")).value(u("ok")), true);
 
     // What stood still for the whole settling time is answered as it is, once.
     ticks += 1000;
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("junk")), refused("The request is not readable."));
     EXPECT_EQ(replyIn(folder, u("pipe")), refused("The request is not readable."));
+}
+
+// A flood of junk in the folder is answered off the main thread; the report handed over
+// behind it is tied within the first passes, and a pass is never held on this thread.
+TEST(DecisionRequests, AFloodOfJunkNeitherHoldsTheWindowNorKeepsAReportWaiting)
+{
+    RequestWorld world(u("req-flood"));
+    const QDir folder(world.folder());
+    QDir().mkpath(folder.path());
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = folder.filePath(u("junk-%1.json").arg(i, 4, 10, QLatin1Char('0')));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(name).constData()), 0);
+        else
+            writeFileAtomically(name, i % 2 ? QByteArray("not json") : QByteArray(R"({"path":7})"));
+        touchBy(name, -3600);
+    }
+    writeFileAtomically(folder.filePath(u("zz-good.json")),
+                        QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
+    DecisionRequests& requests = world.fixture.desk->requests();
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        release.acquire();
+    });
+    bool ended = false;
+    requests.pollRequests([&] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_FALSE(ended);
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+
+    for (int pass = 0; pass < 2 && !folder.exists(u("zz-good.done")); ++pass)
+        passOnce(requests);
+    EXPECT_EQ(replyIn(folder, u("zz-good")),
+              (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/r.html")}}));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(replyIn(folder, u("junk-%1").arg(i, 4, 10, QLatin1Char('0'))), refused("The request is not readable.")) << i;
+}
+
+// The report, its decisions and its page are looked at on a worker: while that is held, this
+// thread's event loop goes on and nothing is answered yet.
+TEST(DecisionRequests, TheReportsFilesAreReadOffTheMainThread)
+{
+    RequestWorld world(u("req-worker"));
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> checker{nullptr};
+    DecisionRequests::setCheckProbe([&] {
+        checker = QThread::currentThread();
+        entered.release();
+        release.acquire();
+    });
+    std::optional<QJsonObject> reply;
+    world.fixture.desk->requests().handleRequest(QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson(),
+                                                 [&reply](const QJsonObject& given) { reply = given; });
+    EXPECT_FALSE(reply.has_value()) << "nothing was looked at on this thread";
+    ASSERT_TRUE(waitFor("the check to start", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the report is looked at", [&] { return ticked; }));
+    EXPECT_FALSE(reply.has_value());
+    EXPECT_NE(checker.load(), QThread::currentThread());
+    DecisionRequests::setCheckProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the reply", [&] { return reply.has_value(); }));
+    EXPECT_EQ(*reply, (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/r.html")}}));
 }
 
 TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRequestAgain)
@@ -354,7 +449,7 @@ TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRe
     const QString page = world.project + u("/reports/notes.html");
     writeFile(folder.filePath(u("m.json")), QJsonDocument(world.request(u("reports/notes.md"), world.project)).toJson());
 
-    requests.pollRequests();
+    passOnce(requests);
     ASSERT_TRUE(waitFor("the first write of the reply", [&] { return attempts == 1; }));
     // Handling it again would make the page again.
     ASSERT_TRUE(QFile::remove(page));
@@ -366,16 +461,16 @@ TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRe
     };
     for (const Step& step : std::vector<Step>{{0, 1}, {0, 1}, {399, 1}, {1, 2}, {400, 2}, {400, 3}}) {
         ticks += step.advance;
-        requests.pollRequests();
+        passOnce(requests);
         EXPECT_EQ(attempts, step.attempts) << "at " << ticks << " ms";
     }
     failing = false;
     ticks += 1600;
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(attempts, 4);
     EXPECT_EQ(replyIn(folder, u("m")), (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), page}}));
     EXPECT_FALSE(QFileInfo::exists(page)) << "the request was handled once";
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(attempts, 4);
 }
 
