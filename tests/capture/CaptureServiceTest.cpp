@@ -153,7 +153,8 @@ TEST(CaptureService, AFloodOfJunkNeitherHoldsTheWindowNorKeepsARequestWaiting)
     RequestPass::setListingProbe([&] {
         lister = QThread::currentThread();
         entered.release();
-        release.acquire();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
     });
     s.service.pollRequests();
     ASSERT_TRUE(test::waitFor("the pass to list", [&] { return entered.available() > 0; }));

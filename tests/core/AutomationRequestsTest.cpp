@@ -617,7 +617,8 @@ TEST(AutomationRequests, ThePassListsAndReadsOffTheMainThread)
     RequestPass::setListingProbe([&] {
         lister = QThread::currentThread();
         entered.release();
-        release.acquire();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
     });
     bool ended = false;
     world.requests->pollRequests([&] { ended = true; });

@@ -378,7 +378,8 @@ TEST(DecisionRequests, AFloodOfJunkNeitherHoldsTheWindowNorKeepsAReportWaiting)
     RequestPass::setListingProbe([&] {
         lister = QThread::currentThread();
         entered.release();
-        release.acquire();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
     });
     bool ended = false;
     requests.pollRequests([&] { ended = true; });
@@ -411,7 +412,8 @@ TEST(DecisionRequests, TheReportsFilesAreReadOffTheMainThread)
     DecisionRequests::setCheckProbe([&] {
         checker = QThread::currentThread();
         entered.release();
-        release.acquire();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
     });
     std::optional<QJsonObject> reply;
     world.fixture.desk->requests().handleRequest(QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson(),
