@@ -350,7 +350,8 @@ case_tmux_going() {
     real="$(command -v tmux)"
     cat >"$FAKE_BIN/tmux" <<FAKE
 #!/bin/bash
-if [ "\$1" = new-session ]; then
+# A session is opened with its command on standard input: "start-server ; source-file -".
+if [ "\$1" = new-session ] || [ "\$3" = source-file ]; then
     n=\$(cat "$WORLD/tmux-opens" 2>/dev/null || echo 0); echo \$((n + 1)) >"$WORLD/tmux-opens"
     if [ -e "$WORLD/tmux-refuse" ]; then echo "duplicate session: nope" >&2; exit 1; fi
     if [ "\$n" -lt 2 ]; then echo "server exited unexpectedly" >&2; exit 1; fi

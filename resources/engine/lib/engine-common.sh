@@ -39,7 +39,8 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     # session's environment alone, through tmux's standard input: never on a command line,
     # which every local user can read, nor in a file, which every agent can.
     local command="new-session -d -s $(engine_tmux_word "$session")" arg
-    [[ -n "${ENGINE_SESSION_TURN:-}" ]] && command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=$ENGINE_SESSION_TURN")"
+    # Always set, empty without one: a pane never takes a secret from the server's environment.
+    command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=${ENGINE_SESSION_TURN:-}")"
     for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
     until printf '%s\n' "$command" |
             engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN setsid tmux start-server \; source-file - >"$said" 2>&1; do
