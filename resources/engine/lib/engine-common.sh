@@ -38,7 +38,8 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     # secret must not be in it. The session's own secret (ENGINE_SESSION_TURN) goes into that
     # session's environment alone, through tmux's standard input: never on a command line,
     # which every local user can read, nor in a file, which every agent can.
-    local command="new-session -d -s $(engine_tmux_word "$session")" arg
+    local command arg
+    command="new-session -d -s $(engine_tmux_word "$session")"
     # Always set, empty without one: a pane never takes a secret from the server's environment.
     command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=${ENGINE_SESSION_TURN:-}")"
     for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
