@@ -95,6 +95,16 @@ const QSet<QString>& uiNeverDrivePrograms()
         // system settings
         QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings"), QStringLiteral("systemsettings5"),
         QStringLiteral("xfce4-settings-manager"), QStringLiteral("mate-control-center"), QStringLiteral("lxqt-config"),
+        // Orvane itself: its windows ask the user's permission and take the user's decisions
+        QStringLiteral("orvane"), QStringLiteral("orvane-widgets"),
+        // editors with a terminal or a shell escape
+        QStringLiteral("code"), QStringLiteral("code-oss"), QStringLiteral("code-insiders"), QStringLiteral("codium"),
+        QStringLiteral("vscodium"), QStringLiteral("cursor"), QStringLiteral("emacs"), QStringLiteral("emacs-gtk"),
+        QStringLiteral("emacs-lucid"), QStringLiteral("emacs-nox"), QStringLiteral("xemacs"), QStringLiteral("gvim"),
+        QStringLiteral("vim.gtk"), QStringLiteral("vim.gtk3"), QStringLiteral("vim.motif"), QStringLiteral("nvim-qt"),
+        QStringLiteral("neovide"), QStringLiteral("kate"), QStringLiteral("geany"), QStringLiteral("gnome-builder"),
+        QStringLiteral("sublime_text"), QStringLiteral("sublime-text"), QStringLiteral("atom"), QStringLiteral("zed"),
+        QStringLiteral("zeditor"), QStringLiteral("lapce"), QStringLiteral("kdevelop"), QStringLiteral("qtcreator"),
     };
     return programs;
 }
@@ -102,7 +112,10 @@ const QSet<QString>& uiNeverDrivePrograms()
 bool uiProtectedName(const QString& name)
 {
     const QString lower = name.toLower();
-    return !lower.isEmpty() && (uiNeverDrivePrograms().contains(lower) || lower.startsWith(QLatin1String("pinentry")));
+    // Emacs names its program by version ("emacs-29.1"); JetBrains IDEs' windows share a class prefix.
+    return !lower.isEmpty()
+           && (uiNeverDrivePrograms().contains(lower) || lower.startsWith(QLatin1String("pinentry"))
+               || lower.startsWith(QLatin1String("emacs-")) || lower.startsWith(QLatin1String("jetbrains-")));
 }
 
 QString uiAppName(const RunningApp& app)

@@ -75,7 +75,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     AppModelParts parts;
     parts.shares = std::make_unique<ShareCenter>(at("share/links.json"));
     parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
-    parts.automationDoor = std::make_unique<AutomationDoor>();
+    parts.automationDoor = std::make_unique<AutomationDoor>(at("session-tokens.json"));
     parts.browser = std::make_unique<AccountBrowser>(at("browser"));
     parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
                                                      at("products-summaries-cleaned.json"), QString(),

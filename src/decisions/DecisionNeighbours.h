@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/chat/Chat.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
@@ -27,6 +28,14 @@ public:
     virtual Sent sendToChat(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) = 0;
     // The engine instance the chat's binding works through in the current snapshot.
     [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
+    // The folder the chat works in, where its agent's reports are: its engine session's
+    // folder; none for a chat without one.
+    [[nodiscard]] virtual std::optional<QString> chatFolder(const Chat& chat)
+    {
+        if (!chat.session || chat.session->projectPath.isEmpty())
+            return std::nullopt;
+        return chat.session->projectPath;
+    }
     // Shows the report page in the in-app viewer under the title.
     virtual void openReport(const QString& path, const QString& title) = 0;
 };

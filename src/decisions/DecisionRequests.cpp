@@ -3,8 +3,10 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
@@ -25,6 +27,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -57,19 +60,22 @@ QString twinPage(const QString& path)
 
 struct Request {
     QString path;
-    QString project;
+    // The asking session's secret; empty when the request has none. A project the request
+    // names counts for nothing: the asking chat's own folder is the project.
+    QString turn;
 };
 
 std::optional<Request> readableRequest(const std::optional<QByteArray>& bytes)
 {
+    // Any thread: the worker tells requests from junk with it.
     const auto object = bytes ? json::parseObject(*bytes) : std::nullopt;
     if (!object)
         return std::nullopt;
     const QJsonValue path = object->value(QLatin1String("path"));
-    const QJsonValue project = object->value(QLatin1String("project"));
-    if (!path.isString() || !project.isString() || project.toString().isEmpty())
+    const QJsonValue turn = object->value(QLatin1String("turn"));
+    if (!path.isString())
         return std::nullopt;
-    return Request{path.toString(), project.toString()};
+    return Request{path.toString(), turn.isString() ? turn.toString() : QString()};
 }
 
 // The entry itself, never what a link points at; none when there is nothing there.
@@ -79,11 +85,6 @@ std::optional<struct stat> entryAt(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
-}
-
-qint64 modifiedNs(const struct stat& info)
-{
-    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 // The page of a Markdown report, written on a pool thread: the report read bounded, as the
@@ -98,6 +99,94 @@ void writeTwin(const QString& report, const QString& page, const QString& title)
     const QByteArray html = ReportPage::fromMarkdown(title, QString::fromUtf8(*markdown)).toUtf8();
     if (!CoalescedWrites::shared().writeNow(page, [html]() -> std::optional<QByteArray> { return html; }))
         qCWarning(lcState) << "report page not written:" << page;
+}
+
+struct CheckedReport {
+    std::optional<QString> refusal;
+    PageKind kind = PageKind::Other;
+    QString report;
+    QString page;
+    QString title;
+};
+
+// The checks of a report with decisions, made on a worker: the report inside the asking
+// chat's folder, decisions beside it, and a page that is there or can be made.
+std::mutex& checkProbeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& checkProbe()
+{
+    static std::function<void()> probe;
+    return probe;
+}
+
+CheckedReport checkReport(const QString& folder, const QString& path)
+{
+    std::function<void()> probe;
+    {
+        const std::lock_guard lock(checkProbeMutex());
+        probe = checkProbe();
+    }
+    if (probe)
+        probe();
+    const auto refused = [](const QString& why) {
+        CheckedReport checked;
+        checked.refusal = why;
+        return checked;
+    };
+    const QString project = FilePaths::resolvedExisting(folder);
+    const QString report = FilePaths::resolvedExisting(QDir(project).filePath(path));
+    const QString outside = uiText("Only what is inside a project folder Orvane knows can be shared.");
+    if (!FilePaths::isInside(report, project, FilePaths::FolderItself::Outside))
+        return refused(outside);
+    const QStringList parts = report.mid(project.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (std::any_of(parts.begin(), parts.end(), [](const QString& part) { return part.startsWith(QLatin1Char('.')); }))
+        return refused(uiText("Hidden files and folders are never shared."));
+
+    const auto decisionBytes = DecisionFiles::read(report);
+    if (!decisionBytes)
+        return refused(QStringLiteral("no decisions.json next to ") + QFileInfo(report).fileName());
+    const auto set = DecisionSet::parse(*decisionBytes);
+    if (!set)
+        return refused(set.error().message);
+
+    const QString nothing = uiText("There is nothing at that path to share.");
+    const PageKind kind = pageKind(report);
+    const QString page = kind == PageKind::Markdown ? twinPage(report) : report;
+    switch (kind) {
+    case PageKind::Html:
+        if (!QFileInfo(page).isFile())
+            return refused(nothing);
+        break;
+    case PageKind::Markdown: {
+        // The Markdown itself must be there, a regular file of a size worth rendering.
+        const auto markdown = entryAt(report);
+        if (!markdown || !S_ISREG(markdown->st_mode) || qint64(markdown->st_size) > DecisionRequests::kMaxMarkdownBytes)
+            return refused(nothing);
+        // The page is written by name: a link there would carry the write out of the project,
+        // and a page someone else wrote there is theirs.
+        if (const auto existing = entryAt(page)) {
+            if (S_ISLNK(existing->st_mode))
+                return refused(outside);
+            const auto head = BoundedFile::readHead(page, ReportPage::kHeadBytes);
+            if (!S_ISREG(existing->st_mode) || !head || !ReportPage::madeHere(*head))
+                return refused(QFileInfo(page).fileName() + QStringLiteral(" is already there and was not made from the Markdown report"));
+        }
+        break;
+    }
+    case PageKind::Other:
+        return refused(QStringLiteral("a report with decisions is an .html or .md file"));
+    }
+
+    CheckedReport checked;
+    checked.kind = kind;
+    checked.report = report;
+    checked.page = page;
+    checked.title = set->title;
+    return checked;
 }
 
 } // namespace
@@ -149,20 +238,22 @@ void DecisionRequests::pass()
 {
     if (!m_running)
         return;
-    pollRequests();
+    // The pause runs from the end of the pass.
+    pollRequests([this] {
+        if (m_running && !m_timer.isActive())
+            m_timer.start();
+    });
     if (++m_passes % kPassesPerHeartbeat == 0)
         m_service.writeHeartbeat();
-    if (m_running)
-        m_timer.start();
 }
 
-bool DecisionRequests::settled(const QString& path)
+bool DecisionRequests::settled(const RequestPass::Request& request)
 {
-    const auto info = entryAt(path);
-    if (!info)
+    if (request.modifiedNs < 0)
         return false;
-    const qint64 size = qint64(info->st_size);
-    const qint64 modified = modifiedNs(*info);
+    const QString& path = request.path;
+    const qint64 size = request.size;
+    const qint64 modified = request.modifiedNs;
     const auto seen = m_settling.constFind(path);
     if (seen == m_settling.constEnd() || seen->size != size || seen->modifiedNs != modified) {
         // Seen for the first time: a file left long ago is whole already.
@@ -175,13 +266,50 @@ bool DecisionRequests::settled(const QString& path)
     return now() - seen->since >= kSettleTime.count();
 }
 
-void DecisionRequests::pollRequests()
+void DecisionRequests::pollRequests(std::function<void()> done)
 {
+    const std::optional<QString> folder = m_service.requestFolder();
+    if (!folder || m_passRunning) {
+        if (done)
+            done();
+        return;
+    }
+    m_passRunning = true;
+    RequestPass::Rules rules;
+    rules.wellFormed = [](const QByteArray& bytes) { return readableRequest(bytes).has_value(); };
+    // What stood still long ago and is no request is answered on the worker; what may still be
+    // being written comes here, to wait until it stands still.
+    rules.junkReply = requestRefusal(uiText("The request is not readable."));
+    rules.settle = kSettleTime;
+    for (const QString& path : std::as_const(m_inFlight))
+        rules.skip.insert(QFileInfo(path).fileName().chopped(5));
+    for (const QString& path : std::as_const(m_answered))
+        rules.skip.insert(QFileInfo(path).fileName().chopped(5));
+    RequestPass::start(this, *folder, m_service.requestListing(), std::move(rules),
+                       [this, done = std::move(done)](const RequestPass::Found& found) mutable {
+                           take(found, std::move(done));
+                       });
+}
+
+void DecisionRequests::take(const RequestPass::Found& found, std::function<void()> done)
+{
+    // The pass ends once every request it handled has its reply.
+    auto pending = std::make_shared<int>(1);
+    auto finish = std::make_shared<std::function<void()>>([this, done = std::move(done)] {
+        m_passRunning = false;
+        if (done)
+            done();
+    });
+    const QPointer<DecisionRequests> self(this);
+    const auto settleOne = [self, pending, finish] {
+        if (--*pending == 0 && self)
+            (*finish)();
+    };
     QSet<QString> listed;
-    for (const RequestFiles::Entry& entry : m_service.requestEntries()) {
+    for (const RequestPass::Request& entry : found.requests) {
         const QString& path = entry.path;
         listed.insert(path);
-        if (m_answered.contains(path) || m_inFlight.contains(path))
+        if (!m_running || m_answered.contains(path) || m_inFlight.contains(path))
             continue;
         if (const auto waiting = m_unwritten.constFind(path); waiting != m_unwritten.constEnd()) {
             // Answered already: only the reply's write is tried again, after its pause.
@@ -189,24 +317,28 @@ void DecisionRequests::pollRequests()
                 deliver(path, waiting->reply);
             continue;
         }
-        const auto bytes = entry.acceptable ? m_service.readRequest(path) : std::nullopt;
-        if (!readableRequest(bytes) && !settled(path))
+        const std::optional<QByteArray> bytes = entry.acceptable ? entry.bytes : std::nullopt;
+        if (!readableRequest(bytes) && !settled(entry))
             continue;
         m_settling.remove(path);
         m_inFlight.insert(path);
-        const QPointer<DecisionRequests> self(this);
-        handleRequest(bytes, [self, path](const QJsonObject& reply) {
-            if (!self)
-                return;
-            self->m_inFlight.remove(path);
-            self->deliver(path, reply);
+        ++*pending;
+        handleRequest(bytes, [self, path, settleOne](const QJsonObject& reply) {
+            if (self) {
+                self->m_inFlight.remove(path);
+                self->deliver(path, reply);
+            }
+            settleOne();
         });
     }
-    // Files gone from the folder are forgotten.
-    for (auto it = m_settling.begin(); it != m_settling.end();)
-        it = listed.contains(it.key()) ? std::next(it) : m_settling.erase(it);
-    for (auto it = m_unwritten.begin(); it != m_unwritten.end();)
-        it = listed.contains(it.key()) ? std::next(it) : m_unwritten.erase(it);
+    // Files gone from the folder are forgotten (only after a pass that saw every name).
+    if (!found.more) {
+        for (auto it = m_settling.begin(); it != m_settling.end();)
+            it = listed.contains(it.key()) ? std::next(it) : m_settling.erase(it);
+        for (auto it = m_unwritten.begin(); it != m_unwritten.end();)
+            it = listed.contains(it.key()) ? std::next(it) : m_unwritten.erase(it);
+    }
+    settleOne();
 }
 
 void DecisionRequests::deliver(const QString& request, const QJsonObject& reply)
@@ -234,64 +366,47 @@ void DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes, Ans
     if (!request)
         return answered(requestRefusal(uiText("The request is not readable.")));
 
-    const QString project = FilePaths::resolvedExisting(request->project);
-    const QString report = FilePaths::resolvedExisting(QDir(project).filePath(request->path));
-    const QString outside = uiText("Only what is inside a project folder Orvane knows can be shared.");
-    if (!FilePaths::isInside(report, project, FilePaths::FolderItself::Outside))
-        return answered(requestRefusal(outside));
-    const QStringList parts = report.mid(project.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (std::any_of(parts.begin(), parts.end(), [](const QString& part) { return part.startsWith(QLatin1Char('.')); }))
-        return answered(requestRefusal(uiText("Hidden files and folders are never shared.")));
-
-    const auto decisionBytes = DecisionFiles::read(report);
-    if (!decisionBytes)
-        return answered(requestRefusal(QStringLiteral("no decisions.json next to ") + QFileInfo(report).fileName()));
-    const auto set = DecisionSet::parse(*decisionBytes);
-    if (!set)
-        return answered(requestRefusal(set.error().message));
-
-    const QString nothing = uiText("There is nothing at that path to share.");
-    const PageKind kind = pageKind(report);
-    const QString page = kind == PageKind::Markdown ? twinPage(report) : report;
-    switch (kind) {
-    case PageKind::Html:
-        if (!QFileInfo(page).isFile())
-            return answered(requestRefusal(nothing));
-        break;
-    case PageKind::Markdown: {
-        // The Markdown itself must be there, a regular file of a size worth rendering.
-        const auto markdown = entryAt(report);
-        if (!markdown || !S_ISREG(markdown->st_mode) || qint64(markdown->st_size) > kMaxMarkdownBytes)
-            return answered(requestRefusal(nothing));
-        // The page is written by name: a link there would carry the write out of the project,
-        // and a page someone else wrote there is theirs.
-        if (const auto existing = entryAt(page)) {
-            if (S_ISLNK(existing->st_mode))
-                return answered(requestRefusal(outside));
-            const auto head = BoundedFile::readHead(page, ReportPage::kHeadBytes);
-            if (!S_ISREG(existing->st_mode) || !head || !ReportPage::madeHere(*head))
-                return answered(requestRefusal(QFileInfo(page).fileName()
-                                               + QStringLiteral(" is already there and was not made from the Markdown report")));
-        }
-        break;
-    }
-    case PageKind::Other:
-        return answered(requestRefusal(QStringLiteral("a report with decisions is an .html or .md file")));
-    }
-
-    const std::optional<Chat> chat = chatWorkingIn(project);
+    // Only the asking session's secret says which chat asks; whatever can write this folder
+    // could name any project.
+    if (request->turn.isEmpty())
+        return answered(requestRefusal(uiText("The request does not say which chat asks. Ask again in the chat.")));
+    const std::optional<QUuid> chatID = m_model.automationDoor().chatOfToken(request->turn);
+    const std::optional<Chat> chat = chatID ? m_model.conversations().chat(*chatID) : std::nullopt;
     if (!chat)
+        return answered(requestRefusal(uiText("This chat's turn is over. Ask again in the chat.")));
+    const std::optional<QString> folder = m_neighbours.chatFolder(*chat);
+    if (!folder || folder->isEmpty())
         return answered(requestRefusal(uiText("No chat is working in that project now.")));
 
-    if (kind == PageKind::Html)
-        return answered(tie(*chat, page));
+    // The report, its decisions and its page are files the agent writes: looked at on a
+    // worker, never on the window's thread.
+    const QPointer<DecisionRequests> self(this);
     runInBackground(
-        nullptr, this, [report, page, title = set->title] { writeTwin(report, page, title); },
-        [this, chat = *chat, page, nothing, answered = std::move(answered)] {
-            if (!QFileInfo(page).isFile())
-                return answered(requestRefusal(nothing));
-            answered(tie(chat, page));
+        nullptr, this, [folder = *folder, path = request->path] { return checkReport(folder, path); },
+        [this, chat = *chat, answered = std::move(answered)](const CheckedReport& checked) {
+            if (checked.refusal)
+                return answered(requestRefusal(*checked.refusal));
+            if (checked.kind == PageKind::Html)
+                return answered(tie(chat, checked.page));
+            const QString nothing = uiText("There is nothing at that path to share.");
+            runInBackground(
+                nullptr, this,
+                [report = checked.report, page = checked.page, title = checked.title] {
+                    writeTwin(report, page, title);
+                    return QFileInfo(page).isFile();
+                },
+                [this, chat, page = checked.page, nothing, answered](bool made) {
+                    if (!made)
+                        return answered(requestRefusal(nothing));
+                    answered(tie(chat, page));
+                });
         });
+}
+
+void DecisionRequests::setCheckProbe(std::function<void()> probe)
+{
+    const std::lock_guard lock(checkProbeMutex());
+    checkProbe() = std::move(probe);
 }
 
 QJsonObject DecisionRequests::tie(const Chat& chat, const QString& page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/RequestPass.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -56,13 +58,20 @@ public:
 
     [[nodiscard]] bool polling() const { return m_running; }
 
-    // One pass: every waiting request, in name order, handled and its reply written once it
-    // is ready (a Markdown report's at the end of its page's writing).
-    void pollRequests();
+    // One pass: the folder listed and its requests read on a worker, what stood still long ago
+    // and is no request answered there; the rest (at most RequestPass::kRequestsPerPass), in
+    // name order, handled and their replies written once ready (a Markdown report's at the end
+    // of its page's writing). `done` runs when the pass and its replies ended, also when none
+    // could start (one is under way).
+    void pollRequests(std::function<void()> done = {});
+    [[nodiscard]] bool passRunning() const { return m_passRunning; }
     // The reply to one request's bytes, {"ok": true, "chat", "report"} or {"ok": false,
-    // "error"}, handed to `answered` on this thread: at once, or once a Markdown report's
-    // page is written. Every check runs before anything is written.
+    // "error"}, handed to `answered` on this thread once the report's files were looked at on
+    // a worker (and a Markdown report's page written). Every check runs before anything is
+    // written.
     void handleRequest(const std::optional<QByteArray>& bytes, Answered answered);
+    // Called on the thread that looks at a report's files, before it does (tests hold it there).
+    static void setCheckProbe(std::function<void()> probe);
     // The first chat, in stored order, whose engine instance works in the folder.
     [[nodiscard]] std::optional<Chat> chatWorkingIn(const QString& projectFolder) const;
     // A clicked link to a report with decisions opens it in the viewer (true); anything
@@ -86,7 +95,8 @@ private:
     void pass();
     [[nodiscard]] qint64 now() const;
     // Whether a request that is not readable has stood still long enough to be answered so.
-    [[nodiscard]] bool settled(const QString& path);
+    [[nodiscard]] bool settled(const RequestPass::Request& request);
+    void take(const RequestPass::Found& found, std::function<void()> done);
     void deliver(const QString& request, const QJsonObject& reply);
     [[nodiscard]] QJsonObject tie(const Chat& chat, const QString& page);
 
@@ -98,6 +108,7 @@ private:
     ReplyWriter m_writeReply;
     QTimer m_timer;
     bool m_running = false;
+    bool m_passRunning = false;
     int m_passes = 0;
     // By request path: the requests being answered, those answered (so a pass never takes
     // them up again), those not readable yet, and replies waiting for a write that failed.

@@ -1,4 +1,5 @@
 #include "core/services/CaptureService.h"
+#include "core/services/RequestPass.h"
 
 #include "capture/ScriptedDesktop.h"
 
@@ -9,7 +10,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +130,50 @@ TEST(CaptureService, AReplyThatCannotBeWrittenIsWrittenLaterWithoutASecondPictur
     s.pass();
     EXPECT_EQ(s.reply(u("a")).value(u("ok")), true);
     EXPECT_EQ(s.desktop->grabs, 1) << "the picture was taken once";
+}
+
+// A flood of junk is answered off the main thread, and the picture asked for behind it is
+// taken within the first passes; while a pass lists, the event loop goes on.
+TEST(CaptureService, AFloodOfJunkNeitherHoldsTheWindowNorKeepsARequestWaiting)
+{
+    Service s;
+    for (int i = 0; i < 3000; ++i) {
+        const QString id = u("junk-%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(s.folder + u("/") + id + u(".json")).constData()), 0);
+        else
+            s.request(id, i % 2 ? QByteArray("not json") : QByteArray(R"({"out":""})"));
+    }
+    const QString out = s.state + u("/shot.png");
+    s.request(u("zz-good"), QJsonDocument(QJsonObject{{u("out"), out}}).toJson());
+
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
+    });
+    s.service.pollRequests();
+    ASSERT_TRUE(test::waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(test::waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+
+    ASSERT_TRUE(test::waitFor("the pass", [&] { return !s.service.busy(); }));
+    for (int pass = 0; pass < 2 && !s.answered(u("zz-good")); ++pass)
+        s.pass();
+    EXPECT_EQ(s.reply(u("zz-good")), (QJsonObject{{u("ok"), true}, {u("path"), out}}));
+    EXPECT_EQ(s.desktop->grabs, 1);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(s.reply(u("junk-%1").arg(i, 4, 10, QLatin1Char('0'))),
+                  (QJsonObject{{u("ok"), false}, {u("error"), u("request is not readable")}}))
+            << i;
 }
 
 TEST(CaptureService, PollsAndMovesWithTheStateFolder)

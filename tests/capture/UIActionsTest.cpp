@@ -125,6 +125,55 @@ TEST(UIActions, TheApplicationListNamesWhatIsRefused)
                              "13\tapp\tcom.apple.Terminal\trefused"));
 }
 
+TEST(UIActions, OrvaneAndEditorsWithAShellAreNeverDriven)
+{
+    struct Case {
+        const char* identifier;
+        const char* windowClass;
+        bool refused;
+    };
+    const Case cases[] = {
+        // Orvane's own windows show its permission questions and decisions.
+        {"orvane", "Orvane", true},
+        {"orvane-widgets", "orvane-widgets", true},
+        {"python3", "Orvane", true},
+        {"orvane", "", true},
+        // Editors with a terminal or a shell escape, by program or by window class.
+        {"code", "Code", true},
+        {"electron", "Code", true},
+        {"code-oss", "code-oss", true},
+        {"codium", "VSCodium", true},
+        {"emacs", "Emacs", true},
+        {"emacs-29.1", "", true},
+        {"", "Emacs", true},
+        {"gvim", "Gvim", true},
+        {"vim.gtk3", "", true},
+        {"nvim-qt", "nvim-qt", true},
+        {"kate", "kate", true},
+        {"java", "jetbrains-idea", true},
+        {"sublime_text", "Sublime_text", true},
+        // Near names and plain programs stay drivable.
+        {"orvanes", "Orvanes", false},
+        {"textedit", "TextEdit", false},
+        {"gedit", "Gedit", false},
+        {"codec-viewer", "", false},
+        {"firefox", "firefox", false},
+    };
+    for (const Case& c : cases) {
+        const RunningApp app{42, u("App"), u(c.identifier), u(c.windowClass)};
+        EXPECT_EQ(UIActions::neverDriven(app), c.refused) << c.identifier << " / " << c.windowClass;
+        EXPECT_EQ(UIActions::refusal(app).has_value(), c.refused) << c.identifier << " / " << c.windowClass;
+    }
+    // And the refusal holds for an action, not only in the list.
+    Scene scene;
+    scene.desktop.apps.push_back({77, u("Orvane"), u("orvane"), u("Orvane")});
+    scene.accessibility.apps[77] = {u("Orvane"), {ScriptedNode::make(u("frame"), u("Allow?"))}, nullptr};
+    const ActionResult result = scene.actions.perform(u("key"), requestOf(R"({"action":"key","pid":77,"keys":"return"})"));
+    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(result.text.startsWith(u("Orvane will not drive Orvane"))) << result.text.toStdString();
+    EXPECT_TRUE(scene.input.events.isEmpty());
+}
+
 TEST(UIActions, TheTreeListsRowsWithReferences)
 {
     Scene scene;

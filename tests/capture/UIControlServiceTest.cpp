@@ -1,4 +1,5 @@
 #include "core/services/UIControlService.h"
+#include "core/services/RequestPass.h"
 
 #include "capture/ScriptedDesktop.h"
 #include "capture/UIJournal.h"
@@ -8,6 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +111,47 @@ TEST(UIControlService, UnreadableRequestsAndTheSwitch)
     s.service.setEnabled(true);
     EXPECT_EQ(s.heartbeat().value(u("enabled")), true);
     EXPECT_EQ(s.heartbeat().value(u("pid")).toInteger(), QCoreApplication::applicationPid());
+}
+
+// A flood of junk is answered off the main thread, and the action asked for behind it is
+// done within the first passes; while a pass lists, the event loop goes on.
+TEST(UIControlService, AFloodOfJunkNeitherHoldsTheWindowNorKeepsARequestWaiting)
+{
+    Service s;
+    for (int i = 0; i < 3000; ++i) {
+        const QString id = u("junk-%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(s.folder + u("/") + id + u(".json")).constData()), 0);
+        else
+            s.request(id, i % 2 ? QByteArray("not json") : QByteArray(R"({"action":7})"));
+    }
+    s.request(u("zz-good"), R"({"action":"click","pid":4711,"ref":"w0.c0"})");
+
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
+    });
+    s.service.pollRequests();
+    ASSERT_TRUE(test::waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(test::waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+
+    ASSERT_TRUE(test::waitFor("the pass", [&] { return !s.service.busy(); }));
+    for (int pass = 0; pass < 2 && !QFile::exists(s.folder + u("/zz-good.done")); ++pass)
+        s.pass();
+    EXPECT_TRUE(s.reply(u("zz-good")).value(u("ok")).toBool()) << QJsonDocument(s.reply(u("zz-good"))).toJson().toStdString();
+    EXPECT_EQ(s.journalLines().size(), 1) << "only the good request is an action";
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(s.reply(u("junk-%1").arg(i, 4, 10, QLatin1Char('0'))), failure("request is not readable")) << i;
 }
 
 TEST(UIControlService, AnActionWhoseReplyFailedIsNeverDoneAgain)

@@ -1,6 +1,7 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/SessionTokens.h"
 #include "core/services/AutomationRequests.h"
+#include "core/services/RequestPass.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
@@ -16,9 +17,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -52,6 +57,16 @@ struct FakeDoorNeighbours final : AutomationDoorNeighbours {
     }
     QString triggerText(const AutomationTrigger& trigger) const override { return doorTriggerText(trigger); }
 };
+
+// One pass of the door, waited for: its listing and reading run off this thread.
+void passOnce(AutomationRequests& requests)
+{
+    // A pass of the door's own timer ends first, so this call starts one of its own.
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+    bool ended = false;
+    requests.pollRequests([&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+}
 
 QJsonObject refused(const char* error)
 {
@@ -249,10 +264,67 @@ TEST(SessionTokens, ATokenHandedToAResumedSessionWaitsForItToComeUp)
     EXPECT_EQ(tokens.chatOf(token), std::nullopt) << "the new session ended";
 }
 
+// A session outlives the application that started it: the application that starts next over
+// the same store still takes the token the session was started with, though only its digest
+// was kept, and it ends with the session as any other. No file holds the token itself.
+TEST(SessionTokens, ATokenOutlivesTheApplicationButNotItsSession)
+{
+    const QString folder = makeTempDir(u("session-tokens-store"));
+    const QString store = QDir(folder).filePath(u("session-tokens.json"));
+    const QUuid chat = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    QString token;
+    QString otherToken;
+    {
+        SessionTokens first(store);
+        token = first.tokenFor(chat);
+        otherToken = first.tokenFor(other);
+        first.follow([](const QUuid&) { return std::optional<bool>(true); });
+    }
+    const QByteArray kept = readFile(store);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(kept.contains(token.toUtf8())) << "the token itself is never written";
+    EXPECT_FALSE(kept.contains(token.mid(2).toUtf8()));
+
+    SessionTokens next(store);
+    EXPECT_EQ(next.chatOf(token), chat) << "the session started before this application";
+    EXPECT_EQ(next.chatOf(otherToken), other);
+    EXPECT_EQ(next.chatOf(u("s.") + QString(64, u'0')), std::nullopt);
+    EXPECT_EQ(next.chatOf(QString()), std::nullopt);
+    // A token this application makes for the chat's next session counts beside it.
+    const QString fresh = next.tokenFor(chat);
+    EXPECT_NE(fresh, token);
+    EXPECT_EQ(next.chatOf(fresh), chat);
+    EXPECT_EQ(next.chatOf(token), chat);
+    // The chat's session ends: every token of the chat ends, here and after the next start.
+    QHash<QUuid, std::optional<bool>> up{{chat, true}, {other, true}};
+    next.follow([&](const QUuid& id) { return up.value(id); });
+    up[chat] = false;
+    next.follow([&](const QUuid& id) { return up.value(id); });
+    EXPECT_EQ(next.chatOf(token), std::nullopt);
+    EXPECT_EQ(next.chatOf(fresh), std::nullopt);
+    EXPECT_EQ(next.chatOf(otherToken), other);
+    SessionTokens third(store);
+    EXPECT_EQ(third.chatOf(token), std::nullopt);
+    EXPECT_EQ(third.chatOf(otherToken), other);
+    // A token kept from before whose session is down at the first reading ends there.
+    third.follow([](const QUuid&) { return std::optional<bool>(false); });
+    EXPECT_EQ(third.chatOf(otherToken), std::nullopt);
+    EXPECT_EQ(SessionTokens(store).chatOf(otherToken), std::nullopt);
+
+    // A damaged store is no token of anyone's.
+    writeFile(store, QByteArray("{\"") + chat.toString(QUuid::WithoutBraces).toUtf8() + "\": [\"short\", 7]}");
+    EXPECT_EQ(SessionTokens(store).chatOf(token), std::nullopt);
+    writeFile(store, QByteArray("not json"));
+    SessionTokens fromJunk(store);
+    EXPECT_EQ(fromJunk.chatOf(token), std::nullopt);
+    const QString made = fromJunk.tokenFor(chat);
+    EXPECT_EQ(SessionTokens(store).chatOf(made), chat) << "the store is written anew";
+}
+
 // Through the door: a session's token speaks for its chat while the engine shows the session
-// up; once a whole reading shows it ended, or the application started again, the token is
-// refused as a turn that is over.
-TEST(AutomationRequests, ASessionsTokenEndsWithTheSessionAndTheApplication)
+// up; once a whole reading shows it ended, the token is refused as a turn that is over.
+TEST(AutomationRequests, ASessionsTokenEndsWithTheSession)
 {
     DoorWorld world(u("autodoor-session-token"));
     const Chat chat = world.chatWorkingIn(u("run-1"), u("one"));
@@ -282,13 +354,6 @@ TEST(AutomationRequests, ASessionsTokenEndsWithTheSessionAndTheApplication)
     again.insert(u("turn"), next);
     EXPECT_TRUE(world.ask(again).value(u("ok")).toBool());
 
-    // The application starts again over the same folders: no token of before counts.
-    world.requests.reset();
-    world.fixture.open();
-    world.neighbours.model = &world.model();
-    world.requests = std::make_unique<AutomationRequests>(world.model(), world.model().automationDoor(), world.neighbours);
-    EXPECT_EQ(world.ask(again), over);
-    EXPECT_FALSE(QFileInfo::exists(world.fixture.statePath("session-key"))) << "nothing of it is kept on disk";
 }
 
 TEST(AutomationRequests, RefusesUnreadableRequests)
@@ -326,15 +391,15 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
                                          {u("when"), u("manual")}})
             .toJson();
     };
-    writeFile(folder + u("/b.json"), body("Same"));
-    writeFile(folder + u("/a.json"), body("Same"));
-    writeFile(folder + u("/.json"), "{oops");
-    writeFile(folder + u("/notes.txt"), body("Text"));
-    writeFile(folder + u("/A.JSON"), body("Upper"));
-    writeFile(folder + u("/answered.json"), body("Answered"));
-    writeFile(folder + u("/answered.done"), "{}");
-    writeFile(folder + u("/stale.json"), body("Stale"));
-    writeFile(folder + u("/fresh.json"), body("Fresh"));
+    writeFileAtomically(folder + u("/b.json"), body("Same"));
+    writeFileAtomically(folder + u("/a.json"), body("Same"));
+    writeFileAtomically(folder + u("/.json"), "{oops");
+    writeFileAtomically(folder + u("/notes.txt"), body("Text"));
+    writeFileAtomically(folder + u("/A.JSON"), body("Upper"));
+    writeFileAtomically(folder + u("/answered.json"), body("Answered"));
+    writeFileAtomically(folder + u("/answered.done"), "{}");
+    writeFileAtomically(folder + u("/stale.json"), body("Stale"));
+    writeFileAtomically(folder + u("/fresh.json"), body("Fresh"));
     const auto age = [&](const char* name, int seconds) {
         const QByteArray path = QFile::encodeName(folder + u(name));
         struct utimbuf times {};
@@ -344,7 +409,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     age("/stale.json", 121);
     age("/fresh.json", 100);
 
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
     EXPECT_TRUE(reply("/a.done").value(u("ok")).toBool());
     EXPECT_EQ(reply("/b.done"), refused("“Shop” already has an automation called “Same”."));
@@ -360,8 +425,8 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 
     // An answered request is never handled again, even when it changes.
     const QByteArray first = readFile(folder + u("/a.done"));
-    writeFile(folder + u("/a.json"), body("Changed"));
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/a.json"), body("Changed"));
+    passOnce(*world.requests);
     EXPECT_EQ(readFile(folder + u("/a.done")), first);
     EXPECT_EQ(world.model().automations().automations().size(), 2u);
 
@@ -371,15 +436,15 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     QJsonObject hostile = QJsonDocument::fromJson(body("../../escape")).object();
     hostile.insert(u("project"), world.project + u("/../") + QFileInfo(world.project).fileName());
     hostile.insert(u("brief"), u("/etc/passwd"));
-    writeFile(folder + u("/h.json"), QJsonDocument(hostile).toJson());
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/h.json"), QJsonDocument(hostile).toJson());
+    passOnce(*world.requests);
     EXPECT_TRUE(reply("/h.done").value(u("ok")).toBool());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 2);
     EXPECT_FALSE(QFile::exists(folder + u("/../../escape")));
     EXPECT_FALSE(QFile::exists(folder + u("/../../escape.done")));
 
     // Polling answers by itself.
-    writeFile(folder + u("/c.json"), body("Polled"));
+    writeFileAtomically(folder + u("/c.json"), body("Polled"));
     EXPECT_TRUE(waitFor("the polled reply", [&] { return QFile::exists(folder + u("/c.done")); }));
 
     world.model().automationDoor().stop();
@@ -410,10 +475,10 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
     // Exactly the bound is read; one byte more is not.
     QByteArray padded = request;
     padded.append(QByteArray(AutomationRequests::kMaxRequestBytes - padded.size(), ' '));
-    writeFile(folder + u("/limit.json"), padded);
-    writeFile(folder + u("/over.json"), padded + ' ');
+    writeFileAtomically(folder + u("/limit.json"), padded);
+    writeFileAtomically(folder + u("/over.json"), padded + ' ');
     const bool canGiveAway = [&] {
-        writeFile(folder + u("/foreign.json"), request);
+        writeFileAtomically(folder + u("/foreign.json"), request);
         return ::chown(path("/foreign.json").constData(), 65534, 65534) == 0;
     }();
     // Not a regular file of ours: its age does not get it deleted.
@@ -421,7 +486,7 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
     old.actime = old.modtime = ::time(nullptr) - 600;
     ASSERT_EQ(::utime(path("/fifo.json").constData(), &old), 0);
 
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     const QJsonObject unreadable = refused("The request is not readable.");
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
     QStringList refusedNames{u("/fifo.done"), u("/link.done"), u("/dangling.done"), u("/folder.done"), u("/over.done")};
@@ -440,8 +505,8 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
 
     // Answered once: the next pass leaves them alone.
     const QByteArray first = readFile(folder + u("/fifo.done"));
-    writeFile(folder + u("/fifo.done"), "{}");
-    world.requests->pollRequests();
+    writeFileAtomically(folder + u("/fifo.done"), "{}");
+    passOnce(*world.requests);
     EXPECT_EQ(readFile(folder + u("/fifo.done")), QByteArray("{}"));
     EXPECT_FALSE(first.isEmpty());
 }
@@ -461,18 +526,112 @@ TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
     } cases[] = {{"fresh", 0, true}, {"aged119", 119, true}, {"aged120", 120, true}, {"aged121", 121, false}};
     for (const auto& c : cases) {
         const QString file = folder + u("/") + u(c.name) + u(".json");
-        writeFile(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+        writeFileAtomically(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
                             .toJson());
         struct utimbuf times {};
         times.actime = times.modtime = now.toSecsSinceEpoch() - c.age;
         ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
     }
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".done")), c.answered);
         EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".json")), c.answered) << "stale ones are deleted";
     }
+}
+
+// A flood of junk names: every one is answered off this thread as unreadable, and the good
+// request behind them is answered within the first passes.
+TEST(AutomationRequests, AFloodOfJunkDoesNotKeepAGoodRequestWaiting)
+{
+    DoorWorld world(u("autodoor-flood"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = folder + u("/junk-%1.json").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(name).constData()), 0);
+        else
+            writeFileAtomically(name, i % 2 ? QByteArray("not json") : QByteArray("[1, 2]"));
+    }
+    writeFileAtomically(folder + u("/zz-good.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    int passes = 0;
+    while (!QFile::exists(folder + u("/zz-good.done")) && passes < 3) {
+        passOnce(*world.requests);
+        ++passes;
+    }
+    ASSERT_TRUE(QFile::exists(folder + u("/zz-good.done"))) << "after " << passes << " passes";
+    EXPECT_TRUE(parsed(readFile(folder + u("/zz-good.done"))).toObject().value(u("ok")).toBool());
+    for (int i = 0; i < 3000; ++i) {
+        const QString reply = folder + u("/junk-%1.done").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_EQ(parsed(readFile(reply)).toObject(), refused("The request is not readable.")) << i;
+    }
+    EXPECT_EQ(QDir(folder).entryList({u(".*")}, QDir::Files | QDir::Hidden).size(), 0) << "nothing is left aside";
+}
+
+// Requests that each need the main thread's answer are taken a bounded number per pass; the
+// rest wait for the next passes, and each is answered once.
+TEST(AutomationRequests, APassAnswersABoundedNumberOfRequests)
+{
+    DoorWorld world(u("autodoor-cap"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i)
+        writeFileAtomically(folder + u("/r-%1.json").arg(i, 2, 10, QLatin1Char('0')),
+                            QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+                                .toJson());
+    const auto answered = [&] {
+        int count = 0;
+        for (int i = 0; i < kRequests; ++i)
+            count += QFile::exists(folder + u("/r-%1.done").arg(i, 2, 10, QLatin1Char('0'))) ? 1 : 0;
+        return count;
+    };
+    int before = 0;
+    for (int pass = 1; pass <= 10 && before < kRequests; ++pass) {
+        passOnce(*world.requests);
+        const int now = answered();
+        EXPECT_LE(now - before, RequestPass::kRequestsPerPass) << "pass " << pass;
+        EXPECT_GT(now, before) << "pass " << pass;
+        before = now;
+    }
+    EXPECT_EQ(before, kRequests);
+}
+
+// The listing and the reading run on another thread: while a pass is held there, this
+// thread's event loop goes on.
+TEST(AutomationRequests, ThePassListsAndReadsOffTheMainThread)
+{
+    DoorWorld world(u("autodoor-thread"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !world.requests->passRunning(); }));
+    writeFileAtomically(world.folder() + u("/held.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
+    });
+    bool ended = false;
+    world.requests->pollRequests([&] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_FALSE(ended);
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+    EXPECT_TRUE(parsed(readFile(world.folder() + u("/held.done"))).toObject().value(u("ok")).toBool());
 }
 
 TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
@@ -500,16 +659,16 @@ TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
-    writeFile(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
+    writeFileAtomically(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
                                                                {u("turn"), token}, {u("name"), u("Once")},
                                                                {u("brief"), u("Test.")}, {u("when"), u("manual")}})
                                         .toJson());
     bool nested = false;
     world.neighbours.whileHandling = [&] {
         nested = true;
-        world.requests->pollRequests();
+        world.requests->pollRequests(); // a pass under way: this one does not start
     };
-    world.requests->pollRequests();
+    passOnce(*world.requests);
     EXPECT_TRUE(nested);
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
     EXPECT_TRUE(parsed(readFile(folder + u("/a.done"))).toObject().value(u("ok")).toBool());

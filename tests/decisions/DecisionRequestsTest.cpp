@@ -1,10 +1,12 @@
 #include "DecisionsTestSupport.h"
 
+#include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionRequests.h"
 #include "decisions/ReportPage.h"
+#include "core/services/RequestPass.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +29,6 @@ namespace orvane::test {
 
 namespace {
 
-QJsonObject request(const QString& path, const QString& project)
-{
-    return {{u("path"), path}, {u("project"), project}};
-}
 
 // A project with an HTML and a Markdown report, both with decisions beside them, and a
 // chat working in it.
@@ -46,10 +49,28 @@ struct RequestWorld {
         writeFile(project + u("/reports/decisions.json"), threeItems());
         writeFile(project + u("/reports/.cache/r.html"), "<p>hidden</p>");
         writeFile(project + u("/reports/.cache/decisions.json"), threeItems());
-        if (chatWorks)
+        if (chatWorks) {
             chat = fixture.chatWorkingIn(project, u("run-1"), u("Launch chat"));
+            token = tokenFor(chat);
+        }
     }
 
+    // The secret of the asking chat's session (the world's chat unless a test names another).
+    QString token;
+
+    // A request of the asking chat, naming the project as the engine's tool does (the
+    // application takes the project from the chat, not from this).
+    [[nodiscard]] QJsonObject request(const QString& path, const QString& project) const
+    {
+        QJsonObject body{{u("path"), path}, {u("project"), project}};
+        if (!token.isEmpty())
+            body.insert(u("turn"), token);
+        return body;
+    }
+    [[nodiscard]] QString tokenFor(const Chat& asking) const
+    {
+        return fixture.model->automationDoor().sessionTokens().tokenFor(asking.id);
+    }
     QJsonObject ask(const QJsonObject& body) { return answer(QJsonDocument(body).toJson(QJsonDocument::Compact)); }
     // The reply, once handed back (a Markdown report's after its page is written).
     QJsonObject answer(const std::optional<QByteArray>& bytes)
@@ -61,6 +82,17 @@ struct RequestWorld {
     }
     [[nodiscard]] QString folder() const { return QDir(fixture.engineState).filePath(u("decision-requests")); }
 };
+
+// One pass of the requests, waited for with its replies: its listing and reading run off this
+// thread.
+void passOnce(DecisionRequests& requests)
+{
+    // A pass of the service's own timer ends first, so this call starts one of its own.
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+    bool ended = false;
+    requests.pollRequests([&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+}
 
 QJsonObject refused(const char* error)
 {
@@ -102,22 +134,27 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
 
     const QString p = world.project;
     const std::vector<std::pair<QJsonObject, QJsonObject>> cases{
-        {{{u("path"), u("reports/r.html")}}, refused("The request is not readable.")},
-        {{{u("path"), 4}, {u("project"), p}}, refused("The request is not readable.")},
-        {request(u("../req-outside/r.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("."), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("reports/link.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
-        {request(u("reports/.cache/r.html"), p), refused("Hidden files and folders are never shared.")},
-        {request(u("bare/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("broken/r.html"), p), refused("decisions.json needs a non-empty \"items\" array")},
-        {request(u("piped/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("big/r.html"), p), refused("no decisions.json next to r.html")},
-        {request(u("reports/pipe.html"), p), refused("There is nothing at that path to share.")},
-        {request(u("reports/r.txt"), p), refused("a report with decisions is an .html or .md file")},
-        {request(u("reports/missing.html"), p), refused("There is nothing at that path to share.")},
-        {request(p + u("/reports/r.html"), p),
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}},
+         refused("The request does not say which chat asks. Ask again in the chat.")},
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}, {u("turn"), 7}},
+         refused("The request does not say which chat asks. Ask again in the chat.")},
+        {{{u("path"), u("reports/r.html")}, {u("project"), p}, {u("turn"), u("s.guessed")}},
+         refused("This chat's turn is over. Ask again in the chat.")},
+        {{{u("path"), 4}, {u("project"), p}, {u("turn"), world.token}}, refused("The request is not readable.")},
+        {world.request(u("../req-outside/r.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("."), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("reports/link.html"), p), refused("Only what is inside a project folder Orvane knows can be shared.")},
+        {world.request(u("reports/.cache/r.html"), p), refused("Hidden files and folders are never shared.")},
+        {world.request(u("bare/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("broken/r.html"), p), refused("decisions.json needs a non-empty \"items\" array")},
+        {world.request(u("piped/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("big/r.html"), p), refused("no decisions.json next to r.html")},
+        {world.request(u("reports/pipe.html"), p), refused("There is nothing at that path to share.")},
+        {world.request(u("reports/r.txt"), p), refused("a report with decisions is an .html or .md file")},
+        {world.request(u("reports/missing.html"), p), refused("There is nothing at that path to share.")},
+        {world.request(p + u("/reports/r.html"), p),
          {{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), p + u("/reports/r.html")}}},
-        {request(u("reports/UP.HTML"), p),
+        {world.request(u("reports/UP.HTML"), p),
          {{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), p + u("/reports/UP.HTML")}}},
     };
     for (const auto& [body, reply] : cases)
@@ -132,23 +169,28 @@ TEST(DecisionRequests, RequestsAreCheckedInOrder)
               (std::vector<QString>{p + u("/reports/r.html"), p + u("/reports/UP.HTML")}));
 }
 
-TEST(DecisionRequests, AMarkdownReportGetsItsPageAndTheFirstWorkingChat)
+TEST(DecisionRequests, AMarkdownReportGetsItsPageAndTheAskingChat)
 {
     RequestWorld world(u("req-markdown"));
     const Chat second = world.fixture.chatWorkingIn(world.project, u("run-2"), u("Second chat"));
-    const QJsonObject reply = world.ask(request(u("reports/notes.md"), world.project));
+    const QJsonObject reply = world.ask(world.request(u("reports/notes.md"), world.project));
     EXPECT_EQ(reply, (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/notes.html")}}));
     const QString page = QString::fromUtf8(readFile(world.project + u("/reports/notes.html")));
     EXPECT_TRUE(page.contains(u("<title>Launch plan</title>")));
     EXPECT_TRUE(page.contains(u("<em>done</em>")));
     EXPECT_FALSE(page.contains(u("<script>"))) << "raw HTML of the agent's text is left out";
     EXPECT_FALSE(world.fixture.model->conversations().chat(second.id)->session->reportPaths.size())
-        << "only the first chat in stored order gets the report";
+        << "only the asking chat gets the report";
 
     // A page made here is made again from the newer Markdown.
     writeFile(world.project + u("/reports/notes.md"), "# Notes\n\n*revised*\n");
-    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)).value(u("ok")), true);
+    EXPECT_EQ(world.ask(world.request(u("reports/notes.md"), world.project)).value(u("ok")), true);
     EXPECT_TRUE(readFile(world.project + u("/reports/notes.html")).contains("<em>revised</em>"));
+
+    // The second chat asking gets the report tied to it.
+    world.token = world.tokenFor(second);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), world.project)).value(u("chat")), u("Second chat"));
+    EXPECT_EQ(world.fixture.desk->logs().answerLog(world.project + u("/reports/r.html")).chatID, second.id);
 }
 
 TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
@@ -191,7 +233,7 @@ TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
     };
     for (const Case& c : cases) {
         const QString name = u(c.path);
-        EXPECT_EQ(world.ask(request(name, p)), c.reply) << c.path;
+        EXPECT_EQ(world.ask(world.request(name, p)), c.reply) << c.path;
         const QString twin = p + u("/") + name.left(name.lastIndexOf(QLatin1Char('.'))) + u(".html");
         if (c.pageLeft)
             EXPECT_EQ(readFile(twin), QByteArray(c.pageLeft)) << c.path;
@@ -206,16 +248,35 @@ TEST(DecisionRequests, ARefusedMarkdownRequestWritesNothing)
 {
     // Every check runs before the page is written: here the last one, the chat.
     RequestWorld world(u("req-md-nochat"), false);
-    EXPECT_EQ(world.ask(request(u("reports/notes.md"), world.project)), refused("No chat is working in that project now."));
+    EXPECT_EQ(world.ask(world.request(u("reports/notes.md"), world.project)),
+              refused("The request does not say which chat asks. Ask again in the chat."));
     EXPECT_FALSE(QFileInfo::exists(world.project + u("/reports/notes.html")));
 }
 
-TEST(DecisionRequests, NoChatWorkingInTheProjectIsRefused)
+// Another product's agent names this project: its own chat's folder is all its request
+// reaches, and the report is never tied to the chat that works here.
+TEST(DecisionRequests, AChatAsksOnlyForItsOwnFolder)
 {
-    RequestWorld world(u("req-no-chat"), false);
-    world.fixture.chatWorkingIn(world.project, u("run-1"), u("Idle chat"), false);
-    world.fixture.chatWorkingIn(makeTempDir(u("req-other")), u("run-2"), u("Elsewhere"));
-    EXPECT_EQ(world.ask(request(u("reports/r.html"), world.project)), refused("No chat is working in that project now."));
+    RequestWorld world(u("req-no-chat"));
+    const QString elsewhere = QFileInfo(makeTempDir(u("req-other"))).canonicalFilePath();
+    const Chat other = world.fixture.chatWorkingIn(elsewhere, u("run-2"), u("Elsewhere"));
+    const QString p = world.project;
+    world.token = world.tokenFor(other);
+    const QJsonObject outside = refused("Only what is inside a project folder Orvane knows can be shared.");
+    EXPECT_EQ(world.ask(world.request(p + u("/reports/r.html"), p)), outside);
+    EXPECT_EQ(world.ask(world.request(u("../") + QFileInfo(p).fileName() + u("/reports/r.html"), p)), outside);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("no decisions.json next to r.html"))
+        << "a relative path is taken in the asking chat's folder";
+    EXPECT_FALSE(world.fixture.desk->logs().answerLog(p + u("/reports/r.html")).chatID.has_value());
+    EXPECT_TRUE(world.fixture.model->conversations().chat(world.chat.id)->session->reportPaths.empty());
+
+    // A chat without a folder, and a token whose session ended, speak for no one.
+    const Chat loose = world.fixture.model->conversations().createChat(QUuid::createUuid());
+    world.token = world.tokenFor(loose);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("No chat is working in that project now."));
+    world.token = world.tokenFor(world.chat);
+    world.fixture.model->automationDoor().sessionTokens().end(world.chat.id);
+    EXPECT_EQ(world.ask(world.request(u("reports/r.html"), p)), refused("This chat's turn is over. Ask again in the chat."));
 }
 
 TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
@@ -230,8 +291,8 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     EXPECT_EQ(heartbeat.value(u("pid")).toInteger(), QCoreApplication::applicationPid());
     EXPECT_NEAR(double(heartbeat.value(u("since")).toInteger()), double(QDateTime::currentSecsSinceEpoch()), 60.0);
 
-    writeFile(folder.filePath(u("a.b.json")), QJsonDocument(request(u("reports/r.html"), world.project)).toJson());
-    writeFile(folder.filePath(u("late.json.tmp")), QJsonDocument(request(u("reports/r.html"), world.project)).toJson());
+    writeFile(folder.filePath(u("a.b.json")), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
+    writeFile(folder.filePath(u("late.json.tmp")), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
     ASSERT_TRUE(waitFor("the reply", [&] { return folder.exists(u("a.b.done")); }));
     EXPECT_EQ(parsed(readFile(folder.filePath(u("a.b.done")))).toObject().value(u("ok")), true);
     EXPECT_FALSE(folder.exists(u("service.done")));
@@ -241,7 +302,7 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     // A request already answered is never handled again, whatever it says now.
     const QByteArray reply = readFile(folder.filePath(u("a.b.done")));
     writeFile(folder.filePath(u("a.b.json")), "garbage");
-    world.fixture.desk->requests().pollRequests();
+    passOnce(world.fixture.desk->requests());
     EXPECT_EQ(readFile(folder.filePath(u("a.b.done"))), reply);
 
     service.stop();
@@ -258,7 +319,7 @@ TEST(DecisionRequests, AHalfWrittenRequestIsAnsweredOnlyOnceItStandsStill)
     qint64 ticks = 0;
     requests.setTicks([&ticks] { return ticks; });
     const QDir folder(world.folder());
-    const QByteArray whole = QJsonDocument(request(u("reports/r.html"), world.project)).toJson();
+    const QByteArray whole = QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson();
 
     // An agent writing in place, first half of its request; junk that stays; a pipe; junk
     // left long before this run. Fresh files are dated ahead so a slow machine keeps them fresh.
@@ -271,23 +332,103 @@ TEST(DecisionRequests, AHalfWrittenRequestIsAnsweredOnlyOnceItStandsStill)
     touchBy(folder.filePath(u("old.json")), -3600);
 
     const auto answered = [&](const char* id) { return folder.exists(u(id) + u(".done")); };
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("old")), refused("The request is not readable."));
     ticks += 1000;
-    requests.pollRequests();
+    passOnce(requests);
     for (const char* id : {"half", "junk", "pipe"})
         EXPECT_FALSE(answered(id)) << id << " is answered while it may still be being written";
 
     // The second step of the write: the whole request, handled at once.
     writeFile(folder.filePath(u("half.json")), whole);
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("half")).value(u("ok")), true);
 
     // What stood still for the whole settling time is answered as it is, once.
     ticks += 1000;
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(replyIn(folder, u("junk")), refused("The request is not readable."));
     EXPECT_EQ(replyIn(folder, u("pipe")), refused("The request is not readable."));
+}
+
+// A flood of junk in the folder is answered off the main thread; the report handed over
+// behind it is tied within the first passes, and a pass is never held on this thread.
+TEST(DecisionRequests, AFloodOfJunkNeitherHoldsTheWindowNorKeepsAReportWaiting)
+{
+    RequestWorld world(u("req-flood"));
+    const QDir folder(world.folder());
+    QDir().mkpath(folder.path());
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = folder.filePath(u("junk-%1.json").arg(i, 4, 10, QLatin1Char('0')));
+        if (i % 10 == 0)
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(name).constData()), 0);
+        else
+            writeFileAtomically(name, i % 2 ? QByteArray("not json") : QByteArray(R"({"path":7})"));
+        touchBy(name, -3600);
+    }
+    writeFileAtomically(folder.filePath(u("zz-good.json")),
+                        QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson());
+    DecisionRequests& requests = world.fixture.desk->requests();
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !requests.passRunning(); }));
+
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> lister{nullptr};
+    RequestPass::setListingProbe([&] {
+        lister = QThread::currentThread();
+        entered.release();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
+    });
+    bool ended = false;
+    requests.pollRequests([&] { ended = true; });
+    ASSERT_TRUE(waitFor("the pass to list", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the pass lists", [&] { return ticked; }));
+    EXPECT_FALSE(ended);
+    EXPECT_NE(lister.load(), QThread::currentThread());
+    RequestPass::setListingProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the pass", [&] { return ended; }));
+
+    for (int pass = 0; pass < 2 && !folder.exists(u("zz-good.done")); ++pass)
+        passOnce(requests);
+    EXPECT_EQ(replyIn(folder, u("zz-good")),
+              (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/r.html")}}));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(replyIn(folder, u("junk-%1").arg(i, 4, 10, QLatin1Char('0'))), refused("The request is not readable.")) << i;
+}
+
+// The report, its decisions and its page are looked at on a worker: while that is held, this
+// thread's event loop goes on and nothing is answered yet.
+TEST(DecisionRequests, TheReportsFilesAreReadOffTheMainThread)
+{
+    RequestWorld world(u("req-worker"));
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<QThread*> checker{nullptr};
+    DecisionRequests::setCheckProbe([&] {
+        checker = QThread::currentThread();
+        entered.release();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
+    });
+    std::optional<QJsonObject> reply;
+    world.fixture.desk->requests().handleRequest(QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson(),
+                                                 [&reply](const QJsonObject& given) { reply = given; });
+    EXPECT_FALSE(reply.has_value()) << "nothing was looked at on this thread";
+    ASSERT_TRUE(waitFor("the check to start", [&] { return entered.available() > 0; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(waitFor("the event loop while the report is looked at", [&] { return ticked; }));
+    EXPECT_FALSE(reply.has_value());
+    EXPECT_NE(checker.load(), QThread::currentThread());
+    DecisionRequests::setCheckProbe({});
+    release.release(100);
+    ASSERT_TRUE(waitFor("the reply", [&] { return reply.has_value(); }));
+    EXPECT_EQ(*reply, (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), world.project + u("/reports/r.html")}}));
 }
 
 TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRequestAgain)
@@ -308,9 +449,9 @@ TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRe
     });
     const QDir folder(world.folder());
     const QString page = world.project + u("/reports/notes.html");
-    writeFile(folder.filePath(u("m.json")), QJsonDocument(request(u("reports/notes.md"), world.project)).toJson());
+    writeFile(folder.filePath(u("m.json")), QJsonDocument(world.request(u("reports/notes.md"), world.project)).toJson());
 
-    requests.pollRequests();
+    passOnce(requests);
     ASSERT_TRUE(waitFor("the first write of the reply", [&] { return attempts == 1; }));
     // Handling it again would make the page again.
     ASSERT_TRUE(QFile::remove(page));
@@ -322,16 +463,16 @@ TEST(DecisionRequests, AReplyThatCannotBeWrittenIsTriedAgainWithoutHandlingTheRe
     };
     for (const Step& step : std::vector<Step>{{0, 1}, {0, 1}, {399, 1}, {1, 2}, {400, 2}, {400, 3}}) {
         ticks += step.advance;
-        requests.pollRequests();
+        passOnce(requests);
         EXPECT_EQ(attempts, step.attempts) << "at " << ticks << " ms";
     }
     failing = false;
     ticks += 1600;
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(attempts, 4);
     EXPECT_EQ(replyIn(folder, u("m")), (QJsonObject{{u("ok"), true}, {u("chat"), u("Launch chat")}, {u("report"), page}}));
     EXPECT_FALSE(QFileInfo::exists(page)) << "the request was handled once";
-    requests.pollRequests();
+    passOnce(requests);
     EXPECT_EQ(attempts, 4);
 }
 
@@ -341,11 +482,12 @@ TEST(DecisionRequests, AProjectReachedThroughALinkIsKnownByItsCanonicalPath)
     const QString link = makeTempDir(u("req-link-home")) + u("/code");
     ASSERT_TRUE(QFile::link(world.project, link));
     const Chat chat = world.fixture.chatWorkingIn(link, u("run-1"), u("Linked chat"));
+    world.token = world.tokenFor(chat);
     const QString canonical = world.project + u("/reports/r.html");
     const QJsonObject tied{{u("ok"), true}, {u("chat"), u("Linked chat")}, {u("report"), canonical}};
 
-    for (const QJsonObject& body : {request(u("reports/r.html"), link), request(u("reports/r.html"), world.project),
-                                    request(link + u("/reports/r.html"), world.project), request(canonical, link)})
+    for (const QJsonObject& body : {world.request(u("reports/r.html"), link), world.request(u("reports/r.html"), world.project),
+                                    world.request(link + u("/reports/r.html"), world.project), world.request(canonical, link)})
         EXPECT_EQ(world.ask(body), tied) << QJsonDocument(body).toJson().constData();
     for (const QString& folder : {link, world.project, link + u("/")})
         EXPECT_EQ(world.fixture.desk->requests().chatWorkingIn(folder).value_or(Chat{}).id, chat.id) << folder.toStdString();
@@ -373,7 +515,7 @@ TEST(DecisionRequests, AClickedReportWithDecisionsOpensInTheViewer)
     EXPECT_TRUE(world.fixture.neighbours->opened.empty());
 
     EXPECT_TRUE(requests.reportHasDecisions(world.project + u("/reports/r.html")));
-    (void)world.ask(request(u("reports/notes.md"), world.project));
+    (void)world.ask(world.request(u("reports/notes.md"), world.project));
     EXPECT_TRUE(requests.reportHasDecisions(md));
     ASSERT_EQ(world.fixture.neighbours->opened.size(), 2u);
     EXPECT_EQ(world.fixture.neighbours->opened[1].path, world.project + u("/reports/notes.html"));

@@ -93,7 +93,11 @@ mkdir -p "$repo/reports"
 printf '<h1>What was done</h1><p>The sign-up flow works.</p>' > "$repo/reports/report.html"
 printf '%s' '{"title":"Launch plan","items":[{"id":"a","title":"Ship the beta","options":["Yes","Wait"],"recommended":"Yes"}]}' \
   > "$repo/reports/decisions.json"
-printf '{"path":"reports/report.html","project":"%s"}' "$repo" > "$requests/.e2e-handover"
+# As the chat's agent asks: with the secret its engine session was started with.
+session="$(tmux list-sessions -F '#S' 2>/dev/null | grep '^corvathane-' | head -n 1)"
+turn="$(tmux show-environment -t "=$session" ORVANE_CHAT_TURN 2>/dev/null | sed -n 's/^ORVANE_CHAT_TURN=//p')"
+[ -n "$turn" ] || fail "the engine session was not handed its chat's secret"
+printf '{"path":"reports/report.html","project":"%s","turn":"%s"}' "$repo" "$turn" > "$requests/.e2e-handover"
 mv "$requests/.e2e-handover" "$requests/e2e-handover.json"
 deadline=$((SECONDS + 30))
 until [ -f "$requests/e2e-handover.done" ]; do

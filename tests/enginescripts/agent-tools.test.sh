@@ -35,17 +35,25 @@ S="$SUPERVISOR_STATE_DIR"
 export SUPERVISOR_SERVICE_STALE=3600
 heartbeat "$S/decision-requests/service.json"
 serve "$S/decision-requests" '{ok: true, chat: "Chat", report: .path}' &
-out="$("$IDIR/decide" "report.md")"; code=$?
+# The session's own secret goes with a request that acts for its chat: from its environment
+# only, never from a token file beside an instance the caller names.
+mkdir -p "$S/instances/other-product"
+printf 's.other-product' >"$S/instances/other-product/chat-turn"
+out="$(CORVATHANE_INSTANCE=other-product ORVANE_CHAT_TURN=s.own "$IDIR/decide" "report.md")"; code=$?
 check "decide: the reply of the service" equals "$code:$(jq -r .chat <<<"$out")" "0:Chat"
 check "decide: the request names the report and the project, absolute" equals "$(seen decision-requests '[.path, .project]')" \
     "$(jq -cn --arg p "$(pwd -P)" '[$p + "/report.md", $p]')"
+check "decide: the session's own secret" equals "$(seen decision-requests '.turn')" '"s.own"'
+CORVATHANE_INSTANCE=other-product env -u ORVANE_CHAT_TURN "$IDIR/decide" "report.md" >/dev/null
+check "decide: without one of its own, none" equals "$(seen decision-requests 'has("turn")')" "false"
 kill %1
 
 heartbeat "$S/share-requests/service.json" '{enabled: true}'
 serve "$S/share-requests" 'if .title == "Site" then {ok: true, token: "t", scope: "site", urls: ["http://x/"]} else {ok: false, error: "no title"} end' &
-out="$("$IDIR/phone-link" /srv/site --title Site)"; code=$?
+out="$(CORVATHANE_INSTANCE=other-product ORVANE_CHAT_TURN=s.own "$IDIR/phone-link" /srv/site --title Site)"; code=$?
 check "phone-link: shared" equals "$code:$(jq -r .scope <<<"$out")" "0:site"
 check "phone-link: the request" equals "$(seen share-requests '[.path, .title]')" '["/srv/site","Site"]'
+check "phone-link: the session's own secret" equals "$(seen share-requests '.turn')" '"s.own"'
 out="$("$IDIR/phone-link" -- "-odd name" 2>&1)"; code=$?
 check "phone-link: a refusal is exit 1 with the service's words" equals "$code:$out" "1:no title"
 check "phone-link: a name beginning with - is a path" equals "$(seen share-requests '.path')" "\"$(pwd -P)/-odd name\""

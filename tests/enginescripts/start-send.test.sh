@@ -65,26 +65,38 @@ case_live() {
     check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
 }
 
-# The chat's secret reaches Claude Code's environment through a private file of the
-# instance, never through a command line other users can read.
+# The chat's secret reaches Claude Code in its session's own environment: never through a
+# command line other users can read, nor a file beside the instance that any agent can read
+# (or plant, to speak for another product's chat).
 case_chat_token() {
-    local token="s.6f1d2c3b-0a49-4e8f-9d7c-1b2a3c4d5e6f.abc123" pid
+    local token="s.6f1d2c3b-0a49-4e8f-9d7c-1b2a3c4d5e6f.abc'123" pid session="corvathane-$(basename "$instance")"
+    mkdir -p "$instance"
+    printf 's.planted' >"$instance/chat-turn"
     ORVANE_CHAT_TURN="$token" engine start "$project" --no-attach >/dev/null 2>&1
     wait_for "the session status file says idle" has_status idle
-    check "the token file is the owner's alone" equals "$(stat -c %a "$instance/chat-turn")" "600"
+    check "no file beside the instance holds it" test ! -e "$instance/chat-turn"
+    no_file_holds() { ! grep -rqF "$token" "$SUPERVISOR_STATE_DIR"; }
+    check "no file of the state folder holds it" no_file_holds
     pid="$(jq -r .pid "$(status_file)")"
     check "Claude Code has the token" grep -qxF "ORVANE_CHAT_TURN=$token" <(tr '\0' '\n' <"/proc/$pid/environ")
+    check "the session keeps it for a pane started again" equals \
+        "$(tmux show-environment -t "=$session" ORVANE_CHAT_TURN)" "ORVANE_CHAT_TURN=$token"
+    not_global() { ! tmux show-environment -g 2>/dev/null | grep -qF "$token"; }
+    check "the tmux server's own environment does not" not_global
     no_command_line_holds() { ! grep -qF "$token" "$instance/worker-command"; }
     check "no command line holds it" no_command_line_holds
-    # A message hands the session the token the application gives it now.
+    # A message never hands a live session another secret, and leaves none on disk.
     ORVANE_CHAT_TURN="s.renewed" send - "hello again" >/dev/null
-    check "a message renews the token beside the instance" equals "$(cat "$instance/chat-turn")" "s.renewed"
-    check "the renewed file is the owner's alone" equals "$(stat -c %a "$instance/chat-turn")" "600"
-    send - "and once more" >/dev/null
-    check "a message without a token leaves it" equals "$(cat "$instance/chat-turn")" "s.renewed"
+    check "a message writes no token beside the instance" test ! -e "$instance/chat-turn"
+    check "the session keeps the one it was started with" equals \
+        "$(tmux show-environment -t "=$session" ORVANE_CHAT_TURN)" "ORVANE_CHAT_TURN=$token"
     engine stop "$project" >/dev/null
     wait_for "stop ends the session" gone
     engine start "$project" --no-attach >/dev/null 2>&1
+    wait_for "the tokenless session status file says idle" has_status idle
+    pid="$(jq -r .pid "$(status_file)")"
+    no_token() { ! grep -qE "^ORVANE_CHAT_TURN=.+" <(tr '\0' '\n' <"/proc/$pid/environ"); }
+    check "a start without a token hands none" no_token
     check "a start without a token leaves no file" test ! -e "$instance/chat-turn"
     engine stop "$project" >/dev/null
     wait_for "stop ends the session again" gone
@@ -338,7 +350,8 @@ case_tmux_going() {
     real="$(command -v tmux)"
     cat >"$FAKE_BIN/tmux" <<FAKE
 #!/bin/bash
-if [ "\$1" = new-session ]; then
+# A session is opened with its command on standard input: "start-server ; source-file -".
+if [ "\$1" = new-session ] || [ "\$3" = source-file ]; then
     n=\$(cat "$WORLD/tmux-opens" 2>/dev/null || echo 0); echo \$((n + 1)) >"$WORLD/tmux-opens"
     if [ -e "$WORLD/tmux-refuse" ]; then echo "duplicate session: nope" >&2; exit 1; fi
     if [ "\$n" -lt 2 ]; then echo "server exited unexpectedly" >&2; exit 1; fi

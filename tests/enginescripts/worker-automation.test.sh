@@ -38,16 +38,20 @@ wait
 check "a refusal exits 1 with its text" equals "$code:$out" "1:No chat is working in that project now."
 check "a list asks nothing else" equals "$(jq -c 'keys' "$WORLD/request.json")" '["op","project","turn"]'
 
-# The session's instance holds the token the application renewed with its last message: it
-# goes instead of the one the session was started with; a link there is not followed.
+# Only the secret the session was handed in its environment goes: a token file beside an
+# instance the caller names (another product's chat) is never read, nor is a link there.
 inst="$SUPERVISOR_STATE_DIR/instances/chat-inst"
 mkdir -p "$inst"
 printf 'run-7\n' >"$inst/run-id"
-printf 's.renewed' >"$inst/chat-turn"
+printf 's.other-product' >"$inst/chat-turn"
 answer_with '{"ok":true,"product":"Shop","automations":[]}' &
 (cd "$WORLD/work" && CORVATHANE_INSTANCE=chat-inst ORVANE_CHAT_TURN=turn-1 bash "$ENGINE_DIR/bin/worker-automation.sh" list) >/dev/null
 wait
-check "the instance's renewed token and run go" equals "$(jq -c '[.turn, .run]' "$WORLD/request.json")" '["s.renewed","run-7"]'
+check "the session's own token and the instance's run go" equals "$(jq -c '[.turn, .run]' "$WORLD/request.json")" '["turn-1","run-7"]'
+answer_with '{"ok":false,"error":"The request does not say which chat asks. Ask again in the chat."}' &
+(cd "$WORLD/work" && CORVATHANE_INSTANCE=chat-inst env -u ORVANE_CHAT_TURN bash "$ENGINE_DIR/bin/worker-automation.sh" list) >/dev/null
+wait
+check "without one of its own, none goes" equals "$(jq -c 'has("turn")' "$WORLD/request.json")" "false"
 rm -f "$inst/chat-turn"
 printf 's.elsewhere' >"$WORLD/elsewhere"
 ln -s "$WORLD/elsewhere" "$inst/chat-turn"

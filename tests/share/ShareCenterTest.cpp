@@ -247,6 +247,9 @@ TEST(ShareCenter, PausesAndPollingEndInSleepOnWaking)
     center.setServer(&server);
     ShareCenter::Neighbours neighbours;
     neighbours.projectFolders = [&] { return QStringList{rig.project}; };
+    neighbours.askingFolder = [&](const QString& token) {
+        return token == u"s.project"_s ? std::optional<QString>(rig.project) : std::nullopt;
+    };
     center.setNeighbours(std::move(neighbours));
     center.start(rig.engine);
 
@@ -277,7 +280,7 @@ TEST(ShareCenter, PausesAndPollingEndInSleepOnWaking)
     // A pass the sleeps above began ends first and arms the next poll.
     ASSERT_TRUE(waitFor("the next poll to be armed", [&] { return waits.waiting() == 1; }));
     writeFile(rig.requests() + u"/asked.json"_s,
-              QJsonDocument(QJsonObject{{u"path"_s, u"notes.md"_s}, {u"project"_s, rig.project}}).toJson());
+              QJsonDocument(QJsonObject{{u"path"_s, u"notes.md"_s}, {u"turn"_s, u"s.project"_s}}).toJson());
     waits.sleep(60000);
     ASSERT_TRUE(waitFor("the poll on waking", [&] { return QFileInfo::exists(rig.requests() + u"/asked.done"_s); }));
     EXPECT_TRUE(QJsonDocument::fromJson(readFile(rig.requests() + u"/asked.done"_s)).object().value(u"ok"_s).toBool());
@@ -401,6 +404,16 @@ protected:
         ShareCenter::Neighbours neighbours;
         neighbours.projectFolders = [this] { return QStringList{rig.project}; };
         neighbours.instanceFolders = [this] { return QStringList{rig.base + u"/instance-project"_s}; };
+        // The chats' secrets: each speaks for the folder its chat works in.
+        neighbours.askingFolder = [this](const QString& token) -> std::optional<QString> {
+            if (token == u"s.project"_s)
+                return rig.project;
+            if (token == u"s.via-link"_s)
+                return rig.base + u"/via-link"_s;
+            if (token == u"s.other"_s)
+                return rig.base + u"/instance-project"_s;
+            return std::nullopt;
+        };
         neighbours.agentShared = [this](const ShareLink& link, const QString& project) {
             agentShares << link.title + u" from "_s + project;
         };
@@ -428,9 +441,13 @@ protected:
         EXPECT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(done(id)); })) << id.toStdString();
         return QJsonDocument::fromJson(readFile(done(id))).object();
     }
-    static QByteArray ask(const QString& path, const QString& project, const QJsonValue& title = {})
+    // A request of the chat whose secret is `turn` (none: no "turn"), naming `project`.
+    static QByteArray ask(const QString& path, const QString& project, const QJsonValue& title = {},
+                          const QString& turn = u"s.project"_s)
     {
         QJsonObject object{{u"path"_s, path}, {u"project"_s, project}};
+        if (!turn.isEmpty())
+            object.insert(u"turn"_s, turn);
         if (!title.isUndefined())
             object.insert(u"title"_s, title);
         return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -450,10 +467,18 @@ TEST_F(ShareRequests, AnswersEachRequestOnceWithTheLinkOrTheReason)
     const QList<Case> cases{
         {u"a-relative"_s, ask(u"report.txt"_s, rig.project, u"The report"_s), std::nullopt},
         {u"b-site"_s, ask(u"artifacts/site"_s, rig.project, 42), std::nullopt},
-        {u"c-through-link"_s, ask(u"notes.md"_s, rig.base + u"/via-link"_s), std::nullopt},
+        {u"c-through-link"_s, ask(u"notes.md"_s, rig.base + u"/via-link"_s, {}, u"s.via-link"_s), std::nullopt},
         {u"d-outside"_s, ask(rig.base + u"/outside.txt"_s, rig.project),
          u"Only what is inside a project folder Orvane knows can be shared."_s},
-        {u"e-unknown"_s, ask(u"report.txt"_s, rig.base), u"That project folder is not one Orvane knows."_s},
+        {u"e-no-turn"_s, ask(u"report.txt"_s, rig.project, {}, QString()),
+         u"The request does not say which chat asks. Ask again in the chat."_s},
+        {u"e-unknown-turn"_s, ask(u"report.txt"_s, rig.project, {}, u"s.guessed"_s),
+         u"This chat's turn is over. Ask again in the chat."_s},
+        // Another product's chat names this project: its own folder is all it reaches.
+        {u"e-other-product"_s, ask(rig.project + u"/report.txt"_s, rig.project, {}, u"s.other"_s),
+         u"Only what is inside a project folder Orvane knows can be shared."_s},
+        {u"e-other-relative"_s, ask(u"report.txt"_s, rig.project, {}, u"s.other"_s),
+         u"There is nothing at that path to share."_s},
         {u"f-no-path"_s, R"({"project": "/tmp"})", u"The request is not readable."_s},
         {u"g-number-path"_s, R"({"path": 3, "project": "/tmp"})", u"The request is not readable."_s},
         {u"h-list"_s, R"(["report.txt"])", u"The request is not readable."_s},
@@ -550,11 +575,11 @@ TEST_F(ShareRequests, SwitchedOffEveryRequestIsRefused)
     request(u"off.json"_s, ask(u"report.txt"_s, rig.project));
     EXPECT_EQ(reply(u"off"_s).value(u"error"_s).toString(), u"Links to the phone are switched off in Orvane's settings."_s);
     EXPECT_TRUE(center->store().links().empty());
-    // The engine's own instances count as known projects too.
+    // The asking chat's folder counts whatever project the request names.
     center->setEnabled(true);
     QDir().mkpath(rig.base + u"/instance-project"_s);
     writeFile(rig.base + u"/instance-project/out.txt"_s, "out");
-    request(u"instance.json"_s, ask(u"out.txt"_s, rig.base + u"/instance-project"_s));
+    request(u"instance.json"_s, ask(u"out.txt"_s, rig.project, {}, u"s.other"_s));
     EXPECT_TRUE(reply(u"instance"_s).value(u"ok"_s).toBool());
 }
 

@@ -1,4 +1,6 @@
 #include "support/TestSupport.h"
+
+#include <cstdio>
 #include "model/common/Json.h"
 
 #include <QCoreApplication>
@@ -69,6 +71,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QString aside = QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".aside");
+    writeFile(aside, bytes);
+    ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
 }
 
 void claudeCodeSetUp()

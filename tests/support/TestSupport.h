@@ -38,6 +38,9 @@ inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTime
 [[nodiscard]] QString makeSocketDir(const QString& name);
 
 void writeFile(const QString& path, const QByteArray& bytes);
+// Written aside and renamed in, as the engine's tools leave a request: a reader on another
+// thread never sees half of it.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);
 // The conversation entries a restart would find in the state folder now: `entriesPath`
 // (conversations.json) with the journal beside it ("conversations.journal") replayed over

@@ -10,9 +10,8 @@
 # WHEN is "manual", "hourly N", "daily HH:MM", "weekdays HH:MM", "weekly mon,thu HH:MM" or
 # "monthly D HH:MM", optionally followed by "away". The request goes to
 # automation-requests/<id>.json of the state folder ({"op","project" (the working folder),
-# "turn" (the asking chat's secret: the instance's chat-turn file, which the last message to
-# the session renewed, else $ORVANE_CHAT_TURN; without it the application refuses),
-# "run"} and the operation's keys); the answer <id>.done is
+# "turn" (the asking chat's secret: $ORVANE_CHAT_TURN, which its session was started with;
+# without it the application refuses), "run"} and the operation's keys); the answer <id>.done is
 # printed as it came. Exit 0 when it says "ok", 1 when it refuses (its "error" printed), 3 when
 # no answer came within 120 s (the application removes older requests unanswered), 2 a bad call.
 set -u -o pipefail
@@ -55,13 +54,10 @@ if [[ "$op" != list ]]; then
     brief="$(cat -- "$brief_file")"
 fi
 run=""
+# Only the secret this session was handed: never one found by a name the caller chooses.
 turn="${ORVANE_CHAT_TURN:-}"
 if engine_plain_component "${CORVATHANE_INSTANCE:-}"; then
     run="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$CORVATHANE_INSTANCE/run-id")" || run=""
-    turn_file="$STATE_DIR/instances/$CORVATHANE_INSTANCE/chat-turn"
-    if [[ -f "$turn_file" && ! -L "$turn_file" ]]; then
-        turn="$(head -c 4096 -- "$turn_file")" || turn="${ORVANE_CHAT_TURN:-}"
-    fi
 fi
 
 list_json() { printf '%s\n' "$@" | jq -cRs 'split("\n") | map(select(length > 0))'; }

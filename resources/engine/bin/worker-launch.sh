@@ -6,12 +6,8 @@
 set -u
 mapfile -d '' args <"${1:?usage: worker-launch.sh COMMAND_FILE}" || exit 1
 [ "${#args[@]}" -gt 0 ] || { echo "empty worker command" >&2; exit 1; }
-# The chat's secret, written beside the command by the start (never on a command line).
-turn_file="$(dirname -- "$1")/chat-turn"
-unset ORVANE_CHAT_TURN
-if [ -f "$turn_file" ]; then
-    ORVANE_CHAT_TURN="$(cat -- "$turn_file")" && export ORVANE_CHAT_TURN
-fi
+# The chat's secret comes in the session's own environment (the start put it there), never
+# from a file beside the instance, which any agent could read or plant.
 # The agent's context names deep-audit as a command of its own.
 export PATH="$(cd "$(dirname "$(readlink -f "$0")")/../idir/path" && pwd):$PATH"
 exec "${args[@]}"

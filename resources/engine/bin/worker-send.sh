@@ -133,12 +133,9 @@ if [ "$run" != "-" ] && [ -n "$own_run" ] && [ "$run" != "$own_run" ]; then
     echo "Another Corvathane run is working in this project."
     exit 4
 fi
-# The chat's secret as the application hands it now (a session older than the application's
-# start carries one that is over); worker-automation.sh reads it beside the instance.
-if [ -n "${ORVANE_CHAT_TURN:-}" ]; then
-    (umask 077 && printf '%s' "$ORVANE_CHAT_TURN" | engine_write_atomically "$instance/chat-turn") ||
-        echo "note: the chat's token could not be renewed in $instance" >&2
-fi
+# A live session keeps the secret it was started with; a file of an older engine that held
+# it where any agent could read it is taken away.
+rm -f -- "$instance/chat-turn"
 
 sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
 transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"

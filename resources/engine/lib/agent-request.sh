@@ -47,8 +47,13 @@ agent_request() { # FOLDER SERVICE_FILE JSON
     return 1
 }
 
-# The folder an agent works in, made absolute, for the requests that name their project.
+# The folder an agent works in, made absolute, for the requests that name their project (the
+# application takes the project from the asking chat, never from this).
 agent_project() { pwd -P; }
+
+# The secret the agent's own session was started with (its environment's ORVANE_CHAT_TURN),
+# which the application asks of every request that acts for a chat; never one found by a name.
+agent_turn() { printf '%s' "${ORVANE_CHAT_TURN:-}"; }
 
 # An absolute path from one relative to the working folder.
 agent_absolute() { [[ "$1" == /* ]] && printf '%s' "$1" || printf '%s/%s' "$(pwd -P)" "$1"; }

@@ -21,6 +21,12 @@ engine_as_user() { # COMMAND [ARGS...]
     (umask "$CORVATHANE_USER_UMASK" && "$@")
 }
 
+# One word for tmux's command parser, whatever it holds: single-quoted, a quote as '\''.
+engine_tmux_word() { # TEXT
+    local quote="'"
+    printf "'%s'" "${1//"$quote"/"$quote\\$quote$quote"}"
+}
+
 # Opens a detached tmux session under the user's umask, its own session id, its messages in LOG.
 # A server whose last session just closed is on its way out, and a client that reaches it then
 # is told "server exited unexpectedly": that, and only that, is tried again.
@@ -29,8 +35,16 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     shift 2
     said="$(mktemp "${TMPDIR:-/tmp}/corvathane-tmux.XXXXXX")" || return 1
     # A server this starts keeps the starter's environment for every later pane: a chat's
-    # secret must not be in it (a pane gets its own through worker-launch.sh).
-    until engine_as_user env -u ORVANE_CHAT_TURN setsid tmux new-session -d -s "$session" "$@" </dev/null >"$said" 2>&1; do
+    # secret must not be in it. The session's own secret (ENGINE_SESSION_TURN) goes into that
+    # session's environment alone, through tmux's standard input: never on a command line,
+    # which every local user can read, nor in a file, which every agent can.
+    local command arg
+    command="new-session -d -s $(engine_tmux_word "$session")"
+    # Always set, empty without one: a pane never takes a secret from the server's environment.
+    command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=${ENGINE_SESSION_TURN:-}")"
+    for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
+    until printf '%s\n' "$command" |
+            engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN setsid tmux start-server \; source-file - >"$said" 2>&1; do
         cat -- "$said" >>"$log"
         if ! grep -q "server exited unexpectedly" -- "$said" || ((++tries >= 5)); then
             rm -f -- "$said"

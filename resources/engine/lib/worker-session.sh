@@ -205,15 +205,10 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     fi
     local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME"
         -e "CORVATHANE_ENGINE_DIR=$ENGINE_DIR" -e "CORVATHANE_INSTANCE=$name")
-    # The chat's secret for the application's request doors goes through a private file, not
-    # tmux's command line, which every local user can read; worker-launch.sh exports it.
+    # The chat's secret for the application's request doors goes into the session's own
+    # environment (engine_open_tmux_session), never into a file an agent could read; one an
+    # older engine wrote is taken away.
     rm -f -- "$instance/chat-turn"
-    if [[ -n "${ORVANE_CHAT_TURN:-}" ]] &&
-        ! (umask 077 && printf '%s' "$ORVANE_CHAT_TURN" | engine_write_atomically "$instance/chat-turn"); then
-        rm -f -- "$instance/project"
-        echo "could not write the chat's token into $instance"
-        return 1
-    fi
     [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
     # What the conversation held before this session does not say whether it is busy.
     stat -c %s -- "$(engine_transcript_file "$folder" "$sid")" 2>/dev/null | engine_write_atomically "$instance/transcript-start" ||
@@ -222,7 +217,7 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || return 1
     # Under the user's umask: the agent's files in the user's folders are the user's kind of files,
     # and a tmux server this starts hands its umask to every pane it opens later.
-    if ! engine_open_tmux_session "$instance/engine.log" "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    if ! ENGINE_SESSION_TURN="${ORVANE_CHAT_TURN:-}" engine_open_tmux_session "$instance/engine.log" "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command"; then
         rm -f -- "$instance/project"
         echo "could not open the tmux session $session"

@@ -1,5 +1,6 @@
 #include "app/wiring/DecisionWiring.h"
 
+#include "app/wiring/AskingChats.h"
 #include "app/ShellState.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
@@ -64,6 +65,8 @@ public:
     {
         return SessionBindings::engineInstance(binding, m_model.snapshot().instances);
     }
+
+    std::optional<QString> chatFolder(const Chat& chat) override { return AskingChats::folderOf(m_model, chat); }
 
     void openReport(const QString& path, const QString& title) override { ReportOpening::open(m_model, path, title); }
 

@@ -23,6 +23,7 @@
 #include "phonelink/MobileLink.h"
 #include "phonelink/projection/LinkProjection.h"
 #include "phonelink/views/PhoneLinkButton.h"
+#include "platform/DesktopNotifications.h"
 
 #include <QCoreApplication>
 #include <QDir>

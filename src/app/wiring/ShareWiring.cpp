@@ -1,5 +1,6 @@
 #include "app/wiring/ShareWiring.h"
 
+#include "app/wiring/AskingChats.h"
 #include "core/AppModel.h"
 #include "core/services/ShareCenter.h"
 #include "model/common/UiText.h"
@@ -28,6 +29,10 @@ ShareWiring::ShareWiring(AppModel& model)
         for (const SupervisorInstance& instance : owner->snapshot().instances)
             folders << instance.projectPath;
         return folders;
+    };
+    neighbours.askingFolder = [owner](const QString& token) -> std::optional<QString> {
+        const auto asking = AskingChats::of(*owner, token);
+        return asking ? std::optional<QString>(asking->folder) : std::nullopt;
     };
     neighbours.agentShared = [owner](const ShareLink& link, const QString& projectName) {
         ToastMessage toast;

@@ -1,6 +1,8 @@
 #include "core/services/AutomationDoor.h"
 
 #include "core/services/RequestFiles.h"
+#include "core/services/RequestPass.h"
+#include "model/common/Json.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +10,9 @@
 
 namespace orvane {
 
-AutomationDoor::AutomationDoor(QObject* parent)
+AutomationDoor::AutomationDoor(const QString& tokensFile, QObject* parent)
     : RequestFolderService(QStringLiteral("automation-requests"), parent)
+    , m_sessionTokens(tokensFile)
 {
     m_timer.setInterval(kPollInterval);
     connect(&m_timer, &QTimer::timeout, this, &AutomationDoor::tick);
@@ -47,33 +50,42 @@ void AutomationDoor::tick()
         writeHeartbeat();
 }
 
-void AutomationDoor::pollRequests()
+void AutomationDoor::pollRequests(std::function<void()> done)
 {
-    if (!m_handler)
+    const std::optional<QString> folder = requestFolder();
+    if (!m_handler || !folder || m_passRunning) {
+        if (done)
+            done();
         return;
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    }
+    m_passRunning = true;
+    RequestPass::Rules rules;
+    rules.maxBytes = kMaxRequestBytes;
+    rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
+    // The handler's answer to a file it cannot read, given to every name that is no request.
+    rules.junkReply = m_handler(std::nullopt);
+    rules.staleAfter = kStaleAfter;
+    rules.skip = m_inFlight;
+    rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.
-    for (const RequestFiles::Entry& entry : requestEntries()) {
-        const QFileInfo info(entry.path);
-        const QString id = info.fileName().chopped(5);
-        const QString reply = info.dir().filePath(id + QStringLiteral(".done"));
-        if (m_inFlight.contains(id))
-            continue;
-        if (entry.acceptable) {
-            const QDateTime modified = info.lastModified().toUTC();
-            if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
-                QFile::remove(entry.path);
-                continue;
-            }
-        }
-        m_inFlight.insert(id);
-        const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
-        const QJsonObject answer = m_handler(bytes);
-        writeFile(reply, answer);
-        m_inFlight.remove(id);
-    }
+    RequestPass::start(this, *folder, requestListing(), std::move(rules),
+                       [this, done = std::move(done)](const RequestPass::Found& found) {
+                           for (const RequestPass::Request& request : found.requests) {
+                               if (!m_handler || !running())
+                                   break;
+                               if (m_inFlight.contains(request.id))
+                                   continue;
+                               m_inFlight.insert(request.id);
+                               const QJsonObject answer = m_handler(request.acceptable ? request.bytes : std::nullopt);
+                               writeFile(request.reply, answer);
+                               m_inFlight.remove(request.id);
+                           }
+                           m_passRunning = false;
+                           if (done)
+                               done();
+                       });
 }
 
 std::optional<QUuid> AutomationDoor::chatOfCodexTurn(const QString& turnID) const

@@ -37,7 +37,8 @@ public:
     // The reply to one request's bytes (none: the file could not be read).
     using Handler = std::function<QJsonObject(const std::optional<QByteArray>& bytes)>;
 
-    explicit AutomationDoor(QObject* parent = nullptr);
+    // The digests of the sessions' tokens are kept in `tokensFile` (none: in memory only).
+    explicit AutomationDoor(const QString& tokensFile = {}, QObject* parent = nullptr);
     ~AutomationDoor() override;
 
     // Without a handler the door answers nothing and keeps no heartbeat.
@@ -45,8 +46,11 @@ public:
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
     void tick();
-    // One pass over the folder.
-    void pollRequests();
+    // One pass over the folder: listed and read off the main thread, what is no request
+    // answered there, the rest (at most RequestPass::kRequestsPerPass) handled here one after
+    // another. `done` runs once the pass ended, also when none could start (one is under way).
+    void pollRequests(std::function<void()> done = {});
+    [[nodiscard]] bool passRunning() const { return m_passRunning; }
     // The moment a pass compares the requests' ages with (tests set it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -72,6 +76,7 @@ private:
     QTimer m_timer;
     int m_passes = 0;
     QSet<QString> m_inFlight;
+    bool m_passRunning = false;
     std::function<QDateTime()> m_clock;
 };
 

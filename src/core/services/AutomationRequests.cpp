@@ -116,9 +116,9 @@ void AutomationRequests::tick()
     m_door.tick();
 }
 
-void AutomationRequests::pollRequests()
+void AutomationRequests::pollRequests(std::function<void()> done)
 {
-    m_door.pollRequests();
+    m_door.pollRequests(std::move(done));
 }
 
 void AutomationRequests::setClock(std::function<QDateTime()> clock)

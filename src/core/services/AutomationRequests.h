@@ -53,7 +53,8 @@ public:
     // The door's polling, driven from here by tests.
     [[nodiscard]] bool polling() const;
     void tick();
-    void pollRequests();
+    void pollRequests(std::function<void()> done = {});
+    [[nodiscard]] bool passRunning() const { return m_door.passRunning(); }
     void setClock(std::function<QDateTime()> clock);
     // The reply to one request's bytes (none: the file could not be read).
     [[nodiscard]] QJsonObject handleRequest(const std::optional<QByteArray>& bytes);

@@ -93,15 +93,38 @@ void CaptureService::answer(const QString& id, const QString& replyPath, const Q
     emit handled(id, written);
 }
 
+namespace {
+
+QJsonObject notReadable()
+{
+    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromLatin1(ScreenCapture::kNotReadable)}};
+}
+
+} // namespace
+
 void CaptureService::pollRequests()
 {
-    if (!running() || m_busy)
+    const std::optional<QString> folder = requestFolder();
+    if (!folder || m_busy || m_passRunning)
         return;
-    const QJsonObject notReadable{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromLatin1(ScreenCapture::kNotReadable)}};
-    for (const RequestFiles::Entry& entry : requestEntries()) {
-        const QFileInfo info(entry.path);
-        const QString id = info.fileName().chopped(5);
-        const QString replyPath = info.dir().filePath(id + QStringLiteral(".done"));
+    m_passRunning = true;
+    RequestPass::Rules rules;
+    rules.maxBytes = kMaxRequestBytes;
+    rules.wellFormed = [](const QByteArray& bytes) { return ScreenCapture::readRequest(bytes).has_value(); };
+    rules.junkReply = notReadable();
+    rules.skip = m_inFlight;
+    RequestPass::start(this, *folder, requestListing(), std::move(rules), [this](const RequestPass::Found& found) {
+        m_passRunning = false;
+        if (running())
+            take(found.requests);
+    });
+}
+
+void CaptureService::take(const QList<RequestPass::Request>& requests)
+{
+    for (const RequestPass::Request& entry : requests) {
+        const QString& id = entry.id;
+        const QString& replyPath = entry.reply;
         if (m_inFlight.contains(id))
             continue;
         if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
@@ -109,10 +132,10 @@ void CaptureService::pollRequests()
             answer(id, replyPath, *kept);
             continue;
         }
-        const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
-        const std::optional<ScreenCapture::Request> request = bytes ? ScreenCapture::readRequest(*bytes) : std::nullopt;
+        const std::optional<QByteArray>& bytes = entry.bytes;
+        const std::optional<ScreenCapture::Request> request = entry.acceptable && bytes ? ScreenCapture::readRequest(*bytes) : std::nullopt;
         if (!request) {
-            answer(id, replyPath, notReadable);
+            answer(id, replyPath, notReadable());
             continue;
         }
         QStringList roots = m_outRoots ? m_outRoots() : QStringList{};

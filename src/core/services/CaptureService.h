@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
 
 #include <QHash>
 #include <QImage>
@@ -55,9 +56,11 @@ public:
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does: one pass, and the heartbeat again after every twelfth.
     void tick();
-    // One pass over the folder; returns at once while a request is being carried out.
+    // One pass over the folder, listed and read off the main thread; returns at once while a
+    // pass or a request is under way.
     void pollRequests();
-    [[nodiscard]] bool busy() const { return m_busy; }
+    // A pass, or a request being carried out, is under way.
+    [[nodiscard]] bool busy() const { return m_busy || m_passRunning; }
 
     // One picture, as a request would get it (the test drive takes its own window so).
     [[nodiscard]] static std::expected<QImage, QString> capture(DesktopSession& desktop, const std::optional<QString>& region,
@@ -69,11 +72,13 @@ signals:
 
 private:
     void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    void take(const QList<RequestPass::Request>& requests);
     std::shared_ptr<DesktopSession> desktop();
 
     QTimer m_timer;
     int m_passes = 0;
     bool m_busy = false;
+    bool m_passRunning = false;
     QSet<QString> m_inFlight;
     // Replies of requests already carried out whose writing failed, by id.
     QHash<QString, QJsonObject> m_unwritten;

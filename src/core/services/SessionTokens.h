@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -10,28 +12,34 @@
 
 namespace orvane {
 
-// The secret each chat's engine session carries in ORVANE_CHAT_TURN and hands back in its
-// automation requests: the request door takes a request only with it, so naming a chat's
-// folder does not speak for that chat. A token is random, made for a chat when its session
-// is started or sent to, and ends with that session; none is kept on disk, so none outlives
-// the application. Main thread only.
+// The secret each chat's engine session is started with in ORVANE_CHAT_TURN and hands back
+// in its requests to the application's doors: a door takes a request only with it, so naming
+// a chat's folder does not speak for that chat. A token is random, made for a chat when its
+// session is started or sent to, and ends with that session. The token itself is never
+// written anywhere; with a store file, the SHA-256 of each live one is kept there, so a
+// session that outlives the application still speaks for its chat after a restart. Main
+// thread only.
 class SessionTokens final {
 public:
+    // Without a file nothing outlives this object.
+    explicit SessionTokens(QString storeFile = {});
+
     // Whether the chat's engine session is up now (its instance is read, and its watchdog
     // lives); none when the chat is gone.
     using SessionLives = std::function<std::optional<bool>(const QUuid& chatID)>;
 
-    // The chat's token: the one its session has, or a new one for the session it starts.
-    // Either way it waits to be seen up again before a reading can end it.
+    // The chat's token: the one this application made for its session, or a new one for the
+    // session it starts (a token kept only as a digest cannot be handed on). Either way it
+    // waits to be seen up again before a reading can end it.
     [[nodiscard]] QString tokenFor(const QUuid& chatID);
     // The chat a token was given to and whose session has not ended; none for anything else.
-    // Every token is compared in constant time.
+    // Every digest is compared in constant time.
     [[nodiscard]] std::optional<QUuid> chatOf(const QString& token) const;
-    // Ends the chat's token, if it has one.
+    // Ends the chat's tokens, if it has any.
     void end(const QUuid& chatID);
     // Follows the sessions after a whole reading of the engine: a token whose session was seen
     // up since it was last handed out ends once the session is no longer up; a chat that is
-    // gone takes its token along. A token whose session has not come up yet stays for the
+    // gone takes its tokens along. A token whose session has not come up yet stays for the
     // session being started.
     void follow(const SessionLives& lives);
 
@@ -41,9 +49,15 @@ public:
 
 private:
     struct Held {
+        // Made by this application; empty for a chat known only by the digests kept.
         QString token;
+        QList<QByteArray> digests;
         bool seenUp = false;
     };
+    void load();
+    void save() const;
+
+    QString m_storeFile;
     QHash<QUuid, Held> m_held;
 };
 

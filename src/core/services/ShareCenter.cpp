@@ -299,18 +299,26 @@ bool ShareCenter::isKnownProject(const QString& folder) const
 void ShareCenter::handleRequest(const std::optional<QByteArray>& bytes, std::function<void(const QJsonObject&)> done)
 {
     const auto request = bytes ? json::parseObject(*bytes) : std::nullopt;
-    if (!request || !request->value(QStringLiteral("path")).isString() || !request->value(QStringLiteral("project")).isString()) {
+    if (!request || !request->value(QStringLiteral("path")).isString()) {
         done(shareFailure(uiText("The request is not readable.")));
         return;
     }
-    const QString projectText = request->value(QStringLiteral("project")).toString();
-    const QString pathText = request->value(QStringLiteral("path")).toString();
-    // A project given through a link is the folder it points at.
-    const QString project = QDir::cleanPath(CanonicalPaths::resolve(projectText));
-    if (projectText.isEmpty() || !QDir::isAbsolutePath(projectText) || !isKnownProject(project)) {
-        done(shareFailure(uiText("That project folder is not one Orvane knows.")));
+    // Only the asking session's secret counts, and the project is the one its chat works in:
+    // whatever can write this folder could name any project.
+    const QJsonValue turnValue = request->value(QStringLiteral("turn"));
+    const QString turn = turnValue.isString() ? turnValue.toString() : QString();
+    if (turn.isEmpty()) {
+        done(shareFailure(uiText("The request does not say which chat asks. Ask again in the chat.")));
         return;
     }
+    const std::optional<QString> folder = m_neighbours.askingFolder ? m_neighbours.askingFolder(turn) : std::nullopt;
+    if (!folder || !QDir::isAbsolutePath(*folder)) {
+        done(shareFailure(uiText("This chat's turn is over. Ask again in the chat.")));
+        return;
+    }
+    const QString pathText = request->value(QStringLiteral("path")).toString();
+    // A folder reached through a link is the folder it points at.
+    const QString project = QDir::cleanPath(CanonicalPaths::resolve(*folder));
     const QString file = QDir::cleanPath(QDir::isAbsolutePath(pathText) ? pathText : QDir(project).filePath(pathText));
     const QJsonValue titleValue = request->value(QStringLiteral("title"));
     const std::optional<QString> title = titleValue.isString() ? std::optional<QString>(titleValue.toString()) : std::nullopt;

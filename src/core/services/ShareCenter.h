@@ -39,6 +39,9 @@ public:
         std::function<QStringList()> projectFolders;
         // The project folders of the engine instances in the latest snapshot.
         std::function<QStringList()> instanceFolders;
+        // The folder the chat whose secret a request carries works in; none for a secret of
+        // no live chat. A request shares only from there, whatever project it names.
+        std::function<std::optional<QString>(const QString& token)> askingFolder;
         // Told of every link an agent made through the request folder: the user sees what
         // was opened to the phone without being asked.
         std::function<void(const ShareLink& link, const QString& projectName)> agentShared;

@@ -141,14 +141,46 @@ void UIControlService::answer(const QString& id, const QString& replyPath, const
     emit handled(id, written);
 }
 
+namespace {
+
+// A JSON object naming its action: anything else is answered as unreadable.
+std::optional<QJsonObject> uiRequest(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()
+        || !document.object().value(QLatin1String("action")).isString())
+        return std::nullopt;
+    return document.object();
+}
+
+} // namespace
+
 void UIControlService::pollRequests()
 {
-    if (!running() || m_busy)
+    const std::optional<QString> folder = requestFolder();
+    if (!folder || m_busy || m_passRunning)
         return;
-    for (const RequestFiles::Entry& entry : requestEntries()) {
-        const QFileInfo info(entry.path);
-        const QString id = info.fileName().chopped(5);
-        const QString replyPath = info.dir().filePath(id + QStringLiteral(".done"));
+    m_passRunning = true;
+    RequestPass::Rules rules;
+    rules.maxBytes = kMaxRequestBytes;
+    rules.wellFormed = [](const QByteArray& bytes) { return uiRequest(bytes).has_value(); };
+    rules.junkReply = uiReply({QStringLiteral("request is not readable"), true});
+    rules.skip = m_inFlight;
+    RequestPass::start(this, *folder, requestListing(), std::move(rules), [this](const RequestPass::Found& found) {
+        m_passRunning = false;
+        if (running())
+            take(found.requests);
+    });
+}
+
+void UIControlService::take(const QList<RequestPass::Request>& requests)
+{
+    for (const RequestPass::Request& entry : requests) {
+        const QString& id = entry.id;
+        const QString& replyPath = entry.reply;
         if (m_inFlight.contains(id))
             continue;
         if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
@@ -157,15 +189,12 @@ void UIControlService::pollRequests()
             answer(id, replyPath, *kept);
             continue;
         }
-        const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
-        QJsonParseError error{};
-        const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
-        const QJsonObject request = document.object();
-        if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()
-            || !request.value(QLatin1String("action")).isString()) {
+        const std::optional<QJsonObject> parsed = entry.acceptable ? uiRequest(entry.bytes) : std::nullopt;
+        if (!parsed) {
             answer(id, replyPath, uiReply({QStringLiteral("request is not readable"), true}));
             continue;
         }
+        const QJsonObject& request = *parsed;
         if (!m_enabled) {
             answer(id, replyPath, uiReply({QStringLiteral("UI control is switched off in Orvane's settings"), true}));
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -63,8 +64,11 @@ public:
 
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     void tick();
+    // One pass over the folder, listed and read off the main thread; returns at once while a
+    // pass or a request is under way.
     void pollRequests();
-    [[nodiscard]] bool busy() const { return m_busy; }
+    // A pass, or a request being carried out, is under way.
+    [[nodiscard]] bool busy() const { return m_busy || m_passRunning; }
     // "ui-actions.log" beside the request folder; empty while stopped.
     [[nodiscard]] QString journalPath() const;
     // The heartbeat with the last known "trusted".
@@ -75,6 +79,7 @@ signals:
 
 private:
     void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    void take(const QList<RequestPass::Request>& requests);
     void refreshTrusted();
     Backends& backends();
 
@@ -82,6 +87,7 @@ private:
     int m_passes = 0;
     bool m_enabled = true;
     bool m_busy = false;
+    bool m_passRunning = false;
     bool m_trusted = false;
     QSet<QString> m_inFlight;
     QHash<QString, QJsonObject> m_unwritten;

@@ -84,6 +84,14 @@
         <translation>По этому пути ничего нет.</translation>
     </message>
     <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Ход этого чата уже завершён. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>В запросе не сказано, какой чат просит. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
         <source>No chat is working in that project now.</source>
         <translation>Сейчас в этом проекте не работает ни один чат.</translation>
     </message>

@@ -84,6 +84,14 @@
         <translation>За цим шляхом нічого немає.</translation>
     </message>
     <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Хід цього чату вже завершився. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>У запиті не сказано, який чат просить. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
         <source>No chat is working in that project now.</source>
         <translation>Зараз у цьому проєкті не працює жоден чат.</translation>
     </message>

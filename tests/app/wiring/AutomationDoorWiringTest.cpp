@@ -20,6 +20,7 @@
 #include "persistence/ProjectsStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,9 +78,11 @@ TEST(AutomationDoorWiring, ListedAndMadeAutomationsAreWordedAsTheScreensWordThem
         request.insert(u("project"), project);
         request.insert(u("turn"), u("turn-of-the-chat"));
         const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
-        writeFile(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        const QString done = folderPath + u("/") + u(name) + u(".done");
         wiring.requests().pollRequests();
-        return parsed(readFile(folderPath + u("/") + u(name) + u(".done"))).toObject();
+        EXPECT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(done); })) << name;
+        return parsed(readFile(done)).toObject();
     };
 
     const BackToEnglish english;
@@ -143,9 +146,11 @@ TEST(AutomationDoorWiring, AnAgentsBriefWaitsForTheUserBeforeItRunsByItself)
         request.insert(u("project"), project);
         request.insert(u("turn"), u("turn-of-the-chat"));
         const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
-        writeFile(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        const QString done = folderPath + u("/") + u(name) + u(".done");
         wiring.requests().pollRequests();
-        return parsed(readFile(folderPath + u("/") + u(name) + u(".done"))).toObject();
+        EXPECT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(done); })) << name;
+        return parsed(readFile(done)).toObject();
     };
     QDateTime now = model.now();
     const auto tick = [&](qint64 hours) {

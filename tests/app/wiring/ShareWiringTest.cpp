@@ -8,7 +8,10 @@
 #include "app/wiring/SettingsWiring.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
+#include "core/services/AutomationDoor.h"
 #include "core/services/ShareCenter.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "settings/views/AdvancedSection.h"
 #include "settings/views/SettingsView.h"
@@ -35,6 +38,18 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
     ASSERT_TRUE(QDir(project).mkpath(QStringLiteral("out")));
     writeFile(project + QStringLiteral("/out/index.html"), "<h1>out</h1>");
     model.projects().addProject(project);
+    // Another product's folder, with a file its agent must not reach.
+    const QString other = QDir(makeTempDir(QStringLiteral("share-wiring-other"))).canonicalPath();
+    writeFile(other + QStringLiteral("/customers.csv"), "name,card\n");
+    model.projects().addProject(other);
+    // The chat whose session works in the project, and its secret.
+    const Product product = model.products().createProduct(QStringLiteral("Site"), {}, {});
+    const Chat chat = model.conversations().createChat(product.id);
+    ChatSessionBinding binding;
+    binding.projectPath = project;
+    binding.activeRunID = QStringLiteral("run-1");
+    model.conversations().setSession(binding, chat.id);
+    const QString token = model.automationDoor().sessionTokens().tokenFor(chat.id);
     const QString engine = makeTempDir(QStringLiteral("share-wiring-engine"));
     {
         auto wiring = std::make_unique<app::ShareWiring>(model);
@@ -52,12 +67,30 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
         const QString folder = engine + QStringLiteral("/share-requests");
         writeFile(folder + QStringLiteral("/r1.json"),
                   QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("out")},
-                                            {QStringLiteral("project"), project},
+                                            {QStringLiteral("project"), other},
+                                            {QStringLiteral("turn"), token},
                                             {QStringLiteral("title"), QStringLiteral("Build <output>")}})
+                      .toJson());
+        // Naming another product's project, with or without a secret, reaches nothing there.
+        writeFile(folder + QStringLiteral("/r2.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("path"), other + QStringLiteral("/customers.csv")},
+                                            {QStringLiteral("project"), other},
+                                            {QStringLiteral("turn"), token}})
+                      .toJson());
+        writeFile(folder + QStringLiteral("/r3.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("customers.csv")},
+                                            {QStringLiteral("project"), other}})
                       .toJson());
         ASSERT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(folder + QStringLiteral("/r1.done")); }));
         const QJsonObject reply = QJsonDocument::fromJson(readFile(folder + QStringLiteral("/r1.done"))).object();
         ASSERT_TRUE(reply.value(QStringLiteral("ok")).toBool()) << reply.value(QStringLiteral("error")).toString().toStdString();
+        for (const char* refused : {"/r2", "/r3"}) {
+            const QString done = folder + QString::fromLatin1(refused) + QStringLiteral(".done");
+            ASSERT_TRUE(waitFor("the refusal", [&] { return QFileInfo::exists(done); })) << refused;
+            EXPECT_FALSE(QJsonDocument::fromJson(readFile(done)).object().value(QStringLiteral("ok")).toBool(true)) << refused;
+        }
+        ASSERT_EQ(shares.store().links().size(), 1u);
+        EXPECT_EQ(shares.store().links().front().project, project) << "the asking chat's folder, not the one named";
         EXPECT_EQ(wiring->server().state().kind, ShareServer::State::Kind::Listening);
         ASSERT_FALSE(model.toasts().isEmpty());
         const QString name = QFileInfo(project).fileName();

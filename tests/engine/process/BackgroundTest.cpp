@@ -71,7 +71,8 @@ TEST(Background, DropsTheResultWhenTheContextGoesFirst)
     bool delivered = false;
     auto context = std::make_unique<QObject>();
     runInBackground(&pool, context.get(), [&] {
-        release.acquire();
+        // A deadline, so a pass held on the main thread fails instead of hanging.
+        release.tryAcquire(1, 30000);
         workEnded = true;
         return QStringLiteral("late");
     }, [&](const QString&) { delivered = true; });

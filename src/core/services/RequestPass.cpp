@@ -1,0 +1,186 @@
+#include "core/services/RequestPass.h"
+
+#include "engine/process/Background.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+std::mutex& probeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& probe()
+{
+    static std::function<void()> held;
+    return held;
+}
+
+// The request folder opened once, never through a link, and only while it is ours and private:
+// every reply of the pass is written relative to it.
+class Folder final {
+public:
+    explicit Folder(const QString& path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !RequestFiles::privateFolder(path, st.st_uid, st.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Folder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // The reply created aside (a new name of our own, never through a link) and renamed over
+    // its name; not synced: a junk reply lost in a crash is answered again.
+    bool writeReply(const QString& name, const QByteArray& bytes) const
+    {
+        if (m_fd < 0)
+            return false;
+        const QByteArray target = QFile::encodeName(name);
+        const QByteArray aside = "." + target + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const int fd = ::openat(m_fd, aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        qsizetype written = 0;
+        bool ok = true;
+        while (ok && written < bytes.size()) {
+            const ssize_t step = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            ok = step > 0;
+            written += ok ? step : 0;
+        }
+        ok = ::close(fd) == 0 && ok;
+        if (!ok || ::renameat(m_fd, aside.constData(), m_fd, target.constData()) != 0) {
+            ::unlinkat(m_fd, aside.constData(), 0);
+            return false;
+        }
+        return true;
+    }
+    // Removes the name itself (a link as a link).
+    bool remove(const QString& name) const
+    {
+        return m_fd >= 0 && ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+void RequestPass::setListingProbe(std::function<void()> held)
+{
+    const std::lock_guard lock(probeMutex());
+    probe() = std::move(held);
+}
+
+RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing& listing, const Rules& rules)
+{
+    std::function<void()> held;
+    {
+        const std::lock_guard lock(probeMutex());
+        held = probe();
+    }
+    if (held)
+        held();
+
+    Found found;
+    const QList<RequestFiles::Entry> entries = listing.entries(folder);
+    if (entries.isEmpty())
+        return found;
+    const Folder replies(folder);
+    std::optional<QByteArray> junk;
+    if (rules.junkReply) {
+        if (auto bytes = json::write(*rules.junkReply))
+            junk = *bytes;
+    }
+    const QDateTime now = rules.now.isValid() ? rules.now : QDateTime::currentDateTimeUtc();
+    qint64 budget = kBytesPerPass;
+    const auto answerJunk = [&](const Request& request) {
+        if (junk && replies.writeReply(QFileInfo(request.reply).fileName(), *junk)) {
+            ++found.junkAnswered;
+            return true;
+        }
+        return false;
+    };
+
+    for (const RequestFiles::Entry& entry : entries) {
+        Request request;
+        request.path = entry.path;
+        request.id = QFileInfo(entry.path).fileName().chopped(5);
+        request.reply = entry.path.chopped(5) + QStringLiteral(".done");
+        request.acceptable = entry.acceptable;
+        if (rules.skip.contains(request.id))
+            continue;
+        if (found.requests.size() >= rules.maxRequests || budget <= 0) {
+            // Only names that need no reading are still answered in this pass.
+            if (!entry.acceptable && rules.junkReply && answerJunk(request))
+                continue;
+            found.more = true;
+            continue;
+        }
+        // The entry itself, a link as a link.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(entry.path).constData(), &st) == 0) {
+            request.size = qint64(st.st_size);
+            request.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            request.modified = QDateTime::fromMSecsSinceEpoch(request.modifiedNs / 1000000, QTimeZone::utc());
+        }
+        if (entry.acceptable) {
+            if (rules.staleAfter.count() > 0 && request.modified.isValid()
+                && request.modified.msecsTo(now) > rules.staleAfter.count()) {
+                if (replies.remove(QFileInfo(entry.path).fileName()))
+                    ++found.staleRemoved;
+                continue;
+            }
+            request.bytes = RequestFiles::read(entry.path, rules.maxBytes);
+            budget -= request.bytes ? request.bytes->size() : 0;
+        }
+        const bool wellFormed = request.bytes && (!rules.wellFormed || rules.wellFormed(*request.bytes));
+        if (!wellFormed && rules.junkReply) {
+            // What may still be being written goes to the service, which waits for it to stand
+            // still; what stood still long ago is answered here.
+            const bool fresh = rules.settle.count() > 0
+                               && (!request.modified.isValid() || request.modified.msecsTo(now) < rules.settle.count());
+            if (!fresh && answerJunk(request))
+                continue;
+        }
+        found.requests.append(std::move(request));
+    }
+    return found;
+}
+
+void RequestPass::start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing, Rules rules,
+                        std::function<void(Found)> found)
+{
+    runInBackground(
+        nullptr, context, [folder, listing = std::move(listing), rules = std::move(rules)] { return run(folder, *listing, rules); },
+        std::move(found));
+}
+
+} // namespace orvane

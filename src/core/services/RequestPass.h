@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/services/RequestFiles.h"
+#include "core/services/RequestFolderListing.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+// One pass over a request folder, made off the main thread: the folder listed and its
+// requests read (bounded, never following a link or opening anything but an own regular
+// file). What is no request at all (a link, a pipe, another user's file, an unreadable or
+// oversized file, bytes that are no request) is answered there with the service's refusal,
+// written aside and renamed in without a sync, so a flood of junk costs the window nothing
+// and its disk no sync per file. Only well-formed requests go back to the main thread, at
+// most `maxRequests` per pass, so a pass never holds the window for long; the rest wait for
+// the next passes. Any thread for run; start from the owner's thread.
+class RequestPass final {
+public:
+    static constexpr int kRequestsPerPass = 16;
+    // The bytes read in one pass; what is left is read in the next.
+    static constexpr qint64 kBytesPerPass = qint64(16) * 1024 * 1024;
+
+    struct Rules {
+        qint64 maxBytes = RequestFiles::kMaxRequestBytes;
+        int maxRequests = kRequestsPerPass;
+        // Whether read bytes are a request for the main thread; called on the worker.
+        std::function<bool(const QByteArray& bytes)> wellFormed;
+        // The answer to what is no request; without one such names go to the main thread as
+        // they are (at most `maxRequests` of them, unread ones with no bytes).
+        std::optional<QJsonObject> junkReply;
+        // Bytes that are no request and were changed within this long may still be being
+        // written: they are left for a later pass.
+        std::chrono::milliseconds settle{0};
+        // Readable requests changed longer ago than this are removed unanswered (0: never).
+        std::chrono::milliseconds staleAfter{0};
+        // Names the main thread holds (being answered, or owing a reply): passed by.
+        QSet<QString> skip;
+        // The moment ages are measured from; the current time when not set.
+        QDateTime now;
+    };
+
+    struct Request {
+        // The name without ".json".
+        QString id;
+        QString path;
+        // Where its ".done" reply goes.
+        QString reply;
+        bool acceptable = false;
+        // Read bounded; none when it could not be (or was not) read.
+        std::optional<QByteArray> bytes;
+        QDateTime modified;
+        qint64 size = -1;
+        qint64 modifiedNs = -1;
+    };
+
+    struct Found {
+        QList<Request> requests;
+        int junkAnswered = 0;
+        int staleRemoved = 0;
+        // Requests left for a later pass by the caps.
+        bool more = false;
+    };
+
+    // The pass itself, on the calling thread.
+    [[nodiscard]] static Found run(const QString& folder, RequestFolderListing& listing, const Rules& rules);
+
+    // The pass on a pool thread; `found` runs on `context`'s thread unless it is gone.
+    static void start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing, Rules rules,
+                      std::function<void(Found)> found);
+
+    // Called on the thread that lists, before each listing (tests hold a pass there).
+    static void setListingProbe(std::function<void()> probe);
+};
+
+} // namespace orvane
