@@ -15,6 +15,7 @@
 #include "chat/folders/ChatFolders.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sync/DeliveryCheck.h"
+#include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
@@ -458,17 +459,29 @@ TEST(ChatRoad, AClaudeCodeThatDiesMidAnswerSaysTheAnswerWasCutAndSendingAgainRes
     writeFile(die, "");
     const QUuid cut = road.send(u("a long answer please"));
     ASSERT_TRUE(waitFor("the answer told cut off",
-                        [&] { return road.idle() && road.entry(cut).delivery == ConversationEntry::Delivery::Failed; },
-                        std::chrono::minutes(2)));
-    EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("cut off")))
+                        [&] { return road.idle() && road.model->chatErrors().value(chatID).contains(u("cut off")); },
+                        std::chrono::minutes(2)))
         << road.model->chatErrors().value(chatID).toStdString();
     EXPECT_EQ(ChatPhase(*road.model).directChatPhase(chatID).kind, DirectChatPhase::Kind::Failed)
         << "not that Corvathane replied";
     EXPECT_FALSE(road.answered(u("a long answer please")));
+    // Claude Code had it (its transcript holds it): delivered, on later passes too.
+    EXPECT_EQ(road.entry(cut).delivery, std::nullopt);
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
+    EXPECT_EQ(road.entry(cut).delivery, std::nullopt);
 
-    // Sent again, the message resumes the same conversation in a new session.
+    // Sent again from the notice, the message resumes the same conversation in a new session.
     QFile::remove(die);
-    road.chats->resend().resendChatEntry(cut);
+    const auto toast = std::find_if(road.model->toasts().begin(), road.model->toasts().end(), [&](const ToastMessage& t) {
+        return t.key == ChatNotices::toastKey(chatID) && t.text.contains(u("cut off"));
+    });
+    ASSERT_NE(toast, road.model->toasts().end());
+    const auto again = std::find_if(toast->actions.begin(), toast->actions.end(),
+                                    [](const ToastAction& a) { return a.title == u("Send again"); });
+    ASSERT_NE(again, toast->actions.end()) << "the notice offers the message again";
+    const std::function<void()> sendAgain = again->perform;
+    sendAgain();
     ASSERT_TRUE(waitFor("the answer once sent again",
                         [&] { return road.idle() && road.answered(u("a long answer please")); },
                         std::chrono::minutes(2)))
