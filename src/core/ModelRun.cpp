@@ -24,6 +24,7 @@
 #include "core/services/ShareCenter.h"
 #include "core/services/UIControlService.h"
 #include "engine/client/EngineCommands.h"
+#include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/ScreenAnswers.h"
@@ -612,9 +613,25 @@ void ModelRun::startBackgroundTasks()
                            refreshClaudeModels();
                        });
 
-    refresh(Refresher::Full::Yes, [this] {
-        m_loadedOnce = true;
-        fetchDefaultBranches();
+    // A merge killed with its process group (a logout, a shutdown) leaves its checkout locked
+    // and half moved: that is settled before the first refresh asks git anything there.
+    QStringList checkouts;
+    for (const Project& project : m_model.projects().projects())
+        checkouts << project.path;
+    for (const WorkCopy& copy : m_model.automations().copies())
+        if (copy.isLive() && !copy.path.isEmpty())
+            checkouts << copy.path;
+    checkouts.removeDuplicates();
+    QPointer<ModelRun> self(this);
+    EngineReview::settleCutMerges(checkouts, this, [self](int) {
+        if (!self)
+            return;
+        self->refresh(Refresher::Full::Yes, [self] {
+            if (!self)
+                return;
+            self->m_loadedOnce = true;
+            self->fetchDefaultBranches();
+        });
     });
 
     m_loop->start();
