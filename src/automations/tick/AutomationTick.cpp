@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace orvane {
 
@@ -121,6 +122,7 @@ void AutomationTick::checkSchedules(const QDateTime& now)
 
 void AutomationTick::advanceRuns(const QDateTime& now)
 {
+    const bool atLaunch = !std::exchange(m_advancedOnce, true);
     const std::vector<AutomationRun> runs = m_store.runs().toVector();
     for (const AutomationRun& run : runs) {
         switch (run.state) {
@@ -132,8 +134,10 @@ void AutomationTick::advanceRuns(const QDateTime& now)
             m_steps.ending->checkAbsence(run, now);
             break;
         case State::Preparing:
+            // At launch no preparation of this process can be under way: one left by a process
+            // that was killed is taken up at once, with the copy it may have made.
             if (!m_state.isMarked(AutomationState::Mark::Preparing, run.id)
-                && run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds && m_n.prepare)
+                && (atLaunch || run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds) && m_n.prepare)
                 m_n.prepare(run.id);
             break;
         case State::Running:

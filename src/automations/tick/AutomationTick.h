@@ -56,6 +56,8 @@ public:
     void syncRunCopies();
     void closeFinishedRunCopies(std::function<void()> done);
     void checkSchedules(const QDateTime& now);
+    // The first call (the launch's) takes up every preparation left unmarked; later ones only
+    // those older than kPrepareAgainAfterSeconds.
     void advanceRuns(const QDateTime& now);
     void checkHandedMerges(const QDateTime& now);
     // One pass over the copies (ends at once when one runs already); `done` when it has ended.
@@ -71,6 +73,8 @@ private:
     RunBeginning& m_begin;
     WatchTick* m_watches;
     Neighbours m_n;
+    // The first advance of runs is the launch's.
+    bool m_advancedOnce = false;
 };
 
 } // namespace orvane

@@ -230,12 +230,16 @@ TEST(AutomationTick, RunsAdvanceByTheirState)
     add(State::Failed, 10);
     ASSERT_TRUE(f.state.enterBusyMark(Mark::Preparing, preparingMarked));
 
+    // At launch a run left preparing by a process that was killed is taken up whatever its age.
+    f.tick->advanceRuns(kNow);
+    EXPECT_EQ(f.prepared, (QList<QUuid>{preparing300, preparing301}));
+    f.prepared.clear();
+    f.ending->absence.clear();
+    f.ending->ends.clear();
     f.tick->advanceRuns(kNow);
     EXPECT_EQ(f.prepared, QList<QUuid>{preparing301});
     EXPECT_EQ(f.ending->absence, QList<QUuid>{away});
     EXPECT_EQ(QSet<QUuid>(f.ending->ends.begin(), f.ending->ends.end()), (QSet<QUuid>{running, needsYou, waiting}));
-    (void)preparing300;
-
     bool done = false;
     f.tick->closeFinishedRunCopies([&] { done = true; });
     EXPECT_TRUE(done);
