@@ -55,6 +55,8 @@
 #include <QDir>
 #include <QPointer>
 
+#include <utility>
+
 namespace orvane {
 
 namespace {
@@ -367,6 +369,12 @@ void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
             done();
         return;
     }
+    if (m_settlingCheckouts) {
+        m_refreshesAfterSettle.push_back([this, full, done = std::move(done)]() mutable {
+            m_refresher->refresh(full, std::move(done));
+        });
+        return;
+    }
     m_refresher->refresh(full, std::move(done));
 }
 
@@ -614,7 +622,8 @@ void ModelRun::startBackgroundTasks()
                        });
 
     // A merge killed with its process group (a logout, a shutdown) leaves its checkout locked
-    // and half moved: that is settled before the first refresh asks git anything there.
+    // and half moved: that is settled before a refresh asks git anything there. Refreshes
+    // asked meanwhile wait for it, in their order.
     QStringList checkouts;
     for (const Project& project : m_model.projects().projects())
         checkouts << project.path;
@@ -623,15 +632,23 @@ void ModelRun::startBackgroundTasks()
             checkouts << copy.path;
     checkouts.removeDuplicates();
     QPointer<ModelRun> self(this);
-    EngineReview::settleCutMerges(checkouts, this, [self](int) {
-        if (!self)
-            return;
-        self->refresh(Refresher::Full::Yes, [self] {
+    m_settlingCheckouts = !checkouts.isEmpty();
+    if (m_settlingCheckouts)
+        EngineReview::settleCutMerges(checkouts, this, [self](int) {
             if (!self)
                 return;
-            self->m_loadedOnce = true;
-            self->fetchDefaultBranches();
+            self->m_settlingCheckouts = false;
+            auto waiting = std::exchange(self->m_refreshesAfterSettle, {});
+            // Stopped meanwhile: nothing refreshes any more.
+            if (!self->m_model.loop())
+                return;
+            for (auto& refresh : waiting)
+                refresh();
         });
+
+    refresh(Refresher::Full::Yes, [this] {
+        m_loadedOnce = true;
+        fetchDefaultBranches();
     });
 
     m_loop->start();
