@@ -287,12 +287,22 @@ private:
 class ChatAreaSyncNeighbours final : public ModelChatSyncNeighbours {
 public:
     ChatAreaSyncNeighbours(AppModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered,
-                           const QPointer<ModelRun>& run)
+                           const QPointer<ModelRun>& run, QPointer<ChatArea> area)
         : ModelChatSyncNeighbours(model)
         , m_sending(std::move(sending))
         , m_undelivered(std::move(undelivered))
         , m_run(run)
+        , m_area(std::move(area))
     {
+    }
+    void postAnswerCut(const QUuid& chatID, const QString& text, const QString& key, const QUuid& entryID) override
+    {
+        if (!m_sending)
+            return;
+        m_sending->notices().postSendAgainNotice(chatID, text, key, [area = m_area, entryID] {
+            if (area)
+                area->resend().resendChatEntry(entryID);
+        });
     }
     // The transcript feeds are the run's, set once createRun made the run.
     std::shared_ptr<ChatTranscriptFeed> chatFeed(const QUuid& chatID) const override
@@ -314,6 +324,7 @@ private:
     QPointer<ChatSending> m_sending;
     QPointer<UndeliveredMessages> m_undelivered;
     const QPointer<ModelRun>& m_run;
+    QPointer<ChatArea> m_area;
 };
 
 // Answering a worker through the run's own answering and busy engine commands, and its
@@ -432,7 +443,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     m_undelivered = std::make_unique<UndeliveredMessages>(model, holds);
 
     m_sync = std::make_unique<ChatSync>(
-        model, holds, state, std::make_unique<ChatAreaSyncNeighbours>(model, m_sending, m_undelivered.get(), m_run));
+        model, holds, state, std::make_unique<ChatAreaSyncNeighbours>(model, m_sending, m_undelivered.get(), m_run, this));
 
     // What holds a message and the user's answers to it.
     m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);

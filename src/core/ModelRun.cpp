@@ -24,6 +24,7 @@
 #include "core/services/ShareCenter.h"
 #include "core/services/UIControlService.h"
 #include "engine/client/EngineCommands.h"
+#include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/ScreenAnswers.h"
@@ -53,6 +54,8 @@
 
 #include <QDir>
 #include <QPointer>
+
+#include <utility>
 
 namespace orvane {
 
@@ -366,6 +369,12 @@ void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
             done();
         return;
     }
+    if (m_settlingCheckouts) {
+        m_refreshesAfterSettle.push_back([this, full, done = std::move(done)]() mutable {
+            m_refresher->refresh(full, std::move(done));
+        });
+        return;
+    }
     m_refresher->refresh(full, std::move(done));
 }
 
@@ -611,6 +620,31 @@ void ModelRun::startBackgroundTasks()
                            m_claudeAvailable = result.launched && result.exitCode == 0;
                            refreshClaudeModels();
                        });
+
+    // A merge killed with its process group (a logout, a shutdown) leaves its checkout locked
+    // and half moved: that is settled before a refresh asks git anything there. Refreshes
+    // asked meanwhile wait for it, in their order.
+    QStringList checkouts;
+    for (const Project& project : m_model.projects().projects())
+        checkouts << project.path;
+    for (const WorkCopy& copy : m_model.automations().copies())
+        if (copy.isLive() && !copy.path.isEmpty())
+            checkouts << copy.path;
+    checkouts.removeDuplicates();
+    QPointer<ModelRun> self(this);
+    m_settlingCheckouts = !checkouts.isEmpty();
+    if (m_settlingCheckouts)
+        EngineReview::settleCutMerges(checkouts, this, [self](int) {
+            if (!self)
+                return;
+            self->m_settlingCheckouts = false;
+            auto waiting = std::exchange(self->m_refreshesAfterSettle, {});
+            // Stopped meanwhile: nothing refreshes any more.
+            if (!self->m_model.loop())
+                return;
+            for (auto& refresh : waiting)
+                refresh();
+        });
 
     refresh(Refresher::Full::Yes, [this] {
         m_loadedOnce = true;

@@ -175,6 +175,9 @@ private:
     std::function<void(std::function<void()>)> m_refreshReadiness;
     std::function<void(const QDateTime&)> m_tickWeek;
     bool m_loadedOnce = false;
+    // While the start settles checkouts cut merges left, refreshes wait here.
+    bool m_settlingCheckouts = false;
+    std::vector<std::function<void()>> m_refreshesAfterSettle;
     bool m_installingEngine = false;
     bool m_claudeAvailable = false;
     QString m_claudeCLIVersion;

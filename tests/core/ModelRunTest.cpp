@@ -11,6 +11,7 @@
 #include "core/services/ShareCenter.h"
 #include "core/services/UIControlService.h"
 #include "engine/client/SupervisorClient.h"
+#include "persistence/ProjectsStore.h"
 #include "CoreTestSupport.h"
 #include "RunTestSupport.h"
 
@@ -119,6 +120,42 @@ TEST_F(ModelRunFixture, BusyFollowsTheCount)
     ASSERT_FALSE(model().toasts().isEmpty());
     EXPECT_EQ(model().toasts().last().text, u("two"));
     EXPECT_EQ(model().toasts().last().kind, ToastMessage::Kind::Success);
+}
+
+// A checkout a merge killed with its process group left locked and half moved (its record in
+// the git folder, the index's lock a link to it, a file the merge wrote) is settled at start,
+// before the first refresh: the user's own git works there again, nothing is left changed.
+TEST_F(ModelRunFixture, ACheckoutACutMergeLeftLockedIsSettledBeforeTheFirstRefresh)
+{
+    const QString folder = makeTempDir(u("model-run-cut-merge"));
+    const CommandResult made = runOffMain(
+        {.script = u("set -e; g() { git -c user.email=t@example.org -c user.name=t \"$@\"; }\n"
+                     "git init -q -b main . && echo one > a.txt && g add a.txt && g commit -q -m one\n"
+                     "g checkout -q -b feature && echo two > b.txt && g add b.txt && g commit -q -m two && g checkout -q main\n"
+                     "old=$(git rev-parse main); tree=$(git merge-tree --write-tree main feature)\n"
+                     "new=$(g commit-tree \"$tree\" -p main -p feature -m 'Merge feature (approved via Corvathane)')\n"
+                     "printf '%s\\n' \"$old\" \"$new\" refs/heads/main '2147483646 1' > .git/orvane-merge\n"
+                     "touch -d '-1 minute' .git/orvane-merge && ln .git/orvane-merge .git/index.lock\n"
+                     "echo two > b.txt\n"),
+         .cwd = folder,
+         .timeout = 60});
+    ASSERT_EQ(made.exitCode, 0) << made.stderr.toStdString();
+    const CommandResult refused = runOffMain({.script = u("git add a.txt"), .cwd = folder, .timeout = 30});
+    ASSERT_NE(refused.exitCode, 0) << "the cut left the checkout locked";
+    model().projects().addProject(folder);
+
+    run->start();
+    ASSERT_TRUE(waitFor("first refresh", [&] { return run->loadedOnce(); }));
+    EXPECT_FALSE(QFileInfo::exists(folder + u("/.git/index.lock")));
+    EXPECT_FALSE(QFileInfo::exists(folder + u("/.git/orvane-merge")));
+    EXPECT_FALSE(QFileInfo::exists(folder + u("/b.txt"))) << "the merge's file went with it";
+    const CommandResult status = runOffMain({.script = u("git status --porcelain --untracked-files=all"), .cwd = folder, .timeout = 30});
+    EXPECT_EQ(status.stdout, QString());
+    const CommandResult own = runOffMain(
+        {.script = u("echo mine > c.txt && git add c.txt && git -c user.email=u@example.org -c user.name=u commit -q -m mine"),
+         .cwd = folder,
+         .timeout = 30});
+    EXPECT_EQ(own.exitCode, 0) << own.stderr.toStdString();
 }
 
 // The run's own services follow the settings: the switch for driving applications, and a

@@ -3,8 +3,8 @@
 # pinned version, from its cache) talking to the project's own model service on loopback,
 # in a home as a user's is after Claude Code's first use: a first message refused for the key
 # until the key's card lets Claude Code use it, a message while the
-# agent is busy, a six-line message (Claude Code pastes it), and a question answered by a
-# click on its card. Every step is asserted from the test drive's state dump, the agent's
+# agent is busy, a six-line message (Claude Code pastes it), a question answered by a click
+# on its card, and a second chat's first message while the first chat's Claude Code is idle. Every step is asserted from the test drive's state dump, the agent's
 # pane and the stored entries. Skips (77) in one line when the real programs cannot be
 # installed.
 # With "fresh" the home is a new user's instead: Claude Code never ran there, and its set-up,
@@ -136,6 +136,34 @@ press question.option "Blue" 180
 wait_dump 'foreman: The tool answered: ' 180
 grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
 
+step "6b. a second chat of the product (Ctrl+N): its first message stops the first chat's idle Claude Code and goes"
+# The first chat's Claude Code waits idle at its prompt, as its own session file says.
+deadline=$((SECONDS + 120))
+until python3 - "$HOME/.claude/sessions" <<'PY' && ! pane | grep -qF "esc to interrupt"
+import json, os, sys
+folder = sys.argv[1]
+said = []
+for name in os.listdir(folder) if os.path.isdir(folder) else []:
+    try:
+        session = json.load(open(os.path.join(folder, name)))
+    except Exception:
+        continue
+    # A Claude Code that was stopped leaves its file: only a live one's counts.
+    if os.path.exists("/proc/%d" % int(session.get("pid", 0) or 0)):
+        said.append(session.get("status"))
+sys.exit(0 if said and all(s == "idle" for s in said) else 1)
+PY
+do
+  [ "$SECONDS" -lt "$deadline" ] \
+    || fail "the first chat's Claude Code never came to rest at its prompt: $(cat "$HOME"/.claude/sessions/*.json 2>/dev/null | head -c 800) | $(pane | grep -v '^\s*$' | tail -6)"
+  sleep 0.5
+done
+at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
+wait_reply "$at" "key: n " >/dev/null
+say "hello from the second chat"
+wait_dump "foreman: Answer to: hello from the second chat" 300
+wait_delivery "hello from the second chat" delivered 60
+
 step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
 quit_by_menu
 state_json <<'PY' || fail "the state folder does not hold the messages and their answers"
@@ -148,7 +176,8 @@ answers = [e.get("text") or "" for e in entries if e.get("kind") == "foreman"]
 problems = []
 for text, answer in (("Hello from the test drive", "Answer to: Hello from the test drive"),
                      ("third", "Answer to: third"),
-                     ("six lines\ntwo\nthree\nfour\nfive\nsix", "Answer to: six lines")):
+                     ("six lines\ntwo\nthree\nfour\nfive\nsix", "Answer to: six lines"),
+                     ("hello from the second chat", "Answer to: hello from the second chat")):
     entry = said.get(text)
     if not entry:
         problems.append("no message %r" % text)

@@ -23,6 +23,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/JobFolders.h"
 #include "persistence/AutomationStore.h"
+#include "persistence/CanonicalPaths.h"
 #include "persistence/WorkCopies.h"
 #include "automations/sources/WatchSources.h"
 #include "automations/sources/local/CalendarSource.h"
@@ -265,6 +266,21 @@ private:
                     return true;
             }
             return false;
+        };
+        // The engine run in the copy of a run without a record: found by the copy's folder in
+        // the engine's listing, and stopped as the chats stop one.
+        n.tick.stopUnrecordedRun = [this, m](const WorkCopy& copy, std::function<void(bool)> done) {
+            const QString folder = CanonicalPaths::canonicalPath(copy.path);
+            std::optional<SupervisorInstance> found;
+            for (const SupervisorInstance& instance : m->snapshot().instances)
+                if (!folder.isEmpty() && CanonicalPaths::canonicalPath(instance.projectPath) == folder)
+                    found = instance;
+            if (!found || !m_chats)
+                return done(false);
+            qCInfo(lcState) << "stopping the engine run of a run that has no record in" << copy.path;
+            m_chats->sessions().stops().stopEngineRun(found->projectPath, found->session, [done](EngineStopOutcome o) {
+                done(o.kind == EngineStopOutcome::Kind::Stopped);
+            });
         };
         n.briefing = briefingNeighbours(model);
         n.watches = [this, m](WatchRunStarts& starts) {

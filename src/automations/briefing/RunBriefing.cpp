@@ -160,6 +160,9 @@ void RunBriefing::sendRunBrief(const AutomationRun& run, const QUuid& chatID, co
     if (automation.pipelineID && !automation.pipelineID->isEmpty() && m_n.setPipelineID)
         m_n.setPipelineID(*automation.pipelineID, chatID);
     m_store.markRunStarted(run.id);
+    // On disk before its brief is: a run killed after the brief was stored but before its
+    // start was would be prepared again at launch, and its brief, already there, never sent.
+    m_store.saveRuns();
     const QString message = AutomationBrief::runMessage(brief, run.reason, run.items, now, words());
     if (m_n.send)
         m_n.send(message, productID, chatID, run.entryID);

@@ -76,7 +76,10 @@ void RunPreparation::prepareRun(const QUuid& runID)
     const std::optional<QString> base = baseOf(*run, *automation);
     const QString brief = run->brief.value_or(automation->brief);
 
+    // The run is what a crash in its first second must not lose: it is on disk before its copy
+    // is made or the engine is asked to start it, not a second later with the runs' next write.
     if (run->job.value_or(false)) {
+        m_store.saveRuns();
         if (m_n.prepareJobRun)
             m_n.prepareJobRun(*run, *automation, product->id, brief, [mark] { mark->release(); });
         return;
@@ -90,6 +93,7 @@ void RunPreparation::prepareRun(const QUuid& runID)
             stored.workspaceID = copyID;
         });
     }
+    m_store.saveRuns();
     const std::optional<WorkCopy> existing = m_store.workCopy(copyID);
     const QString path = project->path;
     struct Look {

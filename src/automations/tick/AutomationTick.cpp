@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace orvane {
 
@@ -121,6 +122,7 @@ void AutomationTick::checkSchedules(const QDateTime& now)
 
 void AutomationTick::advanceRuns(const QDateTime& now)
 {
+    const bool atLaunch = !std::exchange(m_advancedOnce, true);
     const std::vector<AutomationRun> runs = m_store.runs().toVector();
     for (const AutomationRun& run : runs) {
         switch (run.state) {
@@ -132,8 +134,10 @@ void AutomationTick::advanceRuns(const QDateTime& now)
             m_steps.ending->checkAbsence(run, now);
             break;
         case State::Preparing:
+            // At launch no preparation of this process can be under way: one left by a process
+            // that was killed is taken up at once, with the copy it may have made.
             if (!m_state.isMarked(AutomationState::Mark::Preparing, run.id)
-                && run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds && m_n.prepare)
+                && (atLaunch || run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds) && m_n.prepare)
                 m_n.prepare(run.id);
             break;
         case State::Running:
@@ -203,12 +207,33 @@ void AutomationTick::sweepFrom(std::vector<WorkCopy> copies, std::size_t next, s
             else
                 done();
         };
-        m_steps.release->copyReleaseDecision(copy, [self, copy, rest](std::optional<CopyRelease> release) {
-            if (!self || !release || !self->m_n.releaseRunCopy)
+        auto decide = [self, copy, rest] {
+            if (!self) {
                 rest();
-            else
-                self->m_n.releaseRunCopy(copy, *release, rest);
-        });
+                return;
+            }
+            self->m_steps.release->copyReleaseDecision(copy, [self, copy, rest](std::optional<CopyRelease> release) {
+                if (!self || !release || !self->m_n.releaseRunCopy)
+                    rest();
+                else
+                    self->m_n.releaseRunCopy(copy, *release, rest);
+            });
+        };
+        // A run killed before it was stored left its copy, and maybe its engine run, without a
+        // record: nothing would ever end that run, so it is failed here, as a failed run's copy
+        // is let go.
+        if (copy.owner.kind == WorkCopy::Owner::Kind::Run && copyInUse(copy.state) && !m_store.run(copy.owner.id)
+            && m_n.stopUnrecordedRun) {
+            m_n.stopUnrecordedRun(copy, [self, decide](bool stopped) {
+                // The engine's listing read before the stop still shows the run: the next
+                // tick sweeps again, over a fresh one.
+                if (self && stopped && self->m_state.lastCopySweep())
+                    self->m_state.setLastCopySweep(self->m_state.lastCopySweep()->addSecs(-kSweepEverySeconds - 1));
+                decide();
+            });
+            return;
+        }
+        decide();
         return;
     }
     if (!m_state.marked(Mark::Preparing).isEmpty() || !m_state.marked(Mark::ChatCopyMaking).isEmpty()

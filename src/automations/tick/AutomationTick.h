@@ -19,7 +19,9 @@ class WatchTick;
 // The one place where automations move on by themselves, once per refresh of the engine
 // state: chat copies kept in line, merges done outside noticed, watch items settled and
 // watches looked at, schedules checked, runs advanced by their state, handed-back merges
-// settled, and a copy sweep at most every 600 s. The work is done by the steps it calls;
+// settled, and a copy sweep at most every 600 s (the first at launch, which also fails what a
+// run left without its record: its engine run is stopped and its copy let go as a failed
+// run's). The work is done by the steps it calls;
 // it decides the order and the timing. Main thread only; ticks never overlap (the refresh
 // awaits each one).
 class AutomationTick final : public QObject {
@@ -35,6 +37,9 @@ public:
         std::function<void(const QUuid& runID)> prepare;
         // Lets a copy go as the release decision said; `done` once it has ended.
         std::function<void(const WorkCopy&, const CopyRelease&, std::function<void()> done)> releaseRunCopy;
+        // Stops the engine run working in the copy of a run that has no record (killed before
+        // it was stored); `done` with whether a run was stopped there.
+        std::function<void(const WorkCopy&, std::function<void(bool stopped)> done)> stopUnrecordedRun;
     };
 
     static constexpr qint64 kSweepEverySeconds = 600;
@@ -51,6 +56,8 @@ public:
     void syncRunCopies();
     void closeFinishedRunCopies(std::function<void()> done);
     void checkSchedules(const QDateTime& now);
+    // The first call (the launch's) takes up every preparation left unmarked; later ones only
+    // those older than kPrepareAgainAfterSeconds.
     void advanceRuns(const QDateTime& now);
     void checkHandedMerges(const QDateTime& now);
     // One pass over the copies (ends at once when one runs already); `done` when it has ended.
@@ -66,6 +73,8 @@ private:
     RunBeginning& m_begin;
     WatchTick* m_watches;
     Neighbours m_n;
+    // The first advance of runs is the launch's.
+    bool m_advancedOnce = false;
 };
 
 } // namespace orvane

@@ -194,7 +194,9 @@ void ClaudeDelivery::otherRun(const Chat& other, const SupervisorInstance& insta
                     {other.title}),
              std::nullopt, 2);
     };
-    if (!instance.isSettled(m_services.model.now())) {
+    // A session idle at its prompt is not working: only a message on its way to it is.
+    const bool atPrompt = instance.isAtPrompt() && !m_services.model.sendingChatIDs().contains(other.id);
+    if (!instance.isSettled(m_services.model.now()) && !atPrompt) {
         holdOrRelease(false);
         return;
     }

@@ -255,12 +255,7 @@ void ChatResend::answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatI
             AppModel& m = *self->m_model;
             if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
                 m.conversations().setDelivery(entryID, ConversationEntry::Delivery::Failed);
-                const QString reason =
-                    outcome.message.isEmpty()
-                        ? uiText("Claude Code could not be started again to use the key. Stop its answer and send "
-                                 "this again.")
-                        : uiText("Claude Code could not be started again to use the key: %@", {outcome.message});
-                self->m_sending.notices().postChatNotice(chatID, reason,
+                self->m_sending.notices().postChatNotice(chatID, ChatRouting::otherChatStillOpenMessage(outcome),
                                                          QStringLiteral("chat.release_failed"), ChatNotices::kRepairResend,
                                                          entryID);
                 return;

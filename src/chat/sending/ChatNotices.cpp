@@ -61,4 +61,25 @@ void ChatNotices::postChatNotice(const QUuid& chatID, const QString& text, const
         m_neighbours.repairDelivery(ChatRepairRequest{chatID, trimmed, errorKey, mode, entryID});
 }
 
+void ChatNotices::postSendAgainNotice(const QUuid& chatID, const QString& text, const QString& errorKey,
+                                      std::function<void()> sendAgain)
+{
+    (void)errorKey; // no repair is started, so the key names nothing else
+    const QString trimmed = text.trimmed();
+    m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chatID, trimmed); });
+    ToastMessage toast;
+    toast.text = trimmed;
+    toast.kind = ToastMessage::Kind::Error;
+    toast.key = toastKey(chatID);
+    if (sendAgain) {
+        ToastAction again;
+        again.title = uiText("Send again");
+        again.primary = true;
+        again.keepsCard = false;
+        again.perform = std::move(sendAgain);
+        toast.actions.append(std::move(again));
+    }
+    m_model.postToast(std::move(toast));
+}
+
 } // namespace orvane

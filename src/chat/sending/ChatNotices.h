@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 #include <optional>
 
 namespace orvane {
@@ -28,6 +30,11 @@ public:
     // about a message (a stop, a report), which offer no "Fix it" and start no resend.
     void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& errorKey, int mode,
                         const std::optional<QUuid>& entryID);
+
+    // A notice about a message that was delivered, whose conversation goes on when it is sent
+    // again: the chat's error, and a toast whose "Send again" runs `sendAgain`. No repair.
+    void postSendAgainNotice(const QUuid& chatID, const QString& text, const QString& errorKey,
+                             std::function<void()> sendAgain);
 
     // The toast key of a chat's notices: "repair." and the chat id in upper case.
     [[nodiscard]] static QString toastKey(const QUuid& chatID);

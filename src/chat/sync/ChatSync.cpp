@@ -228,13 +228,12 @@ bool ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& in
                return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished == true;
            }))
         return true;
-    // Its relay's confirmation would give the delivered mark back on the next pass.
-    m_state.forgetDelivery(chat.id, asked->id);
-    store.setDelivery(asked->id, ConversationEntry::Delivery::Failed);
-    m_neighbours->postNotice(chat.id,
-                             uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
-                                    "the message again to go on with the conversation."),
-                             QStringLiteral("chat.answer_cut"), ChatNotices::kNoRepair, asked->id);
+    // The message was delivered (the transcript holds it): it keeps that mark, and the
+    // notice offers it again to go on.
+    m_neighbours->postAnswerCut(chat.id,
+                                uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
+                                       "the message again to go on with the conversation."),
+                                QStringLiteral("chat.answer_cut"), asked->id);
     return true;
 }
 

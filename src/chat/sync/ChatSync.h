@@ -34,6 +34,12 @@ public:
     // A chat notice of chat sending.
     virtual void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                             const std::optional<QUuid>& entryID) = 0;
+    // The notice that the answer to a delivered message was cut off, offering to send the
+    // message again; by default a plain notice about it.
+    virtual void postAnswerCut(const QUuid& chatID, const QString& text, const QString& key, const QUuid& entryID)
+    {
+        postNotice(chatID, text, key, 2, entryID);
+    }
     // Run care's re-attachment of a chat report whose file is gone.
     virtual void healChatReport(const QUuid& chatID) { (void)chatID; }
     // The lost-message check of a chat whose instance is gone while it holds queued messages.

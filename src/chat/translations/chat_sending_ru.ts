@@ -104,6 +104,10 @@
         <translation>Можно продолжить</translation>
     </message>
     <message>
+        <source>Send again</source>
+        <translation>Отправить ещё раз</translation>
+    </message>
+    <message>
         <source>Stopped. Nothing more was done.</source>
         <translation>Остановлено. Больше ничего не сделано.</translation>
     </message>

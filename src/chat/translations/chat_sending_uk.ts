@@ -104,6 +104,10 @@
         <translation>Можна продовжити</translation>
     </message>
     <message>
+        <source>Send again</source>
+        <translation>Надіслати ще раз</translation>
+    </message>
+    <message>
         <source>Stopped. Nothing more was done.</source>
         <translation>Зупинено. Більше нічого не зроблено.</translation>
     </message>

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QObject>
 #include <QSaveFile>
 
 namespace orvane {
@@ -349,6 +350,25 @@ fi
 case "$br" in -*) exit 0 ;; esac
 if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then echo MERGED; fi)sh";
 
+// At the application's start: each folder given whose checkout holds a cut merge's record
+// (its merge killed with its process group, by a logout or a shutdown) is settled as the next
+// merge settles it. One line for each folder settled ("SETTLED"), still held by its live merge
+// ("BUSY") or by another git's lock ("LOCKED"), a tab and the folder; nothing for the rest.
+constexpr auto kStartSettleBody = R"sh(export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
+for d in "$@"; do
+  (
+    cd -- "$d" 2>/dev/null || exit 0
+    gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
+    any=""
+    for f in "$gd/orvane-merge" "$gd"/orvane-merge.new.*; do [ -e "$f" ] && any=1; done
+    [ -n "$any" ] || exit 0
+    prune_scratch
+    settle_cut
+    case $? in 0) w=SETTLED ;; 1) w=BUSY ;; *) w=LOCKED ;; esac
+    printf '%s\t%s\n' "$w" "$d"
+  )
+done)sh";
+
 // Pushes and looks the pull request up from inside the repository (gh reads the repository
 // from the folder; "-R" wants OWNER/REPO). Only gh's own standard output of a run that
 // succeeded is read, and only a pull-request address is taken from it.
@@ -460,6 +480,40 @@ RunRequest EngineReview::mergeRecoveryRequest(const QString& projectPath, const 
                       .cwd = projectPath,
                       .timeout = double(kMergeRecoveryTimeout.count()),
                       .processTree = ProcessTree::Isolated};
+}
+
+RunRequest EngineReview::cutMergeSettleRequest(const QStringList& folders)
+{
+    return RunRequest{.script = QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
+                          + QString::fromUtf8(kStartSettleBody),
+                      .args = folders,
+                      .timeout = double(kMergeRecoveryTimeout.count()) + 5.0 * double(folders.size()),
+                      .processTree = ProcessTree::Isolated};
+}
+
+int EngineReview::settledCount(const QString& stdout)
+{
+    int settled = 0;
+    for (const QString& line : stdout.split(u'\n'))
+        if (line.startsWith(QLatin1StringView("SETTLED\t")))
+            ++settled;
+    return settled;
+}
+
+void EngineReview::settleCutMerges(const QStringList& folders, QObject* context, std::function<void(int)> done)
+{
+    if (folders.isEmpty()) {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(0); }, Qt::QueuedConnection);
+        return;
+    }
+    runOff(cutMergeSettleRequest(folders), context, [done = std::move(done)](const CommandResult& result) {
+        const int settled = settledCount(result.stdout);
+        if (settled > 0)
+            qCInfo(lcEngine) << "settled" << settled << "checkouts a cut merge had left";
+        if (!result.endedBy.isExited())
+            qCWarning(lcEngine) << "settling cut merges stopped:" << result.endedBy.description();
+        done(settled);
+    });
 }
 
 void EngineReview::mergeBranch(const QString& projectPath, const std::optional<QString>& branch,

@@ -3,6 +3,7 @@
 #include "engine/process/ProcessRunner.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <expected>
@@ -55,6 +56,14 @@ public:
     // answers "MERGED" when the target holds the branch after all.
     [[nodiscard]] static RunRequest mergeRecoveryRequest(const QString& projectPath, const QString& branch,
                                                          const QString& target);
+
+    // At the application's start, before its other git operations there: every one of the
+    // folders whose checkout holds the record of a merge cut while it moved the checkout
+    // (killed with its process group) is undone or finished as the next merge would do it.
+    // One command for all; `done` on `context`'s thread with how many were settled.
+    static void settleCutMerges(const QStringList& folders, QObject* context, std::function<void(int)> done);
+    [[nodiscard]] static RunRequest cutMergeSettleRequest(const QStringList& folders);
+    [[nodiscard]] static int settledCount(const QString& stdout);
 
     // Pushes the branch to "origin" and answers with its open pull request, or opens one.
     void openPullRequest(const QString& projectPath, const QString& branch, const QString& base, const QString& title,

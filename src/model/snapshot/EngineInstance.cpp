@@ -151,6 +151,12 @@ bool SupervisorInstance::isSettled(const QDateTime& now) const
     return (doneResult && !isBusy() && !isWaitingForUser()) || isIdle(now);
 }
 
+bool SupervisorInstance::isAtPrompt() const
+{
+    return equals(workerStatus, "idle") && !isBusy() && !isWaitingForUser() && pendingFiles == 0
+        && queuedMessageCount <= 0;
+}
+
 std::optional<AwaitingWait> SupervisorInstance::awaitingWait() const
 {
     if (!awaitingUntil)

@@ -174,6 +174,9 @@ struct SupervisorInstance {
     // Stalled instances are not excluded here; a done word is.
     [[nodiscard]] bool isIdle(const QDateTime& now) const;
     [[nodiscard]] bool isSettled(const QDateTime& now) const;
+    // Claude Code waits at its empty prompt: its own status says idle, and nothing is under
+    // way, queued, or waiting on the user.
+    [[nodiscard]] bool isAtPrompt() const;
     [[nodiscard]] std::optional<AwaitingWait> awaitingWait() const;
 
     bool operator==(const SupervisorInstance&) const = default;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <future>
+#include <mutex>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -29,7 +30,11 @@ struct PrepareFixture : BeginFixture {
             gitOut(project.path, {"commit", "-q", "--allow-empty", "-m", "first"});
         }
         copies = std::make_unique<RunCopyMaking>(*store.store, WorkCopies::MakingSeams{
-                                                                   .freeBytes = [](const QString&) { return 1LL << 40; },
+                                                                   .freeBytes = [this](const QString&) {
+                                                                       if (beforeCopy)
+                                                                           beforeCopy();
+                                                                       return 1LL << 40;
+                                                                   },
                                                                });
         preparation = std::make_unique<RunPreparation>(
             *store.store, state, *copies,
@@ -70,6 +75,8 @@ struct PrepareFixture : BeginFixture {
         WorkCopy copy;
         QString brief;
     };
+    // Runs as the copy is about to be made (off the GUI thread).
+    std::function<void()> beforeCopy;
     AutomationState state;
     std::unique_ptr<RunCopyMaking> copies;
     std::unique_ptr<RunPreparation> preparation;
@@ -110,6 +117,32 @@ TEST(RunPreparation, ARunGetsAFreshCopyOnItsOwnBranchAndIsBriefedOnce)
     ASSERT_TRUE(waitFor("briefed again", [&] { return f.briefed.size() == 2; }));
     EXPECT_EQ(f.briefed[1].copy, copy);
     EXPECT_EQ(f.store.store->copies().size(), 1u);
+}
+
+// A crash (a kill in the run's first second) must not lose a run whose copy and engine
+// session may already be there: the run, with its chat and copy, is on disk before the copy
+// is made, and so before the engine is asked to start it.
+TEST(RunPreparation, TheRunIsOnDiskBeforeItsCopyIsMadeOrTheEngineAskedToStartIt)
+{
+    PrepareFixture f("prepare-stored-first");
+    const QString runsFile = f.store.folder + u("/automation-runs.json");
+    std::mutex lock;
+    QByteArray atCopy;
+    f.beforeCopy = [&] {
+        const std::lock_guard hold(lock);
+        atCopy = readFile(runsFile);
+    };
+    const AutomationRun run = f.preparingRun();
+    f.preparation->prepareRun(run.id);
+    ASSERT_TRUE(f.ended(run.id));
+    ASSERT_EQ(f.briefed.size(), 1);
+    const AutomationRun after = *f.store.store->run(run.id);
+    ASSERT_TRUE(after.chatID && after.workspaceID);
+
+    const std::lock_guard hold(lock);
+    const QString stored = QString::fromUtf8(atCopy).toLower();
+    EXPECT_TRUE(stored.contains(run.id.toString(QUuid::WithoutBraces).toLower())) << "the run itself";
+    EXPECT_TRUE(stored.contains(after.workspaceID->toString(QUuid::WithoutBraces).toLower())) << "with the copy it makes";
 }
 
 TEST(RunPreparation, RefusalsFailTheRunWithANoteAndLeaveTheMark)

@@ -78,6 +78,10 @@ struct RunTickFixture : BeginFixture {
                     released.append(copy.id);
                     done();
                 },
+                .stopUnrecordedRun = [this](const WorkCopy& copy, std::function<void(bool)> done) {
+                    stopped.append(copy.id);
+                    done(stopsARun);
+                },
             });
     }
 
@@ -111,6 +115,8 @@ struct RunTickFixture : BeginFixture {
     std::shared_ptr<TickRecordingSweep> sweep = std::make_shared<TickRecordingSweep>();
     QSet<QUuid> sendingCopies;
     QList<QUuid> released;
+    QList<QUuid> stopped;
+    bool stopsARun = true;
     std::unique_ptr<AutomationTick> tick;
 };
 
@@ -171,6 +177,33 @@ TEST(AutomationTick, ThePassSkipsBusyCopiesAndLeavesFolderSweepsWhileAnythingIsM
     (void)removed, (void)ofPreparing, (void)ofMaking;
 }
 
+// A run killed in its first second could leave its copy (and its engine run) with no record
+// of the run: the launch's sweep stops that engine run and lets the copy go as a failed run's,
+// and sweeps again on the next tick, once the engine's listing no longer shows the run.
+TEST(AutomationTick, TheLaunchSweepFailsWhatARunLeftWithoutItsRecord)
+{
+    for (const bool engineRun : {true, false}) {
+        SCOPED_TRACE(engineRun ? "its engine run still there" : "no engine run left");
+        RunTickFixture f("tick-unrecorded");
+        f.stopsARun = engineRun;
+        const AutomationRun stored = f.addRun(f.automation(), State::Running);
+        const WorkCopy ofStored = f.addCopy({WorkCopy::Owner::Kind::Run, stored.id});
+        const WorkCopy unrecorded = f.addCopy({WorkCopy::Owner::Kind::Run, QUuid::createUuid()});
+        const WorkCopy gone = f.addCopy({WorkCopy::Owner::Kind::Run, QUuid::createUuid()}, WorkCopy::State::Removed);
+        const WorkCopy ofChat = f.addCopy({WorkCopy::Owner::Kind::Chat, QUuid::createUuid()});
+
+        f.runTick(kNow);
+        EXPECT_EQ(f.stopped, QList<QUuid>{unrecorded.id}) << "only the copy whose run has no record";
+        EXPECT_TRUE(f.release->asked.contains(unrecorded.id)) << "then decided as any other copy";
+        EXPECT_TRUE(f.released.contains(unrecorded.id));
+        EXPECT_TRUE(f.release->asked.contains(ofStored.id));
+        EXPECT_FALSE(f.release->asked.contains(gone.id));
+        f.runTick(kNow.addSecs(1));
+        EXPECT_EQ(f.sweep->orphans, engineRun ? 2 : 1) << "swept again only after a stop";
+        (void)ofChat;
+    }
+}
+
 TEST(AutomationTick, RunsAdvanceByTheirState)
 {
     RunTickFixture f("tick-advance");
@@ -197,12 +230,16 @@ TEST(AutomationTick, RunsAdvanceByTheirState)
     add(State::Failed, 10);
     ASSERT_TRUE(f.state.enterBusyMark(Mark::Preparing, preparingMarked));
 
+    // At launch a run left preparing by a process that was killed is taken up whatever its age.
+    f.tick->advanceRuns(kNow);
+    EXPECT_EQ(f.prepared, (QList<QUuid>{preparing300, preparing301}));
+    f.prepared.clear();
+    f.ending->absence.clear();
+    f.ending->ends.clear();
     f.tick->advanceRuns(kNow);
     EXPECT_EQ(f.prepared, QList<QUuid>{preparing301});
     EXPECT_EQ(f.ending->absence, QList<QUuid>{away});
     EXPECT_EQ(QSet<QUuid>(f.ending->ends.begin(), f.ending->ends.end()), (QSet<QUuid>{running, needsYou, waiting}));
-    (void)preparing300;
-
     bool done = false;
     f.tick->closeFinishedRunCopies([&] { done = true; });
     EXPECT_TRUE(done);

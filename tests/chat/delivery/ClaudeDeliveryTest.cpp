@@ -332,8 +332,10 @@ TEST(ClaudeDelivery, AHomeWithoutClaudeCodeSaysItIsMissingNotThatItNeedsSetUp)
 // stopped); a quiet one is stopped, logged, and the message goes to the chat's own session.
 TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
 {
-    for (const bool busy : {true, false}) {
-        SCOPED_TRACE(busy ? "busy" : "quiet");
+    enum class Holder { Busy, Quiet, AtItsPrompt };
+    for (const Holder kind : {Holder::Busy, Holder::Quiet, Holder::AtItsPrompt}) {
+        const bool busy = kind == Holder::Busy;
+        SCOPED_TRACE(busy ? "busy" : kind == Holder::Quiet ? "quiet" : "idle at its prompt, its watchdog alive");
         DeliveryFixture f(QStringLiteral("dl-other"));
         Chat holder = f.model->conversations().createChat(f.product.id);
         f.model->conversations().renameChat(holder.id, QStringLiteral("Holder"));
@@ -354,6 +356,12 @@ TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
         instance.sessionID = QStringLiteral("other-s");
         if (busy)
             instance.workerStatus = QStringLiteral("busy");
+        if (kind == Holder::AtItsPrompt) {
+            // Live and answered a moment ago: Claude Code's own status says it waits at its prompt.
+            instance.watchdogAlive = true;
+            instance.lastActivity = kNow.addSecs(-5);
+            instance.workerStatus = QStringLiteral("idle");
+        }
         snapshot.instances = {instance};
         f.model->setSnapshot(snapshot);
         f.engine.answer(QStringLiteral("corvathane.sh"), "stopped\n", {}, 0);

@@ -15,9 +15,12 @@
 #include "chat/folders/ChatFolders.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sync/DeliveryCheck.h"
+#include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
+#include "chat/controls/ModelComposerServices.h"
+#include "chat/views/conversation/ModelEntryOperations.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
@@ -163,6 +166,23 @@ struct ChatRoad {
     }
 
     [[nodiscard]] bool idle() const { return !model->sendingChatIDs().contains(chat().id); }
+
+    // The same, for a chat named by its id (a product may hold several).
+    QUuid sendTo(const QUuid& chatID, const QString& text) const
+    {
+        const QUuid id = QUuid::createUuid();
+        chats->sending().sendToChat(text, {}, product.id, chatID, id, ChatSending::WorkedOn::Mark);
+        return id;
+    }
+    [[nodiscard]] bool idle(const QUuid& chatID) const { return !model->sendingChatIDs().contains(chatID); }
+    [[nodiscard]] bool answeredIn(const QUuid& chatID, const QString& prompt) const
+    {
+        for (const ConversationEntry& e : store().entriesInChat(chatID)) {
+            if (e.kind == Kind::Foreman && e.text == u("fake claude answer to: ") + prompt)
+                return true;
+        }
+        return false;
+    }
 
     // The chat's entries of one kind, oldest first.
     [[nodiscard]] QStringList texts(Kind kind) const
@@ -439,17 +459,29 @@ TEST(ChatRoad, AClaudeCodeThatDiesMidAnswerSaysTheAnswerWasCutAndSendingAgainRes
     writeFile(die, "");
     const QUuid cut = road.send(u("a long answer please"));
     ASSERT_TRUE(waitFor("the answer told cut off",
-                        [&] { return road.idle() && road.entry(cut).delivery == ConversationEntry::Delivery::Failed; },
-                        std::chrono::minutes(2)));
-    EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("cut off")))
+                        [&] { return road.idle() && road.model->chatErrors().value(chatID).contains(u("cut off")); },
+                        std::chrono::minutes(2)))
         << road.model->chatErrors().value(chatID).toStdString();
     EXPECT_EQ(ChatPhase(*road.model).directChatPhase(chatID).kind, DirectChatPhase::Kind::Failed)
         << "not that Corvathane replied";
     EXPECT_FALSE(road.answered(u("a long answer please")));
+    // Claude Code had it (its transcript holds it): delivered, on later passes too.
+    EXPECT_EQ(road.entry(cut).delivery, std::nullopt);
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
+    EXPECT_EQ(road.entry(cut).delivery, std::nullopt);
 
-    // Sent again, the message resumes the same conversation in a new session.
+    // Sent again from the notice, the message resumes the same conversation in a new session.
     QFile::remove(die);
-    road.chats->resend().resendChatEntry(cut);
+    const auto toast = std::find_if(road.model->toasts().begin(), road.model->toasts().end(), [&](const ToastMessage& t) {
+        return t.key == ChatNotices::toastKey(chatID) && t.text.contains(u("cut off"));
+    });
+    ASSERT_NE(toast, road.model->toasts().end());
+    const auto again = std::find_if(toast->actions.begin(), toast->actions.end(),
+                                    [](const ToastAction& a) { return a.title == u("Send again"); });
+    ASSERT_NE(again, toast->actions.end()) << "the notice offers the message again";
+    const std::function<void()> sendAgain = again->perform;
+    sendAgain();
     ASSERT_TRUE(waitFor("the answer once sent again",
                         [&] { return road.idle() && road.answered(u("a long answer please")); },
                         std::chrono::minutes(2)))
@@ -458,6 +490,70 @@ TEST(ChatRoad, AClaudeCodeThatDiesMidAnswerSaysTheAnswerWasCutAndSendingAgainRes
     EXPECT_EQ(road.chat().session->claudeSessionID, session) << "the same conversation, resumed";
     EXPECT_EQ(road.model->chatErrors().value(chatID), QString());
     EXPECT_EQ(road.texts(Kind::User), (QStringList{u("first"), u("a long answer please")})) << "sent again, not twice";
+}
+
+// Two chats of one product work in one folder, one run at a time. The first chat's Claude
+// Code idle at its empty prompt is not working: the second chat's message stops it and goes.
+// One still answering holds the message with the card, whose button stops it and sends.
+TEST(ChatRoad, ASecondChatOfTheProductSendsWhileTheFirstOnesSessionIsIdleOrIsStoppedByTheCard)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "the first chat still answering" : "the first chat idle");
+        const QString hold = makeTempDir(u("road-two-hold")) + u("/hold");
+        ScopedVariable holding("FAKE_CLAUDE_HOLD", hold);
+        ChatRoad road(u("road-two"), ChatEngineMode::Claude);
+        const QUuid first = road.chat().id;
+        road.sendTo(first, u("first chat"));
+        ASSERT_TRUE(waitFor("the first chat's answer", [&] { return road.idle(first) && road.answeredIn(first, u("first chat")); },
+                            std::chrono::minutes(3)));
+        const std::optional<QString> firstSession = road.store().chat(first)->session->claudeSessionID;
+        if (busy) {
+            writeFile(hold, "");
+            road.sendTo(first, u("busy work"));
+            ASSERT_TRUE(waitFor("the first chat's worker busy", [&] { return road.idle(first) && road.workerStatus() == u("busy"); },
+                                std::chrono::minutes(2)));
+        } else {
+            ASSERT_TRUE(waitFor("the first chat's worker idle at its prompt", [&] { return road.workerStatus() == u("idle"); },
+                                std::chrono::minutes(1)));
+            // The refresh has seen it so.
+            const int tick = road.model->tick();
+            ASSERT_TRUE(waitFor("one more pass of the loop", [&] { return road.model->tick() >= tick + 1; }));
+        }
+
+        // The second chat, as Ctrl+N makes it, is the product's current chat.
+        const QUuid second = road.store().createChat(road.product.id).id;
+        ASSERT_NE(second, first);
+        const QUuid message = road.sendTo(second, u("hello from the second chat"));
+        if (busy) {
+            ASSERT_TRUE(waitFor("the message held by the card", [&] { return road.idle(second); }, std::chrono::minutes(2)));
+            ASSERT_TRUE(road.chats->holds().handoffBlocked(second).has_value())
+                << road.model->chatErrors().value(second).toStdString();
+            EXPECT_EQ(road.entry(message).delivery, ConversationEntry::Delivery::Failed);
+            EXPECT_FALSE(road.answeredIn(second, u("hello from the second chat")));
+            // The card's button, as the conversation's entries ask it of the application.
+            QFile::remove(hold);
+            ModelComposerNeighbours none;
+            ModelComposerServices composer(*road.model, road.chats->state(), {}, none);
+            ModelEntryOperations operations(*road.model, road.chats->state(), road.chats, composer);
+            ASSERT_TRUE(operations.chatGates(second).handoff.has_value()) << "the card shows";
+            operations.answerHandoff(message, second);
+        }
+        ASSERT_TRUE(waitFor("the second chat's answer",
+                            [&] { return road.idle(second) && road.answeredIn(second, u("hello from the second chat")); },
+                            std::chrono::minutes(3)))
+            << road.model->chatErrors().value(second).toStdString();
+        EXPECT_EQ(road.entry(message).delivery, std::nullopt);
+        EXPECT_EQ(road.model->chatErrors().value(second), QString());
+        EXPECT_FALSE(road.chats->holds().handoffBlocked(second).has_value());
+        const std::optional<ChatSessionBinding> own = road.store().chat(second)->session;
+        ASSERT_TRUE(own && own->claudeSessionID);
+        EXPECT_NE(own->claudeSessionID, firstSession) << "a session of its own";
+        QStringList asked;
+        for (const ConversationEntry& e : road.store().entriesInChat(second))
+            if (e.kind == Kind::User)
+                asked.append(e.text);
+        EXPECT_EQ(asked, QStringList{u("hello from the second chat")}) << "sent once, into its own chat";
+    }
 }
 
 // Claude Code's personal file as its question about the key left it.

@@ -316,6 +316,10 @@ TEST(ChatResend, HandoffAnswerFailsTheMessageWhenTheStopFails)
     EXPECT_FALSE(f.holds.handoffBlocked().contains(f.chat.id));
     ASSERT_TRUE(waitFor("the failed release", [&] { return !f.calls->repairs.isEmpty(); }));
     EXPECT_EQ(f.calls->repairs[0].errorKey, QStringLiteral("chat.release_failed"));
+    // The notice tells why the other run was not stopped, not a word about a key.
+    const QString text = f.calls->repairs[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The other chat's")) || text.startsWith(QStringLiteral("Could not stop the other chat's")))
+        << text.toStdString();
     EXPECT_EQ(f.calls->repairs[0].entryID, id);
     EXPECT_EQ(f.model->conversations().entry(id)->delivery, Delivery::Failed);
     EXPECT_TRUE(f.record->turns.isEmpty());

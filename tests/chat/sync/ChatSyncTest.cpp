@@ -360,9 +360,9 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         const std::size_t before = f.posted.size();
         for (int pass = 0; pass < 3; ++pass)
             f.sync->sync();
-        EXPECT_EQ(f.mark(asked.id), c.cut ? std::optional(Delivery::Failed) : c.mark);
-        EXPECT_EQ(f.state.confirmedDeliveries().contains(asked.id), c.confirmed && !c.cut)
-            << "only a confirmation of a resend counts after a cut";
+        // Claude Code had the message: a cut answer leaves it delivered.
+        EXPECT_EQ(f.mark(asked.id), c.mark);
+        EXPECT_EQ(f.state.confirmedDeliveries().contains(asked.id), c.confirmed);
         ASSERT_EQ(f.posted.size(), before + (c.cut ? 1 : 0)) << "told once";
         if (c.cut) {
             EXPECT_EQ(f.posted.back().key, u("chat.answer_cut"));

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,6 +494,63 @@ TEST_F(MergeBranchTest, AMergeCutAnywhereInTheProjectCheckoutIsUndoneOrFinished)
         expectMerged();
         expectNothingLeft(repo);
     }
+}
+
+// A merge killed with its whole process group (a logout, a shutdown) gets no trap, no
+// recovery and maybe no next merge: the application's start settles the checkout it left, so
+// the user's own git works there again and nothing of the merge is left half done.
+TEST_F(MergeBranchTest, AMergeKilledWithItsProcessGroupIsSettledAtTheApplicationsStart)
+{
+    const GitRepo repo = manyFilesRepo(QStringLiteral("merge-killed-start"));
+    const QString before = repo.head();
+    const QString mergedTree = repo.git({"merge-tree", "--write-tree", "main", "feature"}).trimmed();
+    const auto clean = [&] { return repo.git({"status", "--porcelain", "--untracked-files=all"}).isEmpty(); };
+
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    const double span = double(whole.elapsed()) / 1000.0;
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("cut times from seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    QElapsedTimer budget;
+    budget.start();
+    int locked = 0;
+    for (int tries = 0; tries < 30 && (tries == 0 || budget.elapsed() < 150'000) && !HasFailure(); ++tries) {
+        // The checkout is moved in the merge's later part: most cuts fall there.
+        const double delay = span * (0.3 + 0.7 * random.generateDouble());
+        SCOPED_TRACE("KILL after " + std::to_string(delay) + " s");
+        repo.git({"reset", "-q", "--hard", before});
+        ASSERT_TRUE(repo.head() == before && clean());
+
+        cutMerge(repo, Cut::Kill, delay);
+        if (QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))))
+            ++locked;
+
+        std::optional<int> settled;
+        EngineReview::settleCutMerges({repo.path(), test::makeTempDir(QStringLiteral("merge-killed-no-git"))}, &m_context,
+                                      [&](int n) { settled = n; });
+        ASSERT_TRUE(test::waitFor("the start-up settle", [&] { return settled.has_value(); }, std::chrono::seconds(120)));
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+        // Put back or finished, never half: the old commit or the merge, with no file changed.
+        const bool merged = repo.head() != before;
+        if (merged) {
+            EXPECT_EQ(repo.git({"rev-parse", "HEAD^{tree}"}), mergedTree);
+            EXPECT_EQ(repo.git({"rev-parse", "HEAD^1"}), before);
+        }
+        EXPECT_TRUE(clean()) << repo.git({"status", "--porcelain", "--untracked-files=all"}).left(2000).toStdString();
+
+        // The user's own git works in the checkout again.
+        repo.write(QStringLiteral("mine.txt"), "the user's own\n");
+        const CommandResult add = test::runOffMain({.script = QStringLiteral("git add mine.txt && git -c user.email=u@example.org "
+                                                                             "-c user.name=u commit -q -m mine"),
+                                                    .cwd = repo.path(),
+                                                    .timeout = 60});
+        EXPECT_EQ(add.exitCode, 0) << add.stderr.toStdString();
+    }
+    std::cout << locked << " cuts left the checkout locked\n";
 }
 
 // What a merge cut while it moved the project's checkout leaves: its record in the git

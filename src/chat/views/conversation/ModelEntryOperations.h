@@ -175,8 +175,16 @@ public:
         if (m_chats)
             m_chats->startGates().answerGitConsentFromPhone(folder, chatID, entryID);
     }
-    void answerHandoff(const QUuid&, const QUuid&) override {}
-    void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
+    void answerHandoff(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->resend().answerHandoffFromPhone(entryID, chatID);
+    }
+    void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->resend().letClaudeAnswerInstead(entryID, chatID);
+    }
     void approveApiKey(const QUuid& entryID, const QUuid& chatID) override
     {
         // The holds the cards show: the key is approved for the block the user answered.
