@@ -15,6 +15,8 @@ public:
     // bound while it is read gives nothing, so no read can block, run without end or be
     // led elsewhere by a link. Safe from any thread.
     [[nodiscard]] static std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
+    // The same for `name` in the folder open as `folder` (a descriptor), opened relative to it.
+    [[nodiscard]] static std::optional<QByteArray> readAt(int folder, const QByteArray& name, qint64 maxBytes);
     // The last `maxBytes` (at most) of a regular file of any size, opened the same way: for a
     // log that only grows. Nothing for what `read` refuses other than the size.
     [[nodiscard]] static std::optional<QByteArray> readTail(const QString& path, qint64 maxBytes);
