@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -272,6 +273,27 @@ HeldFolder::Kind HeldFolder::kind(const QString& name) const
     if (S_ISLNK(info.st_mode))
         return Kind::Link;
     return Kind::Other;
+}
+
+QString HeldFolder::realPath() const
+{
+    if (m_fd < 0)
+        return {};
+    char buffer[PATH_MAX + 1];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const ssize_t n = ::readlink(self.constData(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    const QString named = QFile::decodeName(QByteArray(buffer, n));
+    // A folder removed since it was opened is named "... (deleted)": nowhere to check.
+    if (!named.startsWith(QLatin1Char('/')) || named.endsWith(QLatin1String(" (deleted)")))
+        return {};
+    return named;
+}
+
+bool HeldFolder::setMode(mode_t mode) const
+{
+    return m_fd >= 0 && ::fchmod(m_fd, mode) == 0;
 }
 
 std::optional<QString> HeldFolder::writeFile(const QString& path, const QByteArray& bytes, mode_t mode, Sync sync)

@@ -54,6 +54,11 @@ public:
     // tree, whatever is swapped in while it runs. True when the name is gone.
     bool remove(const QString& name) const;
     [[nodiscard]] Kind kind(const QString& name) const;
+    // Where the held folder is now, links resolved, as the kernel names its descriptor: the
+    // folder to check against allowed places, whatever was swapped in since it was named.
+    [[nodiscard]] QString realPath() const;
+    // Gives the folder itself `mode`, on its descriptor.
+    bool setMode(mode_t mode) const;
 
     // The same for one path: its parent folder opened as `open` does, then the operation on
     // its last name.

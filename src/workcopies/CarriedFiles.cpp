@@ -1,12 +1,12 @@
 #include "workcopies/CarriedFiles.h"
 
+#include "base/HeldFolder.h"
 #include "persistence/WorkCopies.h"
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -125,15 +125,12 @@ void WorkCopies::markCarriedFiles(const QStringList& files, const QString& copyF
     if (!dir)
         return;
     const QString marker = carriedMarkerPath(*dir);
+    // The agent works in the copy, its git folder included: nothing there is written through a link.
     if (files.isEmpty()) {
-        QFile::remove(marker);
+        HeldFolder::removePath(marker);
         return;
     }
-    QSaveFile file(marker);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(files.join(QChar(u'\0')).toUtf8());
-    (void)file.commit();
+    (void)HeldFolder::writeFile(marker, files.join(QChar(u'\0')).toUtf8(), 0644);
 }
 
 void WorkCopies::removeCarriedFiles(const QString& copyFolder)

@@ -1,5 +1,6 @@
 #include "workcopies/WorkCopyGit.h"
 
+#include "base/HeldFolder.h"
 #include "base/FilePaths.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/work/WorkCopy.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -203,11 +203,8 @@ void WorkCopies::markCopy(const QString& text, const QString& folder)
     const std::optional<QString> dir = gitDir(folder);
     if (!dir)
         return;
-    QSaveFile file(*dir + QLatin1Char('/') + kMarkerName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((text + QLatin1Char('\n')).toUtf8());
-    (void)file.commit();
+    // The agent works in the copy, its git folder included: the mark replaces whatever is at its name.
+    (void)HeldFolder::writeFile(*dir + QLatin1Char('/') + kMarkerName, (text + QLatin1Char('\n')).toUtf8(), 0644);
 }
 
 std::optional<QString> WorkCopies::copyMarkText(const QString& folder)

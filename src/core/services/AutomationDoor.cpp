@@ -1,5 +1,6 @@
 #include "core/services/AutomationDoor.h"
 
+#include "base/HeldFolder.h"
 #include "core/services/RequestFiles.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ void AutomationDoor::pollRequests()
         if (entry.acceptable) {
             const QDateTime modified = info.lastModified().toUTC();
             if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
-                QFile::remove(entry.path);
+                HeldFolder::removePath(entry.path);
                 continue;
             }
         }

@@ -1,5 +1,6 @@
 #include "engine/client/EngineReview.h"
 
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/files/DecisionKey.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -377,7 +377,8 @@ bool writeSigned(const QString& stateDir, const QString& path, const QString& te
     const auto signature = DecisionKey::shared().sign(text);
     if (!signature)
         return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const auto folder = HeldFolder::open(QFileInfo(path).absolutePath(), HeldFolder::Create::Yes);
+    if (!folder)
         return false;
     QJsonObject object;
     object.insert(QStringLiteral("signature"), *signature);
@@ -385,8 +386,7 @@ bool writeSigned(const QString& stateDir, const QString& path, const QString& te
     const auto bytes = json::write(object);
     if (!bytes)
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+    return !folder->write(QFileInfo(path).fileName(), *bytes).has_value();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/files/JobFolders.h"
 
+#include "base/HeldFolder.h"
 #include "base/BoundedFile.h"
 #include "persistence/WorkCopies.h"
 #include "model/common/Json.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -32,11 +32,10 @@ std::optional<QString> markerOf(const QString& folder)
 
 bool writeMarker(const QString& folder, const QUuid& id)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(json::uuidText(id).toUtf8() + '\n');
-    return file.commit();
+    // Agents work in the folder: the marker replaces whatever is at its name.
+    return !HeldFolder::writeFile(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName),
+                                  json::uuidText(id).toUtf8() + '\n', 0644)
+                .has_value();
 }
 
 // rename(2), or a copy and a removal when the two folders are on different file systems;
@@ -57,6 +56,8 @@ bool moveFolder(const QString& from, const QString& to)
             } else if (entry.isDir()) {
                 if (!copy(entry.filePath(), target))
                     return false;
+            } else if (!entry.isFile()) {
+                continue; // a pipe or a device is nothing to keep, and opening one could block
             } else if (!QFile::copy(entry.filePath(), target)) {
                 return false;
             }
@@ -64,10 +65,10 @@ bool moveFolder(const QString& from, const QString& to)
         return true;
     };
     if (!copy(from, to)) {
-        QDir(to).removeRecursively();
+        HeldFolder::removePath(to);
         return false;
     }
-    QDir(from).removeRecursively();
+    HeldFolder::removePath(from);
     return true;
 }
 
@@ -109,7 +110,7 @@ std::optional<QString> JobFolders::ensureJobFolder(const QUuid& id, const QStrin
     if (QFileInfo::exists(folder) || !WorkCopies::makeRootFolder(jobsFolder()) || !QDir().mkpath(folder))
         return std::nullopt;
     if (!writeMarker(folder, id)) {
-        QDir(folder).removeRecursively();
+        HeldFolder::removePath(folder);
         return std::nullopt;
     }
     return folder;
@@ -129,7 +130,7 @@ std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
     const QStringList names = QDir(artifacts).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const bool anything = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
     if (!anything) {
-        QDir(*folder).removeRecursively();
+        HeldFolder::removePath(*folder);
         return std::nullopt;
     }
     const QString kept = keptFolder(id);
@@ -138,7 +139,7 @@ std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
         return std::nullopt;
     if (!moveFolder(artifacts, kept))
         return std::nullopt;
-    QDir(*folder).removeRecursively();
+    HeldFolder::removePath(*folder);
     return kept;
 }
 
