@@ -90,7 +90,8 @@ TEST(RequestFiles, TheHeartbeatNeitherWaitsOnAPipeNorWritesThroughALink)
     }
     EXPECT_TRUE(returned) << "the heartbeat waited on the pipe";
     EXPECT_EQ(readFile(home + u("/.bashrc")), "the user's own\n");
-    EXPECT_FALSE(QFileInfo(folder + u("/service.json")).isSymLink());
+    ASSERT_FALSE(QFileInfo(folder + u("/service.json")).isSymLink());
+    ASSERT_TRUE(QFileInfo(folder + u("/service.json")).isFile()) << "the pipe was renamed in";
     EXPECT_EQ(QJsonDocument::fromJson(readFile(folder + u("/service.json"))).object().value(u("pid")).toInteger(),
               QCoreApplication::applicationPid());
 

@@ -222,7 +222,7 @@ TEST(DecisionRequests, AMarkdownPageIsNeverWrittenThroughALinkSwappedInAfterTheC
             ::unlink(page.constData());
         }
     });
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 100; ++round) {
         world.ask(request(u("reports/notes.md"), world.project));
         if (readFile(victim) != "mine")
             break;
