@@ -28,7 +28,7 @@ int openRegularAt(int folder, const QByteArray& native, qint64 maxBytes, struct 
     return fd;
 }
 
-int openRegular(const QString& path, qint64 maxBytes, struct stat& info)
+int openRegularPath(const QString& path, qint64 maxBytes, struct stat& info)
 {
     return openRegularAt(AT_FDCWD, QFile::encodeName(path), maxBytes, info);
 }
@@ -80,7 +80,7 @@ std::optional<QByteArray> BoundedFile::readKernelFile(const QString& path, qint6
 std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     if (info.st_size > maxBytes) {
@@ -103,10 +103,23 @@ std::optional<QByteArray> BoundedFile::readAt(int folder, const QByteArray& name
     return readToEnd(fd, maxBytes, qsizetype(info.st_size), PastTheBound::Refuse);
 }
 
+bool BoundedFile::openRegular(QFile& file, const QString& path)
+{
+    struct stat info{};
+    const int fd = openRegularPath(path, 0, info);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     const off_t start = info.st_size > maxBytes ? off_t(info.st_size - maxBytes) : 0;
@@ -121,7 +134,7 @@ std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxB
 std::optional<QByteArray> BoundedFile::readHead(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     return readToEnd(fd, maxBytes, qsizetype(std::min<qint64>(info.st_size, maxBytes)), PastTheBound::Cut);

@@ -1,5 +1,6 @@
 #include "workcopies/WorkCopyGit.h"
 
+#include "base/BoundedFile.h"
 #include "base/HeldFolder.h"
 #include "base/FilePaths.h"
 #include "engine/process/ProcessRunner.h"
@@ -213,14 +214,12 @@ std::optional<QString> WorkCopies::copyMarkText(const QString& folder)
     if (!dir)
         return std::nullopt;
     const QString path = *dir + QLatin1Char('/') + kMarkerName;
-    // A marker is a few bytes; anything else at that name is not one of ours.
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > 4096)
+    // A marker is a few bytes; anything else at that name is not one of ours. The agent
+    // writes the copy: what is there is read without blocking, checked on the open file.
+    const auto bytes = BoundedFile::read(path, 4096);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll()).trimmed();
+    return QString::fromUtf8(*bytes).trimmed();
 }
 
 std::optional<QUuid> WorkCopies::readCopyMark(const QString& folder)
