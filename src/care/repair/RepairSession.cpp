@@ -1,5 +1,6 @@
 #include "care/repair/RepairSession.h"
 
+#include "base/HeldFolder.h"
 #include "agents/WorkerActivity.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
@@ -153,7 +154,8 @@ public:
 
     void finish(const Outcome& outcome)
     {
-        QDir(scratch).removeRecursively();
+        // The repair agent writes the scratch folder: removed by descriptor, never through a link.
+        HeldFolder::removePath(scratch);
         if (context && done)
             done(outcome);
     }
