@@ -127,6 +127,13 @@ std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
     if (!folder)
         return std::nullopt;
     const QString artifacts = *folder + QStringLiteral("/artifacts");
+    // The agent works in the folder: artifacts that are no folder of its own (a link to one of
+    // the user's) are nothing to keep, and never moved.
+    const auto job = HeldFolder::open(*folder);
+    if (!job || job->kind(QStringLiteral("artifacts")) != HeldFolder::Kind::Folder) {
+        HeldFolder::removePath(*folder);
+        return std::nullopt;
+    }
     const QStringList names = QDir(artifacts).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const bool anything = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
     if (!anything) {
