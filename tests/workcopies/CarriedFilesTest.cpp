@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fcntl.h>
 #include <stdio.h>
 #include <thread>
@@ -176,6 +177,31 @@ TEST_F(CarriedFilesTest, RemovalRacedByAFolderAndLinkSwapStaysInTheCopy)
         }
     }
     EXPECT_EQ(lost, 0) << "a file of the user's was removed through the link";
+}
+
+// The agent writes the copy's git folder too: a link it put at a marker's name is replaced by
+// the marker and the file it led to keeps its bytes.
+TEST_F(CarriedFilesTest, MarkersReplaceALinkPlantedAtTheirNames)
+{
+    const QString copy = QFileInfo(repo).absolutePath() + u("/copy");
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), u("-b"), u("c"), copy});
+    const QString gitFolder = git::run(copy, {u("rev-parse"), u("--absolute-git-dir")});
+    const QString victim = makeTempDir(u("marker-home")) + u("/.bashrc");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {kCarriedMarker, [&] { markCarriedFiles({u("a.log")}, copy); }},
+        {kCopyMarker, [&] { markCopy(u("live:1"), copy); }},
+    };
+    for (const auto& [name, mark] : cases) {
+        SCOPED_TRACE(name);
+        writeFile(victim, "the user's own\n");
+        const QString marker = gitFolder + u("/") + QString::fromLatin1(name);
+        QFile::remove(marker);
+        ASSERT_TRUE(QFile::link(victim, marker));
+        offMain([&] { mark(); });
+        EXPECT_EQ(readFile(victim), QByteArray("the user's own\n"));
+        EXPECT_FALSE(QFileInfo(marker).isSymLink());
+        EXPECT_TRUE(QFileInfo(marker).isFile());
+    }
 }
 
 TEST_F(CarriedFilesTest, Candidates)
