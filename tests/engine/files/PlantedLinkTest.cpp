@@ -1,5 +1,7 @@
 #include "engine/client/AnswerHandshake.h"
+#include "engine/client/ChatReports.h"
 #include "engine/client/ScreenAnswers.h"
+#include "engine/client/SupervisorClient.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/files/DecisionKey.h"
 #include "engine/files/InstanceQuestions.h"
@@ -49,6 +51,14 @@ TEST(PlantedLink, EveryWriterInTheWorkersFoldersReplacesTheLinkAndLeavesItsTarge
          [&](const QString& state, const QString&) {
              AnswerHandshake::writeAskUserSetting(state, AnswerHandshake::AskUser::Allowed, 30);
              return test::readFile(state + "/ask-user-wait") == "30\n";
+         }},
+        {"a report's page", "reports/task-2/report.html",
+         [&](const QString& state, const QString&) {
+             test::writeFile(state + "/reports/task-2/report.json", R"({"summary":"Login works again."})");
+             const SupervisorClient client(SupervisorPaths{state}, std::nullopt);
+             return client.reports()
+                 .chatReportFile("task-2", std::nullopt, "Task", [](const ReportManifest&, const QString&) { return QStringLiteral("<html>page</html>"); })
+                 .has_value();
          }},
         {"the report request", requestFolder + "/REPORT-REQUEST.md",
          [&](const QString& state, const QString& project) {
