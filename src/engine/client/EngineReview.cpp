@@ -529,7 +529,8 @@ std::expected<void, EngineReview::ReviewGateError> EngineReview::writePlainFolde
 
 void EngineReview::removePlainFolders(const QString& folder) const
 {
-    QFile::remove(m_client.paths().stateDir + QStringLiteral("/plain-folders/") + InstanceNames::folderKey(folder) + QStringLiteral(".json"));
+    HeldFolder::removePath(m_client.paths().stateDir + QStringLiteral("/plain-folders/") + InstanceNames::folderKey(folder)
+                           + QStringLiteral(".json"));
 }
 
 std::expected<void, EngineReview::ReviewGateError> EngineReview::writeReviewOff(ReviewGate gate,
@@ -538,7 +539,7 @@ std::expected<void, EngineReview::ReviewGateError> EngineReview::writeReviewOff(
     const QString name = InstanceNames::instanceName(projectPath);
     const QString path = m_client.paths().stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/review-off");
     if (gate == ReviewGate::On) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
+        if (!HeldFolder::removePath(path))
             return std::unexpected(ReviewGateError::couldNotApply);
         return {};
     }

@@ -1,9 +1,11 @@
 #include "engine/client/AnswerHandshake.h"
 #include "engine/client/ChatReports.h"
+#include "engine/client/EngineReview.h"
 #include "engine/client/ScreenAnswers.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/files/DecisionKey.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/files/InstanceQuestions.h"
 #include "engine/secrets/MemorySecretStore.h"
 #include "support/TestSupport.h"
@@ -59,6 +61,11 @@ TEST(PlantedLink, EveryWriterInTheWorkersFoldersReplacesTheLinkAndLeavesItsTarge
              return client.reports()
                  .chatReportFile("task-2", std::nullopt, "Task", [](const ReportManifest&, const QString&) { return QStringLiteral("<html>page</html>"); })
                  .has_value();
+         }},
+        {"a signed plain-folders record", "plain-folders/" + InstanceNames::folderKey("/plain/folder") + ".json",
+         [&](const QString& state, const QString&) {
+             const SupervisorClient client(SupervisorPaths{state}, std::nullopt);
+             return client.review().writePlainFolders("/plain/folder").has_value();
          }},
         {"the report request", requestFolder + "/REPORT-REQUEST.md",
          [&](const QString& state, const QString& project) {
