@@ -1,8 +1,8 @@
 #include "decisions/DecisionRequests.h"
 
-#include "base/HeldFolder.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "core/AppModel.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"

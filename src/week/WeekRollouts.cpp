@@ -1,7 +1,7 @@
 #include "week/WeekRollouts.h"
 
-#include "base/BoundedFile.h"
 #include "agents/NDJSONFramer.h"
+#include "base/BoundedFile.h"
 #include "week/WeekTranscript.h"
 
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "week/WeekTranscript.h"
 
-#include "base/BoundedFile.h"
 #include "agents/NDJSONFramer.h"
+#include "base/BoundedFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "workcopies/WorkCopyGit.h"
 
 #include "base/BoundedFile.h"
-#include "base/HeldFolder.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/work/WorkCopy.h"
 #include "persistence/CanonicalPaths.h"

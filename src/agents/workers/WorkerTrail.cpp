@@ -1,9 +1,9 @@
 #include "agents/workers/WorkerTrail.h"
 
-#include "base/BoundedFile.h"
 #include "agents/AgentEvent.h"
 #include "agents/NDJSONFramer.h"
 #include "agents/WorkerActivity.h"
+#include "base/BoundedFile.h"
 #include "model/work/BacklogTask.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "automations/sweep/CopySweep.h"
 
-#include "base/BoundedFile.h"
 #include "automations/AutomationState.h"
 #include "automations/copy/OffThread.h"
+#include "base/BoundedFile.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/WorkCopies.h"

@@ -1,9 +1,9 @@
 #include "care/repair/RepairSession.h"
 
-#include "base/HeldFolder.h"
 #include "agents/WorkerActivity.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "base/UserCharacters.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"

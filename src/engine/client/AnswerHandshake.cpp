@@ -1,7 +1,7 @@
 #include "engine/client/AnswerHandshake.h"
 
-#include "base/HeldFolder.h"
 #include "base/BoundedFile.h"
+#include "base/HeldFolder.h"
 #include "model/common/Json.h"
 
 #include <QDateTime>

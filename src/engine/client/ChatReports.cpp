@@ -1,7 +1,7 @@
 #include "engine/client/ChatReports.h"
 
-#include "base/HeldFolder.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"

@@ -1,12 +1,12 @@
 #include "engine/client/MessageWithdrawal.h"
 
-#include "base/HeldFolder.h"
 #include "base/BoundedFile.h"
+#include "base/HeldFolder.h"
 #include "engine/client/DeliverLater.h"
-#include "engine/process/Background.h"
-#include "engine/process/ProcessRunner.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
+#include "engine/process/Background.h"
+#include "engine/process/ProcessRunner.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 

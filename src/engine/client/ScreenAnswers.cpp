@@ -6,8 +6,8 @@
 #include "engine/client/DeliverLater.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/TerminalQuestionParser.h"
-#include "model/common/Json.h"
 #include "model/chat/PendingQuestion.h"
+#include "model/common/Json.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -174,9 +174,10 @@ std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& proje
 
     const QString text = requestText(request.artifactsRoot, directorRequest(chatTitle, firstMessage), directive,
                                      request.directory, project);
-    // The project is the user's; everything below it is the worker's too.
-    const auto folder = HeldFolder::openBelow(project, requestsBelow() + QLatin1Char('/') + requestName(id),
-                                              HeldFolder::Create::Yes);
+    // The worker writes the project: ".requests" and the request's folder are held without
+    // following a link at either (an "artifacts" the user linked elsewhere is followed).
+    const auto requests = HeldFolder::open(QFileInfo(request.directory).path(), HeldFolder::Create::Yes);
+    const auto folder = requests ? requests->child(requestName(id), HeldFolder::Create::Yes) : std::nullopt;
     if (!folder)
         return std::nullopt;
     if (folder->write(QFileInfo(request.instructionFile).fileName(), text.toUtf8(), 0644)) {
@@ -212,7 +213,7 @@ std::optional<QString> ChatReportRequest::finishedReport() const
 bool ChatReportRequest::discard() const
 {
     const QFileInfo folder(directory);
-    const auto requests = HeldFolder::openBelow(QFileInfo(artifactsRoot).path(), requestsBelow());
+    const auto requests = HeldFolder::open(folder.path());
     if (!requests)
         return !QFileInfo(folder.path()).exists();
     return requests->remove(folder.fileName());

@@ -106,8 +106,8 @@ struct ChatReportRequest {
     // lies inside the real artifacts root. Nothing otherwise.
     [[nodiscard]] std::optional<QString> finishedReport() const;
 
-    // Removes the request folder, walked by descriptor from "artifacts/.requests" opened
-    // without following a link: the worker can swap the folder for a link while it goes,
+    // Removes the request folder, walked by descriptor from ".requests" opened without
+    // following a link there: the worker can swap the folder for a link while it goes,
     // and nothing outside it is ever removed. True when it is gone.
     bool discard() const;
 

@@ -1,10 +1,10 @@
 #include "engine/files/JobFolders.h"
 
-#include "base/HeldFolder.h"
 #include "base/BoundedFile.h"
-#include "persistence/WorkCopies.h"
+#include "base/HeldFolder.h"
 #include "model/common/Json.h"
 #include "persistence/Persistence.h"
+#include "persistence/WorkCopies.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "products/reports/WorkReports.h"
 
-#include "base/HeldFolder.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
