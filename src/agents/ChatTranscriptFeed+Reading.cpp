@@ -1,4 +1,5 @@
 #include "agents/ChatTranscriptFeed.h"
+#include "base/BoundedFile.h"
 #include "model/common/Json.h"
 
 #include "agents/AgentEvent.h"
@@ -337,8 +338,9 @@ std::pair<ChatTranscriptFeed::Reading, bool> ChatTranscriptFeed::read(Reading re
                                                                       const QDateTime& now)
 {
     bool changed = false;
-    QFile file(transcript);
-    if (!file.open(QIODevice::ReadOnly))
+    // The agent's own file: a pipe planted in its place is never waited on.
+    QFile file;
+    if (!BoundedFile::openRegular(file, transcript))
         return {std::move(reading), false};
 
     const qint64 reported = file.size();

@@ -14,12 +14,11 @@ namespace {
 
 // O_NONBLOCK keeps a pipe planted under the name from blocking the open; the type check after
 // it turns the pipe away. An empty path or a negative bound opens nothing.
-int openRegular(const QString& path, qint64 maxBytes, struct stat& info)
+int openRegularAt(int folder, const QByteArray& native, qint64 maxBytes, struct stat& info)
 {
-    if (path.isEmpty() || maxBytes < 0)
+    if (native.isEmpty() || maxBytes < 0)
         return -1;
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::openat(folder, native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -27,6 +26,11 @@ int openRegular(const QString& path, qint64 maxBytes, struct stat& info)
         return -1;
     }
     return fd;
+}
+
+int openRegularPath(const QString& path, qint64 maxBytes, struct stat& info)
+{
+    return openRegularAt(AT_FDCWD, QFile::encodeName(path), maxBytes, info);
 }
 
 enum class PastTheBound { Refuse, Cut };
@@ -76,7 +80,7 @@ std::optional<QByteArray> BoundedFile::readKernelFile(const QString& path, qint6
 std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     if (info.st_size > maxBytes) {
@@ -86,10 +90,36 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes
     return readToEnd(fd, maxBytes, qsizetype(info.st_size), PastTheBound::Refuse);
 }
 
+std::optional<QByteArray> BoundedFile::readAt(int folder, const QByteArray& name, qint64 maxBytes)
+{
+    struct stat info{};
+    const int fd = folder < 0 ? -1 : openRegularAt(folder, name, maxBytes, info);
+    if (fd < 0)
+        return std::nullopt;
+    if (info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readToEnd(fd, maxBytes, qsizetype(info.st_size), PastTheBound::Refuse);
+}
+
+bool BoundedFile::openRegular(QFile& file, const QString& path)
+{
+    struct stat info{};
+    const int fd = openRegularPath(path, 0, info);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     const off_t start = info.st_size > maxBytes ? off_t(info.st_size - maxBytes) : 0;
@@ -104,7 +134,7 @@ std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxB
 std::optional<QByteArray> BoundedFile::readHead(const QString& path, qint64 maxBytes)
 {
     struct stat info{};
-    const int fd = openRegular(path, maxBytes, info);
+    const int fd = openRegularPath(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     return readToEnd(fd, maxBytes, qsizetype(std::min<qint64>(info.st_size, maxBytes)), PastTheBound::Cut);

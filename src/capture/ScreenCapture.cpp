@@ -9,7 +9,6 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,46 +142,37 @@ std::expected<QImage, QString> ScreenCapture::capture(DesktopSession& desktop, c
     return captureDoubled(*picture, display.width(), display.height());
 }
 
-std::expected<void, QString> ScreenCapture::checkOut(const QString& out, const QStringList& roots)
+std::expected<HeldFolder, QString> ScreenCapture::checkOut(const QString& out, const QStringList& roots)
 {
     if (!QDir::isAbsolutePath(out) || out.startsWith(QLatin1Char('~')))
         return std::unexpected(QStringLiteral("out must be an absolute path: %1").arg(out));
     if (!out.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) || FilePaths::lastComponent(out).size() <= 4)
         return std::unexpected(QStringLiteral("out must name a .png file: %1").arg(out));
     const QFileInfo info(QDir::cleanPath(out));
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
+    const QString named = QFileInfo(info.absolutePath()).canonicalFilePath();
+    auto folder = named.isEmpty() ? std::nullopt : HeldFolder::open(named);
+    if (!folder)
         return std::unexpected(QStringLiteral("could not write %1: %2").arg(out, QString::fromLocal8Bit(std::strerror(ENOENT))));
-    const bool allowed = std::any_of(roots.begin(), roots.end(), [&folder](const QString& root) {
+    // The folder actually held is the one checked, not the name it was found by.
+    const QString held = folder->realPath();
+    const bool allowed = !held.isEmpty() && std::any_of(roots.begin(), roots.end(), [&held](const QString& root) {
         const QString canonical = QFileInfo(root).canonicalFilePath();
-        return !canonical.isEmpty() && FilePaths::isInside(folder, canonical, FilePaths::FolderItself::Inside);
+        return !canonical.isEmpty() && FilePaths::isInside(held, canonical, FilePaths::FolderItself::Inside);
     });
     if (!allowed)
         return std::unexpected(QStringLiteral("out must lie inside the state folder, a work copy or a project's folder: %1").arg(out));
-    struct stat st {};
-    if (::lstat(QFile::encodeName(QDir(folder).filePath(info.fileName())).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    const HeldFolder::Kind kind = folder->kind(info.fileName());
+    if (kind != HeldFolder::Kind::Missing && kind != HeldFolder::Kind::File)
         return std::unexpected(QStringLiteral("out must not be a link or anything but a file: %1").arg(out));
-    return {};
+    return std::move(*folder);
 }
 
-std::expected<void, QString> ScreenCapture::writePicture(const QString& out, const QByteArray& png)
+std::expected<void, QString> ScreenCapture::writePicture(const HeldFolder& folder, const QString& out, const QByteArray& png)
 {
-    const QFileInfo info(QDir::cleanPath(out));
-    const QString folder = info.absolutePath();
-    auto failed = [&out](const QString& why) {
-        return std::unexpected(QStringLiteral("could not write %1: %2").arg(out, why));
-    };
-    // Written aside under a name no reader takes for the picture, then renamed over it: the
+    // Made aside under a name no reader takes for the picture, then renamed over it: the
     // rename replaces a name, it never follows a link planted there.
-    QTemporaryFile aside(QDir(folder).filePath(QStringLiteral(".capture-XXXXXX.part")));
-    if (!aside.open())
-        return failed(aside.errorString());
-    if (aside.write(png) != png.size() || !aside.flush())
-        return failed(aside.errorString());
-    aside.close();
-    if (::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
-        return failed(QString::fromLocal8Bit(std::strerror(errno)));
-    aside.setAutoRemove(false);
+    if (const auto failure = folder.write(QFileInfo(QDir::cleanPath(out)).fileName(), png, 0600, HeldFolder::Sync::No))
+        return std::unexpected(QStringLiteral("could not write %1: %2").arg(out, *failure));
     return {};
 }
 
@@ -195,8 +185,9 @@ QJsonObject ScreenCapture::handle(DesktopSession& desktop, const Request& reques
             return captureReply(false, QStringLiteral("window_pid is not a process id"));
         pid = qint64(value);
     }
-    if (const auto checked = checkOut(request.out, roots); !checked)
-        return captureReply(false, checked.error());
+    const auto folder = checkOut(request.out, roots);
+    if (!folder)
+        return captureReply(false, folder.error());
     const auto picture = capture(desktop, request.region, pid);
     if (!picture)
         return captureReply(false, picture.error());
@@ -210,7 +201,7 @@ QJsonObject ScreenCapture::handle(DesktopSession& desktop, const Request& reques
     }
     if (png.isEmpty())
         return captureReply(false, errorText(CaptureError::EncodingFailed));
-    if (const auto written = writePicture(request.out, png); !written)
+    if (const auto written = writePicture(*folder, request.out, png); !written)
         return captureReply(false, written.error());
     return captureReply(true, request.out);
 }

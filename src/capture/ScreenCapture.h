@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HeldFolder.h"
 #include "capture/DesktopSession.h"
 
 #include <QByteArray>
@@ -37,11 +38,15 @@ public:
     // the region of the first display, else all of it.
     [[nodiscard]] static std::expected<QImage, QString> capture(DesktopSession& desktop, const std::optional<QString>& region,
                                                                 std::optional<qint64> windowPid);
-    // Refuses an "out" that is not an absolute path to a ".png" file in a folder inside one of
-    // `roots`, or that names a link or anything but a regular file.
-    [[nodiscard]] static std::expected<void, QString> checkOut(const QString& out, const QStringList& roots);
-    // The bytes written aside in the same folder, then renamed over "out".
-    [[nodiscard]] static std::expected<void, QString> writePicture(const QString& out, const QByteArray& png);
+    // The folder of "out", opened once and checked on its descriptor: refuses an "out" that is
+    // not an absolute path to a ".png" file in a folder inside one of `roots`, or that names a
+    // link or anything but a regular file. Agents write these folders: everything after the
+    // check is done relative to the folder held, so one swapped for a link meanwhile is not
+    // followed.
+    [[nodiscard]] static std::expected<HeldFolder, QString> checkOut(const QString& out, const QStringList& roots);
+    // The bytes made aside in the held folder, then renamed over the name of "out".
+    [[nodiscard]] static std::expected<void, QString> writePicture(const HeldFolder& folder, const QString& out,
+                                                                   const QByteArray& png);
     // One request carried out: the reply record.
     [[nodiscard]] static QJsonObject handle(DesktopSession& desktop, const Request& request, const QStringList& roots);
 

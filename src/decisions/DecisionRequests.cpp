@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "core/AppModel.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/RequestFiles.h"
@@ -16,7 +17,6 @@
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
-#include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 
 #include <QCoreApplication>
@@ -88,17 +88,21 @@ std::optional<struct stat> entryAt(const QString& path)
 }
 
 // The page of a Markdown report, written on a pool thread: the report read bounded, as the
-// regular file it was checked to be. A failed write keeps whatever page was there.
+// regular file it was checked to be. A failed write keeps whatever page was there. The agent
+// writes the folder and may have swapped anything in since the check: the folder is held
+// once, the report read and the page made aside in it and renamed over its name, so nothing
+// is ever written through a link.
 void writeTwin(const QString& report, const QString& page, const QString& title)
 {
-    const auto markdown = BoundedFile::read(report, DecisionRequests::kMaxMarkdownBytes);
+    const auto folder = HeldFolder::open(QFileInfo(report).path());
+    const auto markdown = folder ? folder->read(QFileInfo(report).fileName(), DecisionRequests::kMaxMarkdownBytes) : std::nullopt;
     if (!markdown) {
         qCWarning(lcState) << "markdown report not read:" << report;
         return;
     }
     const QByteArray html = ReportPage::fromMarkdown(title, QString::fromUtf8(*markdown)).toUtf8();
-    if (!CoalescedWrites::shared().writeNow(page, [html]() -> std::optional<QByteArray> { return html; }))
-        qCWarning(lcState) << "report page not written:" << page;
+    if (const auto failure = folder->write(QFileInfo(page).fileName(), html, 0644))
+        qCWarning(lcState) << "report page not written:" << page << ":" << *failure;
 }
 
 struct CheckedReport {
@@ -199,7 +203,8 @@ DecisionRequests::DecisionRequests(AppModel& model, RequestFolderService& servic
     , m_logs(logs)
     , m_neighbours(neighbours)
     , m_writeReply([](const QString& path, const QByteArray& bytes) {
-        return CoalescedWrites::shared().writeNow(path, [bytes]() -> std::optional<QByteArray> { return bytes; });
+        // Agents write the request folder: the reply replaces whatever is at its name.
+        return !HeldFolder::writeFile(path, bytes, 0600).has_value();
     })
 {
     // The pause runs from the end of a pass, so a slow pass never has the next one queued behind it.

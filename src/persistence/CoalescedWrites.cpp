@@ -102,7 +102,9 @@ std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, con
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     // Store files hold the user's work: readable by the owner only. A link is written at
-    // its target, which keeps the mode its owner gave it (QSaveFile carries it over).
+    // its target, which keeps the mode its owner gave it (QSaveFile carries it over): this
+    // writer is for the application's own stores only, where a link is the user's
+    // (base/FolderWriters.h); folders others write go through HeldFolder.
     if (!QFileInfo(path).isSymLink() && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();

@@ -1,6 +1,7 @@
 #include "week/WeekRollouts.h"
 
 #include "agents/NDJSONFramer.h"
+#include "base/BoundedFile.h"
 #include "week/WeekTranscript.h"
 
 #include <QDirIterator>
@@ -75,8 +76,9 @@ std::optional<RolloutReading> lineReading(const QString& line, QDateTime& at)
 
 std::optional<qint64> rolloutGrowth(const QString& path, const QDateTime& start, const QDateTime& end)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Codex writes the rollout, and its worker can put a pipe in its place: never waited on.
+    QFile file;
+    if (!BoundedFile::openRegular(file, path))
         return std::nullopt;
     qint64 before = 0;
     std::optional<qint64> last;

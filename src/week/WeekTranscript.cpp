@@ -1,6 +1,7 @@
 #include "week/WeekTranscript.h"
 
 #include "agents/NDJSONFramer.h"
+#include "base/BoundedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,8 +285,9 @@ bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript)
 
 bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The agent's own file: a pipe planted in its place is never waited on.
+    QFile file;
+    if (!BoundedFile::openRegular(file, path))
         return false;
     // Reading from elsewhere than the offset would count the lines before it twice.
     if (!file.seek(qint64(transcript.offset)))

@@ -1,12 +1,13 @@
 #include "workcopies/CarriedFiles.h"
 
+#include "base/BoundedFile.h"
+#include "base/HeldFolder.h"
 #include "persistence/WorkCopies.h"
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -125,15 +126,12 @@ void WorkCopies::markCarriedFiles(const QStringList& files, const QString& copyF
     if (!dir)
         return;
     const QString marker = carriedMarkerPath(*dir);
+    // The agent works in the copy, its git folder included: nothing there is written through a link.
     if (files.isEmpty()) {
-        QFile::remove(marker);
+        HeldFolder::removePath(marker);
         return;
     }
-    QSaveFile file(marker);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(files.join(QChar(u'\0')).toUtf8());
-    (void)file.commit();
+    (void)HeldFolder::writeFile(marker, files.join(QChar(u'\0')).toUtf8(), 0644);
 }
 
 void WorkCopies::removeCarriedFiles(const QString& copyFolder)
@@ -143,20 +141,24 @@ void WorkCopies::removeCarriedFiles(const QString& copyFolder)
         return;
     const QString marker = carriedMarkerPath(*dir);
     QString text;
-    if (regularFileSize(marker)) {
-        QFile file(marker);
-        if (file.open(QIODevice::ReadOnly))
-            text = QString::fromUtf8(file.read(16 * 1024 * 1024));
-    }
+    // The agent writes the copy: the marker is read without blocking, checked on the open file.
+    if (const auto bytes = BoundedFile::readHead(marker, 16 * 1024 * 1024))
+        text = QString::fromUtf8(*bytes);
     for (const QString& entry : splitOnNul(text)) {
         if (leavesTheFolder(entry))
             continue;
         const QString path = copyFolder + QLatin1Char('/') + entry;
-        if (!isSafeTarget(path, copyFolder) || !regularFileSize(path))
+        if (!isSafeTarget(path, copyFolder))
             continue;
-        QFile::remove(path);
+        // Removed relative to its folder, reached from the copy with no link followed: a
+        // folder of the list the agent turned into a link leads nowhere outside the copy.
+        const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+        const auto folder = HeldFolder::openBelow(copyFolder, slash < 0 ? QString() : entry.left(slash));
+        const QString name = entry.mid(slash + 1);
+        if (folder && folder->kind(name) == HeldFolder::Kind::File)
+            folder->remove(name);
     }
-    QFile::remove(marker);
+    HeldFolder::removePath(marker);
 }
 
 QStringList WorkCopies::localFileCandidates(const QString& folder)

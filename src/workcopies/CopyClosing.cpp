@@ -1,5 +1,6 @@
 #include "workcopies/CopyClosing.h"
 
+#include "base/HeldFolder.h"
 #include "model/common/UiText.h"
 #include "model/work/WorkCopy.h"
 #include "persistence/CanonicalPaths.h"
@@ -48,7 +49,8 @@ void dropBuildCache(const QString& checkoutRoot)
 {
     const QString name = QDir::cleanPath(checkoutRoot).section(QLatin1Char('/'), -1);
     if (!name.isEmpty())
-        QDir(WorkCopies::buildCacheFolder(name)).removeRecursively();
+        // The copy's builds write the cache: removed by descriptor, a link there goes as a link.
+        HeldFolder::removePath(WorkCopies::buildCacheFolder(name));
 }
 
 } // namespace

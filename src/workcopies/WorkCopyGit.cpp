@@ -1,7 +1,9 @@
 #include "workcopies/WorkCopyGit.h"
 
+#include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/GitGuard.h"
+#include "base/HeldFolder.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/work/WorkCopy.h"
 #include "persistence/CanonicalPaths.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -200,11 +201,8 @@ void WorkCopies::markCopy(const QString& text, const QString& folder)
     const std::optional<QString> dir = gitDir(folder);
     if (!dir)
         return;
-    QSaveFile file(*dir + QLatin1Char('/') + kMarkerName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((text + QLatin1Char('\n')).toUtf8());
-    (void)file.commit();
+    // The agent works in the copy, its git folder included: the mark replaces whatever is at its name.
+    (void)HeldFolder::writeFile(*dir + QLatin1Char('/') + kMarkerName, (text + QLatin1Char('\n')).toUtf8(), 0644);
 }
 
 std::optional<QString> WorkCopies::copyMarkText(const QString& folder)
@@ -213,14 +211,12 @@ std::optional<QString> WorkCopies::copyMarkText(const QString& folder)
     if (!dir)
         return std::nullopt;
     const QString path = *dir + QLatin1Char('/') + kMarkerName;
-    // A marker is a few bytes; anything else at that name is not one of ours.
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > 4096)
+    // A marker is a few bytes; anything else at that name is not one of ours. The agent
+    // writes the copy: what is there is read without blocking, checked on the open file.
+    const auto bytes = BoundedFile::read(path, 4096);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll()).trimmed();
+    return QString::fromUtf8(*bytes).trimmed();
 }
 
 std::optional<QUuid> WorkCopies::readCopyMark(const QString& folder)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace orvane::test {
 namespace {
 
@@ -59,6 +61,16 @@ struct PromptCase {
     QString line;
     std::optional<QString> key;
 };
+
+// The agent can put a pipe where its transcript lies: reading it finds nothing and never waits.
+TEST(TranscriptReadingTest, APipeForTheTranscriptIsNeverWaitedOn)
+{
+    const QString pipe = makeTempDir(QStringLiteral("transcript-pipe")) + QStringLiteral("/session.jsonl");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    bool changed = true;
+    EXPECT_TRUE(returnsWithoutWaitingOn(pipe, [&] { changed = Feed::read({}, pipe, kNow).second; }));
+    EXPECT_FALSE(changed);
+}
 
 TEST(TranscriptReadingTest, WhichUserLinesArePrompts)
 {

@@ -50,6 +50,24 @@ TEST_F(BoundedFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)
     EXPECT_EQ(BoundedFile::read(QStringLiteral("/dev/zero"), 1024), std::nullopt);
 }
 
+TEST_F(BoundedFileTest, OpensOnlyRegularFilesForAPieceByPieceReader)
+{
+    QFile file;
+    ASSERT_TRUE(BoundedFile::openRegular(file, put("log", "0123")));
+    EXPECT_EQ(file.read(2), QByteArray("01"));
+    file.close();
+    const QString fifo = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile piped;
+    EXPECT_FALSE(BoundedFile::openRegular(piped, fifo));
+    EXPECT_FALSE(piped.isOpen());
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/log"), dir + QStringLiteral("/to-log")));
+    QFile linked;
+    EXPECT_FALSE(BoundedFile::openRegular(linked, dir + QStringLiteral("/to-log")));
+    QFile folder;
+    EXPECT_FALSE(BoundedFile::openRegular(folder, dir));
+}
+
 TEST_F(BoundedFileTest, TailIsTheLastBytesOfAnyRegularFile)
 {
     const QString log = put("log", "0123456789");

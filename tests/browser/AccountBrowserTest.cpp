@@ -169,6 +169,26 @@ TEST(AccountBrowser, StaysOffWithoutChrome)
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(u"enabled"_s), QJsonValue(false));
 }
 
+// Agents write the engine state folder: a link to a file of the user's at the service file's
+// name is replaced, and the file it led to keeps its bytes.
+TEST(AccountBrowser, TheServiceFileReplacesALinkPlantedAtItsName)
+{
+    ServiceRig rig(false);
+    const QString victim = rig.home.filePath(u".bashrc"_s);
+    QFile bashrc(victim);
+    ASSERT_TRUE(bashrc.open(QIODevice::WriteOnly));
+    bashrc.write("the user's own\n");
+    bashrc.close();
+    ASSERT_TRUE(QDir().mkpath(rig.engine + u"/browser"_s));
+    ASSERT_TRUE(QFile::link(victim, rig.engine + u"/browser/service.json"_s));
+    rig.service->start(rig.engine);
+    const QFileInfo written(rig.service->serviceFilePath());
+    EXPECT_FALSE(written.isSymLink());
+    EXPECT_TRUE(written.isFile());
+    ASSERT_TRUE(bashrc.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bashrc.readAll(), QByteArray("the user's own\n"));
+}
+
 TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
 {
     struct Case {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvane::capture_service_test {
 namespace {
 
@@ -30,12 +33,15 @@ class CountingDesktop final : public DesktopSession {
 public:
     ScriptedDesktop inner;
     int grabs = 0;
+    std::function<void()> onGrab;
     std::optional<QString> unavailable() override { return inner.unavailable(); }
     QRect displayGeometry() override { return inner.displayGeometry(); }
     std::vector<DesktopWindow> windows() override { return inner.windows(); }
     std::expected<QImage, QString> grab(const QRect& area) override
     {
         ++grabs;
+        if (onGrab)
+            onGrab();
         return inner.grab(area);
     }
     std::expected<QImage, QString> grabWindow(quint32 id) override { return inner.grabWindow(id); }
@@ -92,6 +98,22 @@ TEST(CaptureService, AnswersEachRequestOnce)
 
     s.pass();
     EXPECT_EQ(s.desktop->grabs, 1) << "an answered request is never taken again";
+}
+
+// The agent puts a link to a file of the user's at the reply's name while the picture is
+// taken: the reply replaces the link and leaves the file it led to as it was.
+TEST(CaptureService, AReplyReplacesALinkPlantedAtItsNameDuringTheGrab)
+{
+    Service s;
+    const QString victim = test::makeTempDir(u("capture-home")) + u("/.bashrc");
+    test::writeFile(victim, "the user's own\n");
+    s.desktop->onGrab = [&] { QFile::link(victim, s.folder + u("/a.done")); };
+    s.request(u("a"), QJsonDocument(QJsonObject{{u("out"), s.state + u("/a.png")}}).toJson());
+    s.pass();
+    EXPECT_EQ(s.desktop->grabs, 1);
+    EXPECT_EQ(test::readFile(victim), "the user's own\n");
+    EXPECT_FALSE(QFileInfo(s.folder + u("/a.done")).isSymLink());
+    EXPECT_EQ(s.reply(u("a")).value(u("ok")), true);
 }
 
 TEST(CaptureService, UnreadableRequestsGetOneClearReply)

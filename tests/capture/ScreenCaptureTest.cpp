@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvane::screen_capture_test {
 namespace {
@@ -197,6 +200,53 @@ TEST(ScreenCapture, ThePictureGoesOnlyWhereItMay)
               (QJsonObject{{u("ok"), false}, {u("error"), u("window_pid is not a process id")}}));
     EXPECT_EQ(ScreenCapture::handle(desktop, {root + u("/c.png"), {}, -4}, {root}),
               (QJsonObject{{u("ok"), false}, {u("error"), u("no window found for pid -4")}}));
+}
+
+// The display of `inner`, with `duringGrab` run as the picture is taken.
+class GrabHook final : public DesktopSession {
+public:
+    GrabHook(DesktopSession& inner, std::function<void()> duringGrab) : m_inner(inner), m_duringGrab(std::move(duringGrab)) {}
+    std::optional<QString> unavailable() override { return m_inner.unavailable(); }
+    QRect displayGeometry() override { return m_inner.displayGeometry(); }
+    std::vector<DesktopWindow> windows() override { return m_inner.windows(); }
+    std::expected<QImage, QString> grab(const QRect& area) override
+    {
+        m_duringGrab();
+        return m_inner.grab(area);
+    }
+    std::expected<QImage, QString> grabWindow(quint32 id) override
+    {
+        m_duringGrab();
+        return m_inner.grabWindow(id);
+    }
+    std::vector<RunningApp> runningApps() override { return m_inner.runningApps(); }
+    std::optional<RunningApp> app(qint64 pid) override { return m_inner.app(pid); }
+    bool activate(qint64 pid) override { return m_inner.activate(pid); }
+    std::optional<qint64> activePid() override { return m_inner.activePid(); }
+    std::optional<qint64> pidAt(QPointF point) override { return m_inner.pidAt(point); }
+
+private:
+    DesktopSession& m_inner;
+    std::function<void()> m_duringGrab;
+};
+
+// The agent names a folder of its own, then swaps it for a link to one of the user's while
+// the picture is taken: the picture lands in the folder that was checked, never through the link.
+TEST(ScreenCapture, AFolderSwappedForALinkDuringTheGrabIsNotWrittenThrough)
+{
+    const QString root = test::makeTempDir(u("capture-swap"));
+    const QString users = test::makeTempDir(u("capture-users"));
+    ASSERT_TRUE(QDir(root).mkpath(u("shots")));
+    ScriptedDesktop painted = paintedDesktop();
+    GrabHook desktop(painted, [&] {
+        ASSERT_TRUE(QDir().rename(root + u("/shots"), root + u("/checked")));
+        ASSERT_TRUE(QFile::link(users, root + u("/shots")));
+    });
+    const QJsonObject reply = ScreenCapture::handle(desktop, {root + u("/shots/a.png"), u("0,0,100,50"), std::nullopt}, {root});
+    EXPECT_EQ(reply.value(u("ok")), true);
+    EXPECT_FALSE(QFileInfo::exists(users + u("/a.png"))) << "written through the link";
+    EXPECT_EQ(QImage(root + u("/checked/a.png"), "png").size(), QSize(200, 100));
+    EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +65,47 @@ TEST(RequestFiles, AFolderOthersCanWriteIsNotRead)
 
 // A service takes its requests only through the same rules: what another user, a link or
 // a pipe put there is never read, and a read never blocks.
+// Agents write the request folder: a pipe planted where the heartbeat is made aside, or a
+// link at its name, neither holds the GUI thread nor carries the write out of the folder;
+// the folder itself, a link to one of the user's, is never tightened through the link.
+TEST(RequestFiles, TheHeartbeatNeitherWaitsOnAPipeNorWritesThroughALink)
+{
+    const QString engineState = makeTempDir(u("requests-beat"));
+    const QString home = makeTempDir(u("requests-beat-home"));
+    writeFile(home + u("/.bashrc"), "the user's own\n");
+    const QString folder = engineState + u("/capture-requests");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray aside = QFile::encodeName(folder + u("/service.json.") + QString::number(QCoreApplication::applicationPid()) + u(".tmp"));
+    ASSERT_EQ(::mkfifo(aside.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(home + u("/.bashrc"), folder + u("/service.json")));
+    RequestFolderService service(u("capture-requests"));
+    service.start(engineState);
+
+    auto beating = std::async(std::launch::async, [&] { service.writeHeartbeat(); });
+    const bool returned = beating.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int reader = ::open(aside.constData(), O_RDONLY | O_NONBLOCK);
+        beating.wait();
+        ::close(reader);
+    }
+    EXPECT_TRUE(returned) << "the heartbeat waited on the pipe";
+    EXPECT_EQ(readFile(home + u("/.bashrc")), "the user's own\n");
+    ASSERT_FALSE(QFileInfo(folder + u("/service.json")).isSymLink());
+    ASSERT_TRUE(QFileInfo(folder + u("/service.json")).isFile()) << "the pipe was renamed in";
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(folder + u("/service.json"))).object().value(u("pid")).toInteger(),
+              QCoreApplication::applicationPid());
+
+    // The folder a link to one of the user's: its mode stays the user's.
+    const QString linked = makeTempDir(u("requests-beat-linked"));
+    ASSERT_EQ(::chmod(QFile::encodeName(linked).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(linked, engineState + u("/ui-requests")));
+    RequestFolderService other(u("ui-requests"));
+    other.start(engineState);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(linked).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
 TEST(RequestFiles, AServiceReadsOnlyOwnRegularRequestsInItsPrivateFolder)
 {
     const QString engineState = makeTempDir(u("requests-service"));

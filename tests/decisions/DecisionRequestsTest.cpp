@@ -22,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orvane::test {
 
@@ -242,6 +245,33 @@ TEST(DecisionRequests, AMarkdownReportNeverOverwritesAPageItDidNotMake)
     }
     EXPECT_EQ(readFile(outside + u("/victim.html")), QByteArray("mine"));
     EXPECT_TRUE(world.fixture.model->conversations().chat(world.chat.id)->session->reportPaths.empty());
+}
+
+// The page is checked when the request is taken and written later on a pool thread: an agent
+// putting a link to a file of the user's at its name, and taking it away, over and over, never
+// has the page written through the link, whichever moment the write comes.
+TEST(DecisionRequests, AMarkdownPageIsNeverWrittenThroughALinkSwappedInAfterTheCheck)
+{
+    RequestWorld world(u("req-md-race"));
+    const QString victim = makeTempDir(u("req-md-race-home")) + u("/.bashrc");
+    writeFile(victim, "mine");
+    const QByteArray page = QFile::encodeName(world.project + u("/reports/notes.html"));
+    const QByteArray target = QFile::encodeName(victim);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            ::symlink(target.constData(), page.constData());
+            ::unlink(page.constData());
+        }
+    });
+    for (int round = 0; round < 100; ++round) {
+        world.ask(request(u("reports/notes.md"), world.project));
+        if (readFile(victim) != "mine")
+            break;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(readFile(victim), QByteArray("mine"));
 }
 
 TEST(DecisionRequests, ARefusedMarkdownRequestWritesNothing)

@@ -546,6 +546,32 @@ TEST_F(ShareRequests, AnswersEachRequestOnceWithTheLinkOrTheReason)
     EXPECT_FALSE(reply(u"d-outside"_s).value(u"ok"_s).toBool(true));
 }
 
+// The agent puts a link to a file of the user's at the reply's name while its share is made:
+// the reply replaces the link; the file it led to keeps its bytes and its mode.
+TEST_F(ShareRequests, AReplyReplacesALinkPlantedAtItsNameAndLeavesItsTargetAlone)
+{
+    const QString victim = rig.base + u"/bashrc"_s;
+    writeFile(victim, "the user's own\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [this] { return QStringList{rig.project}; };
+    neighbours.instanceFolders = [this] { return QStringList{rig.base + u"/instance-project"_s}; };
+    neighbours.agentShared = [&](const ShareLink&, const QString&) {
+        ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(done(u"raced"_s)).constData());
+    };
+    center->setNeighbours(std::move(neighbours));
+    request(u"raced.json"_s, ask(u"report.txt"_s, rig.project));
+    ASSERT_TRUE(waitFor("the reply", [&] { return QFileInfo(done(u"raced"_s)).isFile() && !QFileInfo(done(u"raced"_s)).isSymLink(); }))
+        << "the reply was written through the link";
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(done(u"raced"_s))).object().value(u"ok"_s).toBool());
+    EXPECT_EQ(readFile(victim), "the user's own\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::lstat(QFile::encodeName(done(u"raced"_s)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(ShareRequests, HalfWrittenRequestWaitsForItsWriter)
 {
     const QByteArray whole = ask(u"report.txt"_s, rig.project);

@@ -14,6 +14,9 @@
 #include <QTranslator>
 #include <QUuid>
 
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -171,6 +174,29 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         QThread::msleep(2);
     }
     return true;
+}
+
+bool returnsWithoutWaitingOn(const QString& pipe, const std::function<void()>& read, std::chrono::milliseconds limit)
+{
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        read();
+        done = true;
+    });
+    const bool returned = waitFor([&] { return done.load(); }, limit);
+    const QByteArray name = QFile::encodeName(pipe);
+    // Whichever end the read waits to be met at, both are opened until it is let go.
+    while (!done.load()) {
+        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        const int other = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        if (other >= 0)
+            ::close(other);
+        QThread::msleep(10);
+    }
+    reader.join();
+    return returned;
 }
 
 bool waitFor(const char* what, const std::function<bool()>& condition, std::chrono::milliseconds timeout)

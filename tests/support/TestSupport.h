@@ -66,6 +66,12 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 bool waitFor(const char* what, const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// Runs `read` on a thread of its own while `pipe`, a FIFO nobody writes, lies where it reads:
+// whether it came back by itself within `limit`. One that waits on the pipe is let go by
+// opening the pipe's other end, so the test fails instead of hanging.
+[[nodiscard]] bool returnsWithoutWaitingOn(const QString& pipe, const std::function<void()>& read,
+                                           std::chrono::milliseconds limit = std::chrono::seconds(20));
+
 // Waits until nothing more can be handed to `context`: the relays and watchers through which
 // runs deliver to it are its children and go once they delivered, so with none left any
 // further delivery is impossible, not just late. Calls already queued run first.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace orvane::test {
 namespace {
 
@@ -44,6 +46,16 @@ QString rollout(const QString& folder, const QString& name, const QByteArray& by
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
+}
+
+// Codex's worker can put a pipe where a rollout lies: it reads as nothing, never waited on.
+TEST(WeekRollouts, APipeForARolloutIsNeverWaitedOn)
+{
+    const QString pipe = makeTempDir(u"rollout-pipe"_s) + u"/rollout-1.jsonl"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<qint64> grown = 1;
+    EXPECT_TRUE(returnsWithoutWaitingOn(pipe, [&] { grown = rolloutGrowth(pipe, kStart, kEnd); }));
+    EXPECT_EQ(grown, std::nullopt);
 }
 
 TEST(WeekRollouts, ASessionAddsWhatItUsedSinceItsLastReadingBeforeTheWeek)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 namespace orvane::test {
@@ -88,7 +91,10 @@ TEST(WeekTranscript, ATranscriptThatCannotBeReadFromItsOffsetIsLeftAsItWas)
     EXPECT_FALSE(readTranscript(path, t, kMonday));
     EXPECT_EQ(t.offset, 40u);
     EXPECT_TRUE(t.answers.empty());
+    // The read never opened the pipe: the writer is let go here.
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     EXPECT_TRUE(writer.waitForFinished(10000));
+    ::close(reader);
 }
 
 TEST(WeekTranscript, ReadsTurnsAnswersAndEditsByTheirRules)

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <fcntl.h>
+#include <stdio.h>
+#include <thread>
+#include <unistd.h>
+
 namespace orvane::test {
 namespace {
 
@@ -132,6 +139,69 @@ TEST_F(CarriedFilesTest, MarkerAndRemoval)
     offMain([&] { markCarriedFiles({u("x")}, copy); });
     offMain([&] { markCarriedFiles({}, copy); });
     EXPECT_FALSE(QFileInfo::exists(gitFolder + u("/orvane-carried"))) << "an empty list removes the marker";
+}
+
+// The agent works in the copy: it swaps a folder of the carried list with a link to one of
+// the user's folders over and over while the carried files are removed. Nothing in the
+// user's folder is ever removed.
+TEST_F(CarriedFilesTest, RemovalRacedByAFolderAndLinkSwapStaysInTheCopy)
+{
+    const QString copy = QFileInfo(repo).absolutePath() + u("/copy");
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), u("-b"), u("c"), copy});
+    const QString outside = makeTempDir(u("carried-race-outside"));
+    const QByteArray copyPath = QFile::encodeName(copy);
+    int lost = 0;
+    for (int round = 0; round < 40 && lost == 0; ++round) {
+        writeFile(outside + u("/b.log"), "keep me");
+        writeFile(copy + u("/sub/b.log"), "b");
+        QFile::remove(copy + u("/swap"));
+        ASSERT_TRUE(QFile::link(outside, copy + u("/swap")));
+        offMain([&] { markCarriedFiles({u("sub/b.log")}, copy); });
+        const int folder = ::open(copyPath.constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop.load())
+                ::renameat2(folder, "sub", folder, "swap", RENAME_EXCHANGE);
+        });
+        offMain([&] { removeCarriedFiles(copy); });
+        stop = true;
+        swapper.join();
+        ::close(folder);
+        if (!QFileInfo::exists(outside + u("/b.log")))
+            ++lost;
+        // Whichever name holds the folder now, it is "sub" again.
+        if (QFileInfo(copy + u("/sub")).isSymLink()) {
+            QFile::remove(copy + u("/sub"));
+            ASSERT_TRUE(QDir().rename(copy + u("/swap"), copy + u("/sub")));
+        }
+    }
+    EXPECT_EQ(lost, 0) << "a file of the user's was removed through the link";
+}
+
+// The agent writes the copy's git folder too: a link it put at a marker's name is replaced by
+// the marker and the file it led to keeps its bytes.
+TEST_F(CarriedFilesTest, MarkersReplaceALinkPlantedAtTheirNames)
+{
+    const QString copy = QFileInfo(repo).absolutePath() + u("/copy");
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), u("-b"), u("c"), copy});
+    const QString gitFolder = git::run(copy, {u("rev-parse"), u("--absolute-git-dir")});
+    const QString victim = makeTempDir(u("marker-home")) + u("/.bashrc");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {kCarriedMarker, [&] { markCarriedFiles({u("a.log")}, copy); }},
+        {kCopyMarker, [&] { markCopy(u("live:1"), copy); }},
+    };
+    for (const auto& [name, mark] : cases) {
+        SCOPED_TRACE(name);
+        writeFile(victim, "the user's own\n");
+        const QString marker = gitFolder + u("/") + QString::fromLatin1(name);
+        QFile::remove(marker);
+        ASSERT_TRUE(QFile::link(victim, marker));
+        offMain([&] { mark(); });
+        EXPECT_EQ(readFile(victim), QByteArray("the user's own\n"));
+        EXPECT_FALSE(QFileInfo(marker).isSymLink());
+        EXPECT_TRUE(QFileInfo(marker).isFile());
+    }
 }
 
 TEST_F(CarriedFilesTest, Candidates)

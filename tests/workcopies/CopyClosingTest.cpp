@@ -186,6 +186,20 @@ TEST_F(CopyClosingTest, RemovingKeepsReportsAndTheBuildCacheGoes)
     EXPECT_FALSE(branchExists(u("orvane/nightly/1")));
 }
 
+// The copy's builds write the cache: made a link to a folder of the user's, the link goes and
+// the folder keeps every file.
+TEST_F(CopyClosingTest, ABuildCacheTurnedIntoALinkGoesAsALink)
+{
+    const QString cache = buildCacheFolder(QFileInfo(copy.checkoutRoot).fileName());
+    const QString users = makeTempDir(u("users-cache"));
+    writeFile(users + u("/keep.txt"), "keep me");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cache).path()));
+    ASSERT_TRUE(QFile::link(users, cache));
+    EXPECT_TRUE(offMain([&] { return removeCopy(copy, Removal::OnlyClean, BranchRule::Delete); }).has_value());
+    EXPECT_FALSE(QFileInfo(cache).isSymLink());
+    EXPECT_EQ(readFile(users + u("/keep.txt")), QByteArray("keep me"));
+}
+
 TEST_F(CopyClosingTest, AFailedRemovalLocksTheWorktreeAgain)
 {
     writeFile(copy.checkoutRoot + u("/app/main.txt"), "changed\n");

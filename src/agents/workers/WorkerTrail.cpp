@@ -3,6 +3,7 @@
 #include "agents/AgentEvent.h"
 #include "agents/NDJSONFramer.h"
 #include "agents/WorkerActivity.h"
+#include "base/BoundedFile.h"
 #include "model/work/BacklogTask.h"
 
 #include <QDir>
@@ -160,11 +161,10 @@ WorkerTrail::Trail WorkerTrail::read(const QString& path, const std::optional<QD
 {
     Trail trail;
     trail.source = path;
-    // Claude Code's own file, but never a pipe or device planted under the name.
-    if (!QFileInfo(path).isFile())
-        return trail;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Claude Code's own file, but never a pipe or device planted under the name: checked on
+    // the open file, so one swapped in after a look is not waited on either.
+    QFile file;
+    if (!BoundedFile::openRegular(file, path))
         return trail;
     NDJSONFramer framer;
     TrailFold fold;

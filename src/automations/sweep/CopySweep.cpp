@@ -2,6 +2,7 @@
 
 #include "automations/AutomationState.h"
 #include "automations/copy/OffThread.h"
+#include "base/BoundedFile.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/WorkCopies.h"
@@ -48,11 +49,13 @@ std::optional<WorkCopy> inspectOrphan(const QString& path, const QDateTime& now)
     const QString ownDir = WorkCopies::trimmedOutput(gitDir);
     if (!WorkCopies::succeeded(gitDir) || ownDir.isEmpty())
         return std::nullopt;
-    QFile marker(ownDir + QLatin1Char('/') + QString::fromLatin1(WorkCopies::kCopyMarker));
-    if (!marker.open(QIODevice::ReadOnly))
+    // The agent writes the copy, its git folder included: the marker is read bounded, and a
+    // pipe planted there is no marker rather than a wait for ever.
+    const auto marker = BoundedFile::read(ownDir + QLatin1Char('/') + QString::fromLatin1(WorkCopies::kCopyMarker), 4096);
+    if (!marker)
         return std::nullopt;
     // A parked marker ("parked:…") is no id, so parked copies are never taken here.
-    const QUuid id = QUuid::fromString(QString::fromUtf8(marker.readAll()).trimmed());
+    const QUuid id = QUuid::fromString(QString::fromUtf8(*marker).trimmed());
     if (id.isNull())
         return std::nullopt;
 

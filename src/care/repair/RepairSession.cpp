@@ -4,6 +4,7 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/GitGuard.h"
+#include "base/HeldFolder.h"
 #include "base/UserCharacters.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"
@@ -157,9 +158,10 @@ public:
 
     void finish(const Outcome& outcome)
     {
-        // An empty name is the working folder, never the run's own.
+        // The repair agent writes the scratch folder: removed by descriptor, never through a
+        // link; an empty name (no folder was made) is the working folder, never the run's own.
         if (!scratch.isEmpty())
-            QDir(scratch).removeRecursively();
+            HeldFolder::removePath(scratch);
         if (context && done)
             done(outcome);
     }

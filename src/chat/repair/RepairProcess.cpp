@@ -1,5 +1,6 @@
 #include "chat/repair/RepairProcess.h"
 
+#include "base/BoundedFile.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -18,10 +19,8 @@ constexpr qint64 kMaxFileBytes = 64 * 1024;
 
 std::optional<QByteArray> readSmall(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(kMaxFileBytes);
+    // Never waits on a pipe put under the name.
+    return BoundedFile::readHead(path, kMaxFileBytes);
 }
 
 } // namespace

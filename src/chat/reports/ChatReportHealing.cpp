@@ -1,5 +1,6 @@
 #include "chat/reports/ChatReportHealing.h"
 
+#include "base/HeldFolder.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
@@ -16,17 +17,21 @@ namespace orvane {
 
 namespace {
 
-// Only text that is UTF-8 throughout counts as a request.
-std::optional<QString> readRequestText(const QString& path)
+// Larger request files are not the application's.
+constexpr qint64 kMaxRequestBytes = 4 * 1024 * 1024;
+
+// Only text that is UTF-8 throughout counts as a request. The worker writes the folder: a
+// pipe, a link or a huge file there is no request, and never blocks the search.
+std::optional<QString> readRequestText(const QString& folder)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto held = HeldFolder::open(folder);
+    if (!held)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const auto bytes = held->read(QStringLiteral("REPORT-REQUEST.md"), kMaxRequestBytes);
+    if (!bytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
+    QString text = decoder(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -87,7 +92,7 @@ std::optional<QString> ChatReportHealing::findChatReport(const QString& reportsF
             continue;
         if (claimed.contains(CanonicalPaths::canonicalPath(page)))
             continue;
-        const std::optional<QString> request = readRequestText(candidate + QStringLiteral("/REPORT-REQUEST.md"));
+        const std::optional<QString> request = readRequestText(candidate);
         if (!request)
             continue;
         if (!std::all_of(markers.begin(), markers.end(),

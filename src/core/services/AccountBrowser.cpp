@@ -1,5 +1,6 @@
 #include "core/services/AccountBrowser.h"
 
+#include "base/HeldFolder.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
@@ -237,7 +238,7 @@ void AccountBrowser::stop()
     m_started = false;
     m_broker->call([](BrowserBroker& broker) { broker.stop(); });
     if (m_stateDir)
-        QFile::remove(serviceFilePath());
+        HeldFolder::removePath(serviceFilePath());
     RequestFolderService::stop();
     // A later start (the engine state folder moved) listens again.
     m_port = 0;
@@ -375,7 +376,7 @@ void AccountBrowser::writeServiceFile()
     if (m_writtenServiceFile && m_writtenServiceFile->content == file && m_writtenServiceFile->stamp == browserFileStamp(path))
         return;
     m_writtenServiceFile.reset();
-    QDir().mkpath(QDir(*m_stateDir).filePath(QStringLiteral("browser")));
+    (void)HeldFolder::open(QDir(*m_stateDir).filePath(QStringLiteral("browser")), HeldFolder::Create::Yes);
     if (writeFile(path, file)) {
         if (QByteArray stamp = browserFileStamp(path); !stamp.isEmpty())
             m_writtenServiceFile = WrittenServiceFile{file, std::move(stamp)};
@@ -423,9 +424,9 @@ void AccountBrowser::forgetOldPairs(const QString& folder)
             continue;
         // The request goes first: a request left without its reply would be answered again.
         const QString request = dir.filePath(reply.completeBaseName() + QStringLiteral(".json"));
-        if (QFileInfo::exists(request) && !QFile::remove(request))
+        if (!HeldFolder::removePath(request))
             continue;
-        QFile::remove(reply.filePath());
+        HeldFolder::removePath(reply.filePath());
     }
 }
 

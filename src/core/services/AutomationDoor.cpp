@@ -1,5 +1,6 @@
 #include "core/services/AutomationDoor.h"
 
+#include "base/HeldFolder.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestPass.h"
 #include "model/common/Json.h"

@@ -1,5 +1,6 @@
 #include "core/services/ShareCenter.h"
 
+#include "base/HeldFolder.h"
 #include "core/services/RequestFiles.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
@@ -12,7 +13,6 @@
 #include <QFuture>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <sys/stat.h>
@@ -428,17 +428,12 @@ bool ShareCenter::writeReply(const QString& path, const QJsonObject& reply)
     const auto bytes = json::write(reply);
     if (!bytes)
         return false;
-    // A reply holds a link's token: it is this user's alone from the first byte.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(*bytes);
-    if (!file.commit()) {
-        qCWarning(lcShareCenter) << "share reply not written:" << path;
+    // A reply holds a link's token: it is this user's alone from the first byte, and it
+    // replaces whatever an agent put at its name, never writing or changing a link's target.
+    if (const auto failure = HeldFolder::writeFile(path, *bytes, 0600)) {
+        qCWarning(lcShareCenter) << "share reply not written:" << path << ":" << *failure;
         return false;
     }
-    Persistence::makePrivateFile(path);
     return true;
 }
 

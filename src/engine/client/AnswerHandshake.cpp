@@ -1,6 +1,7 @@
 #include "engine/client/AnswerHandshake.h"
 
 #include "base/BoundedFile.h"
+#include "base/HeldFolder.h"
 #include "model/common/Json.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,16 +21,10 @@ namespace {
 // A pickup record is a few bytes; anything this large is not one.
 constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
+// The engine state folder is the workers' too: never written through a link planted there.
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !HeldFolder::writeFile(path, bytes, 0644).has_value();
 }
 
 } // namespace
@@ -69,7 +63,8 @@ AnswerPickup AnswerHandshake::offer(const QString& instanceFolder, const QString
 
     const QString id = json::uuidText(QUuid::createUuid());
     const QByteArray bytes = answerBytes(answer, id, QDateTime::currentMSecsSinceEpoch() / 1000.0);
-    if (bytes.isEmpty() || !writeAtomically(answerFile, bytes))
+    const auto folder = HeldFolder::open(instanceFolder);
+    if (bytes.isEmpty() || !folder || folder->write(QStringLiteral("answer.json"), bytes))
         return AnswerPickup::NotWritten;
 
     const ContinuousClock::Duration deadline = clock.now() + pickup;
@@ -84,9 +79,9 @@ AnswerPickup AnswerHandshake::offer(const QString& instanceFolder, const QString
     }
 
     // Take the answer back, unless the engine moved it first.
-    const QString withdrawn = instanceFolder + QStringLiteral("/answer.withdrawn-") + id + QStringLiteral(".json");
-    if (std::rename(QFile::encodeName(answerFile).constData(), QFile::encodeName(withdrawn).constData()) == 0) {
-        QFile::remove(withdrawn);
+    const QString withdrawn = QStringLiteral("answer.withdrawn-") + id + QStringLiteral(".json");
+    if (::renameat(folder->descriptor(), "answer.json", folder->descriptor(), QFile::encodeName(withdrawn).constData()) == 0) {
+        folder->remove(withdrawn);
         return AnswerPickup::NotTaken;
     }
     // The engine has the file: give its pickup record a moment to appear.

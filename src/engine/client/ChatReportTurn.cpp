@@ -124,7 +124,7 @@ void ChatReportTurn::look()
             Look found;
             found.page = request.finishedReport();
             if (found.page)
-                QDir(request.directory).removeRecursively();
+                request.discard();
             else
                 found.state = request.deliveryState(project, client->instances());
             return found;

@@ -1,6 +1,7 @@
 #include "engine/client/ChatReports.h"
 
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -84,9 +84,8 @@ std::optional<QString> ChatReports::chatReportFile(const QString& reportName, co
     if (!manifest || !manifest->hasContent())
         return std::nullopt;
     const QString pagePath = folder + QStringLiteral("/report.html");
-    QSaveFile page(pagePath);
-    const QByteArray bytes = buildPage(*manifest, fallbackTitle).toUtf8();
-    if (!page.open(QIODevice::WriteOnly) || page.write(bytes) != bytes.size() || !page.commit())
+    // The report folder is the worker's: the page replaces whatever is at its name.
+    if (HeldFolder::writeFile(pagePath, buildPage(*manifest, fallbackTitle).toUtf8(), 0644))
         return std::nullopt;
     return pagePath;
 }

@@ -1,7 +1,7 @@
 #include "engine/client/EngineReview.h"
 
 #include "base/GitGuard.h"
-#include "base/GitGuard.h"
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/files/DecisionKey.h"
@@ -402,7 +402,8 @@ bool writeSigned(const QString& stateDir, const QString& path, const QString& te
     const auto signature = DecisionKey::shared().sign(text);
     if (!signature)
         return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const auto folder = HeldFolder::open(QFileInfo(path).absolutePath(), HeldFolder::Create::Yes);
+    if (!folder)
         return false;
     QJsonObject object;
     object.insert(QStringLiteral("signature"), *signature);
@@ -410,8 +411,7 @@ bool writeSigned(const QString& stateDir, const QString& path, const QString& te
     const auto bytes = json::write(object);
     if (!bytes)
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+    return !folder->write(QFileInfo(path).fileName(), *bytes).has_value();
 }
 
 } // namespace
@@ -589,7 +589,8 @@ std::expected<void, EngineReview::ReviewGateError> EngineReview::writePlainFolde
 
 void EngineReview::removePlainFolders(const QString& folder) const
 {
-    QFile::remove(m_client.paths().stateDir + QStringLiteral("/plain-folders/") + InstanceNames::folderKey(folder) + QStringLiteral(".json"));
+    HeldFolder::removePath(m_client.paths().stateDir + QStringLiteral("/plain-folders/") + InstanceNames::folderKey(folder)
+                           + QStringLiteral(".json"));
 }
 
 std::expected<void, EngineReview::ReviewGateError> EngineReview::writeReviewOff(ReviewGate gate,
@@ -598,7 +599,7 @@ std::expected<void, EngineReview::ReviewGateError> EngineReview::writeReviewOff(
     const QString name = InstanceNames::instanceName(projectPath);
     const QString path = m_client.paths().stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/review-off");
     if (gate == ReviewGate::On) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
+        if (!HeldFolder::removePath(path))
             return std::unexpected(ReviewGateError::couldNotApply);
         return {};
     }

@@ -1,11 +1,12 @@
 #include "engine/client/MessageWithdrawal.h"
 
 #include "base/BoundedFile.h"
+#include "base/HeldFolder.h"
 #include "engine/client/DeliverLater.h"
-#include "engine/process/Background.h"
-#include "engine/process/ProcessRunner.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
+#include "engine/process/Background.h"
+#include "engine/process/ProcessRunner.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
@@ -113,17 +113,13 @@ MessageWithdrawal::Outcome editFiles(const QUuid& messageID, const QString& name
         if (!remaining)
             continue;
         if (remaining->isEmpty()) {
-            QFile file(path);
-            if (!file.remove())
-                return MessageWithdrawal::Failed{file.errorString()};
+            if (!HeldFolder::removePath(path))
+                return MessageWithdrawal::Failed{qt_error_string(errno)};
             return MessageWithdrawal::Withdrawn{};
         }
-        QSaveFile save(path);
-        if (!save.open(QIODevice::WriteOnly))
-            return MessageWithdrawal::Failed{save.errorString()};
-        save.write(remaining->toUtf8());
-        if (!save.commit())
-            return MessageWithdrawal::Failed{save.errorString()};
+        // The queue lies in the workers' folder: replaced by a new file, never written through a link.
+        if (const auto failure = HeldFolder::writeFile(path, remaining->toUtf8(), 0644))
+            return MessageWithdrawal::Failed{*failure};
         return MessageWithdrawal::Withdrawn{};
     }
     return MessageWithdrawal::AlreadyDelivered{};

@@ -1,12 +1,13 @@
 // Answering the questions Claude Code shows on a worker's own screen with tmux key presses.
 #include "engine/client/ScreenAnswers.h"
 
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/TerminalQuestionParser.h"
-#include "model/common/Json.h"
 #include "model/chat/PendingQuestion.h"
+#include "model/common/Json.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -417,8 +417,9 @@ std::optional<QString> ScreenAnswers::recordScreenAnswer(const QString& instance
 
 std::optional<QString> ScreenAnswers::writeScreenAnswerFile(const QString& instanceFolder, const QString& answer)
 {
-    const QDir folder(instanceFolder);
-    if (!QFileInfo::exists(folder.filePath(QStringLiteral("screen-wait.json"))))
+    // The instance folder is the worker's: held once, the answer never written through a link.
+    const auto folder = HeldFolder::open(instanceFolder);
+    if (!folder || folder->kind(QStringLiteral("screen-wait.json")) == HeldFolder::Kind::Missing)
         return std::nullopt;
     QJsonObject object;
     object.insert(QStringLiteral("at"), QDateTime::currentSecsSinceEpoch());
@@ -426,11 +427,9 @@ std::optional<QString> ScreenAnswers::writeScreenAnswerFile(const QString& insta
     const auto bytes = json::write(object);
     if (!bytes)
         return std::nullopt;
-    const QString path = folder.filePath(QStringLiteral("screen-answer.json"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    if (folder->write(QStringLiteral("screen-answer.json"), *bytes))
         return std::nullopt;
-    return path;
+    return folder->path() + QStringLiteral("/screen-answer.json");
 }
 
 void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& session,
@@ -505,7 +504,7 @@ void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUse
             auto type = [this, turns, session, trimmedAnswer, shown, finish](std::optional<QString> recorded) {
                 ScreenSteps(m_client, turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
                     if (recorded && !exitedCleanly(result))
-                        QFile::remove(*recorded);
+                        HeldFolder::removePath(*recorded);
                     finish(result);
                 });
             };

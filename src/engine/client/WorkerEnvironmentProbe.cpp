@@ -1,5 +1,6 @@
 #include "engine/client/WorkerEnvironmentProbe.h"
 
+#include "base/HeldFolder.h"
 #include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/process/ProcessRunner.h"
@@ -8,7 +9,6 @@
 
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -60,9 +60,8 @@ void WorkerEnvironmentProbe::probe(const QDateTime& now, QObject* context,
         if (found) {
             m_recorded = found;
             // Whole file replaced at once, so the engine never reads half a record.
-            QSaveFile file(m_client.paths().stateDir + QStringLiteral("/worker-environment.json"));
             const QByteArray bytes = QJsonDocument(found->toJson()).toJson(QJsonDocument::Compact);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            if (HeldFolder::writeFile(m_client.paths().stateDir + QStringLiteral("/worker-environment.json"), bytes, 0644))
                 qCWarning(lcEngine, "the worker environment could not be written; kept in memory");
         }
         if (receiver)

@@ -1,13 +1,13 @@
 #include "engine/files/ChatReportRequest.h"
 
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "engine/files/EngineFiles.h"
 #include "persistence/CanonicalPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -55,6 +55,17 @@ QString standardized(const QString& path)
     return p;
 }
 
+// Where request folders lie, below the project folder.
+QString requestsBelow()
+{
+    return QStringLiteral("artifacts/.requests");
+}
+
+QString requestName(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toLower();
+}
+
 // The request's folder and files for a project folder already standardized: one layout for a
 // request made now and one made before a restart.
 ChatReportRequest laidOut(const QString& project, const QUuid& id)
@@ -62,7 +73,7 @@ ChatReportRequest laidOut(const QString& project, const QUuid& id)
     ChatReportRequest request;
     request.id = id;
     request.artifactsRoot = project + QStringLiteral("/artifacts");
-    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
+    request.directory = project + QLatin1Char('/') + requestsBelow() + QLatin1Char('/') + requestName(id);
     request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
     request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
     return request;
@@ -163,18 +174,16 @@ std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& proje
 
     const QString text = requestText(request.artifactsRoot, directorRequest(chatTitle, firstMessage), directive,
                                      request.directory, project);
-    const auto giveUp = [&] {
-        QDir(request.directory).removeRecursively();
+    // The worker writes the project: ".requests" and the request's folder are held without
+    // following a link at either (an "artifacts" the user linked elsewhere is followed).
+    const auto requests = HeldFolder::open(QFileInfo(request.directory).path(), HeldFolder::Create::Yes);
+    const auto folder = requests ? requests->child(requestName(id), HeldFolder::Create::Yes) : std::nullopt;
+    if (!folder)
         return std::nullopt;
-    };
-    if (!QDir().mkpath(request.directory))
-        return giveUp();
-    QSaveFile file(request.instructionFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return giveUp();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return giveUp();
+    if (folder->write(QFileInfo(request.instructionFile).fileName(), text.toUtf8(), 0644)) {
+        request.discard();
+        return std::nullopt;
+    }
 
     request.relayMessage = QString::fromUtf8(kRelayHead) + QLatin1Char('\n') + request.instructionFile + QLatin1Char('\n')
                            + QString::fromUtf8(kRelayTail);
@@ -199,6 +208,15 @@ std::optional<QString> ChatReportRequest::finishedReport() const
     if (info.fileName() != QLatin1String("index.html") || !info.isFile() || info.size() <= 0)
         return std::nullopt;
     return page;
+}
+
+bool ChatReportRequest::discard() const
+{
+    const QFileInfo folder(directory);
+    const auto requests = HeldFolder::open(folder.path());
+    if (!requests)
+        return !QFileInfo(folder.path()).exists();
+    return requests->remove(folder.fileName());
 }
 
 ChatReportRequest::DeliveryState ChatReportRequest::deliveryState(const QString& projectPath,

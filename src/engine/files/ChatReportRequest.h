@@ -106,6 +106,11 @@ struct ChatReportRequest {
     // lies inside the real artifacts root. Nothing otherwise.
     [[nodiscard]] std::optional<QString> finishedReport() const;
 
+    // Removes the request folder, walked by descriptor from ".requests" opened without
+    // following a link there: the worker can swap the folder for a link while it goes,
+    // and nothing outside it is ever removed. True when it is gone.
+    bool discard() const;
+
     // What the engine says about the request's message: failed, still queued, or not known.
     [[nodiscard]] DeliveryState deliveryState(const QString& projectPath, const std::vector<SupervisorInstance>& instances) const;
 

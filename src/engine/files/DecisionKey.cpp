@@ -1,5 +1,6 @@
 #include "engine/files/DecisionKey.h"
 
+#include "base/HeldFolder.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/secrets/KeychainSecretStore.h"
 #include "engine/secrets/MemorySecretStore.h"
@@ -8,7 +9,6 @@
 #include "model/common/RunContext.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -69,19 +69,14 @@ bool DecisionKey::publish(const QString& folder)
     if (!key)
         return false;
     const QString pem = key->publicKeyPem();
-    const QString path = folder + u'/' + fileName();
-    if (const auto current = enginefiles::readUtf8(path); current && *current == pem)
-        return true;
-    QDir().mkpath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The engine state folder is the workers' too: the key replaces whatever is at its name.
+    const auto held = HeldFolder::open(folder, HeldFolder::Create::Yes);
+    if (!held)
         return false;
     const QByteArray bytes = pem.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (held->read(fileName(), 64 * 1024) == bytes)
+        return true;
+    return !held->write(fileName(), bytes, 0644).has_value();
 }
 
 std::optional<QString> DecisionKey::sign(const QString& text)

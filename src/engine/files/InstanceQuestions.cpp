@@ -1,5 +1,6 @@
 #include "engine/files/InstanceQuestions.h"
 
+#include "base/HeldFolder.h"
 #include "engine/files/DecisionKey.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/SupervisorPaths.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -69,14 +69,8 @@ bool InstanceQuestions::answerCodexDecision(const QString& slug, const QString& 
     answer.insert(QStringLiteral("answered_at"), answeredAt);
     answer.insert(QStringLiteral("signature"), *signature);
     const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-    QSaveFile file(folder + QStringLiteral("/codex-decision-answer.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The instance folder is the worker's: never written through a link planted there.
+    return !HeldFolder::writeFile(folder + QStringLiteral("/codex-decision-answer.json"), bytes).has_value();
 }
 
 } // namespace orvane

@@ -1,14 +1,14 @@
 #include "engine/files/JobFolders.h"
 
 #include "base/BoundedFile.h"
-#include "persistence/WorkCopies.h"
+#include "base/HeldFolder.h"
 #include "model/common/Json.h"
 #include "persistence/Persistence.h"
+#include "persistence/WorkCopies.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -32,11 +32,10 @@ std::optional<QString> markerOf(const QString& folder)
 
 bool writeMarker(const QString& folder, const QUuid& id)
 {
-    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(json::uuidText(id).toUtf8() + '\n');
-    return file.commit();
+    // Agents work in the folder: the marker replaces whatever is at its name.
+    return !HeldFolder::writeFile(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName),
+                                  json::uuidText(id).toUtf8() + '\n', 0644)
+                .has_value();
 }
 
 // rename(2), or a copy and a removal when the two folders are on different file systems;
@@ -57,6 +56,8 @@ bool moveFolder(const QString& from, const QString& to)
             } else if (entry.isDir()) {
                 if (!copy(entry.filePath(), target))
                     return false;
+            } else if (!entry.isFile()) {
+                continue; // a pipe or a device is nothing to keep, and opening one could block
             } else if (!QFile::copy(entry.filePath(), target)) {
                 return false;
             }
@@ -64,10 +65,10 @@ bool moveFolder(const QString& from, const QString& to)
         return true;
     };
     if (!copy(from, to)) {
-        QDir(to).removeRecursively();
+        HeldFolder::removePath(to);
         return false;
     }
-    QDir(from).removeRecursively();
+    HeldFolder::removePath(from);
     return true;
 }
 
@@ -109,7 +110,7 @@ std::optional<QString> JobFolders::ensureJobFolder(const QUuid& id, const QStrin
     if (QFileInfo::exists(folder) || !WorkCopies::makeRootFolder(jobsFolder()) || !QDir().mkpath(folder))
         return std::nullopt;
     if (!writeMarker(folder, id)) {
-        QDir(folder).removeRecursively();
+        HeldFolder::removePath(folder);
         return std::nullopt;
     }
     return folder;
@@ -126,10 +127,17 @@ std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
     if (!folder)
         return std::nullopt;
     const QString artifacts = *folder + QStringLiteral("/artifacts");
+    // The agent works in the folder: artifacts that are no folder of its own (a link to one of
+    // the user's) are nothing to keep, and never moved.
+    const auto job = HeldFolder::open(*folder);
+    if (!job || job->kind(QStringLiteral("artifacts")) != HeldFolder::Kind::Folder) {
+        HeldFolder::removePath(*folder);
+        return std::nullopt;
+    }
     const QStringList names = QDir(artifacts).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const bool anything = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
     if (!anything) {
-        QDir(*folder).removeRecursively();
+        HeldFolder::removePath(*folder);
         return std::nullopt;
     }
     const QString kept = keptFolder(id);
@@ -138,7 +146,7 @@ std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
         return std::nullopt;
     if (!moveFolder(artifacts, kept))
         return std::nullopt;
-    QDir(*folder).removeRecursively();
+    HeldFolder::removePath(*folder);
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #include "products/reports/WorkReports.h"
 
 #include "base/FilePaths.h"
+#include "base/HeldFolder.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
@@ -20,7 +21,6 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QUrl>
 
@@ -56,16 +56,12 @@ std::optional<QByteArray> encoded(const QString& html)
 std::optional<QString> writeReportFile(const QString& stateDir, const QString& fileName, const QString& html)
 {
     const QString folder = QDir(stateDir).filePath(QStringLiteral("reports"));
-    // The write that follows decides whether the report could be written.
-    QDir().mkpath(folder);
+    // The engine state folder is the workers' too: the report replaces whatever is at its name.
+    const auto held = HeldFolder::open(folder, HeldFolder::Create::Yes);
     const auto bytes = encoded(html);
-    if (!bytes)
+    if (!held || !bytes || held->write(fileName, *bytes, 0644))
         return std::nullopt;
-    const QString path = QDir(folder).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return std::nullopt;
-    return path;
+    return QDir(folder).filePath(fileName);
 }
 
 } // namespace

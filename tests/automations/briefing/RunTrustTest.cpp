@@ -4,7 +4,12 @@
 
 #include "../WatchTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -25,6 +30,18 @@ void write(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+// Claude Code's configuration is the user's file that agents can write: a pipe there is
+// read as no trust, never waited on.
+TEST(RunTrust, APipeForTheConfigurationIsNeverWaitedOn)
+{
+    const QString root = QDir(makeTempDir(u("run-trust-pipe"))).canonicalPath();
+    const QString file = root + u("/.claude.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    RunTrust::Answer answer = RunTrust::Answer::Marked;
+    EXPECT_TRUE(returnsWithoutWaitingOn(file, [&] { answer = RunTrust::trustRunFolder(root + u("/copy"), root + u("/source"), file); }));
+    EXPECT_EQ(answer, RunTrust::Answer::SourceNotTrusted);
+}
 
 TEST(RunTrust, ACopyIsTrustedOnlyWhenItsSourceIs)
 {

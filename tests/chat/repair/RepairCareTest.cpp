@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QProcess>
 
@@ -115,6 +117,16 @@ TEST(RepairCare, StopEndsTheLiveChildThroughTheRunnerAndLeavesTheMarker)
     f.care.stopRepair(r.chatID);
     EXPECT_TRUE(test::waitFor("the agent to end", [&] { return ended; }));
     EXPECT_TRUE(QFile::exists(RepairProcess::cancelMarkerPath(f.pidFile(r))));
+}
+
+// The pid file lies where others can write: a pipe there names no process and is never waited on.
+TEST(RepairCare, APipeForThePidFileIsNeverWaitedOn)
+{
+    const QString pipe = test::makeTempDir(QStringLiteral("repair-pipe")) + QStringLiteral("/run.pid");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<qint64> pid = 1;
+    EXPECT_TRUE(test::returnsWithoutWaitingOn(pipe, [&] { pid = RepairProcess::verifiedPid(pipe); }));
+    EXPECT_EQ(pid, std::nullopt);
 }
 
 TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)

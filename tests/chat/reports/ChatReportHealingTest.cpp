@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -133,6 +139,35 @@ TEST(ChatReportHealing, TheNewestMatchingFolderIsFoundAndEveryOtherKindIsPassedO
     const QStringList defaults = ChatReportRequest::directorRequest(QStringLiteral(" "), first);
     EXPECT_TRUE(defaults.first().endsWith(QStringLiteral("Звіт про результат")));
     EXPECT_EQ(ChatReportHealing::findChatReport(untitled, defaults, {}), page(untitled, QStringLiteral("r")));
+}
+
+// The worker writes the reports folder: a pipe planted as a request file is passed over at
+// once, never waited on, so the shared pool thread that searches is never held.
+TEST(ChatReportHealing, APipeAsTheRequestFileIsPassedOverWithoutBlocking)
+{
+    const QString reports = makeTempDir(QStringLiteral("heal-pipe"));
+    const QByteArray mine = requestFor(QStringLiteral("Shop"), QStringLiteral("Fix it"));
+    reportFolder(reports, QStringLiteral("older"), mine, 10);
+    reportFolder(reports, QStringLiteral("piped"), QByteArray(), 100);
+    const QByteArray fifo = QFile::encodeName(reports + QStringLiteral("/piped/REPORT-REQUEST.md"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QStringList markers = ChatReportRequest::directorRequest(QStringLiteral("Shop"), QStringLiteral("Fix it"));
+
+    std::atomic<bool> done{false};
+    std::optional<QString> found;
+    std::thread search([&] {
+        found = ChatReportHealing::findChatReport(reports, markers, {});
+        done = true;
+    });
+    const bool returned = waitFor("the search", [&] { return done.load(); }, std::chrono::seconds(10));
+    if (!returned) {
+        // Let the blocked open go, so the test ends.
+        const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+        ::close(writer);
+    }
+    search.join();
+    EXPECT_TRUE(returned) << "the search waited on the pipe";
+    EXPECT_EQ(found, page(reports, QStringLiteral("older")));
 }
 
 TEST(ChatReportHealing, MissingPagesTakeTheNewestFreeFoldersAndAnotherChatsPagesAreNeverTaken)

@@ -112,6 +112,18 @@ TEST_F(AnswerHandshakeTest, AnAnswerNobodyTakesIsWithdrawnAtTheDeadline)
     EXPECT_EQ(files(), (QStringList{u("answer-taken.json"), u("ask-user.json")}));
 }
 
+// The worker writes its instance folder: a link it put at the answer's name is replaced and
+// withdrawn as the answer's own file, never written through.
+TEST_F(AnswerHandshakeTest, ALinkAtTheAnswersNameIsReplacedNotWrittenThrough)
+{
+    const QString home = test::makeTempDir(u("answer-home"));
+    test::writeFile(home + u("/.bashrc"), "the user's own\n");
+    ASSERT_TRUE(QFile::link(home + u("/.bashrc"), answer()));
+    EXPECT_EQ(offer(), AnswerPickup::NotTaken);
+    EXPECT_EQ(test::readFile(home + u("/.bashrc")), "the user's own\n");
+    EXPECT_EQ(files(), (QStringList{u("ask-user.json")}));
+}
+
 TEST_F(AnswerHandshakeTest, AQuestionThatStopsWaitingHasItsAnswerWithdrawnAtTheNextPoll)
 {
     clock.engine = [&](auto) {

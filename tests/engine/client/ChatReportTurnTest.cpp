@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -124,6 +125,31 @@ TEST(ChatReportTurn, ThePageTheWorkerNamesEndsTheWaitAndTheRequestFolderGoes)
     writeFile(folder + "/artifact-path", page.toUtf8());
     EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The worker owns the project: it can make its request folder a link to a folder of the
+// user's. The link goes when the page is taken; the folder it led to keeps every file.
+TEST(ChatReportTurn, ARequestFolderTurnedIntoALinkIsRemovedAsALink)
+{
+    Turn t;
+    t.engine.answer("worker-send.sh", "TIER=live\n", {}, 0);
+    const QString users = makeTempDir(QStringLiteral("users-folder"));
+    writeFile(users + "/notes.txt", "keep me");
+    writeFile(users + "/inner/more.txt", "keep me too");
+    t.start();
+    const QString folder = t.requestFolder();
+    ASSERT_TRUE(QFileInfo::exists(folder + "/REPORT-REQUEST.md"));
+    const QString page = t.project + "/artifacts/report/index.html";
+    writeFile(page, "<html>done</html>");
+    writeFile(users + "/artifact-path", page.toUtf8());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(users, folder));
+    EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(readFile(users + "/notes.txt"), "keep me");
+    EXPECT_EQ(readFile(users + "/inner/more.txt"), "keep me too");
+    EXPECT_TRUE(QFileInfo::exists(users + "/artifact-path"));
 }
 
 // The request folder lands in the user's own repository: by the time the worker is asked,

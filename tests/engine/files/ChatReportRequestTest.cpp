@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "base/HeldFolder.h"
 #include "engine/client/ChatReports.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/client/SupervisorClient.h"
@@ -7,8 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <stdio.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -73,6 +81,51 @@ TEST(ChatReportRequest, NoRequestWithoutAProjectOrAUsableDirective)
     // A file where the request folder should go: nothing half-made stays behind.
     writeFile(project + QStringLiteral("/artifacts/.requests"), "in the way");
     EXPECT_FALSE(ChatReportRequest::prepare(project, engineWithDirective("{{DIR}}"), "English", "t", "m", kID));
+}
+
+// The worker swaps its request folder and a link to one of the user's folders, over and over,
+// with renameat2(RENAME_EXCHANGE) while the request is removed: checking for a link first
+// would lose now and then; the descriptor walk never leaves the request's own tree.
+TEST(ChatReportRequest, DiscardingRacedByAFolderAndLinkSwapNeverLeavesTheRequest)
+{
+    const QString engine = makeTempDir(QStringLiteral("race-engine"));
+    writeFile(engine + QStringLiteral("/supervisor/REPORT-DIRECTIVE.md"), "Write into {{DIR}}.");
+    const QString project = QDir(makeTempDir(QStringLiteral("race-project"))).canonicalPath();
+    const QString users = makeTempDir(QStringLiteral("race-users"));
+    int lost = 0;
+    for (int round = 0; round < 30 && lost == 0; ++round) {
+        writeFile(users + QStringLiteral("/notes.txt"), "keep me");
+        const auto request = ChatReportRequest::prepare(project, engine, "English", "Title", "First", QUuid::createUuid());
+        ASSERT_TRUE(request);
+        writeFile(request->directory + QStringLiteral("/shots/a.png"), "png");
+        const QString parent = QFileInfo(request->directory).path();
+        const QByteArray name = QFile::encodeName(QFileInfo(request->directory).fileName());
+        QFile::remove(parent + QStringLiteral("/swap"));
+        ASSERT_TRUE(QFile::link(users, parent + QStringLiteral("/swap")));
+        const int folder = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> swaps{0};
+        std::thread swapper([&] {
+            while (!stop.load()) {
+                if (::renameat2(folder, name.constData(), folder, "swap", RENAME_EXCHANGE) == 0)
+                    ++swaps;
+            }
+        });
+        while (swaps.load() < 20)
+            std::this_thread::yield();
+        request->discard();
+        stop = true;
+        swapper.join();
+        ::close(folder);
+        if (!QFileInfo::exists(users + QStringLiteral("/notes.txt")))
+            ++lost;
+        // Whatever the swaps left goes, link as link.
+        request->discard();
+        HeldFolder::removePath(parent + QStringLiteral("/swap"));
+    }
+    EXPECT_EQ(lost, 0) << "a file of the user's was removed through the link";
+    EXPECT_EQ(readFile(users + QStringLiteral("/notes.txt")), "keep me");
 }
 
 TEST(ChatReportRequest, DirectorStrings)

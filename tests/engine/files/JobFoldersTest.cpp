@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,32 @@ TEST_F(JobFoldersTest, ArtifactsKeptThenJobFolderRemoved)
     EXPECT_TRUE(kept->contains(QStringLiteral("/copies-kept/job-") + json::uuidText(id) + QStringLiteral("/artifacts")));
     EXPECT_EQ(test::readFile(*kept + QStringLiteral("/out/summary.md")), "done");
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The agent works in its job folder and may leave links to the user's folders there, or be
+// found in a job folder that is itself such a link: nothing of the user's is moved or removed.
+TEST_F(JobFoldersTest, LinksToTheUsersFoldersAreNeitherKeptNorEmptied)
+{
+    const QString users = test::makeTempDir(QStringLiteral("users-documents"));
+    writeFile(users + QStringLiteral("/thesis.md"), "years of work");
+
+    const QUuid id = QUuid::createUuid();
+    const QString folder = *JobFolders::ensureJobFolder(id, QStringLiteral("Report"));
+    ASSERT_TRUE(QFile::link(users, folder + QStringLiteral("/artifacts")));
+    EXPECT_EQ(JobFolders::keepArtifacts(id), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(JobFolders::keptFolder(id)) || QFileInfo(JobFolders::keptFolder(id)).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(test::readFile(users + QStringLiteral("/thesis.md")), "years of work");
+
+    // The job folder itself a link to a folder that carries its marker.
+    const QUuid other = QUuid::createUuid();
+    writeFile(users + QStringLiteral("/.job-id"), json::uuidText(other).toUtf8() + '\n');
+    ASSERT_TRUE(QDir().mkpath(jobs()));
+    const QString linked = jobs() + QStringLiteral("/report-") + JobFolders::shortID(other);
+    ASSERT_TRUE(QFile::link(users, linked));
+    EXPECT_EQ(JobFolders::keepArtifacts(other), std::nullopt);
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(test::readFile(users + QStringLiteral("/thesis.md")), "years of work");
 }
 
 TEST_F(JobFoldersTest, NothingWorthKeeping)
