@@ -265,7 +265,7 @@ TEST(DecisionRequests, AMarkdownPageIsNeverWrittenThroughALinkSwappedInAfterTheC
         }
     });
     for (int round = 0; round < 100; ++round) {
-        world.ask(request(u("reports/notes.md"), world.project));
+        world.ask(world.request(u("reports/notes.md"), world.project));
         if (readFile(victim) != "mine")
             break;
     }
