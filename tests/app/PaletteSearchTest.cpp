@@ -241,7 +241,8 @@ namespace {
 TEST(PaletteSearch, ResourceCountsInTheirPluralForms)
 {
     const std::vector<std::tuple<AppLanguage, qsizetype, const char*>> cases{
-        {AppLanguage::En, 1, "1 resources"},
+        {AppLanguage::En, 1, "1 resource"},
+        {AppLanguage::En, 2, "2 resources"},
         {AppLanguage::Uk, 1, "1 ресурс"},
         {AppLanguage::Uk, 3, "3 ресурси"},
         {AppLanguage::Uk, 11, "11 ресурсів"},

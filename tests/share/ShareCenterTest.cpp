@@ -556,6 +556,9 @@ TEST_F(ShareRequests, AReplyReplacesALinkPlantedAtItsNameAndLeavesItsTargetAlone
     ShareCenter::Neighbours neighbours;
     neighbours.projectFolders = [this] { return QStringList{rig.project}; };
     neighbours.instanceFolders = [this] { return QStringList{rig.base + u"/instance-project"_s}; };
+    neighbours.askingFolder = [this](const QString& token) -> std::optional<QString> {
+        return token == u"s.project"_s ? std::optional<QString>(rig.project) : std::nullopt;
+    };
     neighbours.agentShared = [&](const ShareLink&, const QString&) {
         ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(done(u"raced"_s)).constData());
     };
