@@ -529,6 +529,22 @@ TEST(GateCardViews, AnUnknownToolGetsNoButtonAndAQueuedMessageNoCards)
     EXPECT_TRUE(h.cardsFor(queued)->views().isEmpty());
 }
 
+// Without Claude Code the card says so and takes the user to readiness, whose card installs it.
+TEST(GateCardViews, AMissingClaudeCodeSendsTheUserToReadinessToInstallIt)
+{
+    GateHarness h;
+    h.ops.gates.missingTool = "claude";
+    MessageCards* cards = h.cardsFor(h.failed);
+    QWidget* tool = cards->itemView(MessageLayout::Item::MissingToolCard);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->findChild<GateCard*>()->texts().join(' ').contains("Claude Code is not installed"));
+    ASSERT_NE(buttonOf(tool), nullptr);
+    EXPECT_EQ(buttonOf(tool)->text(), QString("Check readiness"));
+    h.ops.calls.clear();
+    buttonOf(tool)->click();
+    EXPECT_EQ(h.ops.calls, QStringList{"readiness"});
+}
+
 TEST(GateCardViews, ProposalButtonsCheckTheProposalAndAddressTheEntrysProduct)
 {
     GateHarness h;

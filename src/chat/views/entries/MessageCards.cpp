@@ -213,9 +213,16 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         action = [ops, entryID, chatID] { ops->answerSetupGate(entryID, chatID); };
         break;
     case Item::MissingToolCard: {
-        const GateCards::ToolHelp help = GateCards::toolHelp(m_gates.missingTool.value_or(QString()));
+        const QString tool = m_gates.missingTool.value_or(QString());
+        const GateCards::ToolHelp help = GateCards::toolHelp(tool);
         c = {QStringLiteral("📦"), help.text, std::nullopt, std::nullopt, false, false, std::nullopt, false, Frame::Wash};
-        if (help.package) {
+        if (tool == QLatin1StringView("claude")) {
+            // Installing Claude Code is readiness's own card: the chat sends the user there.
+            c.text = uiText("Claude Code is not installed, so nothing can be sent yet. The readiness screen installs it; "
+                            "then press Send again.");
+            c.button = uiText("Check readiness");
+            action = [ops] { ops->openReadiness(); };
+        } else if (help.package) {
             c.button = uiText("Install with apt");
             const QString package = *help.package;
             action = [ops, package] { ops->installPackages({package}); };

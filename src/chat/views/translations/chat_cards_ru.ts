@@ -219,5 +219,13 @@
         <source>Answered</source>
         <translation>Ответ дан</translation>
     </message>
+    <message>
+        <source>Claude Code is not installed, so nothing can be sent yet. The readiness screen installs it; then press Send again.</source>
+        <translation>Claude Code не установлен, поэтому отправить пока ничего нельзя. Экран готовности установит его; затем нажмите «Отправить ещё раз».</translation>
+    </message>
+    <message>
+        <source>Check readiness</source>
+        <translation>Проверить готовность</translation>
+    </message>
 </context>
 </TS>

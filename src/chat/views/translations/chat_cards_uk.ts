@@ -219,5 +219,13 @@
         <source>Answered</source>
         <translation>Відповідь дано</translation>
     </message>
+    <message>
+        <source>Claude Code is not installed, so nothing can be sent yet. The readiness screen installs it; then press Send again.</source>
+        <translation>Claude Code не встановлено, тож надіслати поки нічого не можна. Екран готовності встановить його; тоді натисніть «Надіслати ще раз».</translation>
+    </message>
+    <message>
+        <source>Check readiness</source>
+        <translation>Перевірити готовність</translation>
+    </message>
 </context>
 </TS>
