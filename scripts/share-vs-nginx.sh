@@ -1,10 +1,14 @@
 #!/bin/bash
 # The share server's static throughput beside nginx's on the same files, on loopback: wrk with
-# one request per connection against both (the share server answers one request per
-# connection), nginx with keep-alive off and one worker, since the share server serves on one
-# thread. wrk connects from one address, and the share server admits 8 connections from one
-# address (48 in all), so both get 8 connections: with more, wrk counts every refused one. Prints requests per second and the ratio for a small page
-# and a 1 MiB file. A measurement, not a test: nothing here fails on a figure.
+# one request per connection against both (`Connection: close`; the share server answers one
+# request per connection), nginx with keep-alive off and one worker, since the share server
+# serves on one thread. The share server admits 8 connections from one address (48 in all) and
+# wrk cannot choose its source address, so wrk runs with a preloaded shim (source_address.so
+# beside share_serve) that binds each of its threads' connections to its own 127.0.0.x:
+# 8 connections come from 2 addresses, 48 from 6, never more than 8 from one, as phones'
+# would. Prints requests per second of both and their ratio for a 2 KiB file, a small page and
+# a 16 MiB file at 8 and at 48 connections, each with the machine's load then.
+# A measurement, not a test: nothing here fails on a figure.
 # Usage: share-vs-nginx.sh <share_serve>
 set -uo pipefail
 serve="$1"
@@ -27,8 +31,10 @@ import os, sys
 site = sys.argv[1]
 with open(os.path.join(site, "index.html"), "w") as f:
     f.write("<!doctype html><title>bench</title>" + "<p>shared page</p>\n" * 200)
-with open(os.path.join(site, "mib.bin"), "wb") as f:
-    f.write(os.urandom(1 << 20))
+with open(os.path.join(site, "two.bin"), "wb") as f:
+    f.write(os.urandom(2048))
+with open(os.path.join(site, "big.bin"), "wb") as f:
+    f.write(os.urandom(16 << 20))
 PY
 
 # The share server, told to end when its standard input closes.
@@ -65,23 +71,41 @@ nginx -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" -e "$tmp/nginx/error.log" &
 nginx_pid=$!
 for _ in $(seq 1 200); do curl -s -o /dev/null "http://127.0.0.1:$nginx_port/s/$token/index.html" && break; sleep 0.05; done
 
-rate() { # requests per second wrk measured for one URL
-  wrk -t 2 -c "${CONNECTIONS:-8}" -d "${seconds}s" -H 'Connection: close' "$1" 2>&1 | awk '/^Requests\/sec:/ { print $2 }'
+shim="$(dirname "$serve")/source_address.so"
+[ -f "$shim" ] || { echo "share-vs-nginx: $shim is not built" >&2; exit 1; }
+# Requests per second and wrk's error counts for one URL, from `connections` connections on
+# connections/8 threads (at least 2), each thread from its own loopback address.
+measure() {
+  local url="$1" connections="$2" threads sources="" i
+  threads=$(( connections / 8 < 2 ? 2 : connections / 8 ))
+  for i in $(seq 1 "$threads"); do sources="$sources 127.0.0.$(( i + 1 ))"; done
+  ORVANE_SOURCES="$sources" LD_PRELOAD="$shim" \
+    wrk -t "$threads" -c "$connections" -d "${seconds}s" -H 'Connection: close' "$url" 2>&1 |
+    awk '/^Requests\/sec:/ { rate = $2 }
+         /Socket errors:/ { errors += $4 + $6 + $8 + $10 }
+         /Non-2xx/ { errors += $NF }
+         END { if (rate != "") print rate, errors + 0 }'
 }
 status=0
-for file in index.html mib.bin; do
-  ours="$(rate "http://127.0.0.1:$share_port/s/$token/$file")"
-  theirs="$(rate "http://127.0.0.1:$nginx_port/s/$token/$file")"
-  if [ -z "$ours" ] || [ -z "$theirs" ]; then
-    echo "share-vs-nginx: wrk measured nothing for $file" >&2
-    status=1
-    continue
-  fi
-  python3 - "$file" "$ours" "$theirs" <<'PY'
+for connections in 8 48; do
+  for file in two.bin index.html big.bin; do
+    ours="$(measure "http://127.0.0.1:$share_port/s/$token/$file" "$connections")"
+    theirs="$(measure "http://127.0.0.1:$nginx_port/s/$token/$file" "$connections")"
+    load="$(cut -d' ' -f1 /proc/loadavg)"
+    if [ -z "$ours" ] || [ -z "$theirs" ]; then
+      echo "share-vs-nginx: wrk measured nothing for $file at $connections connections" >&2
+      status=1
+      continue
+    fi
+    python3 - "$file" "$connections" "$load" $ours $theirs <<'PY'
 import sys
-name, ours, theirs = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
-print(f"share server vs nginx, {name}: {ours:.0f} and {theirs:.0f} requests/s, ratio {ours / theirs:.2f}")
+name, connections, load = sys.argv[1], sys.argv[2], sys.argv[3]
+ours, our_errors, theirs, their_errors = float(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6]), int(sys.argv[7])
+errors = f", errors {our_errors} and {their_errors}" if our_errors or their_errors else ""
+print(f"share server vs nginx, {name:10} at {connections:>2} connections: {ours:8.0f} and {theirs:8.0f} requests/s,"
+      f" ratio {ours / theirs:.2f} (load {load}{errors})")
 PY
+  done
 done
 exec 3>&-
 exit $status
