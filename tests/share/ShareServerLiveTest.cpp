@@ -468,6 +468,33 @@ TEST_F(ShareLive, AnsweredConnectionsWaitingForThePeerToCloseLeaveTheirSlot)
     EXPECT_TRUE(waitFor("the draining to end", [&] { return server.snapshot()->draining() == 0; }));
 }
 
+// A second request sent behind the first (in the same packet, or once the answer is under
+// way) is never answered and never cuts the first answer short, small or sent from the file.
+TEST_F(ShareLive, ARequestBehindTheFirstLeavesItsAnswerWhole)
+{
+    QByteArray big;
+    for (int i = 0; i < 2 * 1024 * 1024 + 5; ++i)
+        big.append(char((i * 13 + i / 509) & 0xff));
+    writeFile(tree.root + u"/behind.bin"_s, big);
+    const QByteArray host = "Host: localhost:" + QByteArray::number(port) + "\r\n\r\n";
+    struct Case {
+        const char* path;
+        QByteArray body;
+    };
+    const QList<Case> cases{{"/s/FileFileFileFileFile01/about.txt", "about"}, {"/s/SiteSiteSiteSiteSite01/behind.bin", big}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QByteArray request = "GET " + QByteArray(c.path) + " HTTP/1.1\r\n" + host;
+        HeldClient client("127.0.0.6", port);
+        const QByteArray got = client.exchange(request + request + QByteArray(20000, 'x'));
+        const qsizetype split = got.indexOf("\r\n\r\n");
+        ASSERT_GT(split, 0) << got.left(200).constData();
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 200 OK\r\n"));
+        EXPECT_TRUE(got.mid(split + 4) == c.body) << "got " << got.size() - split - 4 << " bytes of " << c.body.size();
+    }
+    EXPECT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
 TEST_F(ShareLive, DrainingConnectionsAreCappedAndEachEndsWithinItsWait)
 {
     const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
