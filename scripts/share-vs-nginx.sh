@@ -7,7 +7,8 @@
 # beside share_serve) that binds each of its threads' connections to its own 127.0.0.x:
 # 8 connections come from 2 addresses, 48 from 6, never more than 8 from one, as phones'
 # would. Prints requests per second of both and their ratio for a 2 KiB file, a small page and
-# a 16 MiB file at 8 and at 48 connections, each with the machine's load then.
+# a 16 MiB file at 8 and at 48 connections, each with both servers' CPU time per request and
+# the machine's load then.
 # A measurement, not a test: nothing here fails on a figure.
 # Usage: share-vs-nginx.sh <share_serve>
 set -uo pipefail
@@ -73,24 +74,32 @@ for _ in $(seq 1 200); do curl -s -o /dev/null "http://127.0.0.1:$nginx_port/s/$
 
 shim="$(dirname "$serve")/source_address.so"
 [ -f "$shim" ] || { echo "share-vs-nginx: $shim is not built" >&2; exit 1; }
-# Requests per second and wrk's error counts for one URL, from `connections` connections on
-# connections/8 threads (at least 2), each thread from its own loopback address.
+# CPU ticks (user and system) a process has used so far.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Requests per second, wrk's error count and the server's CPU microseconds per request for one
+# URL, from `connections` connections on connections/8 threads (at least 2), each thread from
+# its own loopback address. The CPU per request barely moves with the machine's load, which
+# the rates on a shared machine do.
 measure() {
-  local url="$1" connections="$2" threads sources="" i
+  local url="$1" connections="$2" server="$3" threads sources="" i before after
+  before="$(ticks "$server")"
   threads=$(( connections / 8 < 2 ? 2 : connections / 8 ))
   for i in $(seq 1 "$threads"); do sources="$sources 127.0.0.$(( i + 1 ))"; done
   ORVANE_SOURCES="$sources" LD_PRELOAD="$shim" \
-    wrk -t "$threads" -c "$connections" -d "${seconds}s" -H 'Connection: close' "$url" 2>&1 |
-    awk '/^Requests\/sec:/ { rate = $2 }
-         /Socket errors:/ { errors += $4 + $6 + $8 + $10 }
-         /Non-2xx/ { errors += $NF }
-         END { if (rate != "") print rate, errors + 0 }'
+    wrk -t "$threads" -c "$connections" -d "${seconds}s" -H 'Connection: close' "$url" >"$tmp/wrk.out" 2>&1
+  after="$(ticks "$server")"
+  awk -v cpu="$(( after - before ))" -v hz="$(getconf CLK_TCK)" '
+    /^Requests\/sec:/ { rate = $2 }
+    / requests in / { count = $1 }
+    /Socket errors:/ { errors += $4 + $6 + $8 + $10 }
+    /Non-2xx/ { errors += $NF }
+    END { if (count > 0) printf "%s %d %.0f\n", rate, errors, cpu / hz * 1e6 / count }' "$tmp/wrk.out"
 }
 status=0
 for connections in 8 48; do
   for file in two.bin index.html big.bin; do
-    ours="$(measure "http://127.0.0.1:$share_port/s/$token/$file" "$connections")"
-    theirs="$(measure "http://127.0.0.1:$nginx_port/s/$token/$file" "$connections")"
+    ours="$(measure "http://127.0.0.1:$share_port/s/$token/$file" "$connections" "$serve_pid")"
+    theirs="$(measure "http://127.0.0.1:$nginx_port/s/$token/$file" "$connections" "$nginx_pid")"
     load="$(cut -d' ' -f1 /proc/loadavg)"
     if [ -z "$ours" ] || [ -z "$theirs" ]; then
       echo "share-vs-nginx: wrk measured nothing for $file at $connections connections" >&2
@@ -100,10 +109,11 @@ for connections in 8 48; do
     python3 - "$file" "$connections" "$load" $ours $theirs <<'PY'
 import sys
 name, connections, load = sys.argv[1], sys.argv[2], sys.argv[3]
-ours, our_errors, theirs, their_errors = float(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6]), int(sys.argv[7])
+ours, our_errors, our_cpu = float(sys.argv[4]), int(sys.argv[5]), sys.argv[6]
+theirs, their_errors, their_cpu = float(sys.argv[7]), int(sys.argv[8]), sys.argv[9]
 errors = f", errors {our_errors} and {their_errors}" if our_errors or their_errors else ""
 print(f"share server vs nginx, {name:10} at {connections:>2} connections: {ours:8.0f} and {theirs:8.0f} requests/s,"
-      f" ratio {ours / theirs:.2f} (load {load}{errors})")
+      f" ratio {ours / theirs:.2f}; CPU per request {our_cpu} and {their_cpu} us (load {load}{errors})")
 PY
   done
 done
