@@ -13,7 +13,10 @@
 # Usage: share-vs-nginx.sh <share_serve>
 set -uo pipefail
 serve="$1"
-seconds="${SECONDS_MEASURED:-5}"
+# Each server is measured twice for half of this, in the order ours, nginx, nginx, ours, so a
+# load rising or falling over the run weighs on both alike.
+seconds="${SECONDS_MEASURED:-6}"
+half=$(( seconds / 2 < 1 ? 1 : seconds / 2 ))
 for tool in wrk nginx; do
   command -v "$tool" >/dev/null || { echo "share-vs-nginx: $tool is not installed" >&2; exit 1; }
 done
@@ -86,7 +89,7 @@ measure() {
   threads=$(( connections / 8 < 2 ? 2 : connections / 8 ))
   for i in $(seq 1 "$threads"); do sources="$sources 127.0.0.$(( i + 1 ))"; done
   ORVANE_SOURCES="$sources" LD_PRELOAD="$shim" \
-    wrk -t "$threads" -c "$connections" -d "${seconds}s" -H 'Connection: close' "$url" >"$tmp/wrk.out" 2>&1
+    wrk -t "$threads" -c "$connections" -d "${half}s" -H 'Connection: close' "$url" >"$tmp/wrk.out" 2>&1
   after="$(ticks "$server")"
   awk -v cpu="$(( after - before ))" -v hz="$(getconf CLK_TCK)" '
     /^Requests\/sec:/ { rate = $2 }
@@ -98,22 +101,29 @@ measure() {
 status=0
 for connections in 8 48; do
   for file in two.bin index.html big.bin; do
-    ours="$(measure "http://127.0.0.1:$share_port/s/$token/$file" "$connections" "$serve_pid")"
-    theirs="$(measure "http://127.0.0.1:$nginx_port/s/$token/$file" "$connections" "$nginx_pid")"
+    ours_url="http://127.0.0.1:$share_port/s/$token/$file"
+    theirs_url="http://127.0.0.1:$nginx_port/s/$token/$file"
+    ours1="$(measure "$ours_url" "$connections" "$serve_pid")"
+    theirs1="$(measure "$theirs_url" "$connections" "$nginx_pid")"
+    theirs2="$(measure "$theirs_url" "$connections" "$nginx_pid")"
+    ours2="$(measure "$ours_url" "$connections" "$serve_pid")"
     load="$(cut -d' ' -f1 /proc/loadavg)"
-    if [ -z "$ours" ] || [ -z "$theirs" ]; then
+    if [ -z "$ours1" ] || [ -z "$ours2" ] || [ -z "$theirs1" ] || [ -z "$theirs2" ]; then
       echo "share-vs-nginx: wrk measured nothing for $file at $connections connections" >&2
       status=1
       continue
     fi
-    python3 - "$file" "$connections" "$load" $ours $theirs <<'PY'
+    python3 - "$file" "$connections" "$load" $ours1 $ours2 $theirs1 $theirs2 <<'PY'
 import sys
 name, connections, load = sys.argv[1], sys.argv[2], sys.argv[3]
-ours, our_errors, our_cpu = float(sys.argv[4]), int(sys.argv[5]), sys.argv[6]
-theirs, their_errors, their_cpu = float(sys.argv[7]), int(sys.argv[8]), sys.argv[9]
+def both(at):  # the two halves' mean rate, summed errors, mean CPU per request
+    a, b = sys.argv[at:at + 3], sys.argv[at + 3:at + 6]
+    return (float(a[0]) + float(b[0])) / 2, int(a[1]) + int(b[1]), (float(a[2]) + float(b[2])) / 2
+ours, our_errors, our_cpu = both(4)
+theirs, their_errors, their_cpu = both(10)
 errors = f", errors {our_errors} and {their_errors}" if our_errors or their_errors else ""
 print(f"share server vs nginx, {name:10} at {connections:>2} connections: {ours:8.0f} and {theirs:8.0f} requests/s,"
-      f" ratio {ours / theirs:.2f}; CPU per request {our_cpu} and {their_cpu} us (load {load}{errors})")
+      f" ratio {ours / theirs:.2f}; CPU per request {our_cpu:.0f} and {their_cpu:.0f} us (load {load}{errors})")
 PY
   done
 done
