@@ -309,13 +309,17 @@ private:
         m_waitingOutput = false;
     }
 
+    // A bounded amount a turn: a peer sending without end holds this loop no longer than any
+    // other connection's turn, and the drain wait still ends it.
     void drainSome()
     {
         char sink[4096];
-        for (;;) {
+        for (int chunks = 0; chunks < 16;) {
             const ssize_t got = ::recv(m_fd, sink, sizeof sink, 0);
-            if (got > 0)
+            if (got > 0) {
+                ++chunks;
                 continue;
+            }
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
