@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -493,6 +495,56 @@ TEST_F(ShareLive, ARequestBehindTheFirstLeavesItsAnswerWhole)
         EXPECT_TRUE(got.mid(split + 4) == c.body) << "got " << got.size() - split - 4 << " bytes of " << c.body.size();
     }
     EXPECT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+// A peer that sends without end once its answer is in is read a little at a time: curl from
+// elsewhere is served meanwhile, and the drain wait still ends the sender.
+TEST_F(ShareLive, APeerSendingWithoutEndAfterItsAnswerDoesNotHoldTheServer)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.7", &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
+                               + QByteArray::number(port) + "\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    // The whole answer, up to the server's end of it.
+    QByteArray answer;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, qsizetype(got));
+    }
+    EXPECT_TRUE(answer.endsWith("about"));
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        const QByteArray junk(1 << 20, 'j');
+        while (!stop && ::send(fd, junk.constData(), size_t(junk.size()), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    int served = 0;
+    for (int i = 0; i < 5; ++i) {
+        const CurlResult got = curl({u"--max-time"_s, u"20"_s, url(u"/s/FileFileFileFileFile01/about.txt"_s)});
+        served += got.head.startsWith("HTTP/1.1 200") && got.body == "about" ? 1 : 0;
+    }
+    EXPECT_EQ(served, 5);
+    // The sender's connection is cut at the end of its drain wait, which stops it.
+    EXPECT_TRUE(waitFor("the endless sender to be cut", [&] { return server.snapshot()->draining() == 0; },
+                        std::chrono::seconds(60)));
+    stop = true;
+    // Unblocks a sender still waiting in send(), whatever the server did.
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
 }
 
 TEST_F(ShareLive, DrainingConnectionsAreCappedAndEachEndsWithinItsWait)
