@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QHash>
-#include <QPointer>
+#include <QList>
 #include <QTcpServer>
 
 #include <memory>
+
+class QSocketNotifier;
+struct sockaddr;
 
 namespace orvane {
 
 class ShareSnapshot;
 
 // The share server's TCP listener and its connections; lives on the server's worker thread,
-// where every connection is a small state machine driven by its socket's signals.
+// where every connection is a small state machine on its own descriptor, all of them watched
+// through one epoll set behind a single notifier.
 class ShareListener final : public QTcpServer {
     Q_OBJECT
 
@@ -22,6 +26,11 @@ public:
     // Worker thread; answers with ready or failed.
     void listenOn(quint16 port);
 
+    // For the connections: watch a descriptor for `events` (change: it is watched already), and
+    // take an ended one out, deleting it once the current turn is over.
+    [[nodiscard]] bool watch(int fd, quint64 ticket, quint32 events, bool change);
+    void retire(quint64 ticket);
+
 signals:
     void ready(quint16 asked, quint16 port);
     void failed(quint16 asked, bool addressInUse, const QString& message);
@@ -30,9 +39,27 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // Tickets start at 1; this one stands for the listening socket in the epoll set.
+    static constexpr quint64 kListenTicket = 0;
+    static constexpr int kAcceptsPerTurn = 16;
+
+    void dispatch();
+    void sweep();
+    void acceptSome();
+    // Admits one accepted connection (non-blocking) from `address`, or closes it.
+    void take(int fd, const sockaddr* address);
+
     std::shared_ptr<ShareSnapshot> m_snapshot;
-    // Every connection by its ticket, so one pushed out of its place can be closed.
-    QHash<quint64, QPointer<QObject>> m_connections;
+    // Every live connection by its ticket, so one pushed out of its place can be closed and an
+    // event for one already ended finds nothing.
+    QHash<quint64, QObject*> m_connections;
+    QList<QObject*> m_retired;
+    int m_epoll = -1;
+    QSocketNotifier* m_events = nullptr;
+    bool m_dispatching = false;
+    bool m_sweepPosted = false;
+    // The port every accepted connection arrived on, for the Host check.
+    quint16 m_port = 0;
 };
 
 } // namespace orvane

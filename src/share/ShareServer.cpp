@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -109,6 +111,21 @@ bool shareExistsIn(int dirFd, const char* name)
     return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// The folder at an absolute path, or -1 when any part of the path is a link.
+int shareOpenWithoutLinks(const QByteArray& path)
+{
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return int(::syscall(SYS_openat2, AT_FDCWD, path.constData(), &how, sizeof how));
+#else
+    Q_UNUSED(path);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 ShareFound shareResolve(const QString& rootText, const QStringList& parts)
 {
     ShareFound found;
@@ -119,18 +136,24 @@ ShareFound shareResolve(const QString& rootText, const QStringList& parts)
     const QString target = QDir::cleanPath(root + u'/' + parts.join(u'/'));
     if (!target.startsWith(rootSlash))
         return found;
-    // The root itself must be the path it names, links resolved.
-    char resolved[PATH_MAX];
-    if (::realpath(QFile::encodeName(root).constData(), resolved) == nullptr) {
-        found.kind = errno == ENOENT ? ShareFound::Kind::Missing : ShareFound::Kind::Refused;
-        return found;
-    }
-    if (QFile::decodeName(resolved) != root)
-        return found;
-    ShareFd dir(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The root itself must be the path it names, links resolved. Opened in one step that
+    // follows no link on the way, that holds exactly when it does; any failure (a link, a
+    // missing folder, a kernel without the call) is sorted out the long way.
+    const QByteArray rootName = QFile::encodeName(root);
+    ShareFd dir(shareOpenWithoutLinks(rootName));
     if (dir.get() < 0) {
-        found.kind = errno == ENOENT || errno == ENOTDIR ? ShareFound::Kind::Missing : ShareFound::Kind::Refused;
-        return found;
+        char resolved[PATH_MAX];
+        if (::realpath(rootName.constData(), resolved) == nullptr) {
+            found.kind = errno == ENOENT ? ShareFound::Kind::Missing : ShareFound::Kind::Refused;
+            return found;
+        }
+        if (QFile::decodeName(resolved) != root)
+            return found;
+        dir.reset(::open(rootName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() < 0) {
+            found.kind = errno == ENOENT || errno == ENOTDIR ? ShareFound::Kind::Missing : ShareFound::Kind::Refused;
+            return found;
+        }
     }
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QByteArray name = QFile::encodeName(parts[i]);

@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -466,6 +468,83 @@ TEST_F(ShareLive, AnsweredConnectionsWaitingForThePeerToCloseLeaveTheirSlot)
     EXPECT_EQ(server.snapshot()->draining(), ShareSnapshot::kPerPeer + 2);
     answered.clear();
     EXPECT_TRUE(waitFor("the draining to end", [&] { return server.snapshot()->draining() == 0; }));
+}
+
+// A second request sent behind the first (in the same packet, or once the answer is under
+// way) is never answered and never cuts the first answer short, small or sent from the file.
+TEST_F(ShareLive, ARequestBehindTheFirstLeavesItsAnswerWhole)
+{
+    QByteArray big;
+    for (int i = 0; i < 2 * 1024 * 1024 + 5; ++i)
+        big.append(char((i * 13 + i / 509) & 0xff));
+    writeFile(tree.root + u"/behind.bin"_s, big);
+    const QByteArray host = "Host: localhost:" + QByteArray::number(port) + "\r\n\r\n";
+    struct Case {
+        const char* path;
+        QByteArray body;
+    };
+    const QList<Case> cases{{"/s/FileFileFileFileFile01/about.txt", "about"}, {"/s/SiteSiteSiteSiteSite01/behind.bin", big}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QByteArray request = "GET " + QByteArray(c.path) + " HTTP/1.1\r\n" + host;
+        HeldClient client("127.0.0.6", port);
+        const QByteArray got = client.exchange(request + request + QByteArray(20000, 'x'));
+        const qsizetype split = got.indexOf("\r\n\r\n");
+        ASSERT_GT(split, 0) << got.left(200).constData();
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 200 OK\r\n"));
+        EXPECT_TRUE(got.mid(split + 4) == c.body) << "got " << got.size() - split - 4 << " bytes of " << c.body.size();
+    }
+    EXPECT_TRUE(waitFor("every slot to free", [&] { return server.snapshot()->open() == 0; }));
+}
+
+// A peer that sends without end once its answer is in is read a little at a time: curl from
+// elsewhere is served meanwhile, and the drain wait still ends the sender.
+TEST_F(ShareLive, APeerSendingWithoutEndAfterItsAnswerDoesNotHoldTheServer)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.7", &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const QByteArray request = "GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:"
+                               + QByteArray::number(port) + "\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    // The whole answer, up to the server's end of it.
+    QByteArray answer;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, qsizetype(got));
+    }
+    EXPECT_TRUE(answer.endsWith("about"));
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        const QByteArray junk(1 << 20, 'j');
+        while (!stop && ::send(fd, junk.constData(), size_t(junk.size()), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    int served = 0;
+    for (int i = 0; i < 5; ++i) {
+        const CurlResult got = curl({u"--max-time"_s, u"20"_s, url(u"/s/FileFileFileFileFile01/about.txt"_s)});
+        served += got.head.startsWith("HTTP/1.1 200") && got.body == "about" ? 1 : 0;
+    }
+    EXPECT_EQ(served, 5);
+    // The sender's connection is cut at the end of its drain wait, which stops it.
+    EXPECT_TRUE(waitFor("the endless sender to be cut", [&] { return server.snapshot()->draining() == 0; },
+                        std::chrono::seconds(60)));
+    stop = true;
+    // Unblocks a sender still waiting in send(), whatever the server did.
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
 }
 
 TEST_F(ShareLive, DrainingConnectionsAreCappedAndEachEndsWithinItsWait)

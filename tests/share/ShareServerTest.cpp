@@ -258,6 +258,38 @@ TEST_F(ShareRouting, RuleOrderAndRefusals)
     }
 }
 
+// A link's root reached through a link, at its end or higher up, is refused as a whole, and a
+// root that is gone is named so; the real path serves.
+TEST_F(ShareRouting, ARootReachedThroughALinkIsRefused)
+{
+    const QString viaEnd = tree.base + u"/root-link"_s;
+    const QString viaParent = tree.base + u"/parent-link"_s;
+    ASSERT_EQ(::symlink(QFile::encodeName(tree.root).constData(), QFile::encodeName(viaEnd).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(tree.base).constData(), QFile::encodeName(viaParent).constData()), 0);
+    struct Case {
+        QString root;
+        int status;
+        const char* contains;
+    };
+    const QList<Case> cases{
+        {tree.root, 200, "about"},
+        {viaEnd, 404, "Nothing is shared at this address.</p>"},
+        {viaParent + u"/site"_s, 404, "Nothing is shared at this address.</p>"},
+        {tree.base + u"/no-such-folder"_s, 404, "That file is not there any more."},
+        {tree.root + u"/about.txt"_s, 404, "That file is not there any more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString());
+        ShareLink link = tree.site;
+        link.token = u"RootRootRootRootRoot01"_s;
+        link.root = c.root;
+        snapshot.replaceLinks({link});
+        const Routed routed = get(u"/s/RootRootRootRootRoot01/about.txt"_s);
+        EXPECT_EQ(routed.status, c.status);
+        EXPECT_TRUE(routed.body.contains(QString::fromLatin1(c.contains))) << routed.body.toStdString();
+    }
+}
+
 TEST_F(ShareRouting, RefererFallbackOnlyForSites)
 {
     const Routed fromSite = get(u"/assets/app.js"_s, {{u"referer"_s, u"http://localhost:47292/s/SiteSiteSiteSiteSite01/index.html"_s}});
