@@ -74,6 +74,7 @@ void LazyRows::runTurn()
     if (m_landingLeft) {
         // The next few milliseconds of the rows in view a jump left; nothing else this turn.
         m_landingClock.start();
+        m_landingOwed = true;
         emit contentChanged();
         scheduleTurn();
         return;
@@ -333,13 +334,14 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
     const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
     // Rows in view in turns: from a jump's own turn, then in the turns after it until done.
     const bool inTurns = landing == Landing::InTurns && (far || m_landingLeft);
-    if (inTurns && far)
+    if (inTurns && far) {
         m_landingClock.start();
-    bool landingFirst = true;
+        m_landingOwed = true;
+    }
     bool landingWaits = false;
     std::chrono::nanoseconds lastLanding{0};
     const auto mayLand = [&] {
-        return !inTurns || landingFirst || !m_landingClock.isValid()
+        return !inTurns || m_landingOwed || !m_landingClock.isValid()
             || std::chrono::nanoseconds(m_landingClock.nsecsElapsed()) + lastLanding < kLanding;
     };
     const int nowTop = top;
@@ -405,7 +407,7 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
                 at += guess;
                 continue;
             }
-            landingFirst = false;
+            m_landingOwed = false;
             landingTook.start();
         }
         const bool made = !row;

@@ -147,6 +147,9 @@ private:
     // Rows in view a jump in turns has not built yet, and since when the turn building them runs.
     bool m_landingLeft = false;
     QElapsedTimer m_landingClock;
+    // The jump's turn, and each turn after it, builds one row in view at least, whatever the
+    // clock says; other arranges in the same turn only while its milliseconds last.
+    bool m_landingOwed = false;
     static constexpr std::chrono::nanoseconds kLanding = std::chrono::milliseconds(5);
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
