@@ -11,8 +11,11 @@
 # Then the busy probe counts the same gaps while the runs of the 200 tasks at work end in one
 # poll, while the all-products grid is shown (BUSY_SECONDS, 9) and while 500 automation runs
 # arrive. A measurement, not a test: nothing here fails on a figure.
-# With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF), which
-# writes that file.
+# With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF, times on
+# the monotonic clock), which writes that file; with GAP_STAMPS set, each main-thread gap over
+# 16 ms of the probes is written to that file with its monotonic ends and its CPU time, so the
+# samples inside a gap can be read (`perf script --time`). The machine's load (1, 5 and 15
+# minutes) is printed beside each probe's figures: the same build measures slower on a busy machine.
 # Usage: frames.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
 app="$1" generator="$2" src="$3"
@@ -22,6 +25,7 @@ busy="${BUSY:-1}" busy_seconds="${BUSY_SECONDS:-9}"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-frames-XXXXXX")"
 app_pid=""
 cleanup() {
+  [ -n "${GAP_STAMPS:-}" ] && [ -f "$tmp/app.log" ] && grep -F "gap-stamp " "$tmp/app.log" > "$GAP_STAMPS"
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     # The application first (xvfb-run's child), then xvfb-run with its display.
     for child in $(pgrep -P "$app_pid"); do kill -TERM "$child" 2>/dev/null; done
@@ -47,6 +51,8 @@ unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+[ -n "${GAP_STAMPS:-}" ] && export ORVANE_GAP_STAMPS=1
+load() { printf 'load: %s (1, 5, 15 min) on %s cores\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"; }
 
 state_kind=()
 [ "$busy" = 0 ] || state_kind=(busy)
@@ -57,7 +63,7 @@ inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
 : > "$inbox"
 run=("$app")
-[ -n "${PERF_DATA:-}" ] && run=(perf record -F 250 --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
+[ -n "${PERF_DATA:-}" ] && run=(perf record -k mono -F 250 --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 
@@ -83,18 +89,22 @@ done
 printf 'start: the window was first drawn %s ms after the process started\n' "${drawn:-(not logged)}"
 modes='"page","trough","bar","drag","wheel"'
 [ -n "${MODES:-}" ] && modes="\"${MODES// /\",\"}\""
+load
 printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d,"modes":[%s]}\n' "$steps" "$modes" >> "$inbox"
 wait_reply "frames: " 600
 grep -F "] frames" "$reply" | sed 's/^\[[^]]*\] //'
 # The probe's own refusals ("no chat titled like that") end with "frames: " too.
 grep -qF "] frames: done" "$reply" || fail "the probe did not finish"
-printf 'goal: no gap over 33 ms, at most one gap over 16 ms a second\n'
+load
+printf 'goal: no gap over 33 ms, at most 2 gaps over 16 ms in 200 steps of each mode\n'
 if [ "$seconds" != 0 ]; then
   printf '{"do":"probe","probe":"gaps","while":"stream","title":"Long history","seconds":%s}\n' "$seconds" >> "$inbox"
   wait_reply "] gaps stream: " $((seconds + 120))
   grep -F "] gaps " "$reply" | sed 's/^\[[^]]*\] //'
+  load
 fi
-[ "$busy" = 0 ] && exit 0
+# BUSY_PROBES=0 keeps the busy state but skips its probes.
+[ "$busy" = 0 ] || [ "${BUSY_PROBES:-1}" = 0 ] && exit 0
 # One burst after another, each answered before the next is asked.
 for what in ending grid runs; do
   extra=""
@@ -103,3 +113,4 @@ for what in ending grid runs; do
   wait_reply "] busy $what" $((busy_seconds + 180))
 done
 grep -F "] busy " "$reply" | sed 's/^\[[^]]*\] //'
+load

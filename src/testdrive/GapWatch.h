@@ -29,6 +29,8 @@ private:
     GapTally m_tally;
     std::chrono::nanoseconds m_busyFrom{0};
     double m_busyMs = 0;
+    std::chrono::nanoseconds m_lastTick{0};
+    std::chrono::nanoseconds m_lastCpu{0};
 };
 
 } // namespace orvane

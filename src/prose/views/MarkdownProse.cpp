@@ -20,8 +20,12 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace orvane {
 
@@ -150,8 +154,24 @@ struct AheadBatch {
 // Counts the calls: a worker leaves the texts of an earlier one it has not begun.
 std::atomic<quint64> aheadCalls{0};
 
+// A worker yields to the GUI thread once, at its first text: a pool's thread keeps its nice
+// value for every task after. Only ever lowered, which needs no rights.
+void yieldToGuiThread()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    const auto self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && now < MarkdownProse::kAheadNice)
+        (void)setpriority(PRIO_PROCESS, self, MarkdownProse::kAheadNice);
+}
+
 void renderBatch(const std::shared_ptr<AheadBatch>& batch)
 {
+    yieldToGuiThread();
     while (aheadCalls.load() == batch->call) {
         const qsizetype at = batch->next.fetch_add(1);
         if (at >= batch->texts.size())

@@ -68,6 +68,10 @@ public:
     // rather than write it again). Texts of an earlier call not begun yet are left: their
     // views were made meanwhile.
     static void renderAhead(QList<Ahead> texts);
+    // How far below the GUI thread's priority the workers rendering ahead run (their nice
+    // value, Linux's own measure): they share the process's slice of a busy machine with the
+    // thread that waits for their texts, and took half its time in the very frames they served.
+    static constexpr int kAheadNice = 10;
     // The appearance documents are rendered in now.
     [[nodiscard]] static ProseAppearance currentAppearance();
 

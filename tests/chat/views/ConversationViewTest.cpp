@@ -408,6 +408,91 @@ TEST_F(ConversationViewTest, RowsBuiltAboveAViewThatStaysGoOneATurnAndLeaveNothi
     }
 }
 
+// Rows slower to make than the few milliseconds a turn lands a jump for: the scroll bar's jump
+// builds the first row in view at once and the rest on later turns, top down, one a turn, none
+// moving what is shown; a jump the code asks for (a row brought to the top) builds all at once.
+TEST_F(ConversationViewTest, AScrollBarJumpLandsItsRowsInTurnsFromTheTopOfTheViewDown)
+{
+    fill(400, m_chat.id);
+    int made = 0;
+    EntryRowFactory slow;
+    slow.make = [&made](const ConversationEntry&, const EntryRowContext&, QWidget* parent) {
+        ++made;
+        // Longer than a turn's share of landing a jump, on any machine.
+        QElapsedTimer costly;
+        costly.start();
+        while (costly.elapsed() < 6) {
+        }
+        auto* body = new QWidget(parent);
+        body->setFixedHeight(60);
+        return body;
+    };
+    auto view = makeView(slow);
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    LazyRows* rows = view->rows();
+    // The entries in view, top down, and whether each is built.
+    const auto inView = [&] {
+        std::vector<std::pair<QUuid, bool>> shown;
+        for (const ConversationEntry& e : view->shownEntries()) {
+            const int y = rows->rowTop(e.id);
+            if (y >= 0 && y < bar->value() + bar->pageStep() && y + rows->rowHeight(e.id) > bar->value())
+                shown.emplace_back(e.id, rows->builtRow(e.id) != nullptr);
+        }
+        return shown;
+    };
+    const auto builtFromTheTop = [](const std::vector<std::pair<QUuid, bool>>& shown) {
+        bool gap = false;
+        for (const auto& [id, built] : shown) {
+            if (built && gap)
+                return false;
+            gap = gap || !built;
+        }
+        return true;
+    };
+    int mark = 0;
+    int mostInAnArrange = 0;
+    bool orderKept = true;
+    QObject::connect(rows, &LazyRows::contentChanged, view.get(), [&] {
+        mostInAnArrange = std::max(mostInAnArrange, made - mark);
+        mark = made;
+        orderKept = orderKept && builtFromTheTop(inView());
+    });
+    // The bar shown, so the jumps do not narrow the rows (which measures them all anew).
+    ASSERT_TRUE(test::waitFor("the scroll bar shown", [&] { return bar->isVisible(); }));
+    for (const int to : {bar->maximum() / 3, bar->maximum() * 2 / 3}) {
+        bar->setValue(to);
+        QCoreApplication::sendPostedEvents();
+        const auto landed = inView();
+        ASSERT_GE(landed.size(), 4u);
+        EXPECT_TRUE(landed.front().second) << "the top row in view is built with the jump";
+        EXPECT_FALSE(landed.back().second) << "the bottom row in view waits for a later turn";
+        EXPECT_TRUE(builtFromTheTop(landed));
+        EXPECT_TRUE(rows->landingLeft());
+        const QUuid top = landed.front().first;
+        const int topAt = rows->rowTop(top) - bar->value();
+        mark = made;
+        mostInAnArrange = 0;
+        ASSERT_TRUE(test::waitFor("every row in view built", [&] { return !rows->landingLeft(); }));
+        for (const auto& [id, built] : inView())
+            EXPECT_TRUE(built);
+        EXPECT_EQ(mostInAnArrange, 1);
+        EXPECT_TRUE(orderKept);
+        EXPECT_EQ(rows->rowTop(top) - bar->value(), topAt) << "what was shown stays in place";
+    }
+    // Brought to the top by the code, a row far away lands with every row in view built.
+    const QUuid far = view->shownEntries().at(40).id;
+    view->scrollRowToTop(far);
+    const auto landed = inView();
+    ASSERT_FALSE(landed.empty());
+    EXPECT_EQ(landed.front().first, far);
+    for (const auto& [id, built] : landed)
+        EXPECT_TRUE(built);
+    EXPECT_FALSE(rows->landingLeft());
+}
+
 TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)
 {
     fill(3, m_chat.id);

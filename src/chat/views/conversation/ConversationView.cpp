@@ -146,11 +146,11 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
             layout->addWidget(m_composer);
     }
 
-    connect(m_rows, &LazyRows::contentChanged, this, &ConversationView::arrange);
+    connect(m_rows, &LazyRows::contentChanged, this, [this] { arrange(LazyRows::Landing::InTurns); });
     connect(m_rows, &LazyRows::rowAppeared, this, [this](const QUuid& id) { m_built.noteAppeared(id); });
     connect(m_rows, &LazyRows::rowDisappeared, this, [this](const QUuid& id) { m_built.noteDisappeared(id); });
     QScrollBar* bar = m_area->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { arrange(); });
+    connect(bar, &QScrollBar::valueChanged, this, [this] { arrange(LazyRows::Landing::InTurns); });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
         geometryChanged();
         // The scroll range can catch up with the column later than the column itself (a view
@@ -411,14 +411,14 @@ void ConversationView::tailChanged()
         scrollToBottom();
 }
 
-void ConversationView::arrange()
+void ConversationView::arrange(LazyRows::Landing landing)
 {
     if (m_arranging)
         return;
     m_arranging = true;
     QScrollBar* bar = m_area->verticalScrollBar();
     const int top = bar->value();
-    const int grew = m_rows->arrange(top, m_area->viewport()->height(), m_area->viewport()->width());
+    const int grew = m_rows->arrange(top, m_area->viewport()->height(), m_area->viewport()->width(), landing);
     // Rows above the visible part measured taller or shorter than guessed: keep the view still.
     if (grew != 0 && !m_follow.following)
         bar->setValue(top + grew);

@@ -9,6 +9,7 @@
 #include "chat/phase/PhaseTexts.h"
 #include "chat/views/conversation/ArchivedChatBar.h"
 #include "chat/views/conversation/EntryRowFactory.h"
+#include "chat/views/conversation/LazyRows.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -145,7 +146,8 @@ private:
     void showState(bool entering, bool entriesChanged);
     void enterChat();
     void tailChanged();
-    void arrange();
+    // The scroll bar's own moves and the column's later turns land a far jump in turns.
+    void arrange(LazyRows::Landing landing = LazyRows::Landing::Whole);
     void geometryChanged();
     void scrollTo(int y);
     void markByHand();

@@ -53,7 +53,9 @@ void LazyRows::scheduleTurn()
     // Rows dropped go a few milliseconds later, not in the same stretch as the scroll that
     // dropped them and its painting.
     int in = -1;
-    if (!m_dropped.isEmpty())
+    if (m_landingLeft)
+        in = 0;
+    else if (!m_dropped.isEmpty())
         in = kTurnMs;
     if (m_aheadWanted) {
         const int ahead = int(std::max<qint64>(m_aheadAfterMs - m_aheadAt.elapsed(), 0));
@@ -69,6 +71,14 @@ void LazyRows::runTurn()
 {
     QElapsedTimer took;
     took.start();
+    if (m_landingLeft) {
+        // The next few milliseconds of the rows in view a jump left; nothing else this turn.
+        m_landingClock.start();
+        m_landingOwed = true;
+        emit contentChanged();
+        scheduleTurn();
+        return;
+    }
     if (m_aheadWanted && m_aheadAt.elapsed() >= m_aheadAfterMs) {
         m_aheadWanted = false;
         m_aheadClock.start();
@@ -294,7 +304,7 @@ void LazyRows::announceLanding(std::size_t from, int at, int top, int bottom) co
         m_factory.ahead(landing, m_context);
 }
 
-int LazyRows::arrange(int top, int height, int width)
+int LazyRows::arrange(int top, int height, int width, Landing landing)
 {
     // The view moved since the last arrange (a scroll, a resize): it is repainted anyway.
     const bool moved = top != m_viewTop || height != m_viewHeight || width != m_width;
@@ -319,6 +329,21 @@ int LazyRows::arrange(int top, int height, int width)
     const int x = (width - column) / 2;
     // Rows in the band are built now; those near it ahead, one a turn; the others go.
     const int margin = std::max(height, 400);
+    // A jump past the band (the scroll bar dragged, a find far away), told before the view's
+    // top is kept below.
+    const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
+    // Rows in view in turns: from a jump's own turn, then in the turns after it until done.
+    const bool inTurns = landing == Landing::InTurns && (far || m_landingLeft);
+    if (inTurns && far) {
+        m_landingClock.start();
+        m_landingOwed = true;
+    }
+    bool landingWaits = false;
+    std::chrono::nanoseconds lastLanding{0};
+    const auto mayLand = [&] {
+        return !inTurns || m_landingOwed || !m_landingClock.isValid()
+            || std::chrono::nanoseconds(m_landingClock.nsecsElapsed()) + lastLanding < kLanding;
+    };
     const int nowTop = top;
     const int nowBottom = top + height;
     const int bandTop = top - margin;
@@ -366,6 +391,7 @@ int LazyRows::arrange(int top, int height, int width)
         const int placedAt = stays ? at - grewAbove : at;
         QWidget* row = m_rows.value(entry.id);
         QElapsedTimer aheadTook;
+        QElapsedTimer landingTook;
         if (!row && (placedAt >= nowBottom || placedAt + guess <= nowTop)) {
             if (!mayBuild()) {
                 waiting = true;
@@ -374,6 +400,15 @@ int LazyRows::arrange(int top, int height, int width)
             }
             first = false;
             aheadTook.start();
+        } else if (!row && inTurns) {
+            // Once one row in view waits, so do those below it: the view fills from its top.
+            if (landingWaits || !mayLand()) {
+                landingWaits = true;
+                at += guess;
+                continue;
+            }
+            m_landingOwed = false;
+            landingTook.start();
         }
         const bool made = !row;
         if (made)
@@ -391,6 +426,8 @@ int LazyRows::arrange(int top, int height, int width)
         }
         if (aheadTook.isValid())
             lastAhead = std::chrono::nanoseconds(aheadTook.nsecsElapsed());
+        if (landingTook.isValid())
+            lastLanding = std::chrono::nanoseconds(landingTook.nsecsElapsed());
         if (placedAt + guess <= top)
             grewAbove += h - guess;
         at += h;
@@ -420,11 +457,14 @@ int LazyRows::arrange(int top, int height, int width)
     }
     y += m_slack + int(m_offsets.total());
     m_arranged = m_entries.size();
-    // A jump past the band (the scroll bar dragged, a find far away) builds ahead only once
-    // the view has stayed a moment: rows around a place the next jump leaves are wasted work
-    // in the frames of the drag. A step within reach builds ahead a turn later, so that the
-    // step and its painting are not one stretch with the first rows built ahead.
-    const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
+    // A jump past the band builds ahead only once the view has stayed a moment: rows around
+    // a place the next jump leaves are wasted work in the frames of the drag. A step within
+    // reach builds ahead a turn later, so that the step and its painting are not one stretch
+    // with the first rows built ahead.
+    const bool landingWas = m_landingLeft;
+    m_landingLeft = landingWaits;
+    if (m_landingLeft != landingWas)
+        scheduleTurn();
     m_viewTop = top + grewAbove;
     m_viewHeight = height;
     if (waiting) {

@@ -56,7 +56,16 @@ public:
     // for another arrange), so a scroll step finds them made; after a jump past the band, only
     // once the view stays. Answers how far the caller is to move the view so that what is on
     // screen stays in place (rows above `top` measured, a slack folded).
-    int arrange(int top, int height, int width);
+    //
+    // With `InTurns`, a jump past the band (the scroll bar's handle dragged or pressed far
+    // away) builds the rows it lands on from the top of the view down while a few milliseconds
+    // last, the first always, and the rest on the next turns, a few milliseconds each: a turn
+    // building a whole screenful of rows never built took two frames on a busy machine. Every
+    // other arrange, and any with `Whole`, builds every row in view.
+    enum class Landing { Whole, InTurns };
+    int arrange(int top, int height, int width, Landing landing = Landing::Whole);
+    // Rows in view a jump left to later turns.
+    [[nodiscard]] bool landingLeft() const { return m_landingLeft; }
     // Drops every built row (the stack is built afresh at the next arrange).
     void dropAll();
 
@@ -135,6 +144,13 @@ private:
     QElapsedTimer m_aheadClock;
     static constexpr std::chrono::nanoseconds kAhead = std::chrono::milliseconds(2);
     static constexpr int kTurnMs = 5;
+    // Rows in view a jump in turns has not built yet, and since when the turn building them runs.
+    bool m_landingLeft = false;
+    QElapsedTimer m_landingClock;
+    // The jump's turn, and each turn after it, builds one row in view at least, whatever the
+    // clock says; other arranges in the same turn only while its milliseconds last.
+    bool m_landingOwed = false;
+    static constexpr std::chrono::nanoseconds kLanding = std::chrono::milliseconds(5);
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
     // A column of at least this many entries frees them on a worker when it goes.
