@@ -1,4 +1,6 @@
 #include "engine/files/InstanceReader.h"
+#include "model/chat/NowLine.h"
+#include "model/work/BacklogTask.h"
 
 #include "EngineStateBuilder.h"
 #include "FakeProcess.h"
@@ -323,4 +325,26 @@ TEST_F(InstanceReaderTest, NewestStartFirstUndatedLastInListingOrder)
     EXPECT_EQ(list[1].slug, QStringLiteral("old"));
     EXPECT_EQ(list[2].slug, listed[0]);
     EXPECT_EQ(list[3].slug, listed[1]);
+}
+
+// The care's nudge of a frozen worker, as the engine's own test holds it to the fixture: the
+// task's now line says which recovery step told the worker to keep going.
+TEST_F(InstanceReaderTest, ANudgedWorkersProgressShowsInItsTasksNowLine)
+{
+    QFile fixture(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/review-progress-nudge.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    builder.instance("nudged", {StateEntry::file("project", "/work/nudged"), StateEntry::file("review-progress.json", fixture.readAll())});
+    auto instance = one("nudged");
+    ASSERT_TRUE(instance);
+    ASSERT_TRUE(instance->reviewProgress);
+    EXPECT_EQ(instance->reviewProgress->kind, ReviewProgress::Kind::Nudge);
+    EXPECT_EQ(instance->reviewProgress->stall, 1);
+    EXPECT_EQ(instance->reviewProgress->stallLimit, 2);
+    instance->workerStatus = QStringLiteral("busy");
+    BacklogTask task;
+    task.state = TaskState::Executing;
+    const auto line = NowLine::forTask(task, &*instance, nullptr, now);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->key, QStringLiteral("Claude is working."));
+    EXPECT_EQ(line->detail, QStringLiteral("nudge 1 of 2 — told to keep going"));
 }
