@@ -1,6 +1,7 @@
 #include "engine/files/InstanceReader.h"
 #include "model/chat/NowLine.h"
 #include "model/work/BacklogTask.h"
+#include "model/work/WorkProgress.h"
 
 #include "EngineStateBuilder.h"
 #include "FakeProcess.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <unistd.h>
 
@@ -347,4 +349,35 @@ TEST_F(InstanceReaderTest, ANudgedWorkersProgressShowsInItsTasksNowLine)
     ASSERT_TRUE(line);
     EXPECT_EQ(line->key, QStringLiteral("Claude is working."));
     EXPECT_EQ(line->detail, QStringLiteral("nudge 1 of 2 — told to keep going"));
+}
+
+// The plan and the research notes as the engine's own test holds them to the fixtures: the
+// task's "plan" and "research" milestones are done once the instance has them.
+TEST_F(InstanceReaderTest, ThePlanAndResearchNotesMarkTheirMilestonesDone)
+{
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/") + QLatin1StringView(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    BacklogTask task;
+    task.state = TaskState::Executing;
+    task.dispatchedAt = now.addSecs(-600);
+    const auto marks = [&](const SupervisorInstance& instance) {
+        std::map<QString, WorkMilestone::Mark> out;
+        for (const WorkMilestone& m : WorkProgress::milestones(task, &instance, nullptr, std::nullopt, false, now))
+            out[m.id] = m.mark;
+        return std::pair{out["plan"], out["research"]};
+    };
+    builder.instance("bare", {StateEntry::file("project", "/work/bare")});
+    builder.instance("documented", {StateEntry::file("project", "/work/documented"), StateEntry::file("plan.md", fixture("plan.md")),
+                                    StateEntry::file("research.md", fixture("research.md"))});
+    const auto bare = one("bare");
+    const auto documented = one("documented");
+    ASSERT_TRUE(bare && documented);
+    EXPECT_NE(marks(*bare).first, WorkMilestone::Mark::Done);
+    EXPECT_NE(marks(*bare).second, WorkMilestone::Mark::Done);
+    EXPECT_TRUE(documented->hasPlan);
+    EXPECT_TRUE(documented->hasResearch);
+    EXPECT_EQ(marks(*documented), std::pair(WorkMilestone::Mark::Done, WorkMilestone::Mark::Done));
 }
