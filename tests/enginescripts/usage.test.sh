@@ -49,13 +49,18 @@ case_claude_blocks() {
     out="$(bash "$ENGINE_DIR/bin/claude-usage.sh")"; code=$?
     check "exit 0 and a sentence" equals "$code:${out:0:13}" "0:Claude usage:"
     local start=$(((recent - 60) - (recent - 60) % 3600))
-    check "the current block against the busiest earlier one" equals "$(usage '.five_hour')" \
-        "{\"used_percentage\":25,\"resets_at\":$((start + 5 * 3600))}"
+    check "the current block against the busiest earlier one, said to be an estimate" equals "$(usage '.five_hour')" \
+        "{\"used_percentage\":25,\"resets_at\":$((start + 5 * 3600)),\"estimated\":true}"
+    # The application reads the fixture of this shape (tests/fixtures/engine/usage-claude.json).
+    shape() { jq -c '[paths(scalars) as $p | {path: $p, type: (getpath($p) | type)}] | sort_by(.path)' "$1"; }
+    check "the figures have the fixture's fields and kinds" equals "$(shape "$S/usage.json")" \
+        "$(shape "$(dirname "$TEST_LIB")/../fixtures/engine/usage-claude.json")"
     check "taken now, no weekly share without an allowance" equals "$(usage '[(.ts - '"$now"' | fabs < 120), has("seven_day")]')" '[true,false]'
 
     SUPERVISOR_CLAUDE_FIVE_HOUR_TOKENS=1000 SUPERVISOR_CLAUDE_SEVEN_DAY_TOKENS=5000 bash "$ENGINE_DIR/bin/claude-usage.sh" >/dev/null
     check "given allowances" equals "$(usage '[.five_hour.used_percentage, .seven_day.used_percentage, .seven_day.resets_at]')" \
         "[25,25,$((past + 7 * 86400))]"
+    check "a share against a given allowance is still worked out from tokens" equals "$(usage -c '[.five_hour.estimated, .seven_day.estimated]')" '[true,true]'
 
     # The usage-limit message in the current block: 100 % until the time it names.
     limit_line "$recent" "Claude AI usage limit reached|$((now + 4000))" >>"$transcripts/one.jsonl"

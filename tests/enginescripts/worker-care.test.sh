@@ -94,6 +94,35 @@ case_deaf() {
     engine stop "$project" >/dev/null
 }
 
+# Told to go on, the worker works again: no longer frozen, and its progress says which step
+# of the recovery told it, as the fixture the application's reader reads; the end of its turn
+# ends that too.
+case_nudged() {
+    export FAKE_CLAUDE_ON_PROMPT="bash $WORLD/progress.sh"
+    out="$(engine start "$project" --no-attach 2>&1)" || echo "$out"
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    # The nudge's answer makes progress (a step of its own in the transcript), then holds.
+    cat >"$WORLD/progress.sh" <<PROGRESS
+grep -qF "$NUDGE_PIECE" || exit 0
+printf '%s\\n' '{"type":"assistant","message":{"id":"msg-go-on","role":"assistant","content":[{"type":"tool_use","id":"toolu_go","name":"Read","input":{}}],"stop_reason":null}}' >>"$transcript"
+PROGRESS
+    : >"$WORLD/hold"
+    command_for "$NUDGE_PIECE"
+    send - "a slow question" >/dev/null
+    wait_for "a worker without progress is interrupted first" json_is hung-recovery.json '.step' '"interrupt"'
+    fixture="$(dirname "$TEST_LIB")/../fixtures/engine/review-progress-nudge.json"
+    nudge_shown() { json_is review-progress.json . "$(jq -c . "$fixture")"; }
+    wait_for "told to go on, its progress is the nudge of step 1 of 2, as the fixture" nudge_shown
+    wait_for "working again, it is no longer marked frozen" well
+    check "it is still busy on the nudge" equals "$(engine_instance_status "$name")" busy
+    rm -f "$WORLD/hold" "$WORLD/command"
+    no_nudge() { lacks review-progress.json; }
+    wait_for "the end of its turn ends the nudge's progress" no_nudge
+    check "and the worker is well" well
+    engine stop "$project" >/dev/null
+}
+
 # Usage limit: the reset time in the message sets the pause; messages wait; the work goes
 # on afterwards with the queued message after it.
 case_limit() {

@@ -33,6 +33,8 @@ source "$ENGINE_DIR/lib/task-run.sh"
 source "$ENGINE_DIR/lib/worker-care.sh"
 # shellcheck source=../lib/chat-review.sh
 source "$ENGINE_DIR/lib/chat-review.sh"
+# shellcheck source=../lib/run-documents.sh
+source "$ENGINE_DIR/lib/run-documents.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: watchdog.sh INSTANCE_NAME" >&2; exit 2; }
@@ -46,6 +48,8 @@ last_size=-1
 last_status=""
 status_seen=""
 status_seen_at=""
+plan_transcript=""
+plan_offset=0
 is_task=0
 [[ -f "$instance/mission.md" && -f "$instance/dispatch.json" ]] && is_task=1
 finished=0
@@ -193,6 +197,14 @@ while engine_session_alive "$session"; do
         [[ "$last_size" != -1 ]] && touch -- "$instance/last-activity"
         last_size="$size"
         grown=1
+    fi
+    # The plan the worker presents (lib/run-documents.sh), read from where this session began.
+    if [[ "$grown" == 1 && -n "$transcript" ]]; then
+        if [[ "$transcript" != "$plan_transcript" ]]; then
+            plan_transcript="$transcript"
+            plan_offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || plan_offset=0
+        fi
+        plan_offset="$(run_documents_plan "$name" "$transcript" "$plan_offset")"
     fi
     # The status is read from the transcript only when it or its start offset changed: an idle
     # round costs a few small processes, not a parse.

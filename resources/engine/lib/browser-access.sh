@@ -2,7 +2,10 @@
 # {"token": 64 hex digits, "unattended": true|false}, the owner's alone. The application admits
 # to its browser broker only the runs whose file holds a token, and keeps the sites the user
 # keeps to himself away from runs whose file says "unattended". Sourced after engine-common.sh,
-# with STATE_DIR set.
+# with STATE_DIR set. A run's start and end also settle the engine's unattended mode
+# (lib/run-marks.sh).
+# shellcheck source=run-marks.sh
+source "$ENGINE_DIR/lib/run-marks.sh"
 
 # A new token for the instance's run, written aside and renamed into place. The run works
 # without the user when SUPERVISOR_UNATTENDED=1, when it is a task, or, resumed (RESUME 1), when
@@ -20,11 +23,13 @@ browser_access_grant() { # NAME [RESUME]
     token="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
     [[ "$token" =~ ^[0-9a-f]{64}$ ]] || { echo "no random token for the browser" >&2; return 1; }
     jq -cn --arg token "$token" --argjson unattended "$unattended" '{token: $token, unattended: $unattended}' |
-        (umask 077 && engine_write_atomically "$instance/browser.json")
+        (umask 077 && engine_write_atomically "$instance/browser.json") || return 1
+    run_marks_unattended_mode
 }
 
 # The run is over: its token admits nobody any more, and its browser tool goes with it.
 browser_access_revoke() { # NAME
     rm -f -- "$STATE_DIR/instances/$1/browser.json" "$STATE_DIR/instances/$1/browser-tool.json" \
         "$STATE_DIR/instances/$1/browser-mcp.json"
+    run_marks_unattended_mode
 }

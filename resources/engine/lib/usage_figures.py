@@ -378,8 +378,9 @@ def claude(out, now):
         words.append("five-hour limit reached, resets %s" % when_text(reset))
     elif allowance:
         share = round(current["tokens"] * 100.0 / allowance, 1)
-        record["five_hour"] = {"used_percentage": share, "resets_at": int(current["end"])}
-        words.append("five-hour %g%% of %d tokens (%s), resets %s"
+        # Tokens set against an allowance that is given or guessed, not the service's own count.
+        record["five_hour"] = {"used_percentage": share, "resets_at": int(current["end"]), "estimated": True}
+        words.append("five-hour ~%g%% of %d tokens (%s), resets %s"
                      % (share, allowance, source, when_text(current["end"])))
     else:
         words.append("five-hour share unknown (%d tokens, no allowance known yet)" % current["tokens"])
@@ -388,11 +389,11 @@ def claude(out, now):
     if weekly:
         recent = [(at, tokens) for at, tokens in answers.values() if at >= now - SEVEN_DAYS]
         used = sum(tokens for _, tokens in recent)
-        entry = {"used_percentage": round(used * 100.0 / weekly, 1)}
+        entry = {"used_percentage": round(used * 100.0 / weekly, 1), "estimated": True}
         if recent:
             entry["resets_at"] = int(min(at for at, _ in recent) + SEVEN_DAYS)
         record["seven_day"] = entry
-        words.append("seven-day %g%%" % entry["used_percentage"])
+        words.append("seven-day ~%g%%" % entry["used_percentage"])
     write(out, record)
     print("Claude usage: %s%s" % ("; ".join(words), note))
     return 0

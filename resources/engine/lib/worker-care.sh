@@ -27,6 +27,10 @@
 # the engine gives up: stalled.json {"recovery":"hung"}, hung-recovery.json
 # {"exhausted":true}, a task ends "stalled", and the session is closed, so the next message
 # opens the conversation afresh (worker-send resumes it).
+# A worker told to go on that makes progress on it is no longer frozen (both files go): while
+# it works on, review-progress.json {"kind":"nudge","round","max","stall","stall_limit"} says
+# which step of the recovery told it (of SUPERVISOR_HUNG_TRIES); a review's own progress file
+# is never replaced. It goes when the turn ends; a worker that freezes again takes the next step.
 
 CARE_NUDGE_TEXT="You stopped making progress and were interrupted by Corvathane. Continue the work where you left off."
 CARE_RESUME_TEXT="Your usage limit has reset. Continue the work where you left off."
@@ -46,6 +50,7 @@ care_step_at=0
 care_attempts=0
 care_nudge_due=0
 care_gave_up=0
+care_nudged_size=-1
 
 care_log() { echo "$(date -u +%FT%TZ) $*"; }
 
@@ -126,11 +131,31 @@ care_write() { # FILE JQ_EXPRESSION [ARGS...]
     jq -cn "$@" "$expr" | engine_write_atomically "$instance/$file"
 }
 
+# The nudge's progress file, and only that: a review's stays.
+care_drop_nudge_progress() {
+    jq -e '.kind == "nudge"' -- "$instance/review-progress.json" >/dev/null 2>&1 &&
+        rm -f -- "$instance/review-progress.json"
+    care_nudged_size=-1
+}
+
+# The worker was told to go on after recovery step N: that is what its progress file says,
+# unless a review's round stands. SIZE is what the transcript held before the nudge.
+care_nudge_progress() { # SIZE
+    if [[ -f "$instance/review-progress.json" ]] && ! jq -e '.kind == "nudge"' -- "$instance/review-progress.json" >/dev/null 2>&1; then
+        :
+    else
+        care_write review-progress.json '{kind: "nudge", round: $n, max: $m, stall: $n, stall_limit: $m}' \
+            --argjson n "$care_attempts" --argjson m "$care_tries"
+    fi
+    care_nudged_size="$1"
+}
+
 care_well_again() {
     if [[ -f "$instance/stalled.json" || -f "$instance/hung-recovery.json" ]]; then
         rm -f -- "$instance/stalled.json" "$instance/hung-recovery.json"
         care_log "the worker finished a turn again; recovery over"
     fi
+    care_drop_nudge_progress
     care_attempts=0
     care_nudge_due=0
 }
@@ -150,6 +175,7 @@ care_restart() {
 
 care_give_up() {
     care_gave_up=1
+    care_drop_nudge_progress
     care_write stalled.json '{since: (now | floor), recovery: "hung"}'
     care_write hung-recovery.json '{exhausted: true, attempt: $n, at: (now | floor)}' --argjson n "$care_attempts"
     care_log "the worker stayed frozen after $care_attempts recovery steps: gave up"
@@ -197,6 +223,15 @@ care_tick() { # STATUS GROWN SCREEN TRANSCRIPT SIZE
     if [[ "$grown" == 1 || -n "$screen" || "$status" != busy ]]; then
         care_progress_at=$SECONDS
     fi
+    # Told to go on, it works again: an answer of its own after the nudge.
+    if [[ "$grown" == 1 && "$status" == busy && "$care_nudged_size" -ge 0 ]] &&
+        tail -c +"$((care_nudged_size + 1))" -- "$transcript" 2>/dev/null | grep -qF '"type":"assistant"'; then
+        care_nudged_size=-1
+        if [[ -f "$instance/stalled.json" || -f "$instance/hung-recovery.json" ]]; then
+            rm -f -- "$instance/stalled.json" "$instance/hung-recovery.json"
+            care_log "the worker works again after recovery step $care_attempts"
+        fi
+    fi
     if [[ "$status" == idle && "$care_reopened" == 1 ]] &&
         [[ "$(start_screen "$(tmux capture-pane -p -t "=$session:" 2>/dev/null)")" != ready ]]; then
         # Claude Code opened again is not taking prompts yet; past SUPERVISOR_HUNG_READY_WAIT
@@ -214,7 +249,11 @@ care_tick() { # STATUS GROWN SCREEN TRANSCRIPT SIZE
         if [[ "$care_nudge_due" == 1 ]]; then
             care_nudge_due=0
             care_log "the worker is idle after recovery step $care_attempts: told to go on"
-            care_type "$CARE_NUDGE_TEXT" "$transcript" || care_log "could not type into $session"
+            if care_type "$CARE_NUDGE_TEXT" "$transcript"; then
+                care_nudge_progress "$size"
+            else
+                care_log "could not type into $session"
+            fi
             care_progress_at=$SECONDS
             return 1
         fi
@@ -264,4 +303,5 @@ care_next_step() {
 # A new watchdog is a new start: what an earlier one left of its care no longer stands.
 care_begin() {
     rm -f -- "$instance/stalled.json" "$instance/hung-recovery.json"
+    care_drop_nudge_progress
 }

@@ -150,6 +150,7 @@ write_worker_settings() { # FILE FOLDER
 # Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
+    run_marks_auth_mode "$1" claude
     # Why a run has no browser tool goes to its log, not to the start's answer.
     browser_tool_offer "$1" 2>>"$STATE_DIR/instances/$1/engine.log"
     open_claude_session "$@" && return 0

@@ -23,6 +23,7 @@ std::optional<LimitReading> LimitReading::of(const std::optional<UsageWindow>& w
     reading.percent = *percent;
     reading.resetText = TimeWords::timeUntil(window->resetsAt, now, locale);
     reading.pace = LimitPace::forWindow(*window, windowMinutes, now);
+    reading.estimated = window->estimated;
     return reading;
 }
 

@@ -19,6 +19,8 @@ struct LimitReading {
     int percent = 0;
     std::optional<QString> resetText;
     std::optional<LimitPace> pace;
+    // A worked-out share, shown as one ("≈").
+    bool estimated = false;
 
     // None when the window is missing or shows no current use (a passed reset included:
     // unknown, not zero).

@@ -189,6 +189,7 @@ SidebarFoot::EngineShown SidebarFoot::engineShown(const UsageSnapshot& usage) co
     const QDateTime now = m_model.now();
     const QLocale locale;
     shown.peak = usage.peakPercent(now);
+    shown.peakEstimated = usage.peakEstimated(now);
     shown.stale = LimitReadings::isStale(usage.updatedAt, now);
     if (shown.stale && usage.updatedAt)
         shown.age = TimeWords::shared().relative(*usage.updatedAt, now);
@@ -237,7 +238,8 @@ QWidget* SidebarFoot::foldedLimits()
         const auto peak = usage.peakPercent(now);
         auto* value = new ShellLabel(9.5, peak ? QFont::DemiBold : QFont::Normal,
                                      peak ? valueColor(*peak) : kit::colors::textFaint(), button);
-        value->setText(peak ? QString::number(*peak) + QLatin1Char('%') : QStringLiteral("—"));
+        const QString prefix = usage.peakEstimated(now) ? QStringLiteral("≈ ") : QString();
+        value->setText(peak ? prefix + QString::number(*peak) + QLatin1Char('%') : QStringLiteral("—"));
         pair->addWidget(value);
         row->addLayout(pair);
     };
@@ -316,7 +318,9 @@ QWidget* SidebarFoot::engineMeter(const QString& name, const UsageSnapshot& usag
         head->addWidget(caption);
         head->addStretch(1);
         auto* used = new ShellLabel(9.5, QFont::DemiBold, valueColor(reading.percent), meter);
-        used->setText(uiText("%lld%% used", {QString::number(reading.percent)}));
+        used->setObjectName(QStringLiteral("used"));
+        used->setText(reading.estimated ? uiText("≈ %lld%% used", {QString::number(reading.percent)})
+                                        : uiText("%lld%% used", {QString::number(reading.percent)}));
         head->addWidget(used);
         block->addLayout(head);
         auto* barRow = new QHBoxLayout;

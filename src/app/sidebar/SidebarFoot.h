@@ -73,6 +73,7 @@ private:
     struct EngineShown {
         bool present = false;
         std::optional<int> peak;
+        bool peakEstimated = false;
         bool stale = false;
         QString age;
         std::optional<LimitReading> session;

@@ -392,6 +392,10 @@
         <translation>Лимиты</translation>
     </message>
     <message>
+        <source>≈ %lld%% used</source>
+        <translation>≈ использовано %lld%%</translation>
+    </message>
+    <message>
         <source>%lld%% used</source>
         <translation>использовано %lld%%</translation>
     </message>

@@ -392,6 +392,10 @@
         <translation>Ліміти</translation>
     </message>
     <message>
+        <source>≈ %lld%% used</source>
+        <translation>≈ використано %lld%%</translation>
+    </message>
+    <message>
         <source>%lld%% used</source>
         <translation>використано %lld%%</translation>
     </message>

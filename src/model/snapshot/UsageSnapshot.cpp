@@ -24,11 +24,12 @@ std::optional<UsageWindow> readWindow(const QJsonValue& value, bool& ok)
     json::ObjectReader r(value);
     const auto used = r.optional<double>(QStringLiteral("used_percentage"));
     const auto resets = r.optional<double>(QStringLiteral("resets_at"));
+    const auto estimated = r.optional<bool>(QStringLiteral("estimated"));
     if (!r.ok()) {
         ok = false;
         return std::nullopt;
     }
-    return UsageWindow{used.value_or(0), positiveTime(resets)};
+    return UsageWindow{used.value_or(0), positiveTime(resets), estimated.value_or(false)};
 }
 
 } // namespace
@@ -64,6 +65,19 @@ std::optional<int> UsageSnapshot::peakPercent(const QDateTime& now) const
             peak = peak ? std::max(*peak, *seven) : *seven;
     }
     return peak;
+}
+
+bool UsageSnapshot::peakEstimated(const QDateTime& now) const
+{
+    const std::optional<int> peak = peakPercent(now);
+    if (!peak)
+        return false;
+    bool estimated = true;
+    for (const UsageWindow* window : {&fiveHour, sevenDay ? &*sevenDay : nullptr}) {
+        if (window && window->currentPercent(now) == peak && !window->estimated)
+            estimated = false;
+    }
+    return estimated;
 }
 
 } // namespace orvane

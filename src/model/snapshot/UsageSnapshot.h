@@ -30,6 +30,8 @@ struct UsageSnapshot {
 
     // The larger current percentage of the two windows; none when neither has one.
     [[nodiscard]] std::optional<int> peakPercent(const QDateTime& now) const;
+    // Whether that peak is a worked-out share: every window that reaches it is estimated.
+    [[nodiscard]] bool peakEstimated(const QDateTime& now) const;
 
     bool operator==(const UsageSnapshot&) const = default;
 };

@@ -15,6 +15,8 @@ struct UsageWindow {
     // As the file gave it: not clamped, 0 when the file gave none.
     double usedPercent = 0;
     std::optional<QDateTime> resetsAt;
+    // The share is worked out (from token counts), not the service's own figure.
+    bool estimated = false;
 
     // The used share as a whole percentage 0 to 100, or none when the figure no longer holds
     // (the reset time is at or before `now`) or there is no figure at all.

@@ -18,6 +18,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QFile>
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollArea>
@@ -658,6 +659,41 @@ TEST(SidebarFoot, ThePollsLimitsAreRebuiltOnlyWhenWhatTheyShowChanged)
         // The badge reads nothing of a poll.
         EXPECT_TRUE(badge && foot->updateBadge() == badge.data());
     }
+}
+
+// Claude's share as the engine works it out from token counts (the fixture its own test holds
+// its figures to) is shown as an estimate, folded and open; Codex's own figure is not.
+TEST(SidebarFoot, AWorkedOutShareIsShownAsAnEstimate)
+{
+    QFile fixture(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/usage-claude.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const auto claude = UsageSnapshot::decode(fixture.readAll());
+    ASSERT_TRUE(claude);
+    EXPECT_TRUE(claude->fiveHour.estimated);
+    Sidebar s(QStringLiteral("sidebar-foot-estimate"));
+    app::SidebarFoot* foot = s.view->foot();
+    SupervisorSnapshot snapshot = s.model.snapshot();
+    snapshot.capacity.claude = *claude;
+    snapshot.capacity.codex.present = true;
+    snapshot.capacity.codex.updatedAt = test::kNow;
+    snapshot.capacity.codex.fiveHour = UsageWindow{40, test::kNow.addSecs(3600)};
+    s.model.setSnapshot(snapshot);
+    const auto texts = [&] {
+        QStringList shown;
+        for (app::ShellLabel* label : foot->limits()->findChildren<app::ShellLabel*>())
+            shown.append(label->text());
+        return shown;
+    };
+    ASSERT_NE(foot->limits(), nullptr);
+    EXPECT_EQ(texts(), (QStringList{"Claude", "≈ 25%", "·", "Codex", "40%"}));
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(foot->limits()), Qt::LeftButton);
+    const auto used = [&](const char* meter) {
+        QWidget* m = foot->limits()->findChild<QWidget*>(QStringLiteral("meter:") + QLatin1StringView(meter));
+        auto* label = m ? m->findChild<app::ShellLabel*>(QStringLiteral("used")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(used("Claude"), QStringLiteral("≈ 25% used"));
+    EXPECT_EQ(used("Codex"), QStringLiteral("40% used"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -342,4 +343,57 @@ TEST_F(SupervisorClientSnapshotTest, IsolatedRunsAnswerOutputAndLaunch)
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }));
     EXPECT_EQ(got->first, QStringLiteral("a b-$(c)"));
     EXPECT_TRUE(got->second);
+}
+
+namespace {
+
+// Runs one of the engine's own shell functions against the test's state folder.
+void runEngineFunction(const QString& state, const QString& script, const QProcessEnvironment& extra = {})
+{
+    QProcess bash;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("STATE_DIR"), state);
+    environment.insert(QStringLiteral("ENGINE_DIR"), QStringLiteral(ORVANE_TEST_SOURCE_DIR "/resources/engine"));
+    for (const QString& name : extra.keys())
+        environment.insert(name, extra.value(name));
+    bash.setProcessEnvironment(environment);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral(R"(source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/browser-access.sh" && )") + script});
+    ASSERT_TRUE(bash.waitForFinished(60000));
+    ASSERT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/") + QLatin1StringView(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+} // namespace
+
+// The engine's records of a run, as its own test holds them to the fixtures and as its own
+// functions write them: how the worker signed in, and the engine's unattended mode.
+TEST_F(SupervisorClientSnapshotTest, TheEnginesRunMarksReachTheSnapshot)
+{
+    instance("chat", {StateEntry::file("auth-mode", fixture("auth-mode"))});
+    builder.write({StateEntry::file("corvathane-mode", fixture("corvathane-mode"))});
+    SupervisorSnapshot s = client.snapshot().read();
+    EXPECT_EQ(find(s, "chat").authMode, QStringLiteral("subscription"));
+    EXPECT_TRUE(s.corvathaneModeActive);
+    QFile::remove(state + "/corvathane-mode");
+
+    // A run without the user starts (its token and its mark), then ends.
+    instance("night", {});
+    QProcessEnvironment key;
+    key.insert(QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("sk-ant-api03-x"));
+    runEngineFunction(state, QStringLiteral("SUPERVISOR_UNATTENDED=1 browser_access_grant night && run_marks_auth_mode night claude"), key);
+    s = client.snapshot().read();
+    EXPECT_TRUE(s.corvathaneModeActive);
+    EXPECT_EQ(find(s, "night").authMode, QStringLiteral("api-key"));
+    runEngineFunction(state, QStringLiteral("browser_access_revoke night"));
+    EXPECT_FALSE(client.snapshot().read().corvathaneModeActive);
+
+    // A chat with the user does not put the engine in its unattended mode.
+    runEngineFunction(state, QStringLiteral("browser_access_grant chat"));
+    EXPECT_FALSE(client.snapshot().read().corvathaneModeActive);
 }

@@ -1,4 +1,7 @@
 #include "engine/files/InstanceReader.h"
+#include "model/chat/NowLine.h"
+#include "model/work/BacklogTask.h"
+#include "model/work/WorkProgress.h"
 
 #include "EngineStateBuilder.h"
 #include "FakeProcess.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <unistd.h>
 
@@ -323,4 +327,57 @@ TEST_F(InstanceReaderTest, NewestStartFirstUndatedLastInListingOrder)
     EXPECT_EQ(list[1].slug, QStringLiteral("old"));
     EXPECT_EQ(list[2].slug, listed[0]);
     EXPECT_EQ(list[3].slug, listed[1]);
+}
+
+// The care's nudge of a frozen worker, as the engine's own test holds it to the fixture: the
+// task's now line says which recovery step told the worker to keep going.
+TEST_F(InstanceReaderTest, ANudgedWorkersProgressShowsInItsTasksNowLine)
+{
+    QFile fixture(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/review-progress-nudge.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    builder.instance("nudged", {StateEntry::file("project", "/work/nudged"), StateEntry::file("review-progress.json", fixture.readAll())});
+    auto instance = one("nudged");
+    ASSERT_TRUE(instance);
+    ASSERT_TRUE(instance->reviewProgress);
+    EXPECT_EQ(instance->reviewProgress->kind, ReviewProgress::Kind::Nudge);
+    EXPECT_EQ(instance->reviewProgress->stall, 1);
+    EXPECT_EQ(instance->reviewProgress->stallLimit, 2);
+    instance->workerStatus = QStringLiteral("busy");
+    BacklogTask task;
+    task.state = TaskState::Executing;
+    const auto line = NowLine::forTask(task, &*instance, nullptr, now);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->key, QStringLiteral("Claude is working."));
+    EXPECT_EQ(line->detail, QStringLiteral("nudge 1 of 2 — told to keep going"));
+}
+
+// The plan and the research notes as the engine's own test holds them to the fixtures: the
+// task's "plan" and "research" milestones are done once the instance has them.
+TEST_F(InstanceReaderTest, ThePlanAndResearchNotesMarkTheirMilestonesDone)
+{
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/") + QLatin1StringView(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    BacklogTask task;
+    task.state = TaskState::Executing;
+    task.dispatchedAt = now.addSecs(-600);
+    const auto marks = [&](const SupervisorInstance& instance) {
+        std::map<QString, WorkMilestone::Mark> out;
+        for (const WorkMilestone& m : WorkProgress::milestones(task, &instance, nullptr, std::nullopt, false, now))
+            out[m.id] = m.mark;
+        return std::pair{out["plan"], out["research"]};
+    };
+    builder.instance("bare", {StateEntry::file("project", "/work/bare")});
+    builder.instance("documented", {StateEntry::file("project", "/work/documented"), StateEntry::file("plan.md", fixture("plan.md")),
+                                    StateEntry::file("research.md", fixture("research.md"))});
+    const auto bare = one("bare");
+    const auto documented = one("documented");
+    ASSERT_TRUE(bare && documented);
+    EXPECT_NE(marks(*bare).first, WorkMilestone::Mark::Done);
+    EXPECT_NE(marks(*bare).second, WorkMilestone::Mark::Done);
+    EXPECT_TRUE(documented->hasPlan);
+    EXPECT_TRUE(documented->hasResearch);
+    EXPECT_EQ(marks(*documented), std::pair(WorkMilestone::Mark::Done, WorkMilestone::Mark::Done));
 }

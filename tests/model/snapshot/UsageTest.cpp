@@ -107,6 +107,26 @@ TEST(UsageSnapshot, PeakPercent)
     EXPECT_EQ(UsageSnapshot::absent().peakPercent(kNow), std::nullopt);
 }
 
+// A share the engine worked out says so per window; a reached limit's 100 % or Codex's own
+// figure does not, and a peak is an estimate only when no measured window reaches it.
+TEST(UsageSnapshot, AnEstimatedShareIsReadAndItsPeakKnown)
+{
+    const auto s = UsageSnapshot::decode(R"({"five_hour":{"used_percentage":30,"resets_at":1740830000,"estimated":true},
+                                             "seven_day":{"used_percentage":60,"resets_at":1741000000}})");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->fiveHour.estimated);
+    EXPECT_FALSE(s->sevenDay->estimated);
+    EXPECT_FALSE(s->peakEstimated(kNow));
+    UsageSnapshot both = *s;
+    both.sevenDay->estimated = true;
+    EXPECT_TRUE(both.peakEstimated(kNow));
+    UsageSnapshot tie = *s;
+    tie.fiveHour.usedPercent = 60;
+    EXPECT_FALSE(tie.peakEstimated(kNow));
+    EXPECT_FALSE(UsageSnapshot::absent().peakEstimated(kNow));
+    EXPECT_FALSE(UsageSnapshot::decode(R"({"five_hour":{"used_percentage":30,"estimated":"yes"}})"));
+}
+
 TEST(LimitPace, ForWindow)
 {
     // A 100-minute window makes each elapsed percent 60 seconds.
