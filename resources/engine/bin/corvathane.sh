@@ -580,7 +580,7 @@ retire_instance() { # NAME
         pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
         kill "$pid" 2>/dev/null
     fi
-    if ! engine_hold_pending "$1"; then
+    if ! engine_hold_pending "$1" || ! engine_settle_owed "$1" strand; then
         : >"$instance/director-stopped"
         echo "the instance $1 is kept: its queued messages could not be recorded as stuck" >&2
         return 1

@@ -633,3 +633,7 @@ engine_instance_status() { # NAME
     offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
     engine_transcript_status "$(engine_transcript_file "$project" "$sid")" "$offset"
 }
+
+# Messages owed to a run whose session ended (engine_owe_pending and engine_settle_owed).
+# shellcheck source=owed-messages.sh
+source "${BASH_SOURCE[0]%/*}/owed-messages.sh"

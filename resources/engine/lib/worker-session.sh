@@ -275,6 +275,9 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
 
 start_watchdog() { # NAME
     local instance="$STATE_DIR/instances/$1"
+    # What an ended session of this run still owed goes back in front of the queue first.
+    engine_settle_owed "$1" requeue >>"$instance/watchdog.log" 2>&1 ||
+        echo "$(date -u +%FT%TZ) some owed messages of $1 could not be put back in the queue" >>"$instance/watchdog.log"
     setsid bash "$ENGINE_DIR/bin/watchdog.sh" "$1" </dev/null >>"$instance/watchdog.log" 2>&1 &
     printf '%s\n' "$!" | engine_write_atomically "$instance/watchdog.pid"
 }
