@@ -637,3 +637,6 @@ engine_instance_status() { # NAME
 # Messages owed to a run whose session ended (engine_owe_pending and engine_settle_owed).
 # shellcheck source=owed-messages.sh
 source "${BASH_SOURCE[0]%/*}/owed-messages.sh"
+# The other folders a chat's run may change (elsewhere_note_start, elsewhere_changed).
+# shellcheck source=elsewhere.sh
+source "${BASH_SOURCE[0]%/*}/elsewhere.sh"

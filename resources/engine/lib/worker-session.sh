@@ -149,6 +149,8 @@ write_worker_settings() { # FILE FOLDER
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
 # Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    # Before the worker can touch them: how the other folders it is given stand now.
+    elsewhere_note_start "$1"
     browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
     # Why a run has no browser tool goes to its log, not to the start's answer.
     browser_tool_offer "$1" 2>>"$STATE_DIR/instances/$1/engine.log"
