@@ -1,7 +1,8 @@
 # Starting and finishing a task's worker (dispatch.sh, the queue runner and the watchdog);
 # sourced after engine-common.sh and worker-session.sh, with ENGINE_DIR and STATE_DIR set.
 #
-# A task runs in its folder on the branch "corvathane/<report key>", made from where the
+# A task runs in its folder on the branch "corvathane/<report key>" (or SUPERVISOR_WORK_BRANCH,
+# the branch the application asked for), made from where the
 # folder stood (or taken up again when it exists). The instance holds, besides a chat's
 # files: branch, base-branch, base-sha, report-key, dispatch.json (and dispatches/<id>.json),
 # mission.md (the mission as given) and runspec.json (the run settings the caller handed
@@ -143,7 +144,14 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     [[ -n "$did" ]] || did="$(engine_new_uuid | tr 'a-f' 'A-F')"
     [[ -n "$key" ]] || key="$(engine_new_uuid | cut -c1-8)"
     branch="corvathane/$key"
-    if ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+    # The branch the application asked the work to go to, as it was given.
+    if [[ -n "${SUPERVISOR_WORK_BRANCH:-}" ]]; then
+        branch="$SUPERVISOR_WORK_BRANCH"
+        if [[ "$branch" == -* ]] || ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+            echo "the work branch asked for is no branch name: $branch"
+            return 1
+        fi
+    elif ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
         echo "the report key cannot name a branch: $key"
         return 1
     fi
