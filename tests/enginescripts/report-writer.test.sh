@@ -28,6 +28,8 @@ case_codex_writes_the_report() {
     task codex c1
     check "the report is Codex's" equals "$(jq -c '[.format, .language, .title, .summary, .body]' "$report")" \
         '["notes","Ukrainian","Нотатки","Написано нотатки.","## Що зроблено\n\nНотатки."]'
+    check "as the fixture the application's reader reads" equals "$(jq -S -c . "$report")" \
+        "$(jq -S -c . "$(dirname "$TEST_LIB")/../fixtures/engine/report-codex.json")"
     check "and the same under the report key" cmp -s "$report" "$SUPERVISOR_STATE_DIR/reports/c1/report.json"
     check "Codex wrote it read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.2-report"
     check "from the task and the worker's answer" grep -q "fake claude answer to: write the notes" "$FAKE_AGENT_LOG/codex.prompt.2-report"
