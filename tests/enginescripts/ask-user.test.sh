@@ -52,9 +52,16 @@ echo 1 >"$SUPERVISOR_STATE_DIR/ask-user-wait"
 hook
 check "unanswered: the question is taken back" test ! -e "$instance/ask-user.json"
 check "the worker is told to go on" grep -q "did not answer within 1 seconds" <(jq -r '.hookSpecificOutput.permissionDecisionReason' "$WORLD/out")
-check "the wait is logged as decided automatically" equals \
+# Nobody chose: the line says so ("timeout"), never "auto", which is Codex answering in the
+# user's place. Its shape is the fixture's, which the application's reader reads.
+fixture="$(dirname "$TEST_LIB")/../fixtures/engine/decisions-timeout.jsonl"
+check "the wait is logged as a time-out, not as Codex's choice" equals \
     "$(jq -r '[.kind, .decision, .slug, .run_id, .questions[0].question, .tool_use_id] | join("|")' "$SUPERVISOR_STATE_DIR/decisions.jsonl")" \
-    "answer|auto|$name|run-1|Which framework?|toolu_1"
+    "answer|timeout|$name|run-1|Which framework?|toolu_1"
+shape() { jq -c 'to_entries | map({key, type: (.value | type)}) | sort_by(.key)' "$1"; }
+check "with the fixture's fields and kinds" equals "$(shape "$SUPERVISOR_STATE_DIR/decisions.jsonl")" "$(shape "$fixture")"
+check "and the fixture's words" equals \
+    "$(jq -c '[.kind, .decision, .summary, .tool_use_id]' "$SUPERVISOR_STATE_DIR/decisions.jsonl")" "$(jq -c '[.kind, .decision, .summary, .tool_use_id]' "$fixture")"
 
 # Turned off in the application: Claude Code shows its own form.
 echo 0 >"$SUPERVISOR_STATE_DIR/ask-user-enabled"

@@ -109,6 +109,24 @@ case_dirty() {
     engine stop "$dirty" >/dev/null
 }
 
+# The work branch the application asks for is the task's branch; a name git refuses starts
+# nothing and says why.
+case_work_branch() {
+    local folder="$WORLD/asked" out code
+    make_project "$folder"
+    out="$(SUPERVISOR_WORK_BRANCH="feature/login form" bash "$ENGINE_DIR/bin/dispatch.sh" --report-key w1 "$folder" "m" 2>&1)"; code=$?
+    check "a name git refuses: refused" test "$code" -ne 0
+    check "saying why" grep -q "no branch name: feature/login form" <<<"$out"
+    check "and the folder stays on its branch" equals "$(git -C "$folder" symbolic-ref --short HEAD)" "main"
+    SUPERVISOR_WORK_BRANCH="feature/login" bash "$ENGINE_DIR/bin/dispatch.sh" --report-key w1 "$folder" "m" >/dev/null 2>&1; code=$?
+    check "asked for a branch: started" equals "$code" "0"
+    check "on that branch" equals "$(git -C "$folder" symbolic-ref --short HEAD)" "feature/login"
+    check "which the instance names" equals "$(cat "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$folder")/branch")" "feature/login"
+    check "and no branch of the engine's own" equals "$(git -C "$folder" branch --list 'corvathane/*')" ""
+    WAIT_LIMIT=120 wait_for "the task finishes" test -s "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$folder")/done"
+    engine stop "$folder" >/dev/null
+}
+
 # Claude Code stops on its trust screen: nothing is left started, the folder is as it was.
 case_trust() {
     trusting="$WORLD/trusting"

@@ -88,12 +88,13 @@ and more"
     done
 }
 
-# The watchdog of a session that ended leaves what it cannot hold queued, in its log; a later
-# end holds it.
+# The watchdog of a finished run's session that ended leaves what it cannot hold queued, in
+# its log; a later end holds it.
 case_watchdog() {
     local how
     for how in undelivered-folder stuck-file; do
         make_instance "$ID1" "first" "$ID2" "second"
+        : >"$instance/done"
         block "$how"
         bash "$ENGINE_DIR/bin/watchdog.sh" "$name" >"$WORLD/watchdog.log" 2>&1
         check "$how: both stay queued, unchanged" still_queued
@@ -106,6 +107,71 @@ case_watchdog() {
         check "$how: whole" all_held
         done_with_instance
     done
+}
+
+# A session that ended while its run can go on owes its queued messages: listed in the
+# state-level undelivered file (whose lines are the fixture's, which the application reads)
+# and put back in front of the queue when the run goes on; one taken back meanwhile stays
+# out, and a stop or a new run makes the rest stuck.
+owed="$kept/undelivered.jsonl"
+owed_ids() { jq -r .id "$owed" 2>/dev/null | sort | tr '\n' ' '; }
+settle() { bash -c '. "$1/lib/engine-common.sh" && engine_settle_owed "$2" "$3"' - "$ENGINE_DIR" "$name" "$1"; }
+both="$(printf '%s\n' "$ID1" "$ID2" | sort | tr '\n' ' ')"
+case_owed() {
+    local fixture shape
+    fixture="$(dirname "$TEST_LIB")/../fixtures/engine/undelivered.jsonl"
+    shape() { jq -c 'to_entries | map({key, type: (.value | type)}) | sort_by(.key)' "$1" | sort -u; }
+    make_instance "$ID1" "first" "$ID2" "second line
+and more"
+    bash "$ENGINE_DIR/bin/watchdog.sh" "$name" >"$WORLD/watchdog.log" 2>&1
+    check "ended: both are listed as undelivered" equals "$(owed_ids)" "$both"
+    check "with the fixture's fields and kinds" equals "$(shape "$owed")" "$(shape "$fixture")"
+    check "for this run, by their queued files" equals "$(jq -r '[.run_id, .file] | join(" ")' "$owed" | sort | tr '\n' ' ')" \
+        "$(cd "$WORLD/queued-before" && for f in *.json; do printf 'run-one %s ' "$f"; done)"
+    check "out of the queue" test -z "$(ls "$instance/pending")"
+    check "not stuck" equals "$(stuck_ids)" ""
+    check "the application may still take one back" equals "$(bash "$ENGINE_DIR/bin/worker-withdraw.sh" "$project" "$ID2")" "withdrawn"
+    check "its line is gone" equals "$(owed_ids)" "$ID1 "
+    # The run's next watchdog (as a revival or a resumption starts it).
+    bash -c '. "$1/lib/engine-common.sh" && STATE_DIR="$(engine_state_dir)" ENGINE_DIR="$1" && . "$1/lib/worker-session.sh" && start_watchdog "$2"' \
+        - "$ENGINE_DIR" "$name"
+    # It may already have ended (no session here) and owed it again.
+    requeued_or_owed() { [ -f "$instance/pending/$(cd "$WORLD/queued-before" && ls | grep "$ID1")" ] || [ "$(owed_ids)" = "$ID1 " ]; }
+    check "the next watchdog of the run puts the rest back" requeued_or_owed
+    check "the message taken back stays out" equals "$(ls "$instance/pending" "$kept/owed" 2>/dev/null | grep -c "$ID2")" 0
+    check "whole" cmp -s "$WORLD/queued-before/$(cd "$WORLD/queued-before" && ls | grep "$ID1")" \
+        "$(ls "$instance/pending/"*"$ID1"* "$kept/owed/"*"$ID1"* 2>/dev/null | head -n 1)"
+    done_with_instance
+
+    # Requeued in front of what came later, under its own name.
+    make_instance "$ID1" "first"
+    bash "$ENGINE_DIR/bin/watchdog.sh" "$name" >"$WORLD/watchdog.log" 2>&1
+    printf '{"message_id":"%s","text":"later"}' "$ID2" >"$instance/pending/$(date +%s%N)-$ID2.json"
+    settle requeue
+    check "requeued first" equals "$(ls "$instance/pending" | head -n 1)" "$(ls "$WORLD/queued-before")"
+    check "and no longer listed" test ! -e "$owed"
+    done_with_instance
+
+    # A new run in the folder: the old run's messages are stuck, not typed into it.
+    make_instance "$ID1" "first" "$ID2" "second"
+    bash "$ENGINE_DIR/bin/watchdog.sh" "$name" >"$WORLD/watchdog.log" 2>&1
+    echo run-two >"$instance/run-id"
+    settle requeue
+    check "another run: none requeued" test -z "$(ls "$instance/pending")"
+    check "another run: both stuck" equals "$(stuck_ids)" "$both"
+    check "another run: held whole" all_held
+    check "another run: no longer listed" test ! -e "$owed"
+    done_with_instance
+
+    # A stop ends the run: what it owed is stuck.
+    make_instance "$ID1" "first" "$ID2" "second"
+    bash "$ENGINE_DIR/bin/watchdog.sh" "$name" >"$WORLD/watchdog.log" 2>&1
+    bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null 2>&1
+    check "stop: both stuck" equals "$(stuck_ids)" "$both"
+    check "stop: held whole" all_held
+    check "stop: no longer listed" test ! -e "$owed"
+    check "stop: the instance went to its run" test -d "$SUPERVISOR_STATE_DIR"/runs/run-one/instances/"$name"-*
+    done_with_instance
 }
 
 # The pump meets a message it cannot type: a file it cannot read (held by the id in its file

@@ -139,6 +139,37 @@ TEST(ElsewhereChecks, FreshnessNamesAndHiding)
     EXPECT_FALSE(ElsewhereChecks::assemble(none, {}, known, u("Shop"), std::nullopt, withoutSlash));
 }
 
+// The record as the engine's checks write it for a run that changed another folder it was
+// given (the fixture the engine's own test compares with): the card lists that folder, not
+// yet checked, and a check whose digest is the one the run left there counts.
+TEST(ElsewhereChecks, TheEnginesRecordOfAnotherChangedFolderMakesTheCard)
+{
+    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/fixtures/engine/evidence-elsewhere.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto evidence = Evidence::decode(file.readAll());
+    ASSERT_TRUE(evidence);
+    DatedEvidence run;
+    run.at = kNow;
+    run.runID = u("run-1");
+    run.runIsLive = true;
+    run.evidence = *evidence;
+    const auto list = ElsewhereChecks::assemble(run, {}, {}, u("App"), std::nullopt, withoutSlash);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->folders.size(), 1U);
+    EXPECT_EQ(list->folders[0].path, u("/home/me/lib one"));
+    EXPECT_EQ(list->folders[0].name, u("lib one"));
+    EXPECT_FALSE(list->folders[0].result);
+    EXPECT_TRUE(list->primaryUntouched);
+    EXPECT_TRUE(list->needsAttention());
+
+    QHash<QString, UncheckedFolders::Checked> checks;
+    checks.insert(u("/home/me/lib one"), {ElsewhereResult{Verdict::Passed, {u("tests")}, {}}, kNow.addSecs(-60), u("fedcba9876543210")});
+    const auto checked = ElsewhereChecks::assemble(run, checks, {}, u("App"), std::nullopt, withoutSlash);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(checked->folders[0].result);
+    EXPECT_FALSE(checked->needsAttention());
+}
+
 // What the chats would keep while a check runs.
 struct FakeElsewhereNeighbours final : ElsewhereCheckNeighbours {
     QSet<QUuid> moving;

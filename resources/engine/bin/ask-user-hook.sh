@@ -18,7 +18,9 @@
 #      "answers" map (every question to the user's text), which Claude Code reads as the
 #      user's choice instead of showing the form, so the model gets an answer, not an error.
 # Unanswered in time: ask-user.json is removed, the wait is logged in decisions.jsonl
-# ("decision":"auto") and Claude Code is told to go on with what it recommends.
+# ("decision":"timeout": nobody chose, which the application words apart from "auto", an
+# answer Codex gave in the user's place) and Claude Code is told to go on with what it
+# recommends.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -96,7 +98,7 @@ done
 rm -f -- "$instance/ask-user.json"
 run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
 jq -c --arg slug "$name" --arg run "$run" --arg at "$(date -u +%Y-%m-%dT%H:%M:%SZ)" '
-    {kind: "answer", decision: "auto", slug: $slug, run_id: $run, at: $at,
+    {kind: "answer", decision: "timeout", slug: $slug, run_id: $run, at: $at,
      summary: "No answer within the wait; the worker went on with its own recommendation.",
      questions: [ .tool_input.questions[]? | {question: (.question // "" | tostring)} ],
      tool_use_id: (.tool_use_id // "" | tostring)}' "$input" >>"$STATE_DIR/decisions.jsonl" 2>/dev/null

@@ -473,6 +473,13 @@ cmd_start() {
     mkdir -p "$instance" || exit 1
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,plan.md,research.md,chat-review-state,review-active,review-progress.json,review-round.json,review-findings.md}
     sid="$(engine_new_uuid)"
+    # A new run in the folder: the one before it is over.
+    local before
+    before="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || before=""
+    if [[ -n "$before" ]] && engine_plain_component "$before" && [[ -d "$STATE_DIR/runs/$before" ]]; then
+        mark_run_ended "$before"
+    fi
+    rm -f -- "$instance/extra-folders"
     printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || exit 1
     printf '%s\n' "$session" | engine_write_atomically "$instance/session"
     printf '%s\n' "run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}" | engine_write_atomically "$instance/run-id"
@@ -571,6 +578,15 @@ cmd_stop() {
     retire_instance "$name" || exit 1
 }
 
+# Marks a run over ("ended" in its folder, made aside and moved in through descriptors):
+# checks of its other folders are no longer asked for.
+mark_run_ended() { # RUN
+    local mark
+    mark="$(mktemp "$STATE_DIR/.ended-XXXXXX")" || return 1
+    date -u +%FT%TZ >"$mark"
+    "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "${mark##*/}" "runs/$1/ended" || rm -f -- "$mark"
+}
+
 # Ends the instance's watchdog and takes the instance out of instances/: its folder goes to
 # runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run. An
 # instance whose queued messages cannot be held stays, with them, and 1 says so; it is marked
@@ -584,7 +600,7 @@ retire_instance() { # NAME
         pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
         kill "$pid" 2>/dev/null
     fi
-    if ! engine_hold_pending "$1"; then
+    if ! engine_hold_pending "$1" || ! engine_settle_owed "$1" strand; then
         : >"$instance/director-stopped"
         echo "the instance $1 is kept: its queued messages could not be recorded as stuck" >&2
         return 1
@@ -593,8 +609,11 @@ retire_instance() { # NAME
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     if [[ -n "$run" ]] && engine_plain_component "$run"; then
         # Through folder descriptors: a link planted in the state folder is never followed.
-        "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "instances/$1" \
-            "runs/$run/instances/$1-$(date -u +%Y%m%dT%H%M%SZ)" && return 0
+        if "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "instances/$1" \
+            "runs/$run/instances/$1-$(date -u +%Y%m%dT%H%M%SZ)"; then
+            mark_run_ended "$run"
+            return 0
+        fi
     fi
     "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" remove "$STATE_DIR" "instances/$1"
 }

@@ -116,8 +116,22 @@ verify_run_checks "$check_dir" "$work/checks"
 VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work/checks" --arg to "$folder/checks" \
     'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
 
-verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" '[]' '{}' |
+# The other folders the run was given and changed since its session opened: not checked here;
+# a run's folder lists them for verify-elsewhere.
+elsewhere='[]'
+elsewhere_digests='{}'
+changed="$(elsewhere_changed "$owner_instance")"
+if [ -n "$changed" ]; then
+    elsewhere="$(printf '%s\n' "$changed" | jq -R -s -c '[split("\n")[] | select(length > 0) | split("\t")[0]]')"
+    elsewhere_digests="$(printf '%s\n' "$changed" | jq -R -s -c '[split("\n")[] | select(length > 0) | split("\t") | {(.[0]): .[1]}] | add // {}')"
+fi
+verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" "$elsewhere" "$elsewhere_digests" |
     engine_write_atomically "$work/evidence.json" || exit 1
+if [ -n "$changed" ] && [ -n "$run" ] && engine_plain_component "$run"; then
+    cut -f1 <<<"$changed" >"$work/.elsewhere-folders" &&
+        "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$state" "${work##*/}/.elsewhere-folders" "runs/$run/elsewhere-folders" ||
+        echo "the run's other folders could not be recorded" >&2
+fi
 "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$state" "${work##*/}" "${owner#"$state"/}/evidence/$leaf" || exit 1
 work=""
 apart=""

@@ -7,8 +7,9 @@
 # {"pid","tmux","status","sessionId"}) busy or idle as the transcript says, touches
 # "last-activity" when the transcript grows, and hands queued messages (pending/*.json) to
 # the worker when it is idle, and writes outcome.json when a turn ends. It ends, removing the
-# status file, when the session is gone; messages still queued then are recorded as stuck
-# (see engine_hold_pending), or stay queued when they cannot be.
+# status file, when the session is gone; messages still queued then are owed to the run when
+# it can go on (lib/owed-messages.sh), else recorded as stuck (see engine_hold_pending), or
+# stay queued when they cannot be.
 # A task's instance (mission.md, from dispatch.sh) is also led through its task: once Claude
 # Code is idle the mission is typed ("mission-sent"; "mission-start" holds the transcript's
 # size before it), and when the turn it started ends the task is finished (task_finish in
@@ -274,6 +275,14 @@ fi
 if [[ "$is_task" == 1 && -f "$instance/project" && ! -e "$instance/done" ]]; then
     task_finish "$name" vanished
 fi
-# A message that cannot be held stays queued; the stop tries it again.
-engine_hold_pending "$name" 2>&1 | sed "s/^/$(date -u +%FT%TZ) /"
+# A run that can go on (revived, or resumed by the next message) is owed what was queued;
+# one that is finished, stopped, or whose hung worker the care gave up on holds it as stuck,
+# for the user to send again. A message that can be neither stays queued; the stop tries it
+# again.
+if [[ -f "$instance/project" && ! -e "$instance/done" && ! -e "$instance/director-stopped" ]] &&
+    ! jq -e '.exhausted == true' -- "$instance/hung-recovery.json" >/dev/null 2>&1; then
+    engine_owe_pending "$name" 2>&1 | sed "s/^/$(date -u +%FT%TZ) /"
+else
+    engine_hold_pending "$name" 2>&1 | sed "s/^/$(date -u +%FT%TZ) /"
+fi
 echo "$(date -u +%FT%TZ) $session ended"

@@ -647,3 +647,10 @@ engine_instance_status() { # NAME
     offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
     engine_transcript_status "$(engine_transcript_file "$project" "$sid")" "$offset"
 }
+
+# Messages owed to a run whose session ended (engine_owe_pending and engine_settle_owed).
+# shellcheck source=owed-messages.sh
+source "${BASH_SOURCE[0]%/*}/owed-messages.sh"
+# The other folders a chat's run may change (elsewhere_note_start, elsewhere_changed).
+# shellcheck source=elsewhere.sh
+source "${BASH_SOURCE[0]%/*}/elsewhere.sh"

@@ -1,6 +1,6 @@
 """Places and removes folders inside the engine's state folder through folder descriptors.
 
-    state_tree.py place ROOT WORK REL   moves the folder ROOT/WORK to ROOT/REL
+    state_tree.py place ROOT WORK REL   moves the folder (or regular file) ROOT/WORK to ROOT/REL
     state_tree.py remove ROOT REL       removes ROOT/REL
 
 Agents can write everything under the state folder and swap any name in it for a link, so a
@@ -67,8 +67,9 @@ def place(root, work, rel):
     parts = components(rel)
     wfd = open_parent(root, wparts, make=False)
     try:
-        if not stat.S_ISDIR(os.stat(wparts[-1], dir_fd=wfd, follow_symlinks=False).st_mode):
-            raise ValueError("%s is no folder" % work)
+        mode = os.stat(wparts[-1], dir_fd=wfd, follow_symlinks=False).st_mode
+        if not (stat.S_ISDIR(mode) or stat.S_ISREG(mode)):
+            raise ValueError("%s is no folder or file" % work)
         fd = open_parent(root, parts, make=True)
         try:
             last = parts[-1]

@@ -1,7 +1,8 @@
 # Starting and finishing a task's worker (dispatch.sh, the queue runner and the watchdog);
 # sourced after engine-common.sh and worker-session.sh, with ENGINE_DIR and STATE_DIR set.
 #
-# A task runs in its folder on the branch "corvathane/<report key>", made from where the
+# A task runs in its folder on the branch "corvathane/<report key>" (or SUPERVISOR_WORK_BRANCH,
+# the branch the application asked for), made from where the
 # folder stood (or taken up again when it exists). The instance holds, besides a chat's
 # files: branch, base-branch, base-sha, report-key, dispatch.json (and dispatches/<id>.json),
 # mission.md (the mission as given) and runspec.json (the run settings the caller handed
@@ -143,7 +144,14 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     [[ -n "$did" ]] || did="$(engine_new_uuid | tr 'a-f' 'A-F')"
     [[ -n "$key" ]] || key="$(engine_new_uuid | cut -c1-8)"
     branch="corvathane/$key"
-    if ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+    # The branch the application asked the work to go to, as it was given.
+    if [[ -n "${SUPERVISOR_WORK_BRANCH:-}" ]]; then
+        branch="$SUPERVISOR_WORK_BRANCH"
+        if [[ "$branch" == -* ]] || ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+            echo "the work branch asked for is no branch name: $branch"
+            return 1
+        fi
+    elif ! engine_git check-ref-format --branch "$branch" >/dev/null 2>&1; then
         echo "the report key cannot name a branch: $key"
         return 1
     fi
@@ -168,6 +176,11 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     printf '%s\n' "$TASK_BASE_BRANCH" | engine_write_atomically "$instance/base-branch"
     printf '%s\n' "$TASK_BASE_SHA" | engine_write_atomically "$instance/base-sha"
     printf '%s\n' "$key" | engine_write_atomically "$instance/report-key"
+    # Who writes the report at the end (the application's choice; the worker when none is given).
+    rm -f -- "$instance/report-writer"
+    case "${SUPERVISOR_REPORT_WRITER:-}" in
+        codex|claude) printf '%s\n' "$SUPERVISOR_REPORT_WRITER" | engine_write_atomically "$instance/report-writer" ;;
+    esac
     jq -cn --arg id "$did" --rawfile task "$mission" --arg at "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --arg key "$key" \
         '{id: $id, task: ($task | sub("\\s+$"; "") | .[0:2000]), at: $at, report_key: $key, chat: false}' >"$instance/.dispatch.new" &&
         cp -- "$instance/.dispatch.new" "$instance/dispatches/$did.json" &&
@@ -457,13 +470,54 @@ task_report() { # INSTANCE RUN_DIR KEY SUMMARY
         return
     fi
     title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | cut -c1-120)"
-    jq -n --arg title "$title" --arg summary "$summary" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \
-        '{format: "notes", language: $lang, title: $title, summary: ($summary | .[0:600]), body: $summary, items: []}' |
+    local written="" body="$summary"
+    if [[ "$(tr -d '[:space:]' 2>/dev/null <"$instance/report-writer")" == codex ]]; then
+        if written="$(task_codex_report "$instance" "$summary")"; then
+            title="$(jq -r '.title | strings' <<<"$written")"
+            summary="$(jq -r '.summary' <<<"$written")"
+            body="$(jq -r '.body | strings' <<<"$written")"
+            [[ -n "$body" ]] || body="$summary"
+        else
+            echo "$(date -u +%FT%TZ) Codex wrote no report; the worker's notes stand in" >>"$instance/engine.log"
+        fi
+    fi
+    jq -n --arg title "$title" --arg summary "$summary" --arg body "$body" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \
+        '{format: "notes", language: $lang, title: $title, summary: ($summary | .[0:600]), body: $body, items: []}' |
         engine_write_atomically "$run_dir/report/report.json" || return 1
     # The application looks for a task's report under reports/<key>/: the notes go there too.
     if [[ -n "$own" ]] && mkdir -p -- "$(dirname -- "$own")"; then
         engine_write_atomically "$own" <"$run_dir/report/report.json"
     fi
+}
+
+# The report Codex writes of a finished task (read-only in its folder, at most
+# SUPERVISOR_REPORT_WAIT seconds, 300): one JSON object {"title","summary","body"} with a
+# summary that is text, printed compact; 1 when Codex is missing, fails or answers otherwise.
+task_codex_report() { # INSTANCE WORKER_SUMMARY
+    local instance="$1" folder prompt events last answer object wait="${SUPERVISOR_REPORT_WAIT:-300}" base
+    folder="$(cat -- "$instance/project" 2>/dev/null)" && [[ -d "$folder" ]] || return 1
+    command -v codex >/dev/null 2>&1 || return 1
+    [[ "$wait" =~ ^[0-9]+$ && "$wait" -gt 0 ]] || wait=300
+    base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
+    prompt="$instance/report-prompt.md"
+    events="$instance/report-codex.jsonl"
+    last="$instance/report-codex.last"
+    {
+        printf 'Write the report of a finished task for the person who asked for it, in %s.\n\n' "${SUPERVISOR_REPORT_LANGUAGE:-English}"
+        printf '## The task\n\n'
+        jq -r '.task // ""' -- "$instance/dispatch.json" 2>/dev/null
+        printf '\n## What the worker said at the end\n\n%s\n\n' "$2"
+        printf 'Check what it says against the changes in this folder'
+        [[ -n "$base" ]] && printf ' (git diff %s)' "$base"
+        printf '. Change nothing.\n\nAnswer with one JSON object and nothing else: {"title": a short title, "summary": what was done and what is left, at most 600 characters, "body": the report in Markdown}.\n'
+    } >"$prompt" || return 1
+    : >"$events"
+    codex_run read-only "$folder" "$prompt" "$events" "$last" "$wait" >/dev/null 2>&1 || return 1
+    answer="$(codex_last_answer "$events" "$last")"
+    # A fenced block is the same object.
+    object="$(printf '%s\n' "$answer" | sed '/^[[:space:]]*```/d' | jq -c 'select(type == "object" and (.summary | type) == "string" and (.summary | test("\\S")))' 2>/dev/null | head -n 1)"
+    [[ -n "$object" ]] || return 1
+    printf '%s' "$object"
 }
 
 # One line of the week's statistics (their reader looks only under ~/.claude/supervisor).

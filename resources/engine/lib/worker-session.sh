@@ -149,6 +149,8 @@ write_worker_settings() { # FILE FOLDER
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
 # Each start is a new run of the browser: a new token, taken away again when the start fails.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    # Before the worker can touch them: how the other folders it is given stand now.
+    elsewhere_note_start "$1"
     browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
     run_marks_auth_mode "$1" claude
     # Why a run has no browser tool goes to its log, not to the start's answer.
@@ -271,6 +273,9 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
 
 start_watchdog() { # NAME
     local instance="$STATE_DIR/instances/$1"
+    # What an ended session of this run still owed goes back in front of the queue first.
+    engine_settle_owed "$1" requeue >>"$instance/watchdog.log" 2>&1 ||
+        echo "$(date -u +%FT%TZ) some owed messages of $1 could not be put back in the queue" >>"$instance/watchdog.log"
     setsid bash "$ENGINE_DIR/bin/watchdog.sh" "$1" </dev/null >>"$instance/watchdog.log" 2>&1 &
     printf '%s\n' "$!" | engine_write_atomically "$instance/watchdog.pid"
 }

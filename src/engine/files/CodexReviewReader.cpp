@@ -221,8 +221,12 @@ std::optional<CodexReviewArtifact> CodexReviewReader::decisionLogEntry(QStringVi
     const QJsonValue kind = o.value(key("kind"));
     const QJsonValue decision = o.value(key("decision"));
     const QJsonValue lineSlug = o.value(key("slug"));
-    if (!kind.isString() || kind.toString() != QLatin1StringView("answer") || !decision.isString() ||
-        decision.toString() != QLatin1StringView("auto") || !lineSlug.isString() || lineSlug.toString() != slug)
+    // "auto": Codex answered in the user's place; "timeout": nobody answered in time and the
+    // worker went on by itself, which is worded apart so it never reads as Codex's choice.
+    const bool byCodex = decision.isString() && decision.toString() == QLatin1StringView("auto");
+    const bool timedOut = decision.isString() && decision.toString() == QLatin1StringView("timeout");
+    if (!kind.isString() || kind.toString() != QLatin1StringView("answer") || !(byCodex || timedOut) ||
+        !lineSlug.isString() || lineSlug.toString() != slug)
         return std::nullopt;
     const bool haveRun = runID && !runID->isEmpty();
     if (haveRun && stringOrEmpty(o, "run_id") != *runID)
@@ -262,7 +266,12 @@ std::optional<CodexReviewArtifact> CodexReviewReader::decisionLogEntry(QStringVi
     artifact.key = QStringLiteral("decision:") + id;
     artifact.kind = CodexReviewArtifact::Kind::Decision;
     artifact.at = when;
-    artifact.text = questionBlock(questions) + QStringLiteral("**Codex обрав:**\n\n") + answer;
+    if (byCodex)
+        artifact.text = questionBlock(questions) + QStringLiteral("**Codex обрав:**\n\n") + answer;
+    else
+        artifact.text = questionBlock(questions) + QStringLiteral("**") +
+                        uiText("Nobody answered in time: the worker went on with the option it recommends.") +
+                        QStringLiteral("**");
     return artifact;
 }
 

@@ -187,5 +187,9 @@
         <source>Its pipeline.json cannot be read as a pipeline (%@).</source>
         <translation>Его pipeline.json не удаётся прочитать как конвейер (%@).</translation>
     </message>
+    <message>
+        <source>Nobody answered in time: the worker went on with the option it recommends.</source>
+        <translation>Никто не ответил вовремя: исполнитель продолжил с вариантом, который сам советует.</translation>
+    </message>
 </context>
 </TS>

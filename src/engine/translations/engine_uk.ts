@@ -187,5 +187,9 @@
         <source>Its pipeline.json cannot be read as a pipeline (%@).</source>
         <translation>Його pipeline.json не вдається прочитати як конвеєр (%@).</translation>
     </message>
+    <message>
+        <source>Nobody answered in time: the worker went on with the option it recommends.</source>
+        <translation>Ніхто не відповів вчасно: працівник пішов далі з варіантом, який сам радить.</translation>
+    </message>
 </context>
 </TS>

@@ -100,10 +100,10 @@ struct SyncFixture {
     }
 
     ConversationEntry userMessage(const Chat& chat, const QString& text, double ageSeconds,
-                                  std::optional<ConversationEntry::Delivery> delivery)
+                                  std::optional<ConversationEntry::Delivery> delivery, const QUuid& id = {})
     {
         ConversationEntry entry;
-        entry.id = QUuid::createUuid();
+        entry.id = id.isNull() ? QUuid::createUuid() : id;
         entry.productID = chat.productID;
         entry.chatID = chat.id;
         entry.kind = ConversationEntry::Kind::User;

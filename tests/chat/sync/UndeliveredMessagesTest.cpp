@@ -66,6 +66,26 @@ TEST_F(UndeliveredMessagesTest, OnlyMessagesTheEngineNoLongerHoldsAreMarkedLost)
     EXPECT_EQ(notices(chat.id), expected) << "a second check posts nothing new";
 }
 
+// The list as the engine writes it when a session ends while its run can go on (the fixture
+// its own test compares with): the messages it owes stay queued, the others are lost.
+TEST_F(UndeliveredMessagesTest, MessagesTheEngineOwesItsRunStayQueued)
+{
+    const QByteArray list = readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/fixtures/engine/undelivered.jsonl"));
+    ASSERT_FALSE(list.isEmpty());
+    const Chat chat = f.boundChat(folder, u("run-one"), u("s"));
+    const ConversationEntry first =
+        f.userMessage(chat, u("first"), 180, Delivery::Queued, QUuid(u("6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F")));
+    const ConversationEntry second =
+        f.userMessage(chat, u("second"), 180, Delivery::Queued, QUuid(u("0E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70")));
+    const ConversationEntry other = f.userMessage(chat, u("not owed"), 180, Delivery::Queued);
+    writeUndelivered(list);
+    check(chat);
+    EXPECT_EQ(f.mark(first.id), Delivery::Queued);
+    EXPECT_EQ(f.mark(second.id), Delivery::Queued);
+    EXPECT_EQ(f.mark(other.id), Delivery::Failed);
+    EXPECT_EQ(notices(chat.id).size(), 1);
+}
+
 TEST_F(UndeliveredMessagesTest, AMissingListLosesEveryOldQueuedMessageAndQuotesSixtyCharacters)
 {
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));

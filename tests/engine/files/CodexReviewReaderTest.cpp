@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +164,33 @@ TEST_F(CodexReviewReaderTest, ArtifactsSortedByTimeWithTheLogFirstInTies)
     EXPECT_EQ(list[0].kind, Kind::Decision);
     EXPECT_EQ(list[1].kind, Kind::Audit);
     EXPECT_EQ(list[2].kind, Kind::Review);
+}
+
+// The line the engine's question hook writes when nobody answered in time (the fixture its
+// own test compares with): shown as a time-out, in the interface's language, never as an
+// answer Codex chose.
+TEST_F(CodexReviewReaderTest, TimedOutQuestionIsWordedApartFromCodexsChoice)
+{
+    const QByteArray fixture =
+        test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/fixtures/engine/decisions-timeout.jsonl"_qs);
+    ASSERT_FALSE(fixture.isEmpty());
+    const auto list = CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab",
+                                                     QStringLiteral("run-1"), start, now);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, Kind::Decision);
+    EXPECT_EQ(list[0].key, QStringLiteral("decision:toolu_1"));
+    EXPECT_EQ(list[0].text, QStringLiteral("Питання Claude:\n\n> Which framework?\n\n"
+                                           "**Nobody answered in time: the worker went on with the option it recommends.**"));
+    EXPECT_FALSE(list[0].text.contains(u"Codex"));
+
+    QTranslator ukrainian;
+    ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/engine_uk.qm")));
+    QCoreApplication::installTranslator(&ukrainian);
+    const auto translated = CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab",
+                                                           QStringLiteral("run-1"), start, now);
+    QCoreApplication::removeTranslator(&ukrainian);
+    ASSERT_EQ(translated.size(), 1u);
+    EXPECT_TRUE(translated[0].text.endsWith(u"**Ніхто не відповів вчасно: працівник пішов далі з варіантом, який сам радить.**"))
+        << translated[0].text.toStdString();
+    EXPECT_FALSE(translated[0].text.contains(u"Codex обрав"));
 }

@@ -292,6 +292,24 @@ TEST_F(InstanceReaderTest, QueuedMessagesAddThreeSources)
     EXPECT_TRUE(a->queuedWork);
 }
 
+// The state-level list as the engine writes it when a session ends while its run can go on
+// (the fixture its own test compares with): its messages count as queued and as work owed.
+TEST_F(InstanceReaderTest, MessagesOwedToARunAreQueuedWorkOwed)
+{
+    builder.instance("a", {StateEntry::file("project", "/p")});
+    builder.write({StateEntry::file("undelivered/a/undelivered.jsonl",
+                                    test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") +
+                                                   QStringLiteral("/tests/fixtures/engine/undelivered.jsonl")))});
+    const auto a = one("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->queuedMessageCount, 2);
+    const std::vector<QUuid> ids{QUuid(QStringLiteral("6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F")),
+                                 QUuid(QStringLiteral("0E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70"))};
+    EXPECT_EQ(a->queuedMessageIDs, ids);
+    EXPECT_TRUE(a->owesWork);
+    EXPECT_TRUE(a->failedMessageIDs.empty());
+}
+
 TEST_F(InstanceReaderTest, LiveProcessesOfTheInstance)
 {
     const test::FakeProcess watchdog(QStringLiteral("bash watchdog.sh app-0123456789ab"));

@@ -292,3 +292,19 @@ TEST(ReportFolderStamp, DisplayTitles)
 }
 
 } // namespace
+
+// The report Codex writes of a task through the engine (the fixture the engine's own test
+// compares with) reads as notes with its title, summary and body.
+TEST(ReportManifest, TheEnginesCodexReportReadsAsNotes)
+{
+    const QByteArray bytes =
+        orvane::test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/report-codex.json"));
+    const auto manifest = ReportManifest::decode(bytes);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->format, ReportManifest::Format::Notes);
+    EXPECT_EQ(manifest->language, QStringLiteral("Ukrainian"));
+    EXPECT_EQ(manifest->title, QStringLiteral("Нотатки"));
+    EXPECT_EQ(manifest->summary, QStringLiteral("Написано нотатки."));
+    EXPECT_EQ(manifest->body, QStringLiteral("## Що зроблено\n\nНотатки."));
+    EXPECT_TRUE(manifest->hasContent());
+}
