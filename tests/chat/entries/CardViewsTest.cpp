@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QTranslator>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
@@ -543,6 +544,18 @@ TEST(GateCardViews, AMissingClaudeCodeSendsTheUserToReadinessToInstallIt)
     h.ops.calls.clear();
     buttonOf(tool)->click();
     EXPECT_EQ(h.ops.calls, QStringList{"readiness"});
+    const QString out = qEnvironmentVariable("ORVANE_PICTURES_DIR");
+    if (!out.isEmpty()) {
+        EXPECT_TRUE(tool->grab().save(QDir(out).filePath("claude-missing-card.png")));
+        QTranslator ukrainian;
+        ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/chat_cards_uk.qm")));
+        QCoreApplication::installTranslator(&ukrainian);
+        GateHarness uk;
+        uk.ops.gates.missingTool = "claude";
+        QWidget* shown = uk.cardsFor(uk.failed)->itemView(MessageLayout::Item::MissingToolCard);
+        EXPECT_TRUE(shown->grab().save(QDir(out).filePath("claude-missing-card-uk.png")));
+        QCoreApplication::removeTranslator(&ukrainian);
+    }
 }
 
 TEST(GateCardViews, ProposalButtonsCheckTheProposalAndAddressTheEntrysProduct)
