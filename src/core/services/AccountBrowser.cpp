@@ -340,7 +340,7 @@ void AccountBrowser::refreshRuns()
         // but only the application's own knowledge (a chat the user works in) makes it one
         // that works with him.
         const QJsonValue unattended = object->value(QStringLiteral("unattended"));
-        const bool withoutUser = !instance.userChat || !unattended.isBool() || unattended.toBool();
+        const bool withoutUser = !instance.userChat || (unattended.isBool() && unattended.toBool());
         BrowserBroker::Run run{digest.toString(), instance.slug, title, withoutUser};
         runs.push_back(run);
         made.insert(instance.slug, run);
