@@ -102,6 +102,7 @@ while IFS='|' read -r token instance want sent; do
         check "browser ($token|$instance): says why" grep -qF "this run has no browser access" <<<"$out"
     else
         check "browser ($token|$instance): its own token" equals "$(seen browser-requests -c .)" "{\"op\":\"status\",\"token\":\"$sent\"}"
+        check "browser ($token|$instance): answered, no file of the state folder keeps it" bash -c '! grep -rqF -- "$1" "$2"' _ "$sent" "$S"
     fi
 done <<EOF_CASES
 $own|other-run|0|$own
