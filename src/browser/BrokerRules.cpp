@@ -1,5 +1,6 @@
 #include "browser/BrokerRules.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -19,6 +20,11 @@ std::optional<QString> bearerToken(const QString& value)
     if (parts.size() != 2 || parts[0].toLower() != QStringLiteral("bearer"))
         return std::nullopt;
     return parts[1];
+}
+
+QString tokenDigest(const QString& token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 bool sameSecret(const QString& a, const QString& b)

@@ -28,6 +28,9 @@ inline constexpr int kRefusedCode = -32000;
 // Compares two secrets in time that depends only on their lengths, so a run cannot learn a
 // token byte by byte from how long a refusal takes.
 [[nodiscard]] bool sameSecret(const QString& a, const QString& b);
+// The SHA-256 digest of a run's token in lower-case hex: what the engine's run file holds, and
+// the name the broker knows a run by. The token itself is only ever held by the run's session.
+[[nodiscard]] QString tokenDigest(const QString& token);
 
 // Methods never relayed for any run.
 [[nodiscard]] const QSet<QString>& refusedMethods();

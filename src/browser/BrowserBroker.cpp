@@ -165,9 +165,11 @@ std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString,
         authorization == headers.constEnd() ? std::nullopt : BrokerRules::bearerToken(*authorization);
     std::optional<QString> token;
     if (offered) {
-        // Every run's token is compared in full, so how long this takes says nothing of them.
+        // Runs are known by their tokens' digests (the engine's files hold no token). Every
+        // digest is compared in full, so how long this takes says nothing of them.
+        const QString digest = BrokerRules::tokenDigest(*offered);
         for (auto it = m_runs.constBegin(); it != m_runs.constEnd(); ++it) {
-            if (BrokerRules::sameSecret(it.key(), *offered) && !token)
+            if (BrokerRules::sameSecret(it.key(), digest) && !token)
                 token = it.key();
         }
     }

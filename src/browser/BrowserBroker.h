@@ -54,6 +54,9 @@ struct BrowserBrokerTiming {
 class BrowserBroker final : public QObject {
 public:
     struct Run {
+        // The run's name here: the SHA-256 digest (hex) of its token, as the engine's run file
+        // holds it. A run presents the token itself; the broker and its callers name a run
+        // by the digest (BrokerRules::tokenDigest) everywhere else.
         QString token;
         QString slug;
         QString title;

@@ -69,10 +69,12 @@ struct ServiceRig {
     {
         writeFile(QDir(engine).filePath(u"instances/"_s + slug + u"/browser.json"_s), bytes);
     }
+    // The run the broker knows by the digest of `token`.
     std::optional<BrowserBroker::Run> brokerRun(const QString& token)
     {
+        const QString digest = key(token);
         return service->brokerThread().query<std::optional<BrowserBroker::Run>>(
-            [&token](BrowserBroker& broker) { return broker.run(token); });
+            [&digest](BrowserBroker& broker) { return broker.run(digest); });
     }
     // The request written and made old enough to be taken as whole.
     void ask(const QString& name, const QByteArray& bytes)
@@ -102,6 +104,15 @@ struct ServiceRig {
     }
     static QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 };
+
+// A run file as the engine writes it: the digest of the run's token, never the token.
+QByteArray runJson(const QString& token, std::optional<bool> unattended = std::nullopt)
+{
+    QJsonObject object{{u"tokenSha256"_s, key(token)}};
+    if (unattended)
+        object.insert(u"unattended"_s, *unattended);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 QJsonObject accountFailure(const QString& error)
 {
@@ -197,32 +208,45 @@ TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
         bool alive;
         bool done;
         std::optional<QString> chatTitle;
+        // The bound chat is one the user works in.
+        bool userChat;
         // The run expected, by its token; none for no run.
         std::optional<QString> token;
         QString title;
         bool unattended;
     };
-    const QString t31 = u"a"_s.repeated(31);
-    const QString t32 = u"b"_s.repeated(32);
+    const QString c40 = u"c"_s.repeated(40);
+    const QString e40 = u"e"_s.repeated(40);
+    const QString u40 = u"u"_s.repeated(40);
+    const QString w40 = u"w"_s.repeated(40);
+    const QByteArray shortDigest = key(u"s"_s.repeated(40)).left(63).toUtf8();
+    const QByteArray upperDigest = key(u"p"_s.repeated(40)).toUpper().toUtf8();
     const std::vector<Case> cases{
-        {"short", R"({"token":")" + t31.toUtf8() + R"("})", true, false, {}, {}, {}, false},
-        {"exact", R"({"token":")" + t32.toUtf8() + R"(","unattended":true})", true, false, {}, t32, u"exact-project"_s, true},
-        {"quoted", R"({"token":")" + u"c"_s.repeated(40).toUtf8() + R"(","unattended":"true"})", true, false, u"Chat title"_s,
-         u"c"_s.repeated(40), u"Chat title"_s, false},
-        {"number", R"({"token":12345678901234567890123456789012345})", true, false, {}, {}, {}, false},
-        {"array", R"(["token"])", true, false, {}, {}, {}, false},
+        {"short", R"({"tokenSha256":")" + shortDigest + R"("})", true, false, {}, false, {}, {}, false},
+        {"upper", R"({"tokenSha256":")" + upperDigest + R"("})", true, false, {}, false, {}, {}, false},
+        // An older engine's file with the token in the clear, which every agent could read.
+        {"clear", R"({"token":")" + c40.toUtf8() + R"(","unattended":false})", true, false, u"Chat title"_s, true, {}, {}, false},
+        {"chat", runJson(w40, false), true, false, u"Chat title"_s, true, w40, u"Chat title"_s, false},
+        {"quoted", runJson(u40).chopped(1) + R"(,"unattended":"true"})", true, false, u"Chat title"_s, true, u40,
+         u"Chat title"_s, false},
+        // A run no chat the user works in is bound to (a task, an automation's run) works without
+        // him, whatever its file says.
+        {"task", runJson(u"t"_s.repeated(40), false), true, false, {}, false, u"t"_s.repeated(40), u"task-project"_s, true},
+        {"automation", runJson(u"a"_s.repeated(40), false), true, false, u"Automation"_s, false, u"a"_s.repeated(40),
+         u"Automation"_s, true},
+        {"number", R"({"tokenSha256":12345678901234567890123456789012345})", true, false, {}, false, {}, {}, false},
+        {"array", R"(["tokenSha256"])", true, false, {}, false, {}, {}, false},
         // A finished instance whose watchdog is gone gets nothing, even with its file still there.
-        {"finished", R"({"token":")" + u"d"_s.repeated(40).toUtf8() + R"("})", false, true, {}, {}, {}, false},
-        {"waiting", R"({"token":")" + u"e"_s.repeated(40).toUtf8() + R"("})", false, false, {}, u"e"_s.repeated(40),
-         u"waiting-project"_s, false},
-        {"missing", {}, true, false, {}, {}, {}, false},
+        {"finished", runJson(u"d"_s.repeated(40)), false, true, {}, false, {}, {}, false},
+        {"waiting", runJson(e40, true), false, false, {}, false, e40, u"waiting-project"_s, true},
+        {"missing", {}, true, false, {}, false, {}, {}, false},
     };
     ServiceRig rig;
     for (const Case& c : cases) {
         const QString slug = QString::fromLatin1(c.slug);
         if (!c.file.isEmpty())
             rig.runFile(slug, c.file);
-        rig.instances.push_back({slug, u"/work/"_s + slug + u"-project/"_s, c.alive, c.done, c.chatTitle});
+        rig.instances.push_back({slug, u"/work/"_s + slug + u"-project/"_s, c.alive, c.done, c.chatTitle, c.userChat});
     }
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
@@ -237,7 +261,7 @@ TEST(AccountBrowser, RunTableIsMadeFromTheRunFilesOfLiveInstances)
         EXPECT_EQ(run->title, c.title);
         EXPECT_EQ(run->unattended, c.unattended);
     }
-    for (const QString& refused : {t31, u"d"_s.repeated(40)})
+    for (const QString& refused : {c40, u"d"_s.repeated(40), u"s"_s.repeated(40), u"p"_s.repeated(40)})
         EXPECT_FALSE(rig.brokerRun(refused).has_value());
 }
 
@@ -251,7 +275,9 @@ TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray fixtureBytes = fixture.readAll();
     rig.runFile(u"fixture"_s, fixtureBytes);
-    rig.instances.push_back({u"fixture"_s, u"/work/fixture-project"_s, true, false, u"A chat"_s});
+    rig.instances.push_back({u"fixture"_s, u"/work/fixture-project"_s, true, false, u"A chat"_s, true});
+    // The token whose digest the fixture holds: the run's session has it, no file does.
+    const QString fixtureToken = u"5f0c2b7e9a1d4c38b6e2f7a90d3c5e1b8a4f6d2c0e9b7a5c3d1f8e6b4a2c0d9e"_s;
 
     QDir().mkpath(QDir(rig.engine).filePath(u"instances/engine"_s));
     QProcess grant;
@@ -260,19 +286,21 @@ TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
     environment.insert(u"ENGINE_DIR"_s, source + u"/resources/engine"_s);
     environment.insert(u"SUPERVISOR_UNATTENDED"_s, u"1"_s);
     grant.setProcessEnvironment(environment);
-    grant.start(u"bash"_s, {u"-c"_s, uR"(source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/browser-access.sh" && browser_access_grant engine)"_s});
+    // The token the grant hands to the session's start, as the start would take it.
+    grant.start(u"bash"_s, {u"-c"_s, uR"(source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/browser-access.sh" && browser_access_grant engine && printf '%s' "$BROWSER_ACCESS_TOKEN")"_s});
     ASSERT_TRUE(grant.waitForFinished(60000));
     ASSERT_EQ(grant.exitCode(), 0) << grant.readAllStandardError().toStdString();
+    const QString engineToken = QString::fromUtf8(grant.readAllStandardOutput());
     rig.instances.push_back({u"engine"_s, u"/work/automation-project"_s, true, false, {}});
 
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
     ASSERT_NE(rig.service->port(), 0);
-    const QString fixtureToken = QJsonDocument::fromJson(fixtureBytes).object().value(u"token"_s).toString();
     QFile written(QDir(rig.engine).filePath(u"instances/engine/browser.json"_s));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QString engineToken = QJsonDocument::fromJson(written.readAll()).object().value(u"token"_s).toString();
+    const QByteArray writtenBytes = written.readAll();
     ASSERT_GE(engineToken.size(), AccountBrowser::kShortestToken);
+    EXPECT_FALSE(writtenBytes.contains(engineToken.toUtf8())) << "the run file holds the token in the clear";
 
     const auto chat = rig.brokerRun(fixtureToken);
     ASSERT_TRUE(chat.has_value());
@@ -285,10 +313,55 @@ TEST(AccountBrowser, TheEnginesRunFilesAdmitTheirRunsToTheBroker)
 
     BrokerRunClient admitted(rig.service->port(), engineToken);
     BrokerRunClient stranger(rig.service->port(), u"x"_s.repeated(64));
+    // What any agent reads in the run file admits nobody.
+    BrokerRunClient byDigest(rig.service->port(), key(engineToken));
     ASSERT_TRUE(waitFor("the engine's run to be admitted and the stranger refused",
-                        [&] { return admitted.opened && stranger.closed; }));
+                        [&] { return admitted.opened && stranger.closed && byDigest.closed; }));
     EXPECT_FALSE(stranger.opened);
+    EXPECT_FALSE(byDigest.opened);
     EXPECT_FALSE(admitted.closed);
+}
+
+// An agent can rewrite its run's file: a run the application knows to work without the user (a
+// task, an automation's run) whose file says "unattended": false still never reaches a site
+// the user keeps to himself; a chat he works in does.
+TEST(AccountBrowser, ARunFileRewrittenToAttendedGivesARunWithoutTheUserNoKeptSite)
+{
+    struct Case {
+        const char* what;
+        std::optional<QString> chatTitle;
+        bool userChat;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"a task", {}, false, true},
+        {"an automation's run", u"Nightly"_s, false, true},
+        {"a chat the user works in", u"Mine"_s, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
+        ASSERT_TRUE(rig.service->addSite(u"bank.example"_s).has_value());
+        rig.runFile(u"one"_s, runJson(kToken, false));
+        rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, c.chatTitle, c.userChat});
+        rig.service->applyEnabled(true);
+        rig.service->start(rig.engine);
+        const QString digest = key(kToken);
+        BrokerRunClient client(rig.service->port(), kToken);
+        ASSERT_TRUE(waitFor("the run and its tab", [&] {
+            return client.closed || (client.opened && rig.service->brokerThread().query<qsizetype>([&](BrowserBroker& broker) {
+                                         return broker.tabs(digest).size();
+                                     }) == 1);
+        }));
+        ASSERT_FALSE(client.closed);
+        const QString page =
+            rig.service->brokerThread().query<QStringList>([&](BrowserBroker& broker) { return broker.tabs(digest); }).value(0);
+        const QString session = client.call(1, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}})
+                                    .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
+        ASSERT_FALSE(session.isEmpty());
+        const QJsonObject reply = client.call(2, u"Page.navigate"_s, QJsonObject{{u"url"_s, u"https://bank.example/"_s}}, session);
+        EXPECT_EQ(reply.contains(u"error"_s), c.refused) << QJsonDocument(reply).toJson().toStdString();
+    }
 }
 
 // A Chrome that never says a word: it has ended by the time it is started.
@@ -336,7 +409,7 @@ TEST(AccountBrowser, ABrowserThatCannotStartSaysWhyToTheRunAndTheScreen)
             const QByteArray target = QSysInfo::machineHostName().toLocal8Bit() + '-' + QByteArray::number(qint64(::getpid()));
             ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(profile + u"/SingletonLock"_s).constData()), 0);
         }
-        rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+        rig.runFile(u"one"_s, runJson(kToken));
         rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
         rig.service->applyEnabled(true);
         rig.service->start(rig.engine);
@@ -373,7 +446,7 @@ TEST(AccountBrowser, TheRealChromiumStartsForARunAsAnyUser)
         // No display here: the window a run's Chrome would show is left out.
         options.extraArguments = {u"--headless=new"_s};
     });
-    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"one"_s, runJson(kToken));
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, u"A chat"_s});
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
@@ -391,7 +464,7 @@ TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)
 {
     ServiceRig rig;
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
-    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"one"_s, runJson(kToken));
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
     ASSERT_TRUE(rig.brokerRun(kToken).has_value());
@@ -449,12 +522,15 @@ TEST(AccountBrowser, EveryRequestGetsOneReply)
          accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
         {"stranger", R"({"op":"signIn","token":")" + kOtherToken.toUtf8() + R"(","url":"HTTPS://example.org/"})",
          accountFailure(u"this run may not use Orvane's browser now"_s)},
+        // The digest any agent reads in the run's file is no token.
+        {"digest", R"({"op":"signIn","token":")" + key(kToken).toUtf8() + R"(","url":"https://example.org/"})",
+         accountFailure(u"this run may not use Orvane's browser now"_s)},
         {"big", R"({"op":"status","token":")" + token + R"(","pad":")" + QByteArray(70 * 1024, 'x') + R"("})",
          accountFailure(u"unreadable request"_s)},
     };
     ServiceRig rig;
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
-    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"one"_s, runJson(kToken));
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
     for (const Case& c : cases)
@@ -480,7 +556,7 @@ TEST(AccountBrowser, StatusTellsOtherRunsOnlyToRunsTheEngineLetIn)
 {
     ServiceRig rig;
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
-    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"one"_s, runJson(kToken));
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
     rig.ask(u"known.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
@@ -512,7 +588,7 @@ TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
     const QString gamma = u"g"_s.repeated(40);
     const std::pair<QString, QString> runs[] = {{u"alpha"_s, alpha}, {u"beta"_s, beta}, {u"gamma"_s, gamma}};
     for (const auto& [slug, token] : runs) {
-        rig.runFile(slug, ServiceRig::json({{u"token"_s, token}}));
+        rig.runFile(slug, runJson(token));
         rig.instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug});
     }
     rig.service->applyEnabled(true);
@@ -527,9 +603,9 @@ TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
         clients.push_back(std::make_unique<BrokerRunClient>(rig.service->port(), token));
         const size_t expected = clients.size();
         ASSERT_TRUE(waitFor("the service to see the run's lease and its tab", [&] {
-            return rig.service->leases().size() == expected && rig.service->leases().back().run.token == token
+            return rig.service->leases().size() == expected && rig.service->leases().back().run.token == key(token)
                    && rig.service->brokerThread().query<qsizetype>(
-                          [&token](BrowserBroker& broker) { return broker.tabs(token).size(); })
+                          [&token](BrowserBroker& broker) { return broker.tabs(key(token)).size(); })
                           == 1;
         }));
     }
@@ -571,7 +647,7 @@ TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEve
     rig.service->start(rig.engine);
     // A run that turns up after start, and a service file someone removed.
     rig.instances.push_back({u"late"_s, u"/work/late"_s, true, false, {}});
-    rig.runFile(u"late"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"late"_s, runJson(kToken));
     ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
     for (int pass = 1; pass <= 10; ++pass) {
         SCOPED_TRACE(pass);
@@ -659,7 +735,7 @@ TEST(AccountBrowser, ATakenPortGivesAnotherAndSwitchingOnAgainKeepsIt)
     // On again: the broker keeps listening where it does, the runs are handed over again and
     // the file is rewritten.
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
-    rig.runFile(u"one"_s, ServiceRig::json({{u"token"_s, kToken}}));
+    rig.runFile(u"one"_s, runJson(kToken));
     ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
     int changes = 0;
     QObject::connect(rig.service.get(), &AccountBrowser::changed, [&changes] { ++changes; });

@@ -183,7 +183,7 @@ TEST(BrokerProcesses, TwoRealClientsDriveTheRealChromiumAndEachSeesOnlyItsOwnPag
             seen.append(id.toString());
         seen.sort();
         // Its first tab and its own page; never the other run's.
-        EXPECT_EQ(seen, rig.broker->tabs(tokens[int(i)]));
+        EXPECT_EQ(seen, rig.broker->tabs(key(tokens[int(i)])));
         EXPECT_TRUE(seen.contains(c.created));
         EXPECT_FALSE(seen.contains(clients[1 - i].created));
         EXPECT_EQ(find(c.printed, u"evaluated"_s).value(u"value"_s).toString(), c.page);
@@ -222,8 +222,8 @@ TEST(BrokerProcesses, OnTheRealChromiumAKeptHostIsOutOfReachOnlyForARunWithoutTh
     for (const Case& c : {Case{kTokenA, u"/x-a"_s, u"blocked"_s}, Case{kTokenB, u"/x-b"_s, u"reached"_s}}) {
         SCOPED_TRACE(c.path.toStdString());
         BrokerRunClient run(rig.port, c.token);
-        ASSERT_TRUE(waitFor("the run and its tab", [&] { return run.opened && rig.broker->tabs(c.token).size() == 1; }, 120s));
-        const QString page = rig.broker->tabs(c.token).value(0);
+        ASSERT_TRUE(waitFor("the run and its tab", [&] { return run.opened && rig.broker->tabs(key(c.token)).size() == 1; }, 120s));
+        const QString page = rig.broker->tabs(key(c.token)).value(0);
         qint64 id = 1;
         const QString session = run.call(id++, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}})
                                     .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
@@ -287,11 +287,11 @@ struct KeptHostChromium {
     {
         Page page;
         page.run = std::make_unique<BrokerRunClient>(rig->port, token);
-        if (!waitFor("the run and its tab", [&] { return page.run->opened && rig->broker->tabs(token).size() == 1; }, 120s))
+        if (!waitFor("the run and its tab", [&] { return page.run->opened && rig->broker->tabs(key(token)).size() == 1; }, 120s))
             return page;
         page.session = page.run
                            ->call(page.id++, u"Target.attachToTarget"_s,
-                                  QJsonObject{{u"targetId"_s, rig->broker->tabs(token).value(0)}, {u"flatten"_s, true}})
+                                  QJsonObject{{u"targetId"_s, rig->broker->tabs(key(token)).value(0)}, {u"flatten"_s, true}})
                            .value(u"result"_s).toObject().value(u"sessionId"_s).toString();
         if (page.session.isEmpty())
             return page;

@@ -22,7 +22,7 @@ int errorCode(const QJsonObject& reply)
 // The run's own session on its first page.
 QString attachToFirstPage(BrokerRig& rig, BrokerRunClient& run, const QString& token, qint64 id)
 {
-    const QString page = rig.broker->tabs(token).value(0);
+    const QString page = rig.broker->tabs(key(token)).value(0);
     const QJsonObject reply =
         run.call(id, u"Target.attachToTarget"_s, QJsonObject{{u"targetId"_s, page}, {u"flatten"_s, true}});
     return reply.value(u"result"_s).toObject().value(u"sessionId"_s).toString();
@@ -152,7 +152,7 @@ TEST(BrokerRelay, ARunSeesAndTouchesOnlyItsOwnTabsSessionsAndContexts)
     rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
     auto a = rig.connect(kTokenA);
     auto b = rig.connect(kTokenB);
-    const QString pageA = rig.broker->tabs(kTokenA).value(0);
+    const QString pageA = rig.broker->tabs(key(kTokenA)).value(0);
     const QString sessionA = attachToFirstPage(rig, *a, kTokenA, 1);
     ASSERT_FALSE(sessionA.isEmpty());
 
@@ -172,7 +172,7 @@ TEST(BrokerRelay, ARunSeesAndTouchesOnlyItsOwnTabsSessionsAndContexts)
         return ids;
     };
     EXPECT_EQ(listed(a->call(2, u"Target.getTargets"_s)), QStringList{pageA});
-    EXPECT_EQ(listed(b->call(5, u"Target.getTargets"_s)), rig.broker->tabs(kTokenB));
+    EXPECT_EQ(listed(b->call(5, u"Target.getTargets"_s)), rig.broker->tabs(key(kTokenB)));
 
     const QString contextA =
         a->call(3, u"Target.createBrowserContext"_s).value(u"result"_s).toObject().value(u"browserContextId"_s).toString();
@@ -185,8 +185,8 @@ TEST(BrokerRelay, ARunSeesAndTouchesOnlyItsOwnTabsSessionsAndContexts)
     ASSERT_GE(creates.size(), 2u);
     EXPECT_EQ(creates[creates.size() - 2].value(u"params"_s).toObject().value(u"browserContextId"_s).toString(), contextA);
     EXPECT_FALSE(creates.back().value(u"params"_s).toObject().contains(u"browserContextId"_s));
-    EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(own));
-    EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(borrowed));
+    EXPECT_TRUE(rig.broker->tabs(key(kTokenA)).contains(own));
+    EXPECT_TRUE(rig.broker->tabs(key(kTokenB)).contains(borrowed));
 
     const auto contexts = [](const QJsonObject& reply) {
         return reply.value(u"result"_s).toObject().value(u"browserContextIds"_s).toArray();
@@ -249,13 +249,13 @@ TEST(BrokerRelay, APopupOfARunsPageIsThatRunsAndAnotherRunsAutoAttachNeverSeesIt
     rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
     auto a = rig.connect(kTokenA);
     auto b = rig.connect(kTokenB);
-    const QString pageA = rig.broker->tabs(kTokenA).value(0);
-    const QString pageB = rig.broker->tabs(kTokenB).value(0);
+    const QString pageA = rig.broker->tabs(key(kTokenA)).value(0);
+    const QString pageB = rig.broker->tabs(key(kTokenB)).value(0);
     b->call(1, u"Target.setAutoAttach"_s,
             QJsonObject{{u"autoAttach"_s, true}, {u"waitForDebuggerOnStart"_s, true}, {u"flatten"_s, true}});
     ASSERT_TRUE(waitFor("b's own page", [&] { return !b->events(u"Target.attachedToTarget"_s).empty(); }));
     const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
-    ASSERT_TRUE(waitFor("the popup to be a's", [&] { return rig.broker->tabs(kTokenA).contains(popup); }));
+    ASSERT_TRUE(waitFor("the popup to be a's", [&] { return rig.broker->tabs(key(kTokenA)).contains(popup); }));
     // What b's auto-attach found of a's targets was resumed and detached, never shown.
     ASSERT_TRUE(waitFor("the popup's session to be let go", [&] { return resumedForARun(rig.chrome(), popup); }));
     b->call(2, u"Runtime.evaluate"_s);
@@ -265,7 +265,7 @@ TEST(BrokerRelay, APopupOfARunsPageIsThatRunsAndAnotherRunsAutoAttachNeverSeesIt
         EXPECT_FALSE(e.contains(u"sessionId"_s));
     }
     EXPECT_EQ(seen, QStringList{pageB});
-    EXPECT_FALSE(rig.broker->tabs(kTokenB).contains(popup));
+    EXPECT_FALSE(rig.broker->tabs(key(kTokenB)).contains(popup));
 }
 
 TEST(BrokerRelay, APageAppearingWhileATabIsBeingMadeIsHeldUntilItsOwnerIsKnown)
@@ -296,7 +296,7 @@ TEST(BrokerRelay, APageAppearingWhileATabIsBeingMadeIsHeldUntilItsOwnerIsKnown)
         if (c.claimedByA) {
             rig.chrome().releaseReplies();
             ASSERT_TRUE(waitFor("a's reply", [&] { return a->replies(5).size() == 1; }));
-            EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(fresh));
+            EXPECT_TRUE(rig.broker->tabs(key(kTokenA)).contains(fresh));
         } else {
             rig.advance(4);
             b->call(3, u"Runtime.evaluate"_s);
@@ -359,7 +359,7 @@ TEST(BrokerRelay, APageOfARunWithoutTheUserThatReachesAKeptHostIsTakenFromIt)
         rig.broker->setRuns({brokerRun(kTokenA, unattended)});
         rig.broker->setBlocked({u"bank.example"_s});
         auto a = rig.connect(kTokenA);
-        const QString page = rig.broker->tabs(kTokenA).value(0);
+        const QString page = rig.broker->tabs(key(kTokenA)).value(0);
         const QString session = attachToFirstPage(rig, *a, kTokenA, 1);
         ASSERT_FALSE(session.isEmpty());
         // A link on the page leads there; the run did not ask for it.
@@ -368,11 +368,11 @@ TEST(BrokerRelay, APageOfARunWithoutTheUserThatReachesAKeptHostIsTakenFromIt)
         const QJsonObject reply = a->call(3, u"Runtime.evaluate"_s, {}, session);
         if (unattended) {
             EXPECT_EQ(errorText(reply), u"No such session."_s);
-            EXPECT_TRUE(rig.broker->tabs(kTokenA).isEmpty());
+            EXPECT_TRUE(rig.broker->tabs(key(kTokenA)).isEmpty());
             ASSERT_TRUE(waitFor("the detach", [&] { return !rig.chrome().sessions().contains(session); }));
         } else {
             EXPECT_FALSE(reply.contains(u"error"_s));
-            EXPECT_EQ(rig.broker->tabs(kTokenA), QStringList{page});
+            EXPECT_EQ(rig.broker->tabs(key(kTokenA)), QStringList{page});
         }
     }
 }
@@ -428,7 +428,7 @@ TEST(BrokerRelay, ChangedKeptHostsReachOpenPagesAndAnEmptyListLiftsTheRules)
     // The broker's own session on a's page was lifted too; b's page never had rules.
     const auto own = keptRules(rig.chrome(), true);
     ASSERT_EQ(own.size(), 4u);
-    EXPECT_EQ(rig.chrome().everAttached().value(own[0].value(u"sessionId"_s).toString()), rig.broker->tabs(kTokenA).value(0));
+    EXPECT_EQ(rig.chrome().everAttached().value(own[0].value(u"sessionId"_s).toString()), rig.broker->tabs(key(kTokenA)).value(0));
     EXPECT_FALSE(own.back().value(u"params"_s).toObject().value(u"offline"_s).toBool());
 }
 
@@ -443,7 +443,7 @@ TEST(BrokerRelay, ThePagesOfARunWithoutTheUserAreGuardedFromTheBrokersOwnSession
         rig.broker->setBlocked({u"bank.example"_s});
         auto a = rig.connect(kTokenA);
         auto b = rig.connect(kTokenB);
-        const QString pageA = rig.broker->tabs(kTokenA).value(0);
+        const QString pageA = rig.broker->tabs(key(kTokenA)).value(0);
         const auto guarded = [&](const QString& page) {
             for (const QJsonObject& rule : keptRules(rig.chrome(), true)) {
                 if (rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()) == page)
@@ -456,13 +456,13 @@ TEST(BrokerRelay, ThePagesOfARunWithoutTheUserAreGuardedFromTheBrokersOwnSession
         if (failing)
             rig.chrome().failing.insert(u"Network.emulateNetworkConditionsByRule"_s);
         const QString popup = rig.chrome().openWindow(pageA, u"https://popup.test/"_s);
-        const QString other = rig.chrome().openWindow(rig.broker->tabs(kTokenB).value(0), u"https://popup.test/"_s);
+        const QString other = rig.chrome().openWindow(rig.broker->tabs(key(kTokenB)).value(0), u"https://popup.test/"_s);
         ASSERT_TRUE(waitFor("the popup's rules", [&] { return guarded(popup); }));
         a->call(2, u"Runtime.evaluate"_s);
-        EXPECT_EQ(rig.broker->tabs(kTokenA).contains(popup), !failing);
+        EXPECT_EQ(rig.broker->tabs(key(kTokenA)).contains(popup), !failing);
         for (const QJsonObject& rule : keptRules(rig.chrome(), true))
             EXPECT_NE(rig.chrome().everAttached().value(rule.value(u"sessionId"_s).toString()), other);
-        EXPECT_TRUE(rig.broker->tabs(kTokenB).contains(other));
+        EXPECT_TRUE(rig.broker->tabs(key(kTokenB)).contains(other));
     }
 }
 
@@ -492,7 +492,7 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
         if (c.refused)
             rig.chrome().failing.insert(u"Fetch.enable"_s);
         rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
-        const QString popup = rig.chrome().openWindow(rig.broker->tabs(c.token).value(0), u"https://popup.test/"_s);
+        const QString popup = rig.chrome().openWindow(rig.broker->tabs(key(c.token)).value(0), u"https://popup.test/"_s);
         // The run with the user goes on meanwhile (a run without it waits for the guard).
         b->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), popup);
@@ -504,7 +504,7 @@ TEST(BrokerRelay, ANewWindowOfARunWithoutTheUserStartsOnlyOnceItsGuardStands)
         a->call(2, u"Runtime.evaluate"_s);
         b->call(2, u"Runtime.evaluate"_s);
         EXPECT_EQ(rig.chrome().targets().count(popup) == 1 && rig.chrome().started(popup), c.starts);
-        EXPECT_EQ(rig.broker->tabs(c.token).contains(popup), c.starts);
+        EXPECT_EQ(rig.broker->tabs(key(c.token)).contains(popup), c.starts);
         if (c.guarded && c.starts)
             EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
     }
@@ -531,7 +531,7 @@ TEST(BrokerRelay, ARunWithoutTheUserDrivesNoPageOfItsOwnBeforeItsGuardStands)
         auto a = rig.connect(kTokenA);
         auto b = rig.connect(kTokenB);
         auto& run = c.token == kTokenA ? a : b;
-        const QString page = rig.broker->tabs(c.token).value(0);
+        const QString page = rig.broker->tabs(key(c.token)).value(0);
         ASSERT_FALSE(page.isEmpty());
         run->send(QJsonObject{{u"id"_s, 7},
                               {u"method"_s, u"Target.attachToTarget"_s},
@@ -587,7 +587,7 @@ TEST(BrokerRelay, ATabARunWithoutTheUserMakesStartsGuardedOnceTheReplyMadeItTheR
     rig.chrome().releaseReplies();
     ASSERT_TRUE(waitFor("a's reply", [&] { return a->replies(5).size() == 1; }));
     ASSERT_TRUE(waitFor("the tab to start", [&] { return rig.chrome().started(fresh); }));
-    EXPECT_TRUE(rig.broker->tabs(kTokenA).contains(fresh));
+    EXPECT_TRUE(rig.broker->tabs(key(kTokenA)).contains(fresh));
     const QString guard = brokersSessionOn(rig.chrome(), fresh);
     EXPECT_GE(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), 0);
     EXPECT_LT(sentAt(rig.chrome(), guard, u"Fetch.enable"_s), sentAt(rig.chrome(), guard, u"Runtime.runIfWaitingForDebugger"_s));
@@ -646,7 +646,7 @@ TEST(BrokerRelay, AWorkerOfARunWithoutTheUserStartsOnlyUnderAGuardOfItsOwn)
         auto a = rig.connect(kTokenA);
         auto b = rig.connect(kTokenB);
         rig.chrome().holdingReplies.insert(c.awaited);
-        const QString worker = rig.chrome().startWorker(rig.broker->tabs(c.token).value(0), QString::fromLatin1(c.type));
+        const QString worker = rig.chrome().startWorker(rig.broker->tabs(key(c.token)).value(0), QString::fromLatin1(c.type));
         a->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), worker);
         ASSERT_FALSE(guard.isEmpty());
@@ -694,7 +694,7 @@ TEST(BrokerRelay, ASharedWorkerRunningBeforeItNeedsAGuardGetsOneThen)
         std::unique_ptr<BrokerRunClient> a;
         if (c.withoutUserAtStart)
             a = rig.connect(kTokenA);
-        const QString worker = rig.chrome().startWorker(rig.broker->tabs(kTokenB).value(0), u"shared_worker"_s);
+        const QString worker = rig.chrome().startWorker(rig.broker->tabs(key(kTokenB)).value(0), u"shared_worker"_s);
         b->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), worker);
         ASSERT_FALSE(guard.isEmpty());
@@ -726,7 +726,7 @@ TEST(BrokerRelay, AFrameOfAnotherSiteInAPageOfARunWithoutTheUserStartsOnlyUnderI
         rig.broker->setBlocked({u"bank.example"_s});
         auto run = rig.connect(token);
         rig.chrome().holdingReplies.insert(u"Fetch.enable"_s);
-        const QString frame = rig.chrome().startWorker(rig.broker->tabs(token).value(0), u"iframe"_s);
+        const QString frame = rig.chrome().startWorker(rig.broker->tabs(key(token)).value(0), u"iframe"_s);
         run->call(1, u"Runtime.evaluate"_s);
         const QString guard = brokersSessionOn(rig.chrome(), frame);
         ASSERT_FALSE(guard.isEmpty());
@@ -757,7 +757,7 @@ TEST(BrokerRelay, ARunsPageAtGooglesSignInIsReportedOncePerHost)
     BrokerRig rig;
     rig.broker->setRuns({brokerRun(kTokenA)});
     auto a = rig.connect(kTokenA);
-    const QString page = rig.broker->tabs(kTokenA).value(0);
+    const QString page = rig.broker->tabs(key(kTokenA)).value(0);
     rig.chrome().navigate(page, u"https://accounts.google.com/v3/signin?continue=https%3A%2F%2Fmail.google.com%2F"_s);
     ASSERT_TRUE(waitFor("the report", [&] { return rig.signIns.size() == 1; }));
     EXPECT_EQ(rig.signIns[0].first, QUrl(u"https://mail.google.com/"_s));
@@ -822,7 +822,7 @@ TEST(BrokerRelay, RequestsOfAGuardedPageToKeptHostsFailAndOthersGoOn)
     rig.broker->setRuns({brokerRun(kTokenA, true)});
     rig.broker->setBlocked({u"bank.example"_s});
     auto a = rig.connect(kTokenA);
-    const QString page = rig.broker->tabs(kTokenA).value(0);
+    const QString page = rig.broker->tabs(key(kTokenA)).value(0);
     QString guard;
     ASSERT_TRUE(waitFor("the guard", [&] {
         for (const QJsonObject& c : rig.chrome().commands(u"Fetch.enable"_s)) {

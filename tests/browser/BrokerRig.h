@@ -2,6 +2,7 @@
 
 #include "SimulatedChrome.h"
 
+#include "browser/BrokerRules.h"
 #include "browser/BrowserBroker.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace orvane::test {
+
+// The name the broker knows a run by: its token's digest, as the engine's run file holds it.
+inline QString key(const QString& token) { return BrokerRules::tokenDigest(token); }
 
 // One run's connection to the broker, through Qt's own WebSocket client.
 class BrokerRunClient {
@@ -163,7 +167,7 @@ struct BrokerRig {
         auto client = std::make_unique<BrokerRunClient>(port, token);
         // The run's browser session is answered before its first tab, so with the tab it exists.
         waitFor("the run to be admitted and get its tab", [&] {
-            return client->closed || (client->opened && broker->tabs(token).size() == 1);
+            return client->closed || (client->opened && broker->tabs(key(token)).size() == 1);
         });
         return client;
     }
@@ -174,7 +178,7 @@ inline const QString kTokenB = QStringLiteral("run-b-0123456789abcdef0123456789a
 
 inline BrowserBroker::Run brokerRun(const QString& token, bool unattended = false)
 {
-    return BrowserBroker::Run{token, token.left(5), QStringLiteral("Run ") + token.left(5), unattended};
+    return BrowserBroker::Run{key(token), token.left(5), QStringLiteral("Run ") + token.left(5), unattended};
 }
 
 } // namespace orvane::test

@@ -115,7 +115,7 @@ TEST(BrowserBroker, UpgradesAreRefusedInOrderOfOriginTokenAndAvailability)
         const BrokerRefusal refusal = refusedUpgrade(rig.port, c.headers);
         EXPECT_EQ(refusal.status, c.status);
         EXPECT_EQ(refusal.text, c.text);
-        EXPECT_FALSE(rig.broker->isConnected(kTokenA));
+        EXPECT_FALSE(rig.broker->isConnected(key(kTokenA)));
     }
     EXPECT_TRUE(rig.chromes.empty());
 }
@@ -132,7 +132,7 @@ TEST(BrowserBroker, TheFirstRunStartsChromeAndEveryRunGetsAFirstTabAndALease)
     ASSERT_EQ(rig.chromes.size(), 1u);
     EXPECT_FALSE(rig.quietChromes[0]);
     EXPECT_TRUE(rig.broker->chromeRunning());
-    EXPECT_NE(rig.broker->tabs(kTokenA), rig.broker->tabs(kTokenB));
+    EXPECT_NE(rig.broker->tabs(key(kTokenA)), rig.broker->tabs(key(kTokenB)));
     const auto leases = rig.broker->leases();
     ASSERT_EQ(leases.size(), 2u);
     EXPECT_EQ(leases[0].run, brokerRun(kTokenA));
@@ -147,26 +147,26 @@ TEST(BrowserBroker, ARunThatReconnectsWithinTheGraceKeepsItsTabsAndAfterItLosesT
     BrokerRig rig;
     rig.broker->setRuns({brokerRun(kTokenA)});
     auto first = rig.connect(kTokenA);
-    const QStringList tabs = rig.broker->tabs(kTokenA);
+    const QStringList tabs = rig.broker->tabs(key(kTokenA));
     ASSERT_EQ(tabs.size(), 1);
     first->socket.close();
     ASSERT_TRUE(waitFor("the broker to see the loss", [&] { return rig.chrome().commands(u"Target.detachFromTarget"_s).size() >= 1; }));
     rig.advance(4);
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
     auto second = rig.connect(kTokenA);
     ASSERT_TRUE(second->opened);
-    EXPECT_EQ(rig.broker->tabs(kTokenA), tabs);
+    EXPECT_EQ(rig.broker->tabs(key(kTokenA)), tabs);
     // Still the first tab only: a run that owns a tab gets no new one.
     EXPECT_EQ(rig.chrome().commands(u"Target.createTarget"_s).size(), 1u);
     EXPECT_EQ(rig.broker->leases().at(0).since, kNow);
     // The older connection's grace runs out with nothing to drop.
     rig.advance(2);
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
 
     second->socket.close();
     ASSERT_TRUE(waitFor("the second loss", [&] { return rig.chrome().commands(u"Target.detachFromTarget"_s).size() >= 2; }));
     rig.advance(5.5);
-    EXPECT_FALSE(rig.broker->isConnected(kTokenA));
+    EXPECT_FALSE(rig.broker->isConnected(key(kTokenA)));
     EXPECT_EQ(closesOf(rig.chrome(), tabs[0]), 1u);
     EXPECT_TRUE(rig.broker->leases().empty());
 }
@@ -180,7 +180,7 @@ TEST(BrowserBroker, ASecondConnectionOfARunReplacesTheFirstWithoutAGrace)
     ASSERT_TRUE(waitFor("the first to be closed", [&] { return first->closed && second->opened; }));
     EXPECT_EQ(first->closeCode, 1000);
     rig.advance(10);
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
     EXPECT_FALSE(second->closed);
 }
 
@@ -190,8 +190,8 @@ TEST(BrowserBroker, ChromeClosesOnlyOnceNoRunHasUsedItForMoreThanTheIdleLimit)
     rig.broker->setRuns({brokerRun(kTokenA)});
     auto a = rig.connect(kTokenA);
     rig.advance(100);
-    ASSERT_TRUE(rig.broker->release(kTokenA));
-    EXPECT_FALSE(rig.broker->release(kTokenA));
+    ASSERT_TRUE(rig.broker->release(key(kTokenA)));
+    EXPECT_FALSE(rig.broker->release(key(kTokenA)));
     ASSERT_TRUE(waitFor("the run to be closed", [&] { return a->closed; }));
     EXPECT_EQ(a->closeCode, 1001);
     rig.advance(300);
@@ -208,22 +208,22 @@ TEST(BrowserBroker, ARunLeftOutOfOneRefreshKeepsItsClientAndTwoInARowEndIt)
     BrokerRig rig;
     rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenA, true)});
     auto a = rig.connect(kTokenA);
-    const QStringList tabs = rig.broker->tabs(kTokenA);
-    EXPECT_FALSE(rig.broker->run(kTokenA)->unattended);
+    const QStringList tabs = rig.broker->tabs(key(kTokenA));
+    EXPECT_FALSE(rig.broker->run(key(kTokenA))->unattended);
     rig.broker->setRuns({});
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
-    EXPECT_TRUE(rig.broker->run(kTokenA).has_value());
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
+    EXPECT_TRUE(rig.broker->run(key(kTokenA)).has_value());
     EXPECT_EQ(closesOf(rig.chrome(), tabs[0]), 0u);
     // Back again: the count starts over.
     BrowserBroker::Run renamed = brokerRun(kTokenA);
     renamed.title = u"Renamed"_s;
     rig.broker->setRuns({renamed});
     rig.broker->setRuns({});
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
     EXPECT_EQ(rig.broker->leases().at(0).run.title, brokerRun(kTokenA).title);
     rig.broker->setRuns({});
-    EXPECT_FALSE(rig.broker->isConnected(kTokenA));
-    EXPECT_FALSE(rig.broker->run(kTokenA).has_value());
+    EXPECT_FALSE(rig.broker->isConnected(key(kTokenA)));
+    EXPECT_FALSE(rig.broker->run(key(kTokenA)).has_value());
     EXPECT_EQ(closesOf(rig.chrome(), tabs[0]), 1u);
     ASSERT_TRUE(waitFor("the run to be closed", [&] { return a->closed; }));
     EXPECT_EQ(a->closeCode, 1001);
@@ -256,7 +256,7 @@ TEST(BrowserBroker, AChromeFoundDeadAtAdmissionIsEndedBeforeANewOneStarts)
     BrokerRig rig;
     rig.broker->setRuns({brokerRun(kTokenA), brokerRun(kTokenB)});
     auto a = rig.connect(kTokenA);
-    const QStringList oldTabs = rig.broker->tabs(kTokenA);
+    const QStringList oldTabs = rig.broker->tabs(key(kTokenA));
     rig.chrome().dieUnnoticed();
     auto b = rig.connect(kTokenB);
     ASSERT_TRUE(b->opened);
@@ -266,7 +266,7 @@ TEST(BrowserBroker, AChromeFoundDeadAtAdmissionIsEndedBeforeANewOneStarts)
     auto again = rig.connect(kTokenA);
     ASSERT_TRUE(again->opened);
     // A new first tab in the new Chrome, not the dead one's.
-    const QStringList tabs = rig.broker->tabs(kTokenA);
+    const QStringList tabs = rig.broker->tabs(key(kTokenA));
     ASSERT_EQ(tabs.size(), 1);
     EXPECT_NE(tabs, oldTabs);
     EXPECT_EQ(rig.chromes[1]->commands(u"Target.createTarget"_s).size(), 2u);
@@ -297,12 +297,12 @@ TEST(BrowserBroker, TakingTheBrowserBackClosesTheRunsTabsAndKeepsThemOutForAWhil
     BrokerRig rig;
     rig.broker->setRuns({brokerRun(kTokenA)});
     auto a = rig.connect(kTokenA);
-    const QStringList tabs = rig.broker->tabs(kTokenA);
+    const QStringList tabs = rig.broker->tabs(key(kTokenA));
     rig.broker->disconnectAll();
     ASSERT_TRUE(waitFor("the run to be closed", [&] { return a->closed; }));
     EXPECT_EQ(a->closeCode, 1001);
     EXPECT_EQ(closesOf(rig.chrome(), tabs[0]), 1u);
-    EXPECT_TRUE(rig.broker->tabs(kTokenA).isEmpty());
+    EXPECT_TRUE(rig.broker->tabs(key(kTokenA)).isEmpty());
     const QByteArray bearer = "Authorization: Bearer " + kTokenA.toUtf8() + "\r\n";
     const BrokerRefusal refused = refusedUpgrade(rig.port, bearer);
     EXPECT_EQ(refused.status, 503);
@@ -310,7 +310,7 @@ TEST(BrowserBroker, TakingTheBrowserBackClosesTheRunsTabsAndKeepsThemOutForAWhil
     rig.advance(61);
     auto again = rig.connect(kTokenA);
     ASSERT_TRUE(again->opened);
-    EXPECT_EQ(rig.broker->tabs(kTokenA).size(), 1);
+    EXPECT_EQ(rig.broker->tabs(key(kTokenA)).size(), 1);
 }
 
 TEST(BrowserBroker, TheBrowserTakenForASignInIsHandedOverAndRunsWaitUntilItIsGivenBack)
@@ -372,7 +372,7 @@ TEST(BrowserBroker, OnlyThisComputerReachesTheBrokerAndAConnectionFromElsewhereG
     client.write("GET / HTTP/1.1\r\nAuthorization: Bearer " + kTokenA.toUtf8() + "\r\n\r\n");
     ASSERT_TRUE(waitFor("the cut", [&] { return client.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(client.readAll().isEmpty());
-    EXPECT_FALSE(rig.broker->isConnected(kTokenA));
+    EXPECT_FALSE(rig.broker->isConnected(key(kTokenA)));
 }
 
 // Idle connections never admitted take no more than a few descriptors: past the cap the oldest
@@ -393,7 +393,7 @@ TEST(BrowserBroker, IdleConnectionsAreCappedAndARunStillGetsIn)
     EXPECT_LE(rig.broker->unadmitted(), BrowserBroker::kUnadmittedLimit);
     auto a = rig.connect(kTokenA);
     EXPECT_TRUE(a->opened);
-    EXPECT_TRUE(rig.broker->isConnected(kTokenA));
+    EXPECT_TRUE(rig.broker->isConnected(key(kTokenA)));
 }
 
 // A connection that stays silent is closed after the admission wait.
@@ -427,7 +427,7 @@ TEST(BrowserBroker, OnAThreadOfItsOwnTheBrokerAdmitsRunsAndCallsBackOnThatThread
         host.post([](BrowserBroker& broker) { broker.setRuns({brokerRun(kTokenA)}); });
         a = std::make_unique<BrokerRunClient>(port, kTokenA);
         ASSERT_TRUE(waitFor("the run and its tab", [&] {
-            return a->opened && host.query<qsizetype>([](BrowserBroker& broker) { return broker.tabs(kTokenA).size(); }) == 1;
+            return a->opened && host.query<qsizetype>([](BrowserBroker& broker) { return broker.tabs(key(kTokenA)).size(); }) == 1;
         }));
         EXPECT_EQ(host.query<size_t>([](BrowserBroker& broker) { return broker.leases().size(); }), 1u);
         const QJsonObject reply = a->call(1, u"Browser.getVersion"_s);

@@ -3,6 +3,7 @@
 // Chromium behind it, and a local web server that logs what reaches it.
 #include "BrokerRig.h"
 
+#include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "core/services/AccountBrowser.h"
@@ -45,7 +46,8 @@ QString browserToolProgram()
 }
 
 // Runs engine functions in a shell with the engine's libraries, as the engine's scripts do.
-bool runEngine(const QString& stateDir, const QString& script, const QMap<QString, QString>& variables = {})
+bool runEngine(const QString& stateDir, const QString& script, const QMap<QString, QString>& variables = {},
+               QString* printed = nullptr)
 {
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -59,15 +61,20 @@ bool runEngine(const QString& stateDir, const QString& script, const QMap<QStrin
         return false;
     if (shell.exitCode() != 0)
         ADD_FAILURE() << shell.readAllStandardError().toStdString();
+    if (printed)
+        *printed = QString::fromUtf8(shell.readAllStandardOutput());
     return shell.exitCode() == 0;
 }
 
-QString runToken(const QString& stateDir, const QString& slug)
+// A run's start as the engine makes it: its token and its tool's files, the token printed as
+// the session's start would take it (no file holds it).
+QString startRun(const QString& stateDir, const QString& slug, const QMap<QString, QString>& variables)
 {
-    QFile file(QDir(stateDir).filePath(u"instances/"_s + slug + u"/browser.json"_s));
-    if (!file.open(QIODevice::ReadOnly))
+    QString token;
+    if (!runEngine(stateDir, u"browser_access_grant %1 && browser_tool_offer %1 && printf '%s' \"$BROWSER_ACCESS_TOKEN\""_s.arg(slug),
+                   variables, &token))
         return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(u"token"_s).toString();
+    return token;
 }
 
 // What the tool says of a call after its connection to the browser was ended: the call failed
@@ -81,8 +88,12 @@ bool lostItsConnection(const QString& answer)
 // engine wrote for the run.
 class ToolSession {
 public:
-    explicit ToolSession(const QString& mcpConfig)
+    // `token`: the run's session's ORVANE_BROWSER_TOKEN, which Claude Code hands on.
+    ToolSession(const QString& mcpConfig, const QString& token)
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ORVANE_BROWSER_TOKEN"_s, token);
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(u"python3"_s, {sourceDir() + u"/tests/browser/fixtures/mcp-client.py"_s, mcpConfig,
                                        u"orvane-browser"_s});
@@ -140,8 +151,6 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
     const QString engine = home.filePath(u"engine"_s);
     for (const char* slug : {"chat", "away"})
         ASSERT_TRUE(QDir().mkpath(QDir(engine).filePath(u"instances/"_s + QLatin1String(slug))));
-    ASSERT_TRUE(runEngine(engine, u"browser_access_grant chat"_s));
-    ASSERT_TRUE(runEngine(engine, u"browser_access_grant away"_s, {{u"SUPERVISOR_UNATTENDED"_s, u"1"_s}}));
 
     AccountBrowser::Options options;
     options.locate = [chromium] { return chromium; };
@@ -153,40 +162,44 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
     // The local server's host is a site the user keeps to himself.
     ASSERT_TRUE(service.addSite(u"127.0.0.1"_s).has_value());
     service.setInstances([] {
-        return std::vector<AccountBrowser::Instance>{{u"chat"_s, u"/work/chat"_s, true, false, u"A chat"_s},
+        return std::vector<AccountBrowser::Instance>{{u"chat"_s, u"/work/chat"_s, true, false, u"A chat"_s, true},
                                                      {u"away"_s, u"/work/away"_s, true, false, {}}};
     });
     service.applyEnabled(true);
     service.start(engine);
     ASSERT_NE(service.port(), 0);
 
-    const QMap<QString, QString> where{{u"SUPERVISOR_BROWSER_TOOL"_s, tool}};
-    ASSERT_TRUE(runEngine(engine, u"browser_tool_offer chat && browser_tool_offer away"_s, where));
-    const QString chatToken = runToken(engine, u"chat"_s);
+    const QString chatToken = startRun(engine, u"chat"_s, {{u"SUPERVISOR_BROWSER_TOOL"_s, tool}});
+    const QString awayToken =
+        startRun(engine, u"away"_s, {{u"SUPERVISOR_BROWSER_TOOL"_s, tool}, {u"SUPERVISOR_UNATTENDED"_s, u"1"_s}});
+    ASSERT_GE(chatToken.size(), AccountBrowser::kShortestToken);
+    ASSERT_GE(awayToken.size(), AccountBrowser::kShortestToken);
+    service.refreshRuns();
+    const QString chatKey = BrokerRules::tokenDigest(chatToken);
 
     {
-        ToolSession chat(QDir(engine).filePath(u"instances/chat/browser-mcp.json"_s));
+        ToolSession chat(QDir(engine).filePath(u"instances/chat/browser-mcp.json"_s), chatToken);
         ASSERT_TRUE(chat.ready);
         const QString opened = chat.call(u"new_page"_s, {{u"url"_s, web.url(u"/page"_s)}});
         EXPECT_FALSE(opened.startsWith(u"ERROR"_s)) << opened.toStdString();
         const QString title = chat.call(u"evaluate_script"_s, {{u"function"_s, u"() => document.title"_s}});
         EXPECT_TRUE(title.contains(u"The local page"_s)) << title.toStdString();
         EXPECT_EQ(web.requestsFor("/page").size(), 1);
-        EXPECT_TRUE(service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatToken); }));
+        EXPECT_TRUE(service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatKey); }));
 
         // Releasing the browser ends the tool's connection: its next call reaches nothing.
         const QJsonObject released = service.handleRequest(
             QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}, {u"token"_s, chatToken}}).toJson());
         EXPECT_EQ(released.value(u"released"_s), QJsonValue(true));
         ASSERT_TRUE(waitFor("the broker to let the run go", [&] {
-            return !service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatToken); });
+            return !service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatKey); });
         }));
         const QString after = chat.call(u"evaluate_script"_s, {{u"function"_s, u"() => document.title"_s}});
         EXPECT_TRUE(lostItsConnection(after)) << after.toStdString();
         EXPECT_FALSE(after.contains(u"The local page"_s)) << after.toStdString();
     }
     {
-        ToolSession away(QDir(engine).filePath(u"instances/away/browser-mcp.json"_s));
+        ToolSession away(QDir(engine).filePath(u"instances/away/browser-mcp.json"_s), awayToken);
         ASSERT_TRUE(away.ready);
         const QString opened = away.call(u"new_page"_s, {{u"url"_s, web.url(u"/kept"_s)}});
         EXPECT_TRUE(opened.startsWith(u"ERROR"_s) && opened.contains(u"is kept"_s)) << opened.toStdString();
@@ -205,7 +218,7 @@ std::vector<AccountBrowser::Instance> liveInstances(const QString& stateDir)
     const QDir folder(QDir(stateDir).filePath(u"instances"_s));
     for (const QString& slug : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (QFileInfo::exists(folder.filePath(slug + u"/project"_s)))
-            instances.push_back({slug, u"/work/"_s + slug, true, false, u"A chat"_s});
+            instances.push_back({slug, u"/work/"_s + slug, true, false, u"A chat"_s, true});
     }
     return instances;
 }

@@ -1,6 +1,7 @@
 #include "core/services/AccountBrowser.h"
 
 #include "BrokerRig.h"
+#include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
@@ -93,8 +94,8 @@ struct SignInRig {
         service = std::make_unique<AccountBrowser>(folder, options);
         for (const auto& [slug, token] : {std::pair{u"alpha"_s, kSignInToken}, std::pair{u"beta"_s, kSignInOtherToken}}) {
             writeFile(QDir(engine).filePath(u"instances/"_s + slug + u"/browser.json"_s),
-                      QJsonDocument(QJsonObject{{u"token"_s, token}}).toJson(QJsonDocument::Compact));
-            instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug});
+                      QJsonDocument(QJsonObject{{u"tokenSha256"_s, BrokerRules::tokenDigest(token)}}).toJson(QJsonDocument::Compact));
+            instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug, true});
         }
         service->setInstances([this] { return instances; });
         service->setNeighbours({[this](ToastMessage notice) { notices.push_back(std::move(notice)); },
@@ -106,10 +107,12 @@ struct SignInRig {
         service->applyEnabled(enabled);
         service->start(engine);
     }
+    // The run the broker knows by the digest of `token`.
     BrowserBroker::Run run(const QString& token)
     {
+        const QString digest = BrokerRules::tokenDigest(token);
         return service->brokerThread()
-            .query<std::optional<BrowserBroker::Run>>([&token](BrowserBroker& broker) { return broker.run(token); })
+            .query<std::optional<BrowserBroker::Run>>([&digest](BrowserBroker& broker) { return broker.run(digest); })
             .value_or(BrowserBroker::Run{});
     }
     QString argsFile() const { return QDir(folder).filePath(u"sign-in-args"_s); }
@@ -173,7 +176,7 @@ TEST(SignIn, OneRequestIsPendingAndOnlyAnotherHostOrRunReplacesIt)
     const std::vector<Case> cases{
         {"same host, same run", u"https://mail.example.org/other"_s, alpha, false},
         {"no host", u"https:///nothing"_s, beta, false},
-        {"a run the broker does not know", u"https://docs.example.org/"_s, BrowserBroker::Run{u"x"_s.repeated(40), u"x"_s, u"x"_s, false}, false},
+        {"a run the broker does not know", u"https://docs.example.org/"_s, BrowserBroker::Run{BrokerRules::tokenDigest(u"x"_s.repeated(40)), u"x"_s, u"x"_s, false}, false},
         {"same host, another run", u"https://mail.example.org/"_s, beta, true},
         {"another host", u"https://docs.example.org/"_s, beta, true},
     };

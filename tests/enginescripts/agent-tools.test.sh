@@ -79,20 +79,45 @@ check "ui: the action and its keys, text as it is" equals "$(seen ui-requests -S
 check "ui: an unknown action is a bad call" equals "$?" "2"
 kill %1
 
-# The browser's heartbeat has no time: its living process counts; the run's token is its own.
+# The browser's heartbeat has no time: its living process counts. The run's token is the one
+# its own session was started with (ORVANE_BROWSER_TOKEN), never one found beside an instance
+# the caller names, nor beside the folder it works in: another run's token (an older engine's
+# file held it in the clear) is never sent.
 name="$(engine_instance_name "$project")"
-mkdir -p "$S/instances/$name"
-echo '{"token":"0123456789abcdef0123456789abcdef","unattended":false}' >"$S/instances/$name/browser.json"
+own=0123456789abcdef0123456789abcdef
+for run in other-run "$name"; do
+    mkdir -p "$S/instances/$run"
+    echo '{"token":"ffffffffffffffffffffffffffffffff","unattended":false}' >"$S/instances/$run/browser.json"
+done
 mkdir -p "$S/browser"
 jq -cn --argjson pid "$$" '{blocked: [], enabled: true, pid: $pid, port: 9, sites: []}' >"$S/browser/service.json"
 serve "$S/browser-requests" '{ok: true, state: "free", enabled: true, sites: [], others: [], tabs: 0}' &
+# session token | instance named | exit | token sent ("-": nothing asked)
+while IFS='|' read -r token instance want sent; do
+    rm -f "$WORLD/seen/browser-requests.json"
+    out="$(env ${token:+ORVANE_BROWSER_TOKEN=$token} ${instance:+CORVATHANE_INSTANCE=$instance} "$IDIR/browser" status 2>&1)"; code=$?
+    check "browser ($token|$instance): exit" equals "$code" "$want"
+    if [ "$sent" = - ]; then
+        check "browser ($token|$instance): nothing asked" test ! -e "$WORLD/seen/browser-requests.json"
+        check "browser ($token|$instance): says why" grep -qF "this run has no browser access" <<<"$out"
+    else
+        check "browser ($token|$instance): its own token" equals "$(seen browser-requests -c .)" "{\"op\":\"status\",\"token\":\"$sent\"}"
+        check "browser ($token|$instance): answered, no file of the state folder keeps it" bash -c '! grep -rqF -- "$1" "$2"' _ "$sent" "$S"
+    fi
+done <<EOF_CASES
+$own|other-run|0|$own
+$own||0|$own
+|other-run|1|-
+||1|-
+EOF_CASES
+export ORVANE_BROWSER_TOKEN="$own"
 out="$("$IDIR/browser" status)"; code=$?
 check "browser: status" equals "$code:$(jq -r .state <<<"$out")" "0:free"
-check "browser: with the run's token" equals "$(seen browser-requests -c .)" '{"op":"status","token":"0123456789abcdef0123456789abcdef"}'
 "$IDIR/browser" sign-in "https://example.org/login" >/dev/null
 check "browser: sign-in" equals "$(seen browser-requests -c '[.op, .url]')" '["signIn","https://example.org/login"]'
 "$IDIR/browser" sign-in "file:///etc/passwd" >/dev/null 2>&1
 check "browser: only web addresses" equals "$?" "2"
+unset ORVANE_BROWSER_TOKEN
 kill %1
 
 # No service: nothing is written. A service that does not answer: the request is taken back.

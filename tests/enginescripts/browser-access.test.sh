@@ -1,7 +1,8 @@
 #!/bin/bash
 # A run's access to the application's browser: the engine writes instances/<name>/browser.json
-# (a token of its own and whether the run works without the user, the owner's alone) when a
-# run starts, and takes it away when the run ends. The application reads the same file: its
+# (the digest of a token of the run's own and whether the run works without the user, the
+# owner's alone) when a run starts, and takes it away when the run ends; the token itself is
+# only in the run's session (ORVANE_BROWSER_TOKEN). The application reads the same file: its
 # shape is the fixture's (tests/fixtures/engine/browser.json), which its reader's test reads.
 . "${TEST_LIB:?}"
 
@@ -15,14 +16,20 @@ session="corvathane-$name"
 file="$instance/browser.json"
 fixture="$(dirname "$TEST_LIB")/../fixtures/engine/browser.json"
 shape() { jq -c 'to_entries | map({key, type: (.value | type)}) | sort_by(.key)' "$1"; }
-token() { jq -r .token "$file"; }
+# The token the run's session was started with.
+token() { tmux show-environment -t "=$session" ORVANE_BROWSER_TOKEN 2>/dev/null | sed -n 's/^ORVANE_BROWSER_TOKEN=//p'; }
+digest() { printf '%s' "$1" | sha256sum | cut -d' ' -f1; }
+# No file of the state folder holds the token in the clear.
+in_no_file() { [ -n "$1" ] && ! grep -rqF -- "$1" "$SUPERVISOR_STATE_DIR"; }
 no_file() { [ ! -e "$file" ]; }
 
 case_a_chat_start_gives_a_private_token_and_a_stop_takes_it() {
     engine start "$project" --no-attach >/dev/null 2>&1
     check "the start wrote the run's file" test -f "$file"
     check "it has the fixture's fields and kinds" equals "$(shape "$file")" "$(shape "$fixture")"
-    check "its token is 64 hex digits" grep -qE '^[0-9a-f]{64}$' <(token)
+    check "the session's token is 64 hex digits" grep -qE '^[0-9a-f]{64}$' <(token)
+    check "the file holds its digest" equals "$(jq -r .tokenSha256 "$file")" "$(digest "$(token)")"
+    check "no file of the state folder holds the token" in_no_file "$(token)"
     check "a chat works with the user" equals "$(jq -r .unattended "$file")" false
     check "the file is the owner's alone" equals "$(stat -c %a "$file")" 600
     no_command_line_holds() { ! grep -qF "$(token)" "$instance/worker-command"; }
@@ -87,15 +94,16 @@ case_the_browser_tool_is_offered_while_the_browser_is_on() {
     engine start "$project" --no-attach >/dev/null 2>&1
     check "Claude Code is given the run's tool server" grep -qxF -- "--mcp-config=$instance/browser-mcp.json" <(command_line)
     check "and may use it without a question in the pane" grep -qxF -- "--allowedTools=mcp__orvane-browser" <(command_line)
-    check "the server runs the pinned tool with its settings file" equals \
+    check "the server runs the pinned tool through the launcher, with its settings file" equals \
         "$(jq -c '.mcpServers["orvane-browser"] | [.command, .args]' "$instance/browser-mcp.json")" \
-        "$(jq -cn --arg node "$(command -v node)" --arg tool "$SUPERVISOR_BROWSER_TOOL" --arg config "$instance/browser-tool.json" '[$node, [$tool, "--config", $config]]')"
-    check "the settings reach the broker's port with the run's token" equals \
-        "$(jq -c '[.wsEndpoint, .wsHeaders.Authorization]' "$instance/browser-tool.json")" \
-        "$(jq -cn --arg t "Bearer $(token)" '["ws://127.0.0.1:47999/devtools/browser", $t]')"
+        "$(jq -cn --arg node "$(command -v node)" --arg launch "$ENGINE_DIR/lib/browser-tool-launch.mjs" --arg tool "$SUPERVISOR_BROWSER_TOOL" \
+            --arg config "$instance/browser-tool.json" '[$node, [$launch, $tool, "--config", $config]]')"
+    check "the server takes the token from the session, as Claude Code fills it in" equals \
+        "$(jq -r '.mcpServers["orvane-browser"].env.ORVANE_BROWSER_TOKEN' "$instance/browser-mcp.json")" '${ORVANE_BROWSER_TOKEN}'
+    check "the settings reach the broker's port" equals "$(jq -c '[.wsEndpoint, has("wsHeaders")]' "$instance/browser-tool.json")" \
+        '["ws://127.0.0.1:47999/devtools/browser",false]'
     check "both files are the owner's alone" equals "$(stat -c %a "$instance/browser-tool.json" "$instance/browser-mcp.json" | sort -u)" 600
-    no_command_line_holds() { ! grep -qF "$(token)" "$instance/worker-command" "$instance/browser-mcp.json"; }
-    check "no command line holds the token" no_command_line_holds
+    check "no file of the state folder holds the token" in_no_file "$(token)"
     engine stop "$project" >/dev/null
     kept="$(ls -d "$SUPERVISOR_STATE_DIR"/runs/*/instances/* 2>/dev/null | head -n1)"
     check "the stopped run keeps no tool files" test ! -e "$kept/browser-tool.json" -a ! -e "$kept/browser-mcp.json"
@@ -117,7 +125,7 @@ case_no_browser_tool_while_the_browser_is_off_or_gone() {
         check "$how: no tool server" test ! -e "$instance/browser-mcp.json" -a ! -e "$instance/browser-tool.json"
         no_tool_option() { ! grep -q -- "--mcp-config\|mcp__orvane-browser" <(command_line); }
         check "$how: nothing of it on Claude Code's command line" no_tool_option
-        check "$how: the run still has its token" test -s "$file"
+        check "$how: the run still has its token" test -s "$file" -a -n "$(token)"
         engine stop "$project" >/dev/null
         [ -e "$WORLD/aside" ] && mv "$WORLD/aside" "$SUPERVISOR_BROWSER_TOOL"
     done

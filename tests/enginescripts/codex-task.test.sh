@@ -69,6 +69,13 @@ case_task() {
     check "the mission on standard input, as it was given" equals "$(cat "$FAKE_AGENT_LOG/codex.prompt.1-task")" "-make hello.txt"
     check "in the work folder" equals "$(cat "$FAKE_AGENT_LOG/codex.cwd.1-task")" "$(realpath "$project")"
     check "no review before the work is done" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    # The run's browser token is in its session alone: the run file holds its digest.
+    token="$(tmux show-environment -t "=$session" ORVANE_BROWSER_TOKEN 2>/dev/null | sed -n 's/^ORVANE_BROWSER_TOKEN=//p')"
+    check "the session holds the run's browser token" grep -qE '^[0-9a-f]{64}$' <<<"$token"
+    check "the run file holds its digest" equals "$(jq -r .tokenSha256 "$instance/browser.json")" \
+        "$(printf '%s' "$token" | sha256sum | cut -d' ' -f1)"
+    check "a task works without the user" equals "$(jq -r .unattended "$instance/browser.json")" true
+    check "no file of the state folder holds the token" bash -c '[ -n "$1" ] && ! grep -rqF -- "$1" "$2"' _ "$token" "$SUPERVISOR_STATE_DIR"
     touch "$WORLD/go"
 
     WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"

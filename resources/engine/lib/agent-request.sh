@@ -39,6 +39,9 @@ agent_request() { # FOLDER SERVICE_FILE JSON
         sleep 0.2
     done
     reply="$(cat -- "$dir/$id.done")"
+    # Answered: the request goes at once, as it may carry the session's secret, which no file
+    # another agent reads may keep (the application keeps the answer for its own bookkeeping).
+    rm -f -- "$dir/$id.json"
     if [[ "$(jq -r '.ok' <<<"$reply" 2>/dev/null)" == true ]]; then
         printf '%s\n' "$reply"
         return 0

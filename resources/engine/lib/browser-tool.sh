@@ -1,13 +1,17 @@
 # The browser tool of a run: Chrome DevTools' tool server for agents (chrome-devtools-mcp,
 # installed by scripts/install-browser-tool.sh) speaking to the application's browser broker
-# with the run's token. Sourced after engine-common.sh and browser-access.sh, with STATE_DIR set.
+# with the run's token. Sourced after engine-common.sh and browser-access.sh, with STATE_DIR and
+# ENGINE_DIR set.
 #
 # Offered only while the application's browser is on (browser/service.json: "enabled" true, a
-# "port", and its "pid" alive) and the run has its token (browser.json). Two files of the
-# instance, the owner's alone: browser-tool.json, the tool's own settings (the broker's address
-# and the token's header: never on a command line), and browser-mcp.json, the tool server as
-# Claude Code's --mcp-config takes it ("orvane-browser"). Each run has a tool server of its own,
-# so its tools act on the run's selected page (no page ids to carry).
+# "port", and its "pid" alive) and the run has its token (browser.json, and the token in
+# BROWSER_ACCESS_TOKEN from browser_access_grant). Two files of the instance, the owner's
+# alone, neither with the token: browser-tool.json, the tool's own settings (the broker's
+# address), and browser-mcp.json, the tool server as Claude Code's --mcp-config takes it
+# ("orvane-browser"): lib/browser-tool-launch.mjs, given the session's ORVANE_BROWSER_TOKEN
+# through "${ORVANE_BROWSER_TOKEN}" (Claude Code fills it from its own environment), hands the
+# tool the header. Each run has a tool server of its own, so its tools act on the run's
+# selected page (no page ids to carry).
 
 BROWSER_TOOL_VERSION=1.13.0
 BROWSER_TOOL_SERVER=orvane-browser
@@ -24,8 +28,9 @@ browser_tool_program() {
 browser_tool_offer() { # NAME
     local instance="$STATE_DIR/instances/$1" service="$STATE_DIR/browser/service.json" port pid token program node
     rm -f -- "$instance/browser-tool.json" "$instance/browser-mcp.json"
-    token="$(jq -r '.token | strings' -- "$instance/browser.json" 2>/dev/null)" || token=""
-    [[ "$token" =~ ^[0-9A-Za-z._~+/=-]{32,}$ ]] || { echo "browser tool: this run has no browser token" >&2; return 1; }
+    token="${BROWSER_ACCESS_TOKEN:-}"
+    [[ "$token" =~ ^[0-9A-Za-z._~+/=-]{32,}$ && -f "$instance/browser.json" ]] ||
+        { echo "browser tool: this run has no browser token" >&2; return 1; }
     [[ -f "$service" && ! -L "$service" ]] || { echo "browser tool: Orvane's browser is not running" >&2; return 1; }
     port="$(head -c 65536 -- "$service" | jq -r 'select(.enabled == true) | .port | numbers | floor' 2>/dev/null)" || port=""
     pid="$(head -c 65536 -- "$service" | jq -r '.pid | numbers | floor' 2>/dev/null)" || pid=""
@@ -33,13 +38,14 @@ browser_tool_offer() { # NAME
     [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || { echo "browser tool: Orvane is not running" >&2; return 1; }
     program="$(browser_tool_program)" || { echo "browser tool: chrome-devtools-mcp $BROWSER_TOOL_VERSION is not installed" >&2; return 1; }
     node="$(command -v node)" || { echo "browser tool: node is not installed" >&2; return 1; }
-    jq -n --arg endpoint "ws://127.0.0.1:$port/devtools/browser" --arg auth "Bearer $token" \
-        '{wsEndpoint: $endpoint, wsHeaders: {Authorization: $auth}, usageStatistics: false, performanceCrux: false,
-          pageIdRouting: false}' |
+    jq -n --arg endpoint "ws://127.0.0.1:$port/devtools/browser" \
+        '{wsEndpoint: $endpoint, usageStatistics: false, performanceCrux: false, pageIdRouting: false}' |
         (umask 077 && engine_write_atomically "$instance/browser-tool.json") || return 1
-    jq -n --arg name "$BROWSER_TOOL_SERVER" --arg node "$node" --arg program "$program" --arg config "$instance/browser-tool.json" \
-        '{mcpServers: {($name): {type: "stdio", command: $node, args: [$program, "--config", $config],
-            env: {CHROME_DEVTOOLS_MCP_NO_UPDATE_CHECKS: "1", CHROME_DEVTOOLS_MCP_NO_USAGE_STATISTICS: "1"}}}}' |
+    jq -n --arg name "$BROWSER_TOOL_SERVER" --arg node "$node" --arg launch "$ENGINE_DIR/lib/browser-tool-launch.mjs" \
+        --arg program "$program" --arg config "$instance/browser-tool.json" \
+        '{mcpServers: {($name): {type: "stdio", command: $node, args: [$launch, $program, "--config", $config],
+            env: {ORVANE_BROWSER_TOKEN: "${ORVANE_BROWSER_TOKEN}",
+                  CHROME_DEVTOOLS_MCP_NO_UPDATE_CHECKS: "1", CHROME_DEVTOOLS_MCP_NO_USAGE_STATISTICS: "1"}}}}' |
         (umask 077 && engine_write_atomically "$instance/browser-mcp.json") ||
         { rm -f -- "$instance/browser-tool.json"; return 1; }
 }

@@ -35,16 +35,18 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     shift 2
     said="$(mktemp "${TMPDIR:-/tmp}/corvathane-tmux.XXXXXX")" || return 1
     # A server this starts keeps the starter's environment for every later pane: a chat's
-    # secret must not be in it. The session's own secret (ENGINE_SESSION_TURN) goes into that
-    # session's environment alone, through tmux's standard input: never on a command line,
-    # which every local user can read, nor in a file, which every agent can.
+    # secret must not be in it. The session's own secrets (ENGINE_SESSION_TURN, the chat's, and
+    # ENGINE_SESSION_BROWSER, the run's browser token) go into that session's environment alone,
+    # through tmux's standard input: never on a command line, which every local user can read,
+    # nor in a file, which every agent can.
     local command arg
     command="new-session -d -s $(engine_tmux_word "$session")"
     # Always set, empty without one: a pane never takes a secret from the server's environment.
     command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=${ENGINE_SESSION_TURN:-}")"
+    command+=" -e $(engine_tmux_word "ORVANE_BROWSER_TOKEN=${ENGINE_SESSION_BROWSER:-}")"
     for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
     until printf '%s\n' "$command" |
-            engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN setsid tmux start-server \; source-file - >"$said" 2>&1; do
+            engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN -u ORVANE_BROWSER_TOKEN -u ENGINE_SESSION_BROWSER setsid tmux start-server \; source-file - >"$said" 2>&1; do
         cat -- "$said" >>"$log"
         if ! grep -q "server exited unexpectedly" -- "$said" || ((++tries >= 5)); then
             rm -f -- "$said"

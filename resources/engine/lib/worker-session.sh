@@ -220,7 +220,7 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || return 1
     # Under the user's umask: the agent's files in the user's folders are the user's kind of files,
     # and a tmux server this starts hands its umask to every pane it opens later.
-    if ! ENGINE_SESSION_TURN="${ORVANE_CHAT_TURN:-}" engine_open_tmux_session "$instance/engine.log" "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    if ! ENGINE_SESSION_TURN="${ORVANE_CHAT_TURN:-}" ENGINE_SESSION_BROWSER="${BROWSER_ACCESS_TOKEN:-}" engine_open_tmux_session "$instance/engine.log" "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command"; then
         rm -f -- "$instance/project"
         echo "could not open the tmux session $session"

@@ -27,6 +27,7 @@ std::vector<AccountBrowser::Instance> browserInstances(const std::vector<Supervi
             const auto bound = SessionBindings::engineInstance(*chat.session, instances);
             if (bound && bound->slug == instance.slug) {
                 entry.chatTitle = chat.title;
+                entry.userChat = !chat.isAutomationChat();
                 break;
             }
         }

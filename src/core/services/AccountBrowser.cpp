@@ -1,6 +1,7 @@
 #include "core/services/AccountBrowser.h"
 
 #include "base/HeldFolder.h"
+#include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
@@ -74,6 +75,13 @@ std::optional<QJsonObject> accountBrowserObject(const QByteArray& bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// A SHA-256 digest as the engine writes it: 64 lower-case hex digits.
+bool isTokenDigest(const QString& text)
+{
+    return text.size() == 64
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
 // A regular file's device, inode, size and times to the nanosecond (a rewrite or a rename
@@ -320,14 +328,20 @@ void AccountBrowser::refreshRuns()
             }
             continue;
         }
-        const QJsonValue token = object->value(QStringLiteral("token"));
-        if (!token.isString() || token.toString().size() < kShortestToken)
+        // The file holds the digest of the run's token, never the token: a file with a token in
+        // the clear (an older engine's) admits nobody, as every agent could have read it.
+        const QJsonValue digest = object->value(QStringLiteral("tokenSha256"));
+        if (!digest.isString() || !isTokenDigest(digest.toString()))
             continue;
         QString title = instance.chatTitle.value_or(QString());
         if (!instance.chatTitle)
             title = QFileInfo(QDir::cleanPath(instance.projectPath)).fileName();
+        // An agent can rewrite its run's file: the file may say a run works without the user,
+        // but only the application's own knowledge (a chat the user works in) makes it one
+        // that works with him.
         const QJsonValue unattended = object->value(QStringLiteral("unattended"));
-        BrowserBroker::Run run{token.toString(), instance.slug, title, unattended.isBool() && unattended.toBool()};
+        const bool withoutUser = !instance.userChat || (unattended.isBool() && unattended.toBool());
+        BrowserBroker::Run run{digest.toString(), instance.slug, title, withoutUser};
         runs.push_back(run);
         made.insert(instance.slug, run);
     }
@@ -437,7 +451,8 @@ QJsonObject AccountBrowser::handleRequest(const QByteArray& bytes)
     const QJsonValue tokenValue = request ? request->value(QStringLiteral("token")) : QJsonValue();
     if (!op.isString() || !tokenValue.isString())
         return accountBrowserFailure(QStringLiteral("unreadable request"));
-    const QString token = tokenValue.toString();
+    // The broker knows runs by their tokens' digests.
+    const QString token = BrokerRules::tokenDigest(tokenValue.toString());
     refreshRuns();
     const std::vector<BrowserBroker::Lease> leases =
         m_broker->query<std::vector<BrowserBroker::Lease>>([](BrowserBroker& broker) { return broker.leases(); });

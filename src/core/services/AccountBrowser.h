@@ -46,6 +46,10 @@ public:
         bool hasDoneResult = false;
         // The title of the first chat in stored order bound to this instance, if any.
         std::optional<QString> chatTitle;
+        // That chat is one the user works in (not an automation run's): the only runs the
+        // application knows to work with the user. Any other run (a task, an automation's
+        // run, a run no chat is bound to) works without him, whatever its run file says.
+        bool userChat = false;
     };
 
     // The one pending request that a run needs the user to sign in to a site.

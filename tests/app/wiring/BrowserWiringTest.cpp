@@ -90,6 +90,26 @@ TEST(BrowserWiring, EachInstanceIsTitledByTheFirstChatBoundToIt)
     EXPECT_TRUE(made[3].hasDoneResult);
 }
 
+// The application's own knowledge of a run, not its agent-writable run file, says whether the
+// user works in it: only an instance bound to a chat the user works in is attended.
+TEST(BrowserWiring, OnlyAChatTheUserWorksInMakesARunAttended)
+{
+    const QString folder = makeTempDir(QStringLiteral("browser-wiring-kind"));
+    const std::vector<SupervisorInstance> instances{
+        browserWiringInstance(QStringLiteral("chat"), folder, QStringLiteral("run-1")),
+        browserWiringInstance(QStringLiteral("automation"), folder, QStringLiteral("run-2")),
+        browserWiringInstance(QStringLiteral("task"), folder, QStringLiteral("run-3"))};
+    Chat automation = browserWiringChat(QStringLiteral("Nightly"), folder, QStringLiteral("run-2"));
+    automation.automationRunID = QUuid::createUuid();
+    const QList<Chat> chats{browserWiringChat(QStringLiteral("Mine"), folder, QStringLiteral("run-1")), automation};
+    const std::vector<AccountBrowser::Instance> made = app::browserInstances(instances, chats);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_TRUE(made[0].userChat);
+    EXPECT_FALSE(made[1].userChat);
+    EXPECT_EQ(made[1].chatTitle, std::optional<QString>(QStringLiteral("Nightly")));
+    EXPECT_FALSE(made[2].userChat);
+}
+
 TEST(BrowserWiring, ASignInAskedOrAnsweredIsShownToThePhonesSoon)
 {
     ModelFixture base(QStringLiteral("browser-phones"));

@@ -1,3 +1,4 @@
+#include "browser/BrokerRules.h"
 #include "browser/views/BrowserScreen.h"
 
 #include "BrokerRig.h"
@@ -224,12 +225,12 @@ TEST(AccountBrowserSection, ARunsRequestIsShownAndItsSignInNeedsNoQuestion)
 {
     ScreenRig rig;
     writeFile(rig.home.filePath(u"engine/instances/one/browser.json"_s),
-              QJsonDocument(QJsonObject{{u"token"_s, u"t"_s.repeated(40)}}).toJson());
+              QJsonDocument(QJsonObject{{u"tokenSha256"_s, BrokerRules::tokenDigest(u"t"_s.repeated(40))}}).toJson());
     rig.service->setInstances([] {
-        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"<b>Chat</b>"_s}};
+        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"<b>Chat</b>"_s, true}};
     });
     rig.service->refreshRuns();
-    const BrowserBroker::Run run{u"t"_s.repeated(40), u"one"_s, u"<b>Chat</b>"_s, false};
+    const BrowserBroker::Run run{BrokerRules::tokenDigest(u"t"_s.repeated(40)), u"one"_s, u"<b>Chat</b>"_s, false};
     AccountBrowserSection section(*rig.service);
     rig.service->requestSignIn(QUrl(u"https://mail.google.com/mail"_s), run, false);
     const QWidget* row = section.findChild<QWidget*>(u"signInRequestRow"_s);
@@ -254,9 +255,9 @@ TEST(AccountBrowserSection, WhileRunsHoldTheBrowserASiteSignInAsksFirst)
 {
     ScreenRig rig(true, [] { return std::make_shared<SimulatedChrome>(); });
     writeFile(rig.home.filePath(u"engine/instances/one/browser.json"_s),
-              QJsonDocument(QJsonObject{{u"token"_s, u"t"_s.repeated(40)}}).toJson());
+              QJsonDocument(QJsonObject{{u"tokenSha256"_s, BrokerRules::tokenDigest(u"t"_s.repeated(40))}}).toJson());
     rig.service->setInstances([] {
-        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"Fix the invoices"_s}};
+        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"Fix the invoices"_s, true}};
     });
     rig.service->refreshRuns();
     BrokerRunClient client(rig.service->port(), u"t"_s.repeated(40));
@@ -342,13 +343,13 @@ void takeScreenPictures(const char* language)
     rig.service->markSignedIn(docs, QDateTime::currentDateTimeUtc().addDays(-9));
     rig.service->addSite(u"console.cloud.google.com"_s);
     writeFile(rig.home.filePath(u"engine/instances/one/browser.json"_s),
-              QJsonDocument(QJsonObject{{u"token"_s, u"t"_s.repeated(40)}}).toJson());
+              QJsonDocument(QJsonObject{{u"tokenSha256"_s, BrokerRules::tokenDigest(u"t"_s.repeated(40))}}).toJson());
     rig.service->setInstances([] {
-        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"Fix the invoices"_s}};
+        return std::vector<AccountBrowser::Instance>{{u"one"_s, u"/work/one"_s, true, false, u"Fix the invoices"_s, true}};
     });
     rig.service->refreshRuns();
     rig.service->requestSignIn(QUrl(u"https://billing.example.net/login"_s),
-                               BrowserBroker::Run{u"t"_s.repeated(40), u"one"_s, u"Fix the invoices"_s, false}, false);
+                               BrowserBroker::Run{BrokerRules::tokenDigest(u"t"_s.repeated(40)), u"one"_s, u"Fix the invoices"_s, false}, false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(screen.grab().save(folder + u"/browser-on"_s + suffix));
 
@@ -360,9 +361,9 @@ void takeScreenPictures(const char* language)
     // A run holding the browser.
     ScreenRig used(true, [] { return std::make_shared<SimulatedChrome>(); });
     writeFile(used.home.filePath(u"engine/instances/two/browser.json"_s),
-              QJsonDocument(QJsonObject{{u"token"_s, u"u"_s.repeated(40)}}).toJson());
+              QJsonDocument(QJsonObject{{u"tokenSha256"_s, BrokerRules::tokenDigest(u"u"_s.repeated(40))}}).toJson());
     used.service->setInstances([] {
-        return std::vector<AccountBrowser::Instance>{{u"two"_s, u"/work/two"_s, true, false, u"Check the release notes"_s}};
+        return std::vector<AccountBrowser::Instance>{{u"two"_s, u"/work/two"_s, true, false, u"Check the release notes"_s, true}};
     });
     used.service->refreshRuns();
     BrowserScreen usedScreen(*used.service, used.bound());
