@@ -124,6 +124,8 @@ case_driver_names_are_never_split() {
     git -C "$repo" config 'filter.a.clean=b.clean' "touch '$marks/odd-name'; cat"
     engine_git -C "$repo" add -A
     check "the oddly named filter did not run" test ! -e "$marks/odd-name"
+    # Changed, so git cleans it again whatever the index's time says.
+    echo y >"$repo/x"
     git -C "$repo" add -A
     check "it is one git runs otherwise" test -e "$marks/odd-name"
 }
