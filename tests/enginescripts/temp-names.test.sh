@@ -44,4 +44,32 @@ case_the_work_tree_diff_takes_no_name_another_user_can_win() {
     check "every one of 20 diffs is the repository's own" equals "$wrong" "0"
 }
 
+# A scratch or state folder goes by a descriptor walk: a link inside it, and one swapped in for
+# a folder over and over while it goes, leave what they point at alone.
+case_a_removed_folder_takes_nothing_outside_with_it() {
+    local outside="$WORLD/users-own" round
+    mkdir -p "$outside" && echo mine >"$outside/keep"
+    for round in $(seq 1 20); do
+        local tree="$WORLD/tree-$round"
+        mkdir -p "$tree/a/b" && echo x >"$tree/a/b/f"
+        ln -s "$outside" "$tree/link"
+        "$ENGINE_PYTHON" - "$tree" "$outside" <<'PY' &
+import os, sys, time
+tree, outside = sys.argv[1:3]
+end = time.time() + 0.3
+while time.time() < end:
+    try:
+        os.rename(os.path.join(tree, "a"), os.path.join(tree, "a-held"))
+        os.symlink(outside, os.path.join(tree, "a"))
+    except OSError:
+        pass
+PY
+        engine_remove_tree "$tree"
+        wait
+        rm -f -- "$tree/a" 2>/dev/null
+    done
+    check "the user's own file stays" equals "$(cat "$outside/keep" 2>/dev/null)" mine
+    check "the link's target is not emptied" test -d "$outside"
+}
+
 run_cases

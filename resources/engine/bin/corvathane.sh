@@ -402,7 +402,7 @@ cmd_verify_elsewhere() {
     if ! verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |
         engine_write_atomically "$work/evidence.json" ||
         ! "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" place "$STATE_DIR" "${work##*/}" "runs/$run/elsewhere/$entry/evidence/check"; then
-        rm -rf -- "$work"
+        engine_remove_tree "$work"
         exit 1
     fi
     echo "checked $canonical: $VERIFY_OVERALL"

@@ -84,7 +84,7 @@ cmd_add() {
         echo "queued $name"
         return 0
     fi
-    rm -rf "$tmp"
+    engine_remove_tree "$tmp"
     echo "could not queue the task" >&2
     exit 1
 }

@@ -71,12 +71,12 @@ check_dir="$project"
 scratch=""
 work=""
 cleanup() {
-    [ -n "$work" ] && rm -rf -- "$work"
+    [ -n "$work" ] && engine_remove_tree "$work"
     if [ -n "$scratch" ]; then
         # The record is written by now; taking the checkout away gets a short time of its own.
         ENGINE_DEADLINE=$((SECONDS + 30))
         engine_git -C "$project" worktree remove --force -- "$scratch/checkout" >/dev/null 2>&1
-        rm -rf -- "$scratch"
+        engine_remove_tree "$scratch"
         engine_git -C "$project" worktree prune >/dev/null 2>&1
     fi
 }

@@ -115,6 +115,14 @@ else
     ENGINE_PYTHON=python3
 fi
 
+# Removes the folder PATH by a descriptor walk that never leaves it (a link inside, or one
+# swapped in while it runs, goes as a link): agents can write into the engine's folders and
+# into the scratch folders their checks run in. A missing PATH is no error.
+engine_remove_tree() { # PATH
+    [[ -n "$1" ]] || return 0
+    "$ENGINE_PYTHON" "$ENGINE_DIR/lib/state_tree.py" remove "$(dirname -- "$1")" "$(basename -- "$1")"
+}
+
 
 # The canonical form of a folder path: symbolic links of the existing part resolved, missing
 # components kept, no trailing "/" (the application names instance folders from the same form).
@@ -251,7 +259,7 @@ engine_work_tree_diff() {
     fi
     GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
     GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff --no-textconv "$@" "$(engine_git_base "$folder")" -- || status=$?
-    rm -rf -- "$aside"
+    engine_remove_tree "$aside"
     return $status
 }
 

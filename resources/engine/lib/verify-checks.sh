@@ -119,7 +119,7 @@ verify_run_checks() { # FOLDER ARTIFACTS
         else
             verify_not_reached "the tests pass" "ctest --test-dir $VERIFY_SCRATCH --output-on-failure"
         fi
-        rm -rf -- "$VERIFY_SCRATCH"
+        engine_remove_tree "$VERIFY_SCRATCH"
     fi
     if [[ -f "$VERIFY_DIR/Cargo.toml" ]]; then
         VERIFY_STACKS+=(cargo)
