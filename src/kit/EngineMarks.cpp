@@ -1,5 +1,7 @@
 #include "kit/EngineMarks.h"
 
+#include "platform/AppIcon.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -97,25 +99,7 @@ QString pathData()
 
 QPainterPath path()
 {
-    QList<double> numbers;
-    for (QString piece : pathData().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (piece.at(0).isLetter())
-            piece.remove(0, 1);
-        bool ok = false;
-        const double value = piece.toDouble(&ok);
-        if (ok)
-            numbers.append(value);
-    }
-    QPainterPath polygon;
-    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
-        const QPointF point(numbers.at(i), numbers.at(i + 1));
-        if (i == 0)
-            polygon.moveTo(point);
-        else
-            polygon.lineTo(point);
-    }
-    polygon.closeSubpath();
-    return polygon;
+    return platform::appMarkPath();
 }
 
 QPainterPath fittedPath(const QRectF& r)

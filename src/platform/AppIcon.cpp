@@ -10,10 +10,7 @@
 
 namespace orvane::platform {
 
-namespace {
-
-// The mark's polygon in its own coordinates, from the one drawing the report pages use too.
-QPainterPath markPath()
+QPainterPath appMarkPath()
 {
     QList<double> numbers;
     for (QString piece : BrandMark::pathData().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -36,8 +33,6 @@ QPainterPath markPath()
     return polygon;
 }
 
-} // namespace
-
 void paintAppIcon(QPainter& painter, double size)
 {
     painter.save();
@@ -48,7 +43,7 @@ void paintAppIcon(QPainter& painter, double size)
     // The mark 0.6 of the plate high, lifted by 0.02 of it.
     const double h = 0.6 * size;
     const QRectF frame(0, (size - h) / 2 - 0.02 * size, size, h);
-    static const QPainterPath mark = markPath();
+    static const QPainterPath mark = appMarkPath();
     const double scale = std::min(frame.height() / BrandMark::kHeight, frame.width() / BrandMark::kWidth);
     const double tx = frame.center().x() - BrandMark::kWidth * scale / 2 - BrandMark::kX * scale;
     const double ty = frame.center().y() - BrandMark::kHeight * scale / 2 - BrandMark::kY * scale;

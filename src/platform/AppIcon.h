@@ -4,6 +4,7 @@
 #include <QImage>
 
 class QPainter;
+class QPainterPath;
 
 namespace orvane::platform {
 
@@ -11,6 +12,8 @@ namespace orvane::platform {
 // The window's icon, the About sheet and the sidebar draw it at run time, and the desktop's
 // icon files are written from it at build time, so none of them drift apart.
 void paintAppIcon(QPainter& painter, double size);
+// The mark's polygon in its own coordinates, from the one drawing the report pages use too.
+[[nodiscard]] QPainterPath appMarkPath();
 // The mark on a transparent square of `size` pixels.
 [[nodiscard]] QImage appIconImage(int size);
 [[nodiscard]] QIcon appIcon();
