@@ -28,6 +28,10 @@
 # usage limit message is read for its reset time: the question carries it as "resets_at" and
 # "wait" waits until then.
 #
+# The findings of a review join the run's findings log (runs/<run-id>/findings.jsonl); a review
+# done by Claude Code in Codex's place, or none at all, leaves the instance's "degraded.md"
+# saying so, until a review by its own reviewer.
+#
 # A chat's worker (no mission.md) is reviewed on its last change: the request and answer in
 # "review-request.md", the change from CORVATHANE_REVIEW_BASE, uncommitted changes included.
 #
@@ -161,17 +165,39 @@ put_aside() { # WHO
         log "could not put aside the changes $1 made"
 }
 
-# Claude Code stands in for Codex when the application chose so.
+# Claude Code stands in for Codex when the application chose so: peer-claude.running while it
+# reads (its answer grows in a file of its own, created afresh), peer-claude.unavailable with
+# the reason when it could not.
 run_claude() {
-    local before after
-    command -v claude >/dev/null 2>&1 || { PEER_REASON="Claude Code is not installed either."; return 1; }
+    local before after partial="$work/$kind-$stamp.claude.md" status
+    if ! command -v claude >/dev/null 2>&1; then
+        PEER_REASON="Claude Code is not installed either."
+        engine_peer_claude_end "$name" "$PEER_REASON"
+        return 1
+    fi
     before="$(engine_dirty_digest "$project" 2>/dev/null)"
-    PEER_ANSWER="$(cd -- "$project" && timeout --kill-after=10 "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" \
-        claude -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr")" ||
-        { PEER_REASON="Claude Code could not do it either."; return 1; }
+    engine_peer_claude_begin "$name" "$partial"
+    (
+        set -C
+        exec >"$partial" || exit 97
+        cd -- "$project" || exit 1
+        exec timeout --kill-after=10 "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" \
+            claude -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr"
+    )
+    status=$?
+    PEER_ANSWER="$(head -c 1048576 -- "$partial" 2>/dev/null)"
     after="$(engine_dirty_digest "$project" 2>/dev/null)"
     [[ "$before" == "$after" ]] || put_aside "Claude Code"
-    [[ "$PEER_ANSWER" =~ [^[:space:]] ]] || { PEER_REASON="Claude Code answered nothing."; return 1; }
+    if [[ $status -ne 0 ]]; then
+        PEER_REASON="Claude Code could not do it either."
+    elif [[ ! "$PEER_ANSWER" =~ [^[:space:]] ]]; then
+        PEER_REASON="Claude Code answered nothing."
+    else
+        engine_peer_claude_end "$name"
+        return 0
+    fi
+    engine_peer_claude_end "$name" "$PEER_REASON"
+    return 1
 }
 
 # Asks the application; prints the choice, or nothing when it did not answer in time.
@@ -200,6 +226,8 @@ get_answer() {
         if [[ "$PEER_WORD" == ok ]]; then
             PEER_BY=codex
             rm -f -- "$instance/peer-codex.unavailable"
+            # Claude Code was not needed: what it could not do before no longer stands.
+            engine_state_remove "instances/$name/peer-claude.unavailable"
             return 0
         fi
         log "Codex could not do it ($PEER_WORD): $PEER_REASON"
@@ -245,11 +273,19 @@ if [[ "$kind" == review ]]; then
             '{kind: "review", round: $r, max: $m, findings: $f} + (if $p == "" then {} else {prev_findings: ($p | tonumber)} end)' |
             engine_write_atomically "$instance/review-progress.json"
         [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
+        # The run's findings log gathers what each review found.
+        engine_plain_component "$run" && printf '%s\n' "$findings" | engine_record_findings "$run" review "$project"
+        if [[ "$by" == claude && "$reviewer" == codex ]]; then
+            engine_degraded "$name" "Claude Code reviewed this work in Codex's place."
+        else
+            engine_degraded "$name"
+        fi
     else
         # Stopped meanwhile: the instance has been taken away; nothing is written back.
         [[ -f "$instance/project" ]] || exit 1
         state=unavailable
         findings="No review could be had: $PEER_REASON"
+        engine_degraded "$name" "The work goes on unreviewed: $PEER_REASON"
     fi
     disposition=debt
     [[ $status -eq 0 ]] && disposition=passed

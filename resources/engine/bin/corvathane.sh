@@ -471,7 +471,7 @@ cmd_start() {
     fi
     start_gates "$canonical" "$name"
     mkdir -p "$instance" || exit 1
-    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,plan.md,research.md,chat-review-state,review-active,review-progress.json,review-round.json,review-findings.md}
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,plan.md,research.md,chat-review-state,review-active,review-progress.json,review-round.json,review-findings.md,offline.json,queue-wait.json,degraded.md,peer-claude.running,peer-claude.unavailable}
     sid="$(engine_new_uuid)"
     # A new run in the folder: the one before it is over.
     local before

@@ -39,7 +39,10 @@ while :; do
     for f in "$instance"/pending/*.json; do
         [[ -f "$f" ]] && { next="$f"; break; }
     done
-    [[ -n "$next" ]] || exit 0
+    if [[ -z "$next" ]]; then
+        engine_queue_wait_settle "$name"
+        exit 0
+    fi
     id="$(engine_pending_id "$next")"
     if ! jq -j '.text | strings' -- "$next" >"$work/message" 2>/dev/null || [[ ! -s "$work/message" ]]; then
         if ! engine_hold_message "$name" "$next" "unreadable queued message"; then

@@ -264,6 +264,8 @@ while engine_session_alive "$session"; do
     if [[ "$status" == idle && "$care_held" == 0 ]] && compgen -G "$instance/pending/*.json" >/dev/null; then
         bash "$ENGINE_DIR/bin/message-pump.sh" "$name" || true
     fi
+    # Messages taken back or held leave no reason to wait behind.
+    engine_queue_wait_settle "$name"
     sleep 1
 done
 # The run's work is over: its session ended, or its task is finished and waits for the review.

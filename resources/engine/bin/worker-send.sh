@@ -149,9 +149,11 @@ locked=1
 flock -w "$lock_wait" 9 || locked=0
 
 # While the worker is paused on its usage limit, messages wait for the watchdog's resumption;
-# while Codex reviews its last change, for the review's end (a fix round goes first).
+# while Codex reviews its last change, for the review's end (a fix round goes first); while
+# Claude Code cannot reach its service, for the network.
 paused=0
 [ -f "$instance/paused-for-limit.json" ] && paused=1
+[ "$paused" = 0 ] && [ -f "$instance/offline.json" ] && paused=4
 [ -f "$instance/review-active" ] && paused=2
 [ "$paused" = 0 ] && { [ -f "$instance/pipeline-gate" ] || [ -f "$instance/pipeline-codex.running" ]; } && paused=3
 # The chat's review asks which pipeline its messages came with ("plain": none).
@@ -163,11 +165,14 @@ if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name
          + (if $p == "" then {} else {pipeline: $p} end)' |
         engine_write_atomically "$instance/pending/$(date +%s%N)-${id}.json" ||
         { engine_record_stuck "$name" "$id" "could not be queued"; echo "❌ the message could not be queued"; exit 1; }
+    engine_queue_wait "$name"
     echo "TIER=queued"
     if [ "$paused" = 1 ]; then
         echo "Claude Code is paused on its usage limit; the message is queued and goes in when it resumes."
     elif [ "$paused" = 2 ]; then
         echo "Codex is reviewing the last change; the message is queued and goes in after the review."
+    elif [ "$paused" = 4 ]; then
+        echo "Claude Code cannot reach its service; the message is queued and goes in when the network is back."
     elif [ "$paused" = 3 ]; then
         echo "The pipeline is still at work on the last message; the message is queued and goes in after it."
     else

@@ -95,7 +95,7 @@ write_atomically() {
     local file="$1" tmp
     mkdir -p "$(dirname "$file")" || return 1
     tmp="$(mktemp "$file.XXXXXX")" || return 1
-    if cat >"$tmp" && mv -f "$tmp" "$file"; then
+    if cat >"$tmp" && mv -f -T -- "$tmp" "$file"; then
         return 0
     fi
     rm -f "$tmp"
@@ -162,7 +162,7 @@ engine_plain_component() {
 engine_write_atomically() {
     local file="$1" tmp
     tmp="$(mktemp "${file}.tmp.XXXXXX")" || return 1
-    if cat >"$tmp" && mv -f "$tmp" "$file"; then
+    if cat >"$tmp" && mv -f -T -- "$tmp" "$file"; then
         return 0
     fi
     rm -f "$tmp"
@@ -664,3 +664,6 @@ source "${BASH_SOURCE[0]%/*}/owed-messages.sh"
 # The other folders a chat's run may change (elsewhere_note_start, elsewhere_changed).
 # shellcheck source=elsewhere.sh
 source "${BASH_SOURCE[0]%/*}/elsewhere.sh"
+# The notes of work that waits or goes on in a reduced way, and a run's findings.
+# shellcheck source=instance-notes.sh
+source "${BASH_SOURCE[0]%/*}/instance-notes.sh"

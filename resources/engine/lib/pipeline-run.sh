@@ -15,7 +15,8 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
         printf '%s %s' "$(engine_git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$project" 2>/dev/null)" |
             engine_write_atomically "$instance/chat-review-state"
     fi
-    answer="$("$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" begin "$name" "$2" "$3" --in "$4" --out "$5" \
+    # Prepared by bin/pipeline.sh, which the chat shows at work (pipeline-active.json).
+    answer="$(bash "$ENGINE_DIR/bin/pipeline.sh" begin "$name" "$2" "$3" "$4" "$5" \
         2>>"$instance/pipeline.log")" || return 1
     answer="$(printf '%s\n' "$answer" | grep '^{' | tail -n 1)"
     case "$(jq -r '.action // ""' <<<"$answer" 2>/dev/null)" in

@@ -161,6 +161,8 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     # What an earlier run of this instance left that would speak for this one.
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
     rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,chat-review-state,review-request.md,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
+    # Notes of an earlier run's waits and stand-ins.
+    rm -f -- "$instance"/{offline.json,queue-wait.json,degraded.md,peer-claude.running,peer-claude.unavailable}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
     mkdir -p -- "$STATE_DIR/runs/$run" || return 1

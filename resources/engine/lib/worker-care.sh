@@ -31,9 +31,20 @@
 # it works on, review-progress.json {"kind":"nudge","round","max","stall","stall_limit"} says
 # which step of the recovery told it (of SUPERVISOR_HUNG_TRIES); a review's own progress file
 # is never replaced. It goes when the turn ends; a worker that freezes again takes the next step.
+#
+# Offline. When the turn ends on Claude Code's own connection failure (an assistant line it
+# writes itself, "isApiErrorMessage", with "apiError": "connection_failed" or "apiErrorParams":
+# {"connection": "network"}: "API Error: Connection refused — a firewall or proxy may be
+# blocking it (ECONNREFUSED)"), the worker waits for the network: offline.json {"since" (local
+# "yyyy-MM-dd HH:mm:ss"),"reason"} is written and nothing is typed while it stands (worker-send
+# queues). Every SUPERVISOR_OFFLINE_RETRY seconds (30) the model service's address is tried
+# (ANTHROPIC_BASE_URL, else api.anthropic.com:443; the proxy of HTTPS_PROXY when one is set);
+# once it takes a connection the file goes and the worker is told to go on (CARE_ONLINE_TEXT),
+# the queued messages after it. A worker seen busy again goes on by itself: the file goes.
 
 CARE_NUDGE_TEXT="You stopped making progress and were interrupted by Corvathane. Continue the work where you left off."
 CARE_RESUME_TEXT="Your usage limit has reset. Continue the work where you left off."
+CARE_ONLINE_TEXT="The connection to the model service is back. Continue the work where you left off."
 
 care_number() { # VARIABLE_VALUE DEFAULT
     [[ "$1" =~ ^[0-9]+$ ]] && printf '%s' "$1" || printf '%s' "$2"
@@ -44,6 +55,8 @@ care_tries="$(care_number "${SUPERVISOR_HUNG_TRIES:-}" 3)"
 care_margin="$(care_number "${SUPERVISOR_LIMIT_MARGIN:-}" 60)"
 care_retry="$(care_number "${SUPERVISOR_LIMIT_RETRY:-}" 900)"
 care_ready_wait="$(care_number "${SUPERVISOR_HUNG_READY_WAIT:-}" 60)"
+care_offline_retry="$(care_number "${SUPERVISOR_OFFLINE_RETRY:-}" 30)"
+care_offline_probe_at=$SECONDS
 
 care_progress_at=$SECONDS
 care_step_at=0
@@ -84,6 +97,55 @@ if when is None or when <= now - 60:
     when = int(now) + int(sys.argv[1])
 print("%d\t%s" % (when, " ".join(text.split())[:500]))
 ' "$care_retry" "$ENGINE_LIB" 2>/dev/null
+}
+
+# The connection failure that ended the part of the transcript after OFFSET, as its text, or
+# nothing.
+care_offline_reached() { # TRANSCRIPT OFFSET
+    [[ -s "$1" ]] || return 0
+    tail -c +"$(($2 + 1))" -- "$1" 2>/dev/null | tail -n 20 | "$ENGINE_PYTHON" -c '
+import json, sys
+last = None
+for raw in sys.stdin:
+    try:
+        line = json.loads(raw)
+    except ValueError:
+        continue
+    if not isinstance(line, dict):
+        continue
+    if line.get("type") == "assistant" or (line.get("type") == "user" and not line.get("isMeta")):
+        last = line
+if not last or last.get("type") != "assistant" or last.get("isApiErrorMessage") is not True:
+    sys.exit(0)
+params = last.get("apiErrorParams")
+if last.get("apiError") != "connection_failed" and not (isinstance(params, dict) and params.get("connection") == "network"):
+    sys.exit(0)
+message = last.get("message")
+content = message.get("content") if isinstance(message, dict) else None
+texts = [c.get("text") for c in (content if isinstance(content, list) else [])
+         if isinstance(c, dict) and c.get("type") == "text" and isinstance(c.get("text"), str)]
+print(" ".join(" ".join(texts).split())[:500] or "Claude Code could not reach its service.")
+' 2>/dev/null
+}
+
+# Whether the model service's address (or the proxy in front of it) takes a connection now.
+care_service_reachable() {
+    local url="${ANTHROPIC_BASE_URL:-https://api.anthropic.com}" proxy="${HTTPS_PROXY:-${https_proxy:-}}" hostport host port=443
+    [[ -n "$proxy" ]] && url="$proxy"
+    [[ "$url" == http://* ]] && port=80
+    hostport="${url#*://}"
+    hostport="${hostport%%/*}"
+    hostport="${hostport##*@}"
+    if [[ "$hostport" =~ ^\[([^]]*)\](:([0-9]+))?$ ]]; then
+        host="${BASH_REMATCH[1]}"
+        [[ -n "${BASH_REMATCH[3]}" ]] && port="${BASH_REMATCH[3]}"
+    elif [[ "$hostport" =~ ^([^:]+):([0-9]+)$ ]]; then
+        host="${BASH_REMATCH[1]}" port="${BASH_REMATCH[2]}"
+    else
+        host="$hostport"
+    fi
+    [[ -n "$host" ]] || return 1
+    timeout 10 bash -c 'exec 3<>"/dev/tcp/$1/$2"' _ "$host" "$port" 2>/dev/null
 }
 
 # Types TEXT into the idle worker under the delivery lock; 0 when it was typed.
@@ -204,9 +266,34 @@ care_tick() { # STATUS GROWN SCREEN TRANSCRIPT SIZE
         care_progress_at=$SECONDS
         return 1
     fi
+    # Waiting for the network until the service takes a connection again.
+    if [[ -f "$instance/offline.json" ]]; then
+        if [[ "$status" == busy ]]; then
+            rm -f -- "$instance/offline.json"
+            care_log "the worker works again: no longer offline"
+        else
+            ((SECONDS - care_offline_probe_at < care_offline_retry)) && return 1
+            care_offline_probe_at=$SECONDS
+            care_service_reachable || return 1
+            [[ "$status" == idle ]] || return 1
+            rm -f -- "$instance/offline.json"
+            care_log "the model service takes connections again: the worker goes on"
+            care_type "$CARE_ONLINE_TEXT" "$transcript" || care_log "could not type the resumption into $session"
+            care_progress_at=$SECONDS
+            return 1
+        fi
+    fi
     if [[ "$grown" == 1 && "$status" == idle ]]; then
         offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
         [[ "$offset" =~ ^[0-9]+$ ]] || offset=0
+        text="$(care_offline_reached "$transcript" "$offset")"
+        if [[ -n "$text" ]]; then
+            care_write offline.json '{since: $since, reason: $reason}' --arg since "$(date '+%Y-%m-%d %H:%M:%S')" --arg reason "$text"
+            printf '%s\n' "$size" | engine_write_atomically "$instance/transcript-start"
+            care_offline_probe_at=$SECONDS
+            care_log "Claude Code cannot reach its service: waiting for the network ($text)"
+            return 1
+        fi
         limit="$(care_limit_reached "$transcript" "$offset")"
         if [[ -n "$limit" ]]; then
             when="${limit%%$'\t'*}"

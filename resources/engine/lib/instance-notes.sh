@@ -1,0 +1,107 @@
+# The notes an instance's folder holds for the application about work that waits or goes on in a
+# reduced way; sourced by engine-common.sh. Each is written aside and renamed in, and removed,
+# through folder descriptors (lib/state_file.py, lib/state_tree.py): the agents can write the
+# state folder and swap a name in it for a link.
+#
+#   queue-wait.json {"reason","since"}  why the queued messages wait: "limit" (Claude Code's
+#                   usage limit), "codex" (Codex reviews the last change or its window is used
+#                   up), "network" (Claude Code cannot reach its service), "pipeline" (the
+#                   last message's pipeline is at work), "busy" (the worker is). Written as a
+#                   message is queued ("since" kept while the reason stays), removed once none
+#                   waits.
+#   peer-claude.running {"started_at","partial"}  Claude Code reads the work in Codex's place;
+#                   "partial" the file its answer goes to, under the run's folder.
+#   peer-claude.unavailable  why Claude Code could not do so; goes once it did.
+#   degraded.md     how the run goes on without what it should have had (its review).
+#   runs/<run>/findings.jsonl  the findings of the run's reviews, one
+#                   {"text","class","cwd","ts"} a line, the newest SUPERVISOR_FINDINGS_MAX
+#                   bytes (262144) kept.
+
+# Writes standard input to REL below the state folder.
+engine_state_write() { # REL
+    "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" write "$(engine_state_dir)" "$1"
+}
+
+# Removes REL below the state folder (a link there goes as a link).
+engine_state_remove() { # REL
+    "$ENGINE_PYTHON" "$ENGINE_LIB/state_tree.py" remove "$(engine_state_dir)" "$1"
+}
+
+# The reason the queued messages of NAME wait now.
+engine_queue_reason() { # NAME
+    local instance
+    instance="$(engine_state_dir)/instances/$1"
+    if [[ -f "$instance/paused-for-limit.json" ]]; then
+        if [[ "$(jq -r '.provider | strings' -- "$instance/paused-for-limit.json" 2>/dev/null)" == codex ]]; then
+            printf codex
+        else
+            printf limit
+        fi
+    elif [[ -f "$instance/offline.json" ]]; then
+        printf network
+    elif [[ -f "$instance/review-active" || -f "$instance/awaiting-codex" ]]; then
+        printf codex
+    elif [[ -f "$instance/pipeline-gate" || -f "$instance/pipeline-codex.running" ]]; then
+        printf pipeline
+    else
+        printf busy
+    fi
+}
+
+# A message of NAME was queued: queue-wait.json says why, since when the reason stands.
+engine_queue_wait() { # NAME
+    local rel="instances/$1/queue-wait.json" reason since
+    reason="$(engine_queue_reason "$1")"
+    since="$(head -c 4096 -- "$(engine_state_dir)/$rel" 2>/dev/null |
+        jq -r --arg r "$reason" 'select(.reason == $r) | .since | numbers | floor' 2>/dev/null)"
+    [[ "$since" =~ ^[0-9]+$ ]] || since="$(date +%s)"
+    jq -cn --arg r "$reason" --argjson s "$since" '{reason: $r, since: $s}' | engine_state_write "$rel"
+}
+
+# No message of NAME waits any more: neither does its note.
+engine_queue_wait_settle() { # NAME
+    local instance
+    instance="$(engine_state_dir)/instances/$1"
+    [[ -e "$instance/queue-wait.json" || -L "$instance/queue-wait.json" ]] || return 0
+    compgen -G "$instance/pending/*.json" >/dev/null && return 0
+    engine_state_remove "instances/$1/queue-wait.json"
+}
+
+# Claude Code begins reading the work in Codex's place; its answer goes to PARTIAL.
+engine_peer_claude_begin() { # NAME PARTIAL
+    jq -cn --arg p "$2" '{started_at: (now | floor), partial: $p}' | engine_state_write "instances/$1/peer-claude.running"
+}
+
+# Claude Code's reading ended: with REASON it could not do it, without it did.
+engine_peer_claude_end() { # NAME [REASON]
+    engine_state_remove "instances/$1/peer-claude.running"
+    if [[ -n "${2:-}" ]]; then
+        printf '%s\n' "$2" | engine_state_write "instances/$1/peer-claude.unavailable"
+    else
+        engine_state_remove "instances/$1/peer-claude.unavailable"
+    fi
+}
+
+# The run of NAME goes on in a reduced way, as TEXT says; no TEXT: it no longer does.
+engine_degraded() { # NAME [TEXT]
+    if [[ -n "${2:-}" ]]; then
+        printf '%s\n' "$2" | engine_state_write "instances/$1/degraded.md"
+    else
+        engine_state_remove "instances/$1/degraded.md"
+    fi
+}
+
+# The findings of a review (its answer's lines beginning with "- " or "* ", as
+# codex_findings_count counts them) join RUN's findings log, each of CLASS, in the folder CWD,
+# found now. Nothing is written when the answer holds none.
+engine_record_findings() { # RUN CLASS CWD < ANSWER
+    local limit="${SUPERVISOR_FINDINGS_MAX:-262144}" lines
+    engine_plain_component "$1" || return 1
+    [[ "$limit" =~ ^[1-9][0-9]*$ ]] || limit=262144
+    lines="$(jq -cR --arg class "$2" --arg cwd "$3" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" '
+        capture("^\\s*[-*]\\s+(?<text>.*\\S)\\s*$")? | .text[0:2000]
+        | {text: ., class: $class, cwd: $cwd, ts: $ts}')" || return 1
+    [[ -n "$lines" ]] || return 0
+    printf '%s\n' "$lines" |
+        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" append "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
+}

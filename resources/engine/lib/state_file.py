@@ -1,0 +1,107 @@
+"""Writes one file inside the engine's state folder through folder descriptors.
+
+    state_file.py write ROOT REL          ROOT/REL holds standard input
+    state_file.py append ROOT REL LIMIT   ROOT/REL holds what it held, then standard input,
+                                          its oldest whole lines dropped past LIMIT bytes
+
+Agents can write everything under the state folder and swap any name in it for a link: the
+folders of REL are opened below ROOT without following links (lib/state_tree.py), the new
+content is written to a file created aside in REL's folder (O_EXCL, O_NOFOLLOW) and renamed
+over REL, so a link there is replaced, never followed. What "append" keeps is read only from
+a regular file, at most LIMIT bytes. Exit status 0 when done, 1 with a message otherwise.
+"""
+
+import os
+import secrets
+import stat
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from state_tree import components, open_parent  # noqa: E402
+
+
+def read_kept(fd, name, limit):
+    """The end of NAME's content (a regular file only), at most LIMIT bytes, whole lines."""
+    try:
+        f = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC, dir_fd=fd)
+    except (FileNotFoundError, OSError):
+        return b""
+    try:
+        st = os.fstat(f)
+        if not stat.S_ISREG(st.st_mode):
+            return b""
+        start = max(0, st.st_size - limit)
+        os.lseek(f, start, os.SEEK_SET)
+        chunks, left = [], limit
+        while left > 0:
+            chunk = os.read(f, min(65536, left))
+            if not chunk:
+                break
+            chunks.append(chunk)
+            left -= len(chunk)
+        data = b"".join(chunks)
+    finally:
+        os.close(f)
+    if start > 0:
+        cut = data.find(b"\n")
+        data = data[cut + 1:] if cut >= 0 else b""
+    if data and not data.endswith(b"\n"):
+        data += b"\n"
+    return data
+
+
+def place(root, rel, data):
+    parts = components(rel)
+    fd = open_parent(root, parts, make=True)
+    try:
+        aside = ".%s.%s" % (parts[-1][:40], secrets.token_hex(6))
+        f = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=fd)
+        try:
+            with os.fdopen(f, "wb") as out:
+                out.write(data)
+            os.rename(aside, parts[-1], src_dir_fd=fd, dst_dir_fd=fd)
+        except BaseException:
+            try:
+                os.unlink(aside, dir_fd=fd)
+            except OSError:
+                pass
+            raise
+    finally:
+        os.close(fd)
+
+
+def append(root, rel, data, limit):
+    parts = components(rel)
+    fd = open_parent(root, parts, make=True)
+    try:
+        kept = read_kept(fd, parts[-1], limit)
+    finally:
+        os.close(fd)
+    whole = kept + data
+    if len(whole) > limit:
+        whole = whole[len(whole) - limit:]
+        cut = whole.find(b"\n")
+        whole = whole[cut + 1:] if cut >= 0 else b""
+    place(root, rel, whole)
+
+
+def main(argv):
+    try:
+        data = sys.stdin.buffer.read()
+        if len(argv) == 4 and argv[1] == "write":
+            place(argv[2], argv[3], data)
+        elif len(argv) == 5 and argv[1] == "append" and argv[4].isdigit() and int(argv[4]) > 0:
+            append(argv[2], argv[3], data, int(argv[4]))
+        else:
+            print("usage: state_file.py write ROOT REL | append ROOT REL LIMIT", file=sys.stderr)
+            return 2
+    except (OSError, ValueError) as e:
+        print("state_file.py: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
