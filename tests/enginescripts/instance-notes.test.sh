@@ -239,6 +239,29 @@ CLAUDE
     check "its finding joined the log" equals "$(jq -r .text "$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl" | tail -n 1)" "work.txt: still no test"
 }
 
+# A worker that declares itself blocked or in need of input leaves what the run needs from the
+# user in the run's findings; other outcomes leave none.
+case_a_blocked_worker_says_what_it_needs() {
+    local project="$WORLD/blocked" name instance run=run-needs-1
+    mkdir -p "$project"
+    name="$(engine_instance_name "$project")"
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance"
+    realpath "$project" >"$instance/project"
+    echo "$run" >"$instance/run-id"
+    report() { (cd "$project" && CORVATHANE_INSTANCE="$name" bash "$ENGINE_DIR/idir/report-outcome" "$@" >/dev/null); }
+    report succeeded_changes "all done"
+    check "a finished run needs nothing" test ! -e "$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl"
+    report blocked "$(jq -r 'select(.class == "blocker") | .text' "$fixtures/findings-needs.jsonl")"
+    report needs_input - <<<"  $(jq -r 'select(.class == "needs-user") | .text' "$fixtures/findings-needs.jsonl")  "
+    normal() { jq -c '.ts = "TS" | .cwd = "CWD"' "$1"; }
+    check "what it needs joins the run's findings, as the fixture" \
+        equals "$(normal "$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl")" "$(normal "$fixtures/findings-needs.jsonl")"
+    check "in the folder it works in" equals "$(jq -r .cwd "$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl" | sort -u)" "$(realpath "$project")"
+    report failed "it broke"
+    check "a failure is no need" equals "$(wc -l <"$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl")" "2"
+}
+
 # The findings log keeps its newest lines within its bound, whole, and is never written
 # through a link.
 case_the_findings_log_keeps_its_bound() {

@@ -13,7 +13,9 @@
 #                   "partial" the file its answer goes to, under the run's folder.
 #   peer-claude.unavailable  why Claude Code could not do so; goes once it did.
 #   degraded.md     how the run goes on without what it should have had (its review).
-#   runs/<run>/findings.jsonl  the findings of the run's reviews, one
+#   runs/<run>/findings.jsonl  the findings of the run's reviews (class "review") and what a
+#                   worker that declared itself blocked or in need of input said (class
+#                   "blocker" or "needs-user": what the run needs from the user), one
 #                   {"text","class","cwd","ts"} a line, the newest SUPERVISOR_FINDINGS_MAX
 #                   bytes (262144) kept.
 
@@ -103,5 +105,16 @@ engine_record_findings() { # RUN CLASS CWD < ANSWER
         | {text: ., class: $class, cwd: $cwd, ts: $ts}')" || return 1
     [[ -n "$lines" ]] || return 0
     printf '%s\n' "$lines" |
+        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" append "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
+}
+
+# One finding, TEXT as it is (trimmed, at most 2000 characters), joins RUN's findings log.
+engine_record_finding() { # RUN CLASS CWD TEXT
+    local limit="${SUPERVISOR_FINDINGS_MAX:-262144}"
+    engine_plain_component "$1" || return 1
+    [[ "$limit" =~ ^[1-9][0-9]*$ ]] || limit=262144
+    [[ "$4" =~ [^[:space:]] ]] || return 0
+    jq -cn --arg text "$4" --arg class "$2" --arg cwd "$3" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        '{text: ($text | gsub("^\\s+|\\s+$"; "") | .[0:2000]), class: $class, cwd: $cwd, ts: $ts}' |
         "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" append "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
 }
