@@ -1,6 +1,8 @@
 // The chat screen over the chat area's own repairs: the repair of an undelivered message shows
 // under it, follows its phases without the message changing, and its buttons reach the repair.
 #include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/repair/RepairCare.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"

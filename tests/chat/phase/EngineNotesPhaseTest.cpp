@@ -1,0 +1,140 @@
+// What a chat shows of the engine's notes about work that waits or goes on in a reduced way,
+// read from the fixtures the engine's own test holds its files to (tests/fixtures/engine):
+// the work being prepared while Claude Code reads in Codex's place, the note of a reduced run,
+// and messages in line while the worker waits for the network.
+
+#include "chat/phase/ChatPhase.h"
+#include "chat/phase/PhaseTexts.h"
+#include "core/CoreTestSupport.h"
+#include "engine/files/InstanceReader.h"
+#include "model/snapshot/EngineInstance.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/TimeWords.h"
+
+#include "../../engine/FakeProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/") + QLatin1StringView(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QByteArray fixtureWith(const char* name, const char* member, const QJsonValue& value)
+{
+    QJsonObject object = QJsonDocument::fromJson(fixture(name)).object();
+    object.insert(QLatin1StringView(member), value);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A chat bound to the instance the engine's files describe, as the snapshot reads it.
+struct NotesChat {
+    ModelFixture base{QStringLiteral("engine-notes")};
+    AppModel* model = base.model ? base.model.get() : &base.open();
+    TimeWords words{QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone::utc(), [] { return kNow; }};
+    PhaseTexts texts{*model, &words};
+    QString state = makeTempDir(QStringLiteral("engine-notes-state"));
+    QString folder = makeTempDir(QStringLiteral("engine-notes-folder"));
+    QUuid chatID;
+
+    // FILES: name and content in the instance folder.
+    void bind(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        const QString instance = state + QStringLiteral("/instances/notes-000000000000/");
+        QDir().mkpath(instance);
+        writeFile(instance + QStringLiteral("project"), folder.toUtf8());
+        writeFile(instance + QStringLiteral("claude-session-id"), "s1");
+        for (const auto& [name, content] : files) {
+            QDir().mkpath(QFileInfo(instance + name).path());
+            writeFile(instance + name, content);
+        }
+        auto read = InstanceReader(state, makeTempDir(QStringLiteral("engine-notes-home"))).instance(QStringLiteral("notes-000000000000"), QString(), kNow);
+        ASSERT_TRUE(read);
+        read->watchdogAlive = true;
+        read->startedAt = kNow.addSecs(-3600);
+        const Product product = model->products().createProduct(QStringLiteral("Shop"), {}, {});
+        chatID = model->conversations().createChat(product.id).id;
+        ChatSessionBinding binding;
+        binding.projectPath = folder;
+        binding.claudeSessionID = QStringLiteral("s1");
+        binding.startedAt = kNow;
+        model->conversations().setSession(binding, chatID);
+        SupervisorSnapshot snapshot;
+        snapshot.instances = {*read};
+        model->setSnapshot(snapshot);
+    }
+    DirectChatPhase phase() const { return ChatPhase(*model).directChatPhase(chatID); }
+};
+
+TEST(EngineNotesPhase, ClaudeReadingInCodexsPlaceShowsWhileTheWorkIsPrepared)
+{
+    NotesChat f;
+    const FakeProcess pipeline(QStringLiteral("/engine/bin/pipeline.sh begin notes"));
+    const QString partial = f.state + QStringLiteral("/runs/run-1/codex/review.claude.md");
+    QDir().mkpath(QFileInfo(partial).path());
+    writeFile(partial, "STATE: done\n");
+    f.bind({{QStringLiteral("pipeline-active.json"), fixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
+            {QStringLiteral("peer-claude.running"), fixtureWith("peer-claude.running", "partial", partial)},
+            {QStringLiteral("peer-codex.unavailable"), "Codex is signed out.\n"}});
+    const DirectChatPhase phase = f.phase();
+    ASSERT_EQ(phase.kind, DirectChatPhase::Kind::Preparing);
+    const QDateTime since = QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC);
+    EXPECT_EQ(phase.reading.claudeSince, since);
+    EXPECT_FALSE(phase.reading.codexSince);
+    EXPECT_TRUE(phase.reading.codexOut);
+    EXPECT_FALSE(phase.reading.claudeOut);
+    const QString line = QStringLiteral("Claude is reading this · %1 — Codex is not taking part").arg(f.texts.sinceText(since));
+    EXPECT_EQ(f.texts.phaseTitle(phase), line);
+    EXPECT_EQ(f.texts.composerHint(f.chatID), line);
+    EXPECT_TRUE(ChatPhase(*f.model).isChatBusy(f.chatID));
+}
+
+TEST(EngineNotesPhase, ClaudeCodeThatCouldNotReadIsOutOfThePreparation)
+{
+    NotesChat f;
+    const FakeProcess pipeline(QStringLiteral("/engine/bin/pipeline.sh begin notes"));
+    f.bind({{QStringLiteral("pipeline-active.json"), fixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
+            {QStringLiteral("peer-claude.unavailable"), fixture("peer-claude.unavailable")}});
+    const DirectChatPhase phase = f.phase();
+    ASSERT_EQ(phase.kind, DirectChatPhase::Kind::Preparing);
+    EXPECT_TRUE(phase.reading.claudeOut);
+    EXPECT_FALSE(phase.reading.claudeSince);
+    EXPECT_EQ(f.texts.chatStatusNote(f.chatID), QStringLiteral("Claude Code could not do it either."));
+}
+
+TEST(EngineNotesPhase, AReducedRunIsTheChatsStatusNote)
+{
+    NotesChat f;
+    f.bind({{QStringLiteral("degraded.md"), fixture("degraded.md")}});
+    EXPECT_EQ(f.texts.chatStatusNote(f.chatID), QStringLiteral("Claude Code reviewed this work in Codex's place."));
+    NotesChat plain;
+    plain.bind({});
+    EXPECT_EQ(plain.texts.chatStatusNote(plain.chatID), std::nullopt);
+}
+
+TEST(EngineNotesPhase, MessagesWaitingForTheNetworkAreInLine)
+{
+    NotesChat f;
+    f.bind({{QStringLiteral("queue-wait.json"), fixture("queue-wait.json")},
+            {QStringLiteral("pending/1798707600000000000-6F9619FF-8B86-D011-B42D-00C04FC964FF.json"),
+             R"({"message_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"and the tests","queued_at":1798707600})"}});
+    const DirectChatPhase phase = f.phase();
+    EXPECT_EQ(phase.kind, DirectChatPhase::Kind::Queued);
+    EXPECT_EQ(f.texts.phaseTitle(phase), QStringLiteral("In line — the current answer has to finish first"));
+}
+
+} // namespace
+} // namespace orvane::test
