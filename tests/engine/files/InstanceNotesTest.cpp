@@ -67,9 +67,12 @@ TEST_F(InstanceNotesTest, AWorkerCutOffWaitsForTheNetwork)
     instance->watchdogAlive = true;
     EXPECT_EQ(instance->phase(now), WorkerPhase::Offline);
     EXPECT_TRUE(instance->isWaitingForUser());
-    const auto online = read("online", {});
+    auto online = read("online", {});
     ASSERT_TRUE(online);
     EXPECT_FALSE(online->offline);
+    online->watchdogAlive = true;
+    EXPECT_NE(online->phase(now), WorkerPhase::Offline);
+
 }
 
 // Why queued messages wait, and since when.
