@@ -9,7 +9,7 @@
 . "$(dirname "$TEST_LIB")/codex-support.sh"
 
 fixtures="$(cd "$(dirname "$TEST_LIB")/../fixtures/engine" && pwd)"
-WAIT_LIMIT=300
+WAIT_LIMIT="${WAIT_LIMIT:-300}"
 # The keys of a JSON file with the type of each value.
 shape() { jq -cS 'map_values(type)' "$1" 2>/dev/null; }
 
@@ -159,6 +159,16 @@ PY
     check "a stopped preparation takes its file away" test ! -e "$instance/pipeline-active.json"
     bash "$copy/bin/pipeline.sh" begin "../x" plain - "$WORLD/in" "$WORLD/out" 2>/dev/null
     check "a name that is no plain name is a bad call" equals "$?" "2"
+    # A message's run begins through it.
+    rm -f "$PREPARED"
+    (ENGINE_DIR="$copy"; . "$copy/lib/engine-common.sh"; . "$copy/lib/pipeline-run.sh"
+        pipeline_begin "$name" plain 6F9619FF-8B86-D011-B42D-00C04FC964FF "$WORLD/in" "$WORLD/out"; echo "$?:$PIPELINE_AGENT" >"$WORLD/begun") &
+    wait_for "a message's run is prepared by it" test -f "$instance/pipeline-active.json"
+    check "named as the pipeline script" grep -qa "pipeline.sh" "/proc/$(jq -r .pid "$instance/pipeline-active.json")/cmdline"
+    touch "$PREPARED"
+    wait_for "the run begun" test -s "$WORLD/begun"
+    check "and ended without an agent, as its steps said" equals "$(cat "$WORLD/begun")" "0:none"
+    check "nothing is named once it is prepared" test ! -e "$instance/pipeline-active.json"
 }
 
 # Claude Code reviews in Codex's place: its reading is named while it runs, the run notes it
