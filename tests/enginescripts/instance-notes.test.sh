@@ -88,40 +88,54 @@ case_only_claude_codes_connection_failure_is_offline() {
     check "a line that is not JSON is not" equals "$(reached)" ""
 }
 
-# Why queued messages wait: the reason of the moment, since when it stands; the note goes once
-# nothing waits.
+# Why queued messages wait: the reason of the moment, since when it stands, looked at again
+# while they wait; no note for a busy worker, and none once nothing waits.
 case_queued_messages_say_why_they_wait() {
     local name=queue-000000000000 instance reason
     instance="$SUPERVISOR_STATE_DIR/instances/$name"
     mkdir -p "$instance/pending"
     notes() { (. "$ENGINE_DIR/lib/engine-common.sh"; "$@"); }
     for reason in "paused-for-limit.json:limit" "offline.json:network" "review-active:codex" "awaiting-codex:codex" \
-        "pipeline-gate:pipeline" ":busy"; do
+        "pipeline-gate:pipeline" ":"; do
         rm -f "$instance"/{paused-for-limit.json,offline.json,review-active,awaiting-codex,pipeline-gate}
         [ -n "${reason%%:*}" ] && echo '{}' >"$instance/${reason%%:*}"
         check "${reason%%:*}: ${reason#*:}" equals "$(notes engine_queue_reason "$name")" "${reason#*:}"
     done
     echo '{"provider":"codex","resume_after":1}' >"$instance/paused-for-limit.json"
     check "Codex's usage limit is a wait for Codex" equals "$(notes engine_queue_reason "$name")" codex
-    rm -f "$instance/paused-for-limit.json"
-    echo '{"reason":"busy","since":1000}' >"$instance/queue-wait.json"
+    echo '{"reason":"codex","since":1000}' >"$instance/queue-wait.json"
     notes engine_queue_wait "$name"
-    check "the same reason keeps its start" equals "$(jq -c . "$instance/queue-wait.json")" '{"reason":"busy","since":1000}'
+    check "the same reason keeps its start" equals "$(jq -c . "$instance/queue-wait.json")" '{"reason":"codex","since":1000}'
+    rm -f "$instance/paused-for-limit.json"
     touch "$instance/offline.json"
     notes engine_queue_wait "$name"
     check "another reason starts anew" equals "$(jq -r '.reason + " " + (.since > 1000 | tostring)' "$instance/queue-wait.json")" "network true"
     echo '{}' >"$instance/pending/1-x.json"
+    rm -f "$instance/offline.json"
+    echo '{"provider":"claude","resume_after":1}' >"$instance/paused-for-limit.json"
     notes engine_queue_wait_settle "$name"
-    check "the note stays while a message waits" test -f "$instance/queue-wait.json"
+    check "while a message waits the note follows the reason" equals "$(jq -r .reason "$instance/queue-wait.json")" limit
+    rm -f "$instance/paused-for-limit.json"
+    notes engine_queue_wait_settle "$name"
+    check "waiting for a busy worker leaves no note, so the worker's own state shows" test ! -e "$instance/queue-wait.json"
+    touch "$instance/offline.json"
+    notes engine_queue_wait_settle "$name"
     rm "$instance/pending/1-x.json"
     notes engine_queue_wait_settle "$name"
-    check "and goes once none does" test ! -e "$instance/queue-wait.json"
+    check "and none stays once nothing waits" test ! -e "$instance/queue-wait.json"
     # A link put where the note goes is replaced, never followed.
     echo keep >"$WORLD/target"
     ln -s "$WORLD/target" "$instance/queue-wait.json"
     notes engine_queue_wait "$name"
     check "the note replaced the link" test -f "$instance/queue-wait.json" -a ! -L "$instance/queue-wait.json"
     check "the link's target is untouched" equals "$(cat "$WORLD/target")" keep
+    # A state folder reached through a link of the user's is written as any other.
+    ln -s "$SUPERVISOR_STATE_DIR" "$WORLD/state-link"
+    rm -f "$instance/queue-wait.json"
+    (SUPERVISOR_STATE_DIR="$WORLD/state-link" notes engine_queue_wait "$name")
+    check "through the state folder's own link" test -f "$instance/queue-wait.json"
+    (SUPERVISOR_STATE_DIR="$WORLD/state-link" notes engine_queue_wait_settle "$name")
+    check "and taken away through it" test ! -e "$instance/queue-wait.json"
 }
 
 # While a message's pipeline is prepared its process is named in pipeline-active.json, and the

@@ -6,9 +6,9 @@
 #   queue-wait.json {"reason","since"}  why the queued messages wait: "limit" (Claude Code's
 #                   usage limit), "codex" (Codex reviews the last change or its window is used
 #                   up), "network" (Claude Code cannot reach its service), "pipeline" (the
-#                   last message's pipeline is at work), "busy" (the worker is). Written as a
-#                   message is queued ("since" kept while the reason stays), removed once none
-#                   waits.
+#                   last message's pipeline is at work). Written as a message is queued and
+#                   looked at again while messages wait ("since" kept while the reason stays);
+#                   removed once none waits, or when they only wait for a busy worker.
 #   peer-claude.running {"started_at","partial"}  Claude Code reads the work in Codex's place;
 #                   "partial" the file its answer goes to, under the run's folder.
 #   peer-claude.unavailable  why Claude Code could not do so; goes once it did.
@@ -26,10 +26,10 @@ engine_state_write() { # REL
 
 # Removes REL below the state folder (a link there goes as a link).
 engine_state_remove() { # REL
-    "$ENGINE_PYTHON" "$ENGINE_LIB/state_tree.py" remove "$(engine_state_dir)" "$1"
+    "$ENGINE_PYTHON" "$ENGINE_LIB/state_tree.py" remove "$(realpath -m -- "$(engine_state_dir)")" "$1"
 }
 
-# The reason the queued messages of NAME wait now.
+# The reason the queued messages of NAME wait now; nothing when they wait for a busy worker.
 engine_queue_reason() { # NAME
     local instance
     instance="$(engine_state_dir)/instances/$1"
@@ -45,28 +45,39 @@ engine_queue_reason() { # NAME
         printf codex
     elif [[ -f "$instance/pipeline-gate" || -f "$instance/pipeline-codex.running" ]]; then
         printf pipeline
-    else
-        printf busy
     fi
 }
 
-# A message of NAME was queued: queue-wait.json says why, since when the reason stands.
+# Messages of NAME wait: queue-wait.json says why, since when the reason stands. A wait for a
+# busy worker has no note: the application then reads the worker's own state (its usage-limit
+# pause among them).
 engine_queue_wait() { # NAME
-    local rel="instances/$1/queue-wait.json" reason since
+    local rel="instances/$1/queue-wait.json" reason since=""
     reason="$(engine_queue_reason "$1")"
-    since="$(head -c 4096 -- "$(engine_state_dir)/$rel" 2>/dev/null |
-        jq -r --arg r "$reason" 'select(.reason == $r) | .since | numbers | floor' 2>/dev/null)"
-    [[ "$since" =~ ^[0-9]+$ ]] || since="$(date +%s)"
+    if [[ -z "$reason" ]]; then
+        [[ -e "$(engine_state_dir)/$rel" || -L "$(engine_state_dir)/$rel" ]] && engine_state_remove "$rel"
+        return 0
+    fi
+    if [[ -e "$(engine_state_dir)/$rel" ]]; then
+        since="$(head -c 4096 -- "$(engine_state_dir)/$rel" 2>/dev/null |
+            jq -r --arg r "$reason" 'select(.reason == $r) | .since | numbers | floor' 2>/dev/null)"
+        # Unchanged: nothing to write.
+        [[ "$since" =~ ^[0-9]+$ ]] && return 0
+    fi
+    since="$(date +%s)"
     jq -cn --arg r "$reason" --argjson s "$since" '{reason: $r, since: $s}' | engine_state_write "$rel"
 }
 
-# No message of NAME waits any more: neither does its note.
+# Looked at while the watchdog watches: the note follows the reason while messages wait and
+# goes once none does.
 engine_queue_wait_settle() { # NAME
     local instance
     instance="$(engine_state_dir)/instances/$1"
-    [[ -e "$instance/queue-wait.json" || -L "$instance/queue-wait.json" ]] || return 0
-    compgen -G "$instance/pending/*.json" >/dev/null && return 0
-    engine_state_remove "instances/$1/queue-wait.json"
+    if compgen -G "$instance/pending/*.json" >/dev/null; then
+        engine_queue_wait "$1"
+    elif [[ -e "$instance/queue-wait.json" || -L "$instance/queue-wait.json" ]]; then
+        engine_state_remove "instances/$1/queue-wait.json"
+    fi
 }
 
 # Claude Code begins reading the work in Codex's place; its answer goes to PARTIAL.

@@ -4,8 +4,9 @@
     state_file.py append ROOT REL LIMIT   ROOT/REL holds what it held, then standard input,
                                           its oldest whole lines dropped past LIMIT bytes
 
-Agents can write everything under the state folder and swap any name in it for a link: the
-folders of REL are opened below ROOT without following links (lib/state_tree.py), the new
+Agents can write everything under the state folder and swap any name in it for a link: ROOT
+itself is the user's (a link there is followed once), the folders of REL are opened below it
+without following links (lib/state_tree.py), the new
 content is written to a file created aside in REL's folder (O_EXCL, O_NOFOLLOW) and renamed
 over REL, so a link there is replaced, never followed. What "append" keeps is read only from
 a regular file, at most LIMIT bytes. Exit status 0 when done, 1 with a message otherwise.
@@ -54,7 +55,7 @@ def read_kept(fd, name, limit):
 
 def place(root, rel, data):
     parts = components(rel)
-    fd = open_parent(root, parts, make=True)
+    fd = open_parent(os.path.realpath(root), parts, make=True)
     try:
         aside = ".%s.%s" % (parts[-1][:40], secrets.token_hex(6))
         f = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=fd)
@@ -74,7 +75,7 @@ def place(root, rel, data):
 
 def append(root, rel, data, limit):
     parts = components(rel)
-    fd = open_parent(root, parts, make=True)
+    fd = open_parent(os.path.realpath(root), parts, make=True)
     try:
         kept = read_kept(fd, parts[-1], limit)
     finally:
