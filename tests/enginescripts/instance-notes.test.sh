@@ -129,6 +129,11 @@ case_queued_messages_say_why_they_wait() {
     notes engine_queue_wait "$name"
     check "the note replaced the link" test -f "$instance/queue-wait.json" -a ! -L "$instance/queue-wait.json"
     check "the link's target is untouched" equals "$(cat "$WORLD/target")" keep
+    # A pipe put where the note is read is not read (nothing would ever write it).
+    rm -f "$instance/queue-wait.json"
+    mkfifo "$instance/queue-wait.json"
+    timeout 20 bash -c '. "$ENGINE_DIR/lib/engine-common.sh"; engine_queue_wait "$1"' _ "$name"
+    check "a pipe in its place is replaced, not waited on" test -f "$instance/queue-wait.json" -a ! -p "$instance/queue-wait.json"
     # A state folder reached through a link of the user's is written as any other.
     ln -s "$SUPERVISOR_STATE_DIR" "$WORLD/state-link"
     rm -f "$instance/queue-wait.json"

@@ -34,7 +34,8 @@ engine_queue_reason() { # NAME
     local instance
     instance="$(engine_state_dir)/instances/$1"
     if [[ -f "$instance/paused-for-limit.json" ]]; then
-        if [[ "$(jq -r '.provider | strings' -- "$instance/paused-for-limit.json" 2>/dev/null)" == codex ]]; then
+        if [[ ! -L "$instance/paused-for-limit.json" ]] &&
+            [[ "$(head -c 65536 -- "$instance/paused-for-limit.json" 2>/dev/null | jq -r '.provider | strings' 2>/dev/null)" == codex ]]; then
             printf codex
         else
             printf limit
@@ -58,7 +59,8 @@ engine_queue_wait() { # NAME
         [[ -e "$(engine_state_dir)/$rel" || -L "$(engine_state_dir)/$rel" ]] && engine_state_remove "$rel"
         return 0
     fi
-    if [[ -e "$(engine_state_dir)/$rel" ]]; then
+    # Only a regular file is read: an agent can put a pipe there that no one writes.
+    if [[ -f "$(engine_state_dir)/$rel" && ! -L "$(engine_state_dir)/$rel" ]]; then
         since="$(head -c 4096 -- "$(engine_state_dir)/$rel" 2>/dev/null |
             jq -r --arg r "$reason" 'select(.reason == $r) | .since | numbers | floor' 2>/dev/null)"
         # Unchanged: nothing to write.
