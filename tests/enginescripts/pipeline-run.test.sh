@@ -103,6 +103,49 @@ EOF
     check "the checks left their evidence in the run's folder" \
         test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
     matches_fixture checks-gate
+    # The report output wrote the run's report where a chat's reports are found, and told the
+    # chat of it as the application reads it (the same fixture as its reader's test).
+    local key report
+    key="chat-$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)" | tr 'A-Z' 'a-z')"
+    report="$SUPERVISOR_STATE_DIR/reports/$key"
+    check "the run's report is written" equals "$(jq -r '.format + " | " + .title + " | " + .language' "$report/report.json")" \
+        "notes | add a note | English"
+    check "with the worker's last answer" grep -qF "fake claude answer to:" <(jq -r .summary "$report/report.json")
+    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 2): The project's checks pass." \
+        <(jq -r .body "$report/report.json")
+    check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
+    check "the page holds the report" grep -qF "How it was checked" "$report/index.html"
+    check "the chat is told of it as the application reads it" equals \
+        "$(jq -cS '.id = "KEY" | .report_key = "KEY" | .at = "2026-12-31T09:00:00Z"' "$instance/dispatches/$key.json")" \
+        "$(jq -cS . "$FIXTURES/../engine/chat-run-report.dispatch.json")"
+    check "finished with the run's word" equals "$(cat "$instance/dispatches/$key.done")" "passed"
+}
+
+# Two reviews of one kind, one after the other: each event names its own review, under the
+# role's stage, so the fold shows each one's state and the second one's sending back.
+case_two_reviews() {
+    make_chat t2
+    library tworeviews <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "first", "module": "orvane/gate.review@1"}, {"id": "second", "module": "orvane/gate.review@1", "prompt": "Look at the tests."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "first.result"},
+           {"from": "first.pass", "to": "second.result"},
+           {"from": "second.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "second.pass", "to": "report.result"}]}
+EOF2
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: no test' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/3-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/4-review.jsonl"
+    send tworeviews "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "every review event is under the role's stage, naming its node" equals \
+        "$(events | jq -r 'select(.stage == "gate.review") | .node + " " + .state' | paste -sd,)" \
+        "first running,first passed,second running,second retrying,first running,first passed,second running,second passed"
+    check "the second review was given its own brief" grep -qF "Look at the tests." "$FAKE_AGENT_LOG/codex.prompt.2-review"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    matches_fixture two-reviews
 }
 
 # The checks fail every time: the loop goes back once (its limit is two rounds), then the run
@@ -147,6 +190,8 @@ EOF
     check "the worker is given the prepared text" grep -qF "Keep it to one line: add a note" <(prompts)
     check "its own prompt" grep -qF "Say what you changed." <(prompts)
     check "and the skill by name" grep -qF 'Use the Claude Code skill "tidy-notes"' <(prompts)
+    check "the compose step's built-in prompt stays in what is sent" \
+        grep -qF "Restate the request as a task with its acceptance criteria." <(prompts)
     check "one turn only" equals "$(prompts | grep -c '^add a note$')" "1"
     matches_fixture prepared
 }

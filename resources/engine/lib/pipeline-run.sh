@@ -11,6 +11,8 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
     PIPELINE_AGENT=""
     # A review in this run is shown the change from here.
     project="$(cat -- "$instance/project" 2>/dev/null)" || return 1
+    # Each review step of the run starts from here too.
+    rm -f -- "$instance"/review-state.*
     if engine_is_git_work_tree "$project"; then
         printf '%s %s' "$(engine_git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$project" 2>/dev/null)" |
             engine_write_atomically "$instance/chat-review-state"
