@@ -196,6 +196,43 @@ EOF
     matches_fixture prepared
 }
 
+# An agent step's effort: Claude Code's session opens the same conversation again with it
+# (Claude Code takes an effort only as a session starts), once; the message then goes in.
+case_effort() {
+    make_chat ef1
+    library effort <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1", "params": {"effort": "high"}},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+EOF2
+    check "the session started without an effort" test -z "$(grep -x -- --effort "$FAKE_AGENT_LOG/claude.args")"
+    local sid
+    sid="$(cat "$instance/claude-session-id")"
+    runs() { [ "$(events | jq -s '[.[] | select(.stage == "run")] | length')" = "$1" ]; }
+    send effort "add a note" >/dev/null
+    wait_for "the run ends" runs 1
+    check "Claude Code was opened again with the step's effort" equals \
+        "$(grep -A1 -x -- --effort "$FAKE_AGENT_LOG/claude.args" | tail -n 1)" "high"
+    check "on the same conversation, which had nothing yet" equals \
+        "$(grep -A1 -x -- --session-id "$FAKE_AGENT_LOG/claude.args" | tail -n 1)" "$sid"
+    check "and the message went in there" equals "$(prompts | grep -c '^add a note$')" "1"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    send effort "add another note" 7A9619FF-8B86-D011-B42D-00C04FC964FF >/dev/null
+    wait_for "the second run ends" runs 2
+    check "a session that has the effort is not opened again" equals \
+        "$(grep -c "opens the conversation again" "$instance/pipeline.log")" "1"
+    check "the second message went in too" equals "$(prompts | grep -c '^add another note$')" "1"
+    # Another effort: the conversation goes on with it.
+    jq '.nodes[1].params.effort = "low"' "$SUPERVISOR_STATE_DIR/pipelines/effort.json" >"$WORLD/e.json" &&
+        mv "$WORLD/e.json" "$SUPERVISOR_STATE_DIR/pipelines/effort.json"
+    send effort "a third note" 8A9619FF-8B86-D011-B42D-00C04FC964FF >/dev/null
+    wait_for "the third run ends" runs 3
+    check "resumed with the new effort" equals \
+        "$(tr '\n' ' ' <"$FAKE_AGENT_LOG/claude.args" | grep -o -- "--effort low --resume $sid")" "--effort low --resume $sid"
+    check "the third message went in, in the same conversation" equals "$(prompts | grep -c '^a third note$')" "1"
+}
+
 # An unarmed document, one with faults and one that is not there are refused with the picker's
 # words; nothing is typed, no event is written.
 case_refused() {

@@ -114,7 +114,7 @@ def hand_over(run, action):
         pr.write_aside(dfd, "pipeline-turn.md", action["text"].encode("utf-8"))
     finally:
         os.close(dfd)
-    status, _ = pr.run_step_script(ENGINE, "send", run.name, text, action["agent"])
+    status, _ = pr.run_step_script(ENGINE, "send", run.name, text, action["agent"], action.get("effort") or "")
     return status in (0, 2)
 
 

@@ -5,7 +5,7 @@
 #   pipeline-steps.sh review INSTANCE TRANSCRIPT ROUND ROUNDS REVIEWER(codex|claude) KIND(change|report) BRIEF [NODE]
 #   pipeline-steps.sh scope INSTANCE
 #   pipeline-steps.sh skill INSTANCE SKILL TRANSCRIPT
-#   pipeline-steps.sh send INSTANCE TEXT_FILE AGENT(claude|codex)
+#   pipeline-steps.sh send INSTANCE TEXT_FILE AGENT(claude|codex) [EFFORT]
 #   pipeline-steps.sh report INSTANCE KEY DISPOSITION BRIEF_FILE [TRANSCRIPT]
 #
 # A check answers one JSON line {"state": passed|failed|skipped|stopped, "note", "findings",
@@ -211,7 +211,7 @@ step_skill() {
 # The worker's next turn: typed into Claude Code's session as the review's findings are
 # (task_send_back), or a turn of Codex in the folder.
 step_send() {
-    local file="$1" agent="$2" session transcript sid typed
+    local file="$1" agent="$2" effort="${3:-}" session transcript sid typed
     session="$(engine_session_name "$name")"
     if [[ "$agent" == codex ]]; then
         printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
@@ -220,6 +220,10 @@ step_send() {
         return 0
     fi
     engine_session_alive "$session" || return 1
+    if [[ -n "$effort" ]]; then
+        pipeline_claude_effort "$name" "$effort" >>"$instance/pipeline.log" 2>&1 ||
+            echo "$(date -u +%FT%TZ) the step's effort $effort could not be given to Claude Code" >>"$instance/pipeline.log"
+    fi
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript="$(engine_transcript_file "$project" "$sid")"
     (
@@ -267,7 +271,7 @@ case "$sub" in
     review) step_review "${3:-}" "${4:-1}" "${5:-1}" "${6:-codex}" "${7:-change}" "${8:-}" "${9:-}" ;;
     scope) step_scope ;;
     skill) step_skill "${3:-}" "${4:-}" ;;
-    send) step_send "${3:?}" "${4:-claude}"; exit $? ;;
+    send) step_send "${3:?}" "${4:-claude}" "${5:-}"; exit $? ;;
     *) echo "usage: pipeline-steps.sh checks|review|scope|skill|send INSTANCE ..." >&2; exit 2 ;;
 esac
 exit 0
