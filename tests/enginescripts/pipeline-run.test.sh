@@ -312,11 +312,27 @@ case_codex_worker() {
  "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
            {"from": "review.pass", "to": "report.result"}]}
 EOF
-    codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    {
+        jq -cn '{type: "item.completed", item: {id: "item_9", type: "command_execution", command: "ls -la", aggregated_output: "", exit_code: 0, status: "completed"}}'
+        echo "@wait-file $WORLD/go"
+        codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note."
+    } >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
     codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
     out="$(send codexwork "add a note")"
     check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
+    # Codex works in a window of the chat's own session, which shows what it runs; Claude Code's
+    # window stays the session's current one.
+    local session="corvathane-$name"
+    shows_codex() { tmux capture-pane -p -t "=$session:codex" 2>/dev/null | grep -qF '$ ls -la  (exit 0)'; }
+    wait_for "Codex's window shows what it runs" shows_codex
+    check "saying what it is" grep -qF "Codex works on this step of the pipeline" <(tmux capture-pane -p -t "=$session:codex")
+    check "Claude Code's window stays the current one" equals \
+        "$(tmux display-message -p -t "=$session:" '#{window_name}')" "$(tmux list-windows -t "=$session" -F '#{window_index} #{window_name}' | head -n 1 | cut -d' ' -f2)"
+    check "messages wait meanwhile" equals "$(send codexwork "later" 9B9619FF-8B86-D011-B42D-00C04FC964FF | grep '^TIER=')" "TIER=queued"
+    touch "$WORLD/go"
     wait_for "the run ends" ended
+    window_gone() { ! tmux list-windows -t "=$session" -F '#{window_name}' | grep -qx codex; }
+    wait_for "Codex's window closes when its part is done" window_gone
     check "Codex was given the message" grep -qF "add a note" "$FAKE_AGENT_LOG/codex.prompt.1-work"
     check "in the chat's folder, able to write" grep -qx "workspace-write" "$FAKE_AGENT_LOG/codex.args.1-work"
     check "and wrote there" test -s "$project/work.txt"
@@ -324,7 +340,7 @@ EOF
     check "the review was shown the request and Codex's answer" \
         bash -c 'grep -qF "add a note" "$1" && grep -qF "I added the note." "$1"' - "$FAKE_AGENT_LOG/codex.prompt.2-review"
     check "Codex's answer is the turn's outcome" equals "$(jq -r .summary "$instance/outcome.json")" "I added the note."
-    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run" and .message_id == "'"$MESSAGE"'") | .disposition')" "passed"
 }
 
 # A review of the report, by Claude Code as the step names it: Codex is not asked; the review is

@@ -32,11 +32,38 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
     fi
     if [[ "$PIPELINE_AGENT" == codex ]]; then
         cp -- "$5" "$instance/pipeline-turn.md" || return 1
-        printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        SUPERVISOR_CODEX_EFFORT="${PIPELINE_EFFORT:-${SUPERVISOR_CODEX_EFFORT:-}}" \
-            setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$instance/pipeline-turn.md" \
-            </dev/null >>"$instance/pipeline.log" 2>&1 &
+        pipeline_codex_turn "$name" "$instance/pipeline-turn.md" "$PIPELINE_EFFORT"
     fi
+    return 0
+}
+
+# Starts a Codex step's turn (lib/pipeline-codex.sh) in a window of the chat's own tmux session,
+# named "codex", beside Claude Code's: whoever looks at the session sees Codex at work. It opens
+# detached, so Claude Code's window stays the session's own, where the engine's keys go and the
+# application's view of the pane looks. The run's settings go with it (a tmux server holds the
+# environment of its own start). Without a live session the turn runs in the background.
+pipeline_codex_turn() { # NAME TEXT_FILE [EFFORT]
+    local name="$1" file="$2" effort="${3:-}" instance session project v env_args=()
+    instance="$(engine_state_dir)/instances/$name"
+    session="$(engine_session_name "$name")"
+    project="$(cat -- "$instance/project" 2>/dev/null)" || return 1
+    printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
+    case "$effort" in ""|auto|none) effort="${SUPERVISOR_CODEX_EFFORT:-}" ;; esac
+    if engine_session_alive "$session"; then
+        env_args=(-e "SUPERVISOR_STATE_DIR=$(engine_state_dir)" -e "HOME=$HOME" -e "PATH=$PATH")
+        [[ -n "$effort" ]] && env_args+=(-e "SUPERVISOR_CODEX_EFFORT=$effort")
+        while IFS= read -r v; do
+            [[ "$v" == SUPERVISOR_CODEX_EFFORT || "$v" == SUPERVISOR_STATE_DIR ]] && continue
+            env_args+=(-e "$v=${!v}")
+        done < <(compgen -e | grep -E '^(SUPERVISOR_|CODEX_|CORVATHANE_USER_UMASK$|CLAUDE_CONFIG_DIR$|TMUX_TMPDIR$)')
+        if tmux new-window -d -t "=$session:" -n codex -c "$project" "${env_args[@]}" -- \
+                bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" 2>>"$instance/pipeline.log"; then
+            return 0
+        fi
+    fi
+    SUPERVISOR_CODEX_EFFORT="$effort" setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" \
+        </dev/null >>"$instance/pipeline.log" 2>&1 &
+    disown 2>/dev/null || true
     return 0
 }
 

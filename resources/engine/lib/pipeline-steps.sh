@@ -214,9 +214,7 @@ step_send() {
     local file="$1" agent="$2" effort="${3:-}" session transcript sid typed
     session="$(engine_session_name "$name")"
     if [[ "$agent" == codex ]]; then
-        printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" </dev/null >>"$instance/pipeline.log" 2>&1 &
-        disown
+        pipeline_codex_turn "$name" "$file" "$effort"
         return 0
     fi
     engine_session_alive "$session" || return 1
