@@ -52,6 +52,11 @@ EOF
     check "Codex reviewed and passed" equals "$(jq -r '.verdict + " " + .reviewer' "$instance/reports/review.json")" "PASS codex"
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
     check "every event is the message's" equals "$(events | jq -r .message_id | sort -u)" "$MESSAGE"
+    local key
+    key="chat-$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)" | tr 'A-Z' 'a-z')"
+    check "the report output wrote the run's report, the model's last answer in it" \
+        test -s "$SUPERVISOR_STATE_DIR/reports/$key/index.html" -a -n "$(jq -r '.summary | select(test("\\S"))' "$SUPERVISOR_STATE_DIR/reports/$key/report.json")"
+    check "and the chat is told of it" equals "$(jq -r '.report_key + " " + (.chat | tostring)' "$instance/dispatches/$key.json")" "$key true"
     if [ -n "${REAL_ROAD_EVENTS:-}" ]; then
         events >"$REAL_ROAD_EVENTS"
         cp "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)/pipeline/pipeline.json" "$REAL_ROAD_EVENTS.pipeline.json"

@@ -528,7 +528,8 @@ class Run:
             limit = m if ps.whole(m) and m > 0 else review_ceiling()
         round_ = self.s["rounds"].get(nid, 0) + 1
         self.s["rounds"][nid] = round_
-        rounds = limit if limit is not None else 1
+        # Without a loop each look is the last one it may have.
+        rounds = limit if limit is not None else round_
         self.emit("gate", "running", node=nid)
         self.node_event(nid, "running", round=round_, max=rounds)
         self.save()
