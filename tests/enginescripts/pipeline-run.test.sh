@@ -343,6 +343,27 @@ EOF
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run" and .message_id == "'"$MESSAGE"'") | .disposition')" "passed"
 }
 
+# A node that fails: the Codex step cannot do its turn (its usage limit ends it). Its failure
+# is the turn's declared outcome, and the run ends with it, no check run after it.
+case_failing_node() {
+    make_chat f1
+    library codexfails <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.codex@1"},
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF2
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    send codexfails "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the failure is the declared outcome" equals \
+        "$(events | jq -r 'select(.stage == "outcome") | .result + ": " + .note')" "failed: Codex could not do it: You've hit your usage limit. Try again in 5 hours."
+    check "the run ends with it" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "failed"
+    check "no review ran" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "no report was written for it" test -z "$(ls "$instance/dispatches" 2>/dev/null)"
+    matches_fixture failing-node
+}
+
 # A review of the report, by Claude Code as the step names it: Codex is not asked; the review is
 # told to check the answer as the report of the work.
 case_report_review() {

@@ -179,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
               "chat=done work=done first=verified second=running report=queued | checking",
               "chat=done work=done first=verified second=verified report=queued | checking",
               "chat=done work=done first=verified second=verified report=done | finished passed"}},
+        // The Codex step fails: the worker's node shows it, and the run waits for the user.
+        Case{"failing-node",
+             {"chat=done work=queued review=queued report=queued | preparing",
+              "chat=done work=running review=queued report=queued | preparing",
+              "chat=done work=running review=queued report=queued | working",
+              "chat=done work=failed review=queued report=queued | working",
+              "chat=done work=failed review=queued report=queued | waiting for you"}},
         // Codex at its usage limit holds the review; the user stops the run.
         Case{"codex-limit-stop",
              {"chat=done work=queued review=queued report=queued | preparing",
