@@ -317,7 +317,7 @@ EOF
         echo "@wait-file $WORLD/go"
         codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note."
     } >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
-    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    { echo "@wait-file $WORLD/go2"; codex_answer_events $'STATE: done\nVERDICT: PASS'; } >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
     out="$(send codexwork "add a note")"
     check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
     # Codex works in a window of the chat's own session, which shows what it runs; Claude Code's
@@ -330,6 +330,14 @@ EOF
         "$(tmux display-message -p -t "=$session:" '#{window_name}')" "$(tmux list-windows -t "=$session" -F '#{window_index} #{window_name}' | head -n 1 | cut -d' ' -f2)"
     check "messages wait meanwhile" equals "$(send codexwork "later" 9B9619FF-8B86-D011-B42D-00C04FC964FF | grep '^TIER=')" "TIER=queued"
     touch "$WORLD/go"
+    # The message sent meanwhile waits for the steps after Codex's turn too: going in before
+    # the review, it would take the worker from the run.
+    wait_for "the review of Codex's work runs" test -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "the message still waits while the review runs" test -n "$(ls "$instance/pending" 2>/dev/null)"
+    check "held by Codex's turn from its end through the steps after it, with no gap between" \
+        test -e "$instance/pipeline-codex.running"
+    check "and the run goes on" bash -c '! grep -q "\"cancelled\"" "$1"' - "$run_dir/run-events.jsonl"
+    touch "$WORLD/go2"
     wait_for "the run ends" ended
     window_gone() { ! tmux list-windows -t "=$session" -F '#{window_name}' | grep -qx codex; }
     wait_for "Codex's window closes when its part is done" window_gone

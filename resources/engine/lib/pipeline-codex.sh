@@ -24,16 +24,18 @@ engine_plain_component "$name" || { echo "usage: pipeline-codex.sh INSTANCE TEXT
 instance="$STATE_DIR/instances/$name"
 project="$(cat -- "$instance/project" 2>/dev/null)" || exit 0
 work="$(codex_events_dir "$instance")"
-mkdir -p -- "$work" || exit 1
+mkdir -p -- "$work" || { rm -f -- "$instance/pipeline-codex.running"; exit 1; }
 stamp="$(date -u +%Y%m%dT%H%M%S)-$$"
 prompt="$work/pipeline-$stamp.prompt.md"
-cp -- "$2" "$prompt" || exit 1
+cp -- "$2" "$prompt" || { rm -f -- "$instance/pipeline-codex.running"; exit 1; }
 events="$work/pipeline-$stamp.jsonl"
 last="$work/pipeline-$stamp.last.md"
 # Its messages are for the window and the log alike.
 [[ -t 1 ]] && exec > >(tee -a -- "$instance/pipeline.log") 2>&1
 : >"$events"
-printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
+# The mark holds the queued messages back until the steps after this turn are done too: one
+# that went in between would take the worker from the run before its checks.
+printf 'codex %s\n' "$$" | engine_write_atomically "$instance/pipeline-codex.running"
 rm -f -- "$instance/outcome.json"
 echo "Codex works on this step of the pipeline in $project."
 # What Codex says and runs, as its events come.
@@ -52,7 +54,6 @@ status=$?
 kill "$keep" 2>/dev/null
 wait "$follower" 2>/dev/null
 echo "Codex ended (exit $status)."
-rm -f -- "$instance/pipeline-codex.running"
 [[ -f "$instance/project" ]] || exit 0
 { read -r word; read -r reason; } < <(codex_result "$events" "$status" "$last")
 summary="$(codex_last_answer "$events" "$last" | jq -Rrs '.[0:2000]')"
@@ -67,3 +68,6 @@ jq -cn --arg r "$result" --arg s "$summary" '{result: $r, summary: $s, at: (now 
     engine_write_atomically "$instance/outcome.json"
 touch -- "$instance/last-activity"
 pipeline_turn "$name" ""
+# Unless the work went back to Codex, whose next turn holds the mark now.
+[[ "$(cat -- "$instance/pipeline-codex.running" 2>/dev/null)" == "codex $$" ]] && rm -f -- "$instance/pipeline-codex.running"
+exit 0
