@@ -98,4 +98,19 @@ EOF
 check "no setting: Claude Code" equals "$(unset SUPERVISOR_WORKER_AGENT; task_worker_agent)" "claude"
 check "codex" equals "$(SUPERVISOR_WORKER_AGENT=codex task_worker_agent)" "codex"
 check "another word: Claude Code" equals "$(SUPERVISOR_WORKER_AGENT=gpt task_worker_agent)" "claude"
+# The run's pipeline says who works, before the engine's own variable: its first agent step.
+mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+for doc in "codexwork|agent.codex" "claudework|agent.claude"; do
+    jq -n --arg id "${doc%%|*}" --arg m "orvane/${doc#*|}@1" '{schema: "orvane.pipeline/1", id: $id, name: $id, revision: 1,
+        armed: true, nodes: [{id: "chat", module: "orvane/trigger.chat@1"}, {id: "work", module: $m}],
+        edges: [{from: "chat.task", to: "work.task"}]}' >"$SUPERVISOR_STATE_DIR/pipelines/${doc%%|*}.json"
+done
+check "a pipeline whose worker is Codex" equals "$(unset SUPERVISOR_WORKER_AGENT; SUPERVISOR_PIPELINE=codexwork task_worker_agent)" "codex"
+check "a pipeline whose worker is Claude Code wins over the engine's variable" \
+    equals "$(SUPERVISOR_PIPELINE=claudework SUPERVISOR_WORKER_AGENT=codex task_worker_agent)" "claude"
+check "the built-in review team: Claude Code" equals "$(SUPERVISOR_PIPELINE=review-team task_worker_agent)" "claude"
+check "a pipeline that is not there leaves it to the variable" \
+    equals "$(SUPERVISOR_PIPELINE=missing SUPERVISOR_WORKER_AGENT=codex task_worker_agent)" "codex"
+check "a word that is no pipeline id is not looked up" \
+    equals "$(SUPERVISOR_PIPELINE=../pipelines/codexwork task_worker_agent)" "claude"
 finish

@@ -50,7 +50,12 @@ case_task() {
     } >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
     codex_answer_events $'STATE: done\nVERDICT: PASS\n- nothing to fix' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
 
-    out="$(SUPERVISOR_WORKER_AGENT=codex SUPERVISOR_CODEX_EFFORT=high SUPERVISOR_CODEX_MODEL=gpt-5.1-codex \
+    # The application names the run's pipeline; its worker step is Codex's.
+    mkdir -p "$SUPERVISOR_STATE_DIR/pipelines"
+    jq -n '{schema: "orvane.pipeline/1", id: "codexwork", name: "Codex works", revision: 1, armed: true,
+        nodes: [{id: "chat", module: "orvane/trigger.chat@1"}, {id: "work", module: "orvane/agent.codex@1"}],
+        edges: [{from: "chat.task", to: "work.task"}]}' >"$SUPERVISOR_STATE_DIR/pipelines/codexwork.json"
+    out="$(SUPERVISOR_PIPELINE=codexwork SUPERVISOR_CODEX_EFFORT=high SUPERVISOR_CODEX_MODEL=gpt-5.1-codex \
         bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c1 --dispatch-id D-C1 "$project" "-make hello.txt" 2>&1)"; code=$?
     check "dispatch exits 0" equals "$code" "0"
     check "it says what it started" grep -q "Dispatched D-C1" <<<"$out"

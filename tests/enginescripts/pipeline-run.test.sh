@@ -103,6 +103,49 @@ EOF
     check "the checks left their evidence in the run's folder" \
         test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
     matches_fixture checks-gate
+    # The report output wrote the run's report where a chat's reports are found, and told the
+    # chat of it as the application reads it (the same fixture as its reader's test).
+    local key report
+    key="chat-$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)" | tr 'A-Z' 'a-z')"
+    report="$SUPERVISOR_STATE_DIR/reports/$key"
+    check "the run's report is written" equals "$(jq -r '.format + " | " + .title + " | " + .language' "$report/report.json")" \
+        "notes | add a note | English"
+    check "with the worker's last answer" grep -qF "fake claude answer to:" <(jq -r .summary "$report/report.json")
+    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 2): The project's checks pass." \
+        <(jq -r .body "$report/report.json")
+    check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
+    check "the page holds the report" grep -qF "How it was checked" "$report/index.html"
+    check "the chat is told of it as the application reads it" equals \
+        "$(jq -cS '.id = "KEY" | .report_key = "KEY" | .at = "2026-12-31T09:00:00Z"' "$instance/dispatches/$key.json")" \
+        "$(jq -cS . "$FIXTURES/../engine/chat-run-report.dispatch.json")"
+    check "finished with the run's word" equals "$(cat "$instance/dispatches/$key.done")" "passed"
+}
+
+# Two reviews of one kind, one after the other: each event names its own review, under the
+# role's stage, so the fold shows each one's state and the second one's sending back.
+case_two_reviews() {
+    make_chat t2
+    library tworeviews <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "first", "module": "orvane/gate.review@1"}, {"id": "second", "module": "orvane/gate.review@1", "prompt": "Look at the tests."},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "first.result"},
+           {"from": "first.pass", "to": "second.result"},
+           {"from": "second.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "second.pass", "to": "report.result"}]}
+EOF2
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: no test' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/3-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/4-review.jsonl"
+    send tworeviews "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "every review event is under the role's stage, naming its node" equals \
+        "$(events | jq -r 'select(.stage == "gate.review") | .node + " " + .state' | paste -sd,)" \
+        "first running,first passed,second running,second retrying,first running,first passed,second running,second passed"
+    check "the second review was given its own brief" grep -qF "Look at the tests." "$FAKE_AGENT_LOG/codex.prompt.2-review"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    matches_fixture two-reviews
 }
 
 # The checks fail every time: the loop goes back once (its limit is two rounds), then the run
@@ -147,8 +190,47 @@ EOF
     check "the worker is given the prepared text" grep -qF "Keep it to one line: add a note" <(prompts)
     check "its own prompt" grep -qF "Say what you changed." <(prompts)
     check "and the skill by name" grep -qF 'Use the Claude Code skill "tidy-notes"' <(prompts)
+    check "the compose step's built-in prompt stays in what is sent" \
+        grep -qF "Restate the request as a task with its acceptance criteria." <(prompts)
     check "one turn only" equals "$(prompts | grep -c '^add a note$')" "1"
     matches_fixture prepared
+}
+
+# An agent step's effort: Claude Code's session opens the same conversation again with it
+# (Claude Code takes an effort only as a session starts), once; the message then goes in.
+case_effort() {
+    make_chat ef1
+    library effort <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1", "params": {"effort": "high"}},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "report.result"}]}
+EOF2
+    check "the session started without an effort" test -z "$(grep -x -- --effort "$FAKE_AGENT_LOG/claude.args")"
+    local sid
+    sid="$(cat "$instance/claude-session-id")"
+    runs() { [ "$(events | jq -s '[.[] | select(.stage == "run")] | length')" = "$1" ]; }
+    send effort "add a note" >/dev/null
+    wait_for "the run ends" runs 1
+    check "Claude Code was opened again with the step's effort" equals \
+        "$(grep -A1 -x -- --effort "$FAKE_AGENT_LOG/claude.args" | tail -n 1)" "high"
+    check "on the same conversation, which had nothing yet" equals \
+        "$(grep -A1 -x -- --session-id "$FAKE_AGENT_LOG/claude.args" | tail -n 1)" "$sid"
+    check "and the message went in there" equals "$(prompts | grep -c '^add a note$')" "1"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    send effort "add another note" 7A9619FF-8B86-D011-B42D-00C04FC964FF >/dev/null
+    wait_for "the second run ends" runs 2
+    check "a session that has the effort is not opened again" equals \
+        "$(grep -c "opens the conversation again" "$instance/pipeline.log")" "1"
+    check "the second message went in too" equals "$(prompts | grep -c '^add another note$')" "1"
+    # Another effort: the conversation goes on with it.
+    jq '.nodes[1].params.effort = "low"' "$SUPERVISOR_STATE_DIR/pipelines/effort.json" >"$WORLD/e.json" &&
+        mv "$WORLD/e.json" "$SUPERVISOR_STATE_DIR/pipelines/effort.json"
+    send effort "a third note" 8A9619FF-8B86-D011-B42D-00C04FC964FF >/dev/null
+    wait_for "the third run ends" runs 3
+    check "resumed with the new effort" equals \
+        "$(tr '\n' ' ' <"$FAKE_AGENT_LOG/claude.args" | grep -o -- "--effort low --resume $sid")" "--effort low --resume $sid"
+    check "the third message went in, in the same conversation" equals "$(prompts | grep -c '^a third note$')" "1"
 }
 
 # An unarmed document, one with faults and one that is not there are refused with the picker's
@@ -230,11 +312,35 @@ case_codex_worker() {
  "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
            {"from": "review.pass", "to": "report.result"}]}
 EOF
-    codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note." >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
-    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    {
+        jq -cn '{type: "item.completed", item: {id: "item_9", type: "command_execution", command: "ls -la", aggregated_output: "", exit_code: 0, status: "completed"}}'
+        echo "@wait-file $WORLD/go"
+        codex_work_events 019a2d7b-0000-7000-8000-000000000009 work.txt "I added the note."
+    } >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    { echo "@wait-file $WORLD/go2"; codex_answer_events $'STATE: done\nVERDICT: PASS'; } >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
     out="$(send codexwork "add a note")"
     check "handed over" equals "$(grep '^TIER=' <<<"$out")" "TIER=live"
+    # Codex works in a window of the chat's own session, which shows what it runs; Claude Code's
+    # window stays the session's current one.
+    local session="corvathane-$name"
+    shows_codex() { tmux capture-pane -p -t "=$session:codex" 2>/dev/null | grep -qF '$ ls -la  (exit 0)'; }
+    wait_for "Codex's window shows what it runs" shows_codex
+    check "saying what it is" grep -qF "Codex works on this step of the pipeline" <(tmux capture-pane -p -t "=$session:codex")
+    check "Claude Code's window stays the current one" equals \
+        "$(tmux display-message -p -t "=$session:" '#{window_name}')" "$(tmux list-windows -t "=$session" -F '#{window_index} #{window_name}' | head -n 1 | cut -d' ' -f2)"
+    check "messages wait meanwhile" equals "$(send codexwork "later" 9B9619FF-8B86-D011-B42D-00C04FC964FF | grep '^TIER=')" "TIER=queued"
+    touch "$WORLD/go"
+    # The message sent meanwhile waits for the steps after Codex's turn too: going in before
+    # the review, it would take the worker from the run.
+    wait_for "the review of Codex's work runs" test -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "the message still waits while the review runs" test -n "$(ls "$instance/pending" 2>/dev/null)"
+    check "held by Codex's turn from its end through the steps after it, with no gap between" \
+        test -e "$instance/pipeline-codex.running"
+    check "and the run goes on" bash -c '! grep -q "\"cancelled\"" "$1"' - "$run_dir/run-events.jsonl"
+    touch "$WORLD/go2"
     wait_for "the run ends" ended
+    window_gone() { ! tmux list-windows -t "=$session" -F '#{window_name}' | grep -qx codex; }
+    wait_for "Codex's window closes when its part is done" window_gone
     check "Codex was given the message" grep -qF "add a note" "$FAKE_AGENT_LOG/codex.prompt.1-work"
     check "in the chat's folder, able to write" grep -qx "workspace-write" "$FAKE_AGENT_LOG/codex.args.1-work"
     check "and wrote there" test -s "$project/work.txt"
@@ -242,7 +348,28 @@ EOF
     check "the review was shown the request and Codex's answer" \
         bash -c 'grep -qF "add a note" "$1" && grep -qF "I added the note." "$1"' - "$FAKE_AGENT_LOG/codex.prompt.2-review"
     check "Codex's answer is the turn's outcome" equals "$(jq -r .summary "$instance/outcome.json")" "I added the note."
-    check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
+    check "the run passed" equals "$(events | jq -r 'select(.stage == "run" and .message_id == "'"$MESSAGE"'") | .disposition')" "passed"
+}
+
+# A node that fails: the Codex step cannot do its turn (its usage limit ends it). Its failure
+# is the turn's declared outcome, and the run ends with it, no check run after it.
+case_failing_node() {
+    make_chat f1
+    library codexfails <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.codex@1"},
+           {"id": "review", "module": "orvane/gate.review@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "review.result"},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF2
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-work.jsonl"
+    send codexfails "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the failure is the declared outcome" equals \
+        "$(events | jq -r 'select(.stage == "outcome") | .result + ": " + .note')" "failed: Codex could not do it: You've hit your usage limit. Try again in 5 hours."
+    check "the run ends with it" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "failed"
+    check "no review ran" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "no report was written for it" test -z "$(ls "$instance/dispatches" 2>/dev/null)"
+    matches_fixture failing-node
 }
 
 # A review of the report, by Claude Code as the step names it: Codex is not asked; the review is

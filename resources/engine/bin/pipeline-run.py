@@ -13,7 +13,9 @@ standard output.
                                          after it; 10 when work went back to a worker, 0 when
                                          the run ended, 3 when no run of this instance goes on
   stop INSTANCE [NOTE]                   the run was stopped: its last event says so
-  active INSTANCE                        0 when a run of the instance goes on, else 3"""
+  active INSTANCE                        0 when a run of the instance goes on, else 3
+  worker PIPELINE                        {"agent": "codex"|"claude"|null}: who the document's
+                                         worker step is (its first agent step)"""
 
 import json
 import os
@@ -57,6 +59,7 @@ def cmd_begin(args):
         ps.fail(ps.BAD_INPUT, "no --in file")
     run = pr.Run(state_dir(), name)
     run.steps = gate_steps
+    run.reporter = write_report
     project = ""
     try:
         project = _read_text(os.path.join(run.instance, "project")).strip()
@@ -84,6 +87,7 @@ def cmd_turn(args):
         ps.fail(ps.BAD_INPUT, "turn needs an instance")
     run = pr.Run(state_dir(), args[0])
     run.transcript = args[1] if len(args) > 1 else ""
+    run.reporter = write_report
     if not run.load() or not run.active():
         ps.answer({"action": "none"})
         return 3
@@ -110,7 +114,7 @@ def hand_over(run, action):
         pr.write_aside(dfd, "pipeline-turn.md", action["text"].encode("utf-8"))
     finally:
         os.close(dfd)
-    status, _ = pr.run_step_script(ENGINE, "send", run.name, text, action["agent"])
+    status, _ = pr.run_step_script(ENGINE, "send", run.name, text, action["agent"], action.get("effort") or "")
     return status in (0, 2)
 
 
@@ -130,6 +134,24 @@ def cmd_active(args):
         return 0
     ps.answer({"active": False})
     return 3
+
+
+def write_report(run, nid, disposition):
+    """The report output: the run's report written where the chat shows it (pipeline-steps.sh
+    report). True when it was."""
+    key = "chat-" + os.path.basename(run.s["snapshot"]).lower()
+    brief = os.path.join(run.instance, "pipeline-report.json")
+    try:
+        dfd = pr.open_dir(run.instance)
+    except OSError:
+        return False
+    try:
+        pr.write_aside(dfd, "pipeline-report.json",
+                       json.dumps({"task": run.s["task"], "checks": run.checks_text()}, ensure_ascii=False).encode("utf-8"))
+    finally:
+        os.close(dfd)
+    status, _ = pr.run_step_script(ENGINE, "report", run.name, key, disposition, brief, getattr(run, "transcript", ""))
+    return status == 0
 
 
 # ---- the gates ---------------------------------------------------------------------------------
@@ -152,7 +174,7 @@ def gate_steps(run, nid, key, round_, rounds):
     reviewer = reviewer if reviewer in ("codex", "claude") else "codex"
     kind = "report" if key == "gate.reportReview" else "change"
     own = g.prompt(nid)
-    return _steps(run, ["review", run.name, getattr(run, "transcript", ""), str(round_), str(rounds), reviewer, kind, own],
+    return _steps(run, ["review", run.name, getattr(run, "transcript", ""), str(round_), str(rounds), reviewer, kind, own, nid],
                   watch_codex=True, stage=key, node=nid, round_=round_, rounds=rounds)
 
 
@@ -206,7 +228,19 @@ def _codex_wait(decision, awaiting):
     return None
 
 
-COMMANDS = {"check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active}
+def cmd_worker(args):
+    if len(args) != 1:
+        ps.fail(ps.BAD_INPUT, "worker needs a pipeline id")
+    _, doc = ps.load(args[0])
+    graph = pr.Graph(ps.normalise(doc))
+    worker = graph.worker()
+    agent = None
+    if worker:
+        agent = "codex" if graph.key(worker) == "agent.codex" else "claude"
+    ps.answer({"agent": agent})
+
+
+COMMANDS = {"worker": cmd_worker, "check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active}
 
 
 def main(argv):

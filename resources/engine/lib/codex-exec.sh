@@ -224,8 +224,19 @@ codex_next_turn() { # NAME FOLDER PROMPT_FILE
     open_codex_session "$1" "$2" || { printf '%s\n' "$2" | engine_write_atomically "$instance/project"; return 1; }
 }
 
-# The worker a task runs with: "codex" when SUPERVISOR_WORKER_AGENT says so, else "claude".
+# The worker a task runs with: the worker step of the run's pipeline (SUPERVISOR_PIPELINE, which
+# the application gives each run: agent.codex is Codex, any other agent Claude Code); when it
+# names none that can be read, "codex" when the engine's own SUPERVISOR_WORKER_AGENT says so,
+# else "claude".
 task_worker_agent() {
+    local agent=""
+    if [[ -n "${SUPERVISOR_PIPELINE:-}" ]] && engine_plain_component "$SUPERVISOR_PIPELINE"; then
+        agent="$("$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" worker "$SUPERVISOR_PIPELINE" 2>/dev/null |
+            grep '^{' | tail -n 1 | jq -r '.agent // "" | strings' 2>/dev/null)"
+    fi
+    case "$agent" in
+        codex|claude) printf '%s' "$agent"; return 0 ;;
+    esac
     case "${SUPERVISOR_WORKER_AGENT:-}" in
         codex|Codex|CODEX) printf codex ;;
         *) printf claude ;;

@@ -5,7 +5,9 @@
 #   pipeline-codex.sh INSTANCE TEXT_FILE
 #
 # Codex's answer becomes the turn's outcome.json; its events lie in the instance's
-# codex-events folder.
+# codex-events folder. It runs in the "codex" window of the chat's tmux session
+# (pipeline_codex_turn), which shows what Codex says and runs as it goes; its own messages
+# also go to the instance's pipeline.log.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -22,18 +24,36 @@ engine_plain_component "$name" || { echo "usage: pipeline-codex.sh INSTANCE TEXT
 instance="$STATE_DIR/instances/$name"
 project="$(cat -- "$instance/project" 2>/dev/null)" || exit 0
 work="$(codex_events_dir "$instance")"
-mkdir -p -- "$work" || exit 1
+mkdir -p -- "$work" || { rm -f -- "$instance/pipeline-codex.running"; exit 1; }
 stamp="$(date -u +%Y%m%dT%H%M%S)-$$"
 prompt="$work/pipeline-$stamp.prompt.md"
-cp -- "$2" "$prompt" || exit 1
+cp -- "$2" "$prompt" || { rm -f -- "$instance/pipeline-codex.running"; exit 1; }
 events="$work/pipeline-$stamp.jsonl"
 last="$work/pipeline-$stamp.last.md"
+# Its messages are for the window and the log alike.
+[[ -t 1 ]] && exec > >(tee -a -- "$instance/pipeline.log") 2>&1
 : >"$events"
-printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
+# The mark holds the queued messages back until the steps after this turn are done too: one
+# that went in between would take the worker from the run before its checks.
+printf 'codex %s\n' "$$" | engine_write_atomically "$instance/pipeline-codex.running"
 rm -f -- "$instance/outcome.json"
+echo "Codex works on this step of the pipeline in $project."
+# What Codex says and runs, as its events come.
+sleep 2147483647 &
+keep=$!
+tail -n +1 -F --pid="$keep" -- "$events" 2>/dev/null | jq --unbuffered -Rr 'fromjson? | select(.type == "item.completed") | .item
+    | if .type == "agent_message" then "codex: " + (.text | tostring)
+      elif .type == "command_execution" then "$ " + (.command | tostring) + "  (exit " + (.exit_code | tostring) + ")"
+      else empty end' 2>/dev/null &
+follower=$!
+# A killed session ends Codex with the window: timeout runs in a process group of its own.
+trap 'codex_stop; kill "$keep" 2>/dev/null; exit 129' HUP TERM INT
 codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
 status=$?
-rm -f -- "$instance/pipeline-codex.running"
+# The follower reads what is left, then ends with its keeper.
+kill "$keep" 2>/dev/null
+wait "$follower" 2>/dev/null
+echo "Codex ended (exit $status)."
 [[ -f "$instance/project" ]] || exit 0
 { read -r word; read -r reason; } < <(codex_result "$events" "$status" "$last")
 summary="$(codex_last_answer "$events" "$last" | jq -Rrs '.[0:2000]')"
@@ -48,3 +68,6 @@ jq -cn --arg r "$result" --arg s "$summary" '{result: $r, summary: $s, at: (now 
     engine_write_atomically "$instance/outcome.json"
 touch -- "$instance/last-activity"
 pipeline_turn "$name" ""
+# Unless the work went back to Codex, whose next turn holds the mark now.
+[[ "$(cat -- "$instance/pipeline-codex.running" 2>/dev/null)" == "codex $$" ]] && rm -f -- "$instance/pipeline-codex.running"
+exit 0

@@ -11,6 +11,8 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
     PIPELINE_AGENT=""
     # A review in this run is shown the change from here.
     project="$(cat -- "$instance/project" 2>/dev/null)" || return 1
+    # Each review step of the run starts from here too.
+    rm -f -- "$instance"/review-state.*
     if engine_is_git_work_tree "$project"; then
         printf '%s %s' "$(engine_git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" "$(engine_dirty_digest "$project" 2>/dev/null)" |
             engine_write_atomically "$instance/chat-review-state"
@@ -25,13 +27,44 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
         end) PIPELINE_AGENT=none; return 0 ;;
         *) return 1 ;;
     esac
+    if [[ "$PIPELINE_AGENT" == claude && -n "$PIPELINE_EFFORT" ]]; then
+        pipeline_claude_effort "$1" "$PIPELINE_EFFORT" >>"$instance/pipeline.log" 2>&1 ||
+            echo "$(date -u +%FT%TZ) the step's effort $PIPELINE_EFFORT could not be given to Claude Code" >>"$instance/pipeline.log"
+    fi
     if [[ "$PIPELINE_AGENT" == codex ]]; then
         cp -- "$5" "$instance/pipeline-turn.md" || return 1
-        printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        SUPERVISOR_CODEX_EFFORT="${PIPELINE_EFFORT:-${SUPERVISOR_CODEX_EFFORT:-}}" \
-            setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$instance/pipeline-turn.md" \
-            </dev/null >>"$instance/pipeline.log" 2>&1 &
+        pipeline_codex_turn "$name" "$instance/pipeline-turn.md" "$PIPELINE_EFFORT"
     fi
+    return 0
+}
+
+# Starts a Codex step's turn (lib/pipeline-codex.sh) in a window of the chat's own tmux session,
+# named "codex", beside Claude Code's: whoever looks at the session sees Codex at work. It opens
+# detached, so Claude Code's window stays the session's own, where the engine's keys go and the
+# application's view of the pane looks. The run's settings go with it (a tmux server holds the
+# environment of its own start). Without a live session the turn runs in the background.
+pipeline_codex_turn() { # NAME TEXT_FILE [EFFORT]
+    local name="$1" file="$2" effort="${3:-}" instance session project v env_args=()
+    instance="$(engine_state_dir)/instances/$name"
+    session="$(engine_session_name "$name")"
+    project="$(cat -- "$instance/project" 2>/dev/null)" || return 1
+    printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
+    case "$effort" in ""|auto|none) effort="${SUPERVISOR_CODEX_EFFORT:-}" ;; esac
+    if engine_session_alive "$session"; then
+        env_args=(-e "SUPERVISOR_STATE_DIR=$(engine_state_dir)" -e "HOME=$HOME" -e "PATH=$PATH")
+        [[ -n "$effort" ]] && env_args+=(-e "SUPERVISOR_CODEX_EFFORT=$effort")
+        while IFS= read -r v; do
+            [[ "$v" == SUPERVISOR_CODEX_EFFORT || "$v" == SUPERVISOR_STATE_DIR ]] && continue
+            env_args+=(-e "$v=${!v}")
+        done < <(compgen -e | grep -E '^(SUPERVISOR_|CODEX_|CORVATHANE_USER_UMASK$|CLAUDE_CONFIG_DIR$|TMUX_TMPDIR$)')
+        if tmux new-window -d -t "=$session:" -n codex -c "$project" "${env_args[@]}" -- \
+                bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" 2>>"$instance/pipeline.log"; then
+            return 0
+        fi
+    fi
+    SUPERVISOR_CODEX_EFFORT="$effort" setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" \
+        </dev/null >>"$instance/pipeline.log" 2>&1 &
+    disown 2>/dev/null || true
     return 0
 }
 
@@ -55,4 +88,51 @@ pipeline_active() { # NAME
 # The run was stopped: its last event says so.
 pipeline_stop() { # NAME NOTE
     "$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" stop "$1" "$2" >/dev/null 2>&1 || true
+}
+
+# An agent step's effort for Claude Code's session. Claude Code takes a session's effort as it
+# starts (--effort); its /effort command would also make the level the user's own default for
+# new sessions. So a step whose effort is not the session's opens the same conversation again
+# in the pane with it (--resume keeps the conversation's id; one with nothing in it yet starts
+# afresh under the same id), and waits for the prompt box.
+# "auto" (or none) keeps the session as it is. Non-zero when the session did not come back.
+pipeline_claude_effort() { # NAME EFFORT
+    local name="$1" effort="$2" instance session sid args=() new=() now="" i deadline text
+    case "$effort" in low|medium|high|xhigh|max) ;; *) return 0 ;; esac
+    instance="$(engine_state_dir)/instances/$name"
+    session="$(engine_session_name "$name")"
+    engine_session_alive "$session" || return 1
+    mapfile -d '' args <"$instance/worker-command" || return 1
+    ((${#args[@]} > 0)) || return 1
+    for ((i = 1; i < ${#args[@]}; i++)); do
+        [[ "${args[i]}" == --effort ]] && now="${args[i + 1]:-}"
+    done
+    [[ "$now" == "$effort" ]] && return 0
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || return 1
+    engine_plain_component "$sid" || return 1
+    # A conversation that has nothing yet is no conversation to resume: the same id starts it.
+    local transcript how=--session-id
+    transcript="$(engine_transcript_file "$(cat -- "$instance/project")" "$sid")"
+    [[ -s "$transcript" ]] && how=--resume
+    new=("${args[0]}" --effort "$effort")
+    for ((i = 1; i < ${#args[@]}; i++)); do
+        case "${args[i]}" in
+            --session-id|--resume) new+=("$how" "$sid"); i=$((i + 1)) ;;
+            --effort) i=$((i + 1)) ;;
+            *) new+=("${args[i]}") ;;
+        esac
+    done
+    printf '%s\0' "${new[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    # What the conversation held before the session opened again does not say whether it is busy.
+    { stat -c %s -- "$transcript" 2>/dev/null || echo 0; } | engine_write_atomically "$instance/transcript-start"
+    echo "$(date -u +%FT%TZ) Claude Code opens the conversation again with effort $effort (it had ${now:-its default})"
+    tmux respawn-pane -k -t "=$session:" 2>/dev/null || return 1
+    deadline=$((SECONDS + ${SUPERVISOR_HANDSHAKE_WAIT:-12}))
+    while ((SECONDS < deadline)); do
+        engine_session_alive "$session" || return 1
+        text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
+        case "$text" in *"? for shortcuts"*|*"(shift+tab to cycle)"*) return 0 ;; esac
+        sleep 0.2
+    done
+    return 1
 }

@@ -2,10 +2,11 @@
 # The steps of a pipeline run that touch the worker or the project, run by bin/pipeline-run.py:
 #
 #   pipeline-steps.sh checks INSTANCE STRICT(0|1)
-#   pipeline-steps.sh review INSTANCE TRANSCRIPT ROUND ROUNDS REVIEWER(codex|claude) KIND(change|report) BRIEF
+#   pipeline-steps.sh review INSTANCE TRANSCRIPT ROUND ROUNDS REVIEWER(codex|claude) KIND(change|report) BRIEF [NODE]
 #   pipeline-steps.sh scope INSTANCE
 #   pipeline-steps.sh skill INSTANCE SKILL TRANSCRIPT
-#   pipeline-steps.sh send INSTANCE TEXT_FILE AGENT(claude|codex)
+#   pipeline-steps.sh send INSTANCE TEXT_FILE AGENT(claude|codex) [EFFORT]
+#   pipeline-steps.sh report INSTANCE KEY DISPOSITION BRIEF_FILE [TRANSCRIPT]
 #
 # A check answers one JSON line {"state": passed|failed|skipped|stopped, "note", "findings",
 # "count", "final"} ("final": no point in another round); send answers with the typing's exit
@@ -31,7 +32,7 @@ verdict() { # STATE NOTE [FINDINGS [COUNT [FINAL]]]
 
 sub="${1:-}"
 name="${2:-}"
-engine_plain_component "$name" || { echo "usage: pipeline-steps.sh checks|review|scope|skill|send INSTANCE ..." >&2; exit 2; }
+engine_plain_component "$name" || { echo "usage: pipeline-steps.sh checks|review|scope|skill|send|report INSTANCE ..." >&2; exit 2; }
 instance="$STATE_DIR/instances/$name"
 project="$(cat -- "$instance/project" 2>/dev/null)" || { verdict stopped "The run was stopped."; exit 0; }
 
@@ -75,9 +76,17 @@ step_checks() {
 # A review of the turn that just ended, as a chat's review has it (lib/chat-review.sh): only a
 # turn that changed the folder; the findings of a fault with rounds left go back.
 step_review() {
-    local transcript="$1" round="$2" rounds="$3" reviewer="$4" kind="$5" brief="$6" state from base status prompt file
+    local transcript="$1" round="$2" rounds="$3" reviewer="$4" kind="$5" brief="$6" node="${7:-}" state from base status prompt file
     state="$(chat_folder_state "$project")"
-    from="$(cat -- "$instance/chat-review-state" 2>/dev/null)" || from=""
+    # Each review step looks at what changed since it last looked (since the run began, the
+    # first time): a second review after a first one that passed still sees the turn's change.
+    own_state=""
+    engine_plain_component "$node" && own_state="$instance/review-state.$node"
+    if [[ -n "$own_state" && -f "$own_state" ]]; then
+        from="$(cat -- "$own_state" 2>/dev/null)" || from=""
+    else
+        from="$(cat -- "$instance/chat-review-state" 2>/dev/null)" || from=""
+    fi
     if ! engine_is_git_work_tree "$project"; then
         verdict skipped "The folder is no git repository: there is no change to review."
         return
@@ -143,7 +152,11 @@ step_review() {
 # The next review looks at what changed after the state this one was shown.
 review_settled() { # STATE
     rm -f -- "$instance"/{review-progress.json,review-round.json,review-findings.md,review-stage}
-    printf '%s' "$1" | engine_write_atomically "$instance/chat-review-state"
+    if [[ -n "${own_state:-}" ]]; then
+        printf '%s' "$1" | engine_write_atomically "$own_state"
+    else
+        printf '%s' "$1" | engine_write_atomically "$instance/chat-review-state"
+    fi
 }
 
 # The files the run changed lie under the run's write paths (runspec.json "writePaths",
@@ -198,15 +211,17 @@ step_skill() {
 # The worker's next turn: typed into Claude Code's session as the review's findings are
 # (task_send_back), or a turn of Codex in the folder.
 step_send() {
-    local file="$1" agent="$2" session transcript sid typed
+    local file="$1" agent="$2" effort="${3:-}" session transcript sid typed
     session="$(engine_session_name "$name")"
     if [[ "$agent" == codex ]]; then
-        printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" </dev/null >>"$instance/pipeline.log" 2>&1 &
-        disown
+        pipeline_codex_turn "$name" "$file" "$effort"
         return 0
     fi
     engine_session_alive "$session" || return 1
+    if [[ -n "$effort" ]]; then
+        pipeline_claude_effort "$name" "$effort" >>"$instance/pipeline.log" 2>&1 ||
+            echo "$(date -u +%FT%TZ) the step's effort $effort could not be given to Claude Code" >>"$instance/pipeline.log"
+    fi
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript="$(engine_transcript_file "$project" "$sid")"
     (
@@ -219,12 +234,42 @@ step_send() {
     return $typed
 }
 
+# The run's report, as the reports of a chat's finished work reach the chat: a notes report in
+# the state folder's reports/<KEY>/ (its page built by the report's finishing command,
+# idir/artifact), and the instance's dispatches/<KEY>.json and .done, which the application
+# reads to post the page in the chat. BRIEF is a JSON file {"task", "checks"}: the message and
+# what the run's checks came to. The summary is the worker's last answer.
+step_report() { # KEY DISPOSITION BRIEF TRANSCRIPT
+    local key="$1" word="$2" brief="$3" transcript="${4:-}" dir summary title task checks body
+    engine_plain_component "$key" || { echo "not a report key: $key" >&2; return 1; }
+    [[ "$word" == passed || "$word" == debt ]] || word=debt
+    dir="$STATE_DIR/reports/$key"
+    mkdir -p -- "$dir" "$instance/dispatches" || return 1
+    summary=""
+    [[ -n "$transcript" ]] && summary="$(task_last_answer "$transcript")"
+    [[ "$summary" =~ [^[:space:]] ]] || summary="$(jq -r '.summary // "" | strings' -- "$instance/outcome.json" 2>/dev/null)"
+    task="$(jq -r '.task // "" | strings' -- "$brief" 2>/dev/null)"
+    checks="$(jq -r '.checks // "" | strings' -- "$brief" 2>/dev/null)"
+    title="$(printf '%s\n' "$task" | grep -m 1 '[^[:space:]]' | cut -c1-120)"
+    body="$summary"
+    [[ -n "$checks" ]] && body+=$'\n\n## How it was checked\n\n'"$checks"
+    jq -n --arg title "$title" --arg summary "$summary" --arg body "$body" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \
+        '{format: "notes", language: $lang, title: $title, summary: ($summary | .[0:600]), body: $body, items: []}' |
+        engine_write_atomically "$dir/report.json" || return 1
+    bash "$ENGINE_DIR/idir/artifact" "$dir" "$project" >/dev/null || return 1
+    jq -n --arg id "$key" --arg task "$task" --arg at "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        '{id: $id, task: $task, at: $at, report_key: $id, chat: true}' |
+        engine_write_atomically "$instance/dispatches/$key.json" || return 1
+    printf '%s\n' "$word" | engine_write_atomically "$instance/dispatches/$key.done"
+}
+
 case "$sub" in
     checks) step_checks "${3:-0}" ;;
-    review) step_review "${3:-}" "${4:-1}" "${5:-1}" "${6:-codex}" "${7:-change}" "${8:-}" ;;
+    report) step_report "${3:-}" "${4:-}" "${5:-}" "${6:-}"; exit $? ;;
+    review) step_review "${3:-}" "${4:-1}" "${5:-1}" "${6:-codex}" "${7:-change}" "${8:-}" "${9:-}" ;;
     scope) step_scope ;;
     skill) step_skill "${3:-}" "${4:-}" ;;
-    send) step_send "${3:?}" "${4:-claude}"; exit $? ;;
+    send) step_send "${3:?}" "${4:-claude}" "${5:-}"; exit $? ;;
     *) echo "usage: pipeline-steps.sh checks|review|scope|skill|send INSTANCE ..." >&2; exit 2 ;;
 esac
 exit 0

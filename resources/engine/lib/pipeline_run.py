@@ -231,6 +231,7 @@ class Run:
         self.s = None
         self.graph = None
         self.steps = None
+        self.reporter = None
         self.transcript = ""
 
     # -- state
@@ -309,7 +310,9 @@ class Run:
 
     def node_event(self, nid, state, **fields):
         key = self.graph.key(nid)
-        if key in GATE_ROLES and self.graph.count(key) == 1:
+        if key in GATE_ROLES:
+            # The role's stage with the node named: the fold marks that node alone, also when
+            # the document holds two of its kind.
             return self.emit(key, state, node=nid, **fields)
         if key in AGENTS:
             fields.setdefault("node_role", "agent")
@@ -405,15 +408,23 @@ class Run:
     def step(self, nid, key, item):
         task = item.get("task") if item.get("task") is not None else self.s["task"]
         if key.startswith("prep."):
+            # As the step inspector tells the user: prep.compose adds its own text to what the
+            # engine always sends (its built-in prompt and the project's context); any other
+            # prep step's own text takes the place of its built-in prompt. {{TASK}} and
+            # {{CONTEXT}} are filled in; a text that does not place the task follows it.
             own = self.graph.prompt(nid)
-            filled = fill(own, task, self.context()) if own else ""
+            builtin = builtin_prompt(key)
+            context = self.context()
             if key == "prep.compose":
-                task = task + ("\n\n" + filled if filled else "")
-                context = self.context()
+                parts = [task] + [fill(t, task, context) for t in (builtin, own) if t]
                 if context:
-                    task += "\n\n## The project's context\n\n" + context
-            elif filled:
-                task = filled
+                    parts.append("## The project's context\n\n" + context)
+                task = "\n\n".join(parts)
+            else:
+                text = own or builtin
+                if text:
+                    filled = fill(text, task, context)
+                    task = filled if "{{TASK}}" in text else task + "\n\n" + filled
             self.node_event(nid, "done")
             self.forward(nid, "task", task=task)
             return None
@@ -517,7 +528,8 @@ class Run:
             limit = m if ps.whole(m) and m > 0 else review_ceiling()
         round_ = self.s["rounds"].get(nid, 0) + 1
         self.s["rounds"][nid] = round_
-        rounds = limit if limit is not None else 1
+        # Without a loop each look is the last one it may have.
+        rounds = limit if limit is not None else round_
         self.emit("gate", "running", node=nid)
         self.node_event(nid, "running", round=round_, max=rounds)
         self.save()
@@ -530,6 +542,8 @@ class Run:
         if not self.active():
             return {"action": "end"}
         state, findings, count, prompt = verdict["state"], verdict.get("findings", ""), verdict.get("count"), verdict.get("prompt")
+        self.s.setdefault("verdicts", {})[nid] = "%s (round %d of %d)%s" % (
+            state, round_, rounds, (": " + verdict["note"]) if verdict.get("note") else "")
         if state == "skipped":
             self.node_event(nid, "skipped", note=verdict.get("note"))
             self.forward(nid, "pass", task=task)
@@ -603,7 +617,24 @@ class Run:
         if not self.active():
             return
         disposition = "debt" if self.s.get("debt") else "passed"
-        self.emit("run", "done", disposition=disposition)
+        note = None
+        for nid in self.s.get("outputs") or []:
+            if self.reporter and not self.reporter(self, nid, disposition):
+                note = "The run's report could not be written."
+        self.emit("run", "done", disposition=disposition, note=note)
+
+    def checks_text(self):
+        """What the run's checks came to, one line each, for its report."""
+        lines = []
+        for nid in self.graph.order:
+            key = self.graph.key(nid)
+            if key not in GATE_ROLES and key != "skill.require":
+                continue
+            verdict = self.s.get("verdicts", {}).get(nid)
+            if verdict:
+                title = self.graph.nodes[nid].get("title") or nid
+                lines.append("- %s: %s" % (title, verdict))
+        return "\n".join(lines)
 
     def stop(self, note):
         if self.active():
@@ -627,6 +658,16 @@ def send_back_text(key, round_, rounds, findings):
 
 def fill(text, task, context):
     return text.replace("{{TASK}}", task).replace("{{CONTEXT}}", context)
+
+
+def builtin_prompt(key):
+    """The module's built-in prompt in the registry, or ""."""
+    try:
+        module = (ps.registry().get("modules") or {}).get(key)
+    except (OSError, ValueError):
+        return ""
+    text = module.get("default_prompt") if isinstance(module, dict) else None
+    return text.strip() if isinstance(text, str) else ""
 
 
 def review_ceiling():

@@ -72,6 +72,9 @@ std::map<QString, QString> RunEnvironment::of(const RunStrategy& strategy)
     setWhenNotEmpty(environment, "SUPERVISOR_REPORT_LANGUAGE", strategy.reportLanguage);
     setWhenNotEmpty(environment, "SUPERVISOR_WORK_BRANCH", strategy.workBranch);
     setWhenNotEmpty(environment, "SUPERVISOR_REPORT_WRITER", strategy.reportWriter);
+    // The run's worker is the worker step of this pipeline, which the engine reads.
+    if (!strategy.pipeline.isEmpty())
+        environment[QStringLiteral("SUPERVISOR_PIPELINE")] = sanitizedPipelineID(strategy.pipeline);
     return environment;
 }
 

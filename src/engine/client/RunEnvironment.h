@@ -23,7 +23,9 @@ public:
                                                                      const std::optional<QString>& claudeModel,
                                                                      const std::optional<QString>& codexModel);
     // The SUPERVISOR_* variables of an engine run: the model variables, SUPERVISOR_APP_ANSWERS
-    // always, and the report language, work branch and report writer when not empty.
+    // always, and the report language, work branch and report writer when not empty;
+    // SUPERVISOR_PIPELINE, the pipeline whose worker step does the run, cleaned as a pipeline
+    // word, when one is given.
     [[nodiscard]] static std::map<QString, QString> of(const RunStrategy& strategy);
 };
 

@@ -234,7 +234,11 @@ private:
 
     void gateRole(const RunEvent& e)
     {
-        const QStringList own = m_roles.withKey(e.stage);
+        // An event that names one node of the role speaks of that node alone: a document may
+        // hold two reviews, and one review's verdict is not the other's.
+        QStringList own = m_roles.withKey(e.stage);
+        if (hasText(e.node) && own.contains(*e.node))
+            own = QStringList{*e.node};
         markAll(own, parseRunNodeState(e.state), e, Counters::Yes);
         if (e.stage != u"gate.review" && e.stage != u"gate.reportReview")
             return;

@@ -1,6 +1,7 @@
 #include "model/run/RunStrategy.h"
 
 #include "model/common/Log.h"
+#include "model/pipeline/PipelineChoice.h"
 
 namespace orvane {
 
@@ -64,6 +65,7 @@ RunStrategy RunStrategy::make(const AppSettings& settings, const ClaudeModelCata
     s.codexModel = sanitizeModelName(settings.codexModel);
     s.claudeEffort = catalog.clampEffort(wantedClaudeEffort, settings.claudeModel.rawValue);
     s.reportLanguage = settings.reportLanguageName(activeLanguageCode);
+    s.pipeline = pipelinechoice::pipelineIDForChat(std::nullopt, settings);
     return s;
 }
 

@@ -25,6 +25,9 @@ struct RunStrategy {
     QString reportLanguage; // "English", "Ukrainian" or "Russian"
     QString workBranch;
     QString reportWriter = QStringLiteral("codex");
+    // The pipeline whose worker step (Claude Code or Codex) carries out the run: the one new
+    // chats get. Empty: not said, the engine's own choice.
+    QString pipeline;
 
     // Efforts by the size of the task's plan and the kind of work.
     [[nodiscard]] static RunStrategy forTask(const BacklogTask& task, Isolated isolated);
@@ -37,7 +40,7 @@ struct RunStrategy {
     [[nodiscard]] RunStrategy withWorkBranch(const std::optional<QString>& requestedBranch) const;
 
     // Applies the settings: efforts (auto keeps this strategy's), models, the Claude effort
-    // clamped to what the model offers, and the report language. `activeLanguageCode` is the
+    // clamped to what the model offers, the report language and the pipeline new chats get. `activeLanguageCode` is the
     // code of the interface language in use.
     [[nodiscard]] RunStrategy make(const AppSettings& settings, const ClaudeModelCatalog& catalog,
                                    const QString& activeLanguageCode) const;

@@ -66,6 +66,22 @@ TEST(RunEnvironmentTest, QueueStartWithAutomaticModelHasNoModelAndNoBranch)
     EXPECT_FALSE(environment.contains(QStringLiteral("SUPERVISOR_WORK_BRANCH")));
     EXPECT_EQ(environment.at(QStringLiteral("SUPERVISOR_REPORT_WRITER")), QStringLiteral("codex"));
     EXPECT_TRUE(environment.contains(QStringLiteral("SUPERVISOR_REPORT_LANGUAGE")));
+    // Which agent works comes from the pipeline new chats get: the built-in of the chat mode.
+    EXPECT_EQ(environment.at(QStringLiteral("SUPERVISOR_PIPELINE")), QStringLiteral("review-team"));
+}
+
+TEST(RunEnvironmentTest, TheWorkersPipelineIsTheDefaultOneCleaned)
+{
+    AppSettings settings = AppSettings::defaults(QStringLiteral("/tmp/state"), std::nullopt);
+    settings.defaultPipelineID = QStringLiteral("codex-works");
+    RunStrategy made = RunStrategy{}.make(settings, ClaudeModelCatalog::empty(), QStringLiteral("en"));
+    EXPECT_EQ(RunEnvironment::of(made).at(QStringLiteral("SUPERVISOR_PIPELINE")), QStringLiteral("codex-works"));
+    // A word that is no pipeline id never reaches the engine as it stands.
+    made.pipeline = QStringLiteral("../x y");
+    EXPECT_EQ(RunEnvironment::of(made).at(QStringLiteral("SUPERVISOR_PIPELINE")), QStringLiteral("plain"));
+    settings.defaultPipelineID.reset();
+    settings.chatMode = ChatEngineMode::Claude;
+    EXPECT_EQ(RunStrategy{}.make(settings, ClaudeModelCatalog::empty(), QStringLiteral("en")).pipeline, QStringLiteral("plain"));
 }
 
 } // namespace

@@ -186,3 +186,22 @@ TEST_F(InstanceDeliveryReaderTest, FinishedDispatchesByTheirIdsAnswerOldestFirst
     EXPECT_EQ(done[1].result, QStringLiteral("passed"));
     EXPECT_TRUE(reader.finishedDispatches(folder + "/missing").empty());
 }
+
+// The record a pipeline run's report output leaves (tests/enginescripts/pipeline-run.test.sh
+// compares its own with this fixture): a finished dispatch of the chat that names its report.
+TEST_F(InstanceDeliveryReaderTest, APipelineRunsReportIsAFinishedDispatchOfTheChat)
+{
+    const QByteArray fixture =
+        test::readFile(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/chat-run-report.dispatch.json"));
+    ASSERT_FALSE(fixture.isEmpty());
+    const QString folder = builder.instance("i", {StateEntry::file("dispatches/KEY.json", fixture),
+                                                  StateEntry::file("dispatches/KEY.done", "passed\n", at(10))});
+    const auto done = reader.finishedDispatches(folder + "/dispatches");
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].id, QStringLiteral("KEY"));
+    EXPECT_EQ(done[0].reportKey, QStringLiteral("KEY"));
+    EXPECT_EQ(done[0].task, QStringLiteral("add a note"));
+    EXPECT_TRUE(done[0].chat);
+    EXPECT_EQ(done[0].result, QStringLiteral("passed"));
+    EXPECT_EQ(done[0].at, QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC));
+}
