@@ -16,6 +16,8 @@ STATE_DIR="$(engine_state_dir)"
 source "$ENGINE_DIR/lib/codex-exec.sh"
 # shellcheck source=pipeline-run.sh
 source "$ENGINE_DIR/lib/pipeline-run.sh"
+# shellcheck source=browser-tool.sh
+source "$ENGINE_DIR/lib/browser-tool.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: pipeline-codex.sh INSTANCE TEXT_FILE" >&2; exit 2; }
@@ -31,7 +33,11 @@ last="$work/pipeline-$stamp.last.md"
 : >"$events"
 printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
 rm -f -- "$instance/outcome.json"
-codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
+# The chat's browser token is its session's alone: Codex's turn takes it from there, for the
+# run's browser tool.
+token="$(tmux show-environment -t "=$(engine_session_name "$name")" ORVANE_BROWSER_TOKEN 2>/dev/null | sed -n 's/^ORVANE_BROWSER_TOKEN=//p')"
+ORVANE_BROWSER_TOKEN="$token" browser_tool_codex_args "$name" 2>>"$instance/engine.log"
+ORVANE_BROWSER_TOKEN="$token" codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
 status=$?
 rm -f -- "$instance/pipeline-codex.running"
 [[ -f "$instance/project" ]] || exit 0
