@@ -33,6 +33,8 @@ last="$work/pipeline-$stamp.last.md"
 : >"$events"
 printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
 rm -f -- "$instance/outcome.json"
+# Ended (bin/pipeline.sh passes a stop on): Codex ends with it.
+trap 'codex_stop; rm -f -- "$instance/pipeline-codex.running"; exit 129' TERM HUP INT
 # The chat's browser token is its session's alone: Codex's turn takes it from there, for the
 # run's browser tool.
 token="$(tmux show-environment -t "=$(engine_session_name "$name")" ORVANE_BROWSER_TOKEN 2>/dev/null | sed -n 's/^ORVANE_BROWSER_TOKEN=//p')"

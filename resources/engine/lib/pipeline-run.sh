@@ -28,7 +28,7 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
         cp -- "$5" "$instance/pipeline-turn.md" || return 1
         printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
         SUPERVISOR_CODEX_EFFORT="${PIPELINE_EFFORT:-${SUPERVISOR_CODEX_EFFORT:-}}" \
-            setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$instance/pipeline-turn.md" \
+            setsid bash "$ENGINE_DIR/bin/pipeline.sh" "$name" "$instance/pipeline-turn.md" \
             </dev/null >>"$instance/pipeline.log" 2>&1 &
     fi
     return 0

@@ -207,7 +207,7 @@ step_send() {
     session="$(engine_session_name "$name")"
     if [[ "$agent" == codex ]]; then
         printf 'codex\n' | engine_write_atomically "$instance/pipeline-codex.running"
-        setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" </dev/null >>"$instance/pipeline.log" 2>&1 &
+        setsid bash "$ENGINE_DIR/bin/pipeline.sh" "$name" "$file" </dev/null >>"$instance/pipeline.log" 2>&1 &
         disown
         return 0
     fi
