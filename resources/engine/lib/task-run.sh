@@ -66,7 +66,7 @@ task_gates() { # FOLDER NAME
         fi
     fi
     pending="$(bash "$ENGINE_DIR/bin/corvathane.sh" mcp-state "$folder" 2>/dev/null | tail -1)"
-    if [[ -n "$pending" && "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" ]]; then
+    if [[ -n "$pending" && "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" ]] && engine_app_answers mcp; then
         echo "tool servers wait for a decision: $(jq -r '.pending | join(", ")' <<<"$pending")"
         echo "handshake-blocked=mcp"
         return 78
