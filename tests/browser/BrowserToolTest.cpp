@@ -330,8 +330,8 @@ TEST(BrowserTool, TheRealCodexReadsALocalPagesTitleThroughTheApplicationsBrowser
     ASSERT_TRUE(web.listening());
     web.serve("/page", HttpResponse::ok("<html><head><title>The local page</title></head><body>hi</body></html>"));
     web.serve("/kept", HttpResponse::ok("<html><head><title>Kept to himself</title></head></html>"));
-    // The kept site is another host name of the same server: the page itself stays reachable.
-    const QString keptUrl = web.url(u"/kept"_s).replace(u"127.0.0.1"_s, u"localhost"_s);
+    // The kept site is the server's address; the page is reached by another name of it.
+    const QString pageUrl = web.url(u"/page"_s).replace(u"127.0.0.1"_s, u"localhost"_s);
 
     QTemporaryDir home;
     const QString engine = home.filePath(u"engine"_s);
@@ -342,7 +342,7 @@ TEST(BrowserTool, TheRealCodexReadsALocalPagesTitleThroughTheApplicationsBrowser
     options.preferredPort = 0;
     options.pollMilliseconds = 100;
     AccountBrowser service(home.filePath(u"browser"_s), options);
-    ASSERT_TRUE(service.addSite(u"localhost"_s).has_value());
+    ASSERT_TRUE(service.addSite(u"127.0.0.1"_s).has_value());
     service.setInstances([engine] { return liveInstances(engine); });
     service.applyEnabled(true);
     service.start(engine);
@@ -355,8 +355,8 @@ TEST(BrowserTool, TheRealCodexReadsALocalPagesTitleThroughTheApplicationsBrowser
     environment.insert(u"TEST_LIB"_s, sourceDir() + u"/tests/enginescripts/testlib.sh"_s);
     environment.insert(u"REAL_WORLDS"_s, qEnvironmentVariable("ORVANE_ROAD_WORLDS", home.filePath(u"worlds"_s)));
     environment.insert(u"ROAD_STATE_DIR"_s, engine);
-    environment.insert(u"ROAD_URL"_s, web.url(u"/page"_s));
-    environment.insert(u"ROAD_KEPT_URL"_s, keptUrl);
+    environment.insert(u"ROAD_URL"_s, pageUrl);
+    environment.insert(u"ROAD_KEPT_URL"_s, web.url(u"/kept"_s));
     environment.insert(u"SUPERVISOR_BROWSER_TOOL"_s, tool);
     environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
     run.setProcessEnvironment(environment);
