@@ -39,6 +39,26 @@ case_a_change_outside_the_write_paths_is_recorded_and_leaves_debt() {
     check "the run's folder has the same record" equals "$(timeless "$run_dir/scope-violation.json")" "$(timeless "$fixture")"
 }
 
+# What the gate counts: new files, removed ones and a renamed one's new name, committed or not.
+case_the_gate_counts_every_kind_of_change_outside() {
+    local project="$WORLD/kinds" instance="$SUPERVISOR_STATE_DIR/instances/kinds-1" base
+    make_project "$project"
+    printf 'a\n' >"$project/old.txt" && printf 'b\n' >"$project/gone.txt"
+    git -C "$project" add . && git -C "$project" -c user.name=t -c user.email=t@e commit -qm more
+    base="$(git -C "$project" rev-parse HEAD)"
+    mkdir -p "$instance"
+    jq -n '{write_paths: ["src"]}' >"$instance/runspec.json"
+    git -C "$project" mv old.txt "new name.txt"
+    git -C "$project" rm -q gone.txt
+    git -C "$project" -c user.name=t -c user.email=t@e commit -qm moved
+    printf 'c\n' >"$project/src/inside.txt" && printf 'd\n' >"$project/loose.txt"
+    bash -c 'source "$1/lib/engine-common.sh"; STATE_DIR="$2"; source "$1/lib/run-scope.sh"; scope_gate "$3" "" "$4" "$5"' _ \
+        "$ENGINE_DIR" "$SUPERVISOR_STATE_DIR" "$instance" "$project" "$base"
+    check "the gate fails" equals "$?" 1
+    check "naming every file outside" equals "$(jq -c '[.count, .files]' "$instance/scope-violation.json")" \
+        '[4,["gone.txt","loose.txt","new name.txt","old.txt"]]'
+}
+
 case_a_change_inside_the_write_paths_passes_with_no_record() {
     task k2 src/work.txt '[" src ", ""]'
     check "the task passed" equals "$(cat "$instance/done")" passed
@@ -74,6 +94,10 @@ case_the_pipeline_gate_records_and_clears_it() {
 
 # The worker is told its bounds after the mission; the reviewer reads them there.
 case_the_worker_is_told_the_runs_bounds() {
+    . "$(dirname "$TEST_LIB")/codex-support.sh"
+    use_fake_codex
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
     project="$WORLD/bounds"
     make_project "$project"
     instance="$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$project")"
@@ -96,6 +120,9 @@ Change only files under: src/
 
 Budget of this run: at most 1 build(s), 1 device(s), 1 screenshot(s) (capture), 15 action(s) on other applications (ui click, drag, type, key, menu)."
     wait_for "the task finishes" test -s "$instance/done"
+    check "the reviewer is shown the bounds" grep -qF "The work is done when:" "$FAKE_AGENT_LOG/codex.prompt.1-review"
+    check "and told to judge the work by them" grep -qF 'Judge the work by the criteria under "The work is done when"' \
+        "$FAKE_AGENT_LOG/codex.prompt.1-review"
     bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
     check "a task without a specification keeps its mission as it is" bash -c '
         p="$1/plain"; git init -q -b main "$p" && git -C "$p" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first &&

@@ -422,13 +422,20 @@ def codex_tool_markers_answer(items):
     # A review quotes the task's markers: it answers its verdict.
     if not markers or "VERDICT" in prompt:
         return None
-    calls, searched, results = 0, False, []
+    # The tools each search found, and the searches since the last call: a tool server still
+    # starting is not found yet, so the search is made again (a second apart) until it is.
+    calls, found, searches, results = 0, set(), 0, []
     for item in items[at + 1:]:
         kind = item.get("type")
         if kind == "tool_search_output":
-            searched = True
+            searches += 1
+            for space in item.get("tools") or []:
+                for t in (space.get("tools") or []) if isinstance(space, dict) else []:
+                    if isinstance(t, dict):
+                        found.add((space.get("name"), t.get("name")))
         elif kind == "function_call" and item.get("namespace"):
             calls += 1
+            searches = 0
         elif kind == "function_call_output":
             out = item.get("output")
             if isinstance(out, list):
@@ -437,9 +444,12 @@ def codex_tool_markers_answer(items):
     if calls < len(markers):
         name, arguments = markers[calls]
         server, _, tool = name.removeprefix("mcp__").partition("__")
-        if not searched:
+        namespace = "mcp__" + server.replace("-", "_")
+        if (namespace, tool) not in found and searches < 60:
+            if searches:
+                time.sleep(1)
             return "search", tool
-        return "call", (tool, json.loads(arguments), "mcp__" + server.replace("-", "_"))
+        return "call", (tool, json.loads(arguments), namespace)
     return "text", "The tool answered: %s" % " | ".join(results).replace("\n", " ")
 
 

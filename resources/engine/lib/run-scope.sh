@@ -31,12 +31,13 @@ scope_outside() { # PATHS CHANGED
     done <<<"$2"
 }
 
-# The files changed in PROJECT since BASE, committed or not, one a line (sorted, once each).
+# The files changed in PROJECT since BASE (else HEAD), committed or not, and the new files git
+# does not ignore, one a line (sorted, once each).
 scope_changed_files() { # PROJECT BASE
     {
-        [[ -n "$2" ]] && engine_git -C "$1" diff -z --no-renames --name-only "$2" HEAD -- | tr '\0' '\n'
-        engine_status_z "$1" | tr '\0' '\n' | sed -n 's/^.. //p'
-    } 2>/dev/null | sort -u
+        engine_git -C "$1" diff -z --no-renames --name-only "${2:-HEAD}" --
+        engine_git -C "$1" ls-files -z --others --exclude-standard
+    } 2>/dev/null | tr '\0' '\n' | sort -u
 }
 
 # Writes (OUTSIDE not empty) or takes away the record in the instance and the run's folder.
