@@ -445,7 +445,7 @@ def codex_tool_markers_answer(items):
         name, arguments = markers[calls]
         server, _, tool = name.removeprefix("mcp__").partition("__")
         namespace = "mcp__" + server.replace("-", "_")
-        if (namespace, tool) not in found and searches < 60:
+        if (namespace, tool) not in found and searches < 120:
             if searches:
                 time.sleep(1)
             return "search", tool
