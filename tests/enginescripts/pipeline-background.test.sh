@@ -67,4 +67,23 @@ case_a_newer_steps_file_is_left_in_place() {
     check "the newer file stays" equals "$(named_pid)" 999999
 }
 
+# A Codex step of a chat is given the run's browser tool as a Codex task is: the token from the
+# chat's session's environment, handed to the tool server by Codex, on no command line.
+case_a_codex_step_is_given_the_chats_browser_tool() {
+    local token
+    token="$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')"
+    mkdir -p "$SUPERVISOR_STATE_DIR/browser"
+    jq -cn --argjson pid "$$" '{enabled: true, pid: $pid, port: 47999, sites: [], blocked: []}' >"$SUPERVISOR_STATE_DIR/browser/service.json"
+    echo '{"tokenSha256": "x", "unattended": false}' >"$instance/browser.json"
+    export SUPERVISOR_BROWSER_TOOL="$WORLD/chrome-devtools-mcp.js"
+    echo "// the tool" >"$SUPERVISOR_BROWSER_TOOL"
+    tmux new-session -d -s "corvathane-$name" -e "ORVANE_BROWSER_TOKEN=$token" sleep 600
+    codex_answer_events "looked" >"$FAKE_CODEX_SEQUENCE/1-step.jsonl"
+    bash "$ENGINE_DIR/bin/pipeline.sh" "$name" "$WORLD/step.md" </dev/null >"$WORLD/out" 2>&1
+    check "Codex is given the tool server" grep -qxF 'mcp_servers.orvane-browser.env_vars=["ORVANE_BROWSER_TOKEN"]' "$FAKE_AGENT_LOG/codex.args.1-step"
+    check "with the launcher and the tool" grep -qF "$SUPERVISOR_BROWSER_TOOL" "$FAKE_AGENT_LOG/codex.args.1-step"
+    check "no command line holds the token" bash -c '! grep -rqF -- "$1" "$2"' _ "$token" "$FAKE_AGENT_LOG"
+    check "no file of the state folder holds it" bash -c '! grep -rqF -- "$1" "$2"' _ "$token" "$SUPERVISOR_STATE_DIR"
+}
+
 run_cases
