@@ -22,7 +22,9 @@ std::optional<LimitWindowDTO> limitsWindow(const QString& label, const UsageWind
     LimitWindowDTO out;
     out.label = label;
     out.used = *used;
-    out.usedLabel = uiText("%lld%% used", {QString::number(*used)});
+    // A share worked out from token counts says so, as the desktop's limits do.
+    out.usedLabel = window.estimated ? uiText("≈ %lld%% used", {QString::number(*used)})
+                                     : uiText("%lld%% used", {QString::number(*used)});
     out.pressure = LimitsDTO::pressureOf(*used);
     if (window.resetsAt)
         out.resets = TimeWords::timeUntil(window.resetsAt, now, words.locale());

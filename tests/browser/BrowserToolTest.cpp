@@ -310,5 +310,75 @@ TEST(BrowserTool, TheRealClaudeCodeReadsALocalPagesTitleThroughTheApplicationsBr
     }
 }
 
+// The real Codex, running a task the engine dispatched against the model service on loopback,
+// is given the same browser tool through its own tool-server options: it opens a local page
+// and reads its title through the application's browser, and, working without the user, never
+// reaches a site the user keeps to himself.
+TEST(BrowserTool, TheRealCodexReadsALocalPagesTitleThroughTheApplicationsBrowser)
+{
+    const std::optional<QString> chromium = ChromePipe::locateChrome({u"/usr/bin/chromium"_s});
+    if (!chromium)
+        GTEST_SKIP() << "Debian's chromium is not installed";
+    for (const QString& program : {u"node"_s, u"tmux"_s, u"jq"_s, u"git"_s})
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            GTEST_SKIP() << program.toStdString() << " is not installed";
+    const QString tool = browserToolProgram();
+    if (tool.isEmpty())
+        GTEST_SKIP() << "chrome-devtools-mcp could not be installed";
+
+    LocalHttpServer web;
+    ASSERT_TRUE(web.listening());
+    web.serve("/page", HttpResponse::ok("<html><head><title>The local page</title></head><body>hi</body></html>"));
+    web.serve("/kept", HttpResponse::ok("<html><head><title>Kept to himself</title></head></html>"));
+    // The kept site is the server's address; the page is reached by another name of it.
+    const QString pageUrl = web.url(u"/page"_s).replace(u"127.0.0.1"_s, u"localhost"_s);
+
+    QTemporaryDir home;
+    const QString engine = home.filePath(u"engine"_s);
+    ASSERT_TRUE(QDir().mkpath(engine));
+    AccountBrowser::Options options;
+    options.locate = [chromium] { return chromium; };
+    options.extraArguments = {u"--headless=new"_s};
+    options.preferredPort = 0;
+    options.pollMilliseconds = 100;
+    AccountBrowser service(home.filePath(u"browser"_s), options);
+    ASSERT_TRUE(service.addSite(u"127.0.0.1"_s).has_value());
+    service.setInstances([engine] { return liveInstances(engine); });
+    service.applyEnabled(true);
+    service.start(engine);
+    ASSERT_NE(service.port(), 0);
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CACHE_HOME"_s, qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+    environment.insert(u"ENGINE_DIR"_s, sourceDir() + u"/resources/engine"_s);
+    environment.insert(u"TEST_LIB"_s, sourceDir() + u"/tests/enginescripts/testlib.sh"_s);
+    environment.insert(u"REAL_WORLDS"_s, qEnvironmentVariable("ORVANE_ROAD_WORLDS", home.filePath(u"worlds"_s)));
+    environment.insert(u"ROAD_STATE_DIR"_s, engine);
+    environment.insert(u"ROAD_URL"_s, pageUrl);
+    environment.insert(u"ROAD_KEPT_URL"_s, web.url(u"/kept"_s));
+    environment.insert(u"SUPERVISOR_BROWSER_TOOL"_s, tool);
+    environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(u"bash"_s, {sourceDir() + u"/tests/browser/fixtures/real-codex-browser.sh"_s});
+    QByteArray printed;
+    waitFor("the run of the real Codex", [&] {
+        printed += run.readAll();
+        return run.state() == QProcess::NotRunning;
+    }, 12min);
+    printed += run.readAll();
+    if (run.exitCode() == 77)
+        GTEST_SKIP() << "the real Codex is not installed";
+    ASSERT_EQ(run.exitCode(), 0) << printed.toStdString();
+    const QString answer = QString::fromUtf8(printed).section(u"ANSWER:"_s, 1).section(u'\n', 0, 0);
+    EXPECT_TRUE(answer.contains(u"The local page"_s)) << printed.toStdString();
+    EXPECT_EQ(web.requestsFor("/page").size(), 1);
+    EXPECT_TRUE(answer.contains(u"is kept"_s)) << printed.toStdString();
+    EXPECT_FALSE(answer.contains(u"Kept to himself"_s)) << printed.toStdString();
+    EXPECT_TRUE(web.requestsFor("/kept").isEmpty());
+    service.stop();
+}
+
 } // namespace
 } // namespace orvane::test

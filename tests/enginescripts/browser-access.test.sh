@@ -149,4 +149,51 @@ case_a_revived_run_without_the_user_stays_so() {
     check "a new chat's start works with the user again" equals "$(jq -r .unattended "$file")" false
 }
 
+# A Codex task gets the same tool server through Codex's own options (it takes no server
+# file): the pinned tool through the launcher, handed the token from Codex's environment, which
+# is the session's; no command line and no file holds the token. A review gets no tool.
+case_a_codex_task_is_given_the_browser_tool_through_codex_options() {
+    . "$(dirname "$TEST_LIB")/codex-support.sh"
+    use_fake_codex
+    browser_on
+    printf 'test:\n\ttrue\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@t commit -qm first
+    { echo "@wait-file $WORLD/go"; codex_answer_events "done"; } >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key b1 "$project" "look at the page" >"$WORLD/out" 2>&1 ||
+        cat "$WORLD/out"
+    wait_for "Codex runs" test -s "$FAKE_AGENT_LOG/codex.args.1-task"
+    local args key='mcp_servers.orvane-browser'
+    args="$(cat "$FAKE_AGENT_LOG/codex.args.1-task")"
+    option() { grep -qxF -- "$1" <<<"$args"; }
+    check "Codex runs the pinned tool through the launcher" option "$key.command=\"$(command -v node)\""
+    check "with its settings file" option "$key.args=$(jq -cn --arg launch "$ENGINE_DIR/lib/browser-tool-launch.mjs" \
+        --arg tool "$SUPERVISOR_BROWSER_TOOL" --arg config "$instance/browser-tool.json" '[$launch, $tool, "--config", $config]')"
+    check "handing it the token from Codex's environment" option "$key.env_vars=[\"ORVANE_BROWSER_TOKEN\"]"
+    check "its calls need no question nobody answers" option "$key.default_tools_approval_mode=\"approve\""
+    check "the task's session has a token" grep -qE '^[0-9a-f]{64}$' <(token)
+    check "no command line holds it" bash -c '! grep -rqF -- "$1" "$2"' _ "$(token)" "$FAKE_AGENT_LOG"
+    check "no file of the state folder holds it" in_no_file "$(token)"
+    touch "$WORLD/go"
+    wait_for "the task finishes" test -s "$instance/done"
+    check "the review has no browser tool" bash -c '! grep -q orvane-browser "$1"' _ "$FAKE_AGENT_LOG/codex.args.2-review"
+    bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
+}
+
+# A Codex task started while the browser is off has no tool server on Codex's command line.
+case_a_codex_task_has_no_browser_tool_while_the_browser_is_off() {
+    . "$(dirname "$TEST_LIB")/codex-support.sh"
+    use_fake_codex
+    printf 'test:\n\ttrue\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@t commit -qm first
+    codex_answer_events "done" >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
+    SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key b2 "$project" "look at the page" >"$WORLD/out" 2>&1 ||
+        cat "$WORLD/out"
+    wait_for "the task finishes" test -s "$instance/done"
+    check "no tool server for Codex" bash -c '! grep -q orvane-browser "$1"' _ "$FAKE_AGENT_LOG/codex.args.1-task"
+    check "and no tool files" test ! -e "$instance/browser-mcp.json"
+    bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
+}
+
 run_cases

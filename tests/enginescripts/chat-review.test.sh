@@ -98,4 +98,19 @@ case_unchanged() {
     check "not reviewed" test ! -e "$FAKE_AGENT_LOG/codex.args" -a ! -e "$instance/reports/review.json"
 }
 
+# The application's collaboration mode: "legacy" (Claude alone) has no review of the chat's
+# turns; a later message in "adaptive_peer" has its change reviewed again.
+case_collaboration_mode() {
+    SUPERVISOR_COLLABORATION_MODE=legacy make_chat c1
+    SUPERVISOR_COLLABORATION_MODE=legacy send - "a note of Claude's alone" >/dev/null
+    wait_for "the turn is answered" answered
+    check "not reviewed" test ! -e "$FAKE_AGENT_LOG/codex.args" -a ! -e "$instance/reports/review.json"
+    rm -f "$instance/outcome.json"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    SUPERVISOR_COLLABORATION_MODE=adaptive_peer send - "a note Codex reviews" >/dev/null
+    wait_for "the turn in the peer mode is reviewed" test -s "$FAKE_AGENT_LOG/codex.args.1-review"
+    check "shown that turn's request" grep -qF "a note Codex reviews" "$FAKE_AGENT_LOG/codex.prompt.1-review"
+    wait_for "and answered" answered
+}
+
 run_cases

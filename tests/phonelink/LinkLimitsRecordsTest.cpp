@@ -113,6 +113,29 @@ TEST(LinkLimitsRecords, WhichWindowsShowAndCount)
         "note":"Not known yet — it fills in when something runs","stale":false})").object());
 }
 
+// Claude's share as the engine works it out from token counts (the engine's own test holds its
+// file to the fixture): the phone's limits mark it "≈", as the desktop's do; a measured share
+// has no mark.
+TEST(LinkLimitsRecords, AnEstimatedShareIsMarkedAsTheDesktopMarksIt)
+{
+    const auto claude = UsageSnapshot::decode(
+        orvane::test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/fixtures/engine/usage-claude.json")));
+    ASSERT_TRUE(claude);
+    ASSERT_TRUE(claude->fiveHour.estimated);
+    CapacitySnapshot capacity;
+    capacity.claude = *claude;
+    capacity.claude.present = true;
+    capacity.codex = limitsUsage(limitsWindow(40, 9000), {}, 10);
+    const auto limits = LimitsDTO::of(capacity, kLimitsNow, limitsWords());
+    ASSERT_TRUE(limits);
+    ASSERT_EQ(limits->engines.size(), 2);
+    ASSERT_EQ(limits->engines[0].windows.size(), 1);
+    EXPECT_EQ(limits->engines[0].windows[0].usedLabel, u("≈ 25% used"));
+    EXPECT_EQ(limits->engines[0].windows[0].used, 25);
+    ASSERT_EQ(limits->engines[1].windows.size(), 1);
+    EXPECT_EQ(limits->engines[1].windows[0].usedLabel, u("40% used"));
+}
+
 TEST(LinkLimitsRecords, StaleAfterHalfAnHour)
 {
     const struct {

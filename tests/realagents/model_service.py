@@ -10,11 +10,13 @@ by words in the user's prompt:
                 model"); [write NAME TEXT] writes TEXT instead
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
-  [tool NAME {JSON}]  Claude Code only: calls the tool NAME (a tool server's, such as
+  [tool NAME {JSON}]  calls the tool NAME (a tool server's, such as
                 mcp__orvane-browser__new_page) with the JSON object as its input; several
                 markers are called one after another, each once the one before has answered,
                 then the answer gives every result ("The tool answered: ..."). A tool that Claude
-                Code keeps behind its tool search is looked up first (ToolSearch "select:NAME").
+                Code keeps behind its tool search is looked up first (ToolSearch "select:NAME");
+                Codex always keeps a tool server's tools behind its tool_search, so each is
+                looked up first and called in the namespace Codex gives it.
   [limit]       refuses with the service's usage-limit answer (HTTP 429; Claude's reset, in
                 its anthropic-ratelimit-unified-reset header, is also written to DIR/limit-reset)
   [limit in]    the same, its reset given only as "resets_in_seconds"
@@ -359,6 +361,9 @@ def codex_answer(body):
     """("text", words) | ("call", (tool, arguments)) | ("slow", seconds) | ("limit", None)."""
     items = [i for i in body.get("input") or [] if isinstance(i, dict)]
     tools = {t.get("name") or t.get("type") for t in body.get("tools") or [] if isinstance(t, dict)}
+    marked = codex_tool_markers_answer(items)
+    if marked is not None:
+        return marked
     if items and items[-1].get("type") in ("function_call_output", "custom_tool_call_output", "local_shell_call_output"):
         out = items[-1].get("output")
         if isinstance(out, dict):
@@ -401,6 +406,53 @@ def codex_answer(body):
     return "text", "Answer to: %s" % first_line(prompt)
 
 
+def codex_tool_markers_answer(items):
+    """The next step of the [tool mcp__SERVER__TOOL {JSON}] markers of the last prompt for Codex:
+    ("search", query), ("call", (tool, arguments, namespace)) or the text of every result; None
+    without markers."""
+    at = None
+    for i, item in enumerate(items):
+        text = "\n".join(texts_of(item.get("content"))).lstrip()
+        if item.get("role") == "user" and text and not text.startswith(("<environment_context>", "# AGENTS.md", "<user_instructions>")):
+            at = i
+    if at is None:
+        return None
+    prompt = "\n".join(texts_of(items[at].get("content")))
+    markers = TOOL_MARKER.findall(prompt)
+    # A review quotes the task's markers: it answers its verdict.
+    if not markers or "VERDICT" in prompt:
+        return None
+    # The tools each search found, and the searches since the last call: a tool server still
+    # starting is not found yet, so the search is made again (a second apart) until it is.
+    calls, found, searches, results = 0, set(), 0, []
+    for item in items[at + 1:]:
+        kind = item.get("type")
+        if kind == "tool_search_output":
+            searches += 1
+            for space in item.get("tools") or []:
+                for t in (space.get("tools") or []) if isinstance(space, dict) else []:
+                    if isinstance(t, dict):
+                        found.add((space.get("name"), t.get("name")))
+        elif kind == "function_call" and item.get("namespace"):
+            calls += 1
+            searches = 0
+        elif kind == "function_call_output":
+            out = item.get("output")
+            if isinstance(out, list):
+                out = " ".join(x.get("text", "") for x in out if isinstance(x, dict))
+            results.append(str(out).strip()[:600])
+    if calls < len(markers):
+        name, arguments = markers[calls]
+        server, _, tool = name.removeprefix("mcp__").partition("__")
+        namespace = "mcp__" + server.replace("-", "_")
+        if (namespace, tool) not in found and searches < 120:
+            if searches:
+                time.sleep(1)
+            return "search", tool
+        return "call", (tool, json.loads(arguments), namespace)
+    return "text", "The tool answered: %s" % " | ".join(results).replace("\n", " ")
+
+
 def codex_stream(handler, body, answer):
     kind, arg = answer
     now = int(time.time())
@@ -417,10 +469,16 @@ def codex_stream(handler, body, answer):
                 "model": body.get("model") or "gpt-5", "output": []}
     event({"type": "response.created", "response": dict(response, status="in_progress")})
     event({"type": "response.in_progress", "response": dict(response, status="in_progress")})
-    if kind == "call":
-        tool, arguments = arg
+    if kind == "search":
+        item = {"id": new_id("ts_"), "type": "tool_search_call", "status": "completed", "call_id": new_id("call_"),
+                "execution": "client", "arguments": {"query": arg, "limit": 8}}
+        event({"type": "response.output_item.added", "output_index": 0, "item": item})
+    elif kind == "call":
+        tool, arguments = arg[0], arg[1]
         item = {"id": new_id("fc_"), "type": "function_call", "status": "completed", "call_id": new_id("call_"),
                 "name": tool, "arguments": json.dumps(arguments)}
+        if len(arg) > 2:
+            item["namespace"] = arg[2]
         event({"type": "response.output_item.added", "output_index": 0,
                "item": dict(item, status="in_progress", arguments="")})
         event({"type": "response.function_call_arguments.delta", "item_id": item["id"], "output_index": 0,

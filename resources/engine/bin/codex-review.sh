@@ -122,6 +122,10 @@ prompt="$work/$kind-$stamp.prompt.md"
         fi
         printf '## The task\n\n'
         cat -- "$instance/mission.md" 2>/dev/null
+        # The bounds told with the mission (lib/run-scope.sh) are what the work is judged by.
+        if jq -e '(.acceptance // []) | arrays | map(strings) | length > 0' -- "$instance/runspec.json" >/dev/null 2>&1; then
+            printf '\n\nJudge the work by the criteria under "The work is done when": a criterion it does not meet is a fault.'
+        fi
         printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
             "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     fi

@@ -20,6 +20,8 @@ source "$ENGINE_DIR/lib/engine-common.sh"
 STATE_DIR="$(engine_state_dir)"
 # shellcheck source=../lib/codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
+# shellcheck source=../lib/browser-tool.sh
+source "$ENGINE_DIR/lib/browser-tool.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: codex-worker.sh INSTANCE_NAME" >&2; exit 2; }
@@ -43,6 +45,8 @@ if [[ "$(codex_worker_turn "$instance")" != 1 && -s "$instance/codex-prompt.md" 
 fi
 
 echo "Codex works on the task in $project${thread:+ (thread $thread)}."
+# The run's browser tool, when it is offered now; the token is the pane's own.
+browser_tool_codex_args "$name" 2>>"$instance/engine.log"
 codex_run workspace-write "$project" "$prompt" "$events" "$instance/codex-last-message.md" \
     "${SUPERVISOR_CODEX_TASK_LIMIT:-14400}" "" "$thread"
 status=$?

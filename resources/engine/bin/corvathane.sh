@@ -438,6 +438,10 @@ start_gates() { # FOLDER NAME
         esac
     fi
     if [[ "$(mcp_pending_json "$folder" | jq -r '.pending | length')" != 0 ]]; then
+        if ! engine_app_answers mcp; then
+            echo "The project's undecided tool servers stay off for this run: nobody here decides them."
+            return 0
+        fi
         echo "The project's tool servers need a decision first."
         echo "handshake-blocked=mcp"
         exit 78

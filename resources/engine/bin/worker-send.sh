@@ -158,6 +158,7 @@ paused=0
 [ "$paused" = 0 ] && { [ -f "$instance/pipeline-gate" ] || [ -f "$instance/pipeline-codex.running" ]; } && paused=3
 # The chat's review asks which pipeline its messages came with ("plain": none).
 engine_plain_component "$pipeline" && printf '%s\n' "$pipeline" | engine_write_atomically "$instance/pipeline"
+collaboration_mode_keep "$instance"
 if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
     jq -n --rawfile text "$message_file" --arg id "$id" --arg p "$([ "$runs_pipeline" = 1 ] && printf '%s' "$pipeline")" \

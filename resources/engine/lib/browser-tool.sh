@@ -49,3 +49,24 @@ browser_tool_offer() { # NAME
         (umask 077 && engine_write_atomically "$instance/browser-mcp.json") ||
         { rm -f -- "$instance/browser-tool.json"; return 1; }
 }
+
+# The same tool for a turn of Codex, which takes no server file: BROWSER_CODEX_ARGS, the
+# options of `codex exec` that give it the tool server of browser-mcp.json ("-c
+# mcp_servers.orvane-browser.…", each value TOML). Codex hands the server only the variables it
+# is told to (env_vars): the token stays in the environment of Codex, which is the run's
+# session's. The tool is the application's own, so its calls need no approval
+# (approval_policy "never" would refuse them). Offered afresh at each turn: a browser switched
+# on since the run started reaches its next turn. Empty, and 1, when not offered.
+browser_tool_codex_args() { # NAME
+    local instance="$STATE_DIR/instances/$1" server key="mcp_servers.$BROWSER_TOOL_SERVER" command args
+    BROWSER_CODEX_ARGS=()
+    BROWSER_ACCESS_TOKEN="${ORVANE_BROWSER_TOKEN:-}" browser_tool_offer "$1" || return 1
+    server="$(jq -c --arg n "$BROWSER_TOOL_SERVER" '.mcpServers[$n] | objects' -- "$instance/browser-mcp.json" 2>/dev/null)" || server=""
+    command="$(jq -c '.command | strings' <<<"$server" 2>/dev/null)" || command=""
+    args="$(jq -c '.args | arrays | map(strings)' <<<"$server" 2>/dev/null)" || args=""
+    [[ -n "$command" && -n "$args" ]] || { echo "browser tool: no tool server for Codex" >&2; return 1; }
+    BROWSER_CODEX_ARGS=(-c "$key.command=$command" -c "$key.args=$args"
+        -c "$key.env_vars=[\"ORVANE_BROWSER_TOKEN\"]"
+        -c "$key.env={CHROME_DEVTOOLS_MCP_NO_UPDATE_CHECKS = \"1\", CHROME_DEVTOOLS_MCP_NO_USAGE_STATISTICS = \"1\"}"
+        -c "$key.default_tools_approval_mode=\"approve\"")
+}

@@ -46,7 +46,8 @@ chat_review_turn() { # NAME TRANSCRIPT
     state="$(chat_folder_state "$project")"
     from="$(cat -- "$instance/chat-review-state" 2>/dev/null)" || from=""
     [[ "$state" != "$from" ]] || return 0
-    if engine_review_off "$name" || [[ "$(head -n 1 -- "$instance/pipeline" 2>/dev/null)" == plain ]]; then
+    if engine_review_off "$name" || [[ "$(head -n 1 -- "$instance/pipeline" 2>/dev/null)" == plain ]] ||
+        collaboration_is_legacy "$instance"; then
         printf '%s' "$state" | engine_write_atomically "$instance/chat-review-state"
         return 0
     fi

@@ -26,6 +26,8 @@ codex_command() { # SANDBOX LAST_MESSAGE_FILE [THREAD]
     model="${model#"${model%%[![:space:]]*}"}"
     model="${model%"${model##*[![:space:]]}"}"
     [[ "$model" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] && CODEX_ARGS+=(-m "$model")
+    # A worker's turn may have the run's browser tool (browser_tool_codex_args); a review never.
+    [[ "$1" == workspace-write ]] && CODEX_ARGS+=("${BROWSER_CODEX_ARGS[@]}")
     CODEX_ARGS+=(--json -o "$2")
     if [[ -n "${3:-}" ]]; then
         CODEX_ARGS+=(resume -- "$3" -)
@@ -40,6 +42,7 @@ codex_command() { # SANDBOX LAST_MESSAGE_FILE [THREAD]
 # Codex's exit status: 124 when the limit ended it, 127 when it is not installed. CODEX_PID
 # names the run while it lasts (see codex_stop). With THREAD the prompt goes on in that thread.
 CODEX_PID=""
+BROWSER_CODEX_ARGS=()
 codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE_FILE] [THREAD]
     local sandbox="$1" folder="$2" prompt="$3" events="$4" last="$5" limit="$6" while_file="${7:-}" pid status
     command -v codex >/dev/null 2>&1 || return 127

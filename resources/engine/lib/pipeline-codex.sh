@@ -6,8 +6,8 @@
 #
 # Codex's answer becomes the turn's outcome.json; its events lie in the instance's
 # codex-events folder. It runs in the "codex" window of the chat's tmux session
-# (pipeline_codex_turn), which shows what Codex says and runs as it goes; its own messages
-# also go to the instance's pipeline.log.
+# (pipeline_codex_turn, through bin/pipeline.sh), which shows what Codex says and runs as it
+# goes; its own messages also go to the instance's pipeline.log.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -18,6 +18,8 @@ STATE_DIR="$(engine_state_dir)"
 source "$ENGINE_DIR/lib/codex-exec.sh"
 # shellcheck source=pipeline-run.sh
 source "$ENGINE_DIR/lib/pipeline-run.sh"
+# shellcheck source=browser-tool.sh
+source "$ENGINE_DIR/lib/browser-tool.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: pipeline-codex.sh INSTANCE TEXT_FILE" >&2; exit 2; }
@@ -46,9 +48,14 @@ tail -n +1 -F --pid="$keep" -- "$events" 2>/dev/null | jq --unbuffered -Rr 'from
       elif .type == "command_execution" then "$ " + (.command | tostring) + "  (exit " + (.exit_code | tostring) + ")"
       else empty end' 2>/dev/null &
 follower=$!
-# A killed session ends Codex with the window: timeout runs in a process group of its own.
-trap 'codex_stop; kill "$keep" 2>/dev/null; exit 129' HUP TERM INT
-codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
+# A killed session or a stop passed on by bin/pipeline.sh ends Codex with the step: timeout runs
+# in a process group of its own.
+trap 'codex_stop; kill "$keep" 2>/dev/null; [[ "$(cat -- "$instance/pipeline-codex.running" 2>/dev/null)" == "codex $$" ]] && rm -f -- "$instance/pipeline-codex.running"; exit 129' HUP TERM INT
+# The chat's browser token is its session's alone: Codex's turn takes it from there, for the
+# run's browser tool.
+token="$(tmux show-environment -t "=$(engine_session_name "$name")" ORVANE_BROWSER_TOKEN 2>/dev/null | sed -n 's/^ORVANE_BROWSER_TOKEN=//p')"
+ORVANE_BROWSER_TOKEN="$token" browser_tool_codex_args "$name" 2>>"$instance/engine.log"
+ORVANE_BROWSER_TOKEN="$token" codex_run workspace-write "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_WORKER_LIMIT:-1800}" "$instance/project"
 status=$?
 # The follower reads what is left, then ends with its keeper.
 kill "$keep" 2>/dev/null

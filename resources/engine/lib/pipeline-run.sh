@@ -38,7 +38,7 @@ pipeline_begin() { # NAME PIPELINE MESSAGE_ID MESSAGE_FILE TEXT_FILE
     return 0
 }
 
-# Starts a Codex step's turn (lib/pipeline-codex.sh) in a window of the chat's own tmux session,
+# Starts a Codex step's turn (bin/pipeline.sh, lib/pipeline-codex.sh) in a window of the chat's own tmux session,
 # named "codex", beside Claude Code's: whoever looks at the session sees Codex at work. It opens
 # detached, so Claude Code's window stays the session's own, where the engine's keys go and the
 # application's view of the pane looks. The run's settings go with it (a tmux server holds the
@@ -58,11 +58,11 @@ pipeline_codex_turn() { # NAME TEXT_FILE [EFFORT]
             env_args+=(-e "$v=${!v}")
         done < <(compgen -e | grep -E '^(SUPERVISOR_|CODEX_|CORVATHANE_USER_UMASK$|CLAUDE_CONFIG_DIR$|TMUX_TMPDIR$)')
         if tmux new-window -d -t "=$session:" -n codex -c "$project" "${env_args[@]}" -- \
-                bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" 2>>"$instance/pipeline.log"; then
+                bash "$ENGINE_DIR/bin/pipeline.sh" "$name" "$file" 2>>"$instance/pipeline.log"; then
             return 0
         fi
     fi
-    SUPERVISOR_CODEX_EFFORT="$effort" setsid bash "$ENGINE_DIR/lib/pipeline-codex.sh" "$name" "$file" \
+    SUPERVISOR_CODEX_EFFORT="$effort" setsid bash "$ENGINE_DIR/bin/pipeline.sh" "$name" "$file" \
         </dev/null >>"$instance/pipeline.log" 2>&1 &
     disown 2>/dev/null || true
     return 0

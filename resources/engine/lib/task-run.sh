@@ -19,6 +19,8 @@
 
 # shellcheck source=codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
+# shellcheck source=run-scope.sh
+source "$ENGINE_DIR/lib/run-scope.sh"
 
 # git with an author for the engine's own commits when the repository names none; what it
 # writes is the user's repository, so under the user's umask.
@@ -64,7 +66,7 @@ task_gates() { # FOLDER NAME
         fi
     fi
     pending="$(bash "$ENGINE_DIR/bin/corvathane.sh" mcp-state "$folder" 2>/dev/null | tail -1)"
-    if [[ -n "$pending" && "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" ]]; then
+    if [[ -n "$pending" && "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" ]] && engine_app_answers mcp; then
         echo "tool servers wait for a decision: $(jq -r '.pending | join(", ")' <<<"$pending")"
         echo "handshake-blocked=mcp"
         return 78
@@ -160,16 +162,18 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
+    rm -f -- "$instance"/{scope-violation.json,budget-used.json}
     rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,chat-review-state,review-request.md,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     # Notes of an earlier run's waits and stand-ins.
     rm -f -- "$instance"/{offline.json,queue-wait.json,degraded.md,peer-claude.running,peer-claude.unavailable}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
     mkdir -p -- "$STATE_DIR/runs/$run" || return 1
-    engine_write_atomically "$instance/mission.md" <"$mission" || return 1
     if [[ -n "$runspec" ]]; then
         engine_write_atomically "$instance/runspec.json" <"$runspec" || return 1
     fi
+    # The worker is told the run's bounds with its mission (lib/run-scope.sh).
+    { cat -- "$mission" && runspec_bounds_text "$instance/runspec.json"; } | engine_write_atomically "$instance/mission.md" || return 1
     printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || return 1
     printf '%s\n' "$session" | engine_write_atomically "$instance/session"
     printf '%s\n' "$run" | engine_write_atomically "$instance/run-id"
@@ -414,6 +418,8 @@ task_finish() { # NAME [WORD]
         fi
         word=passed
         [[ "$overall" == fail ]] && word=debt
+        # Changes outside the run's write paths leave debt (scope-violation.json says which).
+        scope_gate "$instance" "$run_dir" "$project" "$base" || word=debt
         # Codex reviews the work (and audits it when the run asks for that); findings, or a
         # review that could not be had, leave debt. No Codex installed: no review.
         if [[ -f "$instance/project" ]]; then

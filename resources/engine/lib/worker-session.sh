@@ -6,6 +6,8 @@ source "$ENGINE_DIR/lib/tool-servers.sh"
 source "$ENGINE_DIR/lib/browser-access.sh"
 # shellcheck source=browser-tool.sh
 source "$ENGINE_DIR/lib/browser-tool.sh"
+# shellcheck source=run-env.sh
+source "$ENGINE_DIR/lib/run-env.sh"
 
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
@@ -151,6 +153,9 @@ write_worker_settings() { # FILE FOLDER
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     # Before the worker can touch them: how the other folders it is given stand now.
     elsewhere_note_start "$1"
+    # The application's run settings, kept for a revival that is not its own.
+    run_env_settle "$1" "$4"
+    collaboration_mode_keep "$STATE_DIR/instances/$1"
     browser_access_grant "$1" "$4" || echo "note: no browser access for this run" >&2
     run_marks_auth_mode "$1" claude
     # Why a run has no browser tool goes to its log, not to the start's answer.

@@ -152,6 +152,10 @@
         <translation>Неделя</translation>
     </message>
     <message>
+        <source>≈ %lld%% used</source>
+        <translation>≈ использовано %lld%%</translation>
+    </message>
+    <message>
         <source>%lld%% used</source>
         <translation>использовано %lld%%</translation>
     </message>

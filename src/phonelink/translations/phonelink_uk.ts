@@ -152,6 +152,10 @@
         <translation>Тиждень</translation>
     </message>
     <message>
+        <source>≈ %lld%% used</source>
+        <translation>≈ використано %lld%%</translation>
+    </message>
+    <message>
         <source>%lld%% used</source>
         <translation>використано %lld%%</translation>
     </message>

@@ -2,8 +2,10 @@
 
 #include "dispatch/review/ReviewBranchScript.h"
 #include "dispatch/review/ReviewPackageLoader.h"
+#include "model/work/MergeReadiness.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -275,6 +277,28 @@ TEST_F(ReviewRunFolderTest, ReviewFilesScopeAndTheRunsOwnReportWin)
     package = load();
     ASSERT_TRUE(package && package->reportManifest);
     EXPECT_EQ(package->reportManifest->title, u("session's"));
+}
+
+// The engine's record of changes outside the task's write paths, as its own test holds it to
+// the fixture: the package counts them, and the merge hint sends the user to look first.
+TEST_F(ReviewRunFolderTest, TheEnginesScopeRecordStopsTheMergeWithItsHint)
+{
+    const QByteArray fixture = readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/fixtures/engine/scope-violation.json"));
+    ASSERT_FALSE(fixture.isEmpty());
+    writeFile(run + u("/reports/review.json"), jsonBytes({{u("state"), u("done")}, {u("disposition"), u("passed")}}));
+    writeFile(run + u("/scope-violation.json"), fixture);
+    const auto package = load();
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->scopeViolationCount, 1);
+    const MergeReadiness readiness = MergeReadiness::make(TaskReviewKind::Changes, &*package, std::nullopt, true);
+    EXPECT_TRUE(readiness.outsideScope);
+    EXPECT_EQ(ReviewPackage::mergeHint(readiness), u("Є зміни поза межами задачі — перевір їх у Review, перш ніж приймати."));
+
+    // Once the engine takes the record away (the change moved inside), nothing stands in the way of it.
+    QFile::remove(run + u("/scope-violation.json"));
+    const auto cleared = load();
+    ASSERT_TRUE(cleared);
+    EXPECT_FALSE(MergeReadiness::make(TaskReviewKind::Changes, &*cleared, std::nullopt, true).outsideScope);
 }
 
 TEST_F(ReviewRunFolderTest, TheInstanceFillsWhatTheTaskLeavesOpenButNeverOverrules)

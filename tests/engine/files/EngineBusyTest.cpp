@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 #include "engine/files/EngineBusy.h"
+#include "engine/files/InstanceReader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -182,6 +183,59 @@ TEST_F(EngineBusyLive, AReusedPidIsLeftAlone)
     const qint32 other = start(QStringLiteral("other.sh"), "sleep 30\n");
     EXPECT_EQ(endLeftovers({{other, QStringLiteral("watchdog.sh")}}, 0.2), QList<EngineBusy::Leftover>{});
     EXPECT_EQ(m_processes.first()->state(), QProcess::Running);
+}
+
+// The engine's own background step of a pipeline (its bin/pipeline.sh, running the fake Codex
+// until the test lets it end): while it runs, its instance reads as preparing and holds the
+// engine, and the leftover check finds the script by its name in the engine folder; once it
+// has ended, nothing holds.
+TEST(EngineBusyPipeline, TheEnginesBackgroundStepHoldsTheEngineAndIsFoundAsALeftover)
+{
+    const QString engine = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
+    const QString world = makeTempDir(QStringLiteral("pipeline-step"));
+    const QString state = world + QStringLiteral("/state");
+    const QString project = world + QStringLiteral("/project");
+    const QString instanceFolder = state + QStringLiteral("/instances/chat-1");
+    ASSERT_TRUE(QDir().mkpath(instanceFolder));
+    ASSERT_TRUE(QDir().mkpath(project));
+    writeFile(instanceFolder + QStringLiteral("/project"), project.toUtf8() + "\n");
+    writeFile(world + QStringLiteral("/step.md"), "look at it\n");
+    QDir().mkpath(world + QStringLiteral("/bin"));
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("ORVANE_FIXTURES_BIN") + QStringLiteral("/codex"), world + QStringLiteral("/bin/codex")));
+
+    QProcess step;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), state);
+    environment.insert(QStringLiteral("HOME"), world);
+    environment.insert(QStringLiteral("PATH"), world + QStringLiteral("/bin:") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("FAKE_CODEX"), QStringLiteral("events"));
+    environment.insert(QStringLiteral("FAKE_CODEX_EVENTS"), QStringLiteral("@wait-file ") + world + QStringLiteral("/go"));
+    step.setProcessEnvironment(environment);
+    step.start(QStringLiteral("/bin/bash"), {engine + QStringLiteral("/bin/pipeline.sh"), QStringLiteral("chat-1"), world + QStringLiteral("/step.md")});
+    ASSERT_TRUE(step.waitForStarted());
+    const auto pid = static_cast<qint32>(step.processId());
+    const InstanceReader reader(state, world);
+    const auto read = [&] { return reader.instances(QDateTime::currentDateTimeUtc()); };
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto instances = read();
+        return instances.size() == 1 && instances.front().preparing;
+    })) << "the step's instance never read as preparing";
+
+    const auto instances = read();
+    EXPECT_TRUE(instances.front().queuedWork);
+    const auto blocker = EngineBusy::blockers(instances, kNoLeftovers, kNoSessions);
+    ASSERT_TRUE(blocker);
+    EXPECT_EQ(blocker->text, QStringLiteral("“project” has a message it has not delivered yet"));
+    EXPECT_EQ(blocker->holders.size(), 1u);
+    const auto leftovers = EngineBusy::leftoverProcesses(engine, ProcessTable::entries(), &ProcessTable::currentDirectory);
+    EXPECT_TRUE(leftovers.contains(EngineBusy::Leftover{pid, QStringLiteral("pipeline.sh")}));
+
+    writeFile(world + QStringLiteral("/go"), "");
+    ASSERT_TRUE(step.waitForFinished(120000));
+    EXPECT_FALSE(read().front().preparing);
+    EXPECT_EQ(EngineBusy::blockers(read(), kNoLeftovers, kNoSessions), std::nullopt);
+    EXPECT_FALSE(EngineBusy::leftoverProcesses(engine, ProcessTable::entries(), &ProcessTable::currentDirectory)
+                     .contains(EngineBusy::Leftover{pid, QStringLiteral("pipeline.sh")}));
 }
 
 TEST(EngineBusySessions, NamesFromAPrivateTmuxServer)

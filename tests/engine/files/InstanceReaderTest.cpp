@@ -369,6 +369,18 @@ TEST_F(InstanceReaderTest, ANudgedWorkersProgressShowsInItsTasksNowLine)
     EXPECT_EQ(line->detail, QStringLiteral("nudge 1 of 2 — told to keep going"));
 }
 
+// The engine's record of changes outside a task's write paths, as its own test holds it to the
+// fixture: the instance counts the files outside.
+TEST_F(InstanceReaderTest, TheEnginesScopeRecordCountsTheFilesOutside)
+{
+    QFile fixture(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/scope-violation.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    builder.instance("scoped", {StateEntry::file("project", "/work/scoped"), StateEntry::file("scope-violation.json", fixture.readAll())});
+    const auto instance = one("scoped");
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->scopeViolationCount, 1);
+}
+
 // The plan and the research notes as the engine's own test holds them to the fixtures: the
 // task's "plan" and "research" milestones are done once the instance has them.
 TEST_F(InstanceReaderTest, ThePlanAndResearchNotesMarkTheirMilestonesDone)
