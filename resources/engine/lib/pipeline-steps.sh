@@ -182,6 +182,11 @@ step_scope() {
         done <<<"$paths"
         [[ $ok == 1 ]] || outside+="- $f"$'\n'
     done <<<"$changed"
+    # The review reads what lies outside (lib/run-scope.sh).
+    local run
+    run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    engine_plain_component "$run" || run=""
+    scope_record "$instance" "${run:+$STATE_DIR/runs/$run}" "$(sed 's/^- //' <<<"$outside")" "$paths"
     if [[ -n "$outside" ]]; then
         verdict failed "Files were changed outside the paths the run may write." \
             "These files lie outside the paths this run may write ($(paste -sd, <<<"$paths")); put them back or move the change inside:"$'\n\n'"$outside" \
