@@ -1071,5 +1071,9 @@
         <source>This run left no written report and captured nothing.</source>
         <translation>Этот запуск не оставил письменного отчёта и ничего не снял.</translation>
     </message>
+    <message>
+        <source>Sent back · round %1$@ of %2$@</source>
+        <translation>Возвращено · раунд %1$@ из %2$@</translation>
+    </message>
 </context>
 </TS>

@@ -1071,5 +1071,9 @@
         <source>This run left no written report and captured nothing.</source>
         <translation>Цей запуск не лишив письмового звіту й нічого не зняв.</translation>
     </message>
+    <message>
+        <source>Sent back · round %1$@ of %2$@</source>
+        <translation>Повернуто · раунд %1$@ з %2$@</translation>
+    </message>
 </context>
 </TS>
