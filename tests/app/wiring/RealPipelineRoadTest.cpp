@@ -4,7 +4,8 @@
 // service on loopback: one message from the chat goes through a skill step, Claude Code's
 // turn, the project's checks (failing once, their output sent back to Claude Code), Codex's
 // review and the report. The chat's inspector, its run strip and the event log show what the
-// engine wrote in the run's events file, and a restarted application reads the same graph.
+// engine wrote in the run's events file, and the application restarted (this test again, in a
+// process of its own, in Ukrainian, over the same state folders) reads the same graph.
 // Pictures of the three, in English and Ukrainian, stay in build/e2e/pipeline-run-real/ of
 // the source tree. Skips in one line when the programs cannot be installed.
 #include "AppTestSupport.h"
@@ -323,8 +324,60 @@ QString moduleFor(const PipelineRegistry& registry, std::initializer_list<const 
     return QString::fromLatin1(*keys.begin());
 }
 
+// The restarted application of the road, in a process of its own (the road's test run
+// again with the state folders it left): the chat's run read from them, its inspector,
+// strip and event log in Ukrainian.
+void restartedApplicationInUkrainian(const QString& state, const QString& engineState)
+{
+    app::InterfaceLanguage::activate(AppLanguage::Uk);
+    ASSERT_GT(app::InterfaceLanguage::installedTables(), 0);
+    qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+    const CarriedEngine engine;
+    Application restarted(state, engineState, false);
+    AppModel& model = *restarted.model;
+    const QUuid chatID(qEnvironmentVariable("ORVANE_REAL_ROAD_CHAT"));
+    const std::optional<Chat> chat = model.conversations().chat(chatID);
+    ASSERT_TRUE(chat && chat->session && chat->session->activeRunID);
+    model.conversations().setOpenChat(chatID, chat->productID);
+    model.navigation().navigate(Route::product(chat->productID));
+
+    // The same fold of the engine's file as the road made.
+    const QString runFolder = engineState + QStringLiteral("/runs/") + *chat->session->activeRunID;
+    QList<QJsonObject> lines;
+    const std::vector<RunEvent> events = engineEvents(runFolder, &lines);
+    QString snapshot, message;
+    for (const QJsonObject& o : lines) {
+        message = o.value(QStringLiteral("message_id")).toString();
+        if (o.value(QStringLiteral("stage")).toString() == u"pipeline" && o.contains(QStringLiteral("snapshot")))
+            snapshot = o.value(QStringLiteral("snapshot")).toString();
+    }
+    const auto document = PipelineDocument::fromJson(
+        QJsonDocument::fromJson(readFile(snapshot + QStringLiteral("/pipeline/pipeline.json"))).object());
+    ASSERT_TRUE(document.has_value());
+    const RunGraph folded = RunGraph::apply(events, message, &*document);
+
+    bool read = false;
+    model.refreshChatRun(chatID, nullptr, [&](bool) { read = true; });
+    ASSERT_TRUE(waitFor("the restarted application's read", [&] { return read; }, 60s));
+    ASSERT_TRUE(model.chatRun(chatID).has_value());
+    EXPECT_EQ(model.chatRun(chatID)->graph, folded);
+    app::ShellState shell;
+    showAndPicture(model, shell, nullptr, *chat, *document, folded, qEnvironmentVariable("ORVANE_REAL_ROAD_PICTURES"),
+                   QStringLiteral("uk"));
+
+    QByteArray seen;
+    for (const PipelineNode& node : document->nodes)
+        seen += (node.id + u' ' + enumRaw(model.chatRun(chatID)->graph.nodeStatus(node.id).state)).toUtf8() + '\n';
+    seen += "overall " + QByteArray::number(qsizetype(model.chatRun(chatID)->graph.overall.value.index())) + '\n';
+    writeFile(qEnvironmentVariable("ORVANE_REAL_ROAD_SEEN"), seen);
+}
+
 TEST(RealPipelineRoad, AUsersPipelineRunsFromTheChatThroughTheRealAgentsAndTheInspectorShowsItsRun)
 {
+    if (const QString state = qEnvironmentVariable("ORVANE_REAL_ROAD_STATE"); !state.isEmpty()) {
+        restartedApplicationInUkrainian(state, qEnvironmentVariable("ORVANE_REAL_ROAD_ENGINE_STATE"));
+        return;
+    }
     const std::optional<QString> agents = realAgentsFolder();
     if (!agents)
         GTEST_SKIP() << "the real Claude Code and Codex could not be installed (realagents.install says why)";
@@ -638,8 +691,9 @@ TEST(RealPipelineRoad, AUsersPipelineRunsFromTheChatThroughTheRealAgentsAndTheIn
     restart.setProcessEnvironment(environment);
     restart.setProcessChannelMode(QProcess::MergedChannels);
     restart.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_also_run_disabled_tests"),
-                   QStringLiteral("--gtest_filter=RealPipelineRoad.DISABLED_ARestartedApplicationReadsTheSameRunInUkrainian")});
+                  {QStringLiteral("--gtest_filter=")
+                   + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + u'.'
+                   + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())});
     ASSERT_TRUE(waitFor("the restarted application", [&] { return restart.state() == QProcess::NotRunning; }, 5min));
     const QByteArray said = restart.readAll();
     EXPECT_EQ(restart.exitCode(), 0) << said.toStdString();
@@ -649,58 +703,6 @@ TEST(RealPipelineRoad, AUsersPipelineRunsFromTheChatThroughTheRealAgentsAndTheIn
         expected << node.id + u' ' + enumRaw(folded.nodeStatus(node.id).state);
     expected << QStringLiteral("overall ") + QString::number(qsizetype(folded.overall.value.index()));
     EXPECT_EQ(QString::fromUtf8(readFile(seen)).split(u'\n', Qt::SkipEmptyParts), expected);
-}
-
-// The restarted application of the road above, in a process of its own: the chat's run
-// read from the state folders the road left, its inspector, strip and event log in
-// Ukrainian. Only the road runs it.
-TEST(RealPipelineRoad, DISABLED_ARestartedApplicationReadsTheSameRunInUkrainian)
-{
-    const QString state = qEnvironmentVariable("ORVANE_REAL_ROAD_STATE");
-    const QString engineState = qEnvironmentVariable("ORVANE_REAL_ROAD_ENGINE_STATE");
-    if (state.isEmpty() || engineState.isEmpty())
-        GTEST_SKIP() << "only the real pipeline road runs this";
-    app::InterfaceLanguage::activate(AppLanguage::Uk);
-    ASSERT_GT(app::InterfaceLanguage::installedTables(), 0);
-    qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
-    const CarriedEngine engine;
-    Application restarted(state, engineState, false);
-    AppModel& model = *restarted.model;
-    const QUuid chatID(qEnvironmentVariable("ORVANE_REAL_ROAD_CHAT"));
-    const std::optional<Chat> chat = model.conversations().chat(chatID);
-    ASSERT_TRUE(chat && chat->session && chat->session->activeRunID);
-    model.conversations().setOpenChat(chatID, chat->productID);
-    model.navigation().navigate(Route::product(chat->productID));
-
-    // The same fold of the engine's file as the road made.
-    const QString runFolder = engineState + QStringLiteral("/runs/") + *chat->session->activeRunID;
-    QList<QJsonObject> lines;
-    const std::vector<RunEvent> events = engineEvents(runFolder, &lines);
-    QString snapshot, message;
-    for (const QJsonObject& o : lines) {
-        message = o.value(QStringLiteral("message_id")).toString();
-        if (o.value(QStringLiteral("stage")).toString() == u"pipeline" && o.contains(QStringLiteral("snapshot")))
-            snapshot = o.value(QStringLiteral("snapshot")).toString();
-    }
-    const auto document = PipelineDocument::fromJson(
-        QJsonDocument::fromJson(readFile(snapshot + QStringLiteral("/pipeline/pipeline.json"))).object());
-    ASSERT_TRUE(document.has_value());
-    const RunGraph folded = RunGraph::apply(events, message, &*document);
-
-    bool read = false;
-    model.refreshChatRun(chatID, nullptr, [&](bool) { read = true; });
-    ASSERT_TRUE(waitFor("the restarted application's read", [&] { return read; }, 60s));
-    ASSERT_TRUE(model.chatRun(chatID).has_value());
-    EXPECT_EQ(model.chatRun(chatID)->graph, folded);
-    app::ShellState shell;
-    showAndPicture(model, shell, nullptr, *chat, *document, folded, qEnvironmentVariable("ORVANE_REAL_ROAD_PICTURES"),
-                   QStringLiteral("uk"));
-
-    QByteArray seen;
-    for (const PipelineNode& node : document->nodes)
-        seen += (node.id + u' ' + enumRaw(model.chatRun(chatID)->graph.nodeStatus(node.id).state)).toUtf8() + '\n';
-    seen += "overall " + QByteArray::number(qsizetype(model.chatRun(chatID)->graph.overall.value.index())) + '\n';
-    writeFile(qEnvironmentVariable("ORVANE_REAL_ROAD_SEEN"), seen);
 }
 
 } // namespace
