@@ -159,5 +159,9 @@
         <source>Started %1$@ · %2$@</source>
         <translation>Начато %1$@ · %2$@</translation>
     </message>
+    <message>
+        <source>round %1$@ of %2$@</source>
+        <translation>раунд %1$@ из %2$@</translation>
+    </message>
 </context>
 </TS>

@@ -159,5 +159,9 @@
         <source>Started %1$@ · %2$@</source>
         <translation>Почато %1$@ · %2$@</translation>
     </message>
+    <message>
+        <source>round %1$@ of %2$@</source>
+        <translation>раунд %1$@ з %2$@</translation>
+    </message>
 </context>
 </TS>
