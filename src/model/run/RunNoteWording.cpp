@@ -194,6 +194,7 @@ const std::vector<RunNoteWording::Template>& RunNoteWording::templates()
         };
         add(noterows::preparationRows());
         add(noterows::agentCallRows());
+        add(noterows::pipelineStepRows());
         return out;
     }();
     return table;

@@ -36,8 +36,10 @@ constexpr Slot asTimePhrase(int group) { return {group, Fill::TimePhrase}; }
 [[nodiscard]] QString filled(const char* key, const Captures& captures, const std::vector<Slot>& parts);
 
 // Rows in matching order: the run's preparation, delivery, reviews and checks, then the
-// agent calls, Codex's part of the work and the final-review trailer.
+// agent calls, Codex's part of the work and the final-review trailer, then the steps of a
+// chat's own pipeline.
 [[nodiscard]] std::vector<Row> preparationRows();
 [[nodiscard]] std::vector<Row> agentCallRows();
+[[nodiscard]] std::vector<Row> pipelineStepRows();
 
 } // namespace orvane::noterows

@@ -3,7 +3,6 @@
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineLayout.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -89,17 +88,13 @@ const PipelineNode* currentStep(const ChatRun& run)
     return nullptr;
 }
 
-QString composedText(const QString& finished)
-{
-    const QByteArray key = finished.toUtf8();
-    return QCoreApplication::translate("orvane", key.constData());
-}
 
 QString overallLabel(const RunOverall& overall)
 {
     if (const auto* returned = overall.as<RunOverall::Returned>()) {
         if (returned->max >= 1)
-            return composedText(QStringLiteral("Sent back · round %1 of %2").arg(returned->round).arg(returned->max));
+            return uiText("Sent back · round %1$@ of %2$@",
+                          {QString::number(returned->round), QString::number(returned->max)});
         return uiText("Sent back for another round");
     }
     if (overall.is<RunOverall::WaitingForYou>())

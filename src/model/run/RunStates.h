@@ -39,10 +39,6 @@ namespace runstates {
 // composed in English and looked up as the finished text.
 [[nodiscard]] QString overallLabel(const RunOverall& overall);
 
-// A text composed with numbers, looked up as it stands: English unless the table holds
-// exactly this text.
-[[nodiscard]] QString composedText(const QString& finished);
-
 } // namespace runstates
 
 } // namespace orvane

@@ -1071,5 +1071,101 @@
         <source>This run left no written report and captured nothing.</source>
         <translation>Этот запуск не оставил письменного отчёта и ничего не снял.</translation>
     </message>
+    <message>
+        <source>Sent back · round %1$@ of %2$@</source>
+        <translation>Возвращено · раунд %1$@ из %2$@</translation>
+    </message>
+    <message>
+        <source>The project's checks pass.</source>
+        <translation>Проверки проекта проходят.</translation>
+    </message>
+    <message>
+        <source>The checks that could run pass; some could not be run.</source>
+        <translation>Проверки, которые удалось запустить, проходят; некоторые запустить не удалось.</translation>
+    </message>
+    <message>
+        <source>The project has no checks the engine can run.</source>
+        <translation>В проекте нет проверок, которые движок может запустить.</translation>
+    </message>
+    <message>
+        <source>The project's checks fail: %@.</source>
+        <translation>Проверки проекта не проходят: %@.</translation>
+    </message>
+    <message>
+        <source>The project's checks could not be run.</source>
+        <translation>Проверки проекта не удалось запустить.</translation>
+    </message>
+    <message>
+        <source>The folder is no git repository: there is no change to review.</source>
+        <translation>Папка не является репозиторием git: нет изменения для рецензии.</translation>
+    </message>
+    <message>
+        <source>The turn changed nothing to review.</source>
+        <translation>Ход ничего не изменил — рецензировать нечего.</translation>
+    </message>
+    <message>
+        <source>The review is turned off for this chat.</source>
+        <translation>Рецензия отключена для этого чата.</translation>
+    </message>
+    <message>
+        <source>The review found faults.</source>
+        <translation>Рецензия нашла недочёты.</translation>
+    </message>
+    <message>
+        <source>The review passed.</source>
+        <translation>Рецензия пройдена.</translation>
+    </message>
+    <message>
+        <source>Codex is not installed, so nobody reviewed this work.</source>
+        <translation>Codex не установлен, поэтому эту работу никто не рецензировал.</translation>
+    </message>
+    <message>
+        <source>No review could be had.</source>
+        <translation>Рецензию получить не удалось.</translation>
+    </message>
+    <message>
+        <source>The run was stopped.</source>
+        <translation>Выполнение остановлено.</translation>
+    </message>
+    <message>
+        <source>The run names no paths it may write.</source>
+        <translation>Выполнение не называет путей, куда ему можно писать.</translation>
+    </message>
+    <message>
+        <source>The folder is no git repository.</source>
+        <translation>Папка не является репозиторием git.</translation>
+    </message>
+    <message>
+        <source>Files were changed outside the paths the run may write.</source>
+        <translation>Файлы изменены вне путей, куда выполнению можно писать.</translation>
+    </message>
+    <message>
+        <source>Every change lies inside the paths the run may write.</source>
+        <translation>Все изменения лежат в путях, куда выполнению можно писать.</translation>
+    </message>
+    <message>
+        <source>The skill %@ was used.</source>
+        <translation>Навык %@ использован.</translation>
+    </message>
+    <message>
+        <source>The skill %@ was not used.</source>
+        <translation>Навык %@ не использован.</translation>
+    </message>
+    <message>
+        <source>Skill: %@</source>
+        <translation>Навык: %@</translation>
+    </message>
+    <message>
+        <source>No skill is named.</source>
+        <translation>Навык не назван.</translation>
+    </message>
+    <message>
+        <source>Waits for %@ of %@ wires.</source>
+        <translation>Ждёт %@ из %@ соединений.</translation>
+    </message>
+    <message>
+        <source>The engine does not run this step.</source>
+        <translation>Движок не выполняет этот шаг.</translation>
+    </message>
 </context>
 </TS>

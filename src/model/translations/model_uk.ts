@@ -1071,5 +1071,101 @@
         <source>This run left no written report and captured nothing.</source>
         <translation>Цей запуск не лишив письмового звіту й нічого не зняв.</translation>
     </message>
+    <message>
+        <source>Sent back · round %1$@ of %2$@</source>
+        <translation>Повернуто · раунд %1$@ з %2$@</translation>
+    </message>
+    <message>
+        <source>The project's checks pass.</source>
+        <translation>Перевірки проєкту проходять.</translation>
+    </message>
+    <message>
+        <source>The checks that could run pass; some could not be run.</source>
+        <translation>Перевірки, які вдалося запустити, проходять; деякі запустити не вдалося.</translation>
+    </message>
+    <message>
+        <source>The project has no checks the engine can run.</source>
+        <translation>У проєкті немає перевірок, які рушій може запустити.</translation>
+    </message>
+    <message>
+        <source>The project's checks fail: %@.</source>
+        <translation>Перевірки проєкту не проходять: %@.</translation>
+    </message>
+    <message>
+        <source>The project's checks could not be run.</source>
+        <translation>Перевірки проєкту не вдалося запустити.</translation>
+    </message>
+    <message>
+        <source>The folder is no git repository: there is no change to review.</source>
+        <translation>Тека не є репозиторієм git: немає зміни для рецензії.</translation>
+    </message>
+    <message>
+        <source>The turn changed nothing to review.</source>
+        <translation>Хід нічого не змінив — рецензувати нічого.</translation>
+    </message>
+    <message>
+        <source>The review is turned off for this chat.</source>
+        <translation>Рецензію вимкнено для цього чату.</translation>
+    </message>
+    <message>
+        <source>The review found faults.</source>
+        <translation>Рецензія знайшла вади.</translation>
+    </message>
+    <message>
+        <source>The review passed.</source>
+        <translation>Рецензію пройдено.</translation>
+    </message>
+    <message>
+        <source>Codex is not installed, so nobody reviewed this work.</source>
+        <translation>Codex не встановлено, тож цю роботу ніхто не рецензував.</translation>
+    </message>
+    <message>
+        <source>No review could be had.</source>
+        <translation>Рецензію отримати не вдалося.</translation>
+    </message>
+    <message>
+        <source>The run was stopped.</source>
+        <translation>Виконання зупинено.</translation>
+    </message>
+    <message>
+        <source>The run names no paths it may write.</source>
+        <translation>Виконання не називає шляхів, куди йому можна писати.</translation>
+    </message>
+    <message>
+        <source>The folder is no git repository.</source>
+        <translation>Тека не є репозиторієм git.</translation>
+    </message>
+    <message>
+        <source>Files were changed outside the paths the run may write.</source>
+        <translation>Файли змінено поза шляхами, куди виконанню можна писати.</translation>
+    </message>
+    <message>
+        <source>Every change lies inside the paths the run may write.</source>
+        <translation>Усі зміни лежать у шляхах, куди виконанню можна писати.</translation>
+    </message>
+    <message>
+        <source>The skill %@ was used.</source>
+        <translation>Навичку %@ використано.</translation>
+    </message>
+    <message>
+        <source>The skill %@ was not used.</source>
+        <translation>Навичку %@ не використано.</translation>
+    </message>
+    <message>
+        <source>Skill: %@</source>
+        <translation>Навичка: %@</translation>
+    </message>
+    <message>
+        <source>No skill is named.</source>
+        <translation>Навичку не названо.</translation>
+    </message>
+    <message>
+        <source>Waits for %@ of %@ wires.</source>
+        <translation>Чекає на %@ з %@ з’єднань.</translation>
+    </message>
+    <message>
+        <source>The engine does not run this step.</source>
+        <translation>Рушій не виконує цей крок.</translation>
+    </message>
 </context>
 </TS>

@@ -151,5 +151,17 @@
         <source>What the engine wrote down for this run, in order.</source>
         <translation>Что движок записал об этом выполнении, по порядку.</translation>
     </message>
+    <message>
+        <source>Sent back with %@ findings</source>
+        <translation>Возвращено с замечаниями: %@</translation>
+    </message>
+    <message>
+        <source>Started %1$@ · %2$@</source>
+        <translation>Начато %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>round %1$@ of %2$@</source>
+        <translation>раунд %1$@ из %2$@</translation>
+    </message>
 </context>
 </TS>

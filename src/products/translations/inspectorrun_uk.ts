@@ -151,5 +151,17 @@
         <source>What the engine wrote down for this run, in order.</source>
         <translation>Що рушій записав про це виконання, по порядку.</translation>
     </message>
+    <message>
+        <source>Sent back with %@ findings</source>
+        <translation>Повернуто із зауваженнями: %@</translation>
+    </message>
+    <message>
+        <source>Started %1$@ · %2$@</source>
+        <translation>Почато %1$@ · %2$@</translation>
+    </message>
+    <message>
+        <source>round %1$@ of %2$@</source>
+        <translation>раунд %1$@ з %2$@</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "app/wiring/PipelineChatWiring.h"
 #include "app/wiring/PipelineEditorWiring.h"
 #include "support/EngineCopy.h"
+#include "RealAgentsSupport.h"
 
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -33,21 +34,6 @@ using test::ModelFixture;
 using test::waitFor;
 using ProposalState = PipelineChatLine::ProposalState;
 
-// The folder of the real programs, or none when they cannot be had.
-std::optional<QString> realChatAgents()
-{
-    QProcess install;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
-    // The suite installs them once before this test ("realagents.install"); it only looks.
-    environment.insert(QStringLiteral("ORVANE_REAL_AGENTS_NO_INSTALL"), QStringLiteral("1"));
-    install.setProcessEnvironment(environment);
-    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/scripts/install-real-agents.sh"), {});
-    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
-}
-
 std::optional<PipelineDetail> storedPipeline(AppModel& model, const QString& id)
 {
     return test::awaitReply<std::optional<PipelineDetail>>(
@@ -64,7 +50,7 @@ const PipelineChatLine* answered(const PipelineChatSession& session)
 
 TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
 {
-    const std::optional<QString> agents = realChatAgents();
+    const std::optional<QString> agents = test::realAgentsFolder();
     if (!agents)
         GTEST_SKIP() << "the real Claude Code could not be installed (realagents.install says why)";
 

@@ -242,6 +242,52 @@ const CorpusNote kCorpus[] = {
          u"Codex is unavailable now (вичерпано вікно). …"},
         {112, u"Фінальне ревʼю виконав Claude замість Codex. Без Codex: підготовка — не вдалося; звірка позицій; і ще 2",
          u"Claude did the final review instead of Codex. Without Codex: preparation — не вдалося; aligning the positions; and 2 more"},
+        {113, u"The project's checks pass.",
+         u"The project's checks pass."},
+        {114, u"The checks that could run pass; some could not be run.",
+         u"The checks that could run pass; some could not be run."},
+        {115, u"The project has no checks the engine can run.",
+         u"The project has no checks the engine can run."},
+        {116, u"The project's checks fail: make --no-print-directory test exits 2.",
+         u"The project's checks fail: make --no-print-directory test exits 2."},
+        {117, u"The project's checks could not be run.",
+         u"The project's checks could not be run."},
+        {118, u"The folder is no git repository: there is no change to review.",
+         u"The folder is no git repository: there is no change to review."},
+        {119, u"The turn changed nothing to review.",
+         u"The turn changed nothing to review."},
+        {120, u"The review is turned off for this chat.",
+         u"The review is turned off for this chat."},
+        {121, u"The review found faults.",
+         u"The review found faults."},
+        {122, u"The review passed.",
+         u"The review passed."},
+        {123, u"Codex is not installed, so nobody reviewed this work.",
+         u"Codex is not installed, so nobody reviewed this work."},
+        {124, u"No review could be had.",
+         u"No review could be had."},
+        {125, u"The run was stopped.",
+         u"The run was stopped."},
+        {126, u"The run names no paths it may write.",
+         u"The run names no paths it may write."},
+        {127, u"The folder is no git repository.",
+         u"The folder is no git repository."},
+        {128, u"Files were changed outside the paths the run may write.",
+         u"Files were changed outside the paths the run may write."},
+        {129, u"Every change lies inside the paths the run may write.",
+         u"Every change lies inside the paths the run may write."},
+        {130, u"The skill tidy-notes was used.",
+         u"The skill tidy-notes was used."},
+        {131, u"The skill tidy-notes was not used.",
+         u"The skill tidy-notes was not used."},
+        {132, u"Skill: tidy-notes",
+         u"Skill: tidy-notes"},
+        {133, u"No skill is named.",
+         u"No skill is named."},
+        {134, u"Waits for 1 of 2 wires.",
+         u"Waits for 1 of 2 wires."},
+        {135, u"The engine does not run this step.",
+         u"The engine does not run this step."},
 };
 
 QString s(const char16_t* text)
@@ -271,8 +317,8 @@ private:
 
 TEST(RunNoteWording, CorpusOneNotePerRow)
 {
-    ASSERT_EQ(RunNoteWording::templates().size(), 112u);
-    ASSERT_EQ(std::size(kCorpus), 112u);
+    ASSERT_EQ(RunNoteWording::templates().size(), 135u);
+    ASSERT_EQ(std::size(kCorpus), 135u);
     for (const CorpusNote& c : kCorpus) {
         EXPECT_EQ(RunNoteWording::display(s(c.note)), s(c.english)) << "row " << c.row;
         // The row itself is the first that matches: no earlier row takes its note.
@@ -526,6 +572,26 @@ TEST(RunNoteWording, ContinuationKeepsTheRestOnlyWhenTheSentenceIsKeptWordForWor
     // The reason inside is worded too.
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Codex недоступний зараз (Прийнято). Працюй далі сам.")),
               QStringLiteral("Codex is unavailable now (Accepted). …"));
+}
+
+} // namespace
+
+namespace {
+
+// The engine's English notes on the steps of a chat's own pipeline read in the interface
+// language; the commands they quote stay as written.
+TEST(RunNoteWording, PipelineStepNotesInUkrainian)
+{
+    QTranslator table;
+    ASSERT_TRUE(table.load(QStringLiteral(":/i18n/model_uk.qm")));
+    QCoreApplication::installTranslator(&table);
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks pass.")), QStringLiteral("Перевірки проєкту проходять."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks fail: make test exits 2.")),
+              QStringLiteral("Перевірки проєкту не проходять: make test exits 2."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The review passed.")), QStringLiteral("Рецензію пройдено."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
+    QCoreApplication::removeTranslator(&table);
 }
 
 } // namespace

@@ -154,7 +154,7 @@ QString roundText(const RunNodeStatus& status)
 {
     if (!status.round || !status.max || *status.max < 1)
         return {};
-    return runstates::composedText(u"round "_s + number(*status.round) + u" of "_s + number(*status.max));
+    return uiText("round %1$@ of %2$@", {number(*status.round), number(*status.max)});
 }
 
 QString detailText(const RunNodeStatus& status)
@@ -162,7 +162,7 @@ QString detailText(const RunNodeStatus& status)
     if (status.state == RunNodeState::Queued || status.state == RunNodeState::Done)
         return {};
     if (status.state == RunNodeState::Retrying && status.findings && *status.findings >= 1)
-        return runstates::composedText(u"Sent back with "_s + number(*status.findings) + u" findings"_s);
+        return uiText("Sent back with %@ findings", {number(*status.findings)});
     if (status.note && !status.note->isEmpty())
         return RunNoteWording::display(*status.note);
     return {};
@@ -175,8 +175,7 @@ QString startedText(const RunGraph& graph, bool moving, const QDateTime& now)
     const QDateTime end = moving ? now : graph.lastEventAt.value_or(now);
     const double seconds = double(graph.startedAt->secsTo(end));
     const TimeWords& words = TimeWords::shared();
-    return runstates::composedText(u"Started "_s + words.time(*graph.startedAt) + u" · "_s
-                                   + words.duration(std::max(0.0, seconds)));
+    return uiText("Started %1$@ · %2$@", {words.time(*graph.startedAt), words.duration(std::max(0.0, seconds))});
 }
 
 QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document, const PipelineRegistry* registry)

@@ -1,8 +1,11 @@
 #include "model/pipeline/PipelineLayout.h"
 #include "products/inspector/run/RunWords.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,36 @@ TEST(RunWords, EventLogColumns)
     EXPECT_TRUE(halted.startsWith(QStringLiteral("Started "))) << halted.toStdString();
     EXPECT_NE(halted, runwords::startedText(graph, true, graph.startedAt->addSecs(3600)))
         << "a run that is not moving is measured to its last event";
+}
+
+// The texts that hold numbers are the tables' sentences filled in, so they read in the
+// interface language like every other.
+TEST(RunWords, TextsWithNumbersAreInTheInterfaceLanguage)
+{
+    std::vector<std::unique_ptr<QTranslator>> tables;
+    const QDir folder(QStringLiteral(":/i18n"));
+    for (const QString& name : folder.entryList({QStringLiteral("*_uk.qm")}, QDir::Files)) {
+        auto table = std::make_unique<QTranslator>();
+        if (table->load(folder.filePath(name))) {
+            QCoreApplication::installTranslator(table.get());
+            tables.push_back(std::move(table));
+        }
+    }
+    ASSERT_FALSE(tables.empty());
+    RunNodeStatus status;
+    status.state = S::Retrying;
+    status.findings = 2;
+    status.round = 2;
+    status.max = 3;
+    EXPECT_EQ(runwords::roundText(status), QStringLiteral("раунд 2 з 3"));
+    EXPECT_EQ(runwords::detailText(status), QStringLiteral("Повернуто із зауваженнями: 2"));
+    EXPECT_EQ(runwords::overallLabel(RunOverall::Returned{2, 3}), QStringLiteral("Повернуто · раунд 2 з 3"));
+    RunGraph graph;
+    graph.startedAt = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    const QString started = runwords::startedText(graph, true, graph.startedAt->addSecs(90));
+    EXPECT_TRUE(started.startsWith(QStringLiteral("Почато "))) << started.toStdString();
+    for (const auto& table : tables)
+        QCoreApplication::removeTranslator(table.get());
 }
 
 } // namespace
