@@ -256,7 +256,9 @@ TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
     EXPECT_FALSE(run.screenshots()->running());
     EXPECT_FALSE(run.uiControl()->running());
     EXPECT_TRUE(notice());
-    EXPECT_EQ(third.take(free), FolderLock::Hold::Held) << "the folder left is let go";
+    // A child the refresher forks holds a copy of the lock's descriptor until it runs its
+    // program, so the lock can outlive its release by that moment.
+    EXPECT_TRUE(waitFor("the folder left let go", [&] { return third.take(free) == FolderLock::Hold::Held; }));
     EXPECT_FALSE(QFileInfo::exists(fixture.engineState + u("/ui-requests")));
 
     run.stop();
@@ -296,8 +298,16 @@ TEST(ModelRunServices, WhenTheOtherCopyQuitsThisOneTakesTheEngineOver)
     EXPECT_EQ(run.screenshots(), nullptr);
 
     otherCopy.reset();
-    fire = std::move(armed);
-    fire();
+    // The other copy's lock lives on in a child forked here until it runs its program (the
+    // descriptor closes on exec); a poll in that moment finds the folder still held, and the
+    // next one takes it.
+    ASSERT_TRUE(waitFor("the folder taken over at a poll", [&] {
+        if (armed) {
+            fire = std::move(armed);
+            fire();
+        }
+        return run.drivesEngine();
+    }));
     EXPECT_TRUE(run.drivesEngine());
     EXPECT_TRUE(model.client().drivesEngine());
     EXPECT_FALSE(noticed());
