@@ -556,6 +556,8 @@ case_newer_message() {
     check "plain begins at its worker" equals "$(begin plain "$m1")" "work"
     begin plain "$m2" >/dev/null
     check "the plain run ends passed" equals "$(last_of "$m1")" "run done passed"
+    check "a plain run writes no report page of its own" equals \
+        "$(find "$SUPERVISOR_STATE_DIR" -path '*/reports/chat-*' -name report.json | wc -l)" "0"
     begin review-team "$m1" >/dev/null
     begin review-team "$m2" >/dev/null
     check "the reviewed run ends cancelled, saying why" equals "$(last_of "$m1")" \

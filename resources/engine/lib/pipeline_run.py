@@ -618,7 +618,10 @@ class Run:
             return
         disposition = "debt" if self.s.get("debt") else "passed"
         note = None
-        for nid in self.s.get("outputs") or []:
+        # A plain run is one turn whose answer the chat shows already: a page of it would
+        # only say that again after every message.
+        outputs = [] if self.s.get("pipeline") == "plain" else (self.s.get("outputs") or [])
+        for nid in outputs:
             if self.reporter and not self.reporter(self, nid, disposition):
                 note = "The run's report could not be written."
         self.emit("run", "done", disposition=disposition, note=note)
