@@ -3,7 +3,7 @@
 #include "chat/ChatArea.h"
 #include "chat/commit/CommitAsMe.h"
 #include "chat/commit/CommitReview.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 
@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-ModelCommitSheetServices::ModelCommitSheetServices(AppModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor)
+ModelCommitSheetServices::ModelCommitSheetServices(ChatModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor)
     : m_model(&model)
     , m_chats(std::move(chats))
     , m_advisor(std::move(advisor))

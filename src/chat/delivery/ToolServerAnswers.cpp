@@ -3,7 +3,7 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
@@ -14,7 +14,7 @@ namespace orvane {
 
 namespace {
 
-void toolAnswerToast(AppModel& model, const QString& text, ToastMessage::Kind kind)
+void toolAnswerToast(ChatModel& model, const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage t;
     t.text = text;
@@ -29,7 +29,7 @@ bool succeeded(const CommandResult& result)
 
 } // namespace
 
-ToolServerAnswers::ToolServerAnswers(AppModel& model, ChatHolds& holds, ChatResend& resend,
+ToolServerAnswers::ToolServerAnswers(ChatModel& model, ChatHolds& holds, ChatResend& resend,
                                      std::function<void(const BacklogTask&)> launch, QObject* parent)
     : QObject(parent)
     , m_model(&model)
@@ -145,7 +145,7 @@ void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::He
         folder, target, this, [self = QPointer(this), chatID, entryID, target](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
-            AppModel& model = *self->m_model;
+            ChatModel& model = *self->m_model;
             ChatHolds& holds = self->m_holds;
             std::optional<HeavyFilesBlock> current = holds.heavyFilesBlocked(chatID);
             // Answered for a block that is gone or replaced meanwhile: nothing more to do.

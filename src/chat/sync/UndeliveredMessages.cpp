@@ -1,7 +1,7 @@
 #include "chat/sync/UndeliveredMessages.h"
 
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/InstanceNames.h"
@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-UndeliveredMessages::UndeliveredMessages(AppModel& model, ChatHolds& holds, ReadIDs read, QObject* parent)
+UndeliveredMessages::UndeliveredMessages(ChatModel& model, ChatHolds& holds, ReadIDs read, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_holds(holds)
