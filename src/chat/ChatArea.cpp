@@ -450,7 +450,7 @@ ChatArea::ChatArea(ChatModel& model, ModelRun* run, std::unique_ptr<ReplaceableR
     // The repairs of undelivered messages; run care hands in the agent (findChild<ChatAreaRepairs*>).
     repairHook->setRepairs(new ChatAreaRepairs(model, holds, state, *m_resend, this));
     m_watchers =
-        std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
+        std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.engineCommands()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
                                     std::make_unique<ChatAreaGateNeighbours>(m_sending, m_taskLaunch, m_productOfTask));
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);

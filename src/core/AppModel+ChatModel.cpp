@@ -1,6 +1,8 @@
 // The model as the chats see it: the changes they follow, by name.
 #include "core/AppModel.h"
 
+#include "engine/client/SupervisorClient.h"
+
 namespace orvane {
 
 QMetaObject::Connection AppModel::whenChanged(Change change, const QObject* context, std::function<void()> then,
@@ -28,6 +30,16 @@ QMetaObject::Connection AppModel::whenChanged(Change change, const QObject* cont
 QMetaObject::Connection AppModel::whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then)
 {
     return connect(this, &AppModel::chatRunChanged, context, std::move(then));
+}
+
+ClientCore& AppModel::engine() const
+{
+    return client();
+}
+
+EngineCommands& AppModel::engineCommands() const
+{
+    return client().commands();
 }
 
 ChatModel& chatModelOf(AppModel& model)

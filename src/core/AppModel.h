@@ -102,6 +102,8 @@ public:
     QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> then,
                                         Qt::ConnectionType type = Qt::AutoConnection) override;
     QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
+    [[nodiscard]] ClientCore& engine() const override;
+    [[nodiscard]] EngineCommands& engineCommands() const override;
 
     [[nodiscard]] QDateTime now() const override { return timeNow(m_clock); }
     // The clock itself, for work that reads the time off the main thread.

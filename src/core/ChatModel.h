@@ -35,6 +35,8 @@ namespace orvane {
 class AppModel;
 class AutomationDoor;
 class AutomationStore;
+class ClientCore;
+class EngineCommands;
 class BacklogStore;
 class CodexChatRunner;
 class ConversationStore;
@@ -75,6 +77,10 @@ public:
     [[nodiscard]] virtual EventLog& events() const = 0;
     [[nodiscard]] virtual AutomationStore& automations() const = 0;
     [[nodiscard]] virtual SupervisorClient& client() const = 0;
+    // The engine client's core (whether this copy drives the engine, plain runs, paths) and its
+    // commands, for the chats that need no more of it.
+    [[nodiscard]] virtual ClientCore& engine() const = 0;
+    [[nodiscard]] virtual EngineCommands& engineCommands() const = 0;
     [[nodiscard]] virtual Navigation& navigation() const = 0;
     [[nodiscard]] virtual TaskReports& taskReports() const = 0;
     [[nodiscard]] virtual RunChoiceSettings& runChoices() const = 0;

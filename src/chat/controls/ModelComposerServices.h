@@ -2,6 +2,8 @@
 
 #include "chat/controls/ComposerServices.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace orvane {

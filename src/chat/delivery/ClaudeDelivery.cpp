@@ -14,7 +14,7 @@
 #include "core/services/AutomationDoor.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/FolderAccess.h"
 #include "model/common/UiText.h"
@@ -87,7 +87,7 @@ void ClaudeDelivery::run()
     m_product = *product;
     // Another copy drives the engine: nothing of this turn reaches it, and the message stays
     // in the chat marked not sent, to be sent again once this copy drives the engine.
-    if (!model.client().drivesEngine()) {
+    if (!model.engine().drivesEngine()) {
         fail(ClientCore::heldElsewhere().stderr, QStringLiteral("chat.engine_held_elsewhere"), ChatNotices::kNoRepair);
         return;
     }

@@ -10,7 +10,7 @@
 #include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/UiText.h"
@@ -137,7 +137,7 @@ void SessionStart::runCommand()
         commandEnded(missing);
         return;
     }
-    m_services.model.client().run(QLatin1String("corvathane start"),
+    m_services.model.engine().run(QLatin1String("corvathane start"),
                                   {.script = startScript(),
                                    .args = {*engine, m_request.project.path},
                                    .extraEnv = variables,

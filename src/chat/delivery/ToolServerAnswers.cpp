@@ -4,7 +4,7 @@
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
 #include "core/ChatModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/EngineCommands.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 
@@ -68,7 +68,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
         return;
     const McpBlock block = *held;
     m_holds.clearMcpBlocked(chatID);
-    m_model->client().commands().mcpDecide(
+    m_model->engineCommands().mcpDecide(
         block.folder, choice, block.servers, this,
         [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
@@ -86,7 +86,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
 
 void ToolServerAnswers::refreshShownServers(const QUuid& chatID, const McpBlock& block)
 {
-    m_model->client().commands().mcpState(
+    m_model->engineCommands().mcpState(
         block.folder, this, [self = QPointer(this), chatID, block](const std::optional<QList<PendingToolServer>>& now) {
             if (!self || !self->m_model || !now)
                 return;
@@ -114,7 +114,7 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
     if (!decidable(choice, ask.servers))
         return;
     m_holds.setMcpAsk(std::nullopt);
-    m_model->client().commands().mcpDecide(ask.folder, choice, ask.servers, this,
+    m_model->engineCommands().mcpDecide(ask.folder, choice, ask.servers, this,
                                            [self = QPointer(this), ask](const CommandResult& result) {
         if (!self || !self->m_model)
             return;
@@ -141,7 +141,7 @@ void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::He
     held->applying = true;
     held->problem.reset();
     m_holds.setHeavyFilesBlocked(chatID, *std::move(held));
-    m_model->client().commands().heavyExclude(
+    m_model->engineCommands().heavyExclude(
         folder, target, this, [self = QPointer(this), chatID, entryID, target](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;

@@ -6,7 +6,6 @@
 #include "chat/resend/ChatResend.h"
 #include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -180,7 +179,7 @@ void StartGates::answerGitConsentFromPhone(const QString& folder, const std::opt
 void StartGates::recordGitConsent(const QString& folder, const std::optional<QUuid>& chatID,
                                   const std::optional<QUuid>& entryID)
 {
-    m_model->client().commands().allowGit(
+    m_model->engineCommands().allowGit(
         folder, this, [self = QPointer(this), folder, chatID, entryID](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;

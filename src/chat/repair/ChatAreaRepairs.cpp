@@ -8,7 +8,9 @@
 #include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "model/common/Log.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
+#include "persistence/ProductsStore.h"
 
 namespace orvane {
 

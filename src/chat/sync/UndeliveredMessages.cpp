@@ -2,7 +2,7 @@
 
 #include "chat/gates/ChatHolds.h"
 #include "core/ChatModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/InstanceNames.h"
 #include "model/chat/Chat.h"
@@ -19,7 +19,7 @@ UndeliveredMessages::UndeliveredMessages(ChatModel& model, ChatHolds& holds, Rea
     , m_read(std::move(read))
 {
     if (!m_read) {
-        SupervisorClient* client = &model.client();
+        ClientCore* client = &model.engine();
         m_read = [client](const QString& projectPath, QObject* context, std::function<void(QSet<QUuid>)> done) {
             client->perform(
                 context, [client, projectPath] { return readIDs(client->paths().stateDir, projectPath); },

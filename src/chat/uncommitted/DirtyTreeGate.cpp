@@ -8,7 +8,6 @@
 #include "chat/uncommitted/FolderWatchers.h"
 #include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -57,7 +56,7 @@ void DirtyTreeGate::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID
         storeBlock(chatID, entryID, folder, *tree, problem);
         return;
     }
-    m_model->client().commands().dirtyState(
+    m_model->engineCommands().dirtyState(
         folder, this, [self = QPointer(this), chatID, entryID, folder, problem](const std::optional<DirtyTree>& read) {
             if (!self || !self->m_model)
                 return;
@@ -167,7 +166,7 @@ void DirtyTreeGate::askDirtyTreeForTask(const BacklogTask& task, const QString& 
         done(false);
         return;
     }
-    m_model->client().commands().dirtyState(
+    m_model->engineCommands().dirtyState(
         folder, this, [self = QPointer(this), task, folder, done](const std::optional<DirtyTree>& tree) {
             if (!self || !self->m_model || !tree) {
                 done(false);
