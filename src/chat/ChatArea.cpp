@@ -27,7 +27,7 @@
 #include "chat/sync/UndeliveredMessages.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/QueueControl.h"
 #include "core/ReplaceableRunners.h"
 #include "core/WorkerAnswers.h"
@@ -98,7 +98,7 @@ private:
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
     using GuardFind = std::function<EngineWorkGuard*()>;
-    ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders,
+    ChatAreaDeliveryNeighbours(ChatModel& model, ChatHolds& holds, QPointer<ChatFolders> folders,
                                ChatSending* const& sending, DirtyTreeGate* const& gate, AreaRefresh refresh,
                                GuardFind guard, std::shared_ptr<QPointer<RunSessionPort>> runs)
         : ClaudeDeliveryNeighbours(model, holds)
@@ -178,7 +178,7 @@ public:
 // by hand are the automation runs' (once handed in).
 class ChatAreaSessionNeighbours final : public ChatSessionNeighbours {
 public:
-    ChatAreaSessionNeighbours(AppModel& model, ChatSending* const& sending, AreaRefresh refresh,
+    ChatAreaSessionNeighbours(ChatModel& model, ChatSending* const& sending, AreaRefresh refresh,
                               std::shared_ptr<QPointer<RunSessionPort>> runs)
         : m_model(&model)
         , m_sending(sending)
@@ -208,7 +208,7 @@ public:
     }
 
 private:
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatSending* const& m_sending;
     AreaRefresh m_refresh;
     std::shared_ptr<QPointer<RunSessionPort>> m_runs;
@@ -218,7 +218,7 @@ private:
 // instance as the chat phase does; no copy is made beside the chats.
 class ChatAreaFolderNeighbours final : public ChatFolderNeighbours {
 public:
-    ChatAreaFolderNeighbours(AppModel& model, ChatAnswerStop& stops)
+    ChatAreaFolderNeighbours(ChatModel& model, ChatAnswerStop& stops)
         : m_model(model)
         , m_stops(&stops)
     {
@@ -238,7 +238,7 @@ public:
     bool copyMaking(const QUuid&) const override { return false; }
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     QPointer<ChatAnswerStop> m_stops;
 };
 
@@ -286,7 +286,7 @@ private:
 // is gone has its queued messages checked; run care is not made here.
 class ChatAreaSyncNeighbours final : public ModelChatSyncNeighbours {
 public:
-    ChatAreaSyncNeighbours(AppModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered,
+    ChatAreaSyncNeighbours(ChatModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered,
                            const QPointer<ModelRun>& run, QPointer<ChatArea> area)
         : ModelChatSyncNeighbours(model)
         , m_sending(std::move(sending))
@@ -331,7 +331,7 @@ private:
 // refresh; `run` is the area's, set once createRun made the run.
 class ChatAreaQuestionNeighbours final : public ModelWorkerQuestionNeighbours {
 public:
-    ChatAreaQuestionNeighbours(AppModel& model, const QPointer<ModelRun>& run,
+    ChatAreaQuestionNeighbours(ChatModel& model, const QPointer<ModelRun>& run,
                                std::shared_ptr<ChatArea::ProductOfTask> productOfTask)
         : ModelWorkerQuestionNeighbours(model)
         , m_run(run)
@@ -367,7 +367,7 @@ private:
 // active at launch (the default locale); the viewer and automations are not made here.
 class ChatAreaReportNeighbours final : public ModelChatReportNeighbours {
 public:
-    ChatAreaReportNeighbours(AppModel& model, QPointer<ChatSending> sending)
+    ChatAreaReportNeighbours(ChatModel& model, QPointer<ChatSending> sending)
         : ModelChatReportNeighbours(model)
         , m_sending(std::move(sending))
     {
@@ -389,7 +389,7 @@ ChatArea::Run ChatArea::createRun(AppModel& model, ModelRun::Options options,
                                   std::unique_ptr<ReplaceableRunners> runners)
 {
     // The chats exist before the run that refreshes them; they become its child once it does.
-    auto* area = new ChatArea(model, nullptr, std::move(runners));
+    auto* area = new ChatArea(chatModelOf(model), nullptr, std::move(runners));
     options.neighbours = std::make_unique<ChatRefreshNeighbours>(*area->m_sync, std::move(options.neighbours));
     auto run = std::make_unique<ModelRun>(model, std::move(options));
     area->m_run = run.get();
@@ -397,7 +397,7 @@ ChatArea::Run ChatArea::createRun(AppModel& model, ModelRun::Options options,
     return {std::move(run), area};
 }
 
-ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners)
+ChatArea::ChatArea(ChatModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners)
     : m_run(run)
     , m_holds(std::make_unique<ChatHolds>())
     , m_state(std::make_unique<ChatState>())
@@ -450,7 +450,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     // The repairs of undelivered messages; run care hands in the agent (findChild<ChatAreaRepairs*>).
     repairHook->setRepairs(new ChatAreaRepairs(model, holds, state, *m_resend, this));
     m_watchers =
-        std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
+        std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.engineCommands()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
                                     std::make_unique<ChatAreaGateNeighbours>(m_sending, m_taskLaunch, m_productOfTask));
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);

@@ -14,6 +14,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatModel;
 class ChatFolderNeighbours;
 class ChatFolders;
 class ChatHolds;
@@ -63,7 +64,8 @@ public:
 
     // The model's run with its chats: `options.neighbours` (if any) keep their reactions and
     // gain the chats' per-refresh pass. The Codex turns run through `runners`; the real Codex
-    // and the engine's automation script when null.
+    // and the engine's automation script when null. The run takes the model; the chats only
+    // its chat view (chatModelOf).
     [[nodiscard]] static Run createRun(AppModel& model, ModelRun::Options options = {},
                                        std::unique_ptr<ReplaceableRunners> runners = nullptr);
     // The run the chats belong to, while it exists.
@@ -124,7 +126,7 @@ public:
     [[nodiscard]] TaskActionPort* taskActions() const { return m_taskActions; }
 
 private:
-    ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
+    ChatArea(ChatModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
 
     QPointer<ModelRun> m_run;
     ProposalPort* m_proposals = nullptr;

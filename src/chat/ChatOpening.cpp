@@ -1,6 +1,6 @@
 #include "chat/ChatOpening.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/ComposerIntent.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-bool ChatOpening::openChat(AppModel& model, QUuid chatID)
+bool ChatOpening::openChat(ChatModel& model, QUuid chatID)
 {
     ConversationStore& conversations = model.conversations();
     const std::optional<Chat> chat = conversations.chat(chatID);
@@ -29,13 +29,13 @@ bool ChatOpening::openChat(AppModel& model, QUuid chatID)
     return true;
 }
 
-void ChatOpening::openProduct(AppModel& model, QUuid productID)
+void ChatOpening::openProduct(ChatModel& model, QUuid productID)
 {
     model.conversations().leaveAutomationChat(productID);
     model.navigation().navigate(Route::product(productID));
 }
 
-std::optional<Chat> ChatOpening::newChat(AppModel& model, QUuid productID)
+std::optional<Chat> ChatOpening::newChat(ChatModel& model, QUuid productID)
 {
     if (!model.products().product(productID))
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<Chat> ChatOpening::newChat(AppModel& model, QUuid productID)
     return made;
 }
 
-void ChatOpening::unarchive(AppModel& model, QUuid chatID)
+void ChatOpening::unarchive(ChatModel& model, QUuid chatID)
 {
     if (!model.conversations().chat(chatID))
         return;

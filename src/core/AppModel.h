@@ -6,6 +6,7 @@
 #include "core/AppModelChatRuns.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
+#include "core/ChatModel.h"
 #include "core/ComposerIntent.h"
 #include "core/Observation.h"
 #include "core/Route.h"
@@ -54,7 +55,7 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject {
+class AppModel final : public QObject, public ChatModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -96,29 +97,37 @@ public:
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
 
-    [[nodiscard]] QDateTime now() const { return timeNow(m_clock); }
+    // The chats' view of the model (AppModel+ChatModel.cpp).
+    [[nodiscard]] QObject& modelObject() const override { return const_cast<AppModel&>(*this); }
+    QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> then,
+                                        Qt::ConnectionType type = Qt::AutoConnection) override;
+    QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
+    [[nodiscard]] ClientCore& engine() const override;
+    [[nodiscard]] EngineCommands& engineCommands() const override;
+
+    [[nodiscard]] QDateTime now() const override { return timeNow(m_clock); }
     // The clock itself, for work that reads the time off the main thread.
-    [[nodiscard]] const Clock& clock() const { return m_clock; }
+    [[nodiscard]] const Clock& clock() const override { return m_clock; }
 
     // Stores and services, held for the life of the model.
     [[nodiscard]] ShareCenter& shares() const { return *m_parts.shares; }
     [[nodiscard]] DecisionCenter& decisions() const { return *m_parts.decisions; }
-    [[nodiscard]] AutomationDoor& automationDoor() const { return *m_parts.automationDoor; }
+    [[nodiscard]] AutomationDoor& automationDoor() const override { return *m_parts.automationDoor; }
     [[nodiscard]] AccountBrowser& browser() const { return *m_parts.browser; }
-    [[nodiscard]] ProductsStore& products() const { return *m_parts.products; }
-    [[nodiscard]] ConversationStore& conversations() const { return *m_parts.conversations; }
-    [[nodiscard]] ExplanationStore& explanations() const { return *m_parts.explanations; }
+    [[nodiscard]] ProductsStore& products() const override { return *m_parts.products; }
+    [[nodiscard]] ConversationStore& conversations() const override { return *m_parts.conversations; }
+    [[nodiscard]] ExplanationStore& explanations() const override { return *m_parts.explanations; }
     [[nodiscard]] ProductIcons& icons() const { return *m_parts.icons; }
-    [[nodiscard]] WorkItemStore& workItems() const { return *m_parts.workItems; }
-    [[nodiscard]] ProjectsStore& projects() const { return *m_parts.projects; }
+    [[nodiscard]] WorkItemStore& workItems() const override { return *m_parts.workItems; }
+    [[nodiscard]] ProjectsStore& projects() const override { return *m_parts.projects; }
     [[nodiscard]] CaptureStore& capture() const { return *m_parts.capture; }
-    [[nodiscard]] BacklogStore& backlog() const { return *m_parts.backlog; }
-    [[nodiscard]] EventLog& events() const { return *m_parts.events; }
+    [[nodiscard]] BacklogStore& backlog() const override { return *m_parts.backlog; }
+    [[nodiscard]] EventLog& events() const override { return *m_parts.events; }
     [[nodiscard]] PowerKeeper& power() const { return *m_parts.power; }
     [[nodiscard]] ForemanSessions& foremanSessions() const { return *m_parts.foremanSessions; }
-    [[nodiscard]] AutomationStore& automations() const { return *m_parts.automations; }
+    [[nodiscard]] AutomationStore& automations() const override { return *m_parts.automations; }
     [[nodiscard]] AppSettingsStore& settingsStore() const { return *m_parts.settingsStore; }
-    [[nodiscard]] SupervisorClient& client() const { return *m_parts.client; }
+    [[nodiscard]] SupervisorClient& client() const override { return *m_parts.client; }
     // Held for the client's engine state folder from creation on, and moved with it: two
     // copies of the application on one engine folder must not both drive that engine.
     [[nodiscard]] FolderLock& engineLock() const { return *m_parts.engineLock; }
@@ -127,24 +136,24 @@ public:
     bool takeEngineLock(const QString& folder);
 
     // Settings: every assignment saves them and runs the settings change.
-    [[nodiscard]] const AppSettings& settings() const { return m_settings; }
-    void setSettings(AppSettings value);
+    [[nodiscard]] const AppSettings& settings() const override { return m_settings; }
+    void setSettings(AppSettings value) override;
 
     // The screen of the main window: every assignment runs the route change.
-    [[nodiscard]] const Route& route() const { return m_route; }
+    [[nodiscard]] const Route& route() const override { return m_route; }
     void setRoute(Route value);
 
     // The concerns of the model, each a class of its own.
-    [[nodiscard]] Navigation& navigation() const { return *m_navigation; }
+    [[nodiscard]] Navigation& navigation() const override { return *m_navigation; }
     [[nodiscard]] SettingsChange& settingsChange() const { return *m_settingsChange; }
-    [[nodiscard]] TaskReports& taskReports() const { return *m_taskReports; }
-    [[nodiscard]] RunChoiceSettings& runChoices() const { return *m_runChoices; }
+    [[nodiscard]] TaskReports& taskReports() const override { return *m_taskReports; }
+    [[nodiscard]] RunChoiceSettings& runChoices() const override { return *m_runChoices; }
     [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
 
     // Posts a notice through ToastMessage::merged (one observed change).
-    void postToast(ToastMessage toast);
+    void postToast(ToastMessage toast) override;
     // Withdraws every notice carrying exactly this key; notices without a key stay.
-    void dismissToasts(const QString& key);
+    void dismissToasts(const QString& key) override;
     // Removes the notice with this id (its card's close button, action or timer).
     void dismissToast(const QUuid& id);
 
@@ -160,7 +169,7 @@ public:
                                                                                      const ProductsStore& products);
 
     // Engine and installation
-    [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
+    [[nodiscard]] const SupervisorSnapshot& snapshot() const override { return m_snapshot; }
     // Every refresh is announced, a changed reading or not; readers of the reading alone
     // compare its generation, which moves only when the reading differs.
     void setSnapshot(SupervisorSnapshot value)
@@ -175,7 +184,8 @@ public:
     [[nodiscard]] const QHash<QUuid, QDateTime>& launchFailures() const { return m_launchFailures; }
     void setLaunchFailures(QHash<QUuid, QDateTime> value) { assign(m_launchFailures, std::move(value), &AppModel::launchFailuresChanged); }
     template <class F> void editLaunchFailures(F&& change) { edit(m_launchFailures, std::forward<F>(change), &AppModel::launchFailuresChanged); }
-    [[nodiscard]] const QHash<QString, WorkerActivityLine>& workerActivity() const { return m_workerActivity; }
+    void editLaunchFailures(const std::function<void(QHash<QUuid, QDateTime>&)>& change) override { edit(m_launchFailures, change, &AppModel::launchFailuresChanged); }
+    [[nodiscard]] const QHash<QString, WorkerActivityLine>& workerActivity() const override { return m_workerActivity; }
     void setWorkerActivity(QHash<QString, WorkerActivityLine> value) { assign(m_workerActivity, std::move(value), &AppModel::workerActivityChanged); }
     template <class F> void editWorkerActivity(F&& change) { edit(m_workerActivity, std::forward<F>(change), &AppModel::workerActivityChanged); }
 
@@ -187,18 +197,18 @@ public:
     void setForwardStack(QList<Route> value) { assign(m_forwardStack, std::move(value), &AppModel::forwardStackChanged); }
     template <class F> void editForwardStack(F&& change) { edit(m_forwardStack, std::forward<F>(change), &AppModel::forwardStackChanged); }
     [[nodiscard]] const std::optional<ReportViewer>& reportViewer() const { return m_reportViewer; }
-    void setReportViewer(std::optional<ReportViewer> value) { assign(m_reportViewer, std::move(value), &AppModel::reportViewerChanged); }
+    void setReportViewer(std::optional<ReportViewer> value) override { assign(m_reportViewer, std::move(value), &AppModel::reportViewerChanged); }
     [[nodiscard]] const std::optional<QUrl>& webPreview() const { return m_webPreview; }
-    void setWebPreview(std::optional<QUrl> value) { assign(m_webPreview, std::move(value), &AppModel::webPreviewChanged); }
+    void setWebPreview(std::optional<QUrl> value) override { assign(m_webPreview, std::move(value), &AppModel::webPreviewChanged); }
     [[nodiscard]] const QList<ToastMessage>& toasts() const { return m_toasts; }
     void setToasts(QList<ToastMessage> value) { assign(m_toasts, std::move(value), &AppModel::toastsChanged); }
     template <class F> void editToasts(F&& change) { edit(m_toasts, std::forward<F>(change), &AppModel::toastsChanged); }
 
     // Composer and find
     [[nodiscard]] const ComposerIntent& composerIntent() const { return m_composerIntent; }
-    void setComposerIntent(ComposerIntent value) { assign(m_composerIntent, std::move(value), &AppModel::composerIntentChanged); }
+    void setComposerIntent(ComposerIntent value) override { assign(m_composerIntent, std::move(value), &AppModel::composerIntentChanged); }
     [[nodiscard]] const QUuid& composerFocusRequest() const { return m_composerFocusRequest; }
-    void setComposerFocusRequest(QUuid value) { assign(m_composerFocusRequest, std::move(value), &AppModel::composerFocusRequestChanged); }
+    void setComposerFocusRequest(QUuid value) override { assign(m_composerFocusRequest, std::move(value), &AppModel::composerFocusRequestChanged); }
     [[nodiscard]] const QUuid& findOpenRequest() const { return m_findOpenRequest; }
     void setFindOpenRequest(QUuid value) { assign(m_findOpenRequest, std::move(value), &AppModel::findOpenRequestChanged); }
     [[nodiscard]] const QUuid& findNextRequest() const { return m_findNextRequest; }
@@ -206,15 +216,15 @@ public:
     [[nodiscard]] const QUuid& findPreviousRequest() const { return m_findPreviousRequest; }
     void setFindPreviousRequest(QUuid value) { assign(m_findPreviousRequest, std::move(value), &AppModel::findPreviousRequestChanged); }
     [[nodiscard]] const bool& findBarOpen() const { return m_findBarOpen; }
-    void setFindBarOpen(bool value) { assign(m_findBarOpen, std::move(value), &AppModel::findBarOpenChanged); }
+    void setFindBarOpen(bool value) override { assign(m_findBarOpen, std::move(value), &AppModel::findBarOpenChanged); }
 
     // Pipelines (AppModel+Pipelines.cpp). A pipeline id that is none or empty is no pipeline.
     // The library rows as the engine listed them, hidden rows left out.
-    [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
-    void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
+    [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const override { return m_pipelineLibrary; }
+    void setPipelineLibrary(QList<PipelineSummary> value) override { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
     // The module registry: none until a reload reads it, then held for the life of the model.
-    [[nodiscard]] const std::optional<PipelineRegistry>& pipelineRegistry() const { return m_pipelineRegistry; }
+    [[nodiscard]] const std::optional<PipelineRegistry>& pipelineRegistry() const override { return m_pipelineRegistry; }
     void setPipelineRegistry(std::optional<PipelineRegistry> value) { assign(m_pipelineRegistry, std::move(value), &AppModel::pipelineRegistryChanged); }
     // A new pipeline's wish, by its id, left by the library for the editor that opens it.
     [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
@@ -227,9 +237,9 @@ public:
     // The pipeline the chat runs: its own, else the default for new chats, else the chat
     // mode's ("review-team" with Claude and Codex, else "plain"). Without a chat, or for one
     // that does not exist: the pipeline new chats get now (the current default).
-    [[nodiscard]] QString pipelineIDForChat(const std::optional<QUuid>& chatID = std::nullopt) const;
+    [[nodiscard]] QString pipelineIDForChat(const std::optional<QUuid>& chatID = std::nullopt) const override;
     // Pins the current default on a chat that has no pipeline (chat sending, when it routes a turn).
-    void fixChatPipeline(const QUuid& chatID);
+    void fixChatPipeline(const QUuid& chatID) override;
     // A choice made in a chat: stored on it (none clears it), and made the default for new chats.
     void setChatPipeline(const std::optional<QString>& pipelineID, const std::optional<QUuid>& chatID);
     // Changes the default for new chats; started chats without a pipeline keep the old one.
@@ -238,7 +248,7 @@ public:
     void migrateStartedChatsPipeline();
     static constexpr const char* kPipelineMigrationFlag = "com.corvathane.started-chats-keep-pipeline.v1";
     // The library row with the id.
-    [[nodiscard]] std::optional<PipelineSummary> pipelineSummary(const QString& pipelineID) const;
+    [[nodiscard]] std::optional<PipelineSummary> pipelineSummary(const QString& pipelineID) const override;
     // A name in Latin lower-case letters and digits joined by "-", at most 48; "pipeline" when
     // nothing is left.
     [[nodiscard]] static QString pipelineSlug(const QString& name);
@@ -275,14 +285,14 @@ public:
     // The run shown for each chat: the run of the latest of its user messages that the run's
     // events name, with the document it follows. Told per chat by chatRunChanged.
     [[nodiscard]] const QHash<QUuid, ChatRun>& chatRuns() const { return m_chatRuns; }
-    [[nodiscard]] std::optional<ChatRun> chatRun(const QUuid& chatID) const;
+    [[nodiscard]] std::optional<ChatRun> chatRun(const QUuid& chatID) const override;
     // One read of the chat's run into chatRuns; `done(folded)` says whether the event files
     // or the chat's last user message had changed since the read before. Nothing is stored
     // and nobody told once `context` (none: the model) is gone.
     void refreshChatRun(const QUuid& chatID, QObject* context = nullptr, std::function<void(bool folded)> done = {});
     // Keeps the chat's run fresh while the handle is held: one follow per chat, shared by every
     // view that shows it (conversation, inspector); none without a chat.
-    [[nodiscard]] std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID);
+    [[nodiscard]] std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID) override;
     // Whether work runs on the chat now, as the wiring's neighbours tell; false without them.
     [[nodiscard]] bool chatWorks(const QUuid& chatID) const;
     void setChatRunNeighbours(std::unique_ptr<ChatRunNeighbours> neighbours);
@@ -290,30 +300,28 @@ public:
     // Tasks, review, reports and explanations
 
     // Chat sending
-    [[nodiscard]] const QSet<QUuid>& sendingChatIDs() const { return m_sendingChatIDs; }
+    [[nodiscard]] const QSet<QUuid>& sendingChatIDs() const override { return m_sendingChatIDs; }
     void setSendingChatIDs(QSet<QUuid> value) { assign(m_sendingChatIDs, std::move(value), &AppModel::sendingChatIDsChanged); }
     template <class F> void editSendingChatIDs(F&& change) { edit(m_sendingChatIDs, std::forward<F>(change), &AppModel::sendingChatIDsChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& startingChats() const { return m_startingChats; }
+    void editSendingChatIDs(const std::function<void(QSet<QUuid>&)>& change) override { edit(m_sendingChatIDs, change, &AppModel::sendingChatIDsChanged); }
+    [[nodiscard]] const QHash<QUuid, QString>& startingChats() const override { return m_startingChats; }
     void setStartingChats(QHash<QUuid, QString> value) { assign(m_startingChats, std::move(value), &AppModel::startingChatsChanged); }
     template <class F> void editStartingChats(F&& change) { edit(m_startingChats, std::forward<F>(change), &AppModel::startingChatsChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& chatErrors() const { return m_chatErrors; }
+    void editStartingChats(const std::function<void(QHash<QUuid, QString>&)>& change) override { edit(m_startingChats, change, &AppModel::startingChatsChanged); }
+    [[nodiscard]] const QHash<QUuid, QString>& chatErrors() const override { return m_chatErrors; }
     void setChatErrors(QHash<QUuid, QString> value) { assign(m_chatErrors, std::move(value), &AppModel::chatErrorsChanged); }
     template <class F> void editChatErrors(F&& change) { edit(m_chatErrors, std::forward<F>(change), &AppModel::chatErrorsChanged); }
+    void editChatErrors(const std::function<void(QHash<QUuid, QString>&)>& change) override { edit(m_chatErrors, change, &AppModel::chatErrorsChanged); }
 
     // Start gates and held messages
 
     // Running Codex turns and engine revivals, read by the chat phase: the Codex turn keeps
     // its runner here while it runs, run care its attempts per instance slug.
-    struct RevivalAttempt {
-        int tries = 0;
-        std::optional<QDateTime> last;
-        bool inFlight = false;
-        bool refused = false;
-        bool operator==(const RevivalAttempt&) const = default;
-    };
-    [[nodiscard]] const QHash<QUuid, std::shared_ptr<CodexChatRunner>>& codexTurns() const { return m_codexTurns; }
+    using RevivalAttempt = ChatModel::RevivalAttempt;
+    [[nodiscard]] const QHash<QUuid, std::shared_ptr<CodexChatRunner>>& codexTurns() const override { return m_codexTurns; }
     template <class F> void editCodexTurns(F&& change) { edit(m_codexTurns, std::forward<F>(change), &AppModel::codexTurnsChanged); }
-    [[nodiscard]] const QHash<QString, RevivalAttempt>& revivals() const { return m_revivals; }
+    void editCodexTurns(const std::function<void(QHash<QUuid, std::shared_ptr<CodexChatRunner>>&)>& change) override { edit(m_codexTurns, change, &AppModel::codexTurnsChanged); }
+    [[nodiscard]] const QHash<QString, RevivalAttempt>& revivals() const override { return m_revivals; }
     void setRevivals(QHash<QString, RevivalAttempt> value) { assign(m_revivals, std::move(value), &AppModel::revivalsChanged); }
     Q_SIGNAL void codexTurnsChanged();
     Q_SIGNAL void revivalsChanged();
@@ -326,8 +334,8 @@ public:
 
     // Readiness and agent catalogues
     [[nodiscard]] const std::optional<QDateTime>& readinessCheckedAt() const { return m_readinessCheckedAt; }
-    void setReadinessCheckedAt(std::optional<QDateTime> value) { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
-    [[nodiscard]] const CodexModelCatalog& codexModels() const { return m_codexModels; }
+    void setReadinessCheckedAt(std::optional<QDateTime> value) override { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
+    [[nodiscard]] const CodexModelCatalog& codexModels() const override { return m_codexModels; }
     void setCodexModels(CodexModelCatalog value) { assign(m_codexModels, std::move(value), &AppModel::codexModelsChanged); }
     // A list that was read replaces the held one when its models differ or none was held yet;
     // an unread list changes nothing, so a failed load keeps the last good one.
@@ -337,7 +345,7 @@ public:
             return;
         setCodexModels(CodexModelCatalog{read.models, true});
     }
-    [[nodiscard]] const ClaudeModelCatalog& claudeModels() const { return m_claudeModels; }
+    [[nodiscard]] const ClaudeModelCatalog& claudeModels() const override { return m_claudeModels; }
     void setClaudeModels(ClaudeModelCatalog value) { assign(m_claudeModels, std::move(value), &AppModel::claudeModelsChanged); }
 
     // Lifecycle and power

@@ -1,6 +1,6 @@
 #include "kit/ClaudeModelMenu.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -47,7 +47,7 @@ std::vector<ClaudeModelMenuItem> ClaudeModelMenu::items(const QString& current, 
     return out;
 }
 
-ClaudeModelMenu::ClaudeModelMenu(AppModel& model, std::optional<QUuid> chatID, std::optional<int> width, QWidget* parent)
+ClaudeModelMenu::ClaudeModelMenu(ChatModel& model, std::optional<QUuid> chatID, std::optional<int> width, QWidget* parent)
     : QComboBox(parent)
     , m_model(model)
     , m_chatID(std::move(chatID))
@@ -59,8 +59,8 @@ ClaudeModelMenu::ClaudeModelMenu(AppModel& model, std::optional<QUuid> chatID, s
         setFixedWidth(*width);
     // Only the user's own pick writes; `activated` is not sent for programmatic changes.
     connect(this, &QComboBox::activated, this, &ClaudeModelMenu::chosen);
-    connect(&m_model, &AppModel::claudeModelsChanged, this, &ClaudeModelMenu::rebuild);
-    connect(&m_model, &AppModel::settingsChanged, this, &ClaudeModelMenu::rebuild);
+    m_model.whenChanged(ChatModel::Change::ClaudeModels, this, [this] { rebuild(); });
+    m_model.whenChanged(ChatModel::Change::Settings, this, [this] { rebuild(); });
     connect(&m_model.conversations(), &ConversationStore::chatsChanged, this, &ClaudeModelMenu::rebuild);
     rebuild();
 }

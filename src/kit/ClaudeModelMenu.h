@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::kit {
@@ -32,7 +32,7 @@ struct ClaudeModelMenuItem {
 class ClaudeModelMenu final : public QComboBox {
     Q_OBJECT
 public:
-    ClaudeModelMenu(AppModel& model, std::optional<QUuid> chatID, std::optional<int> width = std::nullopt,
+    ClaudeModelMenu(ChatModel& model, std::optional<QUuid> chatID, std::optional<int> width = std::nullopt,
                     QWidget* parent = nullptr);
 
     [[nodiscard]] static const QStringList& families();
@@ -48,7 +48,7 @@ public:
 private:
     void chosen(int index);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     std::optional<QUuid> m_chatID;
 };
 

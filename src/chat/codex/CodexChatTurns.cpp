@@ -9,7 +9,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ChatContextFiles.h"
 #include "chat/sessions/ChatRunLookup.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/ReplaceableRunners.h"
 #include "core/RunChoiceSettings.h"
 #include "core/services/AutomationDoor.h"
@@ -69,7 +69,7 @@ bool codexNeverTookPrompt(const CodexTurnRequest& request, const CodexChatRunner
 
 } // namespace
 
-CodexChatTurns::CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+CodexChatTurns::CodexChatTurns(ChatModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
                                ChatSending& sending, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -180,7 +180,7 @@ void CodexChatTurns::runCodexTurn(CodexTurn queued, ChatTurnDone done)
 
 void CodexChatTurns::perform(std::shared_ptr<Turn> turn)
 {
-    QPointer<AppModel> model(&m_model);
+    ChatModelPointer model(&m_model);
     const std::weak_ptr<Turn> weak = turn;
     CodexTurnRequest request = turn->request;
     request.registerRunner = [model, weak](const std::shared_ptr<CodexChatRunner>& runner) {

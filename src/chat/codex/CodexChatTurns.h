@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 class ChatFolders;
 class ChatRunLookup;
@@ -44,7 +44,7 @@ public:
     // `folders` settles and releases the folder-move handoff a turn carried; may be null.
     // `sending` posts the turns' notices and takes a refused turn for Claude; without it (once
     // gone) a notice is the chat's error and a refused turn is held.
-    CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+    CodexChatTurns(ChatModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
                    ChatSending& sending, QObject* parent = nullptr);
     ~CodexChatTurns() override;
 
@@ -68,7 +68,7 @@ private:
     void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                     const std::optional<QUuid>& entryID);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
     const ReplaceableRunners& m_runners;
     QPointer<ChatFolders> m_folders;

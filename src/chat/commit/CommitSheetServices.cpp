@@ -3,16 +3,15 @@
 #include "chat/ChatArea.h"
 #include "chat/commit/CommitAsMe.h"
 #include "chat/commit/CommitReview.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 
 #include <QLocale>
 #include <QTimer>
 
 namespace orvane {
 
-ModelCommitSheetServices::ModelCommitSheetServices(AppModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor)
+ModelCommitSheetServices::ModelCommitSheetServices(ChatModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor)
     : m_model(&model)
     , m_chats(std::move(chats))
     , m_advisor(std::move(advisor))
@@ -26,7 +25,7 @@ void ModelCommitSheetServices::commitPreview(const QString& folder, QObject* con
         QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    m_model->client().commands().commitPreview(folder, context, std::move(done));
+    m_model->engineCommands().commitPreview(folder, context, std::move(done));
 }
 
 void ModelCommitSheetServices::adviseCommit(const CommitPreview& preview, const QString& language, std::chrono::seconds limit,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "agents/advice/CommitAdvisor.h"
 #include "chat/gates/HoldRecords.h"
 #include "model/work/CommitPreview.h"
@@ -16,7 +17,6 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
 class ChatArea;
 
 // What the commit sheet asks of the application: the engine's preview, Claude's advice and
@@ -43,7 +43,7 @@ public:
 // the advice are none and the answers do nothing.
 class ModelCommitSheetServices final : public CommitSheetServices {
 public:
-    ModelCommitSheetServices(AppModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor = CommitAdvisor());
+    ModelCommitSheetServices(ChatModel& model, QPointer<ChatArea> chats, CommitAdvisor advisor = CommitAdvisor());
 
     void commitPreview(const QString& folder, QObject* context,
                        std::function<void(const std::optional<CommitPreview>&)> done) override;
@@ -54,7 +54,7 @@ public:
     void closeCommitSheet(const QUuid& requestID) override;
 
 private:
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     QPointer<ChatArea> m_chats;
     CommitAdvisor m_advisor;
 };

@@ -6,7 +6,7 @@
 #include "chat/composer/AttachmentSafety.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/composer/PastedImages.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/process/Background.h"
 #include "chat/composer/ComposerLog.h"
 #include "model/common/UiText.h"
@@ -37,7 +37,7 @@ QList<QUrl> composerAttachmentsLocalFiles(const QMimeData& data)
 
 } // namespace
 
-ComposerAttachments::ComposerAttachments(AppModel& model, ChatState& state)
+ComposerAttachments::ComposerAttachments(ChatModel& model, ChatState& state)
     : m_model(model)
     , m_state(state)
 {
@@ -105,7 +105,7 @@ void ComposerAttachments::attachFiles(const QUrl& url, const QUuid& productID)
     }
     const QString shownName = AttachmentNames::withoutControlCharacters(info.fileName());
     const QString folder = Persistence::attachmentsFolder();
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     ChatState* state = &m_state;
     // The state goes before the model, so while it is here the model is too.
     runInBackground(&copier(), state, [source, folder] { return AttachmentImport::importFile(source, folder); },

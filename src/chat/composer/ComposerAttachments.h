@@ -16,7 +16,7 @@ class QThreadPool;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 
 // The files and images waiting in each product composer until its next message takes them.
@@ -28,7 +28,7 @@ class ChatState;
 // until they do, or they are dropped.
 class ComposerAttachments final {
 public:
-    ComposerAttachments(AppModel& model, ChatState& state);
+    ComposerAttachments(ChatModel& model, ChatState& state);
 
     // Appends the record (after AttachmentSafety's check) and asks the composer to take the
     // focus. False when the record's stored path is refused; nothing changes then.
@@ -56,7 +56,7 @@ public:
 private:
     void postError(const QString& text);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
 };

@@ -1,12 +1,12 @@
 #include "chat/composer/ComposerDrafts.h"
 
 #include "chat/ChatState.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ConversationStore.h"
 
 namespace orvane {
 
-ComposerDrafts::ComposerDrafts(AppModel& model, ChatState& state)
+ComposerDrafts::ComposerDrafts(ChatModel& model, ChatState& state)
     : m_model(model)
     , m_state(state)
 {
@@ -38,7 +38,7 @@ void ComposerDrafts::insertIntoComposer(const QString& text, const QUuid& key)
     m_model.setComposerFocusRequest(QUuid::createUuid());
 }
 
-void ComposerDrafts::focusComposer(AppModel& model, const QUuid& taskID)
+void ComposerDrafts::focusComposer(ChatModel& model, const QUuid& taskID)
 {
     model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Instruct, taskID));
     model.setComposerFocusRequest(QUuid::createUuid());

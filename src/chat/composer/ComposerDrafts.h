@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 class ConversationStore;
 
@@ -14,7 +14,7 @@ class ConversationStore;
 // can write into the composer. Nothing of it is saved. Main thread only.
 class ComposerDrafts final {
 public:
-    ComposerDrafts(AppModel& model, ChatState& state);
+    ComposerDrafts(ChatModel& model, ChatState& state);
 
     // The key a product's composer keeps its text and waiting attachments under: the id of
     // the product's open chat, else the product's own id.
@@ -29,7 +29,7 @@ public:
     // composer to take the focus.
     void insertIntoComposer(const QString& text, const QUuid& key);
     // The next message instructs that task; the composer takes the focus.
-    static void focusComposer(AppModel& model, const QUuid& taskID);
+    static void focusComposer(ChatModel& model, const QUuid& taskID);
 
     // Recording starts: the dictation belongs to the chat open now, wherever the user goes.
     void beginDictation(const QUuid& productID);
@@ -40,7 +40,7 @@ public:
     void endDictation(const QUuid& productID);
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
 };

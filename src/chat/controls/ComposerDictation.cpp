@@ -3,7 +3,7 @@
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
@@ -34,7 +34,7 @@ void SystemDictationNeighbours::reveal(const QString& file)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
-ComposerDictation::ComposerDictation(AppModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
+ComposerDictation::ComposerDictation(ChatModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
                                      QObject* parent)
     : QObject(parent)
     , m_model(&model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "platform/VoiceRecorder.h"
 #include "model/chat/Attachment.h"
 #include "model/product/AppSettings.h"
@@ -14,7 +15,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatState;
 
 // What dictation asks of the system: a recorder, the attachments folder and the file manager.
@@ -50,7 +50,7 @@ public:
     static constexpr int kTranscribeSeconds = 30;
 
     // `neighbours` outlive the dictation.
-    ComposerDictation(AppModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
+    ComposerDictation(ChatModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
                       QObject* parent = nullptr);
 
     // The product's recorder, made on first use; none when none can be made.
@@ -75,7 +75,7 @@ private:
                      const std::optional<QString>& text);
     void notice(const QString& text, bool error);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     QPointer<ChatState> m_state;
 
     ComposerDictationNeighbours& m_neighbours;

@@ -21,7 +21,7 @@ class QMimeData;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class PipelinePickerServices;
 
 // Everything the composer's widgets ask of the model and everything they change in it, in
@@ -33,7 +33,7 @@ public:
     using QObject::QObject;
 
     // The run control's menus work on the model itself.
-    [[nodiscard]] virtual AppModel& model() const = 0;
+    [[nodiscard]] virtual ChatModel& model() const = 0;
 
     [[nodiscard]] virtual std::optional<QUuid> openChat(const QUuid& productID) const = 0;
     // The open chat's id, else the product's own: where the draft and attachments live.

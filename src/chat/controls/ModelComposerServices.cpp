@@ -7,7 +7,7 @@
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
 #include "chat/sending/ChatSending.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/ToastMessage.h"
 #include "engine/client/EnginePipelines.h"
@@ -34,13 +34,13 @@ namespace {
 // for new chats, the route.
 class ModelPipelinePicker final : public PipelinePickerServices {
 public:
-    ModelPipelinePicker(AppModel& model, const ModelComposerNeighbours& neighbours)
+    ModelPipelinePicker(ChatModel& model, const ModelComposerNeighbours& neighbours)
         : m_model(model)
         , m_neighbours(neighbours)
     {
-        connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePickerServices::changed);
+        model.whenChanged(ChatModel::Change::PipelineLibrary, this, [this] { emit changed(); });
         // A chat without a pipeline of its own runs the default, which the settings hold.
-        connect(&model, &AppModel::settingsChanged, this, &PipelinePickerServices::changed);
+        model.whenChanged(ChatModel::Change::Settings, this, [this] { emit changed(); });
         connect(&model.conversations(), &ConversationStore::chatsChanged, this, &PipelinePickerServices::changed);
     }
 
@@ -62,10 +62,10 @@ public:
     void reloadPipelines(QObject* context, std::function<void()> done) override
     {
         // The model keeps the answer even when the asking view is gone by then.
-        QPointer<AppModel> model(&m_model);
+        ChatModelPointer model(&m_model);
         QPointer<QObject> asker(context);
         m_model.client().pipelines().listPipelines(
-            &m_model, [model, asker, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
+            &m_model.modelObject(), [model, asker, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
                 if (model && rows)
                     model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
                 if (asker && done)
@@ -102,13 +102,13 @@ private:
         m_model.setSettings(settings);
     }
 
-    AppModel& m_model;
+    ChatModel& m_model;
     const ModelComposerNeighbours& m_neighbours;
 };
 
 } // namespace
 
-ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
+ModelComposerServices::ModelComposerServices(ChatModel& model, ChatState& state, QPointer<ChatSending> sending,
                                              ModelComposerNeighbours& neighbours, QObject* parent)
     : ComposerServices(parent)
     , m_model(model)
@@ -117,9 +117,9 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
     , m_neighbours(neighbours)
     , m_pipelines(std::make_unique<ModelPipelinePicker>(model, neighbours))
 {
-    for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
-                        &AppModel::codexTurnsChanged, &AppModel::routeChanged})
-        connect(&model, signal, this, &ComposerServices::changed);
+    for (auto change : {ChatModel::Change::SendingChats, ChatModel::Change::Snapshot, ChatModel::Change::Settings,
+                        ChatModel::Change::CodexTurns, ChatModel::Change::Route})
+        model.whenChanged(change, this, [this] { emit changed(); });
     connect(&state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
         using A = ChatState::Aspect;
         if (aspect == A::Draft || aspect == A::Attachments || aspect == A::Stopping || aspect == A::MovingFolder)
@@ -129,7 +129,7 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
         connect(&model.conversations(), signal, this, &ComposerServices::changed);
     // Once per change: a poll's report cards in two hundred chats refresh the composer once.
     connect(&model.conversations(), &ConversationStore::entriesChanged, this, &ComposerServices::changed);
-    connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
+    model.whenChanged(ChatModel::Change::ComposerFocusRequest, this, [this] { emit focusRequested(); });
 }
 
 ModelComposerServices::~ModelComposerServices() = default;

@@ -2,6 +2,8 @@
 
 #include "chat/controls/ComposerServices.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace orvane {
@@ -35,12 +37,12 @@ class ModelComposerServices : public ComposerServices {
     Q_OBJECT
 public:
     // A send goes through `sending`; none without it. `neighbours` outlive the services.
-    ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
+    ModelComposerServices(ChatModel& model, ChatState& state, QPointer<ChatSending> sending,
                           ModelComposerNeighbours& neighbours,
                           QObject* parent = nullptr);
     ~ModelComposerServices() override;
 
-    [[nodiscard]] AppModel& model() const override { return m_model; }
+    [[nodiscard]] ChatModel& model() const override { return m_model; }
     [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
     [[nodiscard]] QUuid chatKey(const QUuid& productID) const override;
     [[nodiscard]] QString draft(const QUuid& key) const override;
@@ -81,7 +83,7 @@ public:
     void postError(const QString& text) override;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
     QPointer<ChatSending> m_sending;
 

@@ -1,7 +1,7 @@
 #include "chat/controls/ModelWorkCopyBarServices.h"
 
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "engine/process/Background.h"
 #include "persistence/AutomationStore.h"
@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-ModelWorkCopyBarServices::ModelWorkCopyBarServices(AppModel& model, Reveal reveal, QObject* parent)
+ModelWorkCopyBarServices::ModelWorkCopyBarServices(ChatModel& model, Reveal reveal, QObject* parent)
     : WorkCopyBarServices(parent)
     , m_model(&model)
     , m_reveal(std::move(reveal))
@@ -22,8 +22,8 @@ ModelWorkCopyBarServices::ModelWorkCopyBarServices(AppModel& model, Reveal revea
     connect(&model.automations(), &AutomationStore::copiesChanged, this, &WorkCopyBarServices::changed);
     connect(&model.automations(), &AutomationStore::runsChanged, this, &WorkCopyBarServices::changed);
     connect(&model.automations(), &AutomationStore::automationsChanged, this, &WorkCopyBarServices::changed);
-    connect(&model, &AppModel::sendingChatIDsChanged, this, &WorkCopyBarServices::changed);
-    connect(&model, &AppModel::snapshotChanged, this, &WorkCopyBarServices::changed);
+    model.whenChanged(ChatModel::Change::SendingChats, this, [this] { emit changed(); });
+    model.whenChanged(ChatModel::Change::Snapshot, this, [this] { emit changed(); });
 }
 
 std::optional<Chat> ModelWorkCopyBarServices::chat(const QUuid& chatID) const

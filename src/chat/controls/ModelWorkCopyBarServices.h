@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/controls/WorkCopyBarServices.h"
 
 #include <QPointer>
 
 namespace orvane {
 
-class AppModel;
 
 // The work-copy bar's services over the application model: the stores for the chat, its
 // copy and run, git through the work-copy operations on the thread pool. Main thread only.
@@ -16,7 +16,7 @@ public:
     // Opens a folder in the file manager; QDesktopServices when empty.
     using Reveal = std::function<void(const QString& folder)>;
 
-    explicit ModelWorkCopyBarServices(AppModel& model, Reveal reveal = {}, QObject* parent = nullptr);
+    explicit ModelWorkCopyBarServices(ChatModel& model, Reveal reveal = {}, QObject* parent = nullptr);
 
     [[nodiscard]] std::optional<Chat> chat(const QUuid& chatID) const override;
     [[nodiscard]] std::optional<WorkCopy> workCopy(const QUuid& copyID) const override;
@@ -29,7 +29,7 @@ public:
     void openAutomation(const QUuid& automationID) override;
 
 private:
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     Reveal m_reveal;
 };
 

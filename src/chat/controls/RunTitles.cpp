@@ -1,6 +1,6 @@
 #include "chat/controls/RunTitles.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
 #include "model/common/UiText.h"
 
@@ -11,7 +11,7 @@
 
 namespace orvane {
 
-RunTitles::Inputs RunTitles::of(const AppModel& model, const std::optional<QUuid>& chatID)
+RunTitles::Inputs RunTitles::of(const ChatModel& model, const std::optional<QUuid>& chatID)
 {
     return {model.runChoices().of(chatID), model.claudeModels(), model.codexModels()};
 }

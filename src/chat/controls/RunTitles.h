@@ -14,10 +14,10 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The one place that turns a chat's run choices into titles: the run control's button and
-// panel and the phone link use it. Pure over its inputs; the AppModel forms read the chat's
+// panel and the phone link use it. Pure over its inputs; the model forms read the chat's
 // choices and the model's catalogues on the main thread.
 class RunTitles final {
 public:
@@ -26,7 +26,7 @@ public:
         ClaudeModelCatalog claude;
         CodexModelCatalog codex;
     };
-    [[nodiscard]] static Inputs of(const AppModel& model, const std::optional<QUuid>& chatID);
+    [[nodiscard]] static Inputs of(const ChatModel& model, const std::optional<QUuid>& chatID);
 
     // The engines of a chat mode in display order, and the button's tooltip in that mode.
     [[nodiscard]] static std::vector<Engine> engines(ChatEngineMode mode);

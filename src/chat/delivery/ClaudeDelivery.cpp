@@ -10,11 +10,11 @@
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
 #include "chat/sessions/SessionEnvironment.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/services/AutomationDoor.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/FolderAccess.h"
 #include "model/common/UiText.h"
@@ -74,7 +74,7 @@ void ClaudeDelivery::fail(const QString& text, const std::optional<QString>& key
 
 void ClaudeDelivery::run()
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const auto chat = storedChat();
     const auto product = model.products().product(m_turn.productID);
     if (!chat || !product) {
@@ -87,7 +87,7 @@ void ClaudeDelivery::run()
     m_product = *product;
     // Another copy drives the engine: nothing of this turn reaches it, and the message stays
     // in the chat marked not sent, to be sent again once this copy drives the engine.
-    if (!model.client().drivesEngine()) {
+    if (!model.engine().drivesEngine()) {
         fail(ClientCore::heldElsewhere().stderr, QStringLiteral("chat.engine_held_elsewhere"), ChatNotices::kNoRepair);
         return;
     }
@@ -144,7 +144,7 @@ void ClaudeDelivery::withCommits(bool hasCommits)
 
 void ClaudeDelivery::reconcile()
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const auto stored = storedChat();
     m_binding = stored ? stored->session : std::nullopt;
     const auto instances = model.snapshot().instances;
@@ -215,7 +215,7 @@ void ClaudeDelivery::release(const Chat& other, const SupervisorInstance& instan
                 self->fail(ChatRouting::otherChatStillOpenMessage(outcome), QStringLiteral("chat.release_failed"), 0);
                 return;
             }
-            AppModel& model = self->m_services.model;
+            ChatModel& model = self->m_services.model;
             const bool wasIdle = !(instance.doneResult && !instance.isBusy()) || instance.isWaitingForUser();
             if (wasIdle) {
                 AppEvent event;
@@ -264,7 +264,7 @@ void ClaudeDelivery::startOrRelay()
 
 void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     model.conversations().clearSessionOutcome(m_turn.chatID);
     if (m_plainFolder || m_services.sessions.runs().automationRunOfChat(m_chat)) {
         if (!m_services.review.writePlainFolders(binding.projectPath)) {
@@ -294,7 +294,7 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
 
 void ClaudeDelivery::relayed(const RelayResult& result)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const RelayOutcome outcome = RelayOutcome::of(result, hasSessionID(m_binding) ? RelayOutcome::Session::Known
                                                                                   : RelayOutcome::Session::None);
     if (outcome.markerLine) {

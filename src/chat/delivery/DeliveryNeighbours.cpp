@@ -2,7 +2,7 @@
 
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProjectsStore.h"
 
@@ -21,19 +21,19 @@ std::optional<Project> ClaudeDeliveryNeighbours::resolveChatFolder(const Product
 namespace {
 
 // Each model's offered services; a model gone takes its entry with it.
-QHash<const AppModel*, RunCopyDelivery>& offeredRunCopies()
+QHash<const ChatModel*, RunCopyDelivery>& offeredRunCopies()
 {
-    static QHash<const AppModel*, RunCopyDelivery> offered;
+    static QHash<const ChatModel*, RunCopyDelivery> offered;
     return offered;
 }
 
 } // namespace
 
-void ClaudeDeliveryNeighbours::offerRunCopies(AppModel& model, RunCopyDelivery services)
+void ClaudeDeliveryNeighbours::offerRunCopies(ChatModel& model, RunCopyDelivery services)
 {
-    const AppModel* key = &model;
+    const ChatModel* key = &model;
     if (!offeredRunCopies().contains(key))
-        QObject::connect(&model, &QObject::destroyed, [key] { offeredRunCopies().remove(key); });
+        QObject::connect(&model.modelObject(), &QObject::destroyed, [key] { offeredRunCopies().remove(key); });
     offeredRunCopies().insert(key, std::move(services));
 }
 

@@ -19,7 +19,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 
 // What the automations area offers a model's Claude deliveries once it runs: a run's or
@@ -39,7 +39,7 @@ struct RunCopyDelivery {
 // areas fill them in; until then each does the least that keeps a message safe. Main thread.
 class ClaudeDeliveryNeighbours {
 public:
-    ClaudeDeliveryNeighbours(AppModel& model, ChatHolds& holds)
+    ClaudeDeliveryNeighbours(ChatModel& model, ChatHolds& holds)
         : m_model(model)
         , m_holds(holds)
     {
@@ -48,7 +48,7 @@ public:
 
     // The automations area's services for every delivery of `model`, from now on; a later
     // call replaces them. Main thread.
-    static void offerRunCopies(AppModel& model, RunCopyDelivery services);
+    static void offerRunCopies(ChatModel& model, RunCopyDelivery services);
 
     // The chat's folder: the one its binding names when the product still has it, else the
     // product's main folder (a binding of another folder is then replaced by a fresh one).
@@ -85,7 +85,7 @@ public:
 protected:
     [[nodiscard]] const RunCopyDelivery* runCopies() const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
 };
 

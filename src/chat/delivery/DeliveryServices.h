@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 class ChatState;
@@ -28,7 +28,7 @@ struct DeliveryServices {
         std::chrono::milliseconds relayInstanceWait{8'000};
     };
 
-    AppModel& model;
+    ChatModel& model;
     EngineCommands& commands;
     EngineWorkers& workers;
     EngineReview& review;

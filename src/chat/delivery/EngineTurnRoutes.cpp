@@ -1,7 +1,7 @@
 #include "chat/delivery/EngineTurnRoutes.h"
 
 #include "chat/delivery/ClaudeDelivery.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -17,7 +17,7 @@ PostChatNotice EngineTurnRoutes::chatNotices() const
     };
 }
 
-EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
+EngineTurnRoutes::EngineTurnRoutes(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
                                    std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex,
                                    DeliveryServices::Timings timings)
     : m_model(&model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/DeliveryServices.h"
 #include "chat/delivery/ToolServerBlocks.h"
@@ -13,7 +14,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatState;
 class ChatSessions;
 
@@ -26,7 +26,7 @@ public:
 
     // `neighbours` none: the defaults. `codex` is the Codex turns' own route; without
     // one a Codex turn fails with a notice, never silently.
-    EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
+    EngineTurnRoutes(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
                      std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex = {}, DeliveryServices::Timings timings = {});
     ~EngineTurnRoutes() override;
 
@@ -40,7 +40,7 @@ private:
     // The neighbours' chat notices, for the message named.
     [[nodiscard]] PostChatNotice chatNotices() const;
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     std::unique_ptr<ClaudeDeliveryNeighbours> m_neighbours;
     std::unique_ptr<QObject> m_deliveries = std::make_unique<QObject>();
     std::unique_ptr<ToolServerBlocks> m_toolBlocks;

@@ -7,10 +7,10 @@
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
 #include "chat/sessions/SessionEnvironment.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/UiText.h"
@@ -70,7 +70,7 @@ void SessionStart::end(std::optional<ChatSessionBinding> binding)
 
 void SessionStart::bindTo(const SupervisorInstance& instance)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const ChatSessionBinding binding =
         SessionBindings::bindingForInstance(m_request.project, instance, m_earlier, model.now());
     model.conversations().setSession(binding, m_request.chat.id);
@@ -80,7 +80,7 @@ void SessionStart::bindTo(const SupervisorInstance& instance)
 void SessionStart::run(Done done)
 {
     m_done = std::move(done);
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const QUuid chatID = m_request.chat.id;
     const QString& path = m_request.project.path;
 
@@ -119,7 +119,7 @@ void SessionStart::run(Done done)
 
 void SessionStart::runCommand()
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const QUuid chatID = m_request.chat.id;
     model.editStartingChats([&](QHash<QUuid, QString>& starting) { starting.insert(chatID, m_request.project.path); });
 
@@ -137,7 +137,7 @@ void SessionStart::runCommand()
         commandEnded(missing);
         return;
     }
-    m_services.model.client().run(QLatin1String("corvathane start"),
+    m_services.model.engine().run(QLatin1String("corvathane start"),
                                   {.script = startScript(),
                                    .args = {*engine, m_request.project.path},
                                    .extraEnv = variables,
@@ -147,7 +147,7 @@ void SessionStart::runCommand()
 
 void SessionStart::commandEnded(const CommandResult& result)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const QUuid chatID = m_request.chat.id;
     model.editStartingChats([&](QHash<QUuid, QString>& starting) { starting.remove(chatID); });
     // A question the starting session showed must not outlive the start.
@@ -172,7 +172,7 @@ void SessionStart::commandEnded(const CommandResult& result)
 
 void SessionStart::fail(const CommandResult& result)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     model.conversations().setDelivery(m_request.entryID, ConversationEntry::Delivery::Failed);
     const QString outputText = result.stderr.isEmpty() ? result.stdout : result.stderr;
     if (m_request.chat.isAutomationChat() && isEngineRefusal(result.exitCode))
@@ -182,7 +182,7 @@ void SessionStart::fail(const CommandResult& result)
 
 void SessionStart::failRows(const CommandResult& result)
 {
-    AppModel& model = m_services.model;
+    ChatModel& model = m_services.model;
     const QUuid chatID = m_request.chat.id;
     const QUuid entryID = m_request.entryID;
     const QString& path = m_request.project.path;

@@ -3,8 +3,8 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
-#include "core/AppModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "core/ChatModel.h"
+#include "engine/client/EngineCommands.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 
@@ -14,7 +14,7 @@ namespace orvane {
 
 namespace {
 
-void toolAnswerToast(AppModel& model, const QString& text, ToastMessage::Kind kind)
+void toolAnswerToast(ChatModel& model, const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage t;
     t.text = text;
@@ -29,7 +29,7 @@ bool succeeded(const CommandResult& result)
 
 } // namespace
 
-ToolServerAnswers::ToolServerAnswers(AppModel& model, ChatHolds& holds, ChatResend& resend,
+ToolServerAnswers::ToolServerAnswers(ChatModel& model, ChatHolds& holds, ChatResend& resend,
                                      std::function<void(const BacklogTask&)> launch, QObject* parent)
     : QObject(parent)
     , m_model(&model)
@@ -68,7 +68,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
         return;
     const McpBlock block = *held;
     m_holds.clearMcpBlocked(chatID);
-    m_model->client().commands().mcpDecide(
+    m_model->engineCommands().mcpDecide(
         block.folder, choice, block.servers, this,
         [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
@@ -86,7 +86,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
 
 void ToolServerAnswers::refreshShownServers(const QUuid& chatID, const McpBlock& block)
 {
-    m_model->client().commands().mcpState(
+    m_model->engineCommands().mcpState(
         block.folder, this, [self = QPointer(this), chatID, block](const std::optional<QList<PendingToolServer>>& now) {
             if (!self || !self->m_model || !now)
                 return;
@@ -114,7 +114,7 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
     if (!decidable(choice, ask.servers))
         return;
     m_holds.setMcpAsk(std::nullopt);
-    m_model->client().commands().mcpDecide(ask.folder, choice, ask.servers, this,
+    m_model->engineCommands().mcpDecide(ask.folder, choice, ask.servers, this,
                                            [self = QPointer(this), ask](const CommandResult& result) {
         if (!self || !self->m_model)
             return;
@@ -141,11 +141,11 @@ void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::He
     held->applying = true;
     held->problem.reset();
     m_holds.setHeavyFilesBlocked(chatID, *std::move(held));
-    m_model->client().commands().heavyExclude(
+    m_model->engineCommands().heavyExclude(
         folder, target, this, [self = QPointer(this), chatID, entryID, target](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
-            AppModel& model = *self->m_model;
+            ChatModel& model = *self->m_model;
             ChatHolds& holds = self->m_holds;
             std::optional<HeavyFilesBlock> current = holds.heavyFilesBlocked(chatID);
             // Answered for a block that is gone or replaced meanwhile: nothing more to do.

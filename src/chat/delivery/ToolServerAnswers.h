@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/gates/HoldRecords.h"
 #include "engine/client/EngineCommands.h"
 
@@ -11,7 +12,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class ChatResend;
 struct BacklogTask;
@@ -28,7 +28,7 @@ class ToolServerAnswers final : public QObject {
 
 public:
     // `launch` starts a task again (clearing its recent failure); nothing when empty.
-    ToolServerAnswers(AppModel& model, ChatHolds& holds, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
+    ToolServerAnswers(ChatModel& model, ChatHolds& holds, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
                       QObject* parent = nullptr);
 
     // With `entryID`, only while the chat's block still holds that message (a card answers
@@ -58,7 +58,7 @@ private:
     // Whether `choice` can be carried out for the servers shown; otherwise tells why.
     [[nodiscard]] bool decidable(EngineCommands::ToolServerChoice choice, const QList<PendingToolServer>& servers);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatHolds& m_holds;
     ChatResend& m_resend;
     std::function<void(const BacklogTask&)> m_launch;

@@ -1,7 +1,7 @@
 #include "chat/delivery/ToolServerBlocks.h"
 
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "model/common/UiText.h"
 
@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-ToolServerBlocks::ToolServerBlocks(AppModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
+ToolServerBlocks::ToolServerBlocks(ChatModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
                                    QObject* parent)
     : QObject(parent)
     , m_model(&model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/delivery/DeliveryNotice.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class EngineCommands;
 
@@ -21,7 +21,7 @@ class ToolServerBlocks final : public QObject {
 
 public:
     // The engine's lists come from `commands`.
-    ToolServerBlocks(AppModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
+    ToolServerBlocks(ChatModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
                      QObject* parent = nullptr);
 
     // Records the block with the servers still undecided (none when unreadable).
@@ -37,7 +37,7 @@ private:
     void clearError(const QUuid& chatID);
     void info(const QString& text);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     EngineCommands& m_commands;
     ChatHolds& m_holds;
     PostChatNotice m_post;

@@ -4,7 +4,7 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatRouting.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/ConversationStore.h"
@@ -32,7 +32,7 @@ bool productListsProject(const Product& product, const QUuid& projectID)
 
 } // namespace
 
-ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
+ChatFolders::ChatFolders(ChatModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
                          QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -56,7 +56,7 @@ std::optional<SupervisorInstance> ChatFolders::instanceOf(const ChatSessionBindi
     return m_neighbours.engineInstance(binding);
 }
 
-std::optional<Project> ChatFolders::resolveChatFolder(AppModel& model, const Product& product, const QUuid& chatID)
+std::optional<Project> ChatFolders::resolveChatFolder(ChatModel& model, const Product& product, const QUuid& chatID)
 {
     ConversationStore& store = model.conversations();
     const auto chat = store.chat(chatID);
@@ -87,7 +87,7 @@ std::optional<Project> ChatFolders::currentChatFolder(const QUuid& productID, co
     return lookUpChatFolder(m_model, productID, chatID);
 }
 
-std::optional<Project> ChatFolders::lookUpChatFolder(const AppModel& model, const QUuid& productID,
+std::optional<Project> ChatFolders::lookUpChatFolder(const ChatModel& model, const QUuid& productID,
                                                      const std::optional<QUuid>& chatID)
 {
     const auto product = model.products().product(productID);

@@ -20,7 +20,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 struct BacklogTask;
@@ -57,19 +57,19 @@ public:
     using StopDone = ChatFolderNeighbours::StopDone;
 
     // `neighbours` outlive the folders.
-    ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
+    ChatFolders(ChatModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
                 QObject* parent = nullptr);
     ~ChatFolders() override;
 
     // The folder a chat's next turn works in: its session's folder while the product still
     // lists it, else the product's main folder, to which a stale binding is then moved.
-    [[nodiscard]] static std::optional<Project> resolveChatFolder(AppModel& model, const Product& product,
+    [[nodiscard]] static std::optional<Project> resolveChatFolder(ChatModel& model, const Product& product,
                                                                   const QUuid& chatID);
     [[nodiscard]] std::optional<Project> currentChatFolder(const QUuid& productID,
                                                            const std::optional<QUuid>& chatID) const;
     // The same folder, only looked up: a stale binding is left as it is, for readers that
     // must never change a chat.
-    [[nodiscard]] static std::optional<Project> lookUpChatFolder(const AppModel& model, const QUuid& productID,
+    [[nodiscard]] static std::optional<Project> lookUpChatFolder(const ChatModel& model, const QUuid& productID,
                                                                  const std::optional<QUuid>& chatID);
     // In the product's resource order, one per project.
     [[nodiscard]] std::vector<ChatFolderChoice> chatFolderChoices(const QUuid& productID) const;
@@ -99,7 +99,7 @@ private:
     void leaveMoving(const QUuid& chatID);
     [[nodiscard]] std::optional<SupervisorInstance> instanceOf(const ChatSessionBinding& binding) const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
     ChatState& m_state;
     ChatFolderNeighbours& m_neighbours;

@@ -3,7 +3,7 @@
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/resend/ChatResend.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 
 namespace orvane {
@@ -13,7 +13,7 @@ KeyApproval::Approve KeyApproval::defaults()
     return [](const QString& key) { return ClaudeCodeConfig::approveApiKey(key, ClaudeCodeConfig::personalFile()); };
 }
 
-void KeyApproval::answer(AppModel& model, ChatHolds& holds, ChatResend& resend, const QUuid& entryID,
+void KeyApproval::answer(ChatModel& model, ChatHolds& holds, ChatResend& resend, const QUuid& entryID,
                          const QUuid& chatID, const Approve& approve)
 {
     const std::optional<SignInBlock> block = holds.signInBlocked(chatID);

@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatResend;
 
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static Approve defaults();
 
     // Acts only while the chat's block is a refused key that holds the entry.
-    static void answer(AppModel& model, ChatHolds& holds, ChatResend& resend, const QUuid& entryID,
+    static void answer(ChatModel& model, ChatHolds& holds, ChatResend& resend, const QUuid& entryID,
                        const QUuid& chatID, const Approve& approve = defaults());
 };
 

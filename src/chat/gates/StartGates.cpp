@@ -4,9 +4,8 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -18,7 +17,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStartGates, "orvane.chat.gates")
 
-void gateToast(AppModel& model, const QString& text, ToastMessage::Kind kind)
+void gateToast(ChatModel& model, const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage t;
     t.text = text;
@@ -55,7 +54,7 @@ std::optional<QString> recordedGateFolder(const QHash<QUuid, QString>& gates, co
 
 } // namespace
 
-StartGates::StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
+StartGates::StartGates(ChatModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
                        QObject* parent)
     : QObject(parent)
     , m_model(&model)
@@ -123,7 +122,7 @@ void StartGates::answerTrustFromPhone(const QString& folder, const std::optional
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto recorded = trustGateFolder(folder, chatID);
     if (!recorded) {
         qCWarning(lcStartGates) << "trust answer for a folder no gate asked about was refused";
@@ -149,7 +148,7 @@ void StartGates::answerSetupGate(const std::optional<QUuid>& entryID, const std:
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     if (!m_neighbours.markOnboarded()) {
         gateToast(model, uiText("Could not write Claude Code's settings. Open Terminal, run `claude` once and pick a theme."),
               ToastMessage::Kind::Error);
@@ -180,11 +179,11 @@ void StartGates::answerGitConsentFromPhone(const QString& folder, const std::opt
 void StartGates::recordGitConsent(const QString& folder, const std::optional<QUuid>& chatID,
                                   const std::optional<QUuid>& entryID)
 {
-    m_model->client().commands().allowGit(
+    m_model->engineCommands().allowGit(
         folder, this, [self = QPointer(this), folder, chatID, entryID](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
-            AppModel& model = *self->m_model;
+            ChatModel& model = *self->m_model;
             if (result.launched && result.exitCode == 0) {
                 if (chatID) {
                     self->m_holds.clearGitConsentBlocked(*chatID);

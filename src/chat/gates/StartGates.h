@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,7 +11,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class ChatResend;
 
@@ -40,7 +40,7 @@ class StartGates final : public QObject {
 
 public:
     // `neighbours` outlive the gates.
-    StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
+    StartGates(ChatModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
                QObject* parent = nullptr);
 
     // From the readiness screen: trusts every folder; nothing is resent.
@@ -59,7 +59,7 @@ private:
     void refreshReadinessNow();
     void resend(const std::optional<QUuid>& entryID, const std::optional<QUuid>& chatID);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatHolds& m_holds;
     ChatResend& m_resend;
     StartGateNeighbours& m_neighbours;

@@ -1,6 +1,6 @@
 #include "chat/inspector/ChatInspector.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/ProjectInspection.h"
 #include "engine/files/RunEvidenceReader.h"
@@ -32,7 +32,7 @@ struct InspectorRound {
     ChatInspector::Done done;
     const ClientCore* client = nullptr;
     const ProjectInspection* inspection = nullptr;
-    QPointer<AppModel> model;
+    ChatModelPointer model;
     // Every step runs from a delivery on the context, so it is alive whenever a step runs.
     QObject* context = nullptr;
 };
@@ -76,7 +76,7 @@ void inspectorStep(const std::shared_ptr<InspectorRound>& round)
 
 } // namespace
 
-ChatInspector::ChatInspector(AppModel& model, const ClientCore& client, const ProjectInspection& inspection)
+ChatInspector::ChatInspector(ChatModel& model, const ClientCore& client, const ProjectInspection& inspection)
     : m_model(model)
     , m_client(client)
     , m_inspection(inspection)

@@ -14,7 +14,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ClientCore;
 class ProjectInspection;
 class ProjectsStore;
@@ -31,7 +31,7 @@ struct Product;
 class ChatInspector final {
 public:
     // The folders through `inspection`, the evidence on `client`'s executor.
-    ChatInspector(AppModel& model, const ClientCore& client, const ProjectInspection& inspection);
+    ChatInspector(ChatModel& model, const ClientCore& client, const ProjectInspection& inspection);
 
     using Done = std::function<void(ChatInspectorSnapshot)>;
 
@@ -47,7 +47,7 @@ public:
     static void sortForDisplay(std::vector<ChatInspectorProject>& folders);
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     const ClientCore& m_client;
     const ProjectInspection& m_inspection;
 };

@@ -1,14 +1,14 @@
 #include "chat/notes/ForemanNotes.h"
 
 #include "chat/ChatState.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ConversationStore.h"
 
 #include <QRegularExpression>
 
 namespace orvane {
 
-ForemanNotes::ForemanNotes(AppModel& model, const ChatState& state)
+ForemanNotes::ForemanNotes(ChatModel& model, const ChatState& state)
     : m_model(model)
     , m_state(state)
 {

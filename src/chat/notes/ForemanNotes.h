@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 
 // The application's own voice in a product conversation: a foreman note goes to the product
@@ -15,7 +15,7 @@ class ChatState;
 // of them it is dropped. Main thread only.
 class ForemanNotes final {
 public:
-    ForemanNotes(AppModel& model, const ChatState& state);
+    ForemanNotes(ChatModel& model, const ChatState& state);
 
     // `proposalID` names the proposal the note asks the user to confirm.
     void postForemanMessage(const QString& text, const std::optional<QUuid>& productID = std::nullopt,
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] static QString firstLine(const QString& text);
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     const ChatState& m_state;
 
 };

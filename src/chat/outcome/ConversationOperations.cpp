@@ -8,7 +8,7 @@
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/sessions/ReportOpening.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/ToastMessage.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -21,15 +21,15 @@ namespace orvane {
 namespace {
 
 // Each model's offered copy operations; a model gone takes its entry with it.
-QHash<const AppModel*, RunCopyActions>& offeredActions()
+QHash<const ChatModel*, RunCopyActions>& offeredActions()
 {
-    static QHash<const AppModel*, RunCopyActions> offered;
+    static QHash<const ChatModel*, RunCopyActions> offered;
     return offered;
 }
 
 class ModelOperations final : public ConversationOperations {
 public:
-    ModelOperations(AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
+    ModelOperations(ChatModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
         : m_model(model)
         , m_neighbours(std::move(neighbours))
         , m_state(state)
@@ -85,7 +85,7 @@ public:
         // A page gone missing is looked for again first; the chat's last page is shown when it
         // is there after that, else the clicked one, which then says it is missing.
         ChatReportHealing(m_model.conversations())
-            .heal(chatID, &m_model, [model = &m_model, chatID, path, open](bool) {
+            .heal(chatID, &m_model.modelObject(), [model = &m_model, chatID, path, open](bool) {
                 const std::optional<Chat> chat = model->conversations().chat(chatID);
                 if (chat && chat->session && !chat->session->reportPaths.empty()
                     && QFileInfo::exists(chat->session->reportPaths.back())) {
@@ -168,7 +168,7 @@ private:
         return theirs ? *theirs : m_reports;
     }
 
-    AppModel& m_model;
+    ChatModel& m_model;
     std::unique_ptr<ConversationOperationNeighbours> m_neighbours;
     ChatState& m_state;
     ChatReportRequests m_reports;
@@ -177,16 +177,16 @@ private:
 } // namespace
 
 std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(
-    AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
+    ChatModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
 {
     return std::make_unique<ModelOperations>(model, state, std::move(neighbours));
 }
 
-void ConversationOperations::offerRunCopyActions(AppModel& model, RunCopyActions actions)
+void ConversationOperations::offerRunCopyActions(ChatModel& model, RunCopyActions actions)
 {
-    const AppModel* key = &model;
+    const ChatModel* key = &model;
     if (!offeredActions().contains(key))
-        QObject::connect(&model, &QObject::destroyed, [key] { offeredActions().remove(key); });
+        QObject::connect(&model.modelObject(), &QObject::destroyed, [key] { offeredActions().remove(key); });
     offeredActions().insert(key, std::move(actions));
 }
 

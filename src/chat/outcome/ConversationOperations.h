@@ -19,7 +19,7 @@ namespace orvane {
 
 class ChatReportRequests;
 
-class AppModel;
+class ChatModel;
 class ChatState;
 
 // What the model's conversation operations ask of the running side: the chats' feeds, the
@@ -135,10 +135,10 @@ public:
     // The operations of the real model over its neighbours. Copy operations the automations
     // area has not offered answer that they are not available, never a silent success.
     [[nodiscard]] static std::unique_ptr<ConversationOperations>
-    ofModel(AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours);
+    ofModel(ChatModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours);
     // Offers the automations area's copy operations to every conversation view of `model`,
     // from now on; a later call replaces them. Main thread.
-    static void offerRunCopyActions(AppModel& model, RunCopyActions actions);
+    static void offerRunCopyActions(ChatModel& model, RunCopyActions actions);
 
 };
 

@@ -1,7 +1,7 @@
 #include "chat/outcome/OutcomeRules.h"
 
 #include "base/BoundedFile.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -49,7 +49,7 @@ QString OutcomeRules::discardMessage(Copy copy)
                              "Your folder is not touched.");
 }
 
-std::optional<AutomationRun> OutcomeRules::runOf(const AppModel& model, const std::optional<QUuid>& chatID)
+std::optional<AutomationRun> OutcomeRules::runOf(const ChatModel& model, const std::optional<QUuid>& chatID)
 {
     if (!chatID)
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<AutomationRun> OutcomeRules::runOf(const AppModel& model, const st
     return model.automations().run(*chat->automationRunID);
 }
 
-bool OutcomeRules::discardedCopyIsLive(const AppModel& model, const std::optional<QUuid>& chatID)
+bool OutcomeRules::discardedCopyIsLive(const ChatModel& model, const std::optional<QUuid>& chatID)
 {
     if (const std::optional<AutomationRun> run = runOf(model, chatID)) {
         for (const WorkCopy& copy : model.automations().copies()) {

@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // What the outcome row makes of each action and of the chat it belongs to. Main thread only
 // for the lookups in the model; the rest is plain.
@@ -33,9 +33,9 @@ public:
     [[nodiscard]] static QString discardMessage(Copy copy);
 
     // The automation run of the chat, if it has one that still exists.
-    [[nodiscard]] static std::optional<AutomationRun> runOf(const AppModel& model, const std::optional<QUuid>& chatID);
+    [[nodiscard]] static std::optional<AutomationRun> runOf(const ChatModel& model, const std::optional<QUuid>& chatID);
     // Whether the copy a throw-away would delete (the run's, else the chat's own) is live.
-    [[nodiscard]] static bool discardedCopyIsLive(const AppModel& model, const std::optional<QUuid>& chatID);
+    [[nodiscard]] static bool discardedCopyIsLive(const ChatModel& model, const std::optional<QUuid>& chatID);
     // The title of the decision set beside the report, else the chat's title, else empty.
     [[nodiscard]] static QString reportTitle(const QString& reportPath, const QString& chatTitle);
 

@@ -1,6 +1,6 @@
 #include "chat/phase/ChatPhase.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/CanonicalPaths.h"
@@ -19,7 +19,7 @@ bool phaseSameText(const std::optional<QString>& a, const std::optional<QString>
 
 } // namespace
 
-ChatPhase::ChatPhase(AppModel& model)
+ChatPhase::ChatPhase(ChatModel& model)
     : m_model(model)
 {
 }
@@ -74,7 +74,7 @@ bool ChatPhase::isChatBusy(const std::optional<QUuid>& chatID) const
 
 std::optional<SupervisorInstance> ChatPhase::engineInstance(const ChatSessionBinding& binding) const
 {
-    Q_ASSERT(QThread::currentThread() == m_model.thread());
+    Q_ASSERT(QThread::currentThread() == m_model.modelObject().thread());
     const QString folder = CanonicalPaths::canonicalPath(binding.projectPath);
     for (const SupervisorInstance& instance : m_model.snapshot().instances) {
         if (CanonicalPaths::canonicalPath(instance.projectPath) != folder)

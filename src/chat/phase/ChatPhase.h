@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 struct ChatSessionBinding;
 struct SupervisorInstance;
 
@@ -20,7 +20,7 @@ struct SupervisorInstance;
 // Main thread only.
 class ChatPhase final {
 public:
-    explicit ChatPhase(AppModel& model);
+    explicit ChatPhase(ChatModel& model);
 
     [[nodiscard]] DirectChatPhase directChatPhase(const std::optional<QUuid>& chatID) const;
 
@@ -48,7 +48,7 @@ public:
     static constexpr qsizetype kMaxScreenAnswers = 64;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
 };
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #include "chat/phase/PhaseTexts.h"
 
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/ConversationStore.h"
@@ -15,7 +15,7 @@ using PhaseKind = DirectChatPhase::Kind;
 
 } // namespace
 
-PhaseTexts::PhaseTexts(AppModel& model, const TimeWords* words)
+PhaseTexts::PhaseTexts(ChatModel& model, const TimeWords* words)
     : m_model(model)
     , m_words(words)
 {

@@ -11,7 +11,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class TimeWords;
 
 // The words and symbols of a chat's status row: the phase's title and symbol, the line on
@@ -22,7 +22,7 @@ class TimeWords;
 class PhaseTexts final {
 public:
     // `words` formats hours and day labels (the process's own when none is given).
-    explicit PhaseTexts(AppModel& model, const TimeWords* words = nullptr);
+    explicit PhaseTexts(ChatModel& model, const TimeWords* words = nullptr);
 
     [[nodiscard]] QString phaseTitle(const DirectChatPhase& phase) const;
     [[nodiscard]] static QString phaseSymbol(const DirectChatPhase& phase);
@@ -39,7 +39,7 @@ public:
 private:
     [[nodiscard]] const TimeWords& words() const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     const TimeWords* m_words;
 };
 

@@ -1,7 +1,7 @@
 #include "chat/questions/WorkerQuestions.h"
 
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/ScreenAnswers.h"
 #include "engine/client/SupervisorClient.h"
@@ -18,7 +18,7 @@ namespace orvane {
 void ModelWorkerQuestionNeighbours::runBusyEngineAction(const QString& label, EngineAction action)
 {
     (void)label;
-    action(&m_model, [](const CommandResult&) {});
+    action(&m_model.modelObject(), [](const CommandResult&) {});
 }
 
 void ModelWorkerQuestionNeighbours::answerTerminal(const SupervisorInstance& instance, const QString& text,
@@ -28,7 +28,7 @@ void ModelWorkerQuestionNeighbours::answerTerminal(const SupervisorInstance& ins
                                                          instance.slug, context, std::move(done));
 }
 
-WorkerQuestions::WorkerQuestions(AppModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent)
+WorkerQuestions::WorkerQuestions(ChatModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_neighbours(std::move(neighbours))
@@ -97,7 +97,7 @@ void WorkerQuestions::pauseTask(const BacklogTask& task)
         }
         self->m_model->client().commands().stopRun(folder, context, [self, task, folder, done](const CommandResult& result) {
             if (self && self->m_model && result.launched && result.exitCode == 0) {
-                AppModel& model = *self->m_model;
+                ChatModel& model = *self->m_model;
                 AppEvent event;
                 event.id = QUuid::createUuid();
                 event.at = model.now();
@@ -204,7 +204,7 @@ void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question,
                                    done(text.isEmpty() ? uiText("Could not answer Claude.") : text);
                                    return;
                                }
-                               AppModel& model = *self->m_model;
+                               ChatModel& model = *self->m_model;
                                self->answerOnCard(question, typed);
                                const std::optional<BacklogTask> task = self->m_neighbours->instanceTask(instance);
                                if (task && task->productID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "engine/process/CommandResult.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/snapshot/EngineInstance.h"
@@ -16,7 +17,6 @@
 
 namespace orvane {
 
-class AppModel;
 
 // What answering a worker asks of the model core: the run's answering and busy engine
 // commands, the tasks and the refresh. Main thread.
@@ -53,7 +53,7 @@ public:
 // engine command run without a busy mark, and nothing delivered or refreshed.
 class ModelWorkerQuestionNeighbours : public WorkerQuestionNeighbours {
 public:
-    explicit ModelWorkerQuestionNeighbours(AppModel& model)
+    explicit ModelWorkerQuestionNeighbours(ChatModel& model)
         : m_model(model)
     {
     }
@@ -68,7 +68,7 @@ public:
     void refresh() override {}
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
 };
 
 // Answering the question a worker waits on, from the question entry's reply field or from
@@ -82,7 +82,7 @@ public:
     using Done = WorkerQuestionNeighbours::Done;
     using EngineAction = WorkerQuestionNeighbours::EngineAction;
 
-    WorkerQuestions(AppModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent = nullptr);
+    WorkerQuestions(ChatModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent = nullptr);
 
     // Stops the task's run after its current step; announced only once the engine took the stop.
     void pauseTask(const BacklogTask& task);
@@ -105,7 +105,7 @@ private:
     void answerOnCard(const ConversationEntry& question, const QString& answer);
     void answerFailed(const ConversationEntry& question, const QString& failure);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     std::unique_ptr<WorkerQuestionNeighbours> m_neighbours;
 };
 

@@ -5,14 +5,16 @@
 #include "chat/folders/ChatFolders.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "model/common/Log.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
+#include "persistence/ProductsStore.h"
 
 namespace orvane {
 
-ChatAreaRepairs::ChatAreaRepairs(AppModel& model, ChatHolds& holds, ChatState& state, ChatResend& resend,
+ChatAreaRepairs::ChatAreaRepairs(ChatModel& model, ChatHolds& holds, ChatState& state, ChatResend& resend,
                                  QObject* parent)
     : QObject(parent)
     , m_model(model)

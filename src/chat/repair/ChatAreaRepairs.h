@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatResend;
 class ChatState;
@@ -24,7 +24,7 @@ public:
     using IncidentFiling = std::function<void(const RepairIncident&)>;
 
     // `resend` outlives the repairs.
-    ChatAreaRepairs(AppModel& model, ChatHolds& holds, ChatState& state, ChatResend& resend, QObject* parent = nullptr);
+    ChatAreaRepairs(ChatModel& model, ChatHolds& holds, ChatState& state, ChatResend& resend, QObject* parent = nullptr);
 
     [[nodiscard]] RepairCare& care() { return m_care; }
     void setAgent(AgentStart start) { m_agent = std::move(start); }
@@ -56,7 +56,7 @@ public:
     std::optional<std::optional<ConversationEntry::Delivery>> delivery(const QUuid& entryID) const override;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
     ChatState& m_state;
     ChatResend& m_resend;

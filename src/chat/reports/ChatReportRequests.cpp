@@ -4,7 +4,7 @@
 #include "chat/phase/ChatPhase.h"
 #include "chat/reports/PendingChatReports.h"
 #include "chat/sessions/ReportOpening.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/SupervisorPaths.h"
@@ -110,7 +110,7 @@ bool ModelChatReportNeighbours::isChatBusy(const QUuid& chatID)
     return ChatPhase(m_model).isChatBusy(chatID);
 }
 
-ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state,
+ChatReportRequests::ChatReportRequests(ChatModel& model, ChatState& state,
                                        std::unique_ptr<ChatReportNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 class PendingChatReports;
 struct AutomationRun;
@@ -60,7 +60,7 @@ public:
 // report turn and the chat phase; notices go nowhere.
 class ModelChatReportNeighbours : public ChatReportNeighbours {
 public:
-    explicit ModelChatReportNeighbours(AppModel& model)
+    explicit ModelChatReportNeighbours(ChatModel& model)
         : m_model(model)
     {
     }
@@ -74,7 +74,7 @@ public:
     [[nodiscard]] bool isChatBusy(const QUuid& chatID) override;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
 };
 
 // A chat's report of its work, written by its engine session: asking for it, whether the
@@ -90,7 +90,7 @@ public:
     // The requests that were under way when the application last quit are waited for again
     // (their chats marked as writing a report), never sent a second time, for what is left of
     // the wait since each was asked for.
-    ChatReportRequests(AppModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
+    ChatReportRequests(ChatModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
                        QObject* parent = nullptr);
     ~ChatReportRequests() override;
 
@@ -119,7 +119,7 @@ private:
 
     void finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
     std::unique_ptr<ChatReportNeighbours> m_neighbours;

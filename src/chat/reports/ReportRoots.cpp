@@ -1,6 +1,6 @@
 #include "chat/reports/ReportRoots.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/TaskReports.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-ReportRoots::ReportRoots(const AppModel& model)
+ReportRoots::ReportRoots(const ChatModel& model)
     : m_model(model)
 {
 }

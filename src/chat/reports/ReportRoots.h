@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The folders where a product's reports and their pictures lie, for the views that look up
 // what a message or report refers to: the product's project folders, the report folders of
@@ -17,7 +17,7 @@ class AppModel;
 // twice. Computed afresh on every call. Main thread.
 class ReportRoots final {
 public:
-    explicit ReportRoots(const AppModel& model);
+    explicit ReportRoots(const ChatModel& model);
 
     // Empty without a product. A chat's recorded pages count only inside the reports folder
     // or one of the product's project folders: they come from the engine's files, and every
@@ -55,7 +55,7 @@ private:
     [[nodiscard]] QStringList projectFolders(const QUuid& productID) const;
     [[nodiscard]] QStringList taskFolderNames(const QUuid& productID) const;
 
-    const AppModel& m_model;
+    const ChatModel& m_model;
 };
 
 } // namespace orvane

@@ -11,7 +11,7 @@
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
 #include "chat/uncommitted/FolderWatchers.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/MessageWithdrawal.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -24,7 +24,7 @@ namespace orvane {
 
 namespace {
 
-void toast(AppModel& model, const QString& text, ToastMessage::Kind kind)
+void toast(ChatModel& model, const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage t;
     t.text = text;
@@ -34,7 +34,7 @@ void toast(AppModel& model, const QString& text, ToastMessage::Kind kind)
 
 } // namespace
 
-ChatResend::ChatResend(AppModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
+ChatResend::ChatResend(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
                        QObject* parent)
     : QObject(parent)
     , m_model(&model)
@@ -56,7 +56,7 @@ bool ChatResend::canReplaceEntry(const QUuid& entryID) const
 
 void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const ConversationEntry&)> completion)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto entry = model.conversations().entry(entryID);
     if (!entry || entry->kind != ConversationEntry::Kind::User || !entry->chatID || !canReplaceEntry(entryID))
         return;
@@ -69,7 +69,7 @@ void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const 
     const auto finish = [self = QPointer(this), entry = *entry, chatID, completion](bool withdrawn) {
         if (!self || !self->m_model)
             return;
-        AppModel& m = *self->m_model;
+        ChatModel& m = *self->m_model;
         if (completion)
             completion(entry);
         m.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
@@ -107,7 +107,7 @@ void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const 
 
 void ChatResend::restoreTakenBackMessage(const ConversationEntry& entry)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     QUuid key;
     if (entry.chatID)
         key = *entry.chatID;
@@ -125,7 +125,7 @@ void ChatResend::restoreTakenBackMessage(const ConversationEntry& entry)
 
 void ChatResend::clearHolds(const QUuid& chatID)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto drop = [&chatID](auto& map) { map.remove(chatID); };
     model.editChatErrors(drop);
     // The notice's card asked for what was just answered: it would only mislead now.
@@ -154,7 +154,7 @@ QString ChatResend::agentText(const ConversationEntry& entry) const
 
 void ChatResend::resendChatEntry(const QUuid& entryID)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto entry = model.conversations().entry(entryID);
     if (!entry || entry->kind != ConversationEntry::Kind::User || !entry->chatID)
         return;
@@ -179,7 +179,7 @@ void ChatResend::resendChatEntry(const QUuid& entryID)
 
 void ChatResend::resendInAFreshSession(const QUuid& entryID, const QUuid& chatID)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto chat = model.conversations().chat(chatID);
     const std::optional<SupervisorInstance> instance =
         chat && chat->session ? SessionBindings::engineInstance(*chat->session, SessionBindings::of(model).instances)
@@ -192,7 +192,7 @@ void ChatResend::resendInAFreshSession(const QUuid& entryID, const QUuid& chatID
         instance->projectPath, instance->session, [self = QPointer(this), entryID, chatID](EngineStopOutcome outcome) {
             if (!self || !self->m_model)
                 return;
-            AppModel& m = *self->m_model;
+            ChatModel& m = *self->m_model;
             if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
                 m.conversations().setDelivery(entryID, ConversationEntry::Delivery::Failed);
                 const QString reason =
@@ -213,7 +213,7 @@ void ChatResend::resendInAFreshSession(const QUuid& entryID, const QUuid& chatID
 
 void ChatResend::letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const auto entry = model.conversations().entry(entryID);
     if (!entry || entry->kind != ConversationEntry::Kind::User)
         return;
@@ -239,7 +239,7 @@ void ChatResend::letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatI
 
 void ChatResend::answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatID)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const std::optional<PendingHandoff> held = m_holds.handoffBlocked(chatID);
     if (!held)
         return;
@@ -252,7 +252,7 @@ void ChatResend::answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatI
         handoff.projectPath, handoff.session, [self = QPointer(this), handoff, entryID, chatID](EngineStopOutcome outcome) {
             if (!self || !self->m_model)
                 return;
-            AppModel& m = *self->m_model;
+            ChatModel& m = *self->m_model;
             if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
                 m.conversations().setDelivery(entryID, ConversationEntry::Delivery::Failed);
                 self->m_sending.notices().postChatNotice(chatID, ChatRouting::otherChatStillOpenMessage(outcome),

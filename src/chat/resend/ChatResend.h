@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "model/chat/ConversationEntry.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class ChatState;
 class ChatSending;
@@ -28,7 +28,7 @@ class ChatResend final : public QObject {
     Q_OBJECT
 
 public:
-    ChatResend(AppModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
+    ChatResend(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
                QObject* parent = nullptr);
 
     // The entry is a user message of a chat and that chat's newest one.
@@ -54,7 +54,7 @@ private:
     void clearHolds(const QUuid& chatID);
     [[nodiscard]] QString agentText(const ConversationEntry& entry) const;
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatHolds& m_holds;
     ChatState& m_state;
     ChatSending& m_sending;

@@ -2,7 +2,7 @@
 
 #include "chat/gates/ChatHolds.h"
 #include "chat/resend/ChatResend.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ConversationStore.h"
 
 #include <QTimer>
@@ -20,7 +20,7 @@ struct HeldResend::Run {
     std::optional<QUuid> lastSent;
 };
 
-HeldResend::HeldResend(AppModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep, QObject* parent)
+HeldResend::HeldResend(ChatModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_holds(holds)
@@ -35,7 +35,7 @@ HeldResend::HeldResend(AppModel& model, ChatHolds& holds, ChatResend& resend, Sl
     connect(&m_resend, &ChatResend::entryResent, this, &HeldResend::followUp);
 }
 
-bool HeldResend::chatIsHeld(const AppModel& model, const ChatHolds& holds, const QUuid& chatID)
+bool HeldResend::chatIsHeld(const ChatModel& model, const ChatHolds& holds, const QUuid& chatID)
 {
     return model.chatErrors().contains(chatID) || holds.dirtyTreeBlocked().contains(chatID)
            || holds.mcpBlocked().contains(chatID) || holds.heavyFilesBlocked().contains(chatID)
@@ -87,7 +87,7 @@ void HeldResend::step(const std::shared_ptr<Run>& run)
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     if (model.sendingChatIDs().contains(run->chatID)) {
         m_sleep(kPollWait, this, [self = QPointer(this), run] {
             if (self)
@@ -112,7 +112,7 @@ void HeldResend::step(const std::shared_ptr<Run>& run)
 
 void HeldResend::stopHeld(const Run& run)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     const QList<QUuid> rest(run.rest.cbegin(), run.rest.cend());
     if (std::optional<DirtyTreeBlock> block = m_holds.dirtyTreeBlocked(run.chatID)) {
         for (const QUuid& id : rest) {

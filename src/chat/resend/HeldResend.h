@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,7 +13,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class ChatResend;
 
@@ -34,14 +34,14 @@ public:
     static constexpr std::chrono::milliseconds kPollWait{200};
 
     // `sleep` none: a timer on the event loop.
-    HeldResend(AppModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep = {}, QObject* parent = nullptr);
+    HeldResend(ChatModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep = {}, QObject* parent = nullptr);
 
     // `entryIDs` oldest first. The first goes at once unless a delivery of the chat is in
     // flight; the rest wait their turn without a limit.
     void resendHeldEntries(const QList<QUuid>& entryIDs, const QUuid& chatID);
 
     // Some gate, block or error holds the chat.
-    [[nodiscard]] static bool chatIsHeld(const AppModel& model, const ChatHolds& holds, const QUuid& chatID);
+    [[nodiscard]] static bool chatIsHeld(const ChatModel& model, const ChatHolds& holds, const QUuid& chatID);
     // The messages waiting behind a held message of the chat (none when nothing waits).
     [[nodiscard]] QList<QUuid> waitingBehind(const QUuid& chatID, const QUuid& entryID) const;
 
@@ -57,7 +57,7 @@ private:
     void resendOne(const QUuid& entryID);
     void followUp(const QUuid& chatID, const QUuid& entryID);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatHolds& m_holds;
     ChatResend& m_resend;
     Sleep m_sleep;

@@ -1,7 +1,7 @@
 #include "chat/sending/ChatNotices.h"
 
 #include "chat/sending/ChatSendingNeighbours.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-ChatNotices::ChatNotices(AppModel& model, ChatSendingNeighbours& neighbours)
+ChatNotices::ChatNotices(ChatModel& model, ChatSendingNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -47,7 +47,7 @@ void ChatNotices::postChatNotice(const QUuid& chatID, const QString& text, const
         fix.title = uiText("Fix it");
         fix.primary = true;
         fix.keepsCard = false;
-        QPointer<AppModel> model(&m_model);
+        ChatModelPointer model(&m_model);
         ChatSendingNeighbours* neighbours = &m_neighbours;
         fix.perform = [model, neighbours, chatID, entry = *entryID] {
             if (model)

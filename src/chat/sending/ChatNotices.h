@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatSendingNeighbours;
 
 // The one way a chat reports a refusal or a failure: the chat's current error, an error
@@ -24,7 +24,7 @@ public:
     static constexpr int kRepairByHand = 1;
     static constexpr int kNoRepair = 2;
 
-    ChatNotices(AppModel& model, ChatSendingNeighbours& neighbours);
+    ChatNotices(ChatModel& model, ChatSendingNeighbours& neighbours);
 
     // `entryID` names the user message the failure is about; none for failures that are not
     // about a message (a stop, a report), which offer no "Fix it" and start no resend.
@@ -43,7 +43,7 @@ private:
     // The named entry when it is a user message of the chat marked failed.
     [[nodiscard]] bool failedMessage(const QUuid& chatID, const std::optional<QUuid>& entryID) const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatSendingNeighbours& m_neighbours;
 };
 

@@ -7,7 +7,7 @@
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sending/ChatTurnRoutes.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-ChatRouting::ChatRouting(AppModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes,
+ChatRouting::ChatRouting(ChatModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes,
                          ChatNotices& notices, ChatSendingNeighbours& neighbours)
     : m_model(model)
     , m_holds(holds)

@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 class ChatNotices;
@@ -30,7 +30,7 @@ struct UsageSnapshot;
 // and as a chat notice. Main thread only; returns at once.
 class ChatRouting final {
 public:
-    ChatRouting(AppModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
+    ChatRouting(ChatModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
                 ChatSendingNeighbours& neighbours);
 
     void routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
@@ -73,7 +73,7 @@ public:
 private:
     void refuse(const ConversationEntry& entry, const QUuid& chatID, const QString& text);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
     const ChatState& m_state;
     ChatTurnQueue& m_queue;

@@ -7,7 +7,7 @@
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sending/ChatTurnQueue.h"
 #include "chat/sending/ChatTurnRoutes.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
 #include "persistence/ProductsStore.h"
@@ -16,17 +16,17 @@
 
 namespace orvane {
 
-ChatSending& ChatSending::attach(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending& ChatSending::attach(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                  std::unique_ptr<ChatSendingNeighbours> neighbours)
 {
     if (!neighbours)
         neighbours = std::make_unique<ChatSendingNeighbours>();
     auto* sending = new ChatSending(model, holds, state, std::move(routes), std::move(neighbours));
-    sending->setParent(&model);
+    sending->setParent(&model.modelObject());
     return *sending;
 }
 
-ChatSending::ChatSending(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending::ChatSending(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                          std::unique_ptr<ChatSendingNeighbours> neighbours)
     : m_model(model)
     , m_state(state)

@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 class ChatNotices;
@@ -34,7 +34,7 @@ class ChatSending final : public QObject {
 
 public:
     // Makes the model's chat sending, routing turns into `routes`.
-    static ChatSending& attach(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
+    static ChatSending& attach(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                std::unique_ptr<ChatSendingNeighbours> neighbours = nullptr);
 
     ~ChatSending() override;
@@ -57,10 +57,10 @@ public:
     [[nodiscard]] ChatTurnQueue& queue() const { return *m_queue; }
 
 private:
-    ChatSending(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
+    ChatSending(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                 std::unique_ptr<ChatSendingNeighbours> neighbours);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
     std::unique_ptr<ChatTurnRoutes> m_routes;

@@ -1,13 +1,13 @@
 #include "chat/sending/ChatTurnQueue.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 
 #include <QMetaObject>
 #include <QThread>
 
 namespace orvane {
 
-ChatTurnQueue::ChatTurnQueue(AppModel& model, QObject* parent)
+ChatTurnQueue::ChatTurnQueue(ChatModel& model, QObject* parent)
     : QObject(parent)
     , m_model(model)
 {

@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The turns of each chat, one at a time and in order: a turn starts only when the chat's
 // previous turn has ended, so a second message can neither overtake the first nor take over
@@ -30,7 +30,7 @@ public:
     // before the turns already waiting.
     enum class Place { Back, Front };
 
-    ChatTurnQueue(AppModel& model, QObject* parent = nullptr);
+    ChatTurnQueue(ChatModel& model, QObject* parent = nullptr);
     ~ChatTurnQueue() override;
 
     // Marks the chat as sending at once; `start` runs later from the event loop, when every
@@ -68,7 +68,7 @@ private:
         ChatTurnQueue* queue = nullptr;
     };
 
-    AppModel& m_model;
+    ChatModel& m_model;
     std::shared_ptr<Mailbox> m_mailbox = std::make_shared<Mailbox>();
     QHash<QUuid, Lane> m_lanes;
     quint64 m_nextSerial = 1;

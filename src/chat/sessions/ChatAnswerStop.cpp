@@ -3,7 +3,7 @@
 #include "agents/codex/CodexChatRunner.h"
 #include "chat/ChatState.h"
 #include "chat/sessions/SessionBindings.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
 #include "engine/client/SupervisorClient.h"
@@ -72,7 +72,7 @@ std::shared_ptr<CodexChatRunner> EngineStopNeighbours::codexTurn(const QUuid&)
     return nullptr;
 }
 
-ChatAnswerStop::ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post,
+ChatAnswerStop::ChatAnswerStop(ChatModel& model, ChatState& state, PostSessionNotice post,
                                ChatAnswerStopNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/sessions/EngineStopOutcome.h"
 #include "chat/sessions/SessionNotice.h"
 #include "engine/process/CommandResult.h"
@@ -19,7 +20,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatState;
 class CodexChatRunner;
 class SupervisorClient;
@@ -91,7 +91,7 @@ public:
     static constexpr std::chrono::milliseconds kPollWait{250};
 
     // `neighbours` outlive the stops.
-    ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, ChatAnswerStopNeighbours& neighbours,
+    ChatAnswerStop(ChatModel& model, ChatState& state, PostSessionNotice post, ChatAnswerStopNeighbours& neighbours,
                    QObject* parent = nullptr);
     ~ChatAnswerStop() override;
 
@@ -113,7 +113,7 @@ private:
     void finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcome);
     [[nodiscard]] std::optional<SupervisorInstance> instanceOf(const ChatSessionBinding& binding) const;
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     QPointer<ChatState> m_state;
 
     PostSessionNotice m_post;

@@ -1,6 +1,6 @@
 #include "chat/sessions/ChatSessions.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 
 namespace orvane {
 
@@ -23,7 +23,7 @@ private:
     ChatSessionNeighbours& m_neighbours;
 };
 
-ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours)
+ChatSessions::ChatSessions(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
     , m_stopNeighbours(std::make_unique<StopNeighbours>(model.client(), neighbours))

@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 
@@ -64,7 +64,7 @@ public:
 class ChatSessions final {
 public:
     // `neighbours` outlive the sessions.
-    ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours);
+    ChatSessions(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours);
     ~ChatSessions();
 
     ChatSessions(const ChatSessions&) = delete;
@@ -82,7 +82,7 @@ public:
 private:
     class StopNeighbours;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatSessionNeighbours& m_neighbours;
     std::unique_ptr<StopNeighbours> m_stopNeighbours;
     std::unique_ptr<ChatRunLookup> m_runs;

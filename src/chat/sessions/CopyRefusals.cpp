@@ -1,13 +1,13 @@
 #include "chat/sessions/CopyRefusals.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 
 #include <QPointer>
 
 namespace orvane {
 
-CopyRefusals::CopyRefusals(AppModel& model, PostSessionNotice post, RunNow runNow)
+CopyRefusals::CopyRefusals(ChatModel& model, PostSessionNotice post, RunNow runNow)
     : m_model(model)
     , m_post(std::move(post))
     , m_runNow(std::move(runNow))
@@ -29,7 +29,7 @@ void CopyRefusals::post(const QUuid& chatID, const ChatCopyRefusal& refusal)
     runNow.title = uiText("Run now");
     runNow.primary = true;
     runNow.keepsCard = false;
-    runNow.perform = [model = QPointer<AppModel>(&m_model), run = m_runNow, automationID = *refusal.startAgain] {
+    runNow.perform = [model = ChatModelPointer(&m_model), run = m_runNow, automationID = *refusal.startAgain] {
         if (model && run)
             run(automationID);
     };

@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // Reports a turn refused because its work copy cannot be used: a notice in the chat and,
 // when the refusal names an automation that can run again, one error toast for the chat
@@ -19,12 +19,12 @@ public:
     // Starts an automation by hand.
     using RunNow = std::function<void(const QUuid& automationID)>;
 
-    CopyRefusals(AppModel& model, PostSessionNotice post, RunNow runNow);
+    CopyRefusals(ChatModel& model, PostSessionNotice post, RunNow runNow);
 
     void post(const QUuid& chatID, const ChatCopyRefusal& refusal);
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     PostSessionNotice m_post;
     RunNow m_runNow;
 };

@@ -1,7 +1,7 @@
 #include "chat/sessions/ReportOpening.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/ToastMessage.h"
 #include "core/services/ProductIcons.h"
 #include "engine/files/SupervisorPaths.h"
@@ -17,12 +17,12 @@ namespace orvane {
 
 namespace {
 
-void show(AppModel& model, const QString& path, const QString& title)
+void show(ChatModel& model, const QString& path, const QString& title)
 {
     model.setReportViewer(ReportViewer{std::nullopt, std::nullopt, title, QUrl::fromLocalFile(path), false});
 }
 
-void sayMissing(AppModel& model)
+void sayMissing(ChatModel& model)
 {
     ToastMessage toast;
     toast.text = uiText("The report file is missing.");
@@ -32,7 +32,7 @@ void sayMissing(AppModel& model)
 
 } // namespace
 
-void ReportOpening::open(AppModel& model, const QString& path, const QString& title)
+void ReportOpening::open(ChatModel& model, const QString& path, const QString& title)
 {
     // A folder is no page the viewer could show.
     if (QFileInfo(path).isFile())
@@ -41,7 +41,7 @@ void ReportOpening::open(AppModel& model, const QString& path, const QString& ti
         sayMissing(model);
 }
 
-void ReportOpening::openOfProduct(AppModel& model, const QUuid& productID, const QString& path, const QString& title)
+void ReportOpening::openOfProduct(ChatModel& model, const QUuid& productID, const QString& path, const QString& title)
 {
     QStringList roots;
     if (const auto product = model.products().product(productID))

@@ -1,6 +1,6 @@
 #include "chat/sessions/SessionBindings.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-SessionBindings::World SessionBindings::of(const AppModel& model)
+SessionBindings::World SessionBindings::of(const ChatModel& model)
 {
     return World{model.snapshot().instances, model.conversations().chats(), model.backlog().tasks(),
                  model.automations().copies()};

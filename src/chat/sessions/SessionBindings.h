@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // Ties chats' session bindings to the engine's instances of the latest snapshot: which
 // instance a binding talks to, an instance in a folder nobody holds (so a chat that lost its
@@ -37,7 +37,7 @@ public:
     };
 
     // The model's snapshot, chats, backlog and work copies as they are now.
-    [[nodiscard]] static World of(const AppModel& model);
+    [[nodiscard]] static World of(const ChatModel& model);
 
     // The binding claims the instance: equal run ids (tested first), or equal Claude session ids.
     [[nodiscard]] static bool claims(const ChatSessionBinding& binding, const SupervisorInstance& instance);

@@ -7,7 +7,7 @@
 #include "chat/sending/ChatNotices.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
@@ -39,7 +39,7 @@ void ModelChatSyncNeighbours::reportArtifactPath(const QString& key, const QStri
 
 void ModelChatSyncNeighbours::healChatReport(const QUuid& chatID)
 {
-    ChatReportHealing(m_model.conversations()).heal(chatID, &m_model, {});
+    ChatReportHealing(m_model.conversations()).heal(chatID, &m_model.modelObject(), {});
 }
 
 std::optional<SupervisorInstance> ModelChatSyncNeighbours::engineInstance(const ChatSessionBinding& binding)
@@ -52,7 +52,7 @@ std::optional<SupervisorInstance> ModelChatSyncNeighbours::startingChatInstance(
     return ChatPhase(m_model).startingChatInstance(chatID);
 }
 
-ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
+ChatSync::ChatSync(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
                    QObject* parent)
     : QObject(parent)
     , m_model(model)

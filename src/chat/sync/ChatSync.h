@@ -18,7 +18,7 @@ namespace orvane {
 
 class ChatTranscriptFeed;
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatState;
 struct Chat;
@@ -64,7 +64,7 @@ public:
 // chat phase's instances and the healing of missing report pages; notices go nowhere.
 class ModelChatSyncNeighbours : public ChatSyncNeighbours {
 public:
-    explicit ModelChatSyncNeighbours(AppModel& model)
+    explicit ModelChatSyncNeighbours(ChatModel& model)
         : m_model(model)
     {
     }
@@ -78,7 +78,7 @@ public:
     [[nodiscard]] std::optional<SupervisorInstance> startingChatInstance(const QUuid& chatID) override;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
 };
 
 // What every refresh brings into the chats bound to an engine session, after the refresh has
@@ -95,7 +95,7 @@ public:
     // A chat whose report file is gone is handed to run care at most once in this time.
     static constexpr qint64 kHealSeconds = 60;
 
-    ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
+    ChatSync(ChatModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
              QObject* parent = nullptr);
     ~ChatSync() override;
 
@@ -130,7 +130,7 @@ private:
     void noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now);
     void syncStartingChats();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
     std::unique_ptr<ChatSyncNeighbours> m_neighbours;

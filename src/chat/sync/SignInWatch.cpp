@@ -3,7 +3,7 @@
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sync/ChatSync.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/services/PreflightRunner.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -28,7 +28,7 @@ QString signInAnswerWords(const ConversationEntry& entry)
 
 } // namespace
 
-SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours)
+SignInWatch::SignInWatch(ChatModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours)
     : m_model(model)
     , m_holds(holds)
     , m_neighbours(neighbours)

@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ChatSyncNeighbours;
 
@@ -18,14 +18,14 @@ class ChatSyncNeighbours;
 // Main thread.
 class SignInWatch final {
 public:
-    SignInWatch(AppModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours);
+    SignInWatch(ChatModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours);
 
     void check(const QUuid& chatID);
     // The message the chat's sign-in block holds failed, if any.
     [[nodiscard]] std::optional<QUuid> heldMessage(const QUuid& chatID) const;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
     ChatSyncNeighbours& m_neighbours;
 };

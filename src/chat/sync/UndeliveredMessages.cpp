@@ -1,8 +1,8 @@
 #include "chat/sync/UndeliveredMessages.h"
 
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "core/ChatModel.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/InstanceNames.h"
 #include "model/chat/Chat.h"
@@ -12,14 +12,14 @@
 
 namespace orvane {
 
-UndeliveredMessages::UndeliveredMessages(AppModel& model, ChatHolds& holds, ReadIDs read, QObject* parent)
+UndeliveredMessages::UndeliveredMessages(ChatModel& model, ChatHolds& holds, ReadIDs read, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_holds(holds)
     , m_read(std::move(read))
 {
     if (!m_read) {
-        SupervisorClient* client = &model.client();
+        ClientCore* client = &model.engine();
         m_read = [client](const QString& projectPath, QObject* context, std::function<void(QSet<QUuid>)> done) {
             client->perform(
                 context, [client, projectPath] { return readIDs(client->paths().stateDir, projectPath); },

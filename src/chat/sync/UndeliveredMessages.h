@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatHolds;
 class ConversationStore;
 struct Chat;
@@ -34,7 +34,7 @@ public:
     static constexpr double kMinimumAgeSeconds = 90;
 
     // `read` is the engine client's reading of its state folder when empty.
-    UndeliveredMessages(AppModel& model, ChatHolds& holds, ReadIDs read = {}, QObject* parent = nullptr);
+    UndeliveredMessages(ChatModel& model, ChatHolds& holds, ReadIDs read = {}, QObject* parent = nullptr);
 
     // The lost-message check of a chat whose instance is gone; one at a time per chat.
     void check(const Chat& chat);
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] std::optional<QUuid> signInBlock(const QUuid& chatID) const;
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatHolds& m_holds;
     ReadIDs m_read;
     QSet<QUuid> m_checking;

@@ -6,9 +6,8 @@
 #include "chat/resend/HeldResend.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/uncommitted/FolderWatchers.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -19,7 +18,7 @@ namespace orvane {
 
 namespace {
 
-void dirtyGateToast(AppModel& model, const QString& text, ToastMessage::Kind kind)
+void dirtyGateToast(ChatModel& model, const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage t;
     t.text = text;
@@ -36,7 +35,7 @@ std::optional<QUuid> DirtyTreeGateNeighbours::productForTask(const BacklogTask& 
     return task.productID;
 }
 
-DirtyTreeGate::DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
+DirtyTreeGate::DirtyTreeGate(ChatModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
                              std::unique_ptr<DirtyTreeGateNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
@@ -57,7 +56,7 @@ void DirtyTreeGate::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID
         storeBlock(chatID, entryID, folder, *tree, problem);
         return;
     }
-    m_model->client().commands().dirtyState(
+    m_model->engineCommands().dirtyState(
         folder, this, [self = QPointer(this), chatID, entryID, folder, problem](const std::optional<DirtyTree>& read) {
             if (!self || !self->m_model)
                 return;
@@ -77,7 +76,7 @@ void DirtyTreeGate::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID
 void DirtyTreeGate::storeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder, const DirtyTree& tree,
                                const std::optional<QString>& problem)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     QList<QUuid> carried;
     if (const std::optional<DirtyTreeBlock> held = m_holds.dirtyTreeBlocked(chatID)) {
         carried = held->waiting;
@@ -123,7 +122,7 @@ void DirtyTreeGate::watchChat(const QUuid& chatID, const QUuid& entryID, const Q
     const auto clean = [self, chatID, entryID] {
         if (!self || !self->m_model)
             return;
-        AppModel& model = *self->m_model;
+        ChatModel& model = *self->m_model;
         const std::optional<DirtyTreeBlock> block = self->m_holds.dirtyTreeBlocked(chatID);
         if (!block || block->entryID != entryID)
             return;
@@ -167,13 +166,13 @@ void DirtyTreeGate::askDirtyTreeForTask(const BacklogTask& task, const QString& 
         done(false);
         return;
     }
-    m_model->client().commands().dirtyState(
+    m_model->engineCommands().dirtyState(
         folder, this, [self = QPointer(this), task, folder, done](const std::optional<DirtyTree>& tree) {
             if (!self || !self->m_model || !tree) {
                 done(false);
                 return;
             }
-            AppModel& model = *self->m_model;
+            ChatModel& model = *self->m_model;
             const DirtyTreeAsk ask{QUuid::createUuid(), task, folder, *tree};
             if (tree->dirty || tree->unborn) {
                 self->m_holds.setDirtyTreeAsk(ask);
@@ -202,7 +201,7 @@ void DirtyTreeGate::askDirtyTreeForTask(const BacklogTask& task, const QString& 
 
 void DirtyTreeGate::launchTask(const BacklogTask& task)
 {
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     model.editLaunchFailures([&](QHash<QUuid, QDateTime>& failures) { failures.remove(task.id); });
     const BacklogTask current = model.backlog().task(task.id).value_or(task);
     m_neighbours->launch(current);
@@ -221,7 +220,7 @@ void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
+    ChatModel& model = *m_model;
     m_holds.setDirtyTreeAsk(std::nullopt);
     m_holds.setDirtyTaskWaiting(ask.task.id, ask.folder);
     if (const auto productID = m_neighbours->productForTask(ask.task);
@@ -233,7 +232,7 @@ void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
     const auto clean = [self = QPointer(this), ask] {
         if (!self || !self->m_model)
             return;
-        AppModel& m = *self->m_model;
+        ChatModel& m = *self->m_model;
         if (!self->m_holds.dirtyTaskWaiting().contains(ask.task.id))
             return;
         self->m_holds.clearDirtyTaskWaiting(ask.task.id);

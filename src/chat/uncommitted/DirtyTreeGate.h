@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatModel.h"
 #include "chat/gates/HoldRecords.h"
 #include "model/work/DirtyTree.h"
 
@@ -14,7 +15,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ChatHolds;
 class FolderWatchers;
 class HeldResend;
@@ -47,7 +47,7 @@ class DirtyTreeGate final : public QObject {
     Q_OBJECT
 
 public:
-    DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
+    DirtyTreeGate(ChatModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
                   std::unique_ptr<DirtyTreeGateNeighbours> neighbours, QObject* parent = nullptr);
 
     // Reads the tree when none is given; an unreadable one becomes a notice.
@@ -80,7 +80,7 @@ private:
                     const std::optional<QString>& problem);
     void watchChat(const QUuid& chatID, const QUuid& entryID, const QString& folder);
 
-    QPointer<AppModel> m_model;
+    ChatModelPointer m_model;
     ChatHolds& m_holds;
     HeldResend& m_resend;
     FolderWatchers& m_watchers;

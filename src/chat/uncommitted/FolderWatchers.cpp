@@ -2,7 +2,6 @@
 
 #include "chat/gates/ChatHolds.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 
 #include <QTimer>
 
@@ -21,7 +20,7 @@ struct FolderWatchers::Watch {
 void EngineFolderWatcherNeighbours::dirtyState(const QString& folder, QObject* context,
                                                std::function<void(const std::optional<DirtyTree>&)> done)
 {
-    m_client.commands().dirtyState(folder, context, std::move(done));
+    m_commands.dirtyState(folder, context, std::move(done));
 }
 
 void EngineFolderWatcherNeighbours::sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done)

@@ -15,7 +15,7 @@
 namespace orvane {
 
 class ChatHolds;
-class SupervisorClient;
+class EngineCommands;
 
 // What the watchers ask of the engine and the clock. Main thread.
 class FolderWatcherNeighbours {
@@ -33,8 +33,8 @@ public:
 // The engine's dirty-state command, an event-loop timer and the steady clock.
 class EngineFolderWatcherNeighbours final : public FolderWatcherNeighbours {
 public:
-    explicit EngineFolderWatcherNeighbours(SupervisorClient& client)
-        : m_client(client)
+    explicit EngineFolderWatcherNeighbours(EngineCommands& commands)
+        : m_commands(commands)
     {
     }
     void dirtyState(const QString& folder, QObject* context,
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point monotonicNow() const override;
 
 private:
-    SupervisorClient& m_client;
+    EngineCommands& m_commands;
 };
 
 // Watches a folder held for uncommitted changes until it is clean: every 3 s the engine's

@@ -222,7 +222,7 @@ CommitAsMeSheet::CommitAsMeSheet(const CommitAsMeRequest& request, std::shared_p
 
 CommitAsMeSheet::~CommitAsMeSheet() = default;
 
-CommitAsMeSheet::Factory CommitAsMeSheet::factory(AppModel& model, QPointer<ChatArea> chats)
+CommitAsMeSheet::Factory CommitAsMeSheet::factory(ChatModel& model, QPointer<ChatArea> chats)
 {
     return factory(std::make_shared<ModelCommitSheetServices>(model, std::move(chats)));
 }

@@ -19,7 +19,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatArea;
 class CommitSheetServices;
 
@@ -38,7 +38,7 @@ public:
     ~CommitAsMeSheet() override;
 
     // Sheets over the model and the chats; every sheet made shares one set of services.
-    [[nodiscard]] static Factory factory(AppModel& model, QPointer<ChatArea> chats);
+    [[nodiscard]] static Factory factory(ChatModel& model, QPointer<ChatArea> chats);
     [[nodiscard]] static Factory factory(std::shared_ptr<CommitSheetServices> services, CommitSheetLimits limits = {});
 
     [[nodiscard]] const CommitAsMeRequest& request() const { return m_request; }

@@ -1,6 +1,6 @@
 #include "chat/views/composer/RunControl.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
 #include "kit/EngineMarks.h"
@@ -189,7 +189,7 @@ void EffortSlider::paintEvent(QPaintEvent*)
 
 // ---- panel ----------------------------------------------------------------------------
 
-RunControlPanel::RunControlPanel(AppModel& model, ClaudeSession session, std::optional<QUuid> chatID,
+RunControlPanel::RunControlPanel(ChatModel& model, ClaudeSession session, std::optional<QUuid> chatID,
                                  QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -202,8 +202,8 @@ RunControlPanel::RunControlPanel(AppModel& model, ClaudeSession session, std::op
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     rebuild();
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::claudeModelsChanged, &AppModel::codexModelsChanged})
-        connect(&model, signal, this, &RunControlPanel::rebuild, Qt::QueuedConnection);
+    for (auto change : {ChatModel::Change::Settings, ChatModel::Change::ClaudeModels, ChatModel::Change::CodexModels})
+        model.whenChanged(change, this, [this] { rebuild(); }, Qt::QueuedConnection);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RunControlPanel::rebuild,
             Qt::QueuedConnection);
 }
@@ -309,7 +309,7 @@ void RunControlPanel::rebuild()
 
 // ---- button ---------------------------------------------------------------------------
 
-RunControl::RunControl(AppModel& model, QWidget* parent)
+RunControl::RunControl(ChatModel& model, QWidget* parent)
     : QAbstractButton(parent)
     , m_model(model)
 {
@@ -319,8 +319,8 @@ RunControl::RunControl(AppModel& model, QWidget* parent)
     setFont(kit::fonts::themeFont(11, QFont::Normal));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &RunControl::openPanel);
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::claudeModelsChanged, &AppModel::codexModelsChanged})
-        connect(&model, signal, this, &RunControl::refresh);
+    for (auto change : {ChatModel::Change::Settings, ChatModel::Change::ClaudeModels, ChatModel::Change::CodexModels})
+        model.whenChanged(change, this, [this] { refresh(); });
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RunControl::refresh);
     refresh();
 }

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The stepped depth slider: one stop per level, dragged or stepped through its accessible
 // increment and decrement. Main thread only.
@@ -58,7 +58,7 @@ enum class ClaudeSession { None, Live };
 class RunControlPanel final : public QWidget {
     Q_OBJECT
 public:
-    RunControlPanel(AppModel& model, ClaudeSession session, std::optional<QUuid> chatID, QWidget* parent = nullptr);
+    RunControlPanel(ChatModel& model, ClaudeSession session, std::optional<QUuid> chatID, QWidget* parent = nullptr);
 
     // Rebuilds the rows from the model's state now.
     void rebuild();
@@ -67,7 +67,7 @@ public:
     [[nodiscard]] int rowCount() const { return m_rows; }
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     ClaudeSession m_session;
     std::optional<QUuid> m_chatID;
     QVBoxLayout* m_column;
@@ -82,7 +82,7 @@ private:
 class RunControl final : public QAbstractButton {
     Q_OBJECT
 public:
-    RunControl(AppModel& model, QWidget* parent = nullptr);
+    RunControl(ChatModel& model, QWidget* parent = nullptr);
 
     void setChat(ClaudeSession session, std::optional<QUuid> chatID);
     // The label's parts as drawn, for a reader of the screen: per engine its model and depth.
@@ -101,7 +101,7 @@ private:
     void refresh();
     [[nodiscard]] ChatEngineMode mode() const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ClaudeSession m_session = ClaudeSession::None;
     std::optional<QUuid> m_chatID;
     bool m_hovering = false;

@@ -125,7 +125,7 @@ private:
     QPointer<ArchivedChatBar> m_bar;
 };
 
-ArchivedChatBar::ArchivedChatBar(AppModel& model, Chat chat, QWidget* parent)
+ArchivedChatBar::ArchivedChatBar(ChatModel& model, Chat chat, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_chat(std::move(chat))

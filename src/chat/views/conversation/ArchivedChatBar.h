@@ -9,7 +9,7 @@ class QLabel;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 namespace kit {
 class OrvaneButton;
@@ -21,7 +21,7 @@ class OrvaneButton;
 class ArchivedChatBar final : public QWidget {
     Q_OBJECT
 public:
-    ArchivedChatBar(AppModel& model, Chat chat, QWidget* parent = nullptr);
+    ArchivedChatBar(ChatModel& model, Chat chat, QWidget* parent = nullptr);
     ~ArchivedChatBar() override;
 
     [[nodiscard]] const Chat& chat() const { return m_chat; }
@@ -43,7 +43,7 @@ private:
     class Backdrop;
     void placeBackdrop();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     Chat m_chat;
     CardFrame* m_card;
     kit::OrvaneButton* m_button;

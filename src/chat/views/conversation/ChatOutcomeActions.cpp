@@ -2,7 +2,7 @@
 
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/outcome/OutcomeRules.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
@@ -36,7 +36,7 @@ kit::ButtonRole roleOf(OutcomeRules::Role role)
 
 } // namespace
 
-ChatOutcomeActions::ChatOutcomeActions(AppModel& model, ConversationOperations& operations, QWidget* parent)
+ChatOutcomeActions::ChatOutcomeActions(ChatModel& model, ConversationOperations& operations, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_operations(operations)

@@ -16,7 +16,7 @@ class QLabel;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ConversationOperations;
 
 namespace kit {
@@ -30,7 +30,7 @@ class OrvaneButton;
 class ChatOutcomeActions final : public QWidget {
     Q_OBJECT
 public:
-    ChatOutcomeActions(AppModel& model, ConversationOperations& operations, QWidget* parent = nullptr);
+    ChatOutcomeActions(ChatModel& model, ConversationOperations& operations, QWidget* parent = nullptr);
 
     // Reads the offered actions again; the problem text stays until the next answer.
     void setChat(const std::optional<QUuid>& chatID);
@@ -54,7 +54,7 @@ private:
     void answered(std::optional<QString> problem);
     void setWorking(bool working);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ConversationOperations& m_operations;
     std::optional<QUuid> m_chatID;
     QList<OutcomeAction> m_actions;

@@ -82,7 +82,7 @@ private:
 // The screen's services, owned by the view and gone after its rows and composer.
 class ScreenServices final : public QObject {
 public:
-    ScreenServices(AppModel& model, QPointer<ChatArea> chats, QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
+    ScreenServices(ChatModel& model, QPointer<ChatArea> chats, QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                    std::unique_ptr<ConversationScreenNeighbours> neighbours)
         : ownState(chats ? nullptr : std::make_unique<ChatState>())
         , state(chats ? chats->state() : *ownState)
@@ -136,7 +136,7 @@ private:
 
 } // namespace
 
-ConversationView* ConversationScreen::make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
+ConversationView* ConversationScreen::make(ChatModel& model, const QUuid& productID, QPointer<ChatArea> chats,
                                            QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                                            std::unique_ptr<ConversationScreenNeighbours> neighbours,
                                            ViewScheduler* scheduler, QWidget* parent)

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatArea;
 class ConversationContext;
 class ConversationOperations;
@@ -66,7 +66,7 @@ public:
     // `neighbours` files and folders open the desktop's default way and nothing runs in a
     // terminal. `scheduler` is the event loop's when null (tests step their own). Main
     // thread only.
-    [[nodiscard]] static ConversationView* make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
+    [[nodiscard]] static ConversationView* make(ChatModel& model, const QUuid& productID, QPointer<ChatArea> chats,
                                                 QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                                                 std::unique_ptr<ConversationScreenNeighbours> neighbours,
                                                 ViewScheduler* scheduler = nullptr, QWidget* parent = nullptr);

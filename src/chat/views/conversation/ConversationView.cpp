@@ -19,7 +19,7 @@
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/conversation/SessionStatusRow.h"
 #include "chat/views/conversation/UncheckedFoldersRow.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Cards.h"
 #include "kit/RunStrip.h"
 #include "kit/Theme.h"
@@ -78,7 +78,7 @@ protected:
     }
 };
 
-ConversationView::ConversationView(AppModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
+ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
                                    QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -183,9 +183,9 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
             closeFind(FocusComposer::Yes);
     });
 
-    connect(&m_model, &AppModel::findOpenRequestChanged, this, &ConversationView::openFind);
-    connect(&m_model, &AppModel::findNextRequestChanged, this, [this] { stepFind(1); });
-    connect(&m_model, &AppModel::findPreviousRequestChanged, this, [this] { stepFind(-1); });
+    m_model.whenChanged(ChatModel::Change::FindOpenRequest, this, [this] { openFind(); });
+    m_model.whenChanged(ChatModel::Change::FindNextRequest, this, [this] { stepFind(1); });
+    m_model.whenChanged(ChatModel::Change::FindPreviousRequest, this, [this] { stepFind(-1); });
     ConversationStore& store = m_model.conversations();
     connect(&store, &ConversationStore::chatEntriesChanged, this, &ConversationView::entriesChangedIn);
     // The shown chat is the product's open or viewed archived chat: only its product's chats matter.
@@ -193,12 +193,12 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
         if (productID == m_productID)
             refresh();
     });
-    connect(&m_model, &AppModel::snapshotChanged, this, &ConversationView::refresh);
-    connect(&m_model, &AppModel::chatRunChanged, this, [this](const QUuid& chatID) {
+    m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { refresh(); });
+    m_model.whenChatRunChanged(this, [this](const QUuid& chatID) {
         if (m_chatID == chatID)
             refresh();
     });
-    connect(&m_model, &AppModel::pipelineRegistryChanged, this, &ConversationView::refresh);
+    m_model.whenChanged(ChatModel::Change::PipelineRegistry, this, [this] { refresh(); });
 
     refresh();
 }

@@ -26,7 +26,7 @@ namespace orvane {
 
 class ChatRunFollow;
 
-class AppModel;
+class ChatModel;
 class ChatState;
 struct ChatEntryChanges;
 class ChatOutcomeActions;
@@ -67,7 +67,7 @@ public:
     enum class FocusComposer { No, Yes };
 
     // `state` outlives the view.
-    ConversationView(AppModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
+    ConversationView(ChatModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
                      QWidget* parent = nullptr);
     ~ConversationView() override;
 
@@ -159,7 +159,7 @@ private:
     [[nodiscard]] bool acceptsDrag(const QMimeData* mime) const;
     void resyncBuilt();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
     QUuid m_productID;

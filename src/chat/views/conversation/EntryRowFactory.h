@@ -11,13 +11,13 @@ class QWidget;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ConversationContext;
 
 // What a conversation hands the view of each entry: its product, the model, and the
 // context that carries the find mark and the read-only flag (handed on to the row's views).
 struct EntryRowContext {
-    AppModel* model = nullptr;
+    ChatModel* model = nullptr;
     QUuid productID;
     ConversationContext* conversation = nullptr;
 };

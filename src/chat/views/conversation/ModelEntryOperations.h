@@ -23,7 +23,7 @@
 #include "chat/views/conversation/TurnRoots.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/FilePreview.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
 #include "core/EngineInstanceViews.h"
@@ -59,7 +59,7 @@ public:
     };
 
     // `holds` none: the chats' own (none without chats).
-    ModelEntryOperations(AppModel& model, ChatState& state, QPointer<ChatArea> chats, ComposerServices& composer,
+    ModelEntryOperations(ChatModel& model, ChatState& state, QPointer<ChatArea> chats, ComposerServices& composer,
                          Desktop desktop = {}, QPointer<ChatHolds> holds = nullptr)
         : m_model(model)
         , m_state(state)
@@ -349,7 +349,7 @@ public:
                                      changed();
                              });
         }
-        QObject::connect(&m_model, &AppModel::settingsChanged, receiver, changed);
+        m_model.whenChanged(ChatModel::Change::Settings, receiver, changed);
         QObject::connect(&m_state, &ChatState::changed, receiver, [changed](const QUuid&, ChatState::Aspect aspect) {
             if (aspect == ChatState::Aspect::Explain || aspect == ChatState::Aspect::Offers)
                 changed();
@@ -390,7 +390,7 @@ private:
         return false;
     }
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
     QPointer<ChatArea> m_chats;
     QPointer<ChatHolds> m_holds;

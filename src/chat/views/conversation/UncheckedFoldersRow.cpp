@@ -6,7 +6,7 @@
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/outcome/UncheckedFoldersTexts.h"
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/ToastMessage.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
@@ -42,7 +42,7 @@ QLabel* caption(const QString& text, const kit::ThemeColor& color, QWidget* pare
 
 } // namespace
 
-UncheckedFoldersRow::UncheckedFoldersRow(AppModel& model, ChatState& state, ConversationOperations& operations,
+UncheckedFoldersRow::UncheckedFoldersRow(ChatModel& model, ChatState& state, ConversationOperations& operations,
                                          QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -265,7 +265,7 @@ void UncheckedFoldersRow::move(const UncheckedFolders::Folder& folder)
     if (!chat)
         return;
     m_operations.moveChatFolder(*folder.projectID, chat->productID, chat->id,
-                                [model = QPointer<AppModel>(&m_model)](std::optional<QString> refusal) {
+                                [model = ChatModelPointer(&m_model)](std::optional<QString> refusal) {
                                     if (!model || !refusal)
                                         return;
                                     ToastMessage toast;

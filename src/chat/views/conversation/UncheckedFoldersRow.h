@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatState;
 class ConversationOperations;
 
@@ -26,7 +26,7 @@ class ConversationOperations;
 class UncheckedFoldersRow final : public QWidget {
     Q_OBJECT
 public:
-    UncheckedFoldersRow(AppModel& model, ChatState& state, ConversationOperations& operations,
+    UncheckedFoldersRow(ChatModel& model, ChatState& state, ConversationOperations& operations,
                         QWidget* parent = nullptr);
 
     void setChat(const std::optional<QUuid>& chatID);
@@ -53,7 +53,7 @@ private:
     void askMove(const UncheckedFolders::Folder& folder);
     void move(const UncheckedFolders::Folder& folder);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatState& m_state;
 
     ConversationOperations& m_operations;

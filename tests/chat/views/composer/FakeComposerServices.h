@@ -9,10 +9,6 @@
 
 #include <deque>
 
-namespace orvane {
-class AppModel;
-}
-
 namespace orvane::test {
 
 // The composer's services over a real test model, with the slow and outside answers
@@ -27,7 +23,7 @@ struct FakeComposerState {
 
 class FakeComposerServices final : private FakeComposerState, public ModelComposerServices {
 public:
-    explicit FakeComposerServices(AppModel& model)
+    explicit FakeComposerServices(ChatModel& model)
         : FakeComposerState()
         , ModelComposerServices(model, chatState, {}, noNeighbours)
     {
