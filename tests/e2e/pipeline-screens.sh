@@ -67,6 +67,13 @@ start_app() { # LANGUAGE
   LANGUAGE="$1" ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1400x900x24" "$app" > "$tmp/app.log" 2>&1 &
   app_pid=$!
   wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
+  # The drive answers at once, and the library read before the engine is installed says it
+  # cannot be read: the tour begins once the install wrote its version, as it does last.
+  local deadline=$((SECONDS + 90))
+  until [ -f "$ORVANE_ENGINE/.engine-version" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the application installed no engine in $ORVANE_ENGINE within 90s"
+    sleep 0.05
+  done
 }
 git_quiet() { git -c user.email=e2e@example.org -c user.name=e2e "$@" -q; }
 
