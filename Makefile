@@ -50,7 +50,8 @@ test-asan: deps
 stress: build
 	@JOBS=$(JOBS) scripts/stress.sh
 
-# A cold build of the application and the tests on two cores (no compiler cache).
+# A cold `make test` on two cores: a fresh clone, no compiler cache, the build's time and the
+# tests' side by side with the load (scripts/buildtime.sh).
 buildtime: deps
 	@scripts/buildtime.sh
 

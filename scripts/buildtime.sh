@@ -1,15 +1,47 @@
 #!/usr/bin/env bash
-# Times a cold build of the application and the tests on two cores: a fresh build folder, no
-# compiler cache. Prints the wall time and the CPU time (user + system) it took.
-set -euo pipefail
+# `make buildtime`: a cold `make test` on two cores. A fresh clone of the committed tree in a
+# temporary folder (so no build folder of ours is reused), no compiler cache, the build and
+# the tests both bound to two cores (CORES, "2,3"). Prints the build's wall time and the
+# tests' beside it, with the machine's load before and after each: the same tree measures
+# slower on a busy machine. A measurement: nothing fails on a figure; a failed build or
+# test still fails the target.
+# KEEP=1 leaves the clone in place (its path is printed); TESTS=0 times the build alone.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-dir=build/buildtime
-rm -rf "$dir"
-cmake --preset dev -B "$dir" "$@" >/dev/null
+src="$(pwd)"
+cores="${CORES:-2,3}"
+ncores=$(awk -F, '{ print NF }' <<<"$cores")
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-buildtime-XXXXXX")"
+cleanup() { [ "${KEEP:-0}" = 1 ] && echo "kept: $tmp" || rm -rf "$tmp"; }
+trap cleanup EXIT
+load() { printf '%s' "$(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+git clone -q --no-hardlinks "$src" "$tmp/src" || exit 1
+cd "$tmp/src"
+printf 'commit: %s\n' "$(git log -1 --format='%h %s' | cut -c1-100)"
 export CCACHE_DISABLE=1
-log="$dir/build.log"
-/usr/bin/time -f '%e %U %S' -o "$dir/time.txt" taskset -c 0,1 cmake --build "$dir" -j 2 >"$log" 2>&1 \
-  || { tail -30 "$log"; exit 1; }
-read -r wall user sys <"$dir/time.txt"
-printf 'cold 2-core build: %.0f s wall, %.0f s CPU (user %.0f s, system %.0f s), build folder %s\n' \
-  "$wall" "$(awk "BEGIN { print $user + $sys }")" "$user" "$sys" "$(du -sh "$dir" | cut -f1)"
+load_before_build=$(load)
+start=$(date +%s)
+cmake --preset dev >"$tmp/configure.log" 2>&1 || { tail -30 "$tmp/configure.log"; exit 1; }
+/usr/bin/time -f '%e %U %S' -o "$tmp/time.txt" \
+  taskset -c "$cores" cmake --build --preset dev -j "$ncores" >"$tmp/build.log" 2>&1 \
+  || { tail -30 "$tmp/build.log"; exit 1; }
+built=$(date +%s)
+load_after_build=$(load)
+read -r _ user sys <"$tmp/time.txt"
+build_line=$(printf 'build %d s (CPU %.0f s), load %s before, %s after, build folder %s' \
+  "$((built - start))" "$(awk "BEGIN { print $user + $sys }")" "$load_before_build" \
+  "$load_after_build" "$(du -sh build/dev | cut -f1)")
+printf '%s\n' "$build_line"
+status=0
+if [ "${TESTS:-1}" != 0 ]; then
+  JOBS="$ncores" taskset -c "$cores" scripts/run-tests.sh >"$tmp/tests.txt" 2>&1
+  status=$?
+  tested=$(date +%s)
+  cat "$tmp/tests.txt"
+  printf 'cold %s-core make test on cores %s:\n  %s\n  tests %d s, load %s before, %s after\n' \
+    "$ncores" "$cores" "$build_line" "$((tested - built))" "$load_after_build" "$(load)"
+  printf '  wall time: build %d s, tests %d s, in all %d s\n' \
+    "$((built - start))" "$((tested - built))" "$((tested - start))"
+fi
+exit "$status"

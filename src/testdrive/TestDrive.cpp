@@ -85,6 +85,7 @@ TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<
     if (const auto text = readInboxText(m_inbox))
         m_consumed = InboxLines::split(*text).size();
 
+    m_timer.setParent(this);
     m_timer.setSingleShot(true);
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -92,6 +93,17 @@ TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<
         // The next pass is one period after this one ends, however long its actions took.
         schedule();
     });
+    // The writes of one burst of lines make one read.
+    m_soon.setParent(this);
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, [this] {
+        watchInbox();
+        if (m_model)
+            readInbox();
+    });
+    m_watch.setParent(this);
+    connect(&m_watch, &QFileSystemWatcher::fileChanged, this, [this] { m_soon.start(); });
 }
 
 ChatArea* TestDrive::chats() const
@@ -111,10 +123,22 @@ void TestDrive::arm(AppModel& model, QPointer<ChatArea> chats)
 void TestDrive::schedule()
 {
     m_timer.start();
+    watchInbox();
+}
+
+void TestDrive::watchInbox()
+{
+    if (!m_watch.files().contains(m_inbox) && QFileInfo(m_inbox).isFile())
+        m_watch.addPath(m_inbox);
 }
 
 void TestDrive::readInbox()
 {
+    // An action that runs an event loop of its own finishes before the next line begins.
+    if (m_reading) {
+        m_changedWhileReading = true;
+        return;
+    }
     const std::optional<QByteArray> text = readInboxText(m_inbox);
     if (!text)
         return;
@@ -124,8 +148,12 @@ void TestDrive::readInbox()
     const qint64 from = m_consumed;
     // Counted first, so an action that re-enters the event loop cannot perform a line twice.
     m_consumed = lines.size();
+    m_reading = true;
     for (qsizetype i = from; i < lines.size(); ++i)
         perform(lines.at(i));
+    m_reading = false;
+    if (std::exchange(m_changedWhileReading, false))
+        m_soon.start();
 }
 
 void TestDrive::perform(const QByteArray& line)

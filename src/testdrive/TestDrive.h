@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,8 +23,8 @@ class ChatArea;
 struct Product;
 
 // The test drive: when ORVANE_TEST_INBOX names a file, a script appends one JSON action a line
-// to it; every 0.7 s the harness performs the lines that are new, in order, on the main
-// thread against the live model, and appends a time-stamped line per result to the reply file
+// to it; every 0.7 s, and as soon as the file changes, the harness performs the lines that are
+// new, in order, on the main thread against the live model, and appends a time-stamped line per result to the reply file
 // beside it (the inbox path with ".reply"). Lines are data only: nothing in them is ever run
 // as a command, and files they name are touched only inside the inbox's own folder.
 //
@@ -83,6 +84,9 @@ public:
 
 private:
     void schedule();
+    // The inbox read on the next turn after a change of it: a script's round trip waits for no
+    // poll. The poll stays, for a change the watch missed (the file replaced).
+    void watchInbox();
 
     QString m_inbox;
     QString m_reply;
@@ -92,6 +96,10 @@ private:
     QPointer<ChatArea> m_chats;
     std::unique_ptr<DriveNeighbours> m_neighbours;
     QTimer m_timer;
+    QTimer m_soon;
+    QFileSystemWatcher m_watch;
+    bool m_reading = false;
+    bool m_changedWhileReading = false;
     QList<QPointer<QWidget>> m_previews;
     QList<QPointer<QWidget>> m_hidden;
 };

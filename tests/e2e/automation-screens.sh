@@ -41,7 +41,7 @@ shows() { # TEXT SECONDS [OBJECT]
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"$object}"
     wait_reply "$at" "shows “$1”" 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 route() { # JSON OF THE ROUTE ACTION, WHAT ITS REPLY STARTS WITH
@@ -120,7 +120,7 @@ for language in en uk; do
   deadline=$((SECONDS + 60))
   until press_quietly automationRunRow.action.2 "$open_chat"; do
     [ "$SECONDS" -lt "$deadline" ] || { picture "$language-run-failed"; fail "the run by hand has no chat to open"; }
-    sleep 0.5
+    sleep 0.2
   done
   shows "Write release notes for the changes since the last tag" 60 conversation \
     || { picture "$language-run-chat-failed"; fail "the run's chat does not show its brief"; }

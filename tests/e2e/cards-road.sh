@@ -28,7 +28,7 @@ shows() { # TEXT SECONDS
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"}"
     wait_reply "$at" "shows “$1”" 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 shows_in() { # OBJECT TEXT SECONDS
@@ -37,7 +37,7 @@ shows_in() { # OBJECT TEXT SECONDS
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"$1\",\"text\":\"$2\"}"
     wait_reply "$at" "shows “$2” in $1: " 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 press() { # OBJECT LABEL

@@ -83,7 +83,7 @@ wait_reply() {
       found="$(tail -n +"$((after + 1))" "$reply" | grep -F -m1 -- "$text")" && { printf '%s\n' "$found"; return 0; }
     fi
     [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the application ended while waiting for \"$text\""
-    sleep 0.2
+    sleep 0.05
   done
   fail "no reply holding \"$text\" within ${seconds}s"
 }
@@ -96,7 +96,7 @@ wait_dump() {
     send '{"do":"snapshot"}'
     wait_reply "$at" "PRODUCT Shop" 30 >/dev/null
     tail -n +"$((at + 1))" "$reply" | grep -qF -- "$text" && return 0
-    sleep 1
+    sleep 0.5
   done
   fail "the state dump never showed \"$text\" within ${seconds}s"
 }

@@ -126,7 +126,7 @@ for round in $(seq 1 "$rounds"); do
   deadline=$((SECONDS + 120))
   until result="$(runs_check settled "$round")"; do
     [ "$SECONDS" -lt "$deadline" ] || { dump_engine; fail "after the restart: $result"; }
-    sleep 1
+    sleep 0.5
   done
   printf '  %s\n' "$result"
   # The run goes on to its end, so that the next run by hand is not refused as the previous
@@ -141,7 +141,7 @@ sys.exit(0 if all(r.get("state") in ("finished", "failed", "skipped") for r in r
 PY
   do
     [ "$SECONDS" -lt "$deadline" ] || { dump_engine; fail "the run by hand never ended after the restart"; }
-    sleep 1
+    sleep 0.5
   done
   at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
   wait_reply "$at" "key: q 1048576 menu=true" >/dev/null

@@ -71,7 +71,7 @@ press() { # OBJECT LABEL SECONDS
     answer="$(wait_reply "$at" "press: " 30)"
     case "$answer" in *"press: $1 "*) return 0 ;; esac
     [ "$SECONDS" -lt "$deadline" ] || fail "no shown $1 \"$2\" within ${3:-120}s"
-    sleep 1
+    sleep 0.5
   done
 }
 
@@ -156,7 +156,7 @@ PY
 do
   [ "$SECONDS" -lt "$deadline" ] \
     || fail "the first chat's Claude Code never came to rest at its prompt: $(cat "$HOME"/.claude/sessions/*.json 2>/dev/null | head -c 800) | $(pane | grep -v '^\s*$' | tail -6)"
-  sleep 0.5
+  sleep 0.2
 done
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
 wait_reply "$at" "key: n " >/dev/null

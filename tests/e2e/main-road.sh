@@ -115,7 +115,7 @@ deadline=$((SECONDS + 30))
 until at="$(replies)" && send '{"do":"probe","probe":"shows","text":"Questions for you","object":"inspector.reports"}' \
       && wait_reply "$at" "shows “Questions for you”" 30 | grep -q ": true\$"; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the inspector's reports never showed the questions"
-  sleep 0.5
+  sleep 0.2
 done
 at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$inspector\"}"
 wait_reply "$at" "shot: drawn " >/dev/null || fail "no drawing of the inspector"
@@ -159,7 +159,7 @@ sys.exit(0 if page == (255, 255, 255) and panel != page else 1)
 PY
 do
   [ "$SECONDS" -lt "$deadline" ] || fail "the drawing never showed the report beside its decision panel"
-  sleep 0.5
+  sleep 0.2
 done
 
 step "6. quit through the application's own menu command (Ctrl+Q) and check the state folder"

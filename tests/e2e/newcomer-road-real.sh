@@ -80,7 +80,7 @@ shows() { # TEXT SECONDS
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"}"
     wait_reply "$at" "shows “$1”: " 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 drop() { # PATH...
@@ -136,7 +136,7 @@ press addProduct.commit "Create product"
 deadline=$((SECONDS + 60))
 while shows "Create product" 1; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the sheet never closed"
-  sleep 0.5
+  sleep 0.2
 done
 shows "Storefront" 30 || fail "the new product is not shown"
 picture "03-product"
@@ -164,7 +164,7 @@ press readiness.confirm "Trust the folder"
 deadline=$((SECONDS + 120))
 while shows "Claude Code will ask about a folder" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "04-trust-failed"; fail "the folder's trust was not fixed"; }
-  sleep 0.5
+  sleep 0.2
 done
 jq -e --arg repo "$repo" '.projects[$repo].hasTrustDialogAccepted == true' "$HOME/.claude.json" >/dev/null \
   || fail "the folder's trust is not in Claude Code's file"
@@ -189,7 +189,7 @@ PY
 deadline=$((SECONDS + 180))
 until proposal_asked; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "05-proposal-failed"; fail "no proposal was asked (router calls: $(asked 'НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА'))"; }
-  sleep 0.5
+  sleep 0.2
 done
 shows "Yes, do it" 60 || { picture "05-proposal-failed"; fail "the proposal's buttons are not on screen"; }
 picture "05-proposal"
@@ -199,13 +199,13 @@ press proposal.confirm "Yes, do it"
 deadline=$((SECONDS + 30))
 while shows "Yes, do it" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06-buttons-stayed"; fail "the proposal's buttons stayed after it was confirmed"; }
-  sleep 0.5
+  sleep 0.2
 done
 title="Write the greeting"
 deadline=$((SECONDS + 480))
 until [ "$(task_field "$title" state)" = "review" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06-task-failed"; fail "the task never reached review (state: $(task_field "$title" state); blocker: $(task_field "$title" externalBlocker))"; }
-  sleep 1
+  sleep 0.5
 done
 # Codex drafted the plan, and the worker was given its step with the director's words.
 grep -qF 'Розбий повідомлення користувача' "$service_dir/requests.jsonl" || fail "Codex never drafted the plan"
@@ -241,7 +241,7 @@ second="Write the farewell"
 deadline=$((SECONDS + 480))
 until [ "$(task_field "$second" state)" = "review" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "07b-task-failed"; fail "the second task never reached review (state: $(task_field "$second" state); blocker: $(task_field "$second" externalBlocker))"; }
-  sleep 1
+  sleep 0.5
 done
 # The first run is still open in the folder, so this one worked in a copy of its own, which
 # Claude Code was told to trust before its worker started there.

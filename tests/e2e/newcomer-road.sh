@@ -45,7 +45,7 @@ shows() { # TEXT SECONDS
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"}"
     wait_reply "$at" "shows “$1”: " 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 # Whether a shown widget of that object name shows the text (its text views too), within the deadline.
@@ -55,7 +55,7 @@ shows_in() { # OBJECT TEXT SECONDS
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"$1\",\"text\":\"$2\"}"
     wait_reply "$at" "shows “$2” in $1: " 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 drop() { # PATH...
@@ -119,7 +119,7 @@ press addProduct.commit "Create product"
 deadline=$((SECONDS + 60))
 while shows "Create product" 1; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the sheet never closed"
-  sleep 0.5
+  sleep 0.2
 done
 shows "Storefront" 30 || fail "the new product is not shown"
 picture "03-product"
@@ -163,7 +163,7 @@ press readiness.confirm "Trust the folder"
 deadline=$((SECONDS + 120))
 while shows "Claude Code will ask about a folder" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "04-trust-failed"; fail "the folder's trust was not fixed"; }
-  sleep 0.5
+  sleep 0.2
 done
 at="$(replies)"; send '{"do":"open","product":"Storefront"}'; wait_reply "$at" "opened Storefront" >/dev/null
 
@@ -186,7 +186,7 @@ PY
 deadline=$((SECONDS + 120))
 until proposal_asked; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "05-proposal-failed"; fail "no proposal was asked"; }
-  sleep 0.5
+  sleep 0.2
 done
 shows "Yes, do it" 60 || { picture "05-proposal-failed"; fail "the proposal's buttons are not on screen"; }
 picture "05-proposal"
@@ -197,7 +197,7 @@ press proposal.confirm "Yes, do it"
 deadline=$((SECONDS + 30))
 while shows "Yes, do it" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06-buttons-stayed"; fail "the proposal's buttons stayed after it was confirmed"; }
-  sleep 0.5
+  sleep 0.2
 done
 task_field() { # TITLE FIELD: the field of the task of that title, or nothing
   state_json "$1" "$2" <<'PY'
@@ -214,7 +214,7 @@ PY
 deadline=$((SECONDS + 300))
 until [ "$(task_field "Write the greeting" state)" = "review" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06-task-failed"; fail "the task never reached review (state: $(task_field "Write the greeting" state))"; }
-  sleep 1
+  sleep 0.5
 done
 # The engine names the run's branch in its instance.
 branch="$(cat "$SUPERVISOR_STATE_DIR"/instances/*/branch 2>/dev/null | head -n 1)"
@@ -234,7 +234,7 @@ press diagnostics.close "Close"
 deadline=$((SECONDS + 30))
 while shows "Scope the Foreman chose" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06a-diagnostics-stayed"; fail "the diagnostics sheet did not close"; }
-  sleep 0.5
+  sleep 0.2
 done
 # Its card in the chat opens the report, whose review offers the merge into main.
 shows "Open the report" 60 || { picture "06-card-failed"; fail "the finished task's card is not on screen"; }
@@ -248,7 +248,7 @@ press report.action.merge "Merge into main"
 deadline=$((SECONDS + 300))
 until [ "$(task_field "Write the greeting" state)" = "merged" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "07-merge-failed"; fail "the task is not merged (state: $(task_field "Write the greeting" state))"; }
-  sleep 0.5
+  sleep 0.2
 done
 git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main does not hold work.txt"
 # The engine's merge commit names the branch; the branch itself is kept.
@@ -265,7 +265,7 @@ press proposal.confirm "Yes, do it"
 deadline=$((SECONDS + 300))
 until [ "$(task_field "Write the farewell" state)" = "review" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "07b-task-failed"; fail "the second task never reached review (state: $(task_field "Write the farewell" state))"; }
-  sleep 1
+  sleep 0.5
 done
 # The first run is still open in the folder, so this one worked in a copy of its own.
 copy="$(task_field "Write the farewell" worktree)"
@@ -313,7 +313,7 @@ sys.exit(0 if any(e.get("kind") == "foreman" and e.get("text") == "fake claude a
 PY
 do
   [ "$SECONDS" -lt "$deadline" ] || { picture "08-chat-failed"; fail "the answer was never stored"; }
-  sleep 1
+  sleep 0.5
 done
 picture "08-chat"
 

@@ -49,14 +49,14 @@ shows() { # TEXT SECONDS [OBJECT]
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"$object}"
     wait_reply "$at" "shows “$1”" 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 gone() { # TEXT SECONDS: the text is shown nowhere any more
   local deadline=$((SECONDS + $2))
   while shows "$1" 1; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 route() { # WHERE
@@ -67,6 +67,13 @@ start_app() { # LANGUAGE
   LANGUAGE="$1" ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1400x900x24" "$app" > "$tmp/app.log" 2>&1 &
   app_pid=$!
   wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
+  # The drive answers at once, and the library read before the engine is installed says it
+  # cannot be read: the tour begins once the install wrote its version, as it does last.
+  local deadline=$((SECONDS + 90))
+  until [ -f "$ORVANE_ENGINE/.engine-version" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the application installed no engine in $ORVANE_ENGINE within 90s"
+    sleep 0.05
+  done
 }
 git_quiet() { git -c user.email=e2e@example.org -c user.name=e2e "$@" -q; }
 
@@ -252,15 +259,24 @@ texts() { # LANGUAGE
         keep_mine="$(uk_text 'Keep mine')" chat_empty="$(uk_text 'Make Codex review the research report, two rounds at most')" ;;
   esac
 }
-# The Ukrainian of an English text, from the tables of the sources.
+# The Ukrainian of an English text, from the tables of the sources: the first table (in name
+# order) that translates it. The tables are read once into a file of the run.
 uk_text() {
-  python3 - "$src/src" "$1" <<'PY'
-import glob, sys, xml.etree.ElementTree as ET
-for path in sorted(glob.glob(sys.argv[1] + "/**/*_uk.ts", recursive=True)):
-    for message in ET.parse(path).getroot().iter("message"):
-        if message.findtext("source") == sys.argv[2] and (message.findtext("translation") or "").strip():
-            print(message.findtext("translation")); sys.exit(0)
-print(sys.argv[2])
+  python3 - "$src/src" "$1" "$tmp/uk-texts.json" <<'PY'
+import glob, json, os, sys, xml.etree.ElementTree as ET
+folder, text, kept = sys.argv[1:4]
+if not os.path.exists(kept):
+    texts = {}
+    for path in sorted(glob.glob(folder + "/**/*_uk.ts", recursive=True)):
+        for message in ET.parse(path).getroot().iter("message"):
+            source, translation = message.findtext("source"), message.findtext("translation") or ""
+            if source is not None and translation.strip():
+                texts.setdefault(source, translation)
+    with open(kept + ".part", "w") as f:
+        json.dump(texts, f)
+    os.replace(kept + ".part", kept)
+with open(kept) as f:
+    print(json.load(f).get(text, text))
 PY
 }
 

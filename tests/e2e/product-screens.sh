@@ -47,7 +47,7 @@ shows() { # TEXT SECONDS [OBJECT]
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"$object}"
     wait_reply "$at" "shows “$1”" 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
+    sleep 0.2
   done
 }
 drop() { # PATH...
@@ -172,7 +172,7 @@ for language in en uk; do
   deadline=$((SECONDS + 60))
   while shows "$create" 1; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the sheet never closed"
-    sleep 0.5
+    sleep 0.2
   done
   key N true
   drop "$work/Lantern"
@@ -181,7 +181,7 @@ for language in en uk; do
   deadline=$((SECONDS + 60))
   while shows "$create" 1; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the second sheet never closed"
-    sleep 0.5
+    sleep 0.2
   done
 
   step "$language: the grid with both products"

@@ -197,6 +197,23 @@ TEST(TestDriveArming, ArmsOnTheNamedInboxAndSkipsTheLinesAlreadyThere)
     EXPECT_EQ(model.settings().appearance, AppAppearance::System);
 }
 
+TEST(TestDrivePoll, ALineAppendedIsPerformedOnTheInboxsChangeWithoutThePoll)
+{
+    Drive d(u("drive-watch"));
+    // Only the watch of the file is left to notice the new lines.
+    int polls = 0;
+    for (QTimer* timer : d.drive->findChildren<QTimer*>()) {
+        if (timer->interval() == TestDrive::kPollMs) {
+            timer->stop();
+            ++polls;
+        }
+    }
+    ASSERT_EQ(polls, 1);
+    EXPECT_EQ(d.send("{\"do\":\"nope\"}\n"), QStringList{u("unknown action: nope")});
+    EXPECT_EQ(d.send("{\"do\":\"one\"}\n{\"do\":\"two\"}\n", 2),
+              (QStringList{u("unknown action: one"), u("unknown action: two")}));
+}
+
 TEST(TestDriveArming, AMissingInboxIsCreatedEmpty)
 {
     ModelFixture base(u("drive-new"));

@@ -267,14 +267,117 @@ TEST_F(ConversationViewTest, AJumpTellsTheFactoryOfTheRowsItLandsOnBeforeMakingT
         EXPECT_TRUE(madeUntold.isEmpty()) << madeUntold.size() << " of " << made.size();
         for (const QUuid& id : told)
             EXPECT_FALSE(builtBefore.contains(id));
-        // The rows built ahead around the place afterwards build in later turns; a turn that
-        // finds every row in view built tells nothing.
+        // The rows built ahead around the place afterwards build in later turns; a turn tells
+        // of no row in view the jump built.
         const qsizetype toldAtTheJump = told.size();
         const qsizetype madeAtTheJump = made.size();
         ASSERT_TRUE(test::waitFor("rows built ahead", [&] { return made.size() > madeAtTheJump; }));
         const QList<QUuid> inView = made.mid(0, madeAtTheJump);
         for (const QUuid& id : told.mid(toldAtTheJump))
             EXPECT_FALSE(inView.contains(id));
+    }
+}
+
+// The rows the later turns build ahead around the view are told of too, before they are made,
+// so their costly parts are not made on this thread; rows still to be built are not told of
+// again while nothing of them changed.
+TEST_F(ConversationViewTest, PageStepsTellTheFactoryOfTheRowsBuiltAheadBeforeMakingThem)
+{
+    fill(2000, m_chat.id);
+    QList<QList<QUuid>> tellings;
+    QList<QUuid> made;
+    QList<QUuid> madeUntold;
+    const auto told = [&](const QUuid& id) {
+        return std::any_of(tellings.begin(), tellings.end(), [&](const QList<QUuid>& t) { return t.contains(id); });
+    };
+    EntryRowFactory rows = EntryRowFactory::plainText();
+    rows.ahead = [&](const std::vector<const ConversationEntry*>& entries, const EntryRowContext&) {
+        QList<QUuid> ids;
+        for (const ConversationEntry* entry : entries)
+            ids.append(entry->id);
+        tellings.append(ids);
+    };
+    const auto make = rows.make;
+    rows.make = [&, make](const ConversationEntry& entry, const EntryRowContext& context, QWidget* parent) {
+        made.append(entry.id);
+        if (!told(entry.id))
+            madeUntold.append(entry.id);
+        return make(entry, context, parent);
+    };
+    auto view = makeView(std::move(rows));
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    LazyRows* lazy = view->rows();
+    const auto rowAPageAbove = [&] {
+        const int y = bar->value() - bar->pageStep();
+        for (const ConversationEntry& e : view->shownEntries()) {
+            const int top = lazy->rowTop(e.id);
+            if (top <= y && y < top + lazy->rowHeight(e.id))
+                return lazy->builtRow(e.id);
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(test::waitFor("the rows a page above built", [&] { return rowAPageAbove() != nullptr; }));
+    for (int step = 0; step < 4; ++step) {
+        const qsizetype toldBefore = tellings.size();
+        made.clear();
+        madeUntold.clear();
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(test::waitFor("the rows a page above built", [&] { return rowAPageAbove() != nullptr; }));
+        ASSERT_FALSE(made.isEmpty()) << "step " << step;
+        EXPECT_TRUE(madeUntold.isEmpty()) << "step " << step << ": " << madeUntold.size() << " of " << made.size();
+        for (qsizetype i = std::max<qsizetype>(toldBefore, 1); i < tellings.size(); ++i)
+            EXPECT_NE(tellings[i], tellings[i - 1]) << "step " << step << ", telling " << i;
+    }
+}
+
+// A built row keeps its measured height across arranges until its content asks for another
+// size: then it is measured again and the rows after it move by as much, whether the view
+// stays or scrolls.
+TEST_F(ConversationViewTest, ABuiltRowWhoseContentChangesSizeIsMeasuredAgainAndMovesTheRowsAfterIt)
+{
+    fill(60, m_chat.id);
+    QHash<QUuid, QWidget*> bodies;
+    EntryRowFactory rows;
+    rows.make = [&bodies](const ConversationEntry& entry, const EntryRowContext&, QWidget* parent) {
+        auto* body = new QWidget(parent);
+        body->setFixedHeight(50);
+        bodies.insert(entry.id, body);
+        return body;
+    };
+    auto view = makeView(rows);
+    LazyRows* lazy = view->rows();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(test::waitFor("the end shown", [&] { return atBottom(*view); }));
+    const std::vector<ConversationEntry>& shown = view->shownEntries();
+    // Rows in view, each with one after it that is built too.
+    std::vector<std::size_t> inView;
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+        const int top = lazy->rowTop(shown[i].id);
+        if (top >= bar->value() && top + 200 < bar->value() + bar->pageStep() && lazy->builtRow(shown[i + 1].id))
+            inView.push_back(i);
+    }
+    ASSERT_GE(inView.size(), 2u);
+    for (const std::size_t at : {inView.front(), inView.back()}) {
+        const QUuid id = shown[at].id;
+        const QUuid next = shown[at + 1].id;
+        ASSERT_EQ(lazy->rowHeight(id), 50 + LazyRows::kRowGap);
+        QWidget* body = bodies.value(id);
+        ASSERT_NE(body, nullptr);
+        body->setFixedHeight(50 + 100 * int(at == inView.back()) + 40);
+        const int height = (at == inView.back() ? 190 : 90) + LazyRows::kRowGap;
+        ASSERT_TRUE(test::waitFor("the row measured again", [&] { return lazy->rowHeight(id) == height; }))
+            << lazy->rowHeight(id);
+        EXPECT_EQ(lazy->rowTop(next) - lazy->rowTop(id), height);
+        EXPECT_EQ(lazy->builtRow(id)->height(), height);
+        // Scrolled a little, the row keeps its new height.
+        wheel(*view, 120);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(lazy->rowHeight(id), height);
+        EXPECT_EQ(lazy->rowTop(next) - lazy->rowTop(id), height);
     }
 }
 

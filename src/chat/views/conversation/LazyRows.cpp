@@ -79,17 +79,20 @@ void LazyRows::runTurn()
         scheduleTurn();
         return;
     }
+    bool builtAhead = false;
     if (m_aheadWanted && m_aheadAt.elapsed() >= m_aheadAfterMs) {
+        builtAhead = true;
         m_aheadWanted = false;
         m_aheadClock.start();
         // The arrange asks for another turn while rows near the band are left.
         emit contentChanged();
         m_aheadClock.invalidate();
     }
-    // One dropped row at least a turn, more while the turn's few milliseconds last.
+    // One dropped row at least a turn, more while the turn's few milliseconds last, unless the
+    // turn built rows ahead: those two in one turn made it as long as two.
     if (!m_dropped.isEmpty())
         delete m_dropped.takeFirst();
-    while (!m_dropped.isEmpty() && took.elapsed() < kTurnMs)
+    while (!builtAhead && !m_dropped.isEmpty() && took.elapsed() < kTurnMs)
         delete m_dropped.takeFirst();
     scheduleTurn();
 }
@@ -252,6 +255,7 @@ QWidget* LazyRows::build(const ConversationEntry& entry)
         layout->addWidget(body);
     m_rows.insert(entry.id, row);
     m_bodies.insert(entry.id, body);
+    row->installEventFilter(this);
     emit rowAppeared(entry.id);
     return row;
 }
@@ -262,6 +266,8 @@ void LazyRows::drop(const QUuid& id)
     m_bodies.remove(id);
     if (!row)
         return;
+    row->removeEventFilter(this);
+    m_stale.remove(row);
     row->hide();
     // Deleted a few at a time on later turns: a jump drops a band of rows at once.
     m_dropped.append(row);
@@ -275,7 +281,7 @@ void LazyRows::dropAll()
         drop(id);
 }
 
-void LazyRows::announceLanding(std::size_t from, int at, int top, int bottom) const
+void LazyRows::announceLanding(std::size_t from, int at, int top, int bottom, int bandBottom) const
 {
     if (!m_factory.ahead)
         return;
@@ -283,23 +289,45 @@ void LazyRows::announceLanding(std::size_t from, int at, int top, int bottom) co
     // a row not measured is taken as short as the rows measured so far are on average (when
     // that is less than the estimate), as its being measured will move those after it up,
     // and half a view more is told of: what is not shown now is shown soon, or a worker's waste.
+    // The rows the turns are to build ahead around the view come after them, those above the
+    // view first, so their costly parts are not made on this thread either.
     const int reach = bottom + (bottom - top) / 2;
     const int unmeasured = m_rowsMeasured > 0
         ? int(std::clamp<qint64>(m_heightsMeasured / m_rowsMeasured, 1, kEstimatedHeight))
         : kEstimatedHeight;
     std::vector<const ConversationEntry*> landing;
+    std::vector<const ConversationEntry*> above;
+    std::vector<const ConversationEntry*> below;
     bool inView = false;
-    for (std::size_t i = from; i < m_entries.size() && at < reach; ++i) {
+    int guessed = at;
+    // Rows below the view are counted to the band's end both as the sums place them and as short
+    // as the measured ones are: those measured meanwhile bring more rows into the band.
+    for (std::size_t i = from; i < m_entries.size() && (at < bandBottom || guessed < bandBottom); ++i) {
         const int placed = m_offsets.height(i);
+        const bool built = m_rows.contains(m_entries[i].id);
         if (!inView && at + placed <= top) {
+            if (!built)
+                above.push_back(&m_entries[i]);
             at += placed;
+            guessed = at;
             continue;
         }
         inView = true;
-        if (!m_rows.contains(m_entries[i].id))
-            landing.push_back(&m_entries[i]);
-        at += m_measured[i] >= 0 ? m_measured[i] : unmeasured;
+        at += placed;
+        if (!built)
+            (guessed < reach ? landing : below).push_back(&m_entries[i]);
+        guessed += m_measured[i] >= 0 ? m_measured[i] : unmeasured;
     }
+    landing.insert(landing.end(), above.begin(), above.end());
+    landing.insert(landing.end(), below.begin(), below.end());
+    // Told again only when the rows to tell of change: each telling wakes a worker.
+    std::vector<QUuid> ids;
+    ids.reserve(landing.size());
+    for (const ConversationEntry* entry : landing)
+        ids.push_back(entry->id);
+    if (ids == m_announced)
+        return;
+    m_announced = std::move(ids);
     if (!landing.empty())
         m_factory.ahead(landing, m_context);
 }
@@ -380,7 +408,7 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
     // where it will be placed, not where the sums put it before that.
     const bool stays = !moved && firstNear > 0;
     int at = y + m_slack + int(m_offsets.top(i));
-    announceLanding(i, at, nowTop, nowBottom);
+    announceLanding(i, at, nowTop, nowBottom, bandBottom);
     for (; i < m_entries.size() && at < bandBottom; ++i) {
         const ConversationEntry& entry = m_entries[i];
         const int guess = m_offsets.height(i);
@@ -413,7 +441,11 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
         const bool made = !row;
         if (made)
             row = build(entry);
-        const int h = measure(row, column);
+        // A row measured at this width keeps its height until its layout asks again: measuring
+        // each row of the band at every arrange was a good part of a scroll step.
+        int h = m_measured[i];
+        if (made || h < 0 || m_stale.remove(row))
+            h = measure(row, column);
         m_measured[i] = h;
         m_heightsMeasured += h;
         ++m_rowsMeasured;
@@ -489,6 +521,14 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
     if (size() != QSize(width, y))
         resize(width, y);
     return grewAbove;
+}
+
+bool LazyRows::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row's layout asks to be done again when what the row shows changed its size.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType())
+        m_stale.insert(static_cast<QWidget*>(watched));
+    return QWidget::eventFilter(watched, event);
 }
 
 bool LazyRows::event(QEvent* event)

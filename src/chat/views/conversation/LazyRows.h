@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,12 +93,14 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* build(const ConversationEntry& entry);
     // Tells the factory of the rows not built yet that the view [top, bottom) is to show,
-    // counting from the entry at `from`, whose row starts at `at`.
-    void announceLanding(std::size_t from, int at, int top, int bottom) const;
+    // counting from the entry at `from`, whose row starts at `at`, then of those the band to
+    // `bandBottom` is to have built ahead.
+    void announceLanding(std::size_t from, int at, int top, int bottom, int bandBottom) const;
     void drop(const QUuid& id);
     // The measured height of the entry at `position` goes.
     void forgetHeight(std::size_t position);
@@ -114,6 +117,10 @@ private:
     QHash<QUuid, qsizetype> m_index;
     QHash<QUuid, QWidget*> m_rows;
     QHash<QUuid, QWidget*> m_bodies;
+    // Built rows whose layout asked to be done again since they were last measured.
+    QSet<QWidget*> m_stale;
+    // The rows last told of to the factory, in order.
+    mutable std::vector<QUuid> m_announced;
     // By position: the measured height of each entry's row, -1 when not measured at this width.
     std::vector<int> m_measured;
     // By position: the measured height, else the estimate.
