@@ -41,7 +41,7 @@
 #include "app/wiring/TaskCardWiring.h"
 #include "app/wiring/WeekWiring.h"
 #include "app/wiring/WorkWiring.h"
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 #include "chat/ChatArea.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"

@@ -1,6 +1,8 @@
 #include "app/wiring/ReadinessWiring.h"
 
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/CareWiring.h"
+#include "app/wiring/ModelProbeNeighbours.h"
 #include "care/reports/IncidentReports.h"
 #include "care/reports/OutboxIncidentSink.h"
 #include "care/reports/ReportOutbox.h"
@@ -15,7 +17,7 @@
 #include "platform/FolderReveal.h"
 #include "products/ProductsArea.h"
 #include "products/TerminalCommands.h"
-#include "readiness/ModelProbeNeighbours.h"
+#include "readiness/ConnectedFolders.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
 #include "readiness/views/PreflightView.h"
@@ -202,13 +204,13 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
     // The folder checks read the products: a list made before a product was added, removed or
     // changed is made again. Changes of one turn (a product and its folders) make one run;
     // before any list was made there is nothing to correct.
-    m_checkedFolders = ModelProbeNeighbours::connectedFolderPaths(model.products(), model.projects());
+    m_checkedFolders = connectedFolderPaths(model.products(), model.projects());
     m_productsChanged.setSingleShot(true);
     m_productsChanged.setInterval(0);
     connect(&m_productsChanged, &QTimer::timeout, this, [this] {
         // Most changes of a product are no change of its folders (opened, worked on, an icon
         // found): only a new list of folders is worth every probe again.
-        QStringList folders = ModelProbeNeighbours::connectedFolderPaths(m_model.products(), m_model.projects());
+        QStringList folders = connectedFolderPaths(m_model.products(), m_model.projects());
         if (folders == m_checkedFolders)
             return;
         m_checkedFolders = std::move(folders);

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/wiring/ReadinessWiring.h"
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 #include "care/reports/ReportEndpoint.h"
 #include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"
