@@ -10,7 +10,9 @@
 #include "core/AppModel.h"
 #include "media/views/WebPreview.h"
 #include "chat/ChatArea.h"
+#include "app/wiring/AutomationScreensWiring.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/ModelEditorNeighbours.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
@@ -192,7 +194,7 @@ void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> she
                 openAutomationEditor((*editorOver)->window(), *m,
                                      AutomationEditorRequest::newAutomation(request.productID, request.templateID));
         };
-        auto* screen = new AutomationsScreen(model, std::move(n), parent);
+        auto* screen = new AutomationsScreen(automationScreenSources(model), std::move(n), parent);
         *editorOver = screen;
         // What the screen reads beyond the stores: the battery, the chats' phases.
         if (shell)
