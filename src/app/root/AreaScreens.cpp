@@ -13,6 +13,7 @@
 #include "app/wiring/AutomationScreensWiring.h"
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/ModelEditorNeighbours.h"
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
@@ -66,12 +67,12 @@ public:
     void runInTerminal(const QStringList& argv) override
     {
         if (m_model)
-            TerminalCommands::run(*m_model, argv);
+            TerminalCommands::run(terminalNotices(*m_model), argv);
     }
     void installPackages(const QStringList& packages) override
     {
         if (m_model)
-            TerminalCommands::installPackages(*m_model, packages);
+            TerminalCommands::installPackages(terminalNotices(*m_model), packages);
     }
     [[nodiscard]] bool opensPipelines() const override { return SurfaceFactory::shared().has(DetailScreen::PipelineEditor); }
     // Set again when already open: the panel simply stays.

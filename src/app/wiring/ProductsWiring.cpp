@@ -1,6 +1,7 @@
 #include "app/wiring/ProductsWiring.h"
 
 #include "chat/ChatArea.h"
+#include "core/AppModel.h"
 #include "chat/sessions/ChatAnswerStop.h"
 #include "chat/sessions/ChatSessions.h"
 #include "model/common/Log.h"
@@ -135,6 +136,15 @@ EngineStop& ProductsWiring::engineStop() const
 EngineWorkGuard& ProductsWiring::engineWork() const
 {
     return *m_products;
+}
+
+TerminalCommands::Notices terminalNotices(AppModel& model)
+{
+    QPointer<AppModel> held(&model);
+    return {&model, [held](ToastMessage toast) {
+                if (held)
+                    held->postToast(std::move(toast));
+            }};
 }
 
 } // namespace orvane::app

@@ -3,6 +3,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/CareWiring.h"
 #include "app/wiring/ModelProbeNeighbours.h"
+#include "app/wiring/ProductsWiring.h"
 #include "care/reports/IncidentReports.h"
 #include "care/reports/OutboxIncidentSink.h"
 #include "care/reports/ReportOutbox.h"
@@ -85,9 +86,9 @@ public:
     }
     void installPackages(const QStringList& packages) override
     {
-        TerminalCommands::installPackages(m_wiring.m_model, packages);
+        TerminalCommands::installPackages(terminalNotices(m_wiring.m_model), packages);
     }
-    void runInTerminal(const QStringList& command) override { TerminalCommands::run(m_wiring.m_model, command); }
+    void runInTerminal(const QStringList& command) override { TerminalCommands::run(terminalNotices(m_wiring.m_model), command); }
     void revealInFiles(const QString& path) override
     {
         const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
