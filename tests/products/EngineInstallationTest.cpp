@@ -531,7 +531,7 @@ struct StopRun : InstallRun {
 
     explicit StopRun(const char* name)
         : InstallRun(name)
-        , stop(*f.model, installation, stops)
+        , stop([m = f.model.get()](ToastMessage toast) { m->postToast(std::move(toast)); }, installation, stops)
     {
     }
     void press()
