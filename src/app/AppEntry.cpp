@@ -30,6 +30,7 @@
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/SettingsWiring.h"
 #include "app/wiring/ShareWiring.h"
@@ -41,7 +42,7 @@
 #include "app/wiring/TaskCardWiring.h"
 #include "app/wiring/WeekWiring.h"
 #include "app/wiring/WorkWiring.h"
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 #include "chat/ChatArea.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
@@ -367,8 +368,12 @@ void AppEntry::build()
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
     m_model->projects().setKindDetector(&ProjectFacts::detectKind);
+    // The readiness checks and the products meet through the sides handed to each here.
     auto* readiness = new ReadinessWiring(*m_model);
+    auto* products = new ProductsWiring(*m_model, *readiness);
+    readiness->meetProducts(*products);
     ModelRun::Options options;
+    products->joinRun(options);
     readiness->joinRun(options);
     m_week = std::make_unique<WeekWiring>(*m_model);
     m_week->joinRun(options);
@@ -384,12 +389,14 @@ void AppEntry::build()
     RepairWiring::attach(*m_model, *made.chats);
     m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
     WorkWiring* work = m_work.get();
+    // The products first: they go first with the run, and their gate runs the readiness checks.
+    products->attach(*m_run, chats);
     readiness->attach(*m_run, chats);
     // A launch asks the readiness gate first; a task the gate releases is launched again.
     work->setReadinessHold([readiness = QPointer(readiness)](const BacklogTask& task) {
         return readiness && readiness->gate().readinessGate(task);
     });
-    readiness->setLaunch([work](const BacklogTask& task) { work->launch(task); });
+    products->setLaunch([work](const BacklogTask& task) { work->launch(task); });
     work->foremanTurn().setReadinessGaps([readiness = QPointer(readiness)] {
         return readiness ? readiness->readiness().runner().gaps() : ReadinessGaps{};
     });

@@ -1,6 +1,5 @@
 #include "decisions/DecisionDesk.h"
 
-#include "core/AppModel.h"
 #include "core/services/DecisionCenter.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
@@ -8,13 +7,14 @@
 
 namespace orvane {
 
-DecisionDesk::DecisionDesk(AppModel& model, std::unique_ptr<DecisionNeighbours> neighbours, QObject* parent)
+DecisionDesk::DecisionDesk(DecisionCenter& service, ConversationStore& conversations,
+                           std::unique_ptr<DecisionNeighbours> neighbours, QObject* parent)
     : QObject(parent)
-    , m_model(model)
+    , m_conversations(conversations)
     , m_neighbours(std::move(neighbours))
-    , m_logs(std::make_unique<DecisionLogs>(model.decisions().recordsFolder()))
-    , m_sending(std::make_unique<DecisionSending>(*m_logs, model.conversations(), *m_neighbours))
-    , m_requests(std::make_unique<DecisionRequests>(model, model.decisions(), *m_logs, *m_neighbours))
+    , m_logs(std::make_unique<DecisionLogs>(service.recordsFolder()))
+    , m_sending(std::make_unique<DecisionSending>(*m_logs, conversations, *m_neighbours))
+    , m_requests(std::make_unique<DecisionRequests>(conversations, service, *m_logs, *m_neighbours))
 {
 }
 

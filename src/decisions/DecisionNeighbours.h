@@ -2,17 +2,19 @@
 
 #include "model/chat/Chat.h"
 #include "model/chat/ChatSessionBinding.h"
+#include "core/ToastMessage.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include <QString>
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
-// What the decisions ask of chat sending, the chats' engine sessions and the report viewer;
-// implemented by whoever wires the area, a fake in tests. Main thread.
+// What the decisions ask of chat sending, the chats' engine sessions, the report viewer and the
+// notices; implemented by whoever wires the area, a fake in tests. Main thread.
 class DecisionNeighbours {
 public:
     // The answer of a send into a chat, as chat sending gives it.
@@ -38,6 +40,14 @@ public:
     }
     // Shows the report page in the in-app viewer under the title.
     virtual void openReport(const QString& path, const QString& title) = 0;
+    // The viewer shows no report any more.
+    virtual void closeReport() = 0;
+    // The chat whose running turn was handed this secret; none once the turn is over.
+    [[nodiscard]] virtual std::optional<QUuid> chatOfTurn(const QString& turn) const = 0;
+    // The engine's instances in its last snapshot, newest start first.
+    [[nodiscard]] virtual std::vector<SupervisorInstance> engineInstances() const = 0;
+    // Shows a notice.
+    virtual void postToast(ToastMessage toast) = 0;
 };
 
 } // namespace orvane

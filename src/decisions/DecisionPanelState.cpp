@@ -1,9 +1,9 @@
 #include "decisions/DecisionPanelState.h"
 
-#include "core/AppModel.h"
 #include "core/ToastMessage.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionFiles.h"
+#include "decisions/DecisionNeighbours.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionSending.h"
 #include "model/common/UiText.h"
@@ -206,7 +206,7 @@ void DecisionPanelState::cancelSending()
 
 std::optional<Chat> DecisionPanelState::targetChat() const
 {
-    return DecisionSending::chatOf(m_desk.model().conversations(), log(), m_report);
+    return DecisionSending::chatOf(m_desk.conversations(), log(), m_report);
 }
 
 QString DecisionPanelState::confirmationHeading() const
@@ -254,7 +254,7 @@ void DecisionPanelState::send()
     ToastMessage toast;
     toast.text = uiText("Decisions sent to the chat.");
     toast.kind = ToastMessage::Kind::Success;
-    m_desk.model().postToast(std::move(toast));
+    m_desk.neighbours().postToast(std::move(toast));
     answersChanged();
 }
 

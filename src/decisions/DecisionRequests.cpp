@@ -3,8 +3,6 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/HeldFolder.h"
-#include "core/AppModel.h"
-#include "core/services/AutomationDoor.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
@@ -195,10 +193,10 @@ CheckedReport checkReport(const QString& folder, const QString& path)
 
 } // namespace
 
-DecisionRequests::DecisionRequests(AppModel& model, RequestFolderService& service, DecisionLogs& logs,
+DecisionRequests::DecisionRequests(ConversationStore& conversations, RequestFolderService& service, DecisionLogs& logs,
                                    DecisionNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_model(model)
+    , m_conversations(conversations)
     , m_service(service)
     , m_logs(logs)
     , m_neighbours(neighbours)
@@ -375,8 +373,8 @@ void DecisionRequests::handleRequest(const std::optional<QByteArray>& bytes, Ans
     // could name any project.
     if (request->turn.isEmpty())
         return answered(requestRefusal(uiText("The request does not say which chat asks. Ask again in the chat.")));
-    const std::optional<QUuid> chatID = m_model.automationDoor().chatOfToken(request->turn);
-    const std::optional<Chat> chat = chatID ? m_model.conversations().chat(*chatID) : std::nullopt;
+    const std::optional<QUuid> chatID = m_neighbours.chatOfTurn(request->turn);
+    const std::optional<Chat> chat = chatID ? m_conversations.chat(*chatID) : std::nullopt;
     if (!chat)
         return answered(requestRefusal(uiText("This chat's turn is over. Ask again in the chat.")));
     const std::optional<QString> folder = m_neighbours.chatFolder(*chat);
@@ -419,7 +417,7 @@ QJsonObject DecisionRequests::tie(const Chat& chat, const QString& page)
     DecisionAnswerLog log = m_logs.answerLog(page);
     log.chatID = chat.id;
     m_logs.saveLog(log);
-    m_model.conversations().noteReportPosted(chat.id, page);
+    m_conversations.noteReportPosted(chat.id, page);
     return {{QStringLiteral("ok"), true}, {QStringLiteral("chat"), chat.title}, {QStringLiteral("report"), page}};
 }
 
@@ -427,13 +425,13 @@ std::optional<Chat> DecisionRequests::chatWorkingIn(const QString& projectFolder
 {
     const QString canonical = CanonicalPaths::canonicalPath(projectFolder);
     QSet<QString> working;
-    for (const SupervisorInstance& instance : m_model.snapshot().instances) {
+    for (const SupervisorInstance& instance : m_neighbours.engineInstances()) {
         if (CanonicalPaths::canonicalPath(instance.projectPath) == canonical)
             working.insert(instance.slug);
     }
     if (working.isEmpty())
         return std::nullopt;
-    for (const Chat& chat : m_model.conversations().chats()) {
+    for (const Chat& chat : m_conversations.chats()) {
         if (!chat.session)
             continue;
         const auto instance = m_neighbours.engineInstance(*chat.session);

@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ConversationStore;
 class DecisionLogs;
 class DecisionNeighbours;
 class RequestFolderService;
@@ -49,8 +49,8 @@ public:
     // A reply that could not be written is tried again after a pause that doubles up to this.
     static constexpr std::chrono::milliseconds kLongestRetryPause{60000};
 
-    DecisionRequests(AppModel& model, RequestFolderService& service, DecisionLogs& logs, DecisionNeighbours& neighbours,
-                     QObject* parent = nullptr);
+    DecisionRequests(ConversationStore& conversations, RequestFolderService& service, DecisionLogs& logs,
+                     DecisionNeighbours& neighbours, QObject* parent = nullptr);
     ~DecisionRequests() override;
 
     void setTicks(Ticks ticks) { m_ticks = std::move(ticks); }
@@ -100,7 +100,7 @@ private:
     void deliver(const QString& request, const QJsonObject& reply);
     [[nodiscard]] QJsonObject tie(const Chat& chat, const QString& page);
 
-    AppModel& m_model;
+    ConversationStore& m_conversations;
     RequestFolderService& m_service;
     DecisionLogs& m_logs;
     DecisionNeighbours& m_neighbours;

@@ -1,9 +1,6 @@
 #include "kit/ClaudeModelMenu.h"
 
-#include "core/ChatModel.h"
-#include "core/RunChoiceSettings.h"
 #include "model/common/UiText.h"
-#include "persistence/ConversationStore.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>
@@ -47,9 +44,10 @@ std::vector<ClaudeModelMenuItem> ClaudeModelMenu::items(const QString& current, 
     return out;
 }
 
-ClaudeModelMenu::ClaudeModelMenu(ChatModel& model, std::optional<QUuid> chatID, std::optional<int> width, QWidget* parent)
+ClaudeModelMenu::ClaudeModelMenu(ClaudeModelMenuNeighbours neighbours, std::optional<QUuid> chatID,
+                                 std::optional<int> width, QWidget* parent)
     : QComboBox(parent)
-    , m_model(model)
+    , m_neighbours(std::move(neighbours))
     , m_chatID(std::move(chatID))
 {
     setObjectName(QStringLiteral("claude.model"));
@@ -59,21 +57,21 @@ ClaudeModelMenu::ClaudeModelMenu(ChatModel& model, std::optional<QUuid> chatID, 
         setFixedWidth(*width);
     // Only the user's own pick writes; `activated` is not sent for programmatic changes.
     connect(this, &QComboBox::activated, this, &ClaudeModelMenu::chosen);
-    m_model.whenChanged(ChatModel::Change::ClaudeModels, this, [this] { rebuild(); });
-    m_model.whenChanged(ChatModel::Change::Settings, this, [this] { rebuild(); });
-    connect(&m_model.conversations(), &ConversationStore::chatsChanged, this, &ClaudeModelMenu::rebuild);
+    if (m_neighbours.watch)
+        m_neighbours.watch(this, [this] { rebuild(); });
     rebuild();
 }
 
 QString ClaudeModelMenu::currentChoice() const
 {
-    return m_model.runChoices().of(m_chatID).claudeModel.rawValue;
+    return m_neighbours.current ? m_neighbours.current(m_chatID) : QStringLiteral("auto");
 }
 
 void ClaudeModelMenu::rebuild()
 {
     const QString current = currentChoice();
-    const std::vector<ClaudeModelMenuItem> wanted = items(current, m_model.claudeModels());
+    const std::vector<ClaudeModelMenuItem> wanted =
+        items(current, m_neighbours.catalog ? m_neighbours.catalog() : ClaudeModelCatalog{});
     auto* rows = static_cast<QStandardItemModel*>(model());
     const QSignalBlocker quiet(this);
     rows->clear();
@@ -101,10 +99,11 @@ void ClaudeModelMenu::chosen(int index)
     if (!data.isValid())
         return;
     const QString value = data.toString();
-    if (value == currentChoice())
+    if (value == currentChoice() || !m_neighbours.choose)
         return;
-    const std::vector<ClaudeEffortChoice> levels = m_model.claudeModels().effortLevels(value);
-    m_model.runChoices().setClaudeModel(m_chatID, ClaudeModelChoice{value}, QList<ClaudeEffortChoice>(levels.begin(), levels.end()));
+    const ClaudeModelCatalog catalog = m_neighbours.catalog ? m_neighbours.catalog() : ClaudeModelCatalog{};
+    const std::vector<ClaudeEffortChoice> levels = catalog.effortLevels(value);
+    m_neighbours.choose(m_chatID, ClaudeModelChoice{value}, QList<ClaudeEffortChoice>(levels.begin(), levels.end()));
 }
 
 } // namespace orvane::kit

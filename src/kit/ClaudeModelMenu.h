@@ -1,17 +1,15 @@
 #pragma once
 
 #include "model/product/ClaudeModelCatalog.h"
+#include "model/run/RunChoices.h"
 
 #include <QComboBox>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
-
-namespace orvane {
-class ChatModel;
-}
 
 namespace orvane::kit {
 
@@ -24,6 +22,21 @@ struct ClaudeModelMenuItem {
     bool operator==(const ClaudeModelMenuItem&) const = default;
 };
 
+// What the menu reads and writes; without them it lists the families alone and writes nothing.
+struct ClaudeModelMenuNeighbours {
+    // The catalogue of the installed Claude Code.
+    std::function<ClaudeModelCatalog()> catalog;
+    // The value the chat (or the defaults, without a chat) holds now.
+    std::function<QString(const std::optional<QUuid>& chatID)> current;
+    // Stores the model; the effort is kept when the model offers it among `levels`.
+    std::function<void(const std::optional<QUuid>& chatID, const ClaudeModelChoice& model,
+                       const QList<ClaudeEffortChoice>& levels)>
+        choose;
+    // Calls `changed` after every change the menu shows (catalogue, settings, chats) while
+    // `receiver` lives.
+    std::function<void(QObject* receiver, std::function<void()> changed)> watch;
+};
+
 // The one menu that picks the Claude model of a chat (with a chat id) or of the defaults
 // (without): automatic, the newest of each family, the catalogue's fixed versions, and the
 // current value itself when it is a pinned version the catalogue no longer lists. It writes
@@ -32,7 +45,7 @@ struct ClaudeModelMenuItem {
 class ClaudeModelMenu final : public QComboBox {
     Q_OBJECT
 public:
-    ClaudeModelMenu(ChatModel& model, std::optional<QUuid> chatID, std::optional<int> width = std::nullopt,
+    ClaudeModelMenu(ClaudeModelMenuNeighbours neighbours, std::optional<QUuid> chatID, std::optional<int> width = std::nullopt,
                     QWidget* parent = nullptr);
 
     [[nodiscard]] static const QStringList& families();
@@ -48,7 +61,7 @@ public:
 private:
     void chosen(int index);
 
-    ChatModel& m_model;
+    ClaudeModelMenuNeighbours m_neighbours;
     std::optional<QUuid> m_chatID;
 };
 

@@ -1,6 +1,5 @@
 #include "kit/ToastCard.h"
 
-#include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
 #include "kit/StatusMarks.h"
@@ -162,9 +161,10 @@ bool hasDetail(const ToastMessage& toast)
 
 } // namespace
 
-ToastCard::ToastCard(AppModel& model, ToastMessage toast, ToastTimings timings, QWidget* parent)
+ToastCard::ToastCard(std::function<void(const QUuid& id)> dismissNotice, ToastMessage toast, ToastTimings timings,
+                     QWidget* parent)
     : QFrame(parent)
-    , m_model(model)
+    , m_dismissNotice(std::move(dismissNotice))
     , m_toast(std::move(toast))
     , m_timings(timings)
     , m_dismissTimer(new QTimer(this))
@@ -441,7 +441,8 @@ void ToastCard::rearmDismissal()
 void ToastCard::dismiss()
 {
     m_dismissTimer->stop();
-    m_model.dismissToast(m_toast.id);
+    if (m_dismissNotice)
+        m_dismissNotice(m_toast.id);
 }
 
 void ToastCard::copyWholeMessage()

@@ -4,15 +4,14 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QUuid>
+
+#include <functional>
 
 class QLabel;
 class QScrollArea;
 class QTimer;
 class QHBoxLayout;
-
-namespace orvane {
-class AppModel;
-}
 
 namespace orvane::kit {
 
@@ -37,11 +36,12 @@ namespace toastwords {
 } // namespace toastwords
 
 // One notice on screen. It keeps its widgets and flags while its notice is merged and
-// updated, and removes its notice through the model.
+// updated, and removes its notice through `dismissNotice` (nothing happens without one).
 class ToastCard final : public QFrame {
     Q_OBJECT
 public:
-    ToastCard(AppModel& model, ToastMessage toast, ToastTimings timings, QWidget* parent = nullptr);
+    ToastCard(std::function<void(const QUuid& id)> dismissNotice, ToastMessage toast, ToastTimings timings,
+              QWidget* parent = nullptr);
 
     void setToast(ToastMessage toast);
     [[nodiscard]] const ToastMessage& toast() const { return m_toast; }
@@ -69,7 +69,7 @@ private:
     void rearmDismissal();
     void copyWholeMessage();
 
-    AppModel& m_model;
+    std::function<void(const QUuid& id)> m_dismissNotice;
     ToastMessage m_toast;
     ToastTimings m_timings;
     bool m_hovering = false;

@@ -1,6 +1,5 @@
 #include "kit/ToastStack.h"
 
-#include "core/AppModel.h"
 #include "kit/Motion.h"
 #include "kit/SoftShadow.h"
 
@@ -52,16 +51,17 @@ protected:
     }
 };
 
-ToastStack::ToastStack(AppModel& model, QWidget* host, ToastTimings timings)
+ToastStack::ToastStack(ToastNeighbours neighbours, QWidget* host, ToastTimings timings)
     : QWidget(host)
-    , m_model(model)
+    , m_neighbours(std::move(neighbours))
     , m_host(host)
     , m_timings(timings)
     , m_shadows(new ToastShadows(host))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     host->installEventFilter(this);
-    connect(&model, &AppModel::toastsChanged, this, &ToastStack::sync);
+    if (m_neighbours.watch)
+        m_neighbours.watch(this, [this] { sync(); });
     connect(&Theme::shared(), &Theme::schemeChanged, m_shadows, qOverload<>(&QWidget::update));
     sync();
 }
@@ -83,7 +83,7 @@ bool ToastStack::eventFilter(QObject* watched, QEvent* event)
 
 void ToastStack::sync()
 {
-    const QList<ToastMessage>& toasts = m_model.toasts();
+    const QList<ToastMessage> toasts = m_neighbours.toasts ? m_neighbours.toasts() : QList<ToastMessage>();
     QList<QUuid> order;
     for (const ToastMessage& toast : toasts) {
         order.append(toast.id);
@@ -91,7 +91,7 @@ void ToastStack::sync()
             existing->setToast(toast);
             continue;
         }
-        auto* card = new ToastCard(m_model, toast, m_timings, this);
+        auto* card = new ToastCard(m_neighbours.dismiss, toast, m_timings, this);
         m_cards.insert(toast.id, card);
         enter(card);
     }

@@ -3,12 +3,25 @@
 #include "kit/ToastCard.h"
 
 #include <QHash>
+#include <QList>
 #include <QUuid>
 #include <QWidget>
+
+#include <functional>
 
 namespace orvane::kit {
 
 class ToastShadows;
+
+// Where the notices come from; each missing one stands for an empty list that never changes.
+struct ToastNeighbours {
+    // The notices in order, oldest first.
+    std::function<QList<ToastMessage>()> toasts;
+    // Removes the notice with this id (a card's close button, action or timer).
+    std::function<void(const QUuid& id)> dismiss;
+    // Calls `changed` after every change of the notices while `receiver` lives.
+    std::function<void(QObject* receiver, std::function<void()> changed)> watch;
+};
 
 // The column of toast cards over a host widget's top trailing corner, oldest on top. It
 // covers only its cards (clicks elsewhere reach the screen below) and keeps each card by
@@ -16,7 +29,7 @@ class ToastShadows;
 class ToastStack final : public QWidget {
     Q_OBJECT
 public:
-    ToastStack(AppModel& model, QWidget* host, ToastTimings timings = {});
+    ToastStack(ToastNeighbours neighbours, QWidget* host, ToastTimings timings = {});
 
     [[nodiscard]] QList<ToastCard*> cards() const;
     [[nodiscard]] ToastCard* card(const QUuid& id) const { return m_cards.value(id); }
@@ -30,7 +43,7 @@ private:
     void enter(ToastCard* card);
     void leave(ToastCard* card);
 
-    AppModel& m_model;
+    ToastNeighbours m_neighbours;
     QWidget* m_host;
     ToastTimings m_timings;
     ToastShadows* m_shadows;

@@ -95,7 +95,12 @@ void EngineInstallNeighbours::refreshReadiness(std::function<void()> done)
 
 void EngineInstallNeighbours::installCommandLineTools(AppModel& model)
 {
-    TerminalCommands::installPackages(model, {QStringLiteral("git"), QStringLiteral("python3")});
+    QPointer<AppModel> held(&model);
+    const TerminalCommands::Notices notices{&model, [held](ToastMessage toast) {
+                                                if (held)
+                                                    held->postToast(std::move(toast));
+                                            }};
+    TerminalCommands::installPackages(notices, {QStringLiteral("git"), QStringLiteral("python3")});
 }
 
 void EngineInstallNeighbours::fileIncident(const QString& code, const QString& message)

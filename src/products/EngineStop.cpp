@@ -1,9 +1,10 @@
 #include "products/EngineStop.h"
 
-#include "core/AppModel.h"
 #include "core/ToastMessage.h"
 #include "model/common/UiText.h"
 #include "products/EngineInstallation.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -27,10 +28,10 @@ struct EngineStop::Pass {
     std::function<void()> done;
 };
 
-EngineStop::EngineStop(AppModel& model, EngineInstallation& installation, EngineUpdateStopNeighbours& neighbours,
-                       QObject* parent)
+EngineStop::EngineStop(std::function<void(ToastMessage)> postToast, EngineInstallation& installation,
+                       EngineUpdateStopNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_model(model)
+    , m_postToast(std::move(postToast))
     , m_installation(installation)
     , m_neighbours(neighbours)
 {
@@ -98,7 +99,8 @@ void EngineStop::stopNext(std::shared_ptr<Pass> pass)
             return;
         }
         // The remaining runs are left as they are: nothing is installed.
-        self->m_model.postToast(errorToast(stopFailureText(outcome, holder.name)));
+        if (self->m_postToast)
+            self->m_postToast(errorToast(stopFailureText(outcome, holder.name)));
         self->m_installation.refreshEngineBlocker([self, pass] {
             if (!self)
                 return;
@@ -140,8 +142,9 @@ void EngineStop::settle(std::shared_ptr<Pass> pass, const std::optional<EngineBu
     m_installation.setEngineBlocker(blocker);
     QPointer<EngineStop> self(this);
     if (blocker) {
-        m_model.postToast(errorToast(
-            uiText("The engine cannot be replaced while %@. Try again when the work is done.", {blocker->text})));
+        if (m_postToast)
+            m_postToast(errorToast(
+                uiText("The engine cannot be replaced while %@. Try again when the work is done.", {blocker->text})));
         m_neighbours.refreshReadiness([self, pass] {
             if (self)
                 self->end(pass);

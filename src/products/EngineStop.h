@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ToastMessage.h"
 #include "engine/files/EngineBusy.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 
 namespace orvane {
 
-class AppModel;
 class EngineInstallation;
 
 // How stopping one engine run ended.
@@ -47,9 +47,10 @@ public:
     static constexpr int kLooksWithoutStops = 1;
     static constexpr int kLooksAfterLeftovers = 20;
 
-    // `installation` and `neighbours` outlive this object.
-    EngineStop(AppModel& model, EngineInstallation& installation, EngineUpdateStopNeighbours& neighbours,
-               QObject* parent = nullptr);
+    // `installation` and `neighbours` outlive this object; `postToast` shows why nothing was
+    // installed.
+    EngineStop(std::function<void(ToastMessage)> postToast, EngineInstallation& installation,
+               EngineUpdateStopNeighbours& neighbours, QObject* parent = nullptr);
 
     // Does nothing while an install or another stop runs; `done` once it has ended either way.
     void stopWorkAndInstallEngine(std::function<void()> done = {});
@@ -69,7 +70,7 @@ private:
     void end(std::shared_ptr<Pass> pass);
     void setStopping(bool stopping);
 
-    AppModel& m_model;
+    std::function<void(ToastMessage)> m_postToast;
     EngineInstallation& m_installation;
     EngineUpdateStopNeighbours& m_neighbours;
     bool m_stopping = false;

@@ -24,7 +24,7 @@ const ProductStatusNeighbours& statusDefaults()
 std::optional<WorkProgress::StreamOutcome> ProductStatusNeighbours::streamLane(const AppModel& model, const QUuid& streamID,
                                                                                const WorkItem& item) const
 {
-    return UrgentWork::laneOf(model, streamID, item);
+    return UrgentWork::laneOf(model.backlog(), model.snapshot(), model.now(), streamID, item);
 }
 
 ProductStatus::ProductStatus(const AppModel& model, const ProductStatusNeighbours* neighbours)

@@ -99,7 +99,8 @@ ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAre
     m_revivals = std::make_unique<EngineRevivals>(model, *m_revivalSide);
     m_installation = std::make_unique<EngineInstallation>(model, *m_installSide);
     m_gate = std::make_unique<ReadinessGate>(model, checks, *m_gateSide);
-    m_stop = std::make_unique<EngineStop>(model, *m_installation, *m_stopSide);
+    m_stop = std::make_unique<EngineStop>([&model](ToastMessage toast) { model.postToast(std::move(toast)); },
+                                          *m_installation, *m_stopSide);
     connect(m_installation.get(), &EngineInstallation::changed, this, &ProductsArea::engineWorkMayHaveChanged);
     connect(m_stop.get(), &EngineStop::changed, this, &ProductsArea::engineWorkMayHaveChanged);
     // The poll loop's turn empties the model's stamp: a routine refresh runs, and the last

@@ -1,6 +1,5 @@
 #include "products/TerminalCommands.h"
 
-#include "core/AppModel.h"
 #include "model/common/UiText.h"
 #include "platform/TerminalLauncher.h"
 
@@ -18,33 +17,36 @@ ToastMessage clipboardToast(const QString& commandLine)
     return toast;
 }
 
-void run(AppModel& model, const QStringList& argv)
+void run(const Notices& notices, const QStringList& argv)
 {
     if (argv.isEmpty() || argv.front().isEmpty())
         return;
     const QString line = TerminalLauncher::commandLine(argv);
     // A terminal that opens and fails at once (it cannot show a window, or cannot run the
     // command) would otherwise leave the user with nothing.
-    QPointer<AppModel> weak(&model);
-    const bool started = TerminalLauncher::runOrCopy(argv, &model, [weak, line] {
-        if (weak)
-            weak->postToast(clipboardToast(line));
+    if (!notices.context)
+        return;
+    const Notices held = notices;
+    const bool started = TerminalLauncher::runOrCopy(argv, notices.context, [held, line] {
+        if (held.context && held.tell)
+            held.tell(clipboardToast(line));
     });
-    if (!started)
-        model.postToast(clipboardToast(line));
+    if (!started && notices.tell)
+        notices.tell(clipboardToast(line));
 }
 
-void installPackages(AppModel& model, const QStringList& packages)
+void installPackages(const Notices& notices, const QStringList& packages)
 {
     const std::optional<QStringList> command = TerminalLauncher::installCommand(packages);
     if (!command) {
         ToastMessage toast;
         toast.text = uiText("Nothing was installed: “%@” is not a package name.", {packages.join(u' ')});
         toast.kind = ToastMessage::Kind::Error;
-        model.postToast(std::move(toast));
+        if (notices.tell)
+            notices.tell(std::move(toast));
         return;
     }
-    run(model, *command);
+    run(notices, *command);
 }
 
 } // namespace orvane::TerminalCommands

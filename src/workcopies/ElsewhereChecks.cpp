@@ -1,10 +1,6 @@
 #include "workcopies/ElsewhereChecks.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
-#include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
-#include "engine/files/RunEvidenceReader.h"
 #include "engine/process/Background.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -87,53 +83,13 @@ std::vector<UncheckedFolders::Folder> UncheckedFolders::needingAttention() const
     return out;
 }
 
-ModelElsewhereEngine::ModelElsewhereEngine(AppModel& model)
-    : m_model(&model)
-{
-}
-
-void ModelElsewhereEngine::runEvidence(const QString& projectPath, const std::optional<QString>& runID,
-                                       const std::optional<QString>& key, QObject* context,
-                                       ElsewhereAnswer<std::optional<DatedEvidence>> done)
-{
-    if (!m_model) {
-        done(std::nullopt);
-        return;
-    }
-    const RunEvidenceReader reader(m_model->client().paths());
-    runInBackground(
-        nullptr, context, [reader, projectPath, runID, key] { return reader.runEvidence(projectPath, runID, key); },
-        std::move(done));
-}
-
-void ModelElsewhereEngine::evidenceInFolders(const QStringList& roots, const QString& folder, QObject* context,
-                                             ElsewhereAnswer<std::optional<DatedEvidence>> done)
-{
-    runInBackground(
-        nullptr, context, [roots, folder] { return RunEvidenceReader::evidenceInFolders(roots, folder); },
-        std::move(done));
-}
-
-void ModelElsewhereEngine::verifyElsewhere(const QString& projectPath, const QString& folder,
-                                           const std::optional<QString>& runID, QObject* context,
-                                           ElsewhereAnswer<ElsewhereEvidence> done)
-{
-    if (!m_model) {
-        done(ElsewhereEvidence{});
-        return;
-    }
-    m_model->client().commands().verifyElsewhere(projectPath, folder, runID, context, std::move(done));
-}
-
-QString ModelElsewhereEngine::canonical(const QString& path) const
-{
-    return CanonicalPaths::canonicalPath(path);
-}
-
-ElsewhereChecks::ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours,
+ElsewhereChecks::ElsewhereChecks(ConversationStore& conversations, Clock clock,
+                                 std::function<void(ToastMessage)> postToast, ElsewhereCheckNeighbours& neighbours,
                                  ElsewhereEngineNeighbours& engine, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_conversations(&conversations)
+    , m_clock(std::move(clock))
+    , m_postToast(std::move(postToast))
     , m_neighbours(neighbours)
     , m_engine(engine)
 {
@@ -204,9 +160,9 @@ std::optional<UncheckedFolders> ElsewhereChecks::assemble(const DatedEvidence& r
 void ElsewhereChecks::loadUncheckedFolders(const std::optional<QUuid>& chatID, QObject* context,
                                            Answer<std::optional<UncheckedFolders>> done)
 {
-    if (!m_model || !chatID)
+    if (!m_conversations || !chatID)
         return done(std::nullopt);
-    const auto chat = m_model->conversations().chat(*chatID);
+    const auto chat = m_conversations->chat(*chatID);
     if (!chat || chat->archived || !chat->session || m_neighbours.runGoingOn(*chatID))
         return done(std::nullopt);
     auto load = std::make_shared<Load>();
@@ -228,7 +184,7 @@ void ElsewhereChecks::loadUncheckedFolders(const std::optional<QUuid>& chatID, Q
 
 bool ElsewhereChecks::Load::alive() const
 {
-    return self && guard && self->m_model;
+    return self && guard && self->m_conversations;
 }
 
 void ElsewhereChecks::step(const std::shared_ptr<Load>& load, std::size_t index)
@@ -266,7 +222,7 @@ void ElsewhereChecks::step(const std::shared_ptr<Load>& load, std::size_t index)
         primary = FilePaths::lastComponent(chat.session ? chat.session->projectPath : QString());
     }
     std::optional<QDateTime> lastUser;
-    for (const ConversationEntry& entry : self.m_model->conversations().entriesInChat(chat.id)) {
+    for (const ConversationEntry& entry : self.m_conversations->entriesInChat(chat.id)) {
         if (entry.kind == ConversationEntry::Kind::User)
             lastUser = entry.at;
     }
@@ -277,9 +233,9 @@ void ElsewhereChecks::step(const std::shared_ptr<Load>& load, std::size_t index)
 void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFolders::Folder& folder,
                                          const std::optional<QString>& runID)
 {
-    if (!m_model)
+    if (!m_conversations)
         return;
-    const auto chat = m_model->conversations().chat(chatID);
+    const auto chat = m_conversations->chat(chatID);
     if (!chat || !chat->session)
         return;
     if (m_neighbours.movingFolder(chatID) || m_neighbours.checkingElsewhere(chatID).contains(folder.path))
@@ -290,15 +246,15 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
     m_engine.verifyElsewhere(
         chat->session->projectPath, folder.path, runID, this,
         [self, chatID, productID, folder](const ElsewhereEvidence& answer) {
-            if (!self || !self->m_model)
+            if (!self || !self->m_conversations)
                 return;
-            AppModel& model = *self->m_model;
+            ConversationStore& conversations = *self->m_conversations;
             ConversationEntry entry;
             entry.id = QUuid::createUuid();
             entry.productID = productID;
             entry.chatID = chatID;
             entry.kind = ConversationEntry::Kind::Event;
-            entry.at = model.now();
+            entry.at = timeNow(self->m_clock);
             entry.shown = true;
             if (const auto* found = std::get_if<ElsewhereEvidence::Found>(&answer.value)) {
                 const ElsewhereResult result = ElsewhereResult::fromEvidence(found->evidence);
@@ -306,7 +262,7 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
                 entry.tone = result.verdict == Verdict::Passed   ? ConversationEntry::Tone::Good
                     : result.verdict == Verdict::Failed          ? ConversationEntry::Tone::Attention
                                                                  : ConversationEntry::Tone::Neutral;
-                model.conversations().append(entry);
+                conversations.append(entry);
             } else {
                 const bool gone = std::holds_alternative<ElsewhereEvidence::NoRun>(answer.value)
                     || std::holds_alternative<ElsewhereEvidence::NotInRun>(answer.value);
@@ -314,11 +270,12 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
                                             : uiText("the check left no result");
                 entry.text = uiText("Could not check “%@”: %@.", {folder.name, reason});
                 entry.tone = ConversationEntry::Tone::Problem;
-                model.conversations().append(entry);
+                conversations.append(entry);
                 ToastMessage toast;
                 toast.text = entry.text;
                 toast.kind = ToastMessage::Kind::Error;
-                model.postToast(toast);
+                if (self->m_postToast)
+                    self->m_postToast(toast);
             }
             self->finishCheckElsewhere(chatID, folder);
         });
@@ -326,7 +283,7 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
 
 void ElsewhereChecks::finishCheckElsewhere(const QUuid& chatID, const UncheckedFolders::Folder& folder)
 {
-    if (!m_model)
+    if (!m_conversations)
         return;
     m_neighbours.finishCheckElsewhere(chatID, folder.path);
 }

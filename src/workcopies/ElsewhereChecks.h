@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "core/ToastMessage.h"
 #include "engine/files/DatedEvidence.h"
 #include "engine/files/ElsewhereEvidence.h"
 #include "model/chat/Chat.h"
@@ -22,7 +24,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ConversationStore;
 
 // What the newest check of a folder decided.
 struct ElsewhereResult {
@@ -132,24 +134,6 @@ public:
     [[nodiscard]] virtual QString canonical(const QString& path) const = 0;
 };
 
-// The engine of the model's client: its evidence files read in the background, its checks
-// run by its commands, folders compared canonically. Answers nothing once the model is gone.
-class ModelElsewhereEngine : public ElsewhereEngineNeighbours {
-public:
-    explicit ModelElsewhereEngine(AppModel& model);
-
-    void runEvidence(const QString& projectPath, const std::optional<QString>& runID, const std::optional<QString>& key,
-                     QObject* context, ElsewhereAnswer<std::optional<DatedEvidence>> done) override;
-    void evidenceInFolders(const QStringList& roots, const QString& folder, QObject* context,
-                           ElsewhereAnswer<std::optional<DatedEvidence>> done) override;
-    void verifyElsewhere(const QString& projectPath, const QString& folder, const std::optional<QString>& runID,
-                         QObject* context, ElsewhereAnswer<ElsewhereEvidence> done) override;
-    [[nodiscard]] QString canonical(const QString& path) const override;
-
-private:
-    QPointer<AppModel> m_model;
-};
-
 // Loading the list of other folders for a chat's last run, and running the engine's checks
 // in one of them. Main thread; each engine answer comes back here and is dropped when this
 // object is gone. Nothing is stored: the engine's evidence files are the record.
@@ -159,10 +143,10 @@ public:
     using KnownFolder = ElsewhereKnownFolder;
     template <class T> using Answer = ElsewhereAnswer<T>;
 
-    // `neighbours` and `engine` outlive the checks.
-    // `neighbours` outlive the checks.
-    ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, ElsewhereEngineNeighbours& engine,
-                    QObject* parent = nullptr);
+    // `neighbours` and `engine` outlive the checks; nothing is read once `conversations` is
+    // gone. `clock` tells the time of the entries it posts, `postToast` shows a failure.
+    ElsewhereChecks(ConversationStore& conversations, Clock clock, std::function<void(ToastMessage)> postToast,
+                    ElsewhereCheckNeighbours& neighbours, ElsewhereEngineNeighbours& engine, QObject* parent = nullptr);
 
     // `done` gets the list, or none when no card is shown.
     void loadUncheckedFolders(const std::optional<QUuid>& chatID, QObject* context,
@@ -193,7 +177,9 @@ private:
     static void step(const std::shared_ptr<Load>& load, std::size_t index);
     [[nodiscard]] QString canonical(const QString& path) const;
 
-    QPointer<AppModel> m_model;
+    QPointer<ConversationStore> m_conversations;
+    Clock m_clock;
+    std::function<void(ToastMessage)> m_postToast;
     ElsewhereCheckNeighbours& m_neighbours;
     ElsewhereEngineNeighbours& m_engine;
 };

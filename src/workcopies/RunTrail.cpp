@@ -1,7 +1,6 @@
 #include "workcopies/RunTrail.h"
 
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "engine/process/Background.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -9,18 +8,18 @@
 
 namespace orvane {
 
-void RunTrailNeighbours::postForemanMessage(AppModel& model, const QString& text, const QUuid& productID,
-                                            const std::optional<QUuid>& taskID)
+void RunTrailNeighbours::postForemanMessage(ConversationStore& conversations, const QDateTime& at, const QString& text,
+                                            const QUuid& productID, const std::optional<QUuid>& taskID)
 {
     ConversationEntry entry;
     entry.id = QUuid::createUuid();
     entry.productID = productID;
-    entry.chatID = model.conversations().openChatIDOfProduct(productID);
+    entry.chatID = conversations.openChatIDOfProduct(productID);
     entry.kind = ConversationEntry::Kind::Foreman;
-    entry.at = model.now();
+    entry.at = at;
     entry.text = text;
     entry.taskID = taskID;
-    model.conversations().append(entry);
+    conversations.append(entry);
 }
 
 RunTrailNeighbours::TrailReader RunTrailNeighbours::trailReader() const
@@ -33,9 +32,10 @@ QString RunTrailNeighbours::timeOfDay(const QDateTime& at) const
     return TimeWords::shared().time(at);
 }
 
-RunTrail::RunTrail(AppModel& model, RunTrailNeighbours& neighbours, QObject* parent)
+RunTrail::RunTrail(ConversationStore& conversations, Clock clock, RunTrailNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_conversations(&conversations)
+    , m_clock(std::move(clock))
     , m_neighbours(neighbours)
 {
 }
@@ -49,9 +49,9 @@ bool RunTrail::taskNeedsYou(const BacklogTask& task) const
 {
     if (m_neighbours.hasPendingQuestion(task))
         return true;
-    if (m_model) {
+    if (m_conversations) {
         const auto productID = productOf(task);
-        if (productID && m_model->conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question))
+        if (productID && m_conversations->hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question))
             return true;
     }
     return task.externalBlocker && !task.externalBlocker->trimmed().isEmpty();
@@ -59,12 +59,12 @@ bool RunTrail::taskNeedsYou(const BacklogTask& task) const
 
 bool RunTrail::hasTrailEntry(const QUuid& taskID) const
 {
-    if (!m_model)
+    if (!m_conversations)
         return false;
     // Only the task's foreman entries are copied: the whole history, made again after every
     // change, would cost each task card that asks.
     const ConversationStore::Entries foreman =
-        m_model->conversations().taskEntries(taskID, ConversationEntry::Kind::Foreman);
+        m_conversations->taskEntries(taskID, ConversationEntry::Kind::Foreman);
     for (const ConversationEntry& entry : foreman) {
         for (const ConversationBlock& block : entry.blocks) {
             if (block.kind == ConversationBlock::Kind::Activity)
@@ -129,13 +129,13 @@ QString RunTrail::missText(const BacklogTask& task, const WorkerTrail::Trail& tr
 
 void RunTrail::note(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID)
 {
-    if (m_model)
-        m_neighbours.postForemanMessage(*m_model, text, productID, taskID);
+    if (m_conversations)
+        m_neighbours.postForemanMessage(*m_conversations, timeNow(m_clock), text, productID, taskID);
 }
 
 void RunTrail::readTrail(const BacklogTask& task)
 {
-    if (!m_model)
+    if (!m_conversations)
         return;
     const auto productID = productOf(task);
     if (!productID)
@@ -160,11 +160,11 @@ void RunTrail::readTrail(const BacklogTask& task)
 void RunTrail::finish(const BacklogTask& task, const QUuid& productID, const WorkerTrail::Trail& trail)
 {
     m_reading.remove(task.id);
-    if (!m_model)
+    if (!m_conversations)
         return;
     if (!trail.blocks.empty()) {
-        m_model->conversations().append(
-            trailEntry(task, productID, m_model->conversations().openChatIDOfProduct(productID), trail, m_model->now()));
+        m_conversations->append(
+            trailEntry(task, productID, m_conversations->openChatIDOfProduct(productID), trail, timeNow(m_clock)));
         return;
     }
     const RunTrailNeighbours& neighbours = m_neighbours;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "agents/workers/WorkerTrail.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/work/BacklogTask.h"
@@ -16,7 +17,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ConversationStore;
 
 // What the trail asks of its neighbours; each has the answer the application gives today
 // unless the wirer knows better. Main thread, except the reader it hands over.
@@ -35,7 +36,8 @@ public:
         return false;
     }
     // A foreman note in the product: a foreman entry in the product's open chat.
-    virtual void postForemanMessage(AppModel& model, const QString& text, const QUuid& productID,
+    virtual void postForemanMessage(ConversationStore& conversations, const QDateTime& at, const QString& text,
+                                    const QUuid& productID,
                                     const std::optional<QUuid>& taskID);
     // Reads the session log (WorkerTrail::trail). The reader runs on the thread pool, so it is
     // handed over as a value that needs nothing of this object.
@@ -53,7 +55,8 @@ public:
     static constexpr qsizetype kLastSaidCharacters = 1500;
 
     // `neighbours` outlives the trail.
-    RunTrail(AppModel& model, RunTrailNeighbours& neighbours, QObject* parent = nullptr);
+    // `clock` tells the time of the entries it posts; nothing is read once `conversations` is gone.
+    RunTrail(ConversationStore& conversations, Clock clock, RunTrailNeighbours& neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] bool taskNeedsYou(const BacklogTask& task) const;
     [[nodiscard]] bool hasTrailEntry(const QUuid& taskID) const;
@@ -74,7 +77,8 @@ private:
     [[nodiscard]] std::optional<QUuid> productOf(const BacklogTask& task) const;
     void note(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID);
 
-    QPointer<AppModel> m_model;
+    QPointer<ConversationStore> m_conversations;
+    Clock m_clock;
     RunTrailNeighbours& m_neighbours;
     QSet<QUuid> m_reading;
 };

@@ -1,12 +1,12 @@
 #include "workcopies/UrgentWork.h"
 
-#include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/WorkItemStore.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,18 +38,20 @@ bool holdsFolder(WorkerPhase phase)
 
 } // namespace
 
-bool UrgentWorkNeighbours::hasInstance(const AppModel& model, const BacklogTask& task) const
+bool UrgentWorkNeighbours::hasInstance(const UrgentWorkSources& sources, const BacklogTask& task) const
 {
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    const EngineInstanceViews views(sources.snapshot(), sources.backlog->tasks());
     return views.taskInstance(task) != nullptr;
 }
 
-bool UrgentWorkNeighbours::folderBusy(const AppModel& model, const QString& folder, const BacklogTask& task) const
+bool UrgentWorkNeighbours::folderBusy(const UrgentWorkSources& sources, const QString& folder,
+                                      const BacklogTask& task) const
 {
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    const SupervisorSnapshot& snapshot = sources.snapshot();
+    const EngineInstanceViews views(snapshot, sources.backlog->tasks());
     const SupervisorInstance* own = views.taskInstance(task);
-    const QDateTime now = model.now();
-    for (const SupervisorInstance& instance : model.snapshot().instances) {
+    const QDateTime now = sources.now();
+    for (const SupervisorInstance& instance : snapshot.instances) {
         if (&instance == own || canonical(instance.projectPath) != folder)
             continue;
         if (EngineInstanceViews::isLive(instance) && holdsFolder(instance.phase(now)))
@@ -58,9 +60,9 @@ bool UrgentWorkNeighbours::folderBusy(const AppModel& model, const QString& fold
     return false;
 }
 
-bool UrgentWorkNeighbours::anyWorking(const AppModel& model) const
+bool UrgentWorkNeighbours::anyWorking(const UrgentWorkSources& sources) const
 {
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    const EngineInstanceViews views(sources.snapshot(), sources.backlog->tasks());
     return !views.workingInstances().empty();
 }
 
@@ -69,9 +71,10 @@ QString UrgentWorkNeighbours::canonical(const QString& path) const
     return CanonicalPaths::canonicalPath(path);
 }
 
-UrgentWork::UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObject* parent)
+UrgentWork::UrgentWork(UrgentWorkSources sources, UrgentWorkNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_sources(std::move(sources))
+    , m_owner(m_sources.owner)
     , m_neighbours(neighbours)
 {
     m_soon.setSingleShot(true);
@@ -81,7 +84,7 @@ UrgentWork::UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObjec
 
 std::optional<BacklogTask> UrgentWork::task(const QUuid& id) const
 {
-    return m_model ? m_model->backlog().task(id) : std::nullopt;
+    return m_owner ? m_sources.backlog->task(id) : std::nullopt;
 }
 
 QString UrgentWork::canonical(const QString& path) const
@@ -161,18 +164,19 @@ QSet<QUuid> UrgentWork::streamIDsWhere(const WorkItem& item, const std::function
 
 std::optional<WorkProgress::StreamOutcome> UrgentWork::streamLane(const QUuid& streamID, const WorkItem& item) const
 {
-    return m_model ? laneOf(*m_model, streamID, item) : std::nullopt;
+    return m_owner ? laneOf(*m_sources.backlog, m_sources.snapshot(), m_sources.now(), streamID, item) : std::nullopt;
 }
 
-std::optional<WorkProgress::StreamOutcome> UrgentWork::laneOf(const AppModel& model, const QUuid& streamID,
-                                                              const WorkItem& item)
+std::optional<WorkProgress::StreamOutcome> UrgentWork::laneOf(const BacklogStore& backlog,
+                                                               const SupervisorSnapshot& snapshot, const QDateTime& now,
+                                                               const QUuid& streamID, const WorkItem& item)
 {
-    const auto t = model.backlog().task(streamID);
+    const auto t = backlog.task(streamID);
     if (!t)
         return std::nullopt;
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    const EngineInstanceViews views(snapshot, backlog.tasks());
     WorkProgress::StreamOutcome lane;
-    lane.state = WorkProgress::taskState(*t, views.taskInstance(*t), true, model.now());
+    lane.state = WorkProgress::taskState(*t, views.taskInstance(*t), true, now);
     lane.settled = isEndedState(t->state);
     lane.delivered = isDeliveredState(t->state);
     lane.preempted = std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), streamID)
@@ -214,7 +218,7 @@ std::vector<WorkItem::Stream> UrgentWork::ready(const WorkItem& item) const
 QSet<QString> UrgentWork::urgentFolders() const
 {
     QSet<QString> folders;
-    for (const WorkItem& item : m_model->workItems().items()) {
+    for (const WorkItem& item : m_sources.workItems->items()) {
         if (!isOpenUrgent(item))
             continue;
         for (const WorkItem::Stream& stream : item.streams) {
@@ -228,10 +232,10 @@ QSet<QString> UrgentWork::urgentFolders() const
 
 void UrgentWork::pauseForUrgentWork()
 {
-    if (!m_model)
+    if (!m_owner)
         return;
     QSet<QString> wanted;
-    for (const WorkItem& item : m_model->workItems().items()) {
+    for (const WorkItem& item : m_sources.workItems->items()) {
         if (!isOpenUrgent(item))
             continue;
         for (const WorkItem::Stream& stream : ready(item)) {
@@ -243,7 +247,7 @@ void UrgentWork::pauseForUrgentWork()
     if (wanted.isEmpty())
         return;
     // The items are copied: marking writes the store while this walks it.
-    const std::vector<WorkItem> items = m_model->workItems().items();
+    const std::vector<WorkItem> items = m_sources.workItems->items();
     for (const WorkItem& item : items) {
         if (item.priority == WorkPriority::Urgent)
             continue;
@@ -253,15 +257,15 @@ void UrgentWork::pauseForUrgentWork()
             const auto t = task(stream.id);
             if (!t || !t->projectPath || !wanted.contains(canonical(*t->projectPath)))
                 continue;
-            if (!m_neighbours.hasInstance(*m_model, *t))
+            if (!m_neighbours.hasInstance(m_sources, *t))
                 continue;
             if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
                 != item.preemptedStreamIDs.end())
                 continue;
-            m_model->workItems().markPreempted(stream.id, item.id);
+            m_sources.workItems->markPreempted(stream.id, item.id);
             m_neighbours.pauseTask(*t);
             if (const auto product = productOf(*t)) {
-                m_model->conversations().postEvent(
+                m_sources.conversations->postEvent(
                     uiText("Paused “%@” to let urgent work through. It goes back in the queue automatically.", {t->title}),
                     *product, ConversationEntry::Tone::Attention, t->id);
             }
@@ -271,27 +275,27 @@ void UrgentWork::pauseForUrgentWork()
 
 void UrgentWork::resumeAfterUrgentWork()
 {
-    if (!m_model)
+    if (!m_owner)
         return;
     // Pausing is per folder, so resuming is too: only the folders open urgent work still
     // holds keep their paused streams.
     const QSet<QString> held = urgentFolders();
-    const std::vector<WorkItem> items = m_model->workItems().items();
+    const std::vector<WorkItem> items = m_sources.workItems->items();
     for (const WorkItem& item : items) {
         for (const QUuid& id : item.preemptedStreamIDs) {
             const auto t = task(id);
             if (!t) {
-                m_model->workItems().clearPreempted(id);
+                m_sources.workItems->clearPreempted(id);
                 continue;
             }
             if (t->projectPath) {
                 const QString folder = canonical(*t->projectPath);
-                if (held.contains(folder) || m_neighbours.folderBusy(*m_model, folder, *t))
+                if (held.contains(folder) || m_neighbours.folderBusy(m_sources, folder, *t))
                     continue;
             }
-            m_model->workItems().clearPreempted(id);
+            m_sources.workItems->clearPreempted(id);
             if (const auto product = productOf(*t)) {
-                m_model->conversations().postEvent(uiText("Back to “%@” — the urgent work is done.", {t->title}), *product,
+                m_sources.conversations->postEvent(uiText("Back to “%@” — the urgent work is done.", {t->title}), *product,
                                                    ConversationEntry::Tone::Neutral, t->id);
             }
             m_neighbours.launch(*t, UrgentWorkNeighbours::Continuation::OfEarlierRun, UrgentWorkNeighbours::AnnounceWait::Yes);
@@ -301,22 +305,22 @@ void UrgentWork::resumeAfterUrgentWork()
 
 void UrgentWork::scheduleUrgentWork()
 {
-    if (!m_model)
+    if (!m_owner)
         return;
-    for (const WorkItem& item : m_model->workItems().inPriorityOrder()) {
+    for (const WorkItem& item : m_sources.workItems->inPriorityOrder()) {
         for (const WorkItem::Stream& stream : ready(item)) {
             const auto t = task(stream.id);
             if (!t || t->dispatchedAt || !t->isDispatchable() || t->externalBlocker)
                 continue;
             const bool dependencyOpen = std::any_of(t->dependsOn.begin(), t->dependsOn.end(), [this](const QUuid& d) {
-                return m_model->backlog().dependencyOpen(d);
+                return m_sources.backlog->dependencyOpen(d);
             });
-            if (dependencyOpen || m_model->launchFailedRecently(t->id))
+            if (dependencyOpen || m_sources.launchFailedRecently(t->id))
                 continue;
             if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
                 != item.preemptedStreamIDs.end())
                 continue;
-            if (item.priority == WorkPriority::WhenFree && m_neighbours.anyWorking(*m_model))
+            if (item.priority == WorkPriority::WhenFree && m_neighbours.anyWorking(m_sources))
                 continue;
             m_neighbours.launch(*t, UrgentWorkNeighbours::Continuation::Fresh, UrgentWorkNeighbours::AnnounceWait::No);
         }
@@ -325,7 +329,7 @@ void UrgentWork::scheduleUrgentWork()
 
 void UrgentWork::runPasses()
 {
-    if (!m_model || m_model->workItems().items().empty())
+    if (!m_owner || m_sources.workItems->items().empty())
         return;
     pauseForUrgentWork();
     resumeAfterUrgentWork();
@@ -361,10 +365,10 @@ void UrgentWork::runPassesIfConcerned()
 
 bool UrgentWork::streamsRead(const QSet<QUuid>& named) const
 {
-    if (!m_model || named.isEmpty())
+    if (!m_owner || named.isEmpty())
         return false;
     QSet<QUuid> streams;
-    for (const WorkItem& item : m_model->workItems().items()) {
+    for (const WorkItem& item : m_sources.workItems->items()) {
         for (const WorkItem::Stream& stream : item.streams) {
             if (named.contains(stream.id))
                 return true;
@@ -374,7 +378,7 @@ bool UrgentWork::streamsRead(const QSet<QUuid>& named) const
     if (streams.isEmpty())
         return false;
     // A task a stream's task waits on may have freed it.
-    for (const BacklogTask& t : m_model->backlog().tasks()) {
+    for (const BacklogTask& t : m_sources.backlog->tasks()) {
         if (!t.dependsOn.empty() && streams.contains(t.id) &&
             std::any_of(t.dependsOn.begin(), t.dependsOn.end(), [&named](const QUuid& d) { return named.contains(d); }))
             return true;
@@ -384,10 +388,11 @@ bool UrgentWork::streamsRead(const QSet<QUuid>& named) const
 
 void UrgentWork::follow()
 {
-    if (!m_model)
+    if (!m_owner)
         return;
-    connect(m_model.data(), &AppModel::snapshotChanged, this, &UrgentWork::runPassesSoon);
-    connect(&m_model->backlog(), &BacklogStore::tasksChanged, this, &UrgentWork::noteTaskChanges);
+    if (m_sources.watchSnapshot)
+        m_sources.watchSnapshot(this, [this] { runPassesSoon(); });
+    connect(m_sources.backlog, &BacklogStore::tasksChanged, this, &UrgentWork::noteTaskChanges);
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "model/work/WorkItem.h"
 #include "model/work/WorkProgress.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,10 +19,29 @@
 
 namespace orvane {
 
-class AppModel;
+class BacklogStore;
+class ConversationStore;
+class WorkItemStore;
+struct SupervisorSnapshot;
+
+// What the run queue reads and writes: the stores, the engine's last snapshot, the clock and
+// the launches that failed of late. Nothing is read once `owner`, the stores' owner, is gone.
+// Filled by the wiring. Main thread.
+struct UrgentWorkSources {
+    QObject* owner = nullptr;
+    BacklogStore* backlog = nullptr;
+    WorkItemStore* workItems = nullptr;
+    ConversationStore* conversations = nullptr;
+    std::function<const SupervisorSnapshot&()> snapshot;
+    std::function<QDateTime()> now;
+    // A launch of the task failed a short while ago.
+    std::function<bool(const QUuid& taskID)> launchFailedRecently;
+    // Calls `changed` after every snapshot applied while `receiver` lives.
+    std::function<void(QObject* receiver, std::function<void()> changed)> watchSnapshot;
+};
 
 // What the run queue asks of the engine and of the task launcher. The questions about the
-// engine's instances read the model's snapshot unless the wirer answers them. Main thread.
+// engine's instances read the sources' snapshot unless the wirer answers them. Main thread.
 class UrgentWorkNeighbours {
 public:
     enum class Continuation { Fresh, OfEarlierRun };
@@ -36,11 +56,12 @@ public:
     // The task's product.
     [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const { return task.productID; }
     // The task runs on an engine instance of the snapshot.
-    [[nodiscard]] virtual bool hasInstance(const AppModel& model, const BacklogTask& task) const;
+    [[nodiscard]] virtual bool hasInstance(const UrgentWorkSources& sources, const BacklogTask& task) const;
     // An instance in the (canonical) folder is busy or working, the task's own left out.
-    [[nodiscard]] virtual bool folderBusy(const AppModel& model, const QString& folder, const BacklogTask& task) const;
+    [[nodiscard]] virtual bool folderBusy(const UrgentWorkSources& sources, const QString& folder,
+                                          const BacklogTask& task) const;
     // Some engine instance is working anywhere.
-    [[nodiscard]] virtual bool anyWorking(const AppModel& model) const;
+    [[nodiscard]] virtual bool anyWorking(const UrgentWorkSources& sources) const;
     // CanonicalPaths::canonicalPath.
     [[nodiscard]] virtual QString canonical(const QString& path) const;
 };
@@ -53,15 +74,17 @@ class UrgentWork final : public QObject {
     Q_OBJECT
 public:
     // `neighbours` outlives the queue.
-    UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObject* parent = nullptr);
+    UrgentWork(UrgentWorkSources sources, UrgentWorkNeighbours& neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] std::vector<BacklogTask> tasks(const WorkItem& item) const;
     [[nodiscard]] int reviewTaskCount(const WorkItem& item) const;
     [[nodiscard]] int failedTaskCount(const WorkItem& item) const;
     [[nodiscard]] bool allStreamsEnded(const WorkItem& item) const;
     [[nodiscard]] std::optional<WorkProgress::StreamOutcome> streamLane(const QUuid& streamID, const WorkItem& item) const;
-    // The same over a model the caller only reads; none when no backlog task carries the stream.
-    [[nodiscard]] static std::optional<WorkProgress::StreamOutcome> laneOf(const AppModel& model, const QUuid& streamID,
+    // The same over stores the caller only reads; none when no backlog task carries the stream.
+    [[nodiscard]] static std::optional<WorkProgress::StreamOutcome> laneOf(const BacklogStore& backlog,
+                                                                           const SupervisorSnapshot& snapshot,
+                                                                           const QDateTime& now, const QUuid& streamID,
                                                                            const WorkItem& item);
     [[nodiscard]] std::vector<WorkProgress::StreamOutcome> streamLanes(const WorkItem& item) const;
     [[nodiscard]] QSet<QUuid> streamIDsWhere(const WorkItem& item, const std::function<bool(const QUuid&)>& test) const;
@@ -96,7 +119,8 @@ private:
     void runPassesIfConcerned();
     [[nodiscard]] bool streamsRead(const QSet<QUuid>& named) const;
 
-    QPointer<AppModel> m_model;
+    UrgentWorkSources m_sources;
+    QPointer<QObject> m_owner;
     UrgentWorkNeighbours& m_neighbours;
     QTimer m_soon;
     // What came since the passes last ran: a snapshot or a whole backlog, else the tasks named.

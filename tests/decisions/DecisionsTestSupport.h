@@ -2,6 +2,8 @@
 
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "persistence/CanonicalPaths.h"
@@ -51,6 +53,10 @@ struct FakeDecisionNeighbours final : DecisionNeighbours {
         return std::nullopt;
     }
     void openReport(const QString& path, const QString& title) override { opened.push_back({path, title}); }
+    void closeReport() override { model->setReportViewer(std::nullopt); }
+    std::optional<QUuid> chatOfTurn(const QString& turn) const override { return model->automationDoor().chatOfToken(turn); }
+    std::vector<SupervisorInstance> engineInstances() const override { return model->snapshot().instances; }
+    void postToast(ToastMessage toast) override { model->postToast(std::move(toast)); }
 };
 
 // A model over fresh state folders with the decisions wired over it and fake neighbours.
@@ -72,7 +78,7 @@ struct DecisionsFixture {
         auto fake = std::make_unique<FakeDecisionNeighbours>();
         fake->model = model.get();
         neighbours = fake.get();
-        desk = std::make_unique<DecisionDesk>(*model, std::move(fake));
+        desk = std::make_unique<DecisionDesk>(model->decisions(), model->conversations(), std::move(fake));
     }
 
     [[nodiscard]] QString logsFolder() const { return QDir(stateFolder).filePath(QStringLiteral("decisions")); }

@@ -1,5 +1,6 @@
 #include "kit/ClaudeModelMenu.h"
 
+#include "app/wiring/KitWiring.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/RunChoiceSettings.h"
@@ -109,7 +110,7 @@ TEST_F(ClaudeModelMenuTest, WritesOnlyTheUsersChoiceOfAnotherValue)
     // The chat's effort is high; rebuilding or re-picking must never reset it.
     m_model.runChoices().setClaudeModel(m_chat, ClaudeModelChoice{QStringLiteral("claude-3-old")}, {});
     m_model.runChoices().setClaudeEffort(m_chat, ClaudeEffortChoice::High);
-    kit::ClaudeModelMenu menu(m_model, m_chat);
+    kit::ClaudeModelMenu menu(claudeModelMenuNeighbours(m_model), m_chat);
     EXPECT_EQ(menu.objectName(), QStringLiteral("claude.model"));
     EXPECT_EQ(menu.itemData(menu.currentIndex(), Qt::UserRole).toString(), QStringLiteral("claude-3-old"));
     EXPECT_EQ(menu.currentIndex(), menu.count() - 1);
@@ -137,7 +138,7 @@ TEST_F(ClaudeModelMenuTest, WritesOnlyTheUsersChoiceOfAnotherValue)
 
 TEST_F(ClaudeModelMenuTest, WithoutAChatItWritesTheDefaults)
 {
-    kit::ClaudeModelMenu menu(m_model, std::nullopt, 190);
+    kit::ClaudeModelMenu menu(claudeModelMenuNeighbours(m_model), std::nullopt, 190);
     EXPECT_EQ(menu.width(), 190);
     emit menu.activated(rowOf(menu, QStringLiteral("opus")));
     EXPECT_EQ(m_model.runChoices().defaults().claudeModel.rawValue, QStringLiteral("opus"));

@@ -1,3 +1,4 @@
+#include "app/wiring/KitWiring.h"
 #include "core/CoreTestSupport.h"
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
@@ -63,7 +64,7 @@ protected:
         kit::Motion::shared().resolveFrom(nullptr);
         model = &fixture.open();
         host.resize(900, 600);
-        stack = new kit::ToastStack(*model, &host, kit::ToastTimings{300, 200});
+        stack = new kit::ToastStack(toastNeighbours(*model), &host, kit::ToastTimings{300, 200});
         host.show();
     }
 

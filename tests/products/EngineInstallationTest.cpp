@@ -531,7 +531,7 @@ struct StopRun : InstallRun {
 
     explicit StopRun(const char* name)
         : InstallRun(name)
-        , stop(*f.model, installation, stops)
+        , stop([m = f.model.get()](ToastMessage toast) { m->postToast(std::move(toast)); }, installation, stops)
     {
     }
     void press()
@@ -666,6 +666,12 @@ TEST(EngineStop, PressingItWhileAnInstallOrAStopRunsDoesNothing)
     EXPECT_FALSE(run.stop.stoppingForEngine());
 }
 
+// A terminal fix's notices, into the model as the application's wiring hands them over.
+TerminalCommands::Notices noticesOf(AppModel& model)
+{
+    return {&model, [&model](ToastMessage toast) { model.postToast(std::move(toast)); }};
+}
+
 // A fix that cannot open a terminal leaves its command on the clipboard and says so; a name
 // that is no package name is refused and nothing is copied.
 TEST(TerminalCommands, WithoutATerminalTheFixIsOnTheClipboardAndTold)
@@ -673,7 +679,7 @@ TEST(TerminalCommands, WithoutATerminalTheFixIsOnTheClipboardAndTold)
     ProductsFixture f(QStringLiteral("terminal-fix"));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", makeTempDir(QStringLiteral("terminal-none")).toUtf8());
-    TerminalCommands::installPackages(*f.model, {QStringLiteral("git"), QStringLiteral("python3")});
+    TerminalCommands::installPackages(noticesOf(*f.model), {QStringLiteral("git"), QStringLiteral("python3")});
     const QString line = QStringLiteral("sudo apt-get install -y git python3");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
     ASSERT_EQ(f.model->toasts().size(), 1);
@@ -682,7 +688,7 @@ TEST(TerminalCommands, WithoutATerminalTheFixIsOnTheClipboardAndTold)
     EXPECT_EQ(f.model->toasts().front().kind, ToastMessage::Kind::Error);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
-    TerminalCommands::installPackages(*f.model, {QStringLiteral("jq; reboot")});
+    TerminalCommands::installPackages(noticesOf(*f.model), {QStringLiteral("jq; reboot")});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
     ASSERT_EQ(f.model->toasts().size(), 2);
     EXPECT_EQ(f.model->toasts().back().text, QStringLiteral("Nothing was installed: “jq; reboot” is not a package name."));
@@ -705,7 +711,7 @@ TEST(TerminalCommands, ATerminalThatFailsAtOnceLeavesTheFixOnTheClipboardAndTold
     qputenv("PATH", folder.toUtf8() + ':' + oldPath);
     QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
 
-    TerminalCommands::run(*f.model, {QStringLiteral("gh"), QStringLiteral("auth"), QStringLiteral("login")});
+    TerminalCommands::run(noticesOf(*f.model), {QStringLiteral("gh"), QStringLiteral("auth"), QStringLiteral("login")});
     EXPECT_TRUE(waitFor("the failed terminal told", [&] { return !f.model->toasts().empty(); }));
     qputenv("PATH", oldPath);
     ASSERT_EQ(f.model->toasts().size(), 1);

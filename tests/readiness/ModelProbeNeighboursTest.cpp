@@ -1,4 +1,4 @@
-#include "readiness/ModelProbeNeighbours.h"
+#include "readiness/ConnectedFolders.h"
 
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
@@ -40,5 +40,5 @@ TEST(ModelProbeNeighboursTest, ConnectedFoldersFollowProductsAndResourcesInOrder
                            {resource(blog.id), resource(std::nullopt), resource(QUuid::createUuid()), resource(shop.id)}, QString());
     products.createProduct(QStringLiteral("Second"), {resource(blog.id)}, QString());
 
-    EXPECT_EQ(ModelProbeNeighbours::connectedFolderPaths(products, projects), (QStringList{blog.path, shop.path, blog.path}));
+    EXPECT_EQ(connectedFolderPaths(products, projects), (QStringList{blog.path, shop.path, blog.path}));
 }

@@ -1,3 +1,4 @@
+#include "app/wiring/WorkCopiesWiring.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -14,6 +15,12 @@ namespace orvane::test {
 namespace {
 
 using Verdict = ElsewhereResult::Verdict;
+
+// The notices the checks post, into the model as the application's wiring hands them over.
+std::function<void(ToastMessage)> toastsOf(AppModel& model)
+{
+    return [&model](ToastMessage toast) { model.postToast(std::move(toast)); };
+}
 
 EvidenceCriterion criterionOf(const char* name, CriterionStatus status, const char* artifact = "",
                             const char* command = "make test", const char* note = "")
@@ -239,7 +246,7 @@ struct ChecksFixture {
         binding.projectPath = QStringLiteral("/work/shop");
         binding.claudeSessionID = QStringLiteral("s1");
         model->conversations().setSession(binding, chat.id);
-        checks = std::make_unique<ElsewhereChecks>(*model, neighbours, engine);
+        checks = std::make_unique<ElsewhereChecks>(model->conversations(), model->clock(), toastsOf(*model), neighbours, engine);
     }
 
     std::optional<UncheckedFolders> load()
@@ -341,7 +348,8 @@ TEST(ElsewhereChecks, TheRunsEvidenceIsReadInTheBackgroundAndDroppedWithTheCheck
         using ModelElsewhereEngine::ModelElsewhereEngine;
         QString canonical(const QString& path) const override { return withoutSlash(path); }
     } engine(*f.model);
-    auto reading = std::make_unique<ElsewhereChecks>(*f.model, f.neighbours, engine);
+    auto reading =
+        std::make_unique<ElsewhereChecks>(f.model->conversations(), f.model->clock(), toastsOf(*f.model), f.neighbours, engine);
     QObject context;
     std::optional<std::optional<UncheckedFolders>> answer;
     reading->loadUncheckedFolders(f.chat.id, &context, [&](std::optional<UncheckedFolders> list) { answer = list; });

@@ -32,10 +32,11 @@ struct TrailFixture : RunTrailNeighbours {
         model = &base.open();
         productID = model->products().createProduct(QStringLiteral("Shop"), {}, QString()).id;
         model->conversations().createChat(productID);
-        trail = std::make_unique<RunTrail>(*model, *this);
+        trail = std::make_unique<RunTrail>(model->conversations(), model->clock(), *this);
     }
 
-    void postForemanMessage(AppModel&, const QString& text, const QUuid&, const std::optional<QUuid>& taskID) override
+    void postForemanMessage(ConversationStore&, const QDateTime&, const QString& text, const QUuid&,
+                            const std::optional<QUuid>& taskID) override
     {
         notes.append({text, taskID});
     }

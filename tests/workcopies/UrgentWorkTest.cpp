@@ -1,3 +1,4 @@
+#include "app/wiring/WorkCopiesWiring.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -41,7 +42,7 @@ struct QueueFixture : UrgentWorkNeighbours {
         productID = model->products().createProduct(QStringLiteral("Shop"), {}, QString()).id;
         folderA = QDir(makeTempDir(QStringLiteral("folder-a"))).canonicalPath();
         folderB = QDir(makeTempDir(QStringLiteral("folder-b"))).canonicalPath();
-        queue = std::make_unique<UrgentWork>(*model, *this);
+        queue = std::make_unique<UrgentWork>(urgentWorkSources(*model), *this);
     }
 
     void pauseTask(const BacklogTask& t) override { paused.append(t.id); }
@@ -49,12 +50,12 @@ struct QueueFixture : UrgentWorkNeighbours {
     {
         launches.append({t.id, continuation == Continuation::OfEarlierRun, announce == AnnounceWait::Yes});
     }
-    bool hasInstance(const AppModel&, const BacklogTask& t) const override { return withInstance.contains(t.id); }
-    bool folderBusy(const AppModel&, const QString& folder, const BacklogTask&) const override
+    bool hasInstance(const UrgentWorkSources&, const BacklogTask& t) const override { return withInstance.contains(t.id); }
+    bool folderBusy(const UrgentWorkSources&, const QString& folder, const BacklogTask&) const override
     {
         return busyFolders.contains(folder);
     }
-    bool anyWorking(const AppModel&) const override { return anyWorkingNow; }
+    bool anyWorking(const UrgentWorkSources&) const override { return anyWorkingNow; }
 
     BacklogTask task(const QString& title, const QString& folder, TaskState state, bool dispatched)
     {

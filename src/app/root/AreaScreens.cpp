@@ -10,7 +10,10 @@
 #include "core/AppModel.h"
 #include "media/views/WebPreview.h"
 #include "chat/ChatArea.h"
+#include "app/wiring/AutomationScreensWiring.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/ModelEditorNeighbours.h"
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
@@ -64,12 +67,12 @@ public:
     void runInTerminal(const QStringList& argv) override
     {
         if (m_model)
-            TerminalCommands::run(*m_model, argv);
+            TerminalCommands::run(terminalNotices(*m_model), argv);
     }
     void installPackages(const QStringList& packages) override
     {
         if (m_model)
-            TerminalCommands::installPackages(*m_model, packages);
+            TerminalCommands::installPackages(terminalNotices(*m_model), packages);
     }
     [[nodiscard]] bool opensPipelines() const override { return SurfaceFactory::shared().has(DetailScreen::PipelineEditor); }
     // Set again when already open: the panel simply stays.
@@ -192,7 +195,7 @@ void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> she
                 openAutomationEditor((*editorOver)->window(), *m,
                                      AutomationEditorRequest::newAutomation(request.productID, request.templateID));
         };
-        auto* screen = new AutomationsScreen(model, std::move(n), parent);
+        auto* screen = new AutomationsScreen(automationScreenSources(model), std::move(n), parent);
         *editorOver = screen;
         // What the screen reads beyond the stores: the battery, the chats' phases.
         if (shell)

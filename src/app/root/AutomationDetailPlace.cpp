@@ -3,7 +3,9 @@
 #include "app/ProductFolders.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/RowMarks.h"
+#include "app/wiring/AutomationScreensWiring.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/ModelEditorNeighbours.h"
 #include "automations/AutomationArea.h"
 #include "automations/changes/AutomationDeletion.h"
 #include "engine/client/EngineReview.h"
@@ -244,7 +246,7 @@ void registerAutomationDetail(SurfaceFactory& factory)
                                   openAutomationEditor((*over)->window(), *m, id);
                           };
                           auto* screen = new AutomationDetailScreen(
-                              model, automationID, std::make_unique<RunningAutomationDetail>(model), std::move(options), parent);
+                              automationScreenSources(model), automationID, std::make_unique<RunningAutomationDetail>(model), std::move(options), parent);
                           *over = screen;
                           return screen;
                       });

@@ -9,6 +9,7 @@
 #include "app/root/SheetPresenter.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarView.h"
+#include "app/wiring/KitWiring.h"
 #include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -136,7 +137,7 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({RootRules::kSidebarIdeal, RootRules::kDetailIdeal});
 
-    m_toasts = new kit::ToastStack(model, this);
+    m_toasts = new kit::ToastStack(toastNeighbours(model), this);
 
     buildToolbar(window);
     buildSheets(window);

@@ -10,6 +10,8 @@
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/DecisionRequests.h"
@@ -69,6 +71,17 @@ public:
     std::optional<QString> chatFolder(const Chat& chat) override { return AskingChats::folderOf(m_model, chat); }
 
     void openReport(const QString& path, const QString& title) override { ReportOpening::open(m_model, path, title); }
+
+    void closeReport() override { m_model.setReportViewer(std::nullopt); }
+
+    std::optional<QUuid> chatOfTurn(const QString& turn) const override
+    {
+        return m_model.automationDoor().chatOfToken(turn);
+    }
+
+    std::vector<SupervisorInstance> engineInstances() const override { return m_model.snapshot().instances; }
+
+    void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }
 
 private:
     AppModel& m_model;
@@ -159,7 +172,8 @@ private:
 
 DecisionWiring::DecisionWiring(AppModel& model, QPointer<ChatArea> chats, SurfaceFactory& factory)
     : m_factory(factory)
-    , m_desk(std::make_unique<DecisionDesk>(model, std::make_unique<AppDecisionNeighbours>(model, std::move(chats))))
+    , m_desk(std::make_unique<DecisionDesk>(model.decisions(), model.conversations(),
+                                            std::make_unique<AppDecisionNeighbours>(model, std::move(chats))))
     , m_links(std::make_shared<DecisionLinkServices>(*m_desk))
 {
     ProseLinkServices::install(m_links);

@@ -1,5 +1,6 @@
 #include "app/wiring/ForemanWiring.h"
 
+#include "app/wiring/WorkCopiesWiring.h"
 #include "agents/advice/ProjectQuestion.h"
 #include "base/FilePaths.h"
 #include "base/SecretRedaction.h"
@@ -434,7 +435,7 @@ ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     m_facts = std::make_unique<PlanFacts>(m_parts.model, *m_planSide, *m_reconnaissance);
     m_plans = std::make_unique<PlanDrafting>(m_parts.model.projects(), *m_turn, *m_sides, *m_planSide);
     m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
-    m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
+    m_urgent = std::make_unique<UrgentWork>(urgentWorkSources(m_parts.model), *m_sides);
     // A removed product's proposal goes with it; bringing the product back does not revive it.
     connect(&m_parts.model.products(), &ProductsStore::removedChanged, this, [this] {
         for (const ProductsStore::RemovedProduct& removed : m_parts.model.products().removed())

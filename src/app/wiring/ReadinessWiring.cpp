@@ -1,21 +1,24 @@
 #include "app/wiring/ReadinessWiring.h"
 
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/CareWiring.h"
+#include "app/wiring/ModelProbeNeighbours.h"
+#include "app/wiring/ProductsWiring.h"
 #include "care/reports/IncidentReports.h"
 #include "care/reports/OutboxIncidentSink.h"
 #include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/StartGates.h"
-#include "chat/sessions/ChatAnswerStop.h"
-#include "chat/sessions/ChatSessions.h"
 #include "core/AppModel.h"
 #include "model/common/Log.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "platform/FolderReveal.h"
-#include "products/ProductsArea.h"
+#include "products/EngineInstallation.h"
+#include "products/EngineStop.h"
+#include "products/ReadinessGate.h"
 #include "products/TerminalCommands.h"
-#include "readiness/ModelProbeNeighbours.h"
+#include "readiness/ConnectedFolders.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
 #include "readiness/views/PreflightView.h"
@@ -27,50 +30,6 @@
 #include <QUrl>
 
 namespace orvane::app {
-
-// Released tasks go to whoever launches them.
-class ReadinessWiring::AreaSide final : public ProductsAreaNeighbours {
-public:
-    explicit AreaSide(ReadinessWiring& wiring)
-        : m_wiring(wiring)
-    {
-    }
-    void launch(const BacklogTask& task) override
-    {
-        if (m_wiring.m_launch)
-            m_wiring.m_launch(task);
-        else
-            qCWarning(lcLifecycle) << "a task released by the readiness gate has nowhere to launch";
-    }
-    // An engine update stops runs through the chats' stop, which ends the session too.
-    void stopEngineRun(const QString& projectPath, const QString& session, std::function<void(StopOutcome)> done) override
-    {
-        if (!m_wiring.m_chats) {
-            ProductsAreaNeighbours::stopEngineRun(projectPath, session, std::move(done));
-            return;
-        }
-        m_wiring.m_chats->sessions().stops().stopEngineRun(
-            projectPath, session, [done = std::move(done)](const EngineStopOutcome& outcome) {
-                switch (outcome.kind) {
-                case EngineStopOutcome::Kind::Stopped:
-                    done(StopOutcome{StopOutcome::Kind::Stopped, {}});
-                    return;
-                case EngineStopOutcome::Kind::StillRegistered:
-                    done(StopOutcome{StopOutcome::Kind::StillRunning, {}});
-                    return;
-                case EngineStopOutcome::Kind::SessionStillOpen:
-                    done(StopOutcome{StopOutcome::Kind::SessionOpen, {}});
-                    return;
-                case EngineStopOutcome::Kind::Failed:
-                    done(StopOutcome{StopOutcome::Kind::Failed, outcome.message});
-                    return;
-                }
-            });
-    }
-
-private:
-    ReadinessWiring& m_wiring;
-};
 
 // The readiness screen's re-checks go through the gate, so the stamp and the held tasks
 // follow what the screen shows; its fixes reach the chats' start gates, the engine
@@ -93,8 +52,10 @@ public:
     }
     ReadinessScreenRules::EngineWork engineWork() const override
     {
-        const EngineInstallation& installation = m_wiring.products().installation();
-        return {installation.engineBlocker(), m_wiring.products().engineStop().stoppingForEngine(),
+        if (!m_wiring.m_productsSide)
+            return {};
+        const EngineInstallation& installation = m_wiring.m_productsSide->installation();
+        return {installation.engineBlocker(), m_wiring.m_productsSide->engineStop().stoppingForEngine(),
                 installation.installingEngine()};
     }
     // The start gates write Claude Code's settings and clear the stamp; the screen's own
@@ -113,13 +74,21 @@ public:
         m_wiring.m_chats->startGates().answerSetupGate(std::nullopt, std::nullopt);
         refreshReadiness(Force::Yes, UseMemory::No);
     }
-    void installEngine() override { m_wiring.products().installation().installEngine(EngineInstallation::Quiet::No); }
-    void stopWorkAndInstallEngine() override { m_wiring.products().engineStop().stopWorkAndInstallEngine(); }
+    void installEngine() override
+    {
+        if (m_wiring.m_productsSide)
+            m_wiring.m_productsSide->installation().installEngine(EngineInstallation::Quiet::No);
+    }
+    void stopWorkAndInstallEngine() override
+    {
+        if (m_wiring.m_productsSide)
+            m_wiring.m_productsSide->engineStop().stopWorkAndInstallEngine();
+    }
     void installPackages(const QStringList& packages) override
     {
-        TerminalCommands::installPackages(m_wiring.m_model, packages);
+        TerminalCommands::installPackages(terminalNotices(m_wiring.m_model), packages);
     }
-    void runInTerminal(const QStringList& command) override { TerminalCommands::run(m_wiring.m_model, command); }
+    void runInTerminal(const QStringList& command) override { TerminalCommands::run(terminalNotices(m_wiring.m_model), command); }
     void revealInFiles(const QString& path) override
     {
         const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
@@ -133,53 +102,16 @@ private:
     ReadinessWiring& m_wiring;
 };
 
-// The products' own installation, with what products cannot reach: a failure goes into the
-// shared incident reports, and the readiness refresh after an install through the gate.
-class ReadinessWiring::InstallSide final : public EngineInstallNeighbours {
-public:
-    InstallSide(ReadinessWiring& wiring, Installer installer)
-        : m_wiring(wiring)
-        , m_installer(std::move(installer))
-    {
-    }
-    void install(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done) override
-    {
-        if (m_installer)
-            m_installer(context, std::move(done));
-        else
-            EngineInstallNeighbours::install(context, std::move(done));
-    }
-    void refreshReadiness(std::function<void()> done) override
-    {
-        m_wiring.gate().refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
-    }
-    // No chat, no repair: the report stands alone under an id of its own.
-    void fileIncident(const QString& code, const QString& message) override
-    {
-        IncidentFailure failure;
-        failure.code = code;
-        failure.text = message;
-        m_wiring.m_reports->report(failure);
-    }
-
-private:
-    ReadinessWiring& m_wiring;
-    Installer m_installer;
-};
-
-ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
+ReadinessWiring::ReadinessWiring(AppModel& model)
     : m_model(model)
     , m_probes(std::make_unique<ModelProbeNeighbours>(model))
     , m_area(std::make_unique<ReadinessArea>(*m_probes))
     , m_checks(std::make_unique<RunnerReadinessChecks>(m_area->runner()))
-    , m_areaSide(std::make_unique<AreaSide>(*this))
     , m_screenSide(std::make_unique<ScreenSide>(*this))
     , m_incidentSide(std::make_unique<ModelIncidentNeighbours>(model))
     , m_outboxSide(std::make_unique<ModelOutboxNeighbours>(model))
     , m_sink(std::make_unique<OutboxIncidentSink>(*m_outboxSide, ReportOutbox::shared()))
     , m_reports(std::make_unique<IncidentReports>(*m_incidentSide, *m_sink))
-    , m_products(std::make_unique<ProductsArea>(model, *m_checks, *m_areaSide,
-                                                std::make_unique<InstallSide>(*this, std::move(installer))))
 {
     // Each run in the log, so a drive or a user's report can tell when the verdicts stood.
     connect(&m_area->runner(), &ReadinessRunner::changed, this, [this](ReadinessRunner::Aspect aspect) {
@@ -193,31 +125,27 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
         qCInfo(lcLifecycle).nospace() << "readiness checked: " << runner.checks().size() << " checks, "
                                       << runner.gaps().allWork.size() << " holding all work";
     });
-    // The probes read what holds the engine as the installation last found it.
-    connect(&m_products->installation(), &EngineInstallation::changed, this, [this] {
-        m_probes->setEngineBlocker(m_products->installation().engineBlocker());
-        emit engineWorkChanged();
-    });
-    connect(&m_products->engineStop(), &EngineStop::changed, this, &ReadinessWiring::engineWorkChanged);
     // The folder checks read the products: a list made before a product was added, removed or
     // changed is made again. Changes of one turn (a product and its folders) make one run;
     // before any list was made there is nothing to correct.
-    m_checkedFolders = ModelProbeNeighbours::connectedFolderPaths(model.products(), model.projects());
+    m_checkedFolders = connectedFolderPaths(model.products(), model.projects());
     m_productsChanged.setSingleShot(true);
     m_productsChanged.setInterval(0);
     connect(&m_productsChanged, &QTimer::timeout, this, [this] {
         // Most changes of a product are no change of its folders (opened, worked on, an icon
         // found): only a new list of folders is worth every probe again.
-        QStringList folders = ModelProbeNeighbours::connectedFolderPaths(m_model.products(), m_model.projects());
+        QStringList folders = connectedFolderPaths(m_model.products(), m_model.projects());
         if (folders == m_checkedFolders)
             return;
         m_checkedFolders = std::move(folders);
         // The engine's scripts being replaced are no verdict: the folders are checked again,
         // once, when the install has ended, on the products as they are then.
-        if (m_products->installation().installingEngine()) {
+        if (!m_productsSide)
+            return;
+        if (m_productsSide->installation().installingEngine()) {
             gate().markStale();
             if (!std::exchange(m_foldersAfterInstall, true)) {
-                m_products->whenEngineFree(this, [this] {
+                m_productsSide->engineWork().whenEngineFree(this, [this] {
                     m_foldersAfterInstall = false;
                     checkFoldersAgain();
                 });
@@ -231,6 +159,31 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
 }
 
 ReadinessWiring::~ReadinessWiring() = default;
+
+void ReadinessWiring::meetProducts(ReadinessProductsSide& products)
+{
+    m_productsSide = &products;
+    // The probes read what holds the engine as the installation last found it.
+    connect(&products.installation(), &EngineInstallation::changed, this, [this] {
+        m_probes->setEngineBlocker(m_productsSide->installation().engineBlocker());
+        emit engineWorkChanged();
+    });
+    connect(&products.engineStop(), &EngineStop::changed, this, &ReadinessWiring::engineWorkChanged);
+}
+
+ReadinessChecks& ReadinessWiring::checks() const
+{
+    return *m_checks;
+}
+
+// No chat, no repair: the report stands alone under an id of its own.
+void ReadinessWiring::fileIncident(const QString& code, const QString& message)
+{
+    IncidentFailure failure;
+    failure.code = code;
+    failure.text = message;
+    m_reports->report(failure);
+}
 
 void ReadinessWiring::checkFoldersAgain()
 {
@@ -246,27 +199,17 @@ ReadinessScreenNeighbours& ReadinessWiring::fixes() const
 
 ReadinessGate& ReadinessWiring::gate() const
 {
-    return m_products->gate();
-}
-
-ProductLookups ReadinessWiring::lookups() const
-{
-    return m_products->lookups();
+    Q_ASSERT(m_productsSide);
+    return m_productsSide->gate();
 }
 
 void ReadinessWiring::joinRun(ModelRun::Options& options)
 {
-    m_products->joinRun(options);
     QPointer<ReadinessWiring> self(this);
-    // Only one install may run at start: the products area's, with its retry.
-    options.settleEngine = [self] {
-        if (self)
-            self->m_products->start();
-    };
     // While the start's install runs, the refresh that follows it gives the first verdict:
     // one made now would read the engine being replaced, and would keep the next from running.
     options.refreshReadiness = [self](std::function<void()> done) {
-        if (self && !self->m_products->installation().installingEngine()) {
+        if (self && self->m_productsSide && !self->m_productsSide->installation().installingEngine()) {
             self->gate().refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
             return;
         }
@@ -279,10 +222,6 @@ void ReadinessWiring::attach(ModelRun& run, QPointer<ChatArea> chats)
 {
     setParent(&run);
     m_chats = std::move(chats);
-    m_products->attach(run);
-    // Chat sessions wait while the engine is installed or stopped for an install.
-    if (m_chats)
-        m_chats->setEngineWorkGuard(m_products.get(), m_products.get());
 }
 
 void ReadinessWiring::registerSurfaces(SurfaceFactory& factory)

@@ -1,6 +1,7 @@
 #include "app/wiring/SettingsWiring.h"
 
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/KitWiring.h"
 #include "app/wiring/WeekWiring.h"
 #include "core/AppModel.h"
 #include "core/RunChoiceSettings.h"
@@ -62,7 +63,7 @@ public:
     }
     QWidget* claudeModelMenu(int width, QWidget* parent) override
     {
-        return new kit::ClaudeModelMenu(m_model, std::nullopt, width, parent);
+        return new kit::ClaudeModelMenu(claudeModelMenuNeighbours(m_model), std::nullopt, width, parent);
     }
     // It hides itself while nothing is shared.
     QWidget* sharedLinks(QWidget* parent) override { return new SharedLinksList(m_model.shares(), parent); }

@@ -12,6 +12,7 @@
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/ExplainRow.h"
 #include "core/AppModel.h"
+#include "core/ComposerIntent.h"
 #include "core/EngineInstanceViews.h"
 #include "core/TaskInstanceIndex.h"
 #include "core/TaskReports.h"
@@ -48,11 +49,13 @@ QPointer<TaskCardWiring>& runningCards()
     return cards;
 }
 
-// The foreman's question of which stream is meant, posted where the entries post it.
+// The foreman's question of which stream is meant, posted where the entries post it, and the
+// composer set to ask for the changes.
 class ChangeNeighbours final : public WorkItemChangeNeighbours {
 public:
-    explicit ChangeNeighbours(QPointer<ChatArea> chats)
-        : m_chats(std::move(chats))
+    ChangeNeighbours(AppModel& model, QPointer<ChatArea> chats)
+        : m_model(model)
+        , m_chats(std::move(chats))
     {
     }
     void postForemanMessage(const QString& text, const QUuid& productID) override
@@ -60,8 +63,14 @@ public:
         if (m_chats)
             m_chats->foremanNotes().postForemanMessage(text, productID);
     }
+    void askForChanges(const QUuid& taskID) override
+    {
+        m_model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Changes, taskID));
+        m_model.setComposerFocusRequest(QUuid::createUuid());
+    }
 
 private:
+    AppModel& m_model;
     QPointer<ChatArea> m_chats;
 };
 
@@ -203,8 +212,8 @@ public:
     void clearDeadline(const QUuid& itemID) override { m_model.workItems().setDueBy(itemID, std::nullopt); }
     void requestChanges(const WorkItem& item, const std::optional<QUuid>& taskID) override
     {
-        ChangeNeighbours neighbours(m_chats);
-        WorkItemChanges(m_model, neighbours).requestWorkItemChanges(item, taskID);
+        ChangeNeighbours neighbours(m_model, m_chats);
+        WorkItemChanges(m_model.backlog(), neighbours).requestWorkItemChanges(item, taskID);
     }
     void openReport(const WorkItem& item) override
     {

@@ -126,7 +126,7 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
     , m_parts(std::move(parts))
 {
     m_trailNeighbours = std::make_unique<taskwiring::TrailNeighbours>(m_parts.model);
-    m_trail = std::make_unique<RunTrail>(m_parts.model, *m_trailNeighbours);
+    m_trail = std::make_unique<RunTrail>(m_parts.model.conversations(), m_parts.model.clock(), *m_trailNeighbours);
     m_inFlight = std::make_unique<AcceptancesInFlight>();
     m_facts = std::make_unique<ModelPresentationFacts>(m_parts.model, *m_trail, m_parts.records, m_inFlight.get());
     m_presentation = std::make_unique<TaskPresentation>(*m_facts);

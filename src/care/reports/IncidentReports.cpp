@@ -1,6 +1,5 @@
 #include "care/reports/IncidentReports.h"
 
-#include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -62,20 +61,21 @@ IncidentReport IncidentReports::build(const IncidentFailure& failure, const QStr
     return r;
 }
 
-QStringList IncidentReports::privateNames(const AppModel& model, const std::optional<QUuid>& chatID)
+QStringList IncidentReports::privateNames(const ProductsStore& products, const ProjectsStore& projects,
+                                          const ConversationStore& conversations, const std::optional<QUuid>& chatID)
 {
     QStringList names;
-    for (const Product& product : model.products().products()) {
+    for (const Product& product : products.products()) {
         names.append(product.name);
         for (const QUuid& projectID : product.projectIDs()) {
-            if (const auto project = model.projects().project(projectID)) {
+            if (const auto project = projects.project(projectID)) {
                 names.append(project->path);
                 names.append(project->name);
             }
         }
     }
     if (chatID) {
-        if (const auto chat = model.conversations().chat(*chatID)) {
+        if (const auto chat = conversations.chat(*chatID)) {
             names.append(chat->title);
             if (chat->session)
                 names.append(chat->session->projectPath);
@@ -83,21 +83,5 @@ QStringList IncidentReports::privateNames(const AppModel& model, const std::opti
     }
     return names;
 }
-
-ModelIncidentNeighbours::ModelIncidentNeighbours(const AppModel& model)
-    : m_model(model)
-{
-}
-
-bool ModelIncidentNeighbours::shareErrorReports() const { return m_model.settings().shareErrorReports; }
-
-QStringList ModelIncidentNeighbours::privateNames(const std::optional<QUuid>& chatID) const
-{
-    return IncidentReports::privateNames(m_model, chatID);
-}
-
-IncidentFacts ModelIncidentNeighbours::facts() const { return IncidentFacts::current(); }
-
-IncidentRedaction::Account ModelIncidentNeighbours::account() const { return IncidentRedaction::Account::current(); }
 
 } // namespace orvane

@@ -13,7 +13,9 @@
 
 namespace orvane {
 
-class AppModel;
+class ConversationStore;
+class ProductsStore;
+class ProjectsStore;
 
 // One failure as its caller tells it; the raw texts are redacted here.
 struct IncidentFailure {
@@ -66,25 +68,13 @@ public:
 
     // Products in store order with their projects' paths and names, then the chat's title and
     // its session's project folder. May hold empty texts and repeats; redaction drops them.
-    [[nodiscard]] static QStringList privateNames(const AppModel& model, const std::optional<QUuid>& chatID);
+    [[nodiscard]] static QStringList privateNames(const ProductsStore& products, const ProjectsStore& projects,
+                                                  const ConversationStore& conversations,
+                                                  const std::optional<QUuid>& chatID);
 
 private:
     IncidentReportsNeighbours& m_neighbours;
     IncidentSink& m_sink;
-};
-
-// The neighbours of the running application: the model's settings and stores, the system's
-// facts and account.
-class ModelIncidentNeighbours final : public IncidentReportsNeighbours {
-public:
-    explicit ModelIncidentNeighbours(const AppModel& model);
-    [[nodiscard]] bool shareErrorReports() const override;
-    [[nodiscard]] QStringList privateNames(const std::optional<QUuid>& chatID) const override;
-    [[nodiscard]] IncidentFacts facts() const override;
-    [[nodiscard]] IncidentRedaction::Account account() const override;
-
-private:
-    const AppModel& m_model;
 };
 
 } // namespace orvane

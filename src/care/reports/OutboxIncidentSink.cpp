@@ -1,8 +1,6 @@
 #include "care/reports/OutboxIncidentSink.h"
 
-#include "care/reports/ReportEndpoint.h"
 #include "care/reports/ReportOutbox.h"
-#include "core/AppModel.h"
 
 namespace orvane {
 
@@ -37,14 +35,5 @@ void OutboxIncidentSink::applySharing()
     else
         m_outbox.discardAll();
 }
-
-ModelOutboxNeighbours::ModelOutboxNeighbours(const AppModel& model)
-    : m_model(model)
-{
-}
-
-bool ModelOutboxNeighbours::shareErrorReports() const { return m_model.settings().shareErrorReports; }
-
-std::optional<QUrl> ModelOutboxNeighbours::endpoint() const { return ReportEndpoint::current(); }
 
 } // namespace orvane

@@ -9,7 +9,6 @@
 
 namespace orvane {
 
-class AppModel;
 class ReportOutbox;
 
 class OutboxSinkNeighbours {
@@ -39,18 +38,6 @@ public:
 private:
     OutboxSinkNeighbours& m_neighbours;
     ReportOutbox& m_outbox;
-};
-
-// The running application's: the model's current settings and the endpoint of the
-// environment or the user's settings domain.
-class ModelOutboxNeighbours final : public OutboxSinkNeighbours {
-public:
-    explicit ModelOutboxNeighbours(const AppModel& model);
-    [[nodiscard]] bool shareErrorReports() const override;
-    [[nodiscard]] std::optional<QUrl> endpoint() const override;
-
-private:
-    const AppModel& m_model;
 };
 
 } // namespace orvane

@@ -2,10 +2,10 @@
 
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "core/ToastMessage.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionFiles.h"
+#include "decisions/DecisionNeighbours.h"
 #include "decisions/ReportPage.h"
 #include "decisions/views/DecisionPanel.h"
 #include "decisions/views/ReportWebView.h"
@@ -684,12 +684,12 @@ void ReportDocumentView::postNotice(const QString& text, ToastMessage::Kind kind
     ToastMessage toast;
     toast.text = text;
     toast.kind = kind;
-    m_desk.model().postToast(std::move(toast));
+    m_desk.neighbours().postToast(std::move(toast));
 }
 
 void ReportDocumentView::closeViewer()
 {
-    m_desk.model().setReportViewer(std::nullopt);
+    m_desk.neighbours().closeReport();
 }
 
 void ReportDocumentView::paintEvent(QPaintEvent*)

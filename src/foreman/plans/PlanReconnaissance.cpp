@@ -2,7 +2,6 @@
 
 #include "base/SecretRedaction.h"
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "foreman/actions/PlanShaping.h"
 #include "model/product/Project.h"
 #include "model/work/BacklogTask.h"

@@ -1,7 +1,5 @@
 #include "products/reports/WorkItemChanges.h"
 
-#include "core/AppModel.h"
-#include "core/ComposerIntent.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 
@@ -11,8 +9,8 @@
 
 namespace orvane {
 
-WorkItemChanges::WorkItemChanges(AppModel& model, WorkItemChangeNeighbours& neighbours)
-    : m_model(model)
+WorkItemChanges::WorkItemChanges(const BacklogStore& backlog, WorkItemChangeNeighbours& neighbours)
+    : m_backlog(backlog)
     , m_neighbours(neighbours)
 {
 }
@@ -21,7 +19,7 @@ std::vector<BacklogTask> WorkItemChanges::tasksOf(const WorkItem& item) const
 {
     std::vector<BacklogTask> tasks;
     for (const WorkItem::Stream& stream : item.streams) {
-        if (auto task = m_model.backlog().task(stream.id))
+        if (auto task = m_backlog.task(stream.id))
             tasks.push_back(std::move(*task));
     }
     return tasks;
@@ -72,7 +70,7 @@ void WorkItemChanges::requestWorkItemChanges(const WorkItem& item, const std::op
             askForChanges(*among);
             return;
         }
-        if (const std::optional<BacklogTask> task = m_model.backlog().task(*target)) {
+        if (const std::optional<BacklogTask> task = m_backlog.task(*target)) {
             askForChanges(*task);
             return;
         }
@@ -96,8 +94,7 @@ void WorkItemChanges::requestWorkItemChanges(const WorkItem& item, const std::op
 
 void WorkItemChanges::askForChanges(const BacklogTask& task)
 {
-    m_model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Changes, task.id));
-    m_model.setComposerFocusRequest(QUuid::createUuid());
+    m_neighbours.askForChanges(task.id);
 }
 
 } // namespace orvane

@@ -11,13 +11,16 @@
 
 namespace orvane {
 
-class AppModel;
+class BacklogStore;
 
-// Where the foreman's question goes when it is not clear which stream is meant.
+// Where the foreman's question goes when it is not clear which stream is meant, and the
+// composer that asks for the changes.
 class WorkItemChangeNeighbours {
 public:
     virtual ~WorkItemChangeNeighbours() = default;
     virtual void postForemanMessage(const QString& text, const QUuid& productID) = 0;
+    // Sets the composer to ask for changes to the task and gives it the focus.
+    virtual void askForChanges(const QUuid& taskID) = 0;
 };
 
 // A request for changes to what a work item delivered goes to one task: the composer is set
@@ -25,7 +28,7 @@ public:
 // and none was named, the foreman asks which, listing them by number. Main thread.
 class WorkItemChanges final {
 public:
-    WorkItemChanges(AppModel& model, WorkItemChangeNeighbours& neighbours);
+    WorkItemChanges(const BacklogStore& backlog, WorkItemChangeNeighbours& neighbours);
 
     // The streams' tasks in review or merged, in stream order (approved is not delivered here).
     [[nodiscard]] std::vector<BacklogTask> deliveredStreamTasks(const WorkItem& item) const;
@@ -42,7 +45,7 @@ private:
     [[nodiscard]] std::vector<BacklogTask> tasksOf(const WorkItem& item) const;
     void askForChanges(const BacklogTask& task);
 
-    AppModel& m_model;
+    const BacklogStore& m_backlog;
     WorkItemChangeNeighbours& m_neighbours;
 };
 

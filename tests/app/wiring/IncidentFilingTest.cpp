@@ -3,8 +3,9 @@
 // loopback relay redacted while the user shares error reports, and nothing leaves otherwise.
 #include "AppTestSupport.h"
 
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 #include "care/reports/ReportEndpoint.h"
 #include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"
@@ -44,7 +45,8 @@ public:
         AppSettings settings = base.model->settings();
         settings.shareErrorReports = sharing;
         base.model->setSettings(settings);
-        readiness = new app::ReadinessWiring(*base.model, [](QObject* context, auto done) {
+        readiness = new app::ReadinessWiring(*base.model);
+        products = new app::ProductsWiring(*base.model, *readiness, [](QObject* context, auto done) {
             QTimer::singleShot(0, context, [done] {
                 done(EngineInstaller::Outcome{
                     .ok = false,
@@ -52,10 +54,13 @@ public:
                                           "token=%1\n\n").arg(QString::fromLatin1(kSecret))});
             });
         });
+        readiness->meetProducts(*products);
         ModelRun::Options options;
+        products->joinRun(options);
         readiness->joinRun(options);
         made = ChatArea::createRun(*base.model, std::move(options));
         RepairWiring::attach(*base.model, *made.chats);
+        products->attach(*made.run, QPointer<ChatArea>(made.chats));
         readiness->attach(*made.run, QPointer<ChatArea>(made.chats));
         repairs = made.chats->findChild<ChatAreaRepairs*>();
     }
@@ -63,7 +68,7 @@ public:
     void failInstall()
     {
         bool ended = false;
-        readiness->products().installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { ended = true; });
+        products->installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { ended = true; });
         test::waitFor("the install's end", [&] { return ended; });
     }
 
@@ -90,6 +95,7 @@ public:
 
     test::AppModelFixture base{QStringLiteral("incident-filing")};
     app::ReadinessWiring* readiness = nullptr;
+    app::ProductsWiring* products = nullptr;
     ChatArea::Run made;
     ChatAreaRepairs* repairs = nullptr;
     const QUuid incidentID = QUuid::createUuid();

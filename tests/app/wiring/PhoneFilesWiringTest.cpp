@@ -9,6 +9,8 @@
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
@@ -50,6 +52,11 @@ namespace orvane::test {
 namespace {
 
 struct PhoneFilesDecisionSends final : DecisionNeighbours {
+    explicit PhoneFilesDecisionSends(AppModel& model)
+        : model(model)
+    {
+    }
+    AppModel& model;
     std::vector<QString> texts;
     Sent sendToChat(const QString& text, const QUuid&, const QUuid&, const QUuid&) override
     {
@@ -58,6 +65,10 @@ struct PhoneFilesDecisionSends final : DecisionNeighbours {
     }
     std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding&) override { return std::nullopt; }
     void openReport(const QString&, const QString&) override {}
+    void closeReport() override { model.setReportViewer(std::nullopt); }
+    std::optional<QUuid> chatOfTurn(const QString& turn) const override { return model.automationDoor().chatOfToken(turn); }
+    std::vector<SupervisorInstance> engineInstances() const override { return model.snapshot().instances; }
+    void postToast(ToastMessage toast) override { model.postToast(std::move(toast)); }
 };
 
 // The application's model with its chats and decisions, its phone link, and one ready phone.
@@ -65,8 +76,8 @@ struct PhoneFilesScene {
     ModelFixture base{QStringLiteral("phone-files")};
     AppModel& model = base.open();
     ChatArea::Run run = ChatArea::createRun(model);
-    PhoneFilesDecisionSends* sends = new PhoneFilesDecisionSends;
-    DecisionDesk desk{model, std::unique_ptr<DecisionNeighbours>(sends)};
+    PhoneFilesDecisionSends* sends = new PhoneFilesDecisionSends(model);
+    DecisionDesk desk{model.decisions(), model.conversations(), std::unique_ptr<DecisionNeighbours>(sends)};
     app::PhoneLinkWiring wiring{model};
     MobileLink& link = wiring.link();
     QString device;

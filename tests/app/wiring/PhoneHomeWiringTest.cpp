@@ -2,6 +2,7 @@
 // shown of the products, their chats, finished work, running engine work, limits and a
 // report's waiting decisions, and that it reaches a real phone over the link.
 #include "app/wiring/PhoneLinkWiring.h"
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/phone/HomeProjection.h"
 #include "app/wiring/phone/PhoneProjection.h"
@@ -307,11 +308,14 @@ TEST(PhoneHomeWiring, APhoneStartsTheEngineInstallFromTheReadinessChecks)
     PhoneHomeBench bench;
     AppModel& model = bench.model;
     int installs = 0;
-    auto* readiness = new app::ReadinessWiring(model, [&](QObject*, auto done) {
+    auto* readiness = new app::ReadinessWiring(model);
+    const QScopedPointer<app::ReadinessWiring> owned(readiness);
+    // Goes before the readiness wiring, whose checks its gate runs.
+    const QScopedPointer<app::ProductsWiring> products(new app::ProductsWiring(model, *readiness, [&](QObject*, auto done) {
         ++installs;
         done(EngineInstaller::Outcome{.ok = false, .log = QStringLiteral("no network")});
-    });
-    const QScopedPointer<app::ReadinessWiring> owned(readiness);
+    }));
+    readiness->meetProducts(*products);
     app::phone::watchHome(model, bench.link, {readiness, nullptr, nullptr});
     bool checked = false;
     readiness->gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No, [&] { checked = true; });

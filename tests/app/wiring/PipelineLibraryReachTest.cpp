@@ -2,6 +2,7 @@
 // the sidebar's Pipelines row, the chat picker's "library" button, and the automation
 // editor's pipeline section, which lists the same rows.
 #include "AppTestSupport.h"
+#include "app/wiring/ModelEditorNeighbours.h"
 
 #include "app/MainWindow.h"
 #include "app/ShellState.h"

@@ -9,6 +9,7 @@
 #include "app/MenuCommands.h"
 #include "app/root/RootView.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "core/ModelRun.h"
 #include "kit/Buttons.h"
@@ -242,17 +243,21 @@ TEST(ReadinessWiringTest, AProductAddedDuringTheEngineInstallIsCheckedWhenItEnds
     test::AppModelFixture base(QStringLiteral("readiness-install"));
     AppModel& model = *base.model;
     std::function<void(const EngineInstaller::Outcome&)> finishInstall;
-    auto* readiness = new app::ReadinessWiring(model, [&](QObject*, auto done) { finishInstall = std::move(done); });
+    auto* readiness = new app::ReadinessWiring(model);
     const QScopedPointer<app::ReadinessWiring> owned(readiness);
+    // Goes before the readiness wiring, whose checks its gate runs.
+    const QScopedPointer<app::ProductsWiring> products(
+        new app::ProductsWiring(model, *readiness, [&](QObject*, auto done) { finishInstall = std::move(done); }));
+    readiness->meetProducts(*products);
     bool checked = false;
     readiness->gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No, [&] { checked = true; });
     ASSERT_TRUE(test::waitFor("the first checks", [&] { return checked; }, std::chrono::seconds(90)));
 
     test::LogCapture log;
     bool installed = false;
-    readiness->products().installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { installed = true; });
+    products->installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { installed = true; });
     ASSERT_TRUE(test::waitFor("the install under way", [&] { return bool(finishInstall); }));
-    ASSERT_TRUE(readiness->products().installation().installingEngine());
+    ASSERT_TRUE(products->installation().installingEngine());
     ProductResource resource;
     resource.id = QUuid::createUuid();
     resource.name = QStringLiteral("app");

@@ -1,5 +1,5 @@
 #include "care/repair/RepairAgents.h"
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 #include "care/reports/ReportEndpoint.h"
 #include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"

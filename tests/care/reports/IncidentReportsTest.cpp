@@ -179,9 +179,9 @@ TEST(IncidentReports, PrivateNamesAreTheProductsTheirFoldersAndTheChat)
     model.conversations().setSession(binding, chat.id);
 
     const QString canonical = project.path;
-    EXPECT_EQ(IncidentReports::privateNames(model, std::nullopt), (QStringList{QStringLiteral("Shop"), canonical, project.name}));
-    EXPECT_EQ(IncidentReports::privateNames(model, chat.id),
+    EXPECT_EQ(IncidentReports::privateNames(model.products(), model.projects(), model.conversations(), std::nullopt), (QStringList{QStringLiteral("Shop"), canonical, project.name}));
+    EXPECT_EQ(IncidentReports::privateNames(model.products(), model.projects(), model.conversations(), chat.id),
               (QStringList{QStringLiteral("Shop"), canonical, project.name, QStringLiteral("Checkout is slow"),
                            QStringLiteral("/srv/checkout")}));
-    EXPECT_EQ(IncidentReports::privateNames(model, QUuid::createUuid()).size(), 3);
+    EXPECT_EQ(IncidentReports::privateNames(model.products(), model.projects(), model.conversations(), QUuid::createUuid()).size(), 3);
 }

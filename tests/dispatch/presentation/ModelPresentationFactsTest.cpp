@@ -19,7 +19,7 @@ namespace {
 struct FactsFixture {
     review::ReviewModel state{u("presentation-facts")};
     RunTrailNeighbours trailNeighbours;
-    RunTrail trail{*state.model, trailNeighbours};
+    RunTrail trail{state.model->conversations(), state.model->clock(), trailNeighbours};
     ReviewRecords records;
     ModelPresentationFacts facts{*state.model, trail, records};
     TaskPresentation presentation{facts};

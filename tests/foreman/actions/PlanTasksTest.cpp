@@ -1,5 +1,6 @@
 #include "ActionsTestSupport.h"
 
+#include "app/wiring/WorkCopiesWiring.h"
 #include "core/ToastMessage.h"
 #include "foreman/actions/PlanTasks.h"
 #include "foreman/actions/TaskEvents.h"
@@ -44,7 +45,7 @@ protected:
         , events(model, neighbours)
         , plans(model, neighbours, events)
         , queue(model)
-        , urgent(model, queue)
+        , urgent(urgentWorkSources(model), queue)
     {
         neighbours.onSchedule = [this] {
             urgent.pauseForUrgentWork();

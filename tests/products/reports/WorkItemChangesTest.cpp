@@ -9,9 +9,16 @@ using namespace orvane::test;
 
 namespace {
 
+// The foreman's questions recorded; the composer asked as the application's wiring asks it.
 struct Posted final : WorkItemChangeNeighbours {
+    AppModel* model = nullptr;
     std::vector<std::pair<QString, QUuid>> messages;
     void postForemanMessage(const QString& text, const QUuid& productID) override { messages.emplace_back(text, productID); }
+    void askForChanges(const QUuid& taskID) override
+    {
+        model->setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Changes, taskID));
+        model->setComposerFocusRequest(QUuid::createUuid());
+    }
 };
 
 struct Changes {
@@ -22,6 +29,7 @@ struct Changes {
 
     Changes()
     {
+        posted.model = f.model.get();
         item.id = QUuid::createUuid();
         item.productID = product.id;
         item.title = QStringLiteral("Checkout");
@@ -43,7 +51,7 @@ struct Changes {
         const ComposerIntent before = ComposerIntent::forTask(ComposerIntent::Kind::Answer, QUuid::createUuid());
         f.model->setComposerIntent(before);
         const QUuid focus = f.model->composerFocusRequest();
-        WorkItemChanges(*f.model, posted).requestWorkItemChanges(item, preferred);
+        WorkItemChanges(f.model->backlog(), posted).requestWorkItemChanges(item, preferred);
         const ComposerIntent& after = f.model->composerIntent();
         if (after == before) {
             EXPECT_EQ(f.model->composerFocusRequest(), focus);

@@ -257,11 +257,11 @@ struct HomeReads {
                 held->fixes().finishClaudeSetup();
         };
         fixes.installEngine = [held](std::function<void(bool)> done) {
-            if (!held) {
+            if (!held || !held->products()) {
                 done(false);
                 return;
             }
-            held->products().installation().installEngine(EngineInstallation::Quiet::No, std::move(done));
+            held->products()->installation().installEngine(EngineInstallation::Quiet::No, std::move(done));
         };
         return LinkAttention::readiness(wiring->readiness().runner().checks(), into, QPointer<QObject>(wiring), fixes);
     }

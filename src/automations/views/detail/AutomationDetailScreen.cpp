@@ -5,7 +5,6 @@
 #include "automations/views/detail/AutomationRunRow.h"
 #include "automations/views/detail/AutomationSummary.h"
 #include "automations/views/detail/DetailLook.h"
-#include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/Motion.h"
@@ -261,11 +260,11 @@ private:
     std::vector<QWidget*> m_rules;
 };
 
-AutomationDetailScreen::AutomationDetailScreen(AppModel& model, const QUuid& automationID,
+AutomationDetailScreen::AutomationDetailScreen(AutomationScreenSources sources, const QUuid& automationID,
                                                std::unique_ptr<AutomationDetailNeighbours> neighbours, Options options,
                                                QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_sources(std::move(sources))
     , m_id(automationID)
     , m_neighbours(std::move(neighbours))
     , m_options(std::move(options))
@@ -273,7 +272,7 @@ AutomationDetailScreen::AutomationDetailScreen(AppModel& model, const QUuid& aut
     setObjectName(QStringLiteral("automationDetail"));
     build();
 
-    AutomationStore& store = m_model.automations();
+    AutomationStore& store = *m_sources.automations;
     connect(&store, &AutomationStore::automationsChanged, this, [this] {
         refreshHeader();
         refreshBlocks();
@@ -283,8 +282,8 @@ AutomationDetailScreen::AutomationDetailScreen(AppModel& model, const QUuid& aut
             refreshRuns();
     });
     connect(&store, &AutomationStore::copiesChanged, this, &AutomationDetailScreen::refreshRuns);
-    connect(&m_model.products(), &ProductsStore::productsChanged, this, &AutomationDetailScreen::refreshBlocks);
-    connect(&m_model.projects(), &ProjectsStore::projectsChanged, this, &AutomationDetailScreen::refreshBlocks);
+    connect(m_sources.products, &ProductsStore::productsChanged, this, &AutomationDetailScreen::refreshBlocks);
+    connect(m_sources.projects, &ProjectsStore::projectsChanged, this, &AutomationDetailScreen::refreshBlocks);
     refresh();
 }
 
@@ -347,7 +346,7 @@ void AutomationDetailScreen::build()
     m_switch = new kit::Switch;
     m_switch->setObjectName(QStringLiteral("automationDetail.switch"));
     m_switch->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
-    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { m_model.automations().setEnabled(m_id, on); });
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { m_sources.automations->setEnabled(m_id, on); });
     m_runNow = new kit::OrvaneButton(uiText("Run now"), kit::ButtonRole::Primary);
     m_runNow->setObjectName(QStringLiteral("automationDetail.runNow"));
     connect(m_runNow, &QAbstractButton::clicked, this, [this] { m_neighbours->runAutomationNow(m_id); });
@@ -450,7 +449,7 @@ void AutomationDetailScreen::refresh()
 
 void AutomationDetailScreen::refreshHeader()
 {
-    const std::optional<Automation> automation = m_model.automations().automation(m_id);
+    const std::optional<Automation> automation = m_sources.automations->automation(m_id);
     m_content->setVisible(automation.has_value());
     if (!automation)
         return;
@@ -471,7 +470,7 @@ void AutomationDetailScreen::refreshHeader()
 
 void AutomationDetailScreen::refreshBlocks()
 {
-    const std::optional<Automation> automation = m_model.automations().automation(m_id);
+    const std::optional<Automation> automation = m_sources.automations->automation(m_id);
     for (QWidget* block : {m_banner, m_summary, m_brief})
         delete block;
     m_banner = m_summary = m_brief = nullptr;
@@ -495,7 +494,7 @@ void AutomationDetailScreen::refreshBlocks()
         row->addWidget(reason, 1);
         auto* on = new kit::OrvaneButton(uiText("Switch back on"), kit::ButtonRole::Secondary);
         on->setObjectName(QStringLiteral("automationDetail.switchBackOn"));
-        connect(on, &QAbstractButton::clicked, this, [this] { m_model.automations().switchOn(m_id); });
+        connect(on, &QAbstractButton::clicked, this, [this] { m_sources.automations->switchOn(m_id); });
         row->addWidget(on, 0, Qt::AlignTop);
         m_banner = banner;
         m_blocks->insertWidget(0, banner);
@@ -503,9 +502,9 @@ void AutomationDetailScreen::refreshBlocks()
 
     // The summary card.
     AutomationSummary::Inputs inputs;
-    inputs.product = m_model.products().product(automation->productID);
-    inputs.project = m_model.projects().project(automation->projectID);
-    inputs.next = AutomationClock::nextOccurrence(*automation, AutomationSummary::kNextShown, m_model.now());
+    inputs.product = m_sources.products->product(automation->productID);
+    inputs.project = m_sources.projects->project(automation->projectID);
+    inputs.next = AutomationClock::nextOccurrence(*automation, AutomationSummary::kNextShown, m_sources.now());
     inputs.home = QDir::homePath();
     auto* lines = new QWidget;
     auto* linesColumn = new QVBoxLayout(lines);
@@ -541,7 +540,7 @@ void AutomationDetailScreen::refreshBlocks()
 
 void AutomationDetailScreen::refreshRuns()
 {
-    AutomationStore& store = m_model.automations();
+    AutomationStore& store = *m_sources.automations;
     const std::vector<AutomationRun> runs = store.automation(m_id) ? store.runs(m_id) : std::vector<AutomationRun>{};
     // The list eases to its new height when its runs change, not when a run only changes state.
     QList<QUuid> key;
@@ -557,7 +556,7 @@ void AutomationDetailScreen::refreshRuns()
 
 void AutomationDetailScreen::layRuns(const std::vector<AutomationRun>& runs)
 {
-    AutomationStore& store = m_model.automations();
+    AutomationStore& store = *m_sources.automations;
     m_lines = DetailScreenRules::lines(runs);
 
     static_cast<QWidget*>(m_noRuns->property("card").value<QObject*>())->setVisible(runs.empty());
@@ -664,7 +663,7 @@ void AutomationDetailScreen::showEvent(QShowEvent* event)
 
 void AutomationDetailScreen::markFailuresSeen()
 {
-    AutomationStore& store = m_model.automations();
+    AutomationStore& store = *m_sources.automations;
     if (!store.automation(m_id))
         return;
     for (const QUuid& id : DetailScreenRules::failedRunsToMarkSeen(store.runs(m_id)))
@@ -678,7 +677,7 @@ QMessageBox* AutomationDetailScreen::deleteQuestion() const
 
 void AutomationDetailScreen::askDelete()
 {
-    const std::optional<Automation> automation = m_model.automations().automation(m_id);
+    const std::optional<Automation> automation = m_sources.automations->automation(m_id);
     if (!automation || m_deleteQuestion || !m_neighbours->offers(AutomationDetailNeighbours::Offer::DeleteAutomation))
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, DetailScreenRules::deleteTitle(automation->name),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automations/AutomationScreenSources.h"
 #include "automations/views/detail/AutomationDetailNeighbours.h"
 #include "automations/views/detail/DetailScreenRules.h"
 
@@ -21,7 +22,6 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
 class AutomationRunRow;
 class DetailLabel;
 class TimeWords;
@@ -49,7 +49,7 @@ public:
         const TimeWords* words = nullptr;
     };
 
-    AutomationDetailScreen(AppModel& model, const QUuid& automationID,
+    AutomationDetailScreen(AutomationScreenSources sources, const QUuid& automationID,
                            std::unique_ptr<AutomationDetailNeighbours> neighbours, Options options,
                            QWidget* parent = nullptr);
     ~AutomationDetailScreen() override;
@@ -84,7 +84,7 @@ private:
     void markFailuresSeen();
     [[nodiscard]] const TimeWords& words() const;
 
-    AppModel& m_model;
+    AutomationScreenSources m_sources;
     QUuid m_id;
     std::unique_ptr<AutomationDetailNeighbours> m_neighbours;
     Options m_options;

@@ -1,7 +1,6 @@
 #include "automations/views/editor/AutomationEditorSheet.h"
 
 #include "automations/catalogue/AutomationTemplate.h"
-#include "automations/draft/ModelEditorNeighbours.h"
 #include "automations/needs/AutomationNeedAccess.h"
 #include "automations/needs/AutomationNeedDetection.h"
 #include "automations/views/editor/AutomationNeedsSection.h"
@@ -727,10 +726,11 @@ QDialog* openAutomationEditor(QWidget* window, AutomationEditorRequest request,
     return dialog;
 }
 
-QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent)
+QWidget* automationEditorContent(const QString& key, std::unique_ptr<AutomationEditorNeighbours> neighbours,
+                                 QWidget* parent)
 {
     auto* editor = new AutomationEditor(AutomationEditorRequest::fromKey(key).value_or(AutomationEditorRequest::newAutomation()),
-                                        std::make_unique<ModelEditorNeighbours>(model),
+                                        std::move(neighbours),
                                         std::make_unique<DesktopEditorServices>(), parent);
     QObject::connect(editor, &AutomationEditor::closeRequested, editor, [editor] {
         for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget()) {
@@ -741,20 +741,6 @@ QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* p
         }
     });
     return editor;
-}
-
-QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID,
-                              std::optional<QString> templateID)
-{
-    AutomationEditorRequest request = automationID ? AutomationEditorRequest::edit(*automationID)
-                                                   : AutomationEditorRequest::newAutomation(std::nullopt, std::move(templateID));
-    return openAutomationEditor(window, model, std::move(request));
-}
-
-QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request)
-{
-    return openAutomationEditor(window, std::move(request), std::make_unique<ModelEditorNeighbours>(model),
-                                std::make_unique<DesktopEditorServices>());
 }
 
 } // namespace orvane

@@ -23,7 +23,6 @@ class QTimer;
 
 namespace orvane {
 
-class AppModel;
 class AutomationNeedsSection;
 class AutomationPipelineSection;
 class AutomationWhenSection;
@@ -157,19 +156,13 @@ private:
     QAbstractButton* m_keepMine = nullptr;
 };
 
-// Opens the automation editor as a window-modal sheet over `window`: a stored automation's when
-// `automationID` is given, else a new one (from the template with `templateID`, else the
-// gallery first). The sheet deletes itself when it closes; Escape cancels. The screens that
-// offer "New automation", a template or "Edit" call this.
-QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID = std::nullopt,
-                              std::optional<QString> templateID = std::nullopt);
-// The same for any request over the model (a new one for a product, say).
-QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request);
 // The editor as the content of a sheet that someone else presents, for a request's key
-// (`AutomationEditorRequest::key`; an unknown key opens a blank new one): after a save or Cancel
-// it accepts the dialog it sits in.
-QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent);
-// The same for any request, over given neighbours and desktop services (tests).
+// (`AutomationEditorRequest::key`; an unknown key opens a blank new one), over the desktop's
+// services: after a save or Cancel it accepts the dialog it sits in.
+QWidget* automationEditorContent(const QString& key, std::unique_ptr<AutomationEditorNeighbours> neighbours,
+                                 QWidget* parent);
+// Opens the automation editor for the request as a window-modal sheet over `window`, over given
+// neighbours and services. The sheet deletes itself when it closes; Escape cancels.
 QDialog* openAutomationEditor(QWidget* window, AutomationEditorRequest request,
                               std::unique_ptr<AutomationEditorNeighbours> neighbours,
                               std::unique_ptr<EditorViewServices> services);

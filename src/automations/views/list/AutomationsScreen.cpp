@@ -9,9 +9,6 @@
 #include "automations/views/list/ListParts.h"
 #include "automations/views/list/OpenAtLoginRow.h"
 #include "automations/views/list/WaitingRunRow.h"
-#include "core/AppModel.h"
-#include "core/Navigation.h"
-#include "core/Route.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/Motion.h"
@@ -168,22 +165,23 @@ struct AutomationsScreen::Panel {
     QHash<QWidget*, QPointer<kit::Hairline>> lines;
 };
 
-AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbours neighbours, QWidget* parent)
+AutomationsScreen::AutomationsScreen(AutomationScreenSources sources, AutomationsScreenNeighbours neighbours,
+                                     QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_sources(std::move(sources))
     , m_n(std::move(neighbours))
-    , m_words(std::make_unique<TimeWords>(QLocale::system(), QTimeZone::systemTimeZone(), [&model] { return model.now(); }))
+    , m_words(std::make_unique<TimeWords>(QLocale::system(), QTimeZone::systemTimeZone(), m_sources.clock))
 {
     setObjectName(QStringLiteral("automationsScreen"));
     setAutoFillBackground(true);
     if (!m_n.loginItem)
         m_n.loginItem = std::make_shared<platform::AutostartEntry>();
     m_list = std::make_unique<AutomationsList>(AutomationsList::Sources{
-        .automations = &model.automations(),
-        .products = &model.products(),
-        .projects = &model.projects(),
+        .automations = m_sources.automations,
+        .products = m_sources.products,
+        .projects = m_sources.projects,
         .words = m_words.get(),
-        .now = [&model] { return model.now(); },
+        .now = [clock = m_sources.clock] { return timeNow(clock); },
         .chatWantsAnswer = m_n.chatWantsAnswer,
     });
 
@@ -228,14 +226,15 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     m_pages->addWidget(m_emptyPage);
     column->addWidget(scroll, 1);
 
-    AutomationStore& store = model.automations();
+    AutomationStore& store = *m_sources.automations;
     connect(&store, &AutomationStore::automationsChanged, this, &AutomationsScreen::refresh);
     connect(&store, &AutomationStore::runsChanged, this, &AutomationsScreen::refresh);
     // A run row's buttons follow its work copy.
     connect(&store, &AutomationStore::copiesChanged, this, &AutomationsScreen::syncWaiting);
-    connect(&model.products(), &ProductsStore::productsChanged, this, &AutomationsScreen::refresh);
-    connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
-    connect(&model, &AppModel::settingsChanged, this, &AutomationsScreen::refresh);
+    connect(m_sources.products, &ProductsStore::productsChanged, this, &AutomationsScreen::refresh);
+    connect(m_sources.projects, &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
+    if (m_sources.watchSettings)
+        m_sources.watchSettings(this, [this] { refresh(); });
     syncTexts();
     restyle();
     refresh();
@@ -419,7 +418,7 @@ void AutomationsScreen::refresh()
     // A template with nothing to open it in would do nothing.
     m_templates->setVisible(editor);
     const bool battery = m_n.runningOnBattery && m_n.runningOnBattery();
-    m_note->setLines(AutomationsList::noteLines(m_list->workIsNear(), battery, m_model.settings().keepAwakeWhileWorking));
+    m_note->setLines(AutomationsList::noteLines(m_list->workIsNear(), battery, m_sources.keepAwakeWhileWorking && m_sources.keepAwakeWhileWorking()));
     const bool dev = m_n.developmentChannel.value_or(AppChannel::isDevChannel());
     m_openAtLogin->setVisible(AutomationsList::showsOpenAtLogin(any, dev));
     m_pages->setCurrentWidget(any ? m_listPage : m_emptyPage);
@@ -440,15 +439,16 @@ void AutomationsScreen::syncWaiting()
         for (const AutomationRun& run : runs) {
             QPointer<QWidget> row = m_waitingRows.take(run.id);
             if (!row && m_n.runOperations)
-                row = new AutomationRunRow(run, true, m_model.automations(), *m_n.runOperations, *m_words, card);
+                row = new AutomationRunRow(run, true, *m_sources.automations, *m_n.runOperations, *m_words, card);
             else if (auto* runRow = qobject_cast<AutomationRunRow*>(row.data()))
                 runRow->setRun(run);
             if (!row) {
-                row = new WaitingRunRow(run, *m_list, m_model.automations(), [this](const QUuid& automationID) {
-                    m_model.navigation().navigate(Route::automation(automationID));
+                row = new WaitingRunRow(run, *m_list, *m_sources.automations, [this](const QUuid& automationID) {
+                    if (m_sources.showAutomation)
+                        m_sources.showAutomation(automationID);
                 }, card);
             } else if (auto* own = qobject_cast<WaitingRunRow*>(row.data())) {
-                own->fill(run, *m_list, m_model.automations());
+                own->fill(run, *m_list, *m_sources.automations);
             }
             if (row->parentWidget() != card)
                 row->setParent(card);
@@ -511,8 +511,12 @@ AutomationsScreen::Panel& AutomationsScreen::panelFor(const Product& product)
 AutomationRow::Actions AutomationsScreen::rowActions()
 {
     return AutomationRow::Actions{
-        .open = [this](const QUuid& id) { m_model.navigation().navigate(Route::automation(id)); },
-        .setEnabled = [this](const QUuid& id, bool on) { m_model.automations().setEnabled(id, on); },
+        .open =
+            [this](const QUuid& id) {
+                if (m_sources.showAutomation)
+                    m_sources.showAutomation(id);
+            },
+        .setEnabled = [this](const QUuid& id, bool on) { m_sources.automations->setEnabled(id, on); },
         .runNow = m_n.runNow,
     };
 }

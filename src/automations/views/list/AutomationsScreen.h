@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automations/AutomationScreenSources.h"
 #include "automations/catalogue/AutomationTemplate.h"
 #include "automations/views/list/AutomationRow.h"
 #include "automations/views/list/AutomationsList.h"
@@ -29,7 +30,6 @@ class LoginItem;
 
 namespace orvane {
 
-class AppModel;
 class AutomationAvailabilityNote;
 class AutomationDetailNeighbours;
 class AutomationRow;
@@ -73,7 +73,7 @@ struct AutomationsScreenNeighbours {
 class AutomationsScreen final : public QWidget {
     Q_OBJECT
 public:
-    AutomationsScreen(AppModel& model, AutomationsScreenNeighbours neighbours, QWidget* parent = nullptr);
+    AutomationsScreen(AutomationScreenSources sources, AutomationsScreenNeighbours neighbours, QWidget* parent = nullptr);
     ~AutomationsScreen() override;
 
     // Reads the stores again (also called on every store change).
@@ -126,7 +126,7 @@ private:
     void layPanel(Panel& panel);
     [[nodiscard]] AutomationRow::Actions rowActions();
 
-    AppModel& m_model;
+    AutomationScreenSources m_sources;
     AutomationsScreenNeighbours m_n;
     std::unique_ptr<TimeWords> m_words;
     std::unique_ptr<AutomationsList> m_list;

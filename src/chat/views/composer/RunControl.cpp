@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,30 @@
 namespace orvane {
 
 namespace {
+
+// The menu's neighbours from the model this panel is given.
+kit::ClaudeModelMenuNeighbours claudeModelMenuNeighbours(ChatModel& model)
+{
+    ChatModelPointer held(&model);
+    kit::ClaudeModelMenuNeighbours out;
+    out.catalog = [held] { return held ? held->claudeModels() : ClaudeModelCatalog{}; };
+    out.current = [held](const std::optional<QUuid>& chatID) {
+        return held ? held->runChoices().of(chatID).claudeModel.rawValue : QStringLiteral("auto");
+    };
+    out.choose = [held](const std::optional<QUuid>& chatID, const ClaudeModelChoice& choice,
+                        const QList<ClaudeEffortChoice>& levels) {
+        if (held)
+            held->runChoices().setClaudeModel(chatID, choice, levels);
+    };
+    out.watch = [held](QObject* receiver, std::function<void()> changed) {
+        if (!held)
+            return;
+        held->whenChanged(ChatModel::Change::ClaudeModels, receiver, changed);
+        held->whenChanged(ChatModel::Change::Settings, receiver, changed);
+        QObject::connect(&held->conversations(), &ConversationStore::chatsChanged, receiver, std::move(changed));
+    };
+    return out;
+}
 
 constexpr int kPanelWidth = 336;
 constexpr int kButtonHeight = 23;
@@ -244,7 +269,7 @@ void RunControlPanel::rebuild()
         header->addStretch(1);
         header->addSpacing(8);
         if (engine == Engine::Claude) {
-            header->addWidget(new kit::ClaudeModelMenu(m_model, m_chatID, std::nullopt, row));
+            header->addWidget(new kit::ClaudeModelMenu(claudeModelMenuNeighbours(m_model), m_chatID, std::nullopt, row));
         } else {
             auto* picker = new QComboBox(row);
             picker->setObjectName(QStringLiteral("runControl.codexModel"));

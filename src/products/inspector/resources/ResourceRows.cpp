@@ -1,6 +1,5 @@
 #include "products/inspector/resources/ResourceRows.h"
 
-#include "core/AppModel.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "products/ProductLookups.h"

@@ -101,7 +101,7 @@ protected:
         neighbours = n.get();
         AutomationDetailScreen::Options options;
         options.words = &f.words;
-        screen = std::make_unique<AutomationDetailScreen>(*f.model, automation.id, std::move(n), options);
+        screen = std::make_unique<AutomationDetailScreen>(automationScreenSources(*f.model), automation.id, std::move(n), options);
         screen->resize(900, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

@@ -84,7 +84,7 @@ TEST(AutomationDetailPicture, AnAutomationWithAFewRuns)
     AutomationDetailScreen::Options options;
     options.words = &words;
     options.edit = [](const QUuid&) {};
-    AutomationDetailScreen screen(*f.model, a.id, std::move(n), options);
+    AutomationDetailScreen screen(automationScreenSources(*f.model), a.id, std::move(n), options);
     screen.resize(900, 1000);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));

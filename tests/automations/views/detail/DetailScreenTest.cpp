@@ -42,7 +42,7 @@ struct ScreenUnderTest {
         options.words = &f.words;
         if (withEdit)
             options.edit = [this](const QUuid& automationID) { edits << automationID.toString(); };
-        screen = std::make_unique<AutomationDetailScreen>(*f.model, id, std::move(n), options);
+        screen = std::make_unique<AutomationDetailScreen>(automationScreenSources(*f.model), id, std::move(n), options);
         screen->resize(900, 700);
     }
     template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/views/detail/AutomationDetailNeighbours.h"
+#include "app/wiring/AutomationScreensWiring.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "model/run/Automation.h"

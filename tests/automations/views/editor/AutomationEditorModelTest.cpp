@@ -1,5 +1,6 @@
 #include "automations/views/editor/AutomationEditorSheet.h"
 
+#include "app/wiring/ModelEditorNeighbours.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/Navigation.h"

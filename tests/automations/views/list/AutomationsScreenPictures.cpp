@@ -69,7 +69,7 @@ TEST(AutomationsScreenPictures, EmptyAndFullInEnglishAndUkrainian)
             n.openEditor = [](const NewAutomationRequest&) {};
             n.runNow = [](const QUuid&) {};
             n.developmentChannel = false;
-            AutomationsScreen screen(*f.model, std::move(n));
+            AutomationsScreen screen(automationScreenSources(*f.model), std::move(n));
             screen.resize(1000, full ? 760 : 1180);
             screen.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));

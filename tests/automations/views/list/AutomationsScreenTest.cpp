@@ -70,7 +70,7 @@ struct ScreenOnDisplay {
             n.runNow = [this](const QUuid& id) { runNows.push_back(id); };
         n.developmentChannel = false;
         n.loginItem = login;
-        screen = std::make_unique<AutomationsScreen>(*f.model, std::move(n));
+        screen = std::make_unique<AutomationsScreen>(automationScreenSources(*f.model), std::move(n));
         screen->resize(width, height);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

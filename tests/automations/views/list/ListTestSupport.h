@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/wiring/AutomationScreensWiring.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "model/product/Product.h"

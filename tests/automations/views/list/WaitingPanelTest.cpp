@@ -110,7 +110,7 @@ protected:
         n.developmentChannel = false;
         if (withRunOperations)
             n.runOperations = operations;
-        screen = std::make_unique<AutomationsScreen>(*f.model, std::move(n));
+        screen = std::make_unique<AutomationsScreen>(automationScreenSources(*f.model), std::move(n));
         screen->resize(900, 900);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));

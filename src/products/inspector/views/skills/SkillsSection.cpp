@@ -1,6 +1,5 @@
 #include "products/inspector/views/skills/SkillsSection.h"
 
-#include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/Spinner.h"

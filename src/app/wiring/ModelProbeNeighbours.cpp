@@ -1,9 +1,10 @@
-#include "readiness/ModelProbeNeighbours.h"
+#include "app/wiring/ModelProbeNeighbours.h"
 
 #include "core/AppModel.h"
 #include "core/services/AccountBrowser.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "readiness/ConnectedFolders.h"
 
 namespace orvane {
 
@@ -25,20 +26,6 @@ std::optional<AccountFolderChecks::OwnBrowser> ModelProbeNeighbours::ownBrowser(
         return std::nullopt;
     // The browser's kept sites are not read here yet: their counts show as none of none.
     return AccountFolderChecks::OwnBrowser{};
-}
-
-QStringList ModelProbeNeighbours::connectedFolderPaths(const ProductsStore& products, const ProjectsStore& projects)
-{
-    QStringList folders;
-    for (const Product& product : products.products()) {
-        for (const ProductResource& resource : product.resources) {
-            if (!resource.projectID)
-                continue;
-            if (const auto project = projects.project(*resource.projectID); project && !project->path.isEmpty())
-                folders.append(project->path);
-        }
-    }
-    return folders;
 }
 
 } // namespace orvane

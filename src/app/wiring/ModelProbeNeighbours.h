@@ -5,8 +5,6 @@
 namespace orvane {
 
 class AppModel;
-class ProductsStore;
-class ProjectsStore;
 
 // What the probes read of the application's model: the products' folders, the engine's state
 // and Orvane's own browser. What holds the engine is read by whoever refreshes it and handed
@@ -22,10 +20,6 @@ public:
     [[nodiscard]] std::optional<AccountFolderChecks::OwnBrowser> ownBrowser() const override;
 
     void setEngineBlocker(std::optional<EngineBusy::Blocker> blocker) { m_blocker = std::move(blocker); }
-
-    // For every product in store order, every resource in order that has a registered
-    // project: that project's folder. Repeats kept; a project that is gone gives nothing.
-    [[nodiscard]] static QStringList connectedFolderPaths(const ProductsStore& products, const ProjectsStore& projects);
 
 private:
     const AppModel& m_model;

@@ -1,6 +1,15 @@
 #pragma once
 
 #include "automations/draft/AutomationEditing.h"
+#include "automations/views/editor/AutomationEditorSheet.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
 
 namespace orvane {
 
@@ -27,5 +36,15 @@ public:
 private:
     AppModel& m_model;
 };
+
+// The automation editor over the model: as a window-modal sheet over `window` (a stored
+// automation's when `automationID` is given, else a new one, from the template with
+// `templateID` or the gallery first), for any request, or as the content of a sheet someone
+// else presents (see AutomationEditorSheet.h). The screens that offer "New automation", a
+// template or "Edit" call these.
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID = std::nullopt,
+                              std::optional<QString> templateID = std::nullopt);
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request);
+QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent);
 
 } // namespace orvane

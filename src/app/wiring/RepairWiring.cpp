@@ -1,5 +1,6 @@
-#include "care/repair/RepairWiring.h"
+#include "app/wiring/RepairWiring.h"
 
+#include "app/wiring/CareWiring.h"
 #include "care/repair/RepairAgents.h"
 #include "care/reports/OutboxIncidentSink.h"
 #include "care/reports/ReportOutbox.h"

@@ -1,4 +1,6 @@
-#include "automations/draft/ModelEditorNeighbours.h"
+#include "app/wiring/ModelEditorNeighbours.h"
+
+#include "automations/views/editor/EditorViewServices.h"
 
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -74,6 +76,25 @@ QString ModelEditorNeighbours::pipelineForNewChats() const
 void ModelEditorNeighbours::reloadPipelines(QObject* context, std::function<void()> done)
 {
     m_model.reloadPipelines(context, std::move(done));
+}
+
+QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent)
+{
+    return automationEditorContent(key, std::make_unique<ModelEditorNeighbours>(model), parent);
+}
+
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID,
+                              std::optional<QString> templateID)
+{
+    AutomationEditorRequest request = automationID ? AutomationEditorRequest::edit(*automationID)
+                                                   : AutomationEditorRequest::newAutomation(std::nullopt, std::move(templateID));
+    return openAutomationEditor(window, model, std::move(request));
+}
+
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request)
+{
+    return openAutomationEditor(window, std::move(request), std::make_unique<ModelEditorNeighbours>(model),
+                                std::make_unique<DesktopEditorServices>());
 }
 
 } // namespace orvane
