@@ -5,6 +5,7 @@
 // then a refresh alone.
 #include "automations/reports/RunReports.h"
 #include "automations/views/detail/AutomationRunRow.h"
+#include "app/wiring/AutomationScreensWiring.h"
 #include "automations/views/list/AutomationsScreen.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -181,7 +182,7 @@ struct ScreenBench {
         n.openEditor = [](const NewAutomationRequest&) {};
         n.developmentChannel = false;
         n.runOperations = rowNeighbours;
-        auto screen = std::make_unique<AutomationsScreen>(*model, std::move(n));
+        auto screen = std::make_unique<AutomationsScreen>(automationScreenSources(*model), std::move(n));
         screen->resize(1000, 800);
         return screen;
     }

@@ -26,6 +26,10 @@ public:
     Sent sendToChat(const QString&, const QUuid&, const QUuid&, const QUuid&) override { return Sent::Sent; }
     std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding&) override { return std::nullopt; }
     void openReport(const QString&, const QString&) override {}
+    void closeReport() override {}
+    std::optional<QUuid> chatOfTurn(const QString&) const override { return std::nullopt; }
+    std::vector<SupervisorInstance> engineInstances() const override { return {}; }
+    void postToast(ToastMessage) override {}
 };
 
 struct PanelBench {
@@ -45,7 +49,7 @@ struct PanelBench {
         qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
         const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
         model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
-        desk = std::make_unique<DecisionDesk>(*model, std::make_unique<QuietNeighbours>());
+        desk = std::make_unique<DecisionDesk>(model->decisions(), model->conversations(), std::make_unique<QuietNeighbours>());
 
         report = reports + QStringLiteral("/report.html");
         QFile page(report);
