@@ -12,7 +12,7 @@
 #include "app/SettingsWindow.h"
 #include "app/ShellServices.h"
 #include "app/UpdateController.h"
-#include "app/root/AreaScreens.h"
+#include "app/wiring/AreaScreens.h"
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/AutomationDoorWiring.h"
