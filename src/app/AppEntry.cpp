@@ -41,6 +41,7 @@
 #include "app/wiring/TaskCardWiring.h"
 #include "app/wiring/WeekWiring.h"
 #include "app/wiring/WorkWiring.h"
+#include "browser/AccountBrowser.h"
 #include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
 #include "chat/phase/ChatPhase.h"
@@ -69,6 +70,7 @@
 #include "platform/QuitSignals.h"
 #include "products/ProjectFacts.h"
 #include "products/ReadinessGate.h"
+#include "share/ShareCenter.h"
 #include "readiness/PreflightCheck.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
@@ -86,6 +88,13 @@
 namespace orvane::app {
 
 namespace {
+
+// The services the share and browser areas make for the model, which owns and runs them.
+void placeAreaParts(AppModelParts& parts, const QString& stateFolder)
+{
+    ShareCenter::placeIn(parts, stateFolder);
+    AccountBrowser::placeIn(parts, stateFolder);
+}
 
 // As long as one write of the engine's pipeline tool may take.
 constexpr std::chrono::milliseconds kEditorSaveLimit{30000};
@@ -365,7 +374,7 @@ void AppEntry::build()
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
-    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
+    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this), &placeAreaParts);
     m_model->projects().setKindDetector(&ProjectFacts::detectKind);
     auto* readiness = new ReadinessWiring(*m_model);
     ModelRun::Options options;

@@ -21,7 +21,7 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "core/AppModel.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 #include "media/views/WebPreview.h"
 #include "persistence/ConversationStore.h"

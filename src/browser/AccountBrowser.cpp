@@ -1,10 +1,12 @@
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 
 #include "base/HeldFolder.h"
 #include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
+#include "core/AppModelParts.h"
+#include "model/product/AppSettings.h"
 #include "model/common/UiText.h"
 #include "persistence/JSONFile.h"
 
@@ -104,7 +106,7 @@ AccountBrowser::AccountBrowser(QString folder, QObject* parent)
 }
 
 AccountBrowser::AccountBrowser(QString folder, Options options, QObject* parent)
-    : RequestFolderService(QStringLiteral("browser-requests"), parent)
+    : ModelService(QStringLiteral("browser-requests"), parent)
     , m_folder(std::move(folder))
     , m_options(std::move(options))
     , m_broker(std::make_unique<BrowserBrokerThread>(m_options.timing, m_options.clock))
@@ -116,6 +118,13 @@ AccountBrowser::AccountBrowser(QString folder, Options options, QObject* parent)
         if (m_started)
             m_timer.start(m_options.pollMilliseconds);
     });
+}
+
+void AccountBrowser::placeIn(AppModelParts& parts, const QString& stateFolder)
+{
+    auto browser = std::make_unique<AccountBrowser>(QDir(stateFolder).filePath(QStringLiteral("browser")));
+    parts.browser = browser.get();
+    parts.browserService = std::move(browser);
 }
 
 AccountBrowser::~AccountBrowser()
@@ -196,6 +205,12 @@ void AccountBrowser::start(const QString& engineStateDir)
     applyEnabled(m_asked);
     if (m_options.pollMilliseconds > 0)
         m_timer.start(m_options.pollMilliseconds);
+}
+
+void AccountBrowser::followSettings(const AppSettings& now, const AppSettings* previous)
+{
+    if (!previous || previous->accountBrowserEnabled != now.accountBrowserEnabled)
+        applyEnabled(now.accountBrowserEnabled);
 }
 
 void AccountBrowser::applyEnabled(bool asked)

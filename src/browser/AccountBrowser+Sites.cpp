@@ -1,5 +1,5 @@
 // The kept sites of the account browser and the background checks that they are still signed in.
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 
 #include "browser/BrowserBrokerThread.h"
 #include "model/common/UiText.h"
