@@ -12,7 +12,8 @@ own floor or a lower one, so nothing in core reaches into an area.
 While files are still being freed, a file that breaks a rule passes when the exception list of
 that rule names it (scripts/model-includes.txt, scripts/engine-client-includes.txt,
 scripts/floor-includes.txt), and a list may only shrink: it names no file that keeps the rule.
-Strict (STRICT below, or --strict) ignores the lists: every file keeps every rule.
+--strict ignores the lists: every file keeps every rule (the build's check runs so once no
+file needs an exception; then the lists can go).
 
 Usage: model_includes.py ROOT            (prints the counts and fails on a difference)
        model_includes.py ROOT --strict   (no exceptions)
@@ -21,9 +22,6 @@ Usage: model_includes.py ROOT            (prints the counts and fails on a diffe
 import os
 import re
 import sys
-
-# Switched to True once no file needs an exception; then the lists can go.
-STRICT = False
 
 MODEL = "core/AppModel.h"
 CLIENT = "engine/client/SupervisorClient.h"
@@ -140,7 +138,7 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]
-    strict = STRICT or "--strict" in argv[2:]
+    strict = "--strict" in argv[2:]
     files = sources(root)
     known = {entry for entry in os.listdir(os.path.join(root, "src"))}
     found = breaches(files, known)
