@@ -22,8 +22,10 @@
 #include "chat/views/prompts/TaskPrompts.h"
 #include "core/AppModel.h"
 #include "share/ShareCenter.h"
+#include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 #include "media/views/WebPreview.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "platform/FolderReveal.h"
 #include "products/TerminalCommands.h"
@@ -149,8 +151,14 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
             preview->setPhoneHandoff(handoff);
         return preview;
     });
-    factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
-        return TaskDiagnosticsSheet::make(model, key, parent);
+    // The task whose id is the key, over the model's services, following the engine snapshot.
+    factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) -> QWidget* {
+        const std::optional<BacklogTask> task = model.backlog().task(QUuid::fromString(key));
+        if (!task)
+            return TaskDiagnosticsSheet::gone(parent);
+        auto* sheet = new TaskDiagnosticsSheet(*task, std::make_unique<ModelDiagnosticsServices>(model), parent);
+        QObject::connect(&model, &AppModel::snapshotChanged, sheet, &TaskDiagnosticsSheet::syncInstance);
+        return sheet;
     });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)
