@@ -7,7 +7,7 @@
 #include "browser/views/AccountBrowserSection.h"
 #include "browser/views/BrowserScreen.h"
 #include "browser/BrowserBrokerThread.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Serves one folder as a shared site through the share server, for measuring it beside other
 // servers: prints "PORT TOKEN" on a line, then serves until standard input closes.
 // Usage: share_serve <folder> [entry]
-#include "core/services/ShareLink.h"
+#include "share/ShareLink.h"
 #include "share/ShareServer.h"
 #include "share/ShareSnapshot.h"
 

@@ -12,7 +12,7 @@
 #include "app/SettingsWindow.h"
 #include "app/ShellServices.h"
 #include "app/UpdateController.h"
-#include "app/root/AreaScreens.h"
+#include "app/wiring/AreaScreens.h"
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/AutomationDoorWiring.h"
@@ -43,6 +43,7 @@
 #include "app/wiring/WeekWiring.h"
 #include "app/wiring/WorkWiring.h"
 #include "app/wiring/RepairWiring.h"
+#include "browser/AccountBrowser.h"
 #include "chat/ChatArea.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
@@ -70,6 +71,7 @@
 #include "platform/QuitSignals.h"
 #include "products/ProjectFacts.h"
 #include "products/ReadinessGate.h"
+#include "share/ShareCenter.h"
 #include "readiness/PreflightCheck.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
@@ -87,6 +89,13 @@
 namespace orvane::app {
 
 namespace {
+
+// The services the share and browser areas make for the model, which owns and runs them.
+void placeAreaParts(AppModelParts& parts, const QString& stateFolder)
+{
+    ShareCenter::placeIn(parts, stateFolder);
+    AccountBrowser::placeIn(parts, stateFolder);
+}
 
 // As long as one write of the engine's pipeline tool may take.
 constexpr std::chrono::milliseconds kEditorSaveLimit{30000};
@@ -366,7 +375,7 @@ void AppEntry::build()
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
-    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
+    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this), &placeAreaParts);
     m_model->projects().setKindDetector(&ProjectFacts::detectKind);
     // The readiness checks and the products meet through the sides handed to each here.
     auto* readiness = new ReadinessWiring(*m_model);

@@ -110,10 +110,14 @@ public:
     [[nodiscard]] const Clock& clock() const override { return m_clock; }
 
     // Stores and services, held for the life of the model.
+    // Made by the share area for the running application (and the tests that ask for it).
     [[nodiscard]] ShareCenter& shares() const { return *m_parts.shares; }
+    [[nodiscard]] ModelService* sharesService() const { return m_parts.sharesService.get(); }
     [[nodiscard]] DecisionCenter& decisions() const { return *m_parts.decisions; }
     [[nodiscard]] AutomationDoor& automationDoor() const override { return *m_parts.automationDoor; }
+    // Made by the browser area for the running application (and the tests that ask for it).
     [[nodiscard]] AccountBrowser& browser() const { return *m_parts.browser; }
+    [[nodiscard]] ModelService* browserService() const { return m_parts.browserService.get(); }
     [[nodiscard]] ProductsStore& products() const override { return *m_parts.products; }
     [[nodiscard]] ConversationStore& conversations() const override { return *m_parts.conversations; }
     [[nodiscard]] ExplanationStore& explanations() const override { return *m_parts.explanations; }

@@ -16,6 +16,7 @@ class EventLog;
 class FolderLock;
 class ExplanationStore;
 class ForemanSessions;
+class ModelService;
 class PowerKeeper;
 class ProductIcons;
 class ProductsStore;
@@ -32,10 +33,15 @@ struct AppModelParts {
     AppModelParts& operator=(AppModelParts&&) noexcept;
     ~AppModelParts();
 
-    std::unique_ptr<ShareCenter> shares;
+    // The share center, made by the share area and run by the model alike.
+    std::unique_ptr<ModelService> sharesService;
+    ShareCenter* shares = nullptr;
     std::unique_ptr<DecisionCenter> decisions;
     std::unique_ptr<AutomationDoor> automationDoor;
-    std::unique_ptr<AccountBrowser> browser;
+    // The account browser: the browser area makes it (core cannot: it lives above), the model
+    // owns and runs it as a service; the typed view is for the wiring. None where nobody made it.
+    std::unique_ptr<ModelService> browserService;
+    AccountBrowser* browser = nullptr;
     std::unique_ptr<ProductsStore> products;
     std::unique_ptr<ConversationStore> conversations;
     std::unique_ptr<ExplanationStore> explanations;

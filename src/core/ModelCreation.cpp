@@ -4,13 +4,11 @@
 #include "base/SocketFolder.h"
 #include "core/AppModel.h"
 #include "core/LaunchRepairs.h"
-#include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ForemanSessions.h"
 #include "core/services/PowerKeeper.h"
 #include "core/services/ProductIcons.h"
-#include "core/services/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/Log.h"
@@ -73,10 +71,8 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     const QString engineStateDir = settings.stateDirURL().toLocalFile();
 
     AppModelParts parts;
-    parts.shares = std::make_unique<ShareCenter>(at("share/links.json"));
     parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
     parts.automationDoor = std::make_unique<AutomationDoor>(at("session-tokens.json"));
-    parts.browser = std::make_unique<AccountBrowser>(at("browser"));
     parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
                                                      at("products-summaries-cleaned.json"), QString(),
                                                      ProductsStore::Options{nullptr, clock});
@@ -103,7 +99,8 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
 }
 
 std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
-                                                std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours)
+                                                std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours,
+                                                AreaParts areaParts)
 {
     // The settings come first: the engine client reads the engine
     // state folder they name.
@@ -114,6 +111,8 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
     // meanwhile act on the whole of it, and the repairs and the run wait for them.
     AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background,
                                     BacklogStore::Loading::Background);
+    if (areaParts)
+        areaParts(parts, stateFolder);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);

@@ -38,11 +38,17 @@ public:
                                                  BacklogStore::Loading backlog = BacklogStore::Loading::Now);
 
 
+    // Adds the parts that areas above core make (the share center, the account browser) to
+    // those opened on the state folder.
+    using AreaParts = void (*)(AppModelParts& parts, const QString& stateFolder);
+
     // The whole creation: parts, settings, engine client, trace folder, repairs, first screen.
-    // `settingsNeighbours` carry settings changes to the running application. The conversation
-    // entries are read in the background; their repairs follow them.
+    // `settingsNeighbours` carry settings changes to the running application, `areaParts` adds
+    // the areas' parts. The conversation entries are read in the background; their repairs
+    // follow them.
     [[nodiscard]] static std::unique_ptr<AppModel> create(const Clock& clock = {},
-                                                          std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr);
+                                                          std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr,
+                                                          AreaParts areaParts = nullptr);
 };
 
 } // namespace orvane

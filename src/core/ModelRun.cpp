@@ -15,13 +15,12 @@
 #include "core/RunChoiceSettings.h"
 #include "core/WorkerActivityLines.h"
 #include "core/WorkerAnswers.h"
-#include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/CaptureService.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ForemanSessions.h"
+#include "core/services/ModelService.h"
 #include "core/services/PowerKeeper.h"
-#include "core/services/ShareCenter.h"
 #include "core/services/UIControlService.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineReview.h"
@@ -522,12 +521,16 @@ void ModelRun::startServices()
     m_uiControl->start(stateDir);
 
     if (!m_underTests) {
-        m_model.shares().setEnabled(m_model.settings().shareLinksEnabled);
-        m_model.shares().start(stateDir);
+        if (ModelService* shares = m_model.sharesService()) {
+            shares->followSettings(m_model.settings(), nullptr);
+            shares->start(stateDir);
+        }
         m_model.decisions().start(stateDir);
         m_model.automationDoor().start(stateDir);
-        m_model.browser().applyEnabled(m_model.settings().accountBrowserEnabled);
-        m_model.browser().start(stateDir);
+        if (ModelService* browser = m_model.browserService()) {
+            browser->followSettings(m_model.settings(), nullptr);
+            browser->start(stateDir);
+        }
     }
 }
 
@@ -694,10 +697,12 @@ void ModelRun::stop()
     m_model.foremanSessions().stopAll();
     if (m_uiControl)
         m_uiControl->stop();
-    m_model.shares().stop();
+    if (ModelService* shares = m_model.sharesService())
+        shares->stop();
     m_model.decisions().stop();
     m_model.automationDoor().stop();
-    m_model.browser().stop();
+    if (ModelService* browser = m_model.browserService())
+        browser->stop();
     m_model.power().hold(PowerKeeper::Awake::No);
     ChatFeeds::stopAll(m_chatFeeds);
 }

@@ -4,10 +4,9 @@
 #include "core/AppModel.h"
 #include "base/FolderLock.h"
 #include "core/ModelCreation.h"
-#include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
-#include "core/services/ShareCenter.h"
+#include "core/services/ModelService.h"
 #include "engine/client/AnswerHandshake.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
@@ -45,10 +44,10 @@ void SettingsChange::apply(const AppSettings& previous)
     }
     if (now.appearance != previous.appearance)
         m_neighbours.applyAppearance(now.appearance);
-    if (now.shareLinksEnabled != previous.shareLinksEnabled)
-        m_model.shares().setEnabled(now.shareLinksEnabled);
-    if (now.accountBrowserEnabled != previous.accountBrowserEnabled)
-        m_model.browser().applyEnabled(now.accountBrowserEnabled);
+    if (ModelService* shares = m_model.sharesService())
+        shares->followSettings(now, &previous);
+    if (ModelService* browser = m_model.browserService())
+        browser->followSettings(now, &previous);
     if (now.interfaceLanguage != previous.interfaceLanguage) {
         // A relaunch ends this process here.
         m_neighbours.applyLanguage(now.interfaceLanguage);
@@ -77,9 +76,11 @@ void SettingsChange::moveEngineState(const QString& folder)
     Trace::setDirectory(folder);
 
     // The run's own services (screenshots, driving applications) follow it themselves.
-    RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), &m_model.browser(),
-                                        &m_model.shares()};
+    RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), m_model.browserService(),
+                                        m_model.sharesService()};
     for (RequestFolderService* service : services) {
+        if (!service)
+            continue;
         // Only what start brought up follows; an idle service starts on the new folder anyway.
         if (service->running()) {
             service->stop();

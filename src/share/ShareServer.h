@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/ShareLink.h"
-#include "core/services/ShareServing.h"
+#include "share/ShareLink.h"
+#include "share/ShareServing.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -14,7 +14,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
 #include "engine/client/SupervisorClient.h"

@@ -2,8 +2,10 @@
 
 #include "app/UpdateController.h"
 #include "app/root/SurfaceFactory.h"
+#include "browser/AccountBrowser.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "share/ShareCenter.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
@@ -25,7 +27,10 @@ struct AppModelFixture {
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
         const AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         const Clock clock = [] { return kNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
+        AppModelParts parts = ModelCreation::openParts(stateFolder, settings, clock);
+        ShareCenter::placeIn(parts, stateFolder);
+        AccountBrowser::placeIn(parts, stateFolder);
+        model = std::make_unique<AppModel>(std::move(parts), settings, clock);
     }
 };
 

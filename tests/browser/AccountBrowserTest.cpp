@@ -1,4 +1,4 @@
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 
 #include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"

@@ -6,7 +6,7 @@
 #include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 

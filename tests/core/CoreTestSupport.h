@@ -1,8 +1,10 @@
 #pragma once
 
+#include "browser/AccountBrowser.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "model/run/AutomationTrigger.h"
+#include "share/ShareCenter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -35,8 +37,12 @@ struct ModelFixture {
     {
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         Clock clock = [this] { return clockNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock, conversations), settings,
-                                           clock, std::move(application));
+        AppModelParts parts = ModelCreation::openParts(stateFolder, settings, clock, conversations);
+        // As the running application has them: the share and browser areas' services, idle
+        // until started.
+        ShareCenter::placeIn(parts, stateFolder);
+        AccountBrowser::placeIn(parts, stateFolder);
+        model = std::make_unique<AppModel>(std::move(parts), settings, clock, std::move(application));
         return *model;
     }
 

@@ -8,7 +8,7 @@
 #include "core/Refresher.h"
 #include "core/services/CaptureService.h"
 #include "core/services/DecisionCenter.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "core/services/UIControlService.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/ProjectsStore.h"

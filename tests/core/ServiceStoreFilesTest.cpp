@@ -2,7 +2,7 @@
 // device under the name reads as nothing at once and stays where it is. The foreman's
 // resume ids are read by its pool alone, which has the same case among its tests.
 
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 
 #include "RunTestSupport.h"
 

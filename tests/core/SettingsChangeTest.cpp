@@ -2,10 +2,10 @@
 
 #include "base/FolderLock.h"
 #include "core/SettingsChange.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
 

@@ -1,5 +1,5 @@
 #include "base/Waits.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "share/ShareServer.h"
 
 #include "support/TestSupport.h"

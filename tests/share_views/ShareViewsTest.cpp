@@ -1,4 +1,4 @@
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "kit/Buttons.h"
 #include "share/views/PhoneHandoff.h"
 #include "share/views/PhoneHandoffButton.h"

@@ -11,7 +11,7 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/FindBar.h"
 #include "core/ModelRun.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "core/Navigation.h"
 #include "model/work/BacklogTask.h"
 #include "automations/catalogue/AutomationTemplate.h"

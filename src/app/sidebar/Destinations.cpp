@@ -7,7 +7,7 @@
 #include "app/sidebar/SidebarParts.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "kit/Transitions.h"

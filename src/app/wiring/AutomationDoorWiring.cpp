@@ -1,11 +1,11 @@
 #include "app/wiring/AutomationDoorWiring.h"
 
 #include "automations/presentation/AutomationPresentation.h"
+#include "automations/requests/AutomationRequests.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/AutomationRequests.h"
 
 namespace orvane::app {
 

@@ -1,7 +1,7 @@
 #include "app/wiring/ModelProbeNeighbours.h"
 
 #include "core/AppModel.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "readiness/ConnectedFolders.h"

@@ -9,7 +9,7 @@
 #include "model/common/UiText.h"
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsViewServices.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "share/views/SharedLinksList.h"
 #include "week/UsageReport.h"
 #include "week/WeekStep.h"

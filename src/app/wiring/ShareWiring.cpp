@@ -2,7 +2,7 @@
 
 #include "app/wiring/AskingChats.h"
 #include "core/AppModel.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "model/common/UiText.h"
 #include "persistence/ProjectsStore.h"
 #include "share/ShareServer.h"

@@ -1,8 +1,8 @@
 #include "automations/tools/AutomationTools.h"
 
+#include "automations/requests/AutomationCreation.h"
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
-#include "core/services/AutomationCreation.h"
 #include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "kit/Theme.h"
 
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "browser/views/BrowserScreen.h"
 
 #include "browser/views/AccountBrowserSection.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "kit/PlainLabel.h"
 #include "kit/StatusMarks.h"
 #include "kit/Switch.h"

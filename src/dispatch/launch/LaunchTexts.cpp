@@ -1,17 +1,16 @@
 #include "dispatch/launch/LaunchTexts.h"
 
-#include "core/AppModel.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/Trace.h"
 
 namespace orvane::launchtexts {
 
-void toast(AppModel& model, ToastMessage::Kind kind, const QString& text)
+ToastMessage notice(ToastMessage::Kind kind, const QString& text)
 {
     ToastMessage message;
     message.text = text;
     message.kind = kind;
-    model.postToast(std::move(message));
+    return message;
 }
 
 void trace(const QString& kind, const BacklogTask& task, const QString& dispatchID, const QString& project,

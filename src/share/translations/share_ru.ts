@@ -79,5 +79,45 @@
         <source>Remove the link to </source>
         <translation>Убрать ссылку на </translation>
     </message>
+    <message>
+        <source>There is nothing at that path to share.</source>
+        <translation>По этому пути ничего нет.</translation>
+    </message>
+    <message>
+        <source>Only what is inside a project folder Orvane knows can be shared.</source>
+        <translation>Делиться можно только тем, что лежит в папке проекта, известного Orvane.</translation>
+    </message>
+    <message>
+        <source>Hidden files and folders are never shared.</source>
+        <translation>Скрытые файлы и папки никогда не передаются.</translation>
+    </message>
+    <message>
+        <source>A whole project folder is never shared. Put the result in a folder of its own, such as artifacts/.</source>
+        <translation>Целой папкой проекта не делятся никогда. Положите результат в отдельную папку, например artifacts/.</translation>
+    </message>
+    <message>
+        <source>That folder has no index.html to open.</source>
+        <translation>В этой папке нет index.html, который можно открыть.</translation>
+    </message>
+    <message>
+        <source>Only ordinary files can be shared.</source>
+        <translation>Делиться можно только обычными файлами.</translation>
+    </message>
+    <message>
+        <source>Links to the phone are switched off in Orvane&apos;s settings.</source>
+        <translation>Ссылки на телефон выключены в настройках Orvane.</translation>
+    </message>
+    <message>
+        <source>The request is not readable.</source>
+        <translation>Запрос не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Ход этого чата уже завершён. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>В запросе не сказано, какой чат просит. Попросите ещё раз в чате.</translation>
+    </message>
 </context>
 </TS>

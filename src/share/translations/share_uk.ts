@@ -79,5 +79,45 @@
         <source>Remove the link to </source>
         <translation>Прибрати посилання на </translation>
     </message>
+    <message>
+        <source>There is nothing at that path to share.</source>
+        <translation>За цим шляхом нічого немає.</translation>
+    </message>
+    <message>
+        <source>Only what is inside a project folder Orvane knows can be shared.</source>
+        <translation>Поширювати можна лише те, що лежить у теці проєкту, відомого Orvane.</translation>
+    </message>
+    <message>
+        <source>Hidden files and folders are never shared.</source>
+        <translation>Приховані файли й теки ніколи не поширюються.</translation>
+    </message>
+    <message>
+        <source>A whole project folder is never shared. Put the result in a folder of its own, such as artifacts/.</source>
+        <translation>Цілу теку проєкту ніколи не поширюють. Покладіть результат в окрему теку, наприклад artifacts/.</translation>
+    </message>
+    <message>
+        <source>That folder has no index.html to open.</source>
+        <translation>У цій теці немає index.html, який можна відкрити.</translation>
+    </message>
+    <message>
+        <source>Only ordinary files can be shared.</source>
+        <translation>Поширювати можна лише звичайні файли.</translation>
+    </message>
+    <message>
+        <source>Links to the phone are switched off in Orvane&apos;s settings.</source>
+        <translation>Посилання на телефон вимкнено в налаштуваннях Orvane.</translation>
+    </message>
+    <message>
+        <source>The request is not readable.</source>
+        <translation>Запит не вдається прочитати.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Хід цього чату вже завершився. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>У запиті не сказано, який чат просить. Попросіть ще раз у чаті.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 #include "share/views/PhoneHandoffButton.h"
 
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "kit/Buttons.h"
 #include "kit/PopupPlacement.h"
 #include "kit/Symbols.h"

@@ -1,7 +1,7 @@
 #include "share/views/SharedLinksList.h"
 
 #include "base/ContinuousTimer.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
 #include "kit/PlainLabel.h"

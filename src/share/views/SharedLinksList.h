@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "core/services/ShareLink.h"
+#include "share/ShareLink.h"
 
 #include <QHash>
 #include <QPointer>

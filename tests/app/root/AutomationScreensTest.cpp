@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "app/root/AreaScreens.h"
-#include "app/root/AutomationDetailPlace.h"
+#include "app/wiring/AreaScreens.h"
+#include "app/wiring/AutomationDetailPlace.h"
 #include "app/root/DetailChoice.h"
 #include "app/root/SurfaceFactory.h"
 #include "automations/views/detail/AutomationRunRow.h"

@@ -3,7 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ShellState.h"
-#include "app/root/AreaScreens.h"
+#include "app/wiring/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/OverlayLayer.h"
 #include "app/root/ProductsScreen.h"

@@ -12,7 +12,7 @@
 #include "core/services/RefreshNeighbours.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/AutomationRequests.h"
+#include "automations/requests/AutomationRequests.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"

@@ -9,7 +9,7 @@
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "phonelink/LinkSession.h"
 #include "phonelink/projection/LinkProjection.h"
 #include "share/ShareServer.h"

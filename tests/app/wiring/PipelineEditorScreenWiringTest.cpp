@@ -7,7 +7,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ShellState.h"
-#include "app/root/AreaScreens.h"
+#include "app/wiring/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/RootView.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"

@@ -12,8 +12,8 @@
 #include "RealAgentsSupport.h"
 
 #include "app/ShellState.h"
-#include "app/root/AreaScreens.h"
-#include "app/root/InspectorWiring.h"
+#include "app/wiring/AreaScreens.h"
+#include "app/wiring/InspectorWiring.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "chat/ChatArea.h"

@@ -9,7 +9,7 @@
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"

@@ -3,7 +3,7 @@
 
 #include "BrokerRig.h"
 #include "browser/views/AccountBrowserSection.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "kit/Buttons.h"
 #include "kit/Switch.h"
 #include "support/TestSupport.h"

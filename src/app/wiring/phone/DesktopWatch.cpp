@@ -11,7 +11,7 @@
 #include "chat/phase/DirectChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "decisions/DecisionLogs.h"
 #include "model/common/RunContext.h"
 #include "persistence/AutomationStore.h"

@@ -11,7 +11,7 @@
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
 #include "core/AppModel.h"
-#include "core/services/AccountBrowser.h"
+#include "browser/AccountBrowser.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "persistence/AutomationStore.h"

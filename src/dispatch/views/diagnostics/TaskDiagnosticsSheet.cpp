@@ -1,7 +1,5 @@
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 
-#include "core/AppModel.h"
-#include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 #include "dispatch/diagnostics/TaskDiagnostics.h"
 #include "kit/DiffView.h"
 #include "dispatch/views/diagnostics/LiveWorkerPane.h"
@@ -10,7 +8,6 @@
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
-#include "persistence/BacklogStore.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -20,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -250,19 +246,13 @@ TaskDiagnosticsSheet::TaskDiagnosticsSheet(BacklogTask task, std::unique_ptr<Tas
 
 TaskDiagnosticsSheet::~TaskDiagnosticsSheet() = default;
 
-QWidget* TaskDiagnosticsSheet::make(AppModel& model, const QString& key, QWidget* parent)
+QWidget* TaskDiagnosticsSheet::gone(QWidget* parent)
 {
-    const std::optional<BacklogTask> task = model.backlog().task(QUuid::fromString(key));
-    if (!task) {
-        // The shell shows the sheet only for a task it found; one gone meanwhile is said so.
-        auto* gone = new QLabel(uiText("This task no longer exists."), parent);
-        gone->setObjectName(QStringLiteral("diagnostics.gone"));
-        gone->setAlignment(Qt::AlignCenter);
-        return gone;
-    }
-    auto* sheet = new TaskDiagnosticsSheet(*task, std::make_unique<ModelDiagnosticsServices>(model), parent);
-    connect(&model, &AppModel::snapshotChanged, sheet, &TaskDiagnosticsSheet::syncInstance);
-    return sheet;
+    // The shell shows the sheet only for a task it found; one gone meanwhile is said so.
+    auto* gone = new QLabel(uiText("This task no longer exists."), parent);
+    gone->setObjectName(QStringLiteral("diagnostics.gone"));
+    gone->setAlignment(Qt::AlignCenter);
+    return gone;
 }
 
 void TaskDiagnosticsSheet::syncInstance()

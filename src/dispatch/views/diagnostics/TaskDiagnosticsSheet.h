@@ -14,7 +14,6 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
 class DiffView;
 class LiveWorkerPane;
 class TaskDiagnosticsServices;
@@ -35,9 +34,8 @@ public:
     TaskDiagnosticsSheet(BacklogTask task, std::unique_ptr<TaskDiagnosticsServices> services, QWidget* parent = nullptr);
     ~TaskDiagnosticsSheet() override;
 
-    // The shell's maker: the task whose id is the key, over the application model, following
-    // the engine snapshot.
-    [[nodiscard]] static QWidget* make(AppModel& model, const QString& key, QWidget* parent);
+    // What the shell's sheet shows for a task gone since it was asked for.
+    [[nodiscard]] static QWidget* gone(QWidget* parent);
 
     // Asks again whether an engine instance runs the task: the "Live output" section and the
     // terminal button come, go or follow a new session.

@@ -1,23 +1,20 @@
-#include "app/root/AreaScreens.h"
+#include "app/wiring/AreaScreens.h"
 
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
-#include "app/root/AutomationDetailPlace.h"
-#include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
-#include "core/services/ShareCenter.h"
-#include "share/views/PhoneHandoffButton.h"
-#include "core/AppModel.h"
-#include "media/views/WebPreview.h"
-#include "chat/ChatArea.h"
+#include "app/wiring/AutomationDetailPlace.h"
 #include "app/wiring/AutomationScreensWiring.h"
 #include "app/wiring/AutomationWiring.h"
+#include "app/wiring/InspectorWiring.h"
 #include "app/wiring/ModelEditorNeighbours.h"
 #include "app/wiring/ProductsWiring.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
+#include "automations/views/detail/AutomationDetailNeighbours.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/list/AutomationsScreen.h"
+#include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatSending.h"
@@ -26,13 +23,19 @@
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
+#include "core/AppModel.h"
+#include "share/ShareCenter.h"
+#include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
+#include "media/views/WebPreview.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "platform/FolderReveal.h"
 #include "products/TerminalCommands.h"
 #include "products/views/sheet/AddProductSheet.h"
 #include "products/views/sheet/ProductDetailsSheet.h"
 #include "products/views/sheet/RemoveProductQuestion.h"
+#include "share/views/PhoneHandoffButton.h"
 
 #include <QPointer>
 #include <QCoreApplication>
@@ -151,8 +154,14 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
             preview->setPhoneHandoff(handoff);
         return preview;
     });
-    factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
-        return TaskDiagnosticsSheet::make(model, key, parent);
+    // The task whose id is the key, over the model's services, following the engine snapshot.
+    factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) -> QWidget* {
+        const std::optional<BacklogTask> task = model.backlog().task(QUuid::fromString(key));
+        if (!task)
+            return TaskDiagnosticsSheet::gone(parent);
+        auto* sheet = new TaskDiagnosticsSheet(*task, std::make_unique<ModelDiagnosticsServices>(model), parent);
+        QObject::connect(&model, &AppModel::snapshotChanged, sheet, &TaskDiagnosticsSheet::syncInstance);
+        return sheet;
     });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)

@@ -4,7 +4,7 @@
 #include "browser/BrowserBroker.h"
 #include "browser/BrowserSite.h"
 #include "core/ToastMessage.h"
-#include "core/services/RequestFolderService.h"
+#include "core/services/ModelService.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,6 +23,7 @@
 
 namespace orvane {
 
+struct AppModelParts;
 class BrowserBrokerThread;
 class CDPTransport;
 class SignInWindow;
@@ -31,8 +32,8 @@ class SignInWindow;
 // table of runs current from the engine's run files, answers the "browser-requests" folder and
 // keeps "browser/service.json" of the engine state folder current. Its kept sites live in
 // "browser" of the application's state folder. Main thread only; the broker lives on a thread
-// of its own and calls back there.
-class AccountBrowser final : public RequestFolderService {
+// of its own and calls back there. The model owns and runs it (ModelService); this area makes it.
+class AccountBrowser final : public ModelService {
     Q_OBJECT
 
 public:
@@ -124,12 +125,17 @@ public:
     AccountBrowser(QString folder, Options options, QObject* parent = nullptr);
     ~AccountBrowser() override;
 
+    // Makes the browser of the state folder ("browser" in it) and gives it to the model's parts.
+    static void placeIn(AppModelParts& parts, const QString& stateFolder);
+
     // The instances of the model's current snapshot, in snapshot order.
     void setInstances(std::function<std::vector<Instance>()> instances) { m_instances = std::move(instances); }
     void setNeighbours(Neighbours neighbours) { m_neighbours = std::move(neighbours); }
 
     // Before start, only remembers the wish; after it, switches the browser on or off.
     void applyEnabled(bool asked);
+    // The account browser switch: applied before the first start, and again when it changes.
+    void followSettings(const AppSettings& now, const AppSettings* previous) override;
     void start(const QString& engineStateDir) override;
     void stop() override;
 

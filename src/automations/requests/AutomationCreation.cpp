@@ -1,7 +1,7 @@
-#include "core/services/AutomationCreation.h"
+#include "automations/requests/AutomationCreation.h"
 
+#include "automations/requests/AutomationWhen.h"
 #include "base/UserCharacters.h"
-#include "core/services/AutomationWhen.h"
 #include "model/common/UiText.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Waits.h"
-#include "core/services/RequestFolderService.h"
-#include "core/services/ShareServing.h"
-#include "core/services/ShareStore.h"
+#include "core/services/ModelService.h"
+#include "share/ShareServing.h"
+#include "share/ShareStore.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,12 +21,14 @@
 
 namespace orvane {
 
+struct AppModelParts;
+
 // The one owner of sharing with the phone: the share store, the server it starts on demand
 // (handed in by the application's wiring), the settings switch, the phone addresses of a
 // link and the "share-requests" folder through which agents share files. The server's
 // snapshot is refreshed after every change of the store, so a removed link stops answering
 // at once. Main thread only.
-class ShareCenter final : public RequestFolderService {
+class ShareCenter final : public ModelService {
     Q_OBJECT
 
 public:
@@ -59,6 +61,10 @@ public:
     explicit ShareCenter(const QString& linksFile, QObject* parent = nullptr);
     ~ShareCenter() override;
 
+    // Makes the center of the state folder ("share/links.json" in it) and gives it to the
+    // model's parts, which own and run it.
+    static void placeIn(AppModelParts& parts, const QString& stateFolder);
+
     // The running center, for markdown prose links and the web preview; none until the
     // application sets it.
     [[nodiscard]] static ShareCenter* current();
@@ -77,6 +83,8 @@ public:
     // The switch "Links to the phone". On: the server starts once a link exists (only while
     // the center runs). Off: the server stops and every share is refused.
     void setEnabled(bool enabled);
+    // The switch "Links to the phone" of the settings: applied at the start, and when it changes.
+    void followSettings(const AppSettings& now, const AppSettings* previous) override;
     [[nodiscard]] bool enabled() const { return m_enabled; }
 
     // Prunes links whose file is gone, follows the switch, makes the request folder, writes

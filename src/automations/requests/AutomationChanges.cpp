@@ -1,4 +1,4 @@
-#include "core/services/AutomationChanges.h"
+#include "automations/requests/AutomationChanges.h"
 
 #include "base/UserCharacters.h"
 #include "model/common/UiText.h"

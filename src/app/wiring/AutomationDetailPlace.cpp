@@ -1,4 +1,4 @@
-#include "app/root/AutomationDetailPlace.h"
+#include "app/wiring/AutomationDetailPlace.h"
 
 #include "app/ProductFolders.h"
 #include "app/root/SurfaceFactory.h"
@@ -8,8 +8,6 @@
 #include "app/wiring/ModelEditorNeighbours.h"
 #include "automations/AutomationArea.h"
 #include "automations/changes/AutomationDeletion.h"
-#include "engine/client/EngineReview.h"
-#include "engine/client/SupervisorClient.h"
 #include "automations/closing/AfterRunWork.h"
 #include "automations/closing/RunCopyClosing.h"
 #include "automations/merge/RunCopyMerging.h"
@@ -17,12 +15,14 @@
 #include "automations/stopping/RunStop.h"
 #include "automations/stopping/RunStopping.h"
 #include "automations/views/detail/AutomationDetailScreen.h"
-#include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/detail/StoredCopyLoads.h"
+#include "automations/views/editor/AutomationEditorSheet.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
-#include "model/common/UiText.h"
 #include "core/Navigation.h"
+#include "engine/client/EngineReview.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 
 #include <QApplication>

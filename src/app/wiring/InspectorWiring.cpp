@@ -1,4 +1,4 @@
-#include "app/root/InspectorWiring.h"
+#include "app/wiring/InspectorWiring.h"
 
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"

@@ -1,6 +1,6 @@
 // The inspector's report section over the application's own chats: what they say of a report
 // being written, and opening a report only inside the product's folders.
-#include "app/root/InspectorWiring.h"
+#include "app/wiring/InspectorWiring.h"
 
 #include "app/ShellState.h"
 #include "chat/ChatArea.h"

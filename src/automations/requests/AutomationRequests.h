@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/AutomationCreation.h"
+#include "automations/requests/AutomationCreation.h"
 #include "core/services/AutomationDoor.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/SupervisorSnapshot.h"

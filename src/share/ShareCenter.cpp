@@ -1,9 +1,11 @@
-#include "core/services/ShareCenter.h"
+#include "share/ShareCenter.h"
 
 #include "base/HeldFolder.h"
+#include "core/AppModelParts.h"
 #include "core/services/RequestFiles.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
+#include "model/product/AppSettings.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/Persistence.h"
 
@@ -52,9 +54,22 @@ struct ShareCenter::Found {
 };
 
 ShareCenter::ShareCenter(const QString& linksFile, QObject* parent)
-    : RequestFolderService(QStringLiteral("share-requests"), parent)
+    : ModelService(QStringLiteral("share-requests"), parent)
     , m_store(linksFile)
 {
+}
+
+void ShareCenter::placeIn(AppModelParts& parts, const QString& stateFolder)
+{
+    auto center = std::make_unique<ShareCenter>(QDir(stateFolder).filePath(QStringLiteral("share/links.json")));
+    parts.shares = center.get();
+    parts.sharesService = std::move(center);
+}
+
+void ShareCenter::followSettings(const AppSettings& now, const AppSettings* previous)
+{
+    if (!previous || previous->shareLinksEnabled != now.shareLinksEnabled)
+        setEnabled(now.shareLinksEnabled);
 }
 
 ShareCenter::~ShareCenter()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/ShareLink.h"
+#include "share/ShareLink.h"
 
 #include <QObject>
 #include <QString>

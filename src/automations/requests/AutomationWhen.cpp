@@ -1,4 +1,4 @@
-#include "core/services/AutomationWhen.h"
+#include "automations/requests/AutomationWhen.h"
 
 #include "model/run/ScheduleWords.h"
 

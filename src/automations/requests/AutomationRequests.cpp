@@ -1,10 +1,10 @@
-#include "core/services/AutomationRequests.h"
+#include "automations/requests/AutomationRequests.h"
 
+#include "automations/requests/AutomationChanges.h"
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
-#include "core/services/AutomationChanges.h"
 #include "core/services/AutomationDoor.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"

@@ -1,4 +1,4 @@
-#include "core/services/ShareStore.h"
+#include "share/ShareStore.h"
 
 #include "model/common/Log.h"
 #include "model/common/UiText.h"

@@ -1,4 +1,4 @@
-#include "core/services/ShareLink.h"
+#include "share/ShareLink.h"
 
 #include "model/common/Json.h"
 
