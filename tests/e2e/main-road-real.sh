@@ -75,6 +75,15 @@ press() { # OBJECT LABEL SECONDS
   done
 }
 
+# Claude Code's personal file holds FILTER (jq, $repo the repository) within SECONDS.
+until_claude_json() { # FILTER SECONDS
+  local deadline=$((SECONDS + $2))
+  until jq -e --arg repo "$repo" "$1" "$HOME/.claude.json" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 step "1. a git repository, a product over it, and the home"
 repo="$tmp/repo"
 git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
@@ -101,10 +110,10 @@ at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened
 say "Hello from the test drive"
 if [ "$home_kind" = fresh ]; then
   press gate.button "Finish setup and send" 120
-  jq -e '.hasCompletedOnboarding == true' "$HOME/.claude.json" >/dev/null || fail "the set-up was not recorded"
+  # The press is answered as it is taken; the file is written after it, off the GUI thread.
+  until_claude_json '.hasCompletedOnboarding == true' 30 || fail "the set-up was not recorded"
   press gate.button "Trust and send" 180
-  jq -e --arg repo "$repo" '.projects[$repo].hasTrustDialogAccepted == true' "$HOME/.claude.json" >/dev/null \
-    || fail "the folder's trust was not recorded"
+  until_claude_json '.projects[$repo].hasTrustDialogAccepted == true' 30 || fail "the folder's trust was not recorded"
   wait_pane "Detected a custom API key" 120
   press question.option "Yes" 120
 else
