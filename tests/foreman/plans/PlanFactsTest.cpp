@@ -24,9 +24,11 @@ class FakeFactsNeighbours final : public PlanFactsNeighbours {
 public:
     QSet<QString> launchingFolders() const override { return launching; }
     ReadinessGaps readinessGaps() const override { return gaps; }
+    bool isClientProject(const Project& project) const override { return clientProject(project); }
 
     QSet<QString> launching;
     ReadinessGaps gaps;
+    std::function<bool(const Project&)> clientProject;
 };
 
 // The real git in `folder`; a failure fails the test.
@@ -75,6 +77,7 @@ protected:
         , reconnaissance(client)
         , facts(model, neighbours, reconnaissance)
     {
+        neighbours.clientProject = [this](const Project& p) { return PlanReconnaissance::isClientProject(model, p); };
         client.autoAnswer = [this](const QString& folder) {
             const auto found = answers.find(folder);
             return found != answers.end() ? answered(found->second) : LookResult{LookResult::Failed{u("no answer")}};
