@@ -407,7 +407,7 @@ public:
     }
     bool isClientProject(const Project& project) const override
     {
-        return PlanReconnaissance::isClientProject(m_model, project);
+        return PlanReconnaissance::isClientProject(ProductLookups(m_model), project);
     }
 
     // --- the read-only looks

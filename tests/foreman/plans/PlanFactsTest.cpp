@@ -6,6 +6,7 @@
 #include "model/product/Project.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
 #include "model/snapshot/EngineInstance.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ protected:
         , reconnaissance(client)
         , facts(model, neighbours, reconnaissance)
     {
-        neighbours.clientProject = [this](const Project& p) { return PlanReconnaissance::isClientProject(model, p); };
+        neighbours.clientProject = [this](const Project& p) { return PlanReconnaissance::isClientProject(ProductLookups(model), p); };
         client.autoAnswer = [this](const QString& folder) {
             const auto found = answers.find(folder);
             return found != answers.end() ? answered(found->second) : LookResult{LookResult::Failed{u("no answer")}};
