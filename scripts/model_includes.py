@@ -30,7 +30,7 @@ CLIENT = "engine/client/SupervisorClient.h"
 ADAPTERS = {
     "dispatch": [],
     "chat": [],
-    "foreman": [],
+    "foreman": ["ForemanEngine.cpp"],
     "products": [],
     "workcopies": [],
 }

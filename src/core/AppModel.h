@@ -8,6 +8,7 @@
 #include "core/AppModelRecords.h"
 #include "core/ChatModel.h"
 #include "core/ComposerIntent.h"
+#include "core/ForemanModel.h"
 #include "core/Observation.h"
 #include "core/Route.h"
 #include "core/SettingsChange.h"
@@ -55,7 +56,7 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject, public ChatModel {
+class AppModel final : public QObject, public ChatModel, public ForemanModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -337,7 +338,7 @@ private:
 public:
 
     // Readiness and agent catalogues
-    [[nodiscard]] const std::optional<QDateTime>& readinessCheckedAt() const { return m_readinessCheckedAt; }
+    [[nodiscard]] const std::optional<QDateTime>& readinessCheckedAt() const override { return m_readinessCheckedAt; }
     void setReadinessCheckedAt(std::optional<QDateTime> value) override { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
     [[nodiscard]] const CodexModelCatalog& codexModels() const override { return m_codexModels; }
     void setCodexModels(CodexModelCatalog value) { assign(m_codexModels, std::move(value), &AppModel::codexModelsChanged); }

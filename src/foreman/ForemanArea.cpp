@@ -27,7 +27,7 @@ private:
     const ForemanBrain& m_brain;
 };
 
-ForemanArea::ForemanArea(AppModel& model, ForemanAreaNeighbours& neighbours, QString stateFolder, QString pathValue,
+ForemanArea::ForemanArea(ForemanModel& model, ForemanAreaNeighbours& neighbours, QString stateFolder, QString pathValue,
                          QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -12,8 +12,8 @@
 
 namespace orvane {
 
-class AppModel;
 class ForemanChatTurn;
+class ForemanModel;
 class ForemanPool;
 class SandboxedLauncher;
 
@@ -34,7 +34,7 @@ class ForemanArea final : public QObject {
 
 public:
     // `pathValue` is the PATH the foreman's process gets.
-    ForemanArea(AppModel& model, ForemanAreaNeighbours& neighbours, QString stateFolder,
+    ForemanArea(ForemanModel& model, ForemanAreaNeighbours& neighbours, QString stateFolder,
                 QString pathValue = {}, QObject* parent = nullptr);
     ~ForemanArea() override;
 
@@ -49,7 +49,7 @@ public:
 private:
     class ChatNeighbours;
 
-    AppModel& m_model;
+    ForemanModel& m_model;
     ForemanAreaNeighbours& m_neighbours;
     std::unique_ptr<ForemanBrain> m_brain;
     std::unique_ptr<ChatNeighbours> m_chatNeighbours;

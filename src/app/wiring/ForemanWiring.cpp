@@ -405,6 +405,10 @@ public:
     {
         return m_w.m_readinessGaps ? m_w.m_readinessGaps() : ReadinessGaps{};
     }
+    bool isClientProject(const Project& project) const override
+    {
+        return PlanReconnaissance::isClientProject(ProductLookups(m_model), project);
+    }
 
     // --- the read-only looks
     std::optional<WorkerEnvironment> workerEnvironment() override

@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-ForemanActions::ForemanActions(AppModel& model, ActionNeighbours& neighbours, ReviewRecords& records,
+ForemanActions::ForemanActions(ForemanModel& model, ActionNeighbours& neighbours, ReviewRecords& records,
                                TaskAcceptance& acceptance)
     : m_relay(std::make_unique<WorkerRelay>(model, neighbours))
     , m_supervision(std::make_unique<TerminalSupervision>(model, neighbours))

@@ -5,7 +5,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 class PlanTasks;
 class ProposalExecution;
 class ReviewFinalisation;
@@ -22,7 +22,7 @@ class WorkerRelay;
 class ForemanActions final {
 public:
     // Every argument outlives the actions.
-    ForemanActions(AppModel& model, ActionNeighbours& neighbours, ReviewRecords& records, TaskAcceptance& acceptance);
+    ForemanActions(ForemanModel& model, ActionNeighbours& neighbours, ReviewRecords& records, TaskAcceptance& acceptance);
     ~ForemanActions();
 
     [[nodiscard]] WorkerRelay& relay() const { return *m_relay; }

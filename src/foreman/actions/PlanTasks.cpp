@@ -1,7 +1,7 @@
 #include "foreman/actions/PlanTasks.h"
 
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "foreman/actions/ForemanText.h"
 #include "foreman/actions/PlanShaping.h"
@@ -33,7 +33,7 @@ QString u8(const char* text)
 
 } // namespace plantasks
 
-PlanTasks::PlanTasks(AppModel& model, ActionNeighbours& neighbours, TaskEvents& events)
+PlanTasks::PlanTasks(ForemanModel& model, ActionNeighbours& neighbours, TaskEvents& events)
     : m_model(model)
     , m_neighbours(neighbours)
     , m_events(events)

@@ -15,7 +15,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 class TaskEvents;
 
 // Turns a confirmed plan into work: backlog tasks (one per project, one per variant), one
@@ -25,7 +25,7 @@ class TaskEvents;
 // attachments), whatever the director wrote since. Main thread.
 class PlanTasks final {
 public:
-    PlanTasks(AppModel& model, ActionNeighbours& neighbours, TaskEvents& events);
+    PlanTasks(ForemanModel& model, ActionNeighbours& neighbours, TaskEvents& events);
 
     // Nothing without steps or without a product. `done` after the refresh that follows.
     void createPlanTasks(const ForemanProposal& proposal, std::function<void()> done = {});
@@ -50,7 +50,7 @@ private:
     [[nodiscard]] std::optional<QUuid> chatOf(const ForemanProposal& proposal, const std::optional<QUuid>& product) const;
     [[nodiscard]] QString reply(const WorkItem& item, bool variants) const;
 
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     TaskEvents& m_events;
     QObject m_context;

@@ -1,6 +1,6 @@
 #include "foreman/actions/ProposalExecution.h"
 
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "foreman/actions/PlanTasks.h"
 #include "foreman/actions/ReviewFinalisation.h"
@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-ProposalExecution::ProposalExecution(AppModel& model, ActionNeighbours& neighbours, PlanTasks& plans,
+ProposalExecution::ProposalExecution(ForemanModel& model, ActionNeighbours& neighbours, PlanTasks& plans,
                                      ReviewFinalisation& finalisation)
     : m_model(model)
     , m_neighbours(neighbours)

@@ -7,7 +7,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 class PlanTasks;
 class ReviewFinalisation;
 
@@ -15,13 +15,13 @@ class ReviewFinalisation;
 // product conversation, then hands over to what does the work. Main thread.
 class ProposalExecution final {
 public:
-    ProposalExecution(AppModel& model, ActionNeighbours& neighbours, PlanTasks& plans, ReviewFinalisation& finalisation);
+    ProposalExecution(ForemanModel& model, ActionNeighbours& neighbours, PlanTasks& plans, ReviewFinalisation& finalisation);
 
     // `done` once the work it handed over has ended (at once for the queue and the workers).
     void performForemanProposal(const ForemanProposal& proposal, std::function<void()> done = {});
 
 private:
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     PlanTasks& m_plans;
     ReviewFinalisation& m_finalisation;

@@ -1,10 +1,10 @@
 #include "foreman/actions/ReviewFinalisation.h"
 
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "dispatch/review/ReviewJudgement.h"
-#include "dispatch/review/ReviewPackageLoader.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskAcceptance.h"
+#include "foreman/ForemanEngine.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "foreman/actions/WorkerRelay.h"
 #include "model/work/ReviewPackage.h"
@@ -23,7 +23,7 @@ QString u8(const char* text)
 
 } // namespace finalisation
 
-ReviewFinalisation::ReviewFinalisation(AppModel& model, ActionNeighbours& neighbours, WorkerRelay& relay,
+ReviewFinalisation::ReviewFinalisation(ForemanModel& model, ActionNeighbours& neighbours, WorkerRelay& relay,
                                        ReviewRecords& records, TaskAcceptance& acceptance)
     : m_model(model)
     , m_neighbours(neighbours)
@@ -50,7 +50,7 @@ void ReviewFinalisation::finaliseReview(const BacklogTask& task, const std::opti
     auto finish = std::make_shared<std::function<void()>>(done ? std::move(done) : [] {});
     // Confirmed from an entry or the phone, the director may be writing to another product now.
     const std::optional<QUuid> product = productID ? productID : m_neighbours.productForTask(task);
-    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
+    ForemanEngine(m_model).loadReviewPackage(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
         auto post = [this, product](const QString& text) { m_neighbours.postForemanMessage(product, text); };
         if (!package) {
             post(u8("Не зібрав review-пакет для «") + task.title + u8("» — прийми в Review вручну."));
@@ -71,7 +71,7 @@ void ReviewFinalisation::finaliseReview(const BacklogTask& task, const std::opti
             (*finish)();
             return;
         }
-        QPointer<AppModel> model(&m_model);
+        ForemanModelPointer model(&m_model);
         // Accepting directly has its own end; the relay's end stands for the others.
         auto accepting = std::make_shared<bool>(false);
         m_relay.relayToTask(
@@ -100,7 +100,7 @@ void ReviewFinalisation::acceptWithoutWorker(const BacklogTask& task, const std:
     const std::optional<QUuid> product = productID ? productID : m_neighbours.productForTask(task);
     m_neighbours.postForemanMessage(product, u8("Живої сесії воркера нема — приймаю «") + task.title + u8("» сам…"));
     auto finish = std::make_shared<std::function<void()>>(done ? std::move(done) : [] {});
-    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
+    ForemanEngine(m_model).loadReviewPackage(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
         if (!package) {
             m_neighbours.postForemanMessage(product,
                                             u8("Не зібрав review-пакет для «") + task.title + u8("» — відкрий Review вручну."));

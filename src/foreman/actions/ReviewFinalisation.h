@@ -12,7 +12,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 class ReviewRecords;
 class TaskAcceptance;
 class WorkerRelay;
@@ -22,7 +22,7 @@ class WorkerRelay;
 // that is the task accepted directly. Main thread.
 class ReviewFinalisation final {
 public:
-    ReviewFinalisation(AppModel& model, ActionNeighbours& neighbours, WorkerRelay& relay, ReviewRecords& records,
+    ReviewFinalisation(ForemanModel& model, ActionNeighbours& neighbours, WorkerRelay& relay, ReviewRecords& records,
                        TaskAcceptance& acceptance);
 
     // Checks the review package and hands the request to the task's worker. `done` once the
@@ -37,7 +37,7 @@ public:
     [[nodiscard]] static QString finaliseRequest(const QString& mergeTarget);
 
 private:
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     WorkerRelay& m_relay;
     ReviewRecords& m_records;

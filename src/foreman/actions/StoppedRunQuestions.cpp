@@ -1,13 +1,12 @@
 #include "foreman/actions/StoppedRunQuestions.h"
 
 #include "base/SecretRedaction.h"
+#include "core/ForemanModel.h"
+#include "foreman/ForemanEngine.h"
 #include "model/common/UiText.h"
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "core/TaskReports.h"
-#include "dispatch/review/ReviewPackageLoader.h"
 #include "engine/client/OneShotAgents.h"
-#include "engine/client/SupervisorClient.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/common/Log.h"
 #include "model/work/ReportManifest.h"
@@ -77,7 +76,7 @@ std::optional<QString> longestParagraph(const QString& evidence)
 
 } // namespace
 
-StoppedRunQuestions::StoppedRunQuestions(AppModel& model, ActionNeighbours& neighbours)
+StoppedRunQuestions::StoppedRunQuestions(ForemanModel& model, ActionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -145,7 +144,7 @@ void StoppedRunQuestions::stoppedRunEvidence(const BacklogTask& task, const QStr
                 appendEvidence(*sections, QString(), manifest->summary, 1200);
                 appendEvidence(*sections, QString(), manifest->body, 1500);
             }
-            ReviewPackageLoader(m_model).load(
+            ForemanEngine(m_model).loadReviewPackage(
                 task, &m_context, [this, task, sections, done](std::optional<ReviewPackage> package) {
                     if (package) {
                         appendEvidence(*sections, QString::fromUtf8("Рев'ю"), package->disposition, 1200);
@@ -195,7 +194,7 @@ void StoppedRunQuestions::stoppedRunDecision(const QString& title, const QString
         done(noEvidenceRecord());
         return;
     }
-    m_model.client().oneShot().askClaude(
+    ForemanEngine(m_model).oneShot().askClaude(
         decisionPrompt(title, evidence), std::chrono::seconds(kAnswerSeconds), &m_context,
         [evidence, done = std::move(done)](const std::optional<QString>& answer) {
             done(decisionFromAnswer(answer, evidence));

@@ -17,7 +17,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 
 // A stopped run's question to the director: a question card in the task's product
 // conversation whose decision Claude drafts from what the run left behind (the worker's
@@ -29,7 +29,7 @@ public:
     static constexpr int kAnswerSeconds = 90;
     static constexpr int kEvidenceInPrompt = 3000;
 
-    StoppedRunQuestions(AppModel& model, ActionNeighbours& neighbours);
+    StoppedRunQuestions(ForemanModel& model, ActionNeighbours& neighbours);
 
     // Posts the task's question card unless the conversation holds one already or one is
     // being drafted. `note` is the worker's own summary when the caller has one.
@@ -56,7 +56,7 @@ public:
     [[nodiscard]] static DecisionRecord defaultRecord();
 
 private:
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     // Tasks whose card is being drafted: one card and one agent call per task.
     QSet<QUuid> m_drafting;

@@ -1,12 +1,13 @@
 #include "foreman/actions/TaskEvents.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "core/ToastMessage.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/InstanceNames.h"
+#include "foreman/ForemanEngine.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
@@ -21,7 +22,7 @@ namespace orvane {
 
 namespace taskevents {
 
-AppEvent event(const AppModel& model, const BacklogTask& task, AppEvent::Kind kind, const QString& title)
+AppEvent event(const ForemanModel& model, const BacklogTask& task, AppEvent::Kind kind, const QString& title)
 {
     AppEvent e;
     e.id = QUuid::createUuid();
@@ -37,7 +38,7 @@ AppEvent event(const AppModel& model, const BacklogTask& task, AppEvent::Kind ki
 
 } // namespace taskevents
 
-TaskEvents::TaskEvents(AppModel& model, ActionNeighbours& neighbours)
+TaskEvents::TaskEvents(ForemanModel& model, ActionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -90,7 +91,7 @@ void TaskEvents::stopTaskInstanceIfLive(const QString& projectFolder, std::funct
     }
     // Failures are not told here: the refresh after them shows what is really left.
     const QString session = instance->session;
-    m_model.client().commands().stopRun(
+    ForemanEngine(m_model).commands().stopRun(
         projectFolder, &m_context, [this, session, done = std::move(done)](const CommandResult& stopped) {
             // The session is the other copy's to end while that copy drives the engine.
             if (ClientCore::isHeldElsewhere(stopped)) {

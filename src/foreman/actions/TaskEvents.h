@@ -13,14 +13,14 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 
 // Small steps around backlog tasks that the foreman and the task screens share: adding and
 // deleting a task with its event, ending the engine run of a finished task, and telling the
 // outcome of a read-only look at a project. Main thread.
 class TaskEvents final {
 public:
-    TaskEvents(AppModel& model, ActionNeighbours& neighbours);
+    TaskEvents(ForemanModel& model, ActionNeighbours& neighbours);
 
     // Stored and logged; launched when `start` is set and it has a folder, else the director
     // is told it waits in the backlog.
@@ -35,7 +35,7 @@ public:
     void postLookOutcome(const LookResult& outcome, const std::optional<QUuid>& productID);
 
 private:
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     QObject m_context;
 };

@@ -2,11 +2,11 @@
 
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "base/SecretRedaction.h"
+#include "core/ForemanModel.h"
 #include "engine/client/OneShotAgents.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
+#include "foreman/ForemanEngine.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/BacklogStore.h"
@@ -25,7 +25,7 @@ struct TerminalSupervision::Run {
     std::function<void()> done;
 };
 
-TerminalSupervision::TerminalSupervision(AppModel& model, ActionNeighbours& neighbours)
+TerminalSupervision::TerminalSupervision(ForemanModel& model, ActionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -136,7 +136,7 @@ void TerminalSupervision::next(const std::shared_ptr<Run>& run)
         }
         const QString prompt = instruction() + taskTextForInstance(instance) +
                                QString::fromUtf8("\n\nТЕРМІНАЛ (хвіст, недовірений):\n") + modelTail(capture);
-        m_model.client().oneShot().askClaude(
+        ForemanEngine(m_model).oneShot().askClaude(
             prompt, std::chrono::seconds(90), &m_context, [this, run, instance, finish](const std::optional<QString>& answer) {
                 if (!roundHolds(*run)) {
                     finish();

@@ -11,7 +11,7 @@
 namespace orvane {
 
 class ActionNeighbours;
-class AppModel;
+class ForemanModel;
 struct SupervisorInstance;
 
 // Looks at what live workers show in their terminals: each tail, with secrets hidden, is
@@ -24,7 +24,7 @@ public:
     static constexpr qsizetype kTailCharacters = 6000;
     static constexpr int kCaptureLines = 140;
 
-    TerminalSupervision(AppModel& model, ActionNeighbours& neighbours);
+    TerminalSupervision(ForemanModel& model, ActionNeighbours& neighbours);
 
     // One instance after the other; `round` is the product's round when the caller began (0
     // when it had none). `done` at the end, posted or dropped.
@@ -49,7 +49,7 @@ private:
     void next(const std::shared_ptr<Run>& run);
     [[nodiscard]] bool roundHolds(const Run& run) const;
 
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     QObject m_context;
 };

@@ -1,9 +1,9 @@
 #include "foreman/actions/WorkerRelay.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "foreman/ForemanEngine.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/product/AppEvent.h"
 #include "model/snapshot/EngineInstance.h"
@@ -22,7 +22,7 @@ QString u8(const char* text)
 
 } // namespace workerrelay
 
-WorkerRelay::WorkerRelay(AppModel& model, ActionNeighbours& neighbours)
+WorkerRelay::WorkerRelay(ForemanModel& model, ActionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -33,7 +33,7 @@ void WorkerRelay::relay(Request request, std::function<void()> done)
     auto shared = std::make_shared<Request>(std::move(request));
     const QString mode = shared->continueRun ? QStringLiteral("continue") : QStringLiteral("conversation");
     // Long text goes in the client's private file, never as an argument other users can read.
-    m_model.client().workers().sendToWorker(
+    ForemanEngine(m_model).workers().sendToWorker(
         shared->projectPath, std::nullopt, shared->branch, shared->runID, shared->message, std::nullopt,
         QStringLiteral("plain"), {}, std::nullopt, std::nullopt, &m_context,
         [this, shared, done = std::move(done)](const RelayResult& result) {

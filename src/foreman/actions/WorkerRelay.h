@@ -14,7 +14,7 @@ namespace orvane {
 
 class ActionNeighbours;
 struct BacklogTask;
-class AppModel;
+class ForemanModel;
 struct SupervisorInstance;
 
 // Puts the foreman's text into the engine session already working in a project, through the
@@ -45,7 +45,7 @@ public:
         std::function<void(const RelayResult&)> onUndelivered;
     };
 
-    WorkerRelay(AppModel& model, ActionNeighbours& neighbours);
+    WorkerRelay(ForemanModel& model, ActionNeighbours& neighbours);
 
     // One run of the delivery script; `done` after the engine state was refreshed.
     void relay(Request request, std::function<void()> done = {});
@@ -73,7 +73,7 @@ public:
                                              const QString& message);
 
 private:
-    AppModel& m_model;
+    ForemanModel& m_model;
     ActionNeighbours& m_neighbours;
     QObject m_context;
 };

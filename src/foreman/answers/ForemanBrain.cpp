@@ -2,9 +2,9 @@
 
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
-#include "core/AppModel.h"
 #include "core/Completions.h"
 #include "core/EngineInstanceViews.h"
+#include "core/ForemanModel.h"
 #include "model/common/UiText.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/BacklogStore.h"
@@ -83,7 +83,7 @@ QString trimmedMessage(const QString& message)
 
 } // namespace brain
 
-ForemanBrain::ForemanBrain(const AppModel& model, ForemanBrainNeighbours& neighbours)
+ForemanBrain::ForemanBrain(const ForemanModel& model, ForemanBrainNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -104,7 +104,7 @@ QString ForemanBrain::helpText()
 std::optional<ForemanBrain::Reply> ForemanBrain::reply(const QString& message,
                                                        const std::optional<QUuid>& conversationTarget)
 {
-    Q_ASSERT(QThread::currentThread() == m_model.thread());
+    Q_ASSERT(QThread::currentThread() == m_model.modelObject().thread());
     using namespace brain;
     const QString trimmed = trimmedMessage(message);
     if (UserCharacters::exceeds(trimmed, kLongestQuestion) || trimmed.contains(u'\n') || trimmed.contains(u'\r'))

@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ForemanModel;
 
 // What the quick answers ask of their neighbours.
 class ForemanBrainNeighbours {
@@ -45,7 +45,7 @@ public:
 
     static constexpr qsizetype kLongestQuestion = 60;
 
-    ForemanBrain(const AppModel& model, ForemanBrainNeighbours& neighbours);
+    ForemanBrain(const ForemanModel& model, ForemanBrainNeighbours& neighbours);
 
     // The local answer, or none: route the message on. `conversationTarget` is the product
     // the conversation addresses, if any.
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] static QString helpText();
 
 private:
-    const AppModel& m_model;
+    const ForemanModel& m_model;
     ForemanBrainNeighbours& m_neighbours;
 };
 

@@ -1,6 +1,6 @@
 #include "foreman/foremanturn/ForemanTurn.h"
 
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "foreman/actions/ForemanText.h"
 #include "foreman/answers/ForemanBrain.h"
 #include "foreman/foremanturn/TurnNeighbours.h"

@@ -1,6 +1,6 @@
 #include "foreman/foremanturn/ForemanTurn.h"
 
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "foreman/actions/ForemanText.h"
 #include "foreman/answers/ForemanBrain.h"
 #include "foreman/foremanturn/TurnNeighbours.h"
@@ -26,7 +26,7 @@ std::vector<ConversationEntry> toVector(const QList<ConversationEntry>& entries)
 
 using foremanturn_detail::toVector;
 
-ForemanTurn::ForemanTurn(AppModel& model, ForemanBrain& brain, ForemanTurnNeighbours& neighbours, QObject* parent)
+ForemanTurn::ForemanTurn(ForemanModel& model, ForemanBrain& brain, ForemanTurnNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_brain(brain)

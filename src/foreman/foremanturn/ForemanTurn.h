@@ -20,8 +20,8 @@
 
 namespace orvane {
 
-class AppModel;
 class ForemanBrain;
+class ForemanModel;
 class ForemanTurnNeighbours;
 
 // One turn of the foreman for a director's message to a product: a waiting proposal is
@@ -48,7 +48,7 @@ public:
         bool operator==(const RequestModifiers&) const = default;
     };
 
-    ForemanTurn(AppModel& model, ForemanBrain& brain, ForemanTurnNeighbours& neighbours, QObject* parent = nullptr);
+    ForemanTurn(ForemanModel& model, ForemanBrain& brain, ForemanTurnNeighbours& neighbours, QObject* parent = nullptr);
 
     // The one way a message reaches the foreman: recorded in the product's current chat, then
     // answered by a turn (after its readable attachments were retold, when it has any).
@@ -107,7 +107,7 @@ private:
     void routeRelay(const ForemanIntent& intent, const QString& text, const QUuid& productID);
     [[nodiscard]] bool live() const;
 
-    AppModel& m_model;
+    ForemanModel& m_model;
     ForemanBrain& m_brain;
     ForemanTurnNeighbours& m_neighbours;
     ForemanRounds m_rounds;

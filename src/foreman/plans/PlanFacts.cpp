@@ -1,6 +1,6 @@
 #include "foreman/plans/PlanFacts.h"
 
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "engine/process/Background.h"
 #include "foreman/actions/PlanShaping.h"
 #include "foreman/plans/PlanReconnaissance.h"
@@ -21,7 +21,7 @@
 
 namespace orvane {
 
-PlanFacts::PlanFacts(const AppModel& model, PlanFactsNeighbours& neighbours, PlanReconnaissance& reconnaissance)
+PlanFacts::PlanFacts(const ForemanModel& model, PlanFactsNeighbours& neighbours, PlanReconnaissance& reconnaissance)
     : m_model(model)
     , m_neighbours(neighbours)
     , m_reconnaissance(reconnaissance)
@@ -130,7 +130,7 @@ QStringList PlanFacts::missingCapabilities(const QString& path, const SubtaskDra
     QStringList titles = gaps.allWork;
     if (step.projectID) {
         const std::optional<Project> project = m_model.projects().project(*step.projectID);
-        if (project && PlanReconnaissance::isClientProject(m_model, *project))
+        if (project && m_neighbours.isClientProject(*project))
             titles += gaps.pullRequests;
     }
     const std::vector<SubtaskDraft> here = PlanShaping::stepsIn(path, steps);

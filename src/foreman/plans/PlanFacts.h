@@ -16,8 +16,9 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ForemanModel;
 class PlanReconnaissance;
+struct Project;
 
 // What the plan's facts ask of the areas around the foreman. Main thread.
 class PlanFactsNeighbours {
@@ -27,6 +28,8 @@ public:
     [[nodiscard]] virtual QSet<QString> launchingFolders() const = 0;
     // The open readiness checks of the last finished run, by the work they hold back.
     [[nodiscard]] virtual ReadinessGaps readinessGaps() const = 0;
+    // The project delivers to a client.
+    [[nodiscard]] virtual bool isClientProject(const Project& project) const = 0;
 };
 
 // What the foreman knows of every folder a plan touches before it proposes the plan: one
@@ -37,7 +40,7 @@ public:
 class PlanFacts final {
 public:
     // Everything handed in outlives the facts.
-    PlanFacts(const AppModel& model, PlanFactsNeighbours& neighbours, PlanReconnaissance& reconnaissance);
+    PlanFacts(const ForemanModel& model, PlanFactsNeighbours& neighbours, PlanReconnaissance& reconnaissance);
 
     // One record per distinct folder of the steps, in the order the folders first appear;
     // `done` on `context`'s thread, never once it is gone. The facts outlive `context`.
@@ -75,7 +78,7 @@ private:
     void reconnoitre(std::vector<ResourceFacts> facts, const std::vector<SubtaskDraft>& steps, QObject* context,
                      std::function<void(std::vector<ResourceFacts>)> done);
 
-    const AppModel& m_model;
+    const ForemanModel& m_model;
     PlanFactsNeighbours& m_neighbours;
     PlanReconnaissance& m_reconnaissance;
 };

@@ -132,13 +132,13 @@ PlanReconnaissance::Look PlanReconnaissance::readAnswer(const LookResult& result
     return look;
 }
 
-bool PlanReconnaissance::isClientProject(const AppModel& model, const Project& project)
+bool PlanReconnaissance::isClientProject(const ProductLookups& lookups, const Project& project)
 {
     // A throwaway task that only names the project; it is never stored.
     BacklogTask task;
     task.projectID = project.id;
     task.projectPath = project.path;
-    return ProductLookups(model).taskIsForClient(task);
+    return lookups.taskIsForClient(task);
 }
 
 } // namespace orvane

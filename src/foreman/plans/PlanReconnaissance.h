@@ -18,7 +18,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ProductLookups;
 struct Project;
 
 // What a plan's read-only looks ask of the engine client. Main thread.
@@ -79,7 +79,7 @@ public:
     // other ending or shape.
     [[nodiscard]] static Look readAnswer(const LookResult& result);
     // The project delivers to a client, asked as a task in that project would be.
-    [[nodiscard]] static bool isClientProject(const AppModel& model, const Project& project);
+    [[nodiscard]] static bool isClientProject(const ProductLookups& lookups, const Project& project);
 
 private:
     ReconnaissanceNeighbours& m_neighbours;

@@ -1,8 +1,8 @@
 #include "foreman/routing/ForemanRoutingReader.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
+#include "core/ForemanModel.h"
 #include "model/product/Product.h"
 #include "model/work/BacklogTask.h"
 #include "model/work/WorkProgress.h"
@@ -17,7 +17,7 @@
 
 namespace orvane {
 
-ForemanRoutingReader::ForemanRoutingReader(const AppModel& model, const ForemanProductNeighbours& products)
+ForemanRoutingReader::ForemanRoutingReader(const ForemanModel& model, const ForemanProductNeighbours& products)
     : m_model(model)
     , m_products(products)
 {
@@ -34,7 +34,7 @@ std::optional<Product> ForemanRoutingReader::currentProduct(const std::optional<
 
 RoutingFacts ForemanRoutingReader::read(const std::optional<QUuid>& conversationTarget) const
 {
-    Q_ASSERT(QThread::currentThread() == m_model.thread());
+    Q_ASSERT(QThread::currentThread() == m_model.modelObject().thread());
     const QDateTime now = m_model.now();
     const SupervisorSnapshot& snapshot = m_model.snapshot();
     const std::vector<BacklogTask>& backlog = m_model.backlog().tasks();

@@ -10,8 +10,8 @@
 
 namespace orvane {
 
-class AppModel;
 struct BacklogTask;
+class ForemanModel;
 struct Product;
 
 // What the routing prompt needs of the products area: the product's open tasks and its
@@ -30,7 +30,7 @@ public:
 // Reads the routing facts from the model as it is now. Main thread only.
 class ForemanRoutingReader final {
 public:
-    ForemanRoutingReader(const AppModel& model, const ForemanProductNeighbours& products);
+    ForemanRoutingReader(const ForemanModel& model, const ForemanProductNeighbours& products);
 
     // `conversationTarget` is the product the conversation addresses; without one (or when
     // it names no product) the product on screen is current.
@@ -38,7 +38,7 @@ public:
     [[nodiscard]] std::optional<Product> currentProduct(const std::optional<QUuid>& conversationTarget) const;
 
 private:
-    const AppModel& m_model;
+    const ForemanModel& m_model;
     const ForemanProductNeighbours& m_products;
 };
 

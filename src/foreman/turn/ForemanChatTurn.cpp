@@ -2,7 +2,7 @@
 
 #include "base/FilePaths.h"
 #include "base/SecretRedaction.h"
-#include "core/AppModel.h"
+#include "core/ForemanModel.h"
 #include "foreman/pool/ForemanPool.h"
 #include "foreman/session/ForemanSession.h"
 #include "model/common/UiText.h"
@@ -34,7 +34,7 @@ const QStringList& grantedTools()
 
 } // namespace chatturn
 
-ForemanChatTurn::ForemanChatTurn(AppModel& model, ForemanPool& pool, ForemanChatNeighbours& neighbours,
+ForemanChatTurn::ForemanChatTurn(ForemanModel& model, ForemanPool& pool, ForemanChatNeighbours& neighbours,
                                  QString stateFolder, QObject* parent)
     : QObject(parent)
     , m_model(model)

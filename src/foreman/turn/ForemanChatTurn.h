@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ForemanModel;
 class ForemanPool;
 class ForemanSession;
 struct Product;
@@ -51,7 +51,7 @@ public:
     static constexpr qint64 kEntryOffsetMs = 1;
     static constexpr qint64 kSaveEveryMs = 5000;
 
-    ForemanChatTurn(AppModel& model, ForemanPool& pool, ForemanChatNeighbours& neighbours, QString stateFolder,
+    ForemanChatTurn(ForemanModel& model, ForemanPool& pool, ForemanChatNeighbours& neighbours, QString stateFolder,
                     QObject* parent = nullptr);
     ~ForemanChatTurn() override;
 
@@ -78,7 +78,7 @@ private:
         QString text;
     };
 
-    AppModel& m_model;
+    ForemanModel& m_model;
     ForemanPool& m_pool;
     ForemanChatNeighbours& m_neighbours;
     ForemanFolder m_folder;

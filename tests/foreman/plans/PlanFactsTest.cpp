@@ -6,6 +6,7 @@
 #include "model/product/Project.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
 #include "model/snapshot/EngineInstance.h"
 
 #include <QDir>
@@ -24,9 +25,11 @@ class FakeFactsNeighbours final : public PlanFactsNeighbours {
 public:
     QSet<QString> launchingFolders() const override { return launching; }
     ReadinessGaps readinessGaps() const override { return gaps; }
+    bool isClientProject(const Project& project) const override { return clientProject(project); }
 
     QSet<QString> launching;
     ReadinessGaps gaps;
+    std::function<bool(const Project&)> clientProject;
 };
 
 // The real git in `folder`; a failure fails the test.
@@ -75,6 +78,7 @@ protected:
         , reconnaissance(client)
         , facts(model, neighbours, reconnaissance)
     {
+        neighbours.clientProject = [this](const Project& p) { return PlanReconnaissance::isClientProject(ProductLookups(model), p); };
         client.autoAnswer = [this](const QString& folder) {
             const auto found = answers.find(folder);
             return found != answers.end() ? answered(found->second) : LookResult{LookResult::Failed{u("no answer")}};

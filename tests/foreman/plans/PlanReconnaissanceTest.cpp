@@ -5,6 +5,7 @@
 #include "model/product/Project.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(PlanReconnaissance, AClientProjectIsToldByItsDeliveryMode)
     for (const Case& c : cases) {
         const Project project = model.projects().addProject(makeTempDir(u("client-") + u(c.name)));
         model.projects().setDelivery(project.id, c.mode);
-        EXPECT_EQ(PlanReconnaissance::isClientProject(model, *model.projects().project(project.id)), c.expected) << c.name;
+        EXPECT_EQ(PlanReconnaissance::isClientProject(ProductLookups(model), *model.projects().project(project.id)), c.expected) << c.name;
     }
 }
 
