@@ -2,7 +2,7 @@
 
 #include "products/inspector/StatusMark.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "engine/client/SupervisorClient.h"
@@ -93,10 +93,10 @@ void EngineInstallNeighbours::refreshReadiness(std::function<void()> done)
         done();
 }
 
-void EngineInstallNeighbours::installCommandLineTools(AppModel& model)
+void EngineInstallNeighbours::installCommandLineTools(ChatModel& model)
 {
-    QPointer<AppModel> held(&model);
-    const TerminalCommands::Notices notices{&model, [held](ToastMessage toast) {
+    ChatModelPointer held(&model);
+    const TerminalCommands::Notices notices{&model.modelObject(), [held](ToastMessage toast) {
                                                 if (held)
                                                     held->postToast(std::move(toast));
                                             }};
@@ -113,7 +113,7 @@ void EngineInstallNeighbours::wait(std::chrono::seconds duration, QObject* conte
     QTimer::singleShot(duration, context, std::move(done));
 }
 
-EngineInstallation::EngineInstallation(AppModel& model, EngineInstallNeighbours& neighbours, QObject* parent)
+EngineInstallation::EngineInstallation(ChatModel& model, EngineInstallNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_neighbours(neighbours)
@@ -192,7 +192,7 @@ void EngineInstallation::refuse(const EngineBusy::Blocker& blocker, Quiet quiet)
         ToastAction show;
         show.title = uiText("Show what is holding it");
         show.primary = true;
-        QPointer<AppModel> model(&m_model);
+        ChatModelPointer model(&m_model);
         show.perform = [model] {
             if (model)
                 model->navigation().navigate(Route::of(Route::Kind::Preflight));

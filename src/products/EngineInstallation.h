@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class SupervisorClient;
 
 // What installing the engine asks of the engine, the machine and its neighbours; by default
@@ -44,7 +44,7 @@ public:
     // A readiness refresh that is neither forced nor asked for by the user.
     virtual void refreshReadiness(std::function<void()> done);
     // What the missing-tools toast offers: git and python3 through the package manager.
-    virtual void installCommandLineTools(AppModel& model);
+    virtual void installCommandLineTools(ChatModel& model);
     // An incident report of an unexplained failure. Here it is only logged; the running
     // application's wiring files it with the run care's reports.
     virtual void fileIncident(const QString& code, const QString& message);
@@ -69,7 +69,7 @@ public:
     static constexpr qsizetype kIncidentCharacters = 800;
 
     // `neighbours` outlives this object.
-    EngineInstallation(AppModel& model, EngineInstallNeighbours& neighbours, QObject* parent = nullptr);
+    EngineInstallation(ChatModel& model, EngineInstallNeighbours& neighbours, QObject* parent = nullptr);
 
     // One install or update; `done` says whether the engine was installed. A request while
     // one runs gives false at once.
@@ -114,7 +114,7 @@ private:
     void endRetry();
     void setInstalling(bool installing);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     EngineInstallNeighbours& m_neighbours;
     bool m_installing = false;
     std::optional<EngineBusy::Blocker> m_blocker;

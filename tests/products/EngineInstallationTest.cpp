@@ -70,7 +70,7 @@ public:
         ++readinessRefreshes;
         done();
     }
-    void installCommandLineTools(AppModel&) override { ++toolInstalls; }
+    void installCommandLineTools(ChatModel&) override { ++toolInstalls; }
     void fileIncident(const QString& code, const QString& message) override { incidents.append({code, message}); }
     void wait(std::chrono::seconds duration, QObject*, std::function<void()> done) override
     {

@@ -1,7 +1,7 @@
 #include "products/sheet/ModelAddProductNeighbours.h"
 
 #include "agents/workers/WorkspaceScan.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/ProjectsStore.h"
@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-ModelAddProductNeighbours::ModelAddProductNeighbours(AppModel& model)
+ModelAddProductNeighbours::ModelAddProductNeighbours(ChatModel& model)
     : m_model(model)
 {
 }
