@@ -16,7 +16,7 @@
 namespace orvane {
 
 class ChatModel;
-class SupervisorClient;
+class ClientCore;
 
 // What installing the engine asks of the engine, the machine and its neighbours; by default
 // the real ones. Tests answer with a fake. Main thread; the work itself runs off it.
@@ -31,9 +31,9 @@ public:
     [[nodiscard]] virtual EngineInstaller::State engineState() const;
     // One reading of the client's instances, then what holds the engine with the default
     // providers of left-over processes and open sessions.
-    virtual void blockers(const SupervisorClient& client, QObject* context, BlockerDone done);
+    virtual void blockers(const ClientCore& client, QObject* context, BlockerDone done);
     // Up to `readings` readings, 0.25 s apart, until one finds nothing.
-    virtual void waitForBlockers(const SupervisorClient& client, int readings, QObject* context, BlockerDone done);
+    virtual void waitForBlockers(const ClientCore& client, int readings, QObject* context, BlockerDone done);
     virtual void install(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done);
     // TERM, then KILL after the limit, to the left-overs still running the installed
     // engine's scripts; `done` with the ones still alive.

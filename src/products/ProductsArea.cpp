@@ -4,7 +4,7 @@
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "products/EngineParts.h"
 #include "products/ProductsRefreshNeighbours.h"
 
 namespace orvane {
@@ -18,7 +18,7 @@ public:
     }
     void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) override
     {
-        m_area.m_model.client().workers().reviveWorker(projectPath, context, std::move(done));
+        engineWorkers(m_area.m_model).reviveWorker(projectPath, context, std::move(done));
     }
     void refresh(std::function<void()> done) override
     {

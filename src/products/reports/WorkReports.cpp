@@ -6,7 +6,7 @@
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
 #include "core/ToastMessage.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "model/common/RawEnum.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
@@ -435,7 +435,7 @@ std::function<QString()> WorkReports::page(const QString& title, const QString& 
 
 void WorkReports::write(const QString& fileName, std::function<QString()> build, QObject* context, Done done)
 {
-    SupervisorClient* client = &m_model.client();
+    ClientCore* client = &m_model.engine();
     const QString stateDir = client->paths().stateDir;
     client->perform(context,
                     [stateDir, fileName, build = std::move(build)] { return writeReportFile(stateDir, fileName, build()); },

@@ -2,13 +2,14 @@
 
 #include "base/FilePaths.h"
 #include "core/ChatModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/EngineSkills.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/EngineParts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -98,7 +99,7 @@ std::optional<QString> SkillActions::skillFolder(const InstalledSkill& skill, co
 void SkillActions::loadInventory(EngineSkills::Scan scan, QObject* context,
                                  std::function<void(const SkillInventory&)> done) const
 {
-    m_model.client().skills().skillUsage(knownProjectFolders(), scan, context, std::move(done));
+    engineSkills(m_model).skillUsage(knownProjectFolders(), scan, context, std::move(done));
 }
 
 void SkillActions::deleteSkill(const InstalledSkill& skill, const std::optional<QUuid>& productID, QObject* context,
@@ -162,9 +163,9 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
             done({result.ok, result.output});
     };
     if (deleting)
-        m_model.client().skills().removeSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
+        engineSkills(m_model).removeSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
     else
-        m_model.client().skills().updateSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
+        engineSkills(m_model).updateSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
 }
 
 } // namespace orvane
