@@ -31,7 +31,7 @@ ADAPTERS = {
     "dispatch": [],
     "chat": [],
     "foreman": ["ForemanEngine.cpp"],
-    "products": [],
+    "products": ["EngineParts.cpp"],
     "workcopies": [],
 }
 

@@ -23,6 +23,7 @@ QMetaObject::Connection AppModel::whenChanged(Change change, const QObject* cont
     case Change::FindOpenRequest: signal = &AppModel::findOpenRequestChanged; break;
     case Change::FindNextRequest: signal = &AppModel::findNextRequestChanged; break;
     case Change::FindPreviousRequest: signal = &AppModel::findPreviousRequestChanged; break;
+    case Change::ReadinessCheckedAt: signal = &AppModel::readinessCheckedAtChanged; break;
     }
     return connect(this, signal, context, std::move(then), type);
 }

@@ -146,7 +146,7 @@ public:
 
     // The screen of the main window: every assignment runs the route change.
     [[nodiscard]] const Route& route() const override { return m_route; }
-    void setRoute(Route value);
+    void setRoute(Route value) override;
 
     // The concerns of the model, each a class of its own.
     [[nodiscard]] Navigation& navigation() const override { return *m_navigation; }
@@ -264,7 +264,7 @@ public:
     // The operations below call the engine; `done` runs on `context`'s thread, never once
     // `context` is gone (may be null: nobody is told). The model applies the outcome either way.
     // Reloads the library (a failed listing keeps it) and, while none is held, the registry.
-    void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {});
+    void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {}) override;
     // Creating, copying and installing run one at a time, and never write over a pipeline:
     // when the engine says the id is taken, the next numbered id is tried.
     // Saves a new one-step pipeline under a unique id made from the name; reloads on success.
@@ -327,7 +327,7 @@ public:
     template <class F> void editCodexTurns(F&& change) { edit(m_codexTurns, std::forward<F>(change), &AppModel::codexTurnsChanged); }
     void editCodexTurns(const std::function<void(QHash<QUuid, std::shared_ptr<CodexChatRunner>>&)>& change) override { edit(m_codexTurns, change, &AppModel::codexTurnsChanged); }
     [[nodiscard]] const QHash<QString, RevivalAttempt>& revivals() const override { return m_revivals; }
-    void setRevivals(QHash<QString, RevivalAttempt> value) { assign(m_revivals, std::move(value), &AppModel::revivalsChanged); }
+    void setRevivals(QHash<QString, RevivalAttempt> value) override { assign(m_revivals, std::move(value), &AppModel::revivalsChanged); }
     Q_SIGNAL void codexTurnsChanged();
     Q_SIGNAL void revivalsChanged();
 

@@ -50,10 +50,10 @@ class SupervisorClient;
 class TaskReports;
 class WorkItemStore;
 
-// What the chat area reads and changes of the shared model, and nothing more: the stores its
-// chats live in, the engine's last snapshot, the settings, the chat sending bookkeeping and the
-// interface requests the conversation answers. The chats are handed this, never the model
-// itself, so they cannot reach the state of areas they do not meet. Main thread only.
+// What the chat and products areas read and change of the shared model, and nothing more: the
+// stores their records live in, the engine's last snapshot, the settings, the chat sending
+// bookkeeping and the interface requests they answer. These areas are handed this, never the
+// model itself, so they cannot reach the state of areas they do not meet. Main thread only.
 //
 // The model implements it: every member behaves as the model's own of the same name.
 class ChatModel {
@@ -88,6 +88,7 @@ public:
     [[nodiscard]] virtual const AppSettings& settings() const = 0;
     virtual void setSettings(AppSettings value) = 0;
     [[nodiscard]] virtual const Route& route() const = 0;
+    virtual void setRoute(Route value) = 0;
 
     virtual void postToast(ToastMessage toast) = 0;
     virtual void dismissToasts(const QString& key) = 0;
@@ -108,6 +109,8 @@ public:
     [[nodiscard]] virtual QString pipelineIDForChat(const std::optional<QUuid>& chatID = std::nullopt) const = 0;
     virtual void fixChatPipeline(const QUuid& chatID) = 0;
     [[nodiscard]] virtual std::optional<PipelineSummary> pipelineSummary(const QString& pipelineID) const = 0;
+    // Reloads the library and, while none is held, the registry; `done` on `context`'s thread.
+    virtual void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {}) = 0;
 
     [[nodiscard]] virtual std::optional<ChatRun> chatRun(const QUuid& chatID) const = 0;
     [[nodiscard]] virtual std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID) = 0;
@@ -130,7 +133,9 @@ public:
     [[nodiscard]] virtual const QHash<QUuid, std::shared_ptr<CodexChatRunner>>& codexTurns() const = 0;
     virtual void editCodexTurns(const std::function<void(QHash<QUuid, std::shared_ptr<CodexChatRunner>>&)>& change) = 0;
     [[nodiscard]] virtual const QHash<QString, RevivalAttempt>& revivals() const = 0;
+    virtual void setRevivals(QHash<QString, RevivalAttempt> value) = 0;
 
+    [[nodiscard]] virtual const std::optional<QDateTime>& readinessCheckedAt() const = 0;
     virtual void setReadinessCheckedAt(std::optional<QDateTime> value) = 0;
     [[nodiscard]] virtual const CodexModelCatalog& codexModels() const = 0;
     [[nodiscard]] virtual const ClaudeModelCatalog& claudeModels() const = 0;
@@ -151,6 +156,7 @@ public:
         FindOpenRequest,
         FindNextRequest,
         FindPreviousRequest,
+        ReadinessCheckedAt,
     };
     virtual QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> then,
                                                 Qt::ConnectionType type = Qt::AutoConnection) = 0;

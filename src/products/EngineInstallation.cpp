@@ -2,10 +2,10 @@
 
 #include "products/inspector/StatusMark.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
@@ -47,7 +47,7 @@ EngineInstaller::State EngineInstallNeighbours::engineState() const
     return EngineInstaller::state();
 }
 
-void EngineInstallNeighbours::blockers(const SupervisorClient& client, QObject* context, BlockerDone done)
+void EngineInstallNeighbours::blockers(const ClientCore& client, QObject* context, BlockerDone done)
 {
     // The session provider runs tmux: off the main thread, with the instances' reading.
     client.perform(
@@ -59,7 +59,7 @@ void EngineInstallNeighbours::blockers(const SupervisorClient& client, QObject* 
         std::move(done));
 }
 
-void EngineInstallNeighbours::waitForBlockers(const SupervisorClient& client, int readings, QObject* context,
+void EngineInstallNeighbours::waitForBlockers(const ClientCore& client, int readings, QObject* context,
                                               BlockerDone done)
 {
     EngineBusy::waitForBlockers([&client] { return client.instances(); }, readings, context, std::move(done));
@@ -93,10 +93,10 @@ void EngineInstallNeighbours::refreshReadiness(std::function<void()> done)
         done();
 }
 
-void EngineInstallNeighbours::installCommandLineTools(AppModel& model)
+void EngineInstallNeighbours::installCommandLineTools(ChatModel& model)
 {
-    QPointer<AppModel> held(&model);
-    const TerminalCommands::Notices notices{&model, [held](ToastMessage toast) {
+    ChatModelPointer held(&model);
+    const TerminalCommands::Notices notices{&model.modelObject(), [held](ToastMessage toast) {
                                                 if (held)
                                                     held->postToast(std::move(toast));
                                             }};
@@ -113,7 +113,7 @@ void EngineInstallNeighbours::wait(std::chrono::seconds duration, QObject* conte
     QTimer::singleShot(duration, context, std::move(done));
 }
 
-EngineInstallation::EngineInstallation(AppModel& model, EngineInstallNeighbours& neighbours, QObject* parent)
+EngineInstallation::EngineInstallation(ChatModel& model, EngineInstallNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_neighbours(neighbours)
@@ -150,7 +150,7 @@ void EngineInstallation::installEngine(Quiet quiet, std::function<void(bool)> do
         if (done)
             done(installed);
     };
-    m_neighbours.blockers(m_model.client(), this, [this, quiet, finish](const std::optional<EngineBusy::Blocker>& found) {
+    m_neighbours.blockers(m_model.engine(), this, [this, quiet, finish](const std::optional<EngineBusy::Blocker>& found) {
         if (!found) {
             performInstall(quiet, finish);
             return;
@@ -165,7 +165,7 @@ void EngineInstallation::installEngine(Quiet quiet, std::function<void(bool)> do
         }
         // The user asked and only left-overs of earlier runs hold it: stop them, then look again.
         stopLeftovers(blocker.leftovers, {}, [this, finish] {
-            m_neighbours.waitForBlockers(m_model.client(), kLooksAfterLeftovers, this,
+            m_neighbours.waitForBlockers(m_model.engine(), kLooksAfterLeftovers, this,
                                          [this, finish](const std::optional<EngineBusy::Blocker>& again) {
                                              if (again) {
                                                  refuse(*again, Quiet::No);
@@ -192,7 +192,7 @@ void EngineInstallation::refuse(const EngineBusy::Blocker& blocker, Quiet quiet)
         ToastAction show;
         show.title = uiText("Show what is holding it");
         show.primary = true;
-        QPointer<AppModel> model(&m_model);
+        ChatModelPointer model(&m_model);
         show.perform = [model] {
             if (model)
                 model->navigation().navigate(Route::of(Route::Kind::Preflight));
@@ -207,7 +207,7 @@ void EngineInstallation::performInstall(Quiet quiet, std::function<void(bool)> d
     m_neighbours.install(this, [this, quiet, done = std::move(done)](const EngineInstaller::Outcome& outcome) {
         // The client was made before this engine was there: its commands follow the new one.
         if (outcome.installedAt)
-            m_model.client().followEngine(*outcome.installedAt);
+            m_model.engine().followEngine(*outcome.installedAt);
         m_model.events().append(installEvent(m_model.now(),
                                              outcome.ok ? AppEvent::Severity::Info : AppEvent::Severity::Problem,
                                              outcome.ok ? QStringLiteral("Движок встановлено")
@@ -322,7 +322,7 @@ void EngineInstallation::refreshEngineBlocker(std::function<void()> done)
             done();
         return;
     }
-    m_neighbours.blockers(m_model.client(), this, [this, done = std::move(done)](const std::optional<EngineBusy::Blocker>& found) {
+    m_neighbours.blockers(m_model.engine(), this, [this, done = std::move(done)](const std::optional<EngineBusy::Blocker>& found) {
         setEngineBlocker(found);
         if (done)
             done();
@@ -331,7 +331,7 @@ void EngineInstallation::refreshEngineBlocker(std::function<void()> done)
 
 void EngineInstallation::lookAgain(int readings, EngineInstallNeighbours::BlockerDone done)
 {
-    m_neighbours.waitForBlockers(m_model.client(), readings, this, std::move(done));
+    m_neighbours.waitForBlockers(m_model.engine(), readings, this, std::move(done));
 }
 
 void EngineInstallation::startRetryTask()
@@ -376,7 +376,7 @@ void EngineInstallation::retryTurn()
         again();
         return;
     }
-    m_neighbours.blockers(m_model.client(), this, [this, again](const std::optional<EngineBusy::Blocker>& found) {
+    m_neighbours.blockers(m_model.engine(), this, [this, again](const std::optional<EngineBusy::Blocker>& found) {
         if (found) {
             again();
             return;

@@ -15,8 +15,8 @@
 
 namespace orvane {
 
-class AppModel;
-class SupervisorClient;
+class ChatModel;
+class ClientCore;
 
 // What installing the engine asks of the engine, the machine and its neighbours; by default
 // the real ones. Tests answer with a fake. Main thread; the work itself runs off it.
@@ -31,9 +31,9 @@ public:
     [[nodiscard]] virtual EngineInstaller::State engineState() const;
     // One reading of the client's instances, then what holds the engine with the default
     // providers of left-over processes and open sessions.
-    virtual void blockers(const SupervisorClient& client, QObject* context, BlockerDone done);
+    virtual void blockers(const ClientCore& client, QObject* context, BlockerDone done);
     // Up to `readings` readings, 0.25 s apart, until one finds nothing.
-    virtual void waitForBlockers(const SupervisorClient& client, int readings, QObject* context, BlockerDone done);
+    virtual void waitForBlockers(const ClientCore& client, int readings, QObject* context, BlockerDone done);
     virtual void install(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done);
     // TERM, then KILL after the limit, to the left-overs still running the installed
     // engine's scripts; `done` with the ones still alive.
@@ -44,7 +44,7 @@ public:
     // A readiness refresh that is neither forced nor asked for by the user.
     virtual void refreshReadiness(std::function<void()> done);
     // What the missing-tools toast offers: git and python3 through the package manager.
-    virtual void installCommandLineTools(AppModel& model);
+    virtual void installCommandLineTools(ChatModel& model);
     // An incident report of an unexplained failure. Here it is only logged; the running
     // application's wiring files it with the run care's reports.
     virtual void fileIncident(const QString& code, const QString& message);
@@ -69,7 +69,7 @@ public:
     static constexpr qsizetype kIncidentCharacters = 800;
 
     // `neighbours` outlives this object.
-    EngineInstallation(AppModel& model, EngineInstallNeighbours& neighbours, QObject* parent = nullptr);
+    EngineInstallation(ChatModel& model, EngineInstallNeighbours& neighbours, QObject* parent = nullptr);
 
     // One install or update; `done` says whether the engine was installed. A request while
     // one runs gives false at once.
@@ -114,7 +114,7 @@ private:
     void endRetry();
     void setInstalling(bool installing);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     EngineInstallNeighbours& m_neighbours;
     bool m_installing = false;
     std::optional<EngineBusy::Blocker> m_blocker;

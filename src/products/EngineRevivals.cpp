@@ -19,7 +19,7 @@ QString EngineRevivalNeighbours::forLog(const QString& output) const
     return QStringLiteral("<%1 characters of engine output withheld>").arg(output.size());
 }
 
-EngineRevivals::EngineRevivals(AppModel& model, EngineRevivalNeighbours& neighbours, QObject* parent)
+EngineRevivals::EngineRevivals(ChatModel& model, EngineRevivalNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_neighbours(neighbours)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/process/CommandResult.h"
 
 #include <QDateTime>
@@ -38,7 +38,7 @@ public:
 class EngineRevivals final : public QObject {
     Q_OBJECT
 public:
-    using Attempt = AppModel::RevivalAttempt;
+    using Attempt = ChatModel::RevivalAttempt;
 
     static constexpr int kMaxTries = 3;
     static constexpr std::chrono::seconds kSpacing{180};
@@ -47,7 +47,7 @@ public:
     static constexpr int kRefused = 4;
 
     // `neighbours` outlives this object.
-    EngineRevivals(AppModel& model, EngineRevivalNeighbours& neighbours, QObject* parent = nullptr);
+    EngineRevivals(ChatModel& model, EngineRevivalNeighbours& neighbours, QObject* parent = nullptr);
 
     // Watchdog gone, work owed, no done result, not stopped by the director, and started at
     // least 60 s before `now` (or with no start time).
@@ -61,7 +61,7 @@ public:
 private:
     void attemptEnded(const QString& slug, const QString& projectPath, const CommandResult& result);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     EngineRevivalNeighbours& m_neighbours;
 };
 

@@ -1,6 +1,7 @@
 #include "products/PendingDecisions.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/UiText.h"
@@ -44,7 +45,7 @@ QString PendingDecisions::stockText()
     return uiText("The run stopped and did not say why in a form I can read. What it did is in the report.");
 }
 
-std::vector<PendingDecisions::Source> PendingDecisions::sources(const AppModel& model, const std::vector<BacklogTask>& tasks)
+std::vector<PendingDecisions::Source> PendingDecisions::sources(const ChatModel& model, const std::vector<BacklogTask>& tasks)
 {
     const ProductLookups lookups(model);
     std::vector<Source> out;
@@ -97,12 +98,12 @@ std::vector<PendingDecision> PendingDecisions::decide(const std::vector<Source>&
     return out;
 }
 
-void PendingDecisions::gather(AppModel& model, QObject* context,
+void PendingDecisions::gather(ChatModel& model, QObject* context,
                               std::function<void(const std::vector<PendingDecision>&)> done)
 {
     std::vector<Source> list = sources(model, model.backlog().tasks());
-    auto reads = std::make_shared<EngineReads>(model.client().paths().stateDir);
-    model.client().perform(
+    auto reads = std::make_shared<EngineReads>(model.engine().paths().stateDir);
+    model.engine().perform(
         context, [list = std::move(list), reads]() { return decide(list, *reads); },
         [done = std::move(done)](const std::vector<PendingDecision>& decisions) { done(decisions); });
 }

@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // A stopped (blocked) task that waits for the director, with what it needs from them.
 struct PendingDecision {
@@ -54,13 +54,13 @@ public:
     };
 
     // The blocked tasks of the list, in its order, with their product names. Main thread.
-    [[nodiscard]] static std::vector<Source> sources(const AppModel& model, const std::vector<BacklogTask>& tasks);
+    [[nodiscard]] static std::vector<Source> sources(const ChatModel& model, const std::vector<BacklogTask>& tasks);
     // Each source's needs, from the first of findings, review, blocker and stock text that
     // gives something. Any thread.
     [[nodiscard]] static std::vector<PendingDecision> decide(const std::vector<Source>& sources, const Reads& reads);
     // The two together: the backlog taken once, the reads on the engine client's executor,
     // `done` on `context`'s thread. Never fails; nothing is delivered once `context` is gone.
-    static void gather(AppModel& model, QObject* context, std::function<void(const std::vector<PendingDecision>&)> done);
+    static void gather(ChatModel& model, QObject* context, std::function<void(const std::vector<PendingDecision>&)> done);
 
     // What the director is told when a run stopped without a reason the application can read.
     [[nodiscard]] static QString stockText();

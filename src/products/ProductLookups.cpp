@@ -1,6 +1,6 @@
 #include "products/ProductLookups.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/work/WorkProgress.h"
 #include "persistence/BacklogStore.h"
@@ -31,13 +31,13 @@ void sortByUpdateLatestFirst(std::vector<BacklogTask>& tasks)
 
 } // namespace
 
-bool ProductLookupNeighbours::taskNeedsYou(const AppModel& model, const BacklogTask& task) const
+bool ProductLookupNeighbours::taskNeedsYou(const ChatModel& model, const BacklogTask& task) const
 {
     return taskWithInstanceNeedsYou(model, task,
                                     EngineInstanceViews(model.snapshot(), model.backlog().tasks()).taskInstance(task));
 }
 
-bool ProductLookupNeighbours::taskWithInstanceNeedsYou(const AppModel& model, const BacklogTask& task,
+bool ProductLookupNeighbours::taskWithInstanceNeedsYou(const ChatModel& model, const BacklogTask& task,
                                                        const SupervisorInstance* instance) const
 {
     if (instance && instance->pendingQuestion)
@@ -48,12 +48,12 @@ bool ProductLookupNeighbours::taskWithInstanceNeedsYou(const AppModel& model, co
     return productID && model.conversations().hasTaskEntry(*productID, task.id, ConversationEntry::Kind::Question);
 }
 
-ProjectPlacement::Scope ProductLookupNeighbours::placementScope(const AppModel& model, const Product& product) const
+ProjectPlacement::Scope ProductLookupNeighbours::placementScope(const ChatModel& model, const Product& product) const
 {
     return ProjectPlacement::scope(&product, model.projects().projects());
 }
 
-ProductLookups::ProductLookups(const AppModel& model, const ProductLookupNeighbours* neighbours)
+ProductLookups::ProductLookups(const ChatModel& model, const ProductLookupNeighbours* neighbours)
     : m_model(model)
     , m_neighbours(neighbours ? *neighbours : lookupDefaults())
 {

@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class EngineInstanceViews;
 struct SupervisorInstance;
 
@@ -30,9 +30,9 @@ public:
 
     // The task waits on the user: its instance asks a question, an open question entry of
     // the task is in the product's conversation, or it carries a blocker text.
-    [[nodiscard]] virtual bool taskNeedsYou(const AppModel& model, const BacklogTask& task) const;
+    [[nodiscard]] virtual bool taskNeedsYou(const ChatModel& model, const BacklogTask& task) const;
     // The same with the task's instance already looked up (none when it has none).
-    [[nodiscard]] bool taskWithInstanceNeedsYou(const AppModel& model, const BacklogTask& task,
+    [[nodiscard]] bool taskWithInstanceNeedsYou(const ChatModel& model, const BacklogTask& task,
                                                 const SupervisorInstance* instance) const;
     // A report file is known for the task. No such map is kept yet: none has one.
     [[nodiscard]] virtual bool hasReport(const QUuid& taskID) const
@@ -41,7 +41,7 @@ public:
         return false;
     }
     // Where the product's new work may go: its workspace projects, then its source ones.
-    [[nodiscard]] virtual ProjectPlacement::Scope placementScope(const AppModel& model, const Product& product) const;
+    [[nodiscard]] virtual ProjectPlacement::Scope placementScope(const ChatModel& model, const Product& product) const;
 };
 
 // To which product a backlog task, a folder or an engine instance belongs, and what belongs
@@ -63,7 +63,7 @@ public:
     };
 
     // `neighbours` outlives the lookups; the defaults when null.
-    explicit ProductLookups(const AppModel& model, const ProductLookupNeighbours* neighbours = nullptr);
+    explicit ProductLookups(const ChatModel& model, const ProductLookupNeighbours* neighbours = nullptr);
 
     // Approved, merged or closed; a failed task is still open.
     [[nodiscard]] static bool isFinished(const BacklogTask& task);
@@ -128,7 +128,7 @@ private:
     // The task's place is decided by what its folder resolves to (its product and project say nothing).
     [[nodiscard]] static bool placedByFolder(const BacklogTask& task, const Owners& owners);
 
-    const AppModel& m_model;
+    const ChatModel& m_model;
     const ProductLookupNeighbours& m_neighbours;
 };
 

@@ -1,6 +1,6 @@
 #include "products/ProductStatus.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/product/Product.h"
 #include "persistence/BacklogStore.h"
@@ -21,13 +21,13 @@ const ProductStatusNeighbours& statusDefaults()
 
 } // namespace
 
-std::optional<WorkProgress::StreamOutcome> ProductStatusNeighbours::streamLane(const AppModel& model, const QUuid& streamID,
+std::optional<WorkProgress::StreamOutcome> ProductStatusNeighbours::streamLane(const ChatModel& model, const QUuid& streamID,
                                                                                const WorkItem& item) const
 {
     return UrgentWork::laneOf(model.backlog(), model.snapshot(), model.now(), streamID, item);
 }
 
-ProductStatus::ProductStatus(const AppModel& model, const ProductStatusNeighbours* neighbours)
+ProductStatus::ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours)
     : m_model(model)
     , m_neighbours(neighbours ? *neighbours : statusDefaults())
 {

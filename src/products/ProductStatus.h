@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 struct Product;
 
 // What the status asks beyond the lookups. Main thread.
@@ -27,7 +27,7 @@ public:
         return std::nullopt;
     }
     // The outcome of one stream; none when no backlog task carries it. The run queue's rule.
-    [[nodiscard]] virtual std::optional<WorkProgress::StreamOutcome> streamLane(const AppModel& model, const QUuid& streamID,
+    [[nodiscard]] virtual std::optional<WorkProgress::StreamOutcome> streamLane(const ChatModel& model, const QUuid& streamID,
                                                                                 const WorkItem& item) const;
 };
 
@@ -43,7 +43,7 @@ public:
                                                 WorkState::Paused,      WorkState::Planned};
 
     // `neighbours` outlives the status; the defaults when null.
-    explicit ProductStatus(const AppModel& model, const ProductStatusNeighbours* neighbours = nullptr);
+    explicit ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours = nullptr);
 
     // The first state of the precedence the list holds; else its first state; none when empty.
     [[nodiscard]] static std::optional<WorkState> choose(const std::vector<WorkState>& collected);
@@ -57,7 +57,7 @@ public:
     [[nodiscard]] WorkState workItemState(const WorkItem& item) const;
 
 private:
-    const AppModel& m_model;
+    const ChatModel& m_model;
     const ProductStatusNeighbours& m_neighbours;
 };
 

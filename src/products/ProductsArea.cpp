@@ -1,10 +1,10 @@
 #include "products/ProductsArea.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
+#include "products/EngineParts.h"
 #include "products/ProductsRefreshNeighbours.h"
 
 namespace orvane {
@@ -18,7 +18,7 @@ public:
     }
     void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) override
     {
-        m_area.m_model.client().workers().reviveWorker(projectPath, context, std::move(done));
+        engineWorkers(m_area.m_model).reviveWorker(projectPath, context, std::move(done));
     }
     void refresh(std::function<void()> done) override
     {
@@ -86,7 +86,7 @@ private:
     ProductsArea& m_area;
 };
 
-ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAreaNeighbours& neighbours,
+ProductsArea::ProductsArea(ChatModel& model, ReadinessChecks& checks, ProductsAreaNeighbours& neighbours,
                            std::unique_ptr<EngineInstallNeighbours> install, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -105,7 +105,7 @@ ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAre
     connect(m_stop.get(), &EngineStop::changed, this, &ProductsArea::engineWorkMayHaveChanged);
     // The poll loop's turn empties the model's stamp: a routine refresh runs, and the last
     // verdict gates meanwhile.
-    connect(&model, &AppModel::readinessCheckedAtChanged, this, [this] {
+    model.whenChanged(ChatModel::Change::ReadinessCheckedAt, this, [this] {
         if (m_model.readinessCheckedAt() || !m_gate->checkedAt())
             return;
         m_gate->markStale();

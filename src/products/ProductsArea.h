@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // What the products area asks of the areas above it: the task launch lives in task dispatch.
 class ProductsAreaNeighbours {
@@ -42,7 +42,7 @@ class ProductsArea final : public QObject, public EngineWorkGuard {
     Q_OBJECT
 public:
     // `checks` and `neighbours` outlive the area; `install` the real installation when null.
-    ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAreaNeighbours& neighbours,
+    ProductsArea(ChatModel& model, ReadinessChecks& checks, ProductsAreaNeighbours& neighbours,
                  std::unique_ptr<EngineInstallNeighbours> install = nullptr, QObject* parent = nullptr);
     ~ProductsArea() override;
 
@@ -78,7 +78,7 @@ private:
 
     void engineWorkMayHaveChanged();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ProductsAreaNeighbours& m_neighbours;
     QPointer<ModelRun> m_run;
     std::unique_ptr<RevivalSide> m_revivalSide;

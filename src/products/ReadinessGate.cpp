@@ -1,6 +1,6 @@
 #include "products/ReadinessGate.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/RunContext.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
@@ -33,7 +33,7 @@ bool ReadinessGateNeighbours::underTests() const
     return RunContext::underTests();
 }
 
-ReadinessGate::ReadinessGate(AppModel& model, ReadinessChecks& checks, ReadinessGateNeighbours& neighbours,
+ReadinessGate::ReadinessGate(ChatModel& model, ReadinessChecks& checks, ReadinessGateNeighbours& neighbours,
                              QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The readiness verdicts the gate reads and refreshes: the runner of the readiness area by
 // default. Main thread.
@@ -71,7 +71,7 @@ public:
     static constexpr qint64 kRefreshSpacingSeconds = 1200;
 
     // `checks` and `neighbours` outlive the gate.
-    ReadinessGate(AppModel& model, ReadinessChecks& checks, ReadinessGateNeighbours& neighbours,
+    ReadinessGate(ChatModel& model, ReadinessChecks& checks, ReadinessGateNeighbours& neighbours,
                   QObject* parent = nullptr);
 
     // A refresh asked while one runs ends with that one, on its verdicts.
@@ -119,7 +119,7 @@ private:
     void releaseWaiting();
     void postReleased(const BacklogTask& task, bool starting);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ReadinessChecks& m_checks;
     ReadinessGateNeighbours& m_neighbours;
     std::optional<QDateTime> m_checkedAt;

@@ -1,6 +1,6 @@
 #include "products/WorkspaceFolders.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/chat/Chat.h"
 #include "model/chat/ChatSessionBinding.h"
@@ -41,7 +41,7 @@ QString connectedRepositoriesText(qsizetype n)
 
 } // namespace
 
-bool WorkspaceFoldersNeighbours::runInFlight(const AppModel& model, const Chat& chat) const
+bool WorkspaceFoldersNeighbours::runInFlight(const ChatModel& model, const Chat& chat) const
 {
     if (model.sendingChatIDs().contains(chat.id))
         return true;
@@ -52,7 +52,7 @@ bool WorkspaceFoldersNeighbours::runInFlight(const AppModel& model, const Chat& 
                        [&](const SupervisorInstance& i) { return i.runID == run && EngineInstanceViews::isLive(i); });
 }
 
-WorkspaceFolders::WorkspaceFolders(AppModel& model, AddProductNeighbours& sheet, const WorkspaceFoldersNeighbours* neighbours,
+WorkspaceFolders::WorkspaceFolders(ChatModel& model, AddProductNeighbours& sheet, const WorkspaceFoldersNeighbours* neighbours,
                                    QObject* parent)
     : QObject(parent)
     , m_model(model)

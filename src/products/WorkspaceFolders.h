@@ -15,7 +15,7 @@
 namespace orvane {
 
 class AddProductNeighbours;
-class AppModel;
+class ChatModel;
 struct Chat;
 struct Product;
 
@@ -25,7 +25,7 @@ public:
     virtual ~WorkspaceFoldersNeighbours() = default;
     // A run of the chat is under way: a message of it is being sent, or the run its binding
     // names is live in the engine's snapshot.
-    [[nodiscard]] virtual bool runInFlight(const AppModel& model, const Chat& chat) const;
+    [[nodiscard]] virtual bool runInFlight(const ChatModel& model, const Chat& chat) const;
 };
 
 // A product's folders that hold several repositories, found through the engine's folder
@@ -42,7 +42,7 @@ public:
 
     // `sheet` (the folder scan, the projects' git facts) and `neighbours` outlive this; the
     // defaults when `neighbours` is null.
-    WorkspaceFolders(AppModel& model, AddProductNeighbours& sheet, const WorkspaceFoldersNeighbours* neighbours = nullptr,
+    WorkspaceFolders(ChatModel& model, AddProductNeighbours& sheet, const WorkspaceFoldersNeighbours* neighbours = nullptr,
                      QObject* parent = nullptr);
 
     // Resource id to the answer last found for its folder; only folders of repositories.
@@ -74,7 +74,7 @@ private:
     [[nodiscard]] bool boundToFolder(const Chat& chat, const QUuid& oldProjectID, const QString& oldFolder) const;
     void tell(const QString& text, const std::optional<QString>& detail = std::nullopt);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     AddProductNeighbours& m_sheet;
     const WorkspaceFoldersNeighbours& m_neighbours;
     QHash<QUuid, FolderConnection> m_found;

@@ -24,14 +24,14 @@ using Quiet = EngineInstallation::Quiet;
 class FakeInstallWorld final : public EngineInstallNeighbours {
 public:
     EngineInstaller::State engineState() const override { return state; }
-    void blockers(const SupervisorClient&, QObject*, BlockerDone done) override
+    void blockers(const ClientCore&, QObject*, BlockerDone done) override
     {
         ++blockerLooks;
         done(held.empty() ? std::nullopt : std::optional<Blocker>(held.front()));
         if (held.size() > 1)
             held.erase(held.begin());
     }
-    void waitForBlockers(const SupervisorClient&, int readings, QObject*, BlockerDone done) override
+    void waitForBlockers(const ClientCore&, int readings, QObject*, BlockerDone done) override
     {
         waitedReadings.push_back(readings);
         if (!looks.empty()) {
@@ -70,7 +70,7 @@ public:
         ++readinessRefreshes;
         done();
     }
-    void installCommandLineTools(AppModel&) override { ++toolInstalls; }
+    void installCommandLineTools(ChatModel&) override { ++toolInstalls; }
     void fileIncident(const QString& code, const QString& message) override { incidents.append({code, message}); }
     void wait(std::chrono::seconds duration, QObject*, std::function<void()> done) override
     {

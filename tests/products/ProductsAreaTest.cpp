@@ -335,7 +335,7 @@ TEST(ProductsArea, StartWithoutAUsableEngineOpensTheReadinessScreenAndRetries)
     class NoEngine final : public EngineInstallNeighbours {
     public:
         EngineInstaller::State engineState() const override { return EngineInstaller::Unavailable{}; }
-        void blockers(const SupervisorClient&, QObject*, BlockerDone done) override { done(std::nullopt); }
+        void blockers(const ClientCore&, QObject*, BlockerDone done) override { done(std::nullopt); }
         void install(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
         {
             ++installs;

@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "app/TrayGlances.h"
 #include "app/root/SurfaceFactory.h"
+#include "core/ChatModel.h"
 #include "products/views/grid/AllProductsView.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,8 @@ private:
 void registerProductsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
 {
     factory.setScreen(DetailScreen::AllProducts, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
-        return new AllProductsView(model, ModelGridReadings::withProductStatus(model, std::make_shared<ShellStatusNeighbours>(model)),
+        ChatModel& chats = chatModelOf(model);
+        return new AllProductsView(chats, ModelGridReadings::withProductStatus(chats, std::make_shared<ShellStatusNeighbours>(model)),
                                    std::make_unique<ShellProductsActions>(shell), parent);
     });
 }

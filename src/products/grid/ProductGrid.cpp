@@ -1,6 +1,6 @@
 #include "products/grid/ProductGrid.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
 #include "products/ProductStatus.h"
@@ -9,15 +9,15 @@
 
 namespace orvane {
 
-std::unique_ptr<ModelGridReadings> ModelGridReadings::withProductStatus(const AppModel& model,
+std::unique_ptr<ModelGridReadings> ModelGridReadings::withProductStatus(const ChatModel& model,
                                                                          std::shared_ptr<const ProductStatusNeighbours> neighbours)
 {
-    return std::make_unique<ModelGridReadings>(model, [neighbours = std::move(neighbours)](const AppModel& m, const Product& product) {
+    return std::make_unique<ModelGridReadings>(model, [neighbours = std::move(neighbours)](const ChatModel& m, const Product& product) {
         return ProductStatus(m, neighbours.get()).productStatus(product);
     });
 }
 
-ModelGridReadings::ModelGridReadings(const AppModel& model, StatusRule status)
+ModelGridReadings::ModelGridReadings(const ChatModel& model, StatusRule status)
     : m_model(model)
     , m_status(std::move(status))
 {

@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ProductStatusNeighbours;
 
 // What the all-products grid reads about the products; every answer is read afresh.
@@ -44,10 +44,10 @@ public:
 // `neighbours`, its defaults when null), or what a given rule says (none for an empty one).
 class ModelGridReadings final : public ProductGridReadings {
 public:
-    using StatusRule = std::function<std::optional<WorkState>(const AppModel&, const Product&)>;
-    ModelGridReadings(const AppModel& model, StatusRule status);
+    using StatusRule = std::function<std::optional<WorkState>(const ChatModel&, const Product&)>;
+    ModelGridReadings(const ChatModel& model, StatusRule status);
     [[nodiscard]] static std::unique_ptr<ModelGridReadings> withProductStatus(
-        const AppModel& model, std::shared_ptr<const ProductStatusNeighbours> neighbours = nullptr);
+        const ChatModel& model, std::shared_ptr<const ProductStatusNeighbours> neighbours = nullptr);
 
     [[nodiscard]] std::vector<Product> orderedProducts() const override;
     [[nodiscard]] qint64 reviewCount(const Product& product) const override;
@@ -56,7 +56,7 @@ public:
     [[nodiscard]] std::vector<Reveal> revealable(const Product& product) const override;
 
 private:
-    const AppModel& m_model;
+    const ChatModel& m_model;
     StatusRule m_status;
 };
 

@@ -61,7 +61,7 @@ ProductGrid::Card gridCardAwaitingWork(const Product& product, const ProductGrid
 
 } // namespace
 
-ProductGridCards::ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings,
+ProductGridCards::ProductGridCards(const ChatModel& model, Sources sources, const ProductGridReadings& readings,
                                    QObject* parent)
     : QObject(parent)
     , m_model(model)

@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class AutomationStore;
 class BacklogStore;
 class ConversationStore;
@@ -48,7 +48,7 @@ public:
     };
 
     // `model`, `sources` and `readings` outlive the cards; `model` is only handed to the lookups.
-    ProductGridCards(const AppModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
+    ProductGridCards(const ChatModel& model, Sources sources, const ProductGridReadings& readings, QObject* parent = nullptr);
 
     // How many cards one refresh makes at most: a first look at many products, or a poll that
     // changed the tasks of many, has their cards made over as many refreshes as it takes, each
@@ -94,7 +94,7 @@ private:
     void keepReadings(Kept& kept);
     void rebuildFollowers();
 
-    const AppModel& m_model;
+    const ChatModel& m_model;
     Sources m_sources;
     const ProductGridReadings& m_readings;
     std::vector<ProductGrid::Card> m_cards;

@@ -1,6 +1,6 @@
 #include "products/inspector/ProductInspector.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Route.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -22,7 +22,7 @@ QString keyPart(const std::optional<QUuid>& id, const char* none)
 
 } // namespace
 
-ProductInspector::ProductInspector(AppModel& model, InspectorNeighbours& neighbours, QObject* parent)
+ProductInspector::ProductInspector(ChatModel& model, InspectorNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_neighbours(neighbours)
@@ -36,7 +36,7 @@ ProductInspector::ProductInspector(AppModel& model, InspectorNeighbours& neighbo
         m_runs = new ChatRunFollower(model, *runs, this);
         connect(m_runs, &ChatRunFollower::runChanged, this, &ProductInspector::runChanged);
     }
-    connect(&model, &AppModel::routeChanged, this, &ProductInspector::sync);
+    model.whenChanged(ChatModel::Change::Route, this, [this] { sync(); });
     connect(&model.products(), &ProductsStore::productsChanged, this, &ProductInspector::sync);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &ProductInspector::sync);
     connect(&model.conversations(), &ConversationStore::openChatIDChanged, this, &ProductInspector::sync);

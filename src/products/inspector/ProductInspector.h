@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatRunFollower;
 class InspectorNeighbours;
 
@@ -48,7 +48,7 @@ public:
     static constexpr int kReadPauseMs = 4000;
 
     // `neighbours` outlives the inspector.
-    ProductInspector(AppModel& model, InspectorNeighbours& neighbours, QObject* parent = nullptr);
+    ProductInspector(ChatModel& model, InspectorNeighbours& neighbours, QObject* parent = nullptr);
 
     // Loads run only while the shell shows the panel; leaving drops every load in flight and
     // coming back starts afresh.
@@ -99,7 +99,7 @@ public:
     // the neighbours keep no runs.
     [[nodiscard]] ChatRunFollower* runFollower() const { return m_runs; }
 
-    [[nodiscard]] AppModel& model() const { return m_model; }
+    [[nodiscard]] ChatModel& model() const { return m_model; }
     [[nodiscard]] InspectorNeighbours& neighbours() const { return m_neighbours; }
 
     // Tests only: a shorter pause between reads.
@@ -128,7 +128,7 @@ private:
     void setLoading(bool loading);
     void syncRun();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     InspectorNeighbours& m_neighbours;
     bool m_onScreen = false;
     bool m_windowSeen = true;

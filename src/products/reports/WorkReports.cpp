@@ -2,11 +2,11 @@
 
 #include "base/FilePaths.h"
 #include "base/HeldFolder.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
 #include "core/ToastMessage.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "model/common/RawEnum.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
@@ -94,7 +94,7 @@ bool WorkReportNeighbours::taskNeedsYou(const BacklogTask& task) const
     return false;
 }
 
-WorkReports::WorkReports(AppModel& model, std::shared_ptr<WorkReportNeighbours> neighbours)
+WorkReports::WorkReports(ChatModel& model, std::shared_ptr<WorkReportNeighbours> neighbours)
     : m_model(model)
     , m_neighbours(neighbours ? std::move(neighbours) : std::make_shared<WorkReportNeighbours>())
 {
@@ -238,11 +238,11 @@ void WorkReports::openWorkItemReport(const WorkItem& item)
     if (preparing.preparingReport(item.id))
         return;
     preparing.markPreparingReport(item.id);
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     const QUuid id = item.id;
     const QString title = item.title;
     auto self = std::make_shared<WorkReports>(*this);
-    buildWorkItemReport(item, &m_model, [model, self, id, title](std::optional<QString> file) {
+    buildWorkItemReport(item, &m_model.modelObject(), [model, self, id, title](std::optional<QString> file) {
         model->taskReports().clearPreparingReport(id);
         if (!file) {
             self->cannotBuild();
@@ -265,10 +265,10 @@ void WorkReports::reportWholeProduct(const QUuid& productID)
     if (preparing.preparingReport(productID))
         return;
     preparing.markPreparingReport(productID);
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     auto self = std::make_shared<WorkReports>(*this);
     const QString name = product->name;
-    buildProductReport(productID, &m_model, [model, self, productID, name](std::optional<QString> file) {
+    buildProductReport(productID, &m_model.modelObject(), [model, self, productID, name](std::optional<QString> file) {
         model->taskReports().clearPreparingReport(productID);
         if (!file) {
             self->cannotBuild();
@@ -315,7 +315,7 @@ void WorkReports::buildWorkItemReport(const WorkItem& item, QObject* context, Do
     const QString fileName = workItemFileName(item.id);
     auto self = std::make_shared<WorkReports>(*this);
     QPointer<QObject> caller(context);
-    buildSections(std::move(parts), &m_model,
+    buildSections(std::move(parts), &m_model.modelObject(),
                   [self, caller, counts, title, productName, fileName, done = std::move(done)](
                       std::vector<ReportHTML::ItemSection> sections) mutable {
                       if (caller)
@@ -347,7 +347,7 @@ void WorkReports::buildProductReport(const QUuid& productID, QObject* context, D
     const int leftOut = static_cast<int>(finished.size() - shown);
     auto self = std::make_shared<WorkReports>(*this);
     QPointer<QObject> caller(context);
-    buildSections(std::move(parts), &m_model,
+    buildSections(std::move(parts), &m_model.modelObject(),
                   [self, caller, productID, title, productName, leftOut, done = std::move(done)](
                       std::vector<ReportHTML::ItemSection> sections) mutable {
                       // Gone while its sections were read: nothing is written.
@@ -404,7 +404,7 @@ void WorkReports::buildSections(std::vector<Part> parts, QObject* context,
                     return;
                 self->m_model.taskReports().loadTaskReportManifest(
                     part.task, ctx, [run, self, part, package](const std::optional<ReportManifest>& manifest) {
-                        AppModel& model = self->m_model;
+                        ChatModel& model = self->m_model;
                         // The task as it is now.
                         const BacklogTask task = model.backlog().task(part.task.id).value_or(part.task);
                         const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
@@ -435,7 +435,7 @@ std::function<QString()> WorkReports::page(const QString& title, const QString& 
 
 void WorkReports::write(const QString& fileName, std::function<QString()> build, QObject* context, Done done)
 {
-    SupervisorClient* client = &m_model.client();
+    ClientCore* client = &m_model.engine();
     const QString stateDir = client->paths().stateDir;
     client->perform(context,
                     [stateDir, fileName, build = std::move(build)] { return writeReportFile(stateDir, fileName, build()); },

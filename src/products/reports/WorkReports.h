@@ -20,7 +20,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 struct Product;
 
 // What a report's sections need of task review, which lives above this area. Until it is
@@ -49,7 +49,7 @@ public:
 
     static constexpr int kProductSections = 20;
 
-    explicit WorkReports(AppModel& model, std::shared_ptr<WorkReportNeighbours> neighbours = nullptr);
+    explicit WorkReports(ChatModel& model, std::shared_ptr<WorkReportNeighbours> neighbours = nullptr);
 
     // "task-" and the first 8 hexadecimal digits of the item's id, ".html".
     [[nodiscard]] static QString workItemFileName(const QUuid& itemID);
@@ -101,7 +101,7 @@ private:
     void cannotBuild();
     [[nodiscard]] QString dateText() const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     std::shared_ptr<WorkReportNeighbours> m_neighbours;
 };
 

@@ -2,7 +2,7 @@
 
 #include "agents/workers/WorkspaceScan.h"
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
@@ -32,7 +32,7 @@ QString sheetShownPath(const QString& path)
 
 } // namespace
 
-AddProductForm::AddProductForm(AppModel& model, AddProductNeighbours& neighbours, ProductSheetMode mode, QObject* parent)
+AddProductForm::AddProductForm(ChatModel& model, AddProductNeighbours& neighbours, ProductSheetMode mode, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_neighbours(neighbours)

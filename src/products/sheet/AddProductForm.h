@@ -18,7 +18,7 @@
 namespace orvane {
 
 class AddProductNeighbours;
-class AppModel;
+class ChatModel;
 struct FolderConnection;
 
 // One folder waiting to be connected.
@@ -50,7 +50,7 @@ struct FolderExpansion {
 class AddProductForm final : public QObject {
     Q_OBJECT
 public:
-    AddProductForm(AppModel& model, AddProductNeighbours& neighbours, ProductSheetMode mode, QObject* parent = nullptr);
+    AddProductForm(ChatModel& model, AddProductNeighbours& neighbours, ProductSheetMode mode, QObject* parent = nullptr);
 
     // The mode a presented sheet's key names ("new", "resource-" and a product id); none for
     // any other text.
@@ -108,7 +108,7 @@ private:
     void noteOwner(const DraftResource& draft);
     [[nodiscard]] std::optional<QUuid> targetID() const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     AddProductNeighbours& m_neighbours;
     ProductSheetMode m_mode;
     QString m_targetName;

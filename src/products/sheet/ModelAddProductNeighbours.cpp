@@ -1,16 +1,16 @@
 #include "products/sheet/ModelAddProductNeighbours.h"
 
 #include "agents/workers/WorkspaceScan.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "engine/client/OneShotAgents.h"
-#include "engine/client/SupervisorClient.h"
 #include "persistence/ProjectsStore.h"
+#include "products/EngineParts.h"
 #include "products/ProjectFacts.h"
 #include "products/sheet/ProductRemoval.h"
 
 namespace orvane {
 
-ModelAddProductNeighbours::ModelAddProductNeighbours(AppModel& model)
+ModelAddProductNeighbours::ModelAddProductNeighbours(ChatModel& model)
     : m_model(model)
 {
 }
@@ -32,7 +32,7 @@ void ModelAddProductNeighbours::refreshProject(const Project& project)
 {
     ProjectsStore* projects = &m_model.projects();
     const QUuid id = project.id;
-    m_model.client().oneShot().gitOrigin(project.path, projects, [projects, id](const OneShotAgents::GitOrigin& origin) {
+    oneShotAgents(m_model).gitOrigin(project.path, projects, [projects, id](const OneShotAgents::GitOrigin& origin) {
         projects->setGitFacts(id, origin.origin, origin.defaultBranch);
     });
 }

@@ -1,6 +1,6 @@
 #include "products/sheet/ProductRemoval.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/AutomationStore.h"
@@ -17,7 +17,7 @@ QString ProductRemoval::question(const Product& product)
     return uiText("Remove “%@”?", {product.name});
 }
 
-QString ProductRemoval::note(const AppModel& model, const Product& product)
+QString ProductRemoval::note(const ChatModel& model, const Product& product)
 {
     QString text = uiText("Its chats leave the list. Undo brings them back, and so does adding the same folder again.");
     if (ProductLookups(model).workingInstance(product))
@@ -25,7 +25,7 @@ QString ProductRemoval::note(const AppModel& model, const Product& product)
     return text;
 }
 
-void ProductRemoval::remove(AppModel& model, const QUuid& productID)
+void ProductRemoval::remove(ChatModel& model, const QUuid& productID)
 {
     const auto product = model.products().product(productID);
     if (!product)
@@ -42,7 +42,7 @@ void ProductRemoval::remove(AppModel& model, const QUuid& productID)
     ToastAction undo;
     undo.title = uiText("Undo");
     undo.primary = true;
-    QPointer<AppModel> weak(&model);
+    ChatModelPointer weak(&model);
     undo.perform = [weak, productID] {
         if (!weak)
             return;
@@ -54,7 +54,7 @@ void ProductRemoval::remove(AppModel& model, const QUuid& productID)
     model.postToast(std::move(toast));
 }
 
-int ProductRemoval::restoreRemovedChats(AppModel& model, const Product& product)
+int ProductRemoval::restoreRemovedChats(ChatModel& model, const Product& product)
 {
     QSet<QUuid> projectIDs;
     for (const QUuid& id : product.projectIDs())

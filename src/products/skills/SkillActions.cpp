@@ -1,14 +1,15 @@
 #include "products/skills/SkillActions.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "core/ChatModel.h"
+#include "engine/client/EngineSkills.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/EngineParts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -38,7 +39,7 @@ QString eventTitle(bool deleting, bool succeeded, const QString& name)
 
 } // namespace
 
-SkillActions::SkillActions(AppModel& model)
+SkillActions::SkillActions(ChatModel& model)
     : m_model(model)
 {
 }
@@ -98,7 +99,7 @@ std::optional<QString> SkillActions::skillFolder(const InstalledSkill& skill, co
 void SkillActions::loadInventory(EngineSkills::Scan scan, QObject* context,
                                  std::function<void(const SkillInventory&)> done) const
 {
-    m_model.client().skills().skillUsage(knownProjectFolders(), scan, context, std::move(done));
+    engineSkills(m_model).skillUsage(knownProjectFolders(), scan, context, std::move(done));
 }
 
 void SkillActions::deleteSkill(const InstalledSkill& skill, const std::optional<QUuid>& productID, QObject* context,
@@ -130,7 +131,7 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
                                                    {skill.name});
         m_model.postToast(toast(ToastMessage::Kind::Error, refusal));
         // Told later, as an engine's answer would be.
-        QMetaObject::invokeMethod(&m_model, [caller, refusal, done = std::move(done)] {
+        QMetaObject::invokeMethod(&m_model.modelObject(), [caller, refusal, done = std::move(done)] {
             if (caller)
                 done({false, refusal});
         }, Qt::QueuedConnection);
@@ -139,7 +140,7 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
     const bool deleting = kind == Kind::Delete;
     if (!deleting)
         m_model.postToast(toast(ToastMessage::Kind::Info, uiText("Updating %@ — it is re-audited first", {skill.name})));
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     // The model carries the answer, so the notice and the event come even when the caller went.
     auto finish = [model, deleting, name = skill.name, folder = *folder, caller,
                    done = std::move(done)](const SkillCommandResult& result) {
@@ -162,9 +163,9 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
             done({result.ok, result.output});
     };
     if (deleting)
-        m_model.client().skills().removeSkill(skill, *folder, &m_model, std::move(finish));
+        engineSkills(m_model).removeSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
     else
-        m_model.client().skills().updateSkill(skill, *folder, &m_model, std::move(finish));
+        engineSkills(m_model).updateSkill(skill, *folder, &m_model.modelObject(), std::move(finish));
 }
 
 } // namespace orvane

@@ -14,7 +14,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // What deleting or updating a skill gave: whether it worked, and the engine's words (or why
 // nothing was asked of the engine).
@@ -32,7 +32,7 @@ struct SkillActionResult {
 // then; `done` runs on `context`'s thread, never once `context` is gone. Main thread only.
 class SkillActions final {
 public:
-    explicit SkillActions(AppModel& model);
+    explicit SkillActions(ChatModel& model);
 
     // The folder of every registered project, in stored order, whatever product it serves.
     [[nodiscard]] QStringList knownProjectFolders() const;
@@ -60,7 +60,7 @@ private:
     void run(Kind kind, const InstalledSkill& skill, const std::optional<QUuid>& productID, QObject* context,
              std::function<void(const SkillActionResult&)> done) const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
 };
 
 } // namespace orvane

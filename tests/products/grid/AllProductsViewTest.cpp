@@ -66,7 +66,7 @@ struct GridOnScreen {
     }
     AllProductsView& show(QSize size = {1000, 700})
     {
-        auto readings = std::make_unique<ModelGridReadings>(*fixture.model, [this](const AppModel&, const Product& p) {
+        auto readings = std::make_unique<ModelGridReadings>(*fixture.model, [this](const ChatModel&, const Product& p) {
             return states.contains(p.id) ? std::optional(states.value(p.id)) : std::nullopt;
         });
         view = std::make_unique<AllProductsView>(*fixture.model, std::move(readings), std::make_unique<RecordingActions>(asked));
@@ -502,7 +502,7 @@ TEST(AllProductsView, ManyChangedCardsFollowOnTheNextTurnsInPlace)
     EXPECT_TRUE(test::waitFor("the building to end", [&] { return !view.building(); }));
     EXPECT_EQ(view.cards(), before);
     EXPECT_TRUE(before.first()->hasFocus());
-    const ModelGridReadings fresh(*s.fixture.model, [&](const AppModel&, const Product& p) {
+    const ModelGridReadings fresh(*s.fixture.model, [&](const ChatModel&, const Product& p) {
         return s.states.contains(p.id) ? std::optional(s.states.value(p.id)) : std::nullopt;
     });
     std::vector<ProductGrid::Card> shown;

@@ -191,7 +191,7 @@ TEST(ProductGrid, ModelReadingsCountReviewsFinishedWorkAndRegisteredFolders)
         fixture.add(task);
     }
     std::optional<QUuid> asked;
-    const ModelGridReadings readings(*fixture.model, [&asked](const AppModel&, const Product& p) {
+    const ModelGridReadings readings(*fixture.model, [&asked](const ChatModel&, const Product& p) {
         asked = p.id;
         return std::optional(WorkState::Failed);
     });

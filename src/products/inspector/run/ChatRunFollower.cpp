@@ -1,20 +1,20 @@
 #include "products/inspector/run/ChatRunFollower.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "products/inspector/run/ChatRunPort.h"
 
 namespace orvane {
 
-ChatRunFollower::ChatRunFollower(AppModel& model, ChatRunPort& port, QObject* parent)
+ChatRunFollower::ChatRunFollower(ChatModel& model, ChatRunPort& port, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_port(port)
 {
-    connect(&model, &AppModel::pipelineRegistryChanged, this, [this] {
+    model.whenChanged(ChatModel::Change::PipelineRegistry, this, [this] {
         if (m_chat)
             emit runChanged();
     });
-    connect(&model, &AppModel::chatRunChanged, this, [this](const QUuid& chatID) {
+    model.whenChatRunChanged(this, [this](const QUuid& chatID) {
         if (m_chat && chatID == *m_chat)
             emit runChanged();
     });

@@ -12,11 +12,11 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class ChatRunPort;
 
 // The inspector's hold on the followed chat's run: while it follows a chat and is not
-// paused it holds the model's one follow of that chat (AppModel::followChatRun), which the
+// paused it holds the model's one follow of that chat (ChatModel::followChatRun), which the
 // conversation view shares; the run is the model's. Following another chat (or none) lets
 // the old one go, and a read of it under way stores nothing unless another view still
 // follows it. Paused, it holds nothing; going on reads at once when no other view keeps the
@@ -27,7 +27,7 @@ public:
     static constexpr int kBusyPauseMs = ChatRunFollow::kBusyPauseMs;
     static constexpr int kQuietPauseMs = ChatRunFollow::kQuietPauseMs;
 
-    ChatRunFollower(AppModel& model, ChatRunPort& port, QObject* parent = nullptr);
+    ChatRunFollower(ChatModel& model, ChatRunPort& port, QObject* parent = nullptr);
 
     void follow(const std::optional<QUuid>& chatID);
     [[nodiscard]] const std::optional<QUuid>& chatID() const { return m_chat; }
@@ -62,7 +62,7 @@ private:
     void hold();
     void release();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ChatRunPort& m_port;
     std::optional<QUuid> m_chat;
     bool m_paused = true;

@@ -6,7 +6,7 @@
 namespace orvane {
 
 // Whether work runs on a chat now, by the chat area's phase, reached through the shell.
-// The runs themselves are the model's (AppModel::chatRuns). Main thread only.
+// The runs themselves are the model's (ChatModel::chatRun). Main thread only.
 class ChatRunPort : public QObject {
     Q_OBJECT
 public:

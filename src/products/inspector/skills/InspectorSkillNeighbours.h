@@ -32,7 +32,7 @@ public:
 // The model's own answers, through the skill actions.
 class ModelInspectorSkillNeighbours final : public InspectorSkillNeighbours {
 public:
-    explicit ModelInspectorSkillNeighbours(AppModel& model)
+    explicit ModelInspectorSkillNeighbours(ChatModel& model)
         : m_actions(model)
     {
     }

@@ -22,7 +22,7 @@ const kit::ThemeColor& panelBackground()
 
 } // namespace
 
-InspectorPanel::InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbours> neighbours,
+InspectorPanel::InspectorPanel(ChatModel& model, std::unique_ptr<InspectorNeighbours> neighbours,
                                std::unique_ptr<InspectorViewNeighbours> viewNeighbours, QWidget* parent)
     : QWidget(parent)
     , m_neighbours(std::move(neighbours))

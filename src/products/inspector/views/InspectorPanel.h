@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 class InspectorNeighbours;
 
 // The product inspector's panel at the right of the main window: the sections of the product
@@ -26,7 +26,7 @@ class InspectorNeighbours;
 class InspectorPanel final : public QWidget {
     Q_OBJECT
 public:
-    InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbours> neighbours,
+    InspectorPanel(ChatModel& model, std::unique_ptr<InspectorNeighbours> neighbours,
                    std::unique_ptr<InspectorViewNeighbours> viewNeighbours, QWidget* parent = nullptr);
     ~InspectorPanel() override;
 

@@ -1,6 +1,6 @@
 #include "products/views/grid/AllProductsView.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "kit/Buttons.h"
@@ -593,7 +593,7 @@ void GridBody::place(qsizetype from)
 
 using namespace productgrid;
 
-AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridReadings> readings,
+AllProductsView::AllProductsView(ChatModel& model, std::unique_ptr<ProductGridReadings> readings,
                                  std::unique_ptr<AllProductsActions> actions, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -679,7 +679,7 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
     connect(&products, &ProductsStore::productsChanged, this, &AllProductsView::refresh);
     connect(&model.backlog(), &BacklogStore::tasksChanged, this, &AllProductsView::refresh);
     connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AllProductsView::refresh);
-    connect(&model, &AppModel::snapshotChanged, this, &AllProductsView::refresh);
+    model.whenChanged(ChatModel::Change::Snapshot, this, [this] { refresh(); });
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] {
         tint(m_title, palette::primary());
         tint(m_subtitle, palette::secondary());

@@ -23,7 +23,7 @@ class KeyboardFocus;
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // What the screen asks of the shell: the sheets and the question it only requests, and the
 // file manager. Main thread.
@@ -199,7 +199,7 @@ class AllProductsView final : public QWidget {
     // Cards (or their facts) of the last refresh are still to be made on the next turns.
     Q_PROPERTY(bool building READ building NOTIFY buildingChanged)
 public:
-    AllProductsView(AppModel& model, std::unique_ptr<ProductGridReadings> readings,
+    AllProductsView(ChatModel& model, std::unique_ptr<ProductGridReadings> readings,
                     std::unique_ptr<AllProductsActions> actions, QWidget* parent = nullptr);
     ~AllProductsView() override;
 
@@ -235,7 +235,7 @@ signals:
 private:
     void refreshCards();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     std::unique_ptr<ProductGridReadings> m_readings;
     std::unique_ptr<ProductGridCards> m_faces;
     std::unique_ptr<AllProductsActions> m_actions;

@@ -119,7 +119,7 @@ void plainField(QWidget* field)
 
 using namespace sheetparts;
 
-AddProductSheet::AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeighbours> neighbours, ProductSheetMode mode,
+AddProductSheet::AddProductSheet(ChatModel& model, std::unique_ptr<AddProductNeighbours> neighbours, ProductSheetMode mode,
                                  std::unique_ptr<FolderChooser> chooser, QWidget* parent)
     : QWidget(parent)
     , m_neighbours(std::move(neighbours))
@@ -289,7 +289,7 @@ AddProductSheet::AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeig
 
 AddProductSheet::~AddProductSheet() = default;
 
-QWidget* AddProductSheet::make(AppModel& model, const QString& key, QWidget* parent)
+QWidget* AddProductSheet::make(ChatModel& model, const QString& key, QWidget* parent)
 {
     const ProductSheetMode mode = AddProductForm::modeFromKey(key).value_or(ProductSheetMode::newProduct());
     return new AddProductSheet(model, std::make_unique<ModelAddProductNeighbours>(model), mode, nullptr, parent);

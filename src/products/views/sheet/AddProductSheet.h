@@ -21,7 +21,7 @@ namespace orvane {
 
 class AddProductForm;
 class AddProductNeighbours;
-class AppModel;
+class ChatModel;
 
 namespace kit {
 class IconButton;
@@ -47,12 +47,12 @@ class AddProductDraftRow;
 class AddProductSheet final : public QWidget {
     Q_OBJECT
 public:
-    AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeighbours> neighbours, ProductSheetMode mode,
+    AddProductSheet(ChatModel& model, std::unique_ptr<AddProductNeighbours> neighbours, ProductSheetMode mode,
                     std::unique_ptr<FolderChooser> chooser, QWidget* parent = nullptr);
     ~AddProductSheet() override;
 
     // The shell's maker: the key of the presented mode, the application's neighbours.
-    [[nodiscard]] static QWidget* make(AppModel& model, const QString& key, QWidget* parent);
+    [[nodiscard]] static QWidget* make(ChatModel& model, const QString& key, QWidget* parent);
 
     [[nodiscard]] AddProductForm& form() const { return *m_form; }
     // What a drop hands over; the test drive hands folders in the same way.

@@ -1,6 +1,6 @@
 #include "products/views/sheet/RemoveProductQuestion.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Buttons.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-RemoveProductQuestion::RemoveProductQuestion(AppModel& model, const QUuid& productID, QWidget* parent)
+RemoveProductQuestion::RemoveProductQuestion(ChatModel& model, const QUuid& productID, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_productID(productID)
@@ -55,7 +55,7 @@ RemoveProductQuestion::RemoveProductQuestion(AppModel& model, const QUuid& produ
     column->addLayout(buttons);
 }
 
-QWidget* RemoveProductQuestion::make(AppModel& model, const QString& key, QWidget* parent)
+QWidget* RemoveProductQuestion::make(ChatModel& model, const QString& key, QWidget* parent)
 {
     return new RemoveProductQuestion(model, QUuid::fromString(key), parent);
 }
@@ -64,7 +64,7 @@ void RemoveProductQuestion::remove()
 {
     if (m_closing)
         return;
-    AppModel& model = m_model;
+    ChatModel& model = m_model;
     const QUuid id = m_productID;
     // The request is cleared first; the removal then runs on its own.
     close();

@@ -5,18 +5,18 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // The question before a product is removed: its name, what happens to its chats, "Remove"
 // and "Cancel". The content of the shell's sheet. Main thread only.
 class RemoveProductQuestion final : public QWidget {
     Q_OBJECT
 public:
-    RemoveProductQuestion(AppModel& model, const QUuid& productID, QWidget* parent = nullptr);
+    RemoveProductQuestion(ChatModel& model, const QUuid& productID, QWidget* parent = nullptr);
 
     // The shell's maker: the key is the product id's text; a product that is gone gets an
     // empty question that closes itself.
-    [[nodiscard]] static QWidget* make(AppModel& model, const QString& key, QWidget* parent);
+    [[nodiscard]] static QWidget* make(ChatModel& model, const QString& key, QWidget* parent);
 
     void remove();
     void cancel();
@@ -24,7 +24,7 @@ public:
 private:
     void close();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     QUuid m_productID;
     bool m_closing = false;
 };

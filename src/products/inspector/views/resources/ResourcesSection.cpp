@@ -11,7 +11,7 @@
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "products/inspector/ProductInspector.h"
 
 #include <QActionGroup>
@@ -352,7 +352,7 @@ ResourcesSection::ResourcesSection(const InspectorSectionContext& context, QWidg
                         &ProductInspector::workspaceChanged, &ProductInspector::loadingChanged})
         connect(&m_inspector, signal, this, [this] { sync(); });
     // The live dots follow the engine's instances.
-    connect(&m_inspector.model(), &AppModel::snapshotChanged, this, [this] { sync(); });
+    m_inspector.model().whenChanged(ChatModel::Change::Snapshot, this, [this] { sync(); });
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] { sync(true); });
     sync(true);
 }

@@ -1,12 +1,13 @@
 #include "products/inspector/views/run/RunSection.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/ElidedLabel.h"
 #include "kit/LazyColumn.h"
 #include "kit/Motion.h"
 #include "kit/RunGlyphs.h"
+#include "kit/StatusMarks.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
@@ -311,7 +312,7 @@ RunSection::RunSection(const InspectorSectionContext& context, QWidget* parent)
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &RunSection::rebuild);
     connect(&kit::Motion::shared(), &kit::Motion::enabledChanged, this, &RunSection::rebuild);
     // The pipeline's name comes from the library.
-    connect(&context.inspector.model(), &AppModel::pipelineLibraryChanged, this, &RunSection::rebuild);
+    context.inspector.model().whenChanged(ChatModel::Change::PipelineLibrary, this, [this] { rebuild(); });
     setExpanded(true);
     refresh();
 }
