@@ -1,5 +1,5 @@
 #!/bin/bash
-# The run specification's bounds: a task's changes outside its write paths leave debt and
+# The bounds of a task's runspec.json: a task's changes outside its write paths leave debt and
 # scope-violation.json (in the instance and the run's folder, as the fixture
 # tests/fixtures/engine/scope-violation.json, which the application's readers read); the
 # pipeline's scope gate writes the same record and takes it away once the change is inside.
@@ -124,7 +124,7 @@ Budget of this run: at most 1 build(s), 1 device(s), 1 screenshot(s) (capture), 
     check "and told to judge the work by them" grep -qF 'Judge the work by the criteria under "The work is done when"' \
         "$FAKE_AGENT_LOG/codex.prompt.1-review"
     bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
-    check "a task without a specification keeps its mission as it is" bash -c '
+    check "a task without a runspec.json keeps its mission as it is" bash -c '
         p="$1/plain"; git init -q -b main "$p" && git -C "$p" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first &&
         bash "$2/bin/dispatch.sh" --report-key b2 "$p" "just this" >/dev/null 2>&1 &&
         i="$3/instances/$(basename "$(ls -d "$3"/instances/plain-*)")" && [ "$(cat "$i/mission.md")" = "just this" ]' _ \

@@ -1,4 +1,4 @@
-# What a task's run specification (runspec.json, the application's) bounds, as the engine holds
+# What a task's runspec.json (the application's) bounds, as the engine holds
 # the run to it. Sourced after engine-common.sh.
 #
 # The scope gate: the files the run changed must lie under its write paths ("write_paths",
@@ -69,7 +69,7 @@ scope_gate() { # INSTANCE RUN_DIR PROJECT BASE
 
 # The run's bounds as the worker and its reviewer are told them, after the mission: the
 # acceptance criteria, what the run must not do, the paths it may change and its budgets.
-# Nothing when the run specification names none of them.
+# Nothing when its runspec.json names none of them.
 runspec_bounds_text() { # RUNSPEC
     [[ -f "$1" ]] || return 0
     jq -r '
@@ -83,7 +83,7 @@ runspec_bounds_text() { # RUNSPEC
              (count("ui_interactions") | "\(.) action(s) on other applications (ui click, drag, type, key, menu)") ]
            | if length > 0 then "Budget of this run: at most " + (join(", ")) + "." else empty end) ]
         | if length > 0 then "\n\n## Bounds of this run\n\n" + join("\n\n") + "\n" else empty end' -- "$1" 2>/dev/null
-    # A specification that does not read tells nothing, and stops no launch.
+    # A runspec.json that does not read tells nothing, and stops no launch.
     return 0
 }
 
@@ -91,7 +91,7 @@ runspec_bounds_text() { # RUNSPEC
 # about to act: 0 when the run has it left (or names no such budget), 1 with why on standard
 # error when it is used up. What was taken is counted in budget-used.json of the instance,
 # under its lock, so two tools at once cannot both take the last one. A run without a
-# specification (a chat) has no budget.
+# runspec.json (a chat) has no budget.
 run_budget_take() { # INSTANCE KIND
     local instance="$1" kind="$2" limit
     [[ -f "$instance/runspec.json" ]] || return 0
