@@ -176,7 +176,9 @@ void renderBatch(const std::shared_ptr<AheadBatch>& batch)
         const qsizetype at = batch->next.fetch_add(1);
         if (at >= batch->texts.size())
             return;
-        const MarkdownProse::Ahead& ahead = batch->texts[at];
+        // Read only: the caller may still share the list, and a writing access would detach it
+        // from several workers at once.
+        const MarkdownProse::Ahead& ahead = std::as_const(batch->texts).at(at);
         (void)MarkdownProse::documentFor(ahead.text, ahead.roots, batch->appearance, ProseDocument::Growth::Whole);
     }
 }
