@@ -48,6 +48,12 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
     m_taskReports = std::make_unique<TaskReports>(*this, client(), client().reports());
     m_runChoices = std::make_unique<RunChoiceSettings>(*this);
     m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this, client());
+    // A library read before the engine was installed failed for want of it; an open library
+    // screen would say so until it was opened again.
+    connect(&client(), &ClientCore::engineFollowed, this, [this] {
+        if (m_pipelineListingFailed)
+            reloadPipelines(this, {});
+    });
 }
 
 AppModel::~AppModel() = default;

@@ -344,6 +344,22 @@ TEST(ModelPipelineLibrary, AReloadReadsTheRowsWithoutHiddenOnesAndTheRegistryOnc
     EXPECT_TRUE(f.model.pipelineRegistry().has_value());
 }
 
+TEST(ModelPipelineLibrary, ALibraryThatCouldNotBeReadIsReadAgainOnceTheEngineIsThere)
+{
+    EngineFixture f(u("library-engine-arrives"));
+    // Read before the engine is there: the listing fails.
+    const QString tool = f.installed + u("/bin/pipeline-tool.py");
+    const QByteArray good = readFile(tool);
+    writeFile(tool, "import sys\nsys.exit(1)\n");
+    ASSERT_TRUE(f.reload());
+    ASSERT_TRUE(f.model.pipelineListingFailed());
+    // Installed: the client follows it, and nobody asks for the library again.
+    writeFile(tool, good);
+    f.model.client().followEngine(f.installed);
+    EXPECT_TRUE(waitFor("the library read again", [&] { return !f.model.pipelineListingFailed(); }));
+    EXPECT_EQ(f.ids(), (QStringList{u("plain"), u("review-team")}));
+}
+
 TEST(ModelPipelineLibrary, AFailedRegistryReadIsAskedAgainAtTheNextReload)
 {
     EngineFixture f(u("library-registry"));

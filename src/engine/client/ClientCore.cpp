@@ -61,8 +61,11 @@ ClientCore::CommandSet ClientCore::commandsFor(const std::optional<QString>& eng
 void ClientCore::followEngine(const std::optional<QString>& engineRoot)
 {
     CommandSet set = commandsFor(engineRoot);
-    const std::lock_guard lock(m_commandsMutex);
-    m_commandSet = std::move(set);
+    {
+        const std::lock_guard lock(m_commandsMutex);
+        m_commandSet = std::move(set);
+    }
+    emit engineFollowed();
 }
 
 // ---- engine scripts by name --------------------------------------------------------------

@@ -118,6 +118,12 @@ protected:
     // concerns, which the readings use, are destroyed.
     void waitForReadings() { m_executor.waitForDone(); }
 
+
+signals:
+    // followEngine moved the commands to another engine: what failed for want of one can be
+    // asked again. Emitted on the caller's thread.
+    void engineFollowed();
+
 private:
     struct CommandSet {
         EngineCommand corvathane;
