@@ -96,6 +96,21 @@ case_timed_out() {
     check "stopped at its limit" grep -q "in the user's place (timeout)" "$instance/engine.log"
 }
 
+# Claude Code ending the hook (its own timeout, the worker stopped) ends Codex's run with it.
+case_hook_ended() {
+    export FAKE_CODEX=hang FAKE_CODEX_OUTPUT='{"type":"thread.started","thread_id":"t"}'
+    CORVATHANE_INSTANCE="$name" bash "$ENGINE_DIR/bin/ask-user-hook.sh" <"$WORLD/hook.json" >"$WORLD/out" 2>&1 &
+    local hook_pid=$! child
+    wait_for "Codex is choosing" test -s "$WORLD/log/codex.child"
+    child="$(cat "$WORLD/log/codex.child")"
+    kill -TERM "$hook_pid"
+    wait "$hook_pid"
+    codex_gone() { ! process_alive "$child"; }
+    wait_for "Codex's run ends with the hook" codex_gone
+    kill "$child" 2>/dev/null
+    check "and no choice is handed on" bash -c "! grep -q allow '$WORLD/out'"
+}
+
 # An answer that names no option is no answer: nothing of it is taken, run or shown.
 case_invalid_option() {
     local said
@@ -188,6 +203,20 @@ case_log_link() {
     codex_says "ANSWER 1: React"
     hook
     check "the next line joins it" equals "$(jq -sc 'map(.answer)' "$log_file")" '["Vue","React"]'
+}
+
+# Claude Code waits for the hook only for the hook's timeout: the user's wait and Codex's
+# longest choice both fit in it.
+case_hook_time() {
+    (
+        . "$ENGINE_DIR/lib/worker-session.sh"
+        STATE_DIR="$SUPERVISOR_STATE_DIR"
+        timeout_of() { write_worker_settings "$WORLD/settings.json" "$project" && jq '.hooks.PreToolUse[0].hooks[0].timeout' "$WORLD/settings.json"; }
+        check "the shortest wait (600 s) and Codex's 120 s, and a minute" equals "$(timeout_of)" 780
+        echo 900 >"$SUPERVISOR_STATE_DIR/ask-user-wait"
+        check "a longer wait" equals "$(timeout_of)" 1080
+        exit "$failures"
+    ) || failures=$((failures + 1))
 }
 
 # Lines of several writers added at once (the hooks of several workers) all stay: each is added

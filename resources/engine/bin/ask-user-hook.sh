@@ -142,11 +142,12 @@ codex_choice() {
     run_env_settle "$name" 1
     work="$(codex_events_dir "$instance")"
     mkdir -p -- "$work" || return 1
-    stamp="$(date -u +%Y%m%dT%H%M%SZ)-$$"
-    prompt="$work/question-$stamp.prompt.md" events="$work/question-$stamp.jsonl" last="$work/question-$stamp.last.md"
+    # Names nobody can foresee, made afresh: the folder is one the agents can write in.
+    stamp="$(date -u +%Y%m%dT%H%M%SZ)"
+    events="$(mktemp -p "$work" "question-$stamp-XXXXXXXX.jsonl")" || return 1
+    prompt="${events%.jsonl}.prompt.md" last="${events%.jsonl}.last.md"
     task_text >"$choice_task" 2>/dev/null
-    "$ENGINE_PYTHON" "$ENGINE_LIB/question_choice.py" prompt "$input" "$choice_task" >"$prompt" || return 1
-    : >>"$events"
+    (set -C && "$ENGINE_PYTHON" "$ENGINE_LIB/question_choice.py" prompt "$input" "$choice_task" >"$prompt") || return 1
     codex_run read-only "$folder" "$prompt" "$events" "$last" "$limit" "$instance/project"
     status=$?
     { read -r word; read -r reason; } < <(codex_result "$events" "$status" "$last")
