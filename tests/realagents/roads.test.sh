@@ -258,7 +258,8 @@ case_question_codex() {
     send "[ask] pick a colour [choose Blue]"
     local instance
     instance="$(instance_of)"
-    wait_for "the question is written" test -f "$instance/ask-user.json"
+    # The question stands for a second only: what shows it was asked is the model's call.
+    wait_for "the worker asks" transcript_has '"name":"AskUserQuestion"'
     wait_for "nobody answers: Codex is asked in the user's place" service_saw "Answer in the user's place"
     check "given the chat's message" bash -c "grep -F \"Answer in the user's place\" '$service_dir/requests.jsonl' | grep -qF 'pick a colour [choose Blue]'"
     wait_for "the model gets Codex's choice as the user's answer" service_saw '\"Which colour?\"=\"Blue\"'
