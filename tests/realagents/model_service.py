@@ -32,6 +32,9 @@ The application's own one-shot prompts are answered as it asks them:
                 its markers kept, so the worker acts on them
   Codex's drafting of a plan      one step: the message's first line, markers and its end stop left out, as
                 its title, the message as written as its mission, in the default place
+  the engine's question for Codex in the user's place (a worker's question nobody answered)
+                "ANSWER <n>: <label>" for each question: the label a [choose LABEL] marker of
+                the task names, else the question's first option
   the pipeline editing chat      a sentence, then in a json code fence the {"say", "patch"} object: the
                 revision test of the revision the prompt names and a rename of the pipeline to
                 the request's first line
@@ -145,6 +148,19 @@ def pipeline_chat_answer(prompt):
               "patch": [{"op": "test", "path": "/revision", "value": int(revision.group(1))},
                         {"op": "replace", "path": "/name", "value": name}]}
     return "Here is the change.\n\n```json\n%s\n```" % json.dumps(answer, ensure_ascii=False, indent=2)
+
+
+def question_answer(prompt):
+    """Codex's answer to the engine's question in the user's place; None for any other prompt."""
+    if "Answer in the user's place" not in prompt:
+        return None
+    chosen = re.search(r"\[choose ([^\]]+)\]", prompt)
+    lines = []
+    for n, block in re.findall(r"^### Question (\d+)[^\n]*\n(.*?)(?=^### Question |^## Your answer|\Z)", prompt, re.M | re.S):
+        first = re.search(r"^- (.+?)(?: \(.*\))?$", block, re.M)
+        label = chosen.group(1).strip() if chosen else (first.group(1) if first else "yes")
+        lines.append("ANSWER %s: %s" % (n, label))
+    return "\n".join(lines) or None
 
 
 def wanted(prompt):
@@ -380,7 +396,9 @@ def codex_answer(body):
     if prompt.strip() == PROBE:
         return "text", "ok"
     # The note's markers are for the worker, not for the drafting call.
-    drafted = mission_answer(prompt)
+    drafted = question_answer(prompt)
+    if drafted is None:
+        drafted = mission_answer(prompt)
     if drafted is None:
         drafted = plan_answer(prompt)
     if drafted is not None:

@@ -2,7 +2,8 @@
 # The engine's roads with the real Claude Code and Codex programs against the project's own
 # model service: the first-run screens a start meets, a chat turn with a tool, messages while
 # busy, pasted messages, words Claude Code would take for its own commands, messages back to
-# back, the usage limit's reset, the question hook, resuming, a Claude Code killed mid-answer,
+# back, the usage limit's reset, the question hook (answered by the user, and by Codex in the
+# user's place), resuming, a Claude Code killed mid-answer,
 # long folder paths, and tasks of both agents with their review and a fix round.
 . "$(dirname "${BASH_SOURCE[0]}")/reallib.sh"
 . "$ENGINE_DIR/lib/worker-session.sh"
@@ -244,6 +245,32 @@ case_question() {
     wait_for "the model gets the user's answer" service_saw '\"Which colour?\"=\"Blue\"'
     wait_for "and the turn ends" transcript_has "The tool answered:"
     check "the question's result is no error" bash -c "! grep -rhF '\"tool_result\"' '$HOME/.claude/projects' | grep -qF '\"is_error\":true'"
+    engine stop "$project" >/dev/null
+}
+
+# A question nobody answers in time: the real Codex chooses among its options in the user's
+# place, given the chat's message, and Claude Code gets its choice as the user's answer.
+case_question_codex() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    echo 1 >"$SUPERVISOR_STATE_DIR/ask-user-wait"
+    started || return
+    send "[ask] pick a colour [choose Blue]"
+    local instance
+    instance="$(instance_of)"
+    # The question stands for a second only: what shows it was asked is the model's call.
+    wait_for "the worker asks" transcript_has '"name":"AskUserQuestion"'
+    wait_for "nobody answers: Codex is asked in the user's place" service_saw "Answer in the user's place"
+    check "given the chat's message" bash -c "grep -F \"Answer in the user's place\" '$service_dir/requests.jsonl' | grep -qF 'pick a colour [choose Blue]'"
+    wait_for "the model gets Codex's choice as the user's answer" service_saw '\"Which colour?\"=\"Blue\"'
+    wait_for "and the turn ends" transcript_has "The tool answered:"
+    check "the question's result is no error" bash -c "! grep -rhF '\"tool_result\"' '$HOME/.claude/projects' | grep -qF '\"is_error\":true'"
+    check "the question is taken back" test ! -e "$instance/ask-user.json"
+    check "Codex's choice is logged for the chat" equals \
+        "$(jq -r 'select(.decision == "auto") | [.kind, .slug, .run_id == "", .questions[0].question, .answer] | join("|")' \
+            "$SUPERVISOR_STATE_DIR/decisions.jsonl")" \
+        "answer|$(engine_instance_name "$project")|false|Which colour?|Blue"
+    check "and no time-out" bash -c "! grep -qF '\"timeout\"' '$SUPERVISOR_STATE_DIR/decisions.jsonl'"
     engine stop "$project" >/dev/null
 }
 

@@ -133,14 +133,15 @@ allowed_tool_rules() { # LIST
 # The worker's own settings: the hook that takes Claude Code's questions to the application
 # (bin/ask-user-hook.sh). Its command is fixed text; the engine folder and the instance reach
 # it through the worker's environment. Claude Code waits for a hook only for its timeout, so
-# that is the longest answer wait plus a minute.
+# that is the longest answer wait, plus the longest Codex may take to choose in the user's
+# place (120 s), plus a minute.
 write_worker_settings() { # FILE FOLDER
     local wait servers
     wait="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/ask-user-wait")" || wait=600
     [[ "$wait" =~ ^[0-9]+$ ]] || wait=600
     ((wait < 600)) && wait=600
     servers="$(mcp_claude_settings_json "$2")" || servers='{}'
-    jq -n --argjson timeout "$((wait + 60))" --argjson servers "$servers" '{hooks: {PreToolUse: [{matcher: "AskUserQuestion",
+    jq -n --argjson timeout "$((wait + 120 + 60))" --argjson servers "$servers" '{hooks: {PreToolUse: [{matcher: "AskUserQuestion",
         hooks: [{type: "command", command: "bash \"$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh\"", timeout: $timeout}]}]}}
         + $servers' |
         engine_write_atomically "$1"

@@ -166,6 +166,26 @@ TEST_F(CodexReviewReaderTest, ArtifactsSortedByTimeWithTheLogFirstInTies)
     EXPECT_EQ(list[2].kind, Kind::Review);
 }
 
+// The line the engine's question hook writes when Codex chose in the user's place (the fixture
+// its own test compares with): shown as Codex's choice under the question.
+TEST_F(CodexReviewReaderTest, CodexsChoiceForAnUnansweredQuestionIsShown)
+{
+    const QByteArray fixture =
+        test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/fixtures/engine/decisions-auto.jsonl"_qs);
+    ASSERT_FALSE(fixture.isEmpty());
+    const auto list = CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab",
+                                                     QStringLiteral("run-1"), start, now);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, Kind::Decision);
+    EXPECT_EQ(list[0].key, QStringLiteral("decision:toolu_1"));
+    EXPECT_EQ(list[0].at, QDateTime(QDate(2026, 3, 1), QTime(9, 10), Qt::UTC));
+    EXPECT_EQ(list[0].text, QStringLiteral("Питання Claude:\n\n> Which framework?\n\n**Codex обрав:**\n\nVue"));
+    // Another run's instance does not show it.
+    EXPECT_TRUE(CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab", QStringLiteral("run-2"),
+                                               start, now)
+                    .empty());
+}
+
 // The line the engine's question hook writes when nobody answered in time (the fixture its
 // own test compares with): shown as a time-out, in the interface's language, never as an
 // answer Codex chose.
