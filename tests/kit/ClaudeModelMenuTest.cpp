@@ -1,6 +1,6 @@
 #include "kit/ClaudeModelMenu.h"
 
-#include "app/wiring/KitWiring.h"
+#include "chat/controls/ModelMenuNeighbours.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/RunChoiceSettings.h"
