@@ -1,6 +1,6 @@
 #include "kit/ClaudeModelMenu.h"
 
-#include "app/wiring/KitWiring.h"
+#include "chat/controls/ModelMenuNeighbours.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/RunChoiceSettings.h"
@@ -143,6 +143,31 @@ TEST_F(ClaudeModelMenuTest, WithoutAChatItWritesTheDefaults)
     emit menu.activated(rowOf(menu, QStringLiteral("opus")));
     EXPECT_EQ(m_model.runChoices().defaults().claudeModel.rawValue, QStringLiteral("opus"));
     EXPECT_EQ(menu.itemData(menu.currentIndex(), Qt::UserRole).toString(), QStringLiteral("opus"));
+}
+
+// The menus rebuild on each change they show, made elsewhere: the catalogue, the defaults in
+// the settings and the chat's own choice.
+TEST_F(ClaudeModelMenuTest, FollowsTheCatalogueTheDefaultsAndTheChat)
+{
+    kit::ClaudeModelMenu chatMenu(claudeModelMenuNeighbours(m_model), m_chat);
+    kit::ClaudeModelMenu defaultsMenu(claudeModelMenuNeighbours(m_model), std::nullopt);
+    const auto shown = [](const kit::ClaudeModelMenu& menu) {
+        return menu.itemData(menu.currentIndex(), Qt::UserRole).toString();
+    };
+    ASSERT_EQ(shown(chatMenu), QStringLiteral("auto"));
+    ASSERT_GE(rowOf(chatMenu, QStringLiteral("claude-sonnet-4-5")), 0);
+
+    ClaudeModelCatalog smaller = menuCatalogue();
+    smaller.models.pop_back();
+    m_model.setClaudeModels(smaller);
+    EXPECT_EQ(rowOf(chatMenu, QStringLiteral("claude-sonnet-4-5")), -1);
+    EXPECT_EQ(rowOf(defaultsMenu, QStringLiteral("claude-sonnet-4-5")), -1);
+
+    m_model.runChoices().setClaudeModel(std::nullopt, ClaudeModelChoice{QStringLiteral("haiku")}, {});
+    EXPECT_EQ(shown(defaultsMenu), QStringLiteral("haiku"));
+
+    m_model.runChoices().setClaudeModel(m_chat, ClaudeModelChoice{QStringLiteral("opus")}, {});
+    EXPECT_EQ(shown(chatMenu), QStringLiteral("opus"));
 }
 
 } // namespace

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "kit/ClaudeModelMenu.h"
 #include "kit/ToastStack.h"
-
-#include <QUuid>
-
-#include <optional>
 
 namespace orvane {
 
 class AppModel;
 
-// The kit's neighbours, filled from the model: the notices of the toast stack and what the
-// Claude model menu reads and writes.
+// The kit's neighbours, filled from the model: the notices of the toast stack. (What the
+// Claude model menu reads and writes the chat area fills: chat/controls/ModelMenuNeighbours.h.)
 [[nodiscard]] kit::ToastNeighbours toastNeighbours(AppModel& model);
-[[nodiscard]] kit::ClaudeModelMenuNeighbours claudeModelMenuNeighbours(AppModel& model);
 
 } // namespace orvane

@@ -1,8 +1,8 @@
 #include "app/wiring/SettingsWiring.h"
 
 #include "app/root/SurfaceFactory.h"
-#include "app/wiring/KitWiring.h"
 #include "app/wiring/WeekWiring.h"
+#include "chat/controls/ModelMenuNeighbours.h"
 #include "core/AppModel.h"
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"

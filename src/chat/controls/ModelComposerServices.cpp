@@ -1,5 +1,6 @@
 #include "chat/controls/ModelComposerServices.h"
 
+#include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
@@ -11,7 +12,6 @@
 #include "core/Navigation.h"
 #include "core/ToastMessage.h"
 #include "engine/client/EnginePipelines.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/process/Background.h"
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
@@ -64,7 +64,7 @@ public:
         // The model keeps the answer even when the asking view is gone by then.
         ChatModelPointer model(&m_model);
         QPointer<QObject> asker(context);
-        m_model.client().pipelines().listPipelines(
+        ChatEngine(m_model).pipelines().listPipelines(
             &m_model.modelObject(), [model, asker, done = std::move(done)](const std::optional<std::vector<PipelineSummary>>& rows) {
                 if (model && rows)
                     model->setPipelineLibrary(pipelinechoice::shownRows(*rows));

@@ -1,8 +1,8 @@
 #include "chat/delivery/EngineTurnRoutes.h"
 
+#include "chat/ChatEngine.h"
 #include "chat/delivery/ClaudeDelivery.h"
 #include "core/ChatModel.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
@@ -22,12 +22,12 @@ EngineTurnRoutes::EngineTurnRoutes(ChatModel& model, ChatHolds& holds, ChatState
                                    DeliveryServices::Timings timings)
     : m_model(&model)
     , m_neighbours(neighbours ? std::move(neighbours) : std::make_unique<ClaudeDeliveryNeighbours>(model, holds))
-    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, model.client().commands(), holds, chatNotices()))
+    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, model.engineCommands(), holds, chatNotices()))
     , m_codex(std::move(codex))
 {
-    SupervisorClient& client = model.client();
+    const ChatEngine engine(model);
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, client.commands(), client.workers(), client.review(), holds, state, sessions,
+        DeliveryServices{model, engine.commands(), engine.workers(), engine.review(), holds, state, sessions,
                          *m_neighbours, *m_toolBlocks, chatNotices(), timings});
 }
 

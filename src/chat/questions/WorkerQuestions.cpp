@@ -1,10 +1,10 @@
 #include "chat/questions/WorkerQuestions.h"
 
+#include "chat/ChatEngine.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/ChatModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/ScreenAnswers.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/EventLog.h"
@@ -24,7 +24,7 @@ void ModelWorkerQuestionNeighbours::runBusyEngineAction(const QString& label, En
 void ModelWorkerQuestionNeighbours::answerTerminal(const SupervisorInstance& instance, const QString& text,
                                                    QObject* context, Done done)
 {
-    m_model.client().screenAnswers().answerShownQuestion(instance.session, *instance.pendingQuestion, text,
+    ChatEngine(m_model).screenAnswers().answerShownQuestion(instance.session, *instance.pendingQuestion, text,
                                                          instance.slug, context, std::move(done));
 }
 
@@ -95,7 +95,7 @@ void WorkerQuestions::pauseTask(const BacklogTask& task)
             done(CommandResult{});
             return;
         }
-        self->m_model->client().commands().stopRun(folder, context, [self, task, folder, done](const CommandResult& result) {
+        self->m_model->engineCommands().stopRun(folder, context, [self, task, folder, done](const CommandResult& result) {
             if (self && self->m_model && result.launched && result.exitCode == 0) {
                 ChatModel& model = *self->m_model;
                 AppEvent event;

@@ -1,12 +1,12 @@
 #include "chat/reports/ChatReportRequests.h"
 
+#include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/reports/PendingChatReports.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/ChatModel.h"
 #include "engine/client/ChatReports.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -97,7 +97,7 @@ std::optional<QString> ModelChatReportNeighbours::engineRoot() const
 
 void ModelChatReportNeighbours::requestTurn(ChatReportTurn::Arguments arguments, QObject* context, TurnDone done)
 {
-    m_model.client().reports().requestReportTurn(std::move(arguments), context, std::move(done));
+    ChatEngine(m_model).reports().requestReportTurn(std::move(arguments), context, std::move(done));
 }
 
 DirectChatPhase ModelChatReportNeighbours::phase(const QUuid& chatID)

@@ -1,5 +1,6 @@
 #include "chat/resend/ChatResend.h"
 
+#include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
@@ -93,8 +94,8 @@ void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const 
         finish(false);
         return;
     }
-    MessageWithdrawal::withdraw(
-        entryID, folder, model.client(), this,
+    ChatEngine(model).withdrawMessage(
+        entryID, folder, this,
         [self = QPointer(this), chatID, finish](const MessageWithdrawal::Outcome& outcome) {
             if (!self)
                 return;

@@ -4,9 +4,9 @@
 #include "chat/ChatState.h"
 #include "chat/sessions/SessionBindings.h"
 #include "core/ChatModel.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -30,12 +30,12 @@ struct ChatAnswerStop::Poll {
 void EngineStopNeighbours::interrupt(const QString& folder, const std::optional<QString>& runID, QObject* context,
                                      Done done)
 {
-    m_client.workers().interruptWorker(folder, runID, context, std::move(done));
+    m_workers.interruptWorker(folder, runID, context, std::move(done));
 }
 
 void EngineStopNeighbours::stopRun(const QString& folder, QObject* context, Done done)
 {
-    m_client.commands().stopRun(folder, context, std::move(done));
+    m_commands.stopRun(folder, context, std::move(done));
 }
 
 void EngineStopNeighbours::killSession(const QString& session, QObject* context, Done done)
@@ -50,8 +50,8 @@ void EngineStopNeighbours::hasSession(const QString& session, QObject* context, 
 
 void EngineStopNeighbours::instances(QObject* context, std::function<void(std::vector<SupervisorInstance>)> done)
 {
-    SupervisorClient& client = m_client;
-    client.perform(context, [&client] { return client.instances(); }, std::move(done));
+    ClientCore& core = m_core;
+    core.perform(context, [&core] { return core.instances(); }, std::move(done));
 }
 
 void EngineStopNeighbours::sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done)

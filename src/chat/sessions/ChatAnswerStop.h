@@ -22,7 +22,9 @@ namespace orvane {
 
 class ChatState;
 class CodexChatRunner;
-class SupervisorClient;
+class ClientCore;
+class EngineCommands;
+class EngineWorkers;
 
 // What the stops ask of the engine, the terminal sessions and the chat's other concerns.
 // Answers arrive on the context's thread and never once it is gone. Main thread.
@@ -50,14 +52,16 @@ public:
     [[nodiscard]] virtual std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) = 0;
 };
 
-// The stops' neighbours over the engine client's commands, the tmux sessions, the client's
-// instance reading and a timer. The chat's own concerns are none here: no refresh (`done` at
+// The stops' neighbours over the engine client's workers and commands, the tmux sessions, the
+// client's instance reading and a timer. The chat's own concerns are none here: no refresh (`done` at
 // once), no proposals, no Codex turn; a class joining them overrides those.
 class EngineStopNeighbours : public ChatAnswerStopNeighbours {
 public:
-    // `client` outlives these neighbours.
-    explicit EngineStopNeighbours(SupervisorClient& client)
-        : m_client(client)
+    // `workers`, `commands` and `core`, all of one engine client, outlive these neighbours.
+    EngineStopNeighbours(EngineWorkers& workers, EngineCommands& commands, ClientCore& core)
+        : m_workers(workers)
+        , m_commands(commands)
+        , m_core(core)
     {
     }
 
@@ -72,7 +76,9 @@ public:
     [[nodiscard]] std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override;
 
 private:
-    SupervisorClient& m_client;
+    EngineWorkers& m_workers;
+    EngineCommands& m_commands;
+    ClientCore& m_core;
 };
 
 // Stopping what a chat is doing: the chat's Codex turn is cancelled and the engine worker

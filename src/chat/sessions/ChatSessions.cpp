@@ -1,5 +1,6 @@
 #include "chat/sessions/ChatSessions.h"
 
+#include "chat/ChatEngine.h"
 #include "core/ChatModel.h"
 
 namespace orvane {
@@ -7,8 +8,8 @@ namespace orvane {
 // The stops over the engine client, with the chat's concerns of the sessions' neighbours.
 class ChatSessions::StopNeighbours final : public EngineStopNeighbours {
 public:
-    StopNeighbours(SupervisorClient& client, ChatSessionNeighbours& neighbours)
-        : EngineStopNeighbours(client)
+    StopNeighbours(const ChatModel& model, ChatSessionNeighbours& neighbours)
+        : EngineStopNeighbours(ChatEngine(model).workers(), model.engineCommands(), model.engine())
         , m_neighbours(neighbours)
     {
     }
@@ -26,7 +27,7 @@ private:
 ChatSessions::ChatSessions(ChatModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
-    , m_stopNeighbours(std::make_unique<StopNeighbours>(model.client(), neighbours))
+    , m_stopNeighbours(std::make_unique<StopNeighbours>(model, neighbours))
 {
     ChatSessionNeighbours* n = &neighbours;
     const PostSessionNotice post = [n](const SessionNotice& notice) { n->postNotice(notice); };

@@ -1,6 +1,7 @@
 #include "chat/sync/ChatSync.h"
 
 #include "agents/ChatTranscriptFeed.h"
+#include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/reports/ChatReportHealing.h"
@@ -9,8 +10,6 @@
 #include "chat/sync/EngineEntries.h"
 #include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
-#include "engine/client/ChatReports.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
@@ -31,10 +30,8 @@ void ModelChatSyncNeighbours::postNotice(const QUuid& chatID, const QString& tex
 void ModelChatSyncNeighbours::reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
                                                  std::function<void(std::optional<QString>)> done)
 {
-    SupervisorClient* client = &m_model.client();
     const std::optional<QString> project = projectPath.isEmpty() ? std::nullopt : std::optional<QString>(projectPath);
-    client->perform(
-        context, [client, key, project] { return client->reports().reportArtifactPath(key, project); }, std::move(done));
+    ChatEngine(m_model).reportArtifactPath(key, project, context, std::move(done));
 }
 
 void ModelChatSyncNeighbours::healChatReport(const QUuid& chatID)

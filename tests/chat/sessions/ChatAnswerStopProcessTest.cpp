@@ -30,7 +30,7 @@ TEST(ChatAnswerStopOnTmux, OnlyTheExactSessionEnds)
     TmuxServer tmux;
     SessionsFixture f(QStringLiteral("stop-tmux"));
     SupervisorClient client(SupervisorPaths{f.fixture.engineState}, stopEngineFolder());
-    EngineStopNeighbours neighbours(client);
+    EngineStopNeighbours neighbours(client.workers(), client.commands(), client);
     ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
     const QString folder = makeTempDir(QStringLiteral("stop-tmux-folder"));
     tmux.start(QStringLiteral("corvathane-app"), QStringLiteral("exec sleep 600"));
@@ -82,7 +82,7 @@ TEST(ChatAnswerStopOnTmux, InterruptThroughTheEnginesScript)
             ++refreshes;
             done();
         }
-    } neighbours(f.model.client());
+    } neighbours(f.model.client().workers(), f.model.client().commands(), f.model.client());
     const int& refreshes = neighbours.refreshes;
     ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
 
@@ -153,7 +153,7 @@ TEST(ChatAnswerStopOnCodex, CodexAndItsChildrenEndEvenWhenTheyIgnoreTerm)
         using EngineStopNeighbours::EngineStopNeighbours;
         std::shared_ptr<CodexChatRunner> running;
         std::shared_ptr<CodexChatRunner> codexTurn(const QUuid&) override { return running; }
-    } neighbours(f.model.client());
+    } neighbours(f.model.client().workers(), f.model.client().commands(), f.model.client());
     neighbours.running = running;
     ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
     const Chat chat = f.model.conversations().createChat(QUuid::createUuid());

@@ -1,5 +1,6 @@
 #include "chat/views/composer/RunControl.h"
 
+#include "chat/controls/ModelMenuNeighbours.h"
 #include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
@@ -27,30 +28,6 @@
 namespace orvane {
 
 namespace {
-
-// The menu's neighbours from the model this panel is given.
-kit::ClaudeModelMenuNeighbours claudeModelMenuNeighbours(ChatModel& model)
-{
-    ChatModelPointer held(&model);
-    kit::ClaudeModelMenuNeighbours out;
-    out.catalog = [held] { return held ? held->claudeModels() : ClaudeModelCatalog{}; };
-    out.current = [held](const std::optional<QUuid>& chatID) {
-        return held ? held->runChoices().of(chatID).claudeModel.rawValue : QStringLiteral("auto");
-    };
-    out.choose = [held](const std::optional<QUuid>& chatID, const ClaudeModelChoice& choice,
-                        const QList<ClaudeEffortChoice>& levels) {
-        if (held)
-            held->runChoices().setClaudeModel(chatID, choice, levels);
-    };
-    out.watch = [held](QObject* receiver, std::function<void()> changed) {
-        if (!held)
-            return;
-        held->whenChanged(ChatModel::Change::ClaudeModels, receiver, changed);
-        held->whenChanged(ChatModel::Change::Settings, receiver, changed);
-        QObject::connect(&held->conversations(), &ConversationStore::chatsChanged, receiver, std::move(changed));
-    };
-    return out;
-}
 
 constexpr int kPanelWidth = 336;
 constexpr int kButtonHeight = 23;

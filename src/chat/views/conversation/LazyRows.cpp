@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSet>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatArea.h"
+#include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 
 #include "chat/commit/CommitAsMe.h"
@@ -27,7 +28,6 @@
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
 #include "core/EngineInstanceViews.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/WorkProgress.h"
 #include "persistence/ExplanationStore.h"
@@ -320,7 +320,7 @@ public:
     }
     void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) override
     {
-        AgentExplainNeighbours agents(m_model.client().oneShot());
+        AgentExplainNeighbours agents(ChatEngine(m_model).oneShot());
         ExplainRequests(m_state, m_model.explanations(), agents, m_model.clock())
             .request(anchor, depth, context, ExplainReader::now(m_model.settings()));
     }
