@@ -146,14 +146,14 @@ RootView::RootView(ShellModel& model, RootNeighbours neighbours, ShellState& she
     // Once for the window: its dialogs follow the model over every screen.
     m_taskPrompts = m_neighbours.taskPrompts ? m_neighbours.taskPrompts(&window, this) : nullptr;
 
-    const auto syncFrameLater = [this] { syncFrame(); };
-    m_chats.whenChanged(ChatModel::Change::Route, this, syncFrameLater);
-    model.whenShellChanged(ShellModel::ShellChange::ViewedReport, this, syncFrameLater);
+    const auto followFrame = [this] { syncFrame(); };
+    m_chats.whenChanged(ChatModel::Change::Route, this, followFrame);
+    model.whenShellChanged(ShellModel::ShellChange::ViewedReport, this, followFrame);
     for (auto change : {ChatModel::Change::Settings, ChatModel::Change::PipelineLibrary, ChatModel::Change::Snapshot,
                         ChatModel::Change::SendingChats})
-        m_chats.whenChanged(change, this, syncFrameLater);
+        m_chats.whenChanged(change, this, followFrame);
     for (auto change : {ShellModel::ShellChange::StartingChats, ShellModel::ShellChange::ChatErrors})
-        model.whenShellChanged(change, this, syncFrameLater);
+        model.whenShellChanged(change, this, followFrame);
     for (auto signal : {&ShellState::variantGalleryItemIDChanged, &ShellState::inspectorShownChanged})
         connect(&shell, signal, this, &RootView::syncFrame);
     connect(&m_chats.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
