@@ -5,9 +5,10 @@
 #include "app/UpdateController.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatOpening.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/Navigation.h"
+#include "core/ShellModel.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -15,23 +16,25 @@
 
 namespace orvane::app {
 
-AppCommands::AppCommands(AppModel& model, ShellState& shell, UpdateController* updates,
+AppCommands::AppCommands(ShellModel& model, ShellState& shell, UpdateController* updates,
                          AppCommandsNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_chats(model.shellChats())
     , m_shell(shell)
     , m_updates(updates)
     , m_neighbours(neighbours)
 {
     const auto changed = [this] { emit enablingChanged(); };
-    for (auto signal : {&AppModel::routeChanged, &AppModel::backStackChanged, &AppModel::forwardStackChanged,
-                        &AppModel::webPreviewChanged, &AppModel::reportViewerChanged, &AppModel::findBarOpenChanged})
-        connect(&m_model, signal, this, changed);
+    m_chats.whenChanged(ChatModel::Change::Route, this, changed);
+    for (auto change : {ShellModel::ShellChange::BackRoutes, ShellModel::ShellChange::ForwardRoutes, ShellModel::ShellChange::PreviewedPage,
+                        ShellModel::ShellChange::ViewedReport, ShellModel::ShellChange::FindBarShown})
+        m_model.whenShellChanged(change, this, changed);
     for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::productSheetChanged, &ShellState::taskDetailIDChanged,
                         &ShellState::renamingProductIDChanged, &ShellState::renamingChatIDChanged,
                         &ShellState::automationEditorChanged, &ShellState::variantGalleryItemIDChanged})
         connect(&m_shell, signal, this, changed);
-    connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
+    connect(&m_chats.products(), &ProductsStore::productsChanged, this, changed);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, changed);
     if (m_updates)
         connect(m_updates, &UpdateController::checkingChanged, this, changed);
@@ -53,8 +56,8 @@ QList<AppCommand> AppCommands::available() const
 
 bool AppCommands::onExistingProduct() const
 {
-    const Route& route = m_model.route();
-    return route.kind == Route::Kind::Product && m_model.products().product(route.id).has_value();
+    const Route& route = m_chats.route();
+    return route.kind == Route::Kind::Product && m_chats.products().product(route.id).has_value();
 }
 
 bool AppCommands::built(AppCommand command) const
@@ -110,11 +113,11 @@ bool AppCommands::enabled(AppCommand command) const
         return m_shell.nothingPresented(m_model);
     case AppCommand::FindNext:
     case AppCommand::FindPrevious:
-        return m_shell.nothingPresented(m_model) && m_model.findBarOpen();
+        return m_shell.nothingPresented(m_model) && m_model.findBarShown();
     case AppCommand::Back:
-        return !m_model.backStack().isEmpty() && factory.hasScreenFor(m_model, m_model.backStack().last());
+        return !m_model.backRoutes().isEmpty() && factory.hasScreenFor(m_chats, m_model.backRoutes().last());
     case AppCommand::Forward:
-        return !m_model.forwardStack().isEmpty() && factory.hasScreenFor(m_model, m_model.forwardStack().last());
+        return !m_model.forwardRoutes().isEmpty() && factory.hasScreenFor(m_chats, m_model.forwardRoutes().last());
     default:
         return true;
     }
@@ -218,7 +221,7 @@ bool AppCommands::trigger(AppCommand command)
 {
     if (!enabled(command))
         return false;
-    Navigation& navigation = m_model.navigation();
+    Navigation& navigation = m_chats.navigation();
     switch (command) {
     case AppCommand::CheckForUpdates:
         m_updates->checkForUpdates();
@@ -233,17 +236,17 @@ bool AppCommands::trigger(AppCommand command)
         m_shell.setProductSheet(ProductSheetMode::newProduct());
         break;
     case AppCommand::NewChat:
-        ChatOpening::newChat(m_model, m_model.route().id);
+        ChatOpening::newChat(m_chats, m_chats.route().id);
         break;
     case AppCommand::Find:
         // A fresh value per press: two presses are two requests.
-        m_model.setFindOpenRequest(QUuid::createUuid());
+        m_model.requestFind(ShellModel::FindRequest::Open);
         break;
     case AppCommand::FindNext:
-        m_model.setFindNextRequest(QUuid::createUuid());
+        m_model.requestFind(ShellModel::FindRequest::Next);
         break;
     case AppCommand::FindPrevious:
-        m_model.setFindPreviousRequest(QUuid::createUuid());
+        m_model.requestFind(ShellModel::FindRequest::Previous);
         break;
     case AppCommand::GoTo:
         m_shell.setSearchPresented(true);
@@ -256,9 +259,9 @@ bool AppCommands::trigger(AppCommand command)
             m_shell.setInspectorShown(!m_shell.inspectorShown());
         break;
     case AppCommand::SwitchAppearance: {
-        AppSettings settings = m_model.settings();
+        AppSettings settings = m_chats.settings();
         settings.appearance = nextAppearance(settings.appearance);
-        m_model.setSettings(std::move(settings));
+        m_chats.setSettings(std::move(settings));
         break;
     }
     case AppCommand::AllProducts:
@@ -302,11 +305,12 @@ AppAppearance AppCommands::nextAppearance(AppAppearance appearance)
     return AppAppearance::System;
 }
 
-bool AppCommands::workInFlight(const AppModel& model, const ShellState& shell)
+bool AppCommands::workInFlight(const ShellModel& model, const ShellState& shell)
 {
-    const std::vector<BacklogTask>& backlog = model.backlog().tasks();
-    const SupervisorSnapshot snapshot = model.snapshot();
-    return !EngineInstanceViews(snapshot, backlog).workingInstances().empty() || !model.sendingChatIDs().isEmpty()
+    const ChatModel& chats = model.shellChats();
+    const std::vector<BacklogTask>& backlog = chats.backlog().tasks();
+    const SupervisorSnapshot snapshot = chats.snapshot();
+    return !EngineInstanceViews(snapshot, backlog).workingInstances().empty() || !chats.sendingChatIDs().isEmpty()
            || !shell.automationPreparing().isEmpty();
 }
 

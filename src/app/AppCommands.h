@@ -7,7 +7,8 @@
 #include <QString>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class ShellModel;
 }
 
 namespace orvane::app {
@@ -62,7 +63,7 @@ class AppCommands final : public QObject {
     Q_OBJECT
 public:
     // `updates` may be null (no update command then); `neighbours` outlives the commands.
-    AppCommands(AppModel& model, ShellState& shell, UpdateController* updates, AppCommandsNeighbours& neighbours,
+    AppCommands(ShellModel& model, ShellState& shell, UpdateController* updates, AppCommandsNeighbours& neighbours,
                 QObject* parent = nullptr);
 
     // The commands offered, in menu order: the update check only while an updater is attached.
@@ -84,7 +85,7 @@ public:
 
     // Whether work runs that a restart for an update would break: engine instances that
     // work, chat turns in flight (Codex turns included) and automations being prepared.
-    [[nodiscard]] static bool workInFlight(const AppModel& model, const ShellState& shell);
+    [[nodiscard]] static bool workInFlight(const ShellModel& model, const ShellState& shell);
 
 signals:
     // A value the enabling rules read may have changed.
@@ -94,7 +95,8 @@ private:
     // The route names a product that exists (a removed one, reached through Back, does not count).
     [[nodiscard]] bool onExistingProduct() const;
 
-    AppModel& m_model;
+    ShellModel& m_model;
+    ChatModel& m_chats;
     ShellState& m_shell;
     UpdateController* m_updates;
     AppCommandsNeighbours& m_neighbours;

@@ -33,6 +33,7 @@
 #include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/SettingsWiring.h"
+#include "app/wiring/ShellWiring.h"
 #include "app/wiring/ShareWiring.h"
 #include "app/wiring/SkillsWiring.h"
 #include "app/wiring/AutomationDrive.h"
@@ -425,7 +426,7 @@ void AppEntry::build()
     m_commandNeighbours = std::make_unique<EntryCommandNeighbours>(*this, *run);
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
-    ShellServices::registerPieces();
+    registerShellPieces();
     m_phoneLink = std::make_unique<PhoneLinkWiring>(*m_model, chats);
     m_phoneLink->registerPieces(SurfaceFactory::shared());
     if (m_week)
@@ -466,7 +467,7 @@ void AppEntry::build()
     connect(m_extra.get(), &platform::MenuBarExtra::openRequested, this, &AppEntry::bringForward);
     connect(m_extra.get(), &platform::MenuBarExtra::quitRequested, this, &AppEntry::quit);
     m_shell = std::make_unique<ShellServices>(*m_model, *m_shellState, *m_window, m_extra.get(), [this] { quit(); },
-                                              ShellServices::defaultBuses());
+                                              ShellServices::defaultBuses(), std::make_shared<ShellStatusNeighbours>(*m_model));
     // Without a tray there is no way back to a closed window: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());
 

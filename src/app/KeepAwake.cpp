@@ -2,7 +2,8 @@
 
 #include "app/ShellState.h"
 #include "automations/clock/AutomationClock.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "core/ShellModel.h"
 #include "core/services/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -87,23 +88,24 @@ bool KeepAwake::automationsKeepAwake(const AutomationRunList& runs, bool anyPrep
     });
 }
 
-bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const ShellState& shell, const platform::PowerSource& power)
+bool KeepAwake::hasWorkToKeepAwake(const ShellModel& model, const ShellState& shell, const platform::PowerSource& power)
 {
-    const QDateTime now = model.now();
+    const ChatModel& chats = model.shellChats();
+    const QDateTime now = chats.now();
     Inputs inputs;
-    inputs.codexTurnRunning = !model.codexTurns().isEmpty();
-    inputs.automationsKeepAwake = automationsKeepAwake(model.automations().runs(), !shell.automationPreparing().isEmpty(),
-                                                       model.automations().automations(), now);
+    inputs.codexTurnRunning = !chats.codexTurns().isEmpty();
+    inputs.automationsKeepAwake = automationsKeepAwake(chats.automations().runs(), !shell.automationPreparing().isEmpty(),
+                                                       chats.automations().automations(), now);
     inputs.onBattery = inputs.automationsKeepAwake && power.onBattery();
-    inputs.snapshot = &model.snapshot();
+    inputs.snapshot = &chats.snapshot();
     inputs.now = now;
     return hasWork(inputs);
 }
 
-void KeepAwake::refreshPowerKeeping(AppModel& model, ShellState& shell, const platform::PowerSource& power)
+void KeepAwake::refreshPowerKeeping(ShellModel& model, ShellState& shell, const platform::PowerSource& power)
 {
-    const bool want = model.settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, shell, power);
-    model.power().hold(want ? PowerKeeper::Awake::Yes : PowerKeeper::Awake::No);
+    const bool want = model.shellChats().settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, shell, power);
+    model.powerKeeper().hold(want ? PowerKeeper::Awake::Yes : PowerKeeper::Awake::No);
     shell.setRunningOnBattery(power.onBattery());
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace orvane {
-class AppModel;
+class ShellModel;
 struct Automation;
 class AutomationRunList;
 struct SupervisorSnapshot;
@@ -48,12 +48,12 @@ public:
                                                    const std::vector<Automation>& automations, const QDateTime& now);
 
     // The model's inputs at this moment.
-    [[nodiscard]] static bool hasWorkToKeepAwake(const AppModel& model, const ShellState& shell,
+    [[nodiscard]] static bool hasWorkToKeepAwake(const ShellModel& model, const ShellState& shell,
                                                  const platform::PowerSource& power);
 
     // After each refresh: holds the lock while the setting allows and work runs, and records
     // the power source whatever the setting.
-    static void refreshPowerKeeping(AppModel& model, ShellState& shell, const platform::PowerSource& power);
+    static void refreshPowerKeeping(ShellModel& model, ShellState& shell, const platform::PowerSource& power);
 };
 
 } // namespace orvane::app

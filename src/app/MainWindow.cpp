@@ -3,6 +3,8 @@
 #include "app/WindowFrames.h"
 #include "app/palette/CommandPalette.h"
 #include "app/root/RootView.h"
+#include "app/wiring/ShellWiring.h"
+#include "core/ShellModel.h"
 #include "model/common/UiText.h"
 #include "persistence/AppSettingsStore.h"
 #include "platform/AppIcon.h"
@@ -31,7 +33,7 @@ RootView* MainWindow::showRoot(AppModel& model, ShellState& shell, UpdateControl
     if (m_root)
         return m_root;
     CommandPalette::registerOverlay();
-    m_root = new RootView(model, shell, updates, *this);
+    m_root = new RootView(shellModelOf(model), rootNeighbours(model), shell, updates, *this);
     setCentralWidget(m_root);
     {
         const auto defaults = AppSettingsStore::userDefaults();

@@ -1,11 +1,10 @@
 #include "app/ShellServices.h"
 
 #include "app/KeepAwake.h"
-#include "app/ProductMenu.h"
 #include "app/ShellState.h"
 #include "app/TrayPanel.h"
-#include "app/root/SurfaceFactory.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "core/ShellModel.h"
 #include "core/services/PowerKeeper.h"
 #include "model/common/RunContext.h"
 #include "model/common/UiText.h"
@@ -39,7 +38,7 @@ void bringUp(QWidget& window, bool minimized)
 // The main window as the host sees it: one window, raised or restored in place.
 class ShellWindowNeighbours final : public MainWindowHostNeighbours {
 public:
-    ShellWindowNeighbours(AppModel& model, QWidget& mainWindow)
+    ShellWindowNeighbours(ShellModel& model, QWidget& mainWindow)
         : m_model(model)
         , m_window(mainWindow)
     {
@@ -47,17 +46,17 @@ public:
     std::vector<HostedWindow> windows() const override { return windowsOf(m_window); }
     void bringForward(std::size_t, bool minimized) override { bringUp(m_window, minimized); }
     void openMain() override { bringUp(m_window, false); }
-    QDateTime now() const override { return m_model.now(); }
+    QDateTime now() const override { return m_model.shellChats().now(); }
 
 private:
-    AppModel& m_model;
+    ShellModel& m_model;
     QWidget& m_window;
 };
 
 // Keeping awake as the shell decides it: also on battery and with what the window shows.
 class ShellPowerNeighbours final : public PowerKeeperNeighbours {
 public:
-    ShellPowerNeighbours(AppModel& model, ShellState& shell, platform::PowerSource& power)
+    ShellPowerNeighbours(ShellModel& model, ShellState& shell, platform::PowerSource& power)
         : m_model(model)
         , m_shell(shell)
         , m_power(power)
@@ -66,7 +65,7 @@ public:
     void refreshPowerKeeping() override { KeepAwake::refreshPowerKeeping(m_model, m_shell, m_power); }
 
 private:
-    AppModel& m_model;
+    ShellModel& m_model;
     ShellState& m_shell;
     platform::PowerSource& m_power;
 };
@@ -76,9 +75,10 @@ namespace {
 // The tray panel's way to the main window, through the host, and out of the application.
 class ShellTrayNeighbours final : public TrayPanelNeighbours {
 public:
-    ShellTrayNeighbours(MainWindowHost& host, std::function<void()> quit)
+    ShellTrayNeighbours(MainWindowHost& host, std::function<void()> quit, std::shared_ptr<const ProductStatusNeighbours> productStatus)
         : m_host(host)
         , m_quit(std::move(quit))
+        , m_productStatus(std::move(productStatus))
     {
     }
     void showMainWindow() override { m_host.showMainWindow(); }
@@ -87,10 +87,12 @@ public:
         if (m_quit)
             m_quit();
     }
+    const ProductStatusNeighbours* productStatus() const override { return m_productStatus.get(); }
 
 private:
     MainWindowHost& m_host;
     std::function<void()> m_quit;
+    std::shared_ptr<const ProductStatusNeighbours> m_productStatus;
 };
 
 } // namespace
@@ -102,14 +104,9 @@ ShellServices::Buses ShellServices::defaultBuses()
     return {QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
 }
 
-void ShellServices::registerPieces()
-{
-    SurfaceFactory::shared().setPiece(SurfaceFactory::Piece::ProductMenu,
-                                      [](AppModel& model, ShellState& shell, QWidget* parent) { return new ProductMenu(model, shell, parent); });
-}
-
-ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
-                             std::function<void()> quit, Buses buses)
+ShellServices::ShellServices(ShellModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
+                             std::function<void()> quit, Buses buses,
+                             std::shared_ptr<const ProductStatusNeighbours> productStatus)
     : m_model(model)
     , m_inhibitor(std::make_unique<platform::LogindInhibitor>(buses.system))
     , m_power(std::make_unique<platform::UPowerSource>(buses.system, QStringLiteral("/sys/class/power_supply")))
@@ -117,10 +114,10 @@ ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWi
     , m_windowNeighbours(std::make_unique<ShellWindowNeighbours>(model, mainWindow))
     , m_host(std::make_unique<MainWindowHost>(*m_windowNeighbours))
 {
-    model.power().setLock(m_inhibitor.get(), uiText("Orvane is working"));
-    model.power().setNeighbours(m_powerNeighbours.get());
+    model.powerKeeper().setLock(m_inhibitor.get(), uiText("Orvane is working"));
+    model.powerKeeper().setNeighbours(m_powerNeighbours.get());
 
-    m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(*m_host, std::move(quit));
+    m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(*m_host, std::move(quit), std::move(productStatus));
     m_panel = std::make_unique<TrayPanel>(model, shell, *m_trayNeighbours);
     if (extra)
         extra->setPanel(m_panel.get());
@@ -128,9 +125,9 @@ ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWi
 
 ShellServices::~ShellServices()
 {
-    m_model.power().setNeighbours(nullptr);
-    m_model.power().hold(PowerKeeper::Awake::No);
-    m_model.power().setLock(nullptr, {});
+    m_model.powerKeeper().setNeighbours(nullptr);
+    m_model.powerKeeper().hold(PowerKeeper::Awake::No);
+    m_model.powerKeeper().setLock(nullptr, {});
 }
 
 } // namespace orvane::app

@@ -10,7 +10,8 @@
 class QWidget;
 
 namespace orvane {
-class AppModel;
+class ProductStatusNeighbours;
+class ShellModel;
 }
 
 namespace orvane::platform {
@@ -28,9 +29,8 @@ class TrayPanel;
 class TrayPanelNeighbours;
 
 // The shell's services around the main window: the keep-awake lock and the power source
-// behind the model's power keeper, the main-window host, the tray panel, and the toolbar's
-// product menu for the root view. Made after the model and the windows, destroyed before
-// the model. Main thread.
+// behind the model's power keeper, the main-window host and the tray panel. Made after the
+// model and the windows, destroyed before the model. Main thread.
 class ShellServices final {
 public:
     struct Buses {
@@ -38,15 +38,14 @@ public:
         QDBusConnection session;
     };
 
-    // `mainWindow` is brought forward or shown again; `quit` ends the application.
-    ShellServices(AppModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
-                  std::function<void()> quit, Buses buses);
+    // `mainWindow` is brought forward or shown again; `quit` ends the application;
+    // `productStatus` judges the products' automation runs for the tray.
+    ShellServices(ShellModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
+                  std::function<void()> quit, Buses buses, std::shared_ptr<const ProductStatusNeighbours> productStatus);
     ~ShellServices();
 
     // The real buses, or none under tests (nothing of the user's session is touched).
     [[nodiscard]] static Buses defaultBuses();
-    // Gives the root view its product menu.
-    static void registerPieces();
 
     [[nodiscard]] MainWindowHost& host() { return *m_host; }
     [[nodiscard]] TrayPanel* panel() const { return m_panel.get(); }
@@ -54,7 +53,7 @@ public:
     [[nodiscard]] platform::PowerSource& powerSource() const { return *m_power; }
 
 private:
-    AppModel& m_model;
+    ShellModel& m_model;
     std::unique_ptr<platform::SleepInhibitor> m_inhibitor;
     std::unique_ptr<platform::PowerSource> m_power;
     std::unique_ptr<ShellPowerNeighbours> m_powerNeighbours;

@@ -1,6 +1,7 @@
 #include "app/ShellState.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "core/ShellModel.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -79,25 +80,26 @@ void ShellState::markAutomationPreparing(const QUuid& automationID, Preparing pr
     emit automationPreparingChanged(automationID);
 }
 
-bool ShellState::nothingPresented(const AppModel& model) const
+bool ShellState::nothingPresented(const ShellModel& model) const
 {
-    const Route& route = model.route();
-    if (route.kind != Route::Kind::Product || !model.products().product(route.id))
+    const ChatModel& chats = model.shellChats();
+    const Route& route = chats.route();
+    if (route.kind != Route::Kind::Product || !chats.products().product(route.id))
         return false;
     return !viewerOrGalleryPresented(model) && !m_searchPresented && !m_productSheet && !m_taskDetailID
-           && !m_renamingProductID && !m_renamingChatID && !m_automationEditor && !model.webPreview();
+           && !m_renamingProductID && !m_renamingChatID && !m_automationEditor && !model.previewedPage();
 }
 
-bool ShellState::viewerOrGalleryPresented(const AppModel& model) const
+bool ShellState::viewerOrGalleryPresented(const ShellModel& model) const
 {
-    return model.reportViewer().has_value() || m_variantGalleryItemID.has_value();
+    return model.viewedReport().has_value() || m_variantGalleryItemID.has_value();
 }
 
-std::optional<BacklogTask> ShellState::taskDetailTask(const AppModel& model) const
+std::optional<BacklogTask> ShellState::taskDetailTask(const ShellModel& model) const
 {
     if (!m_taskDetailID)
         return std::nullopt;
-    for (const BacklogTask& task : model.backlog().tasks()) {
+    for (const BacklogTask& task : model.shellChats().backlog().tasks()) {
         if (task.id == *m_taskDetailID)
             return task;
     }

@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace orvane {
-class AppModel;
+class ShellModel;
 }
 
 namespace orvane::app {
@@ -62,10 +62,10 @@ public:
     void markAutomationPreparing(const QUuid& automationID, Preparing preparing);
 
     // A product's conversation fills the window with nothing over it.
-    [[nodiscard]] bool nothingPresented(const AppModel& model) const;
-    [[nodiscard]] bool viewerOrGalleryPresented(const AppModel& model) const;
+    [[nodiscard]] bool nothingPresented(const ShellModel& model) const;
+    [[nodiscard]] bool viewerOrGalleryPresented(const ShellModel& model) const;
     // The task the detail sheet shows; none when the id names no task in the backlog.
-    [[nodiscard]] std::optional<BacklogTask> taskDetailTask(const AppModel& model) const;
+    [[nodiscard]] std::optional<BacklogTask> taskDetailTask(const ShellModel& model) const;
 
 signals:
     void inspectorShownChanged();

@@ -1,7 +1,6 @@
 #include "app/TrayGlances.h"
 
-#include "app/sidebar/RowMarks.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
@@ -39,39 +38,15 @@ QString trayCount(const char* key, qint64 n)
 
 } // namespace
 
-ShellStatusNeighbours::ShellStatusNeighbours(AppModel& model)
-    : m_model(model)
-{
-}
-
-std::optional<WorkState> ShellStatusNeighbours::automationAttentionState(const QUuid& productID) const
-{
-    if (const auto attention = RowMarks::automationAttentionState(m_model, productID))
-        return workState(*attention);
-    return std::nullopt;
-}
-
-WorkState ShellStatusNeighbours::workState(AutomationAttention attention)
-{
-    switch (attention) {
-    case AutomationAttention::NeedsAnswer: return WorkState::NeedsAnswer;
-    case AutomationAttention::Failed: return WorkState::Failed;
-    case AutomationAttention::ReportReady: return WorkState::ReportReady;
-    case AutomationAttention::Running: return WorkState::Running;
-    }
-    return WorkState::Running;
-}
-
-qint64 TrayGlances::workingInstances(const AppModel& model)
+qint64 TrayGlances::workingInstances(const ChatModel& model)
 {
     return qint64(EngineInstanceViews(model.snapshot(), model.backlog().tasks()).workingInstances().size());
 }
 
-std::vector<TrayGlances::Glance> TrayGlances::glances(AppModel& model)
+std::vector<TrayGlances::Glance> TrayGlances::glances(ChatModel& model, const ProductStatusNeighbours* neighbours)
 {
-    const ShellStatusNeighbours neighbours(model);
-    const ProductStatus status(model, &neighbours);
-    const ProductLookups lookups(model, &neighbours);
+    const ProductStatus status(model, neighbours);
+    const ProductLookups lookups(model, neighbours);
     std::vector<Glance> list;
     for (const Product& product : model.products().sortedProducts()) {
         const std::optional<WorkState> state = status.productStatus(product);

@@ -11,25 +11,11 @@
 #include <vector>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 struct Product;
 }
 
 namespace orvane::app {
-
-enum class AutomationAttention;
-
-// The product status's neighbours in the shell: a product's automation runs are judged with
-// their chats' phases. Main thread.
-class ShellStatusNeighbours final : public ProductStatusNeighbours {
-public:
-    explicit ShellStatusNeighbours(AppModel& model);
-    [[nodiscard]] std::optional<WorkState> automationAttentionState(const QUuid& productID) const override;
-    [[nodiscard]] static WorkState workState(AutomationAttention attention);
-
-private:
-    AppModel& m_model;
-};
 
 // What the tray panel shows at a glance: per product its state, its reports waiting for
 // review and when its live engine instance started; the products needing the user and those
@@ -49,8 +35,9 @@ public:
     static constexpr std::size_t kNeedsYouLimit = 5;
     static constexpr std::size_t kWorkingNowLimit = 4;
 
-    // One glance per product with a state (ProductStatus), in sidebar order.
-    [[nodiscard]] static std::vector<Glance> glances(AppModel& model);
+    // One glance per product with a state (ProductStatus, with `neighbours` judging the
+    // products' automation runs), in sidebar order.
+    [[nodiscard]] static std::vector<Glance> glances(ChatModel& model, const ProductStatusNeighbours* neighbours);
 
     // Waiting for an answer, then partly done, failed and reports ready; stable; at most five.
     [[nodiscard]] static std::vector<Glance> needsYou(const std::vector<Glance>& glances);
@@ -61,7 +48,7 @@ public:
     [[nodiscard]] static QString needsDetail(const Glance& glance);
     [[nodiscard]] static QString title(qint64 running);
 
-    [[nodiscard]] static qint64 workingInstances(const AppModel& model);
+    [[nodiscard]] static qint64 workingInstances(const ChatModel& model);
 };
 
 } // namespace orvane::app

@@ -2,9 +2,10 @@
 
 #include "app/ShellState.h"
 #include "chat/ChatOpening.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
+#include "core/ShellModel.h"
 #include "core/services/PowerKeeper.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
@@ -94,9 +95,10 @@ private:
 
 } // namespace
 
-TrayPanel::TrayPanel(AppModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent)
+TrayPanel::TrayPanel(ShellModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_chats(model.shellChats())
     , m_shell(shell)
     , m_neighbours(neighbours)
     , m_layout(new QVBoxLayout(this))
@@ -106,11 +108,11 @@ TrayPanel::TrayPanel(AppModel& model, ShellState& shell, TrayPanelNeighbours& ne
     m_layout->setContentsMargins(kInset, kInset, kInset, kInset);
     m_layout->setSpacing(0);
 
-    connect(&m_model, &AppModel::snapshotChanged, this, &TrayPanel::rebuildIfShown);
+    m_chats.whenChanged(ChatModel::Change::Snapshot, this, [this] { rebuildIfShown(); });
     connect(&m_shell, &ShellState::runningOnBatteryChanged, this, &TrayPanel::rebuildIfShown);
-    connect(&m_model.products(), &ProductsStore::productsChanged, this, &TrayPanel::rebuildIfShown);
-    connect(&m_model.backlog(), &BacklogStore::tasksChanged, this, &TrayPanel::rebuildIfShown);
-    connect(&m_model.power(), &PowerKeeper::holdingChanged, this, &TrayPanel::rebuildIfShown);
+    connect(&m_chats.products(), &ProductsStore::productsChanged, this, &TrayPanel::rebuildIfShown);
+    connect(&m_chats.backlog(), &BacklogStore::tasksChanged, this, &TrayPanel::rebuildIfShown);
+    connect(&m_model.powerKeeper(), &PowerKeeper::holdingChanged, this, &TrayPanel::rebuildIfShown);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &TrayPanel::rebuildIfShown);
     rebuild();
 }
@@ -144,8 +146,8 @@ void TrayPanel::rebuild()
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->hide();
 
-    const qint64 running = TrayGlances::workingInstances(m_model);
-    const qint64 waiting = qint64(m_model.snapshot().queue.pending.size());
+    const qint64 running = TrayGlances::workingInstances(m_chats);
+    const qint64 waiting = qint64(m_chats.snapshot().queue.pending.size());
 
     // Header.
     auto* header = new QWidget(this);
@@ -167,7 +169,7 @@ void TrayPanel::rebuild()
     m_layout->addWidget(header);
 
     // The keep-awake notice.
-    if (m_model.power().holding()) {
+    if (m_model.powerKeeper().holding()) {
         const bool battery = m_shell.runningOnBattery();
         const kit::ThemeColor& tint = battery ? kit::colors::attention() : kit::colors::textTertiary();
         auto* notice = new QWidget(this);
@@ -186,7 +188,7 @@ void TrayPanel::rebuild()
         m_layout->addWidget(notice);
     }
 
-    const std::vector<TrayGlances::Glance> all = TrayGlances::glances(m_model);
+    const std::vector<TrayGlances::Glance> all = TrayGlances::glances(m_chats, m_neighbours.productStatus());
     const std::vector<TrayGlances::Glance> needs = TrayGlances::needsYou(all);
     const std::vector<TrayGlances::Glance> working = TrayGlances::workingNow(all);
     if (!needs.empty())
@@ -287,7 +289,7 @@ void TrayPanel::openGlance(const TrayGlances::Glance& glance)
 {
     m_neighbours.showMainWindow();
     // The product's place; its automation runs take over once that area can say which needs the user.
-    ChatOpening::openProduct(m_model, glance.productID);
+    ChatOpening::openProduct(m_chats, glance.productID);
     hide();
 }
 

@@ -7,7 +7,9 @@
 class QVBoxLayout;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class ProductStatusNeighbours;
+class ShellModel;
 }
 
 namespace orvane::app {
@@ -22,6 +24,8 @@ public:
     // Brings the main window forward, or opens it.
     virtual void showMainWindow() = 0;
     virtual void quit() = 0;
+    // What judges the products' automation runs for their states; none: the runs count for nothing.
+    [[nodiscard]] virtual const ProductStatusNeighbours* productStatus() const { return nullptr; }
 };
 
 // The tray's panel: whether the engine works, the products that need the user and those
@@ -34,7 +38,7 @@ public:
     static constexpr int kInset = 12;
 
     // `neighbours` outlives the panel.
-    TrayPanel(AppModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent = nullptr);
+    TrayPanel(ShellModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent = nullptr);
 
     // Reads the model afresh.
     void rebuild();
@@ -50,7 +54,8 @@ private:
     void addSection(const char* eyebrow, const std::vector<TrayGlances::Glance>& glances, bool needs);
     QWidget* row(const TrayGlances::Glance& glance, bool needs);
 
-    AppModel& m_model;
+    ShellModel& m_model;
+    ChatModel& m_chats;
     ShellState& m_shell;
     TrayPanelNeighbours& m_neighbours;
     QVBoxLayout* m_layout;

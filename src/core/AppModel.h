@@ -12,6 +12,7 @@
 #include "core/Observation.h"
 #include "core/Route.h"
 #include "core/SettingsChange.h"
+#include "core/ShellModel.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
 #include "engine/files/PipelineToolResults.h"
@@ -56,7 +57,7 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject, public ChatModel, public ForemanModel {
+class AppModel final : public QObject, public ChatModel, public ForemanModel, public ShellModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -105,6 +106,17 @@ public:
     QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
     [[nodiscard]] ClientCore& engine() const override;
     [[nodiscard]] EngineCommands& engineCommands() const override;
+
+    // The shell's view of the model (AppModel+ShellModel.cpp).
+    [[nodiscard]] ChatModel& shellChats() const override;
+    [[nodiscard]] PowerKeeper& powerKeeper() const override;
+    [[nodiscard]] const QList<Route>& backRoutes() const override;
+    [[nodiscard]] const QList<Route>& forwardRoutes() const override;
+    [[nodiscard]] const std::optional<ReportViewer>& viewedReport() const override;
+    [[nodiscard]] const std::optional<QUrl>& previewedPage() const override;
+    [[nodiscard]] bool findBarShown() const override;
+    void requestFind(FindRequest request) override;
+    QMetaObject::Connection whenShellChanged(ShellChange change, const QObject* context, std::function<void()> then) override;
 
     [[nodiscard]] QDateTime now() const override { return timeNow(m_clock); }
     // The clock itself, for work that reads the time off the main thread.

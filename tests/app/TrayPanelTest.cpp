@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "app/TrayGlances.h"
 #include "app/TrayPanel.h"
+#include "app/wiring/ShellWiring.h"
 #include "core/Navigation.h"
 #include "core/services/PowerKeeper.h"
 #include "model/common/UiText.h"
@@ -204,7 +205,8 @@ TEST(TrayGlances, AutomationRunsAndTheLiveInstancesQuestionCount)
     snapshot.instances.push_back(instance);
     p.model.setSnapshot(snapshot);
 
-    const std::vector<TrayGlances::Glance> all = TrayGlances::glances(p.model);
+    const app::ShellStatusNeighbours status(p.model);
+    const std::vector<TrayGlances::Glance> all = TrayGlances::glances(p.model, &status);
     ASSERT_EQ(all.size(), 2u);
     for (const TrayGlances::Glance& glance : all)
         EXPECT_EQ(glance.state, WorkState::NeedsAnswer) << glance.name.toStdString();

@@ -2,11 +2,15 @@
 #include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
+#include "core/ShellModel.h"
+#include "core/services/PowerKeeper.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
 #include <QSignalSpy>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,68 @@ Route automationRoute(int n)
 }
 
 } // namespace
+
+// The shell's view tells each change it names, and only that one, and reads the model's own.
+TEST(AppModelState, TheShellsViewFollowsEachChangeItNamesAndReadsTheModelsOwn)
+{
+    ModelFixture fixture(QStringLiteral("shell-view"));
+    AppModel& model = fixture.open();
+    ShellModel& shell = shellModelOf(model);
+    using Change = ShellModel::ShellChange;
+    const QList<Change> all{Change::BackRoutes,    Change::ForwardRoutes, Change::ViewedReport, Change::PreviewedPage,
+                            Change::FindBarShown, Change::StartingChats, Change::ChatErrors};
+    QObject context;
+    std::map<Change, int> told;
+    for (Change change : all)
+        shell.whenShellChanged(change, &context, [&told, change] { ++told[change]; });
+
+    const struct {
+        Change change;
+        std::function<void()> make;
+    } cases[] = {
+        {Change::BackRoutes, [&] { model.setBackStack({Route::of(Route::Kind::Skills)}); }},
+        {Change::ForwardRoutes, [&] { model.setForwardStack({Route::of(Route::Kind::Pipelines)}); }},
+        {Change::ViewedReport, [&] { model.setReportViewer(ReportViewer{}); }},
+        {Change::PreviewedPage, [&] { model.setWebPreview(QUrl(QStringLiteral("http://127.0.0.1:1/"))); }},
+        {Change::FindBarShown, [&] { model.setFindBarOpen(true); }},
+        {Change::StartingChats, [&] { model.editStartingChats([](QHash<QUuid, QString>& chats) { chats.insert(QUuid::createUuid(), {}); }); }},
+        {Change::ChatErrors, [&] { model.editChatErrors([](QHash<QUuid, QString>& errors) { errors.insert(QUuid::createUuid(), {}); }); }},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        c.make();
+        for (Change change : all)
+            EXPECT_EQ(told[change], change == c.change ? 1 : 0) << int(c.change) << " told " << int(change);
+    }
+
+    EXPECT_EQ(&shell.shellChats(), &chatModelOf(model));
+    EXPECT_EQ(&shell.powerKeeper(), &model.power());
+    EXPECT_EQ(shell.backRoutes(), model.backStack());
+    EXPECT_EQ(shell.forwardRoutes(), model.forwardStack());
+    EXPECT_EQ(shell.viewedReport(), model.reportViewer());
+    EXPECT_EQ(shell.previewedPage(), model.webPreview());
+    EXPECT_TRUE(shell.findBarShown());
+
+    // Each request is a fresh value of its own kind only.
+    const struct {
+        ShellModel::FindRequest request;
+        const QUuid& (AppModel::*value)() const;
+    } requests[] = {
+        {ShellModel::FindRequest::Open, &AppModel::findOpenRequest},
+        {ShellModel::FindRequest::Next, &AppModel::findNextRequest},
+        {ShellModel::FindRequest::Previous, &AppModel::findPreviousRequest},
+    };
+    for (const auto& r : requests) {
+        QList<QUuid> before;
+        for (const auto& other : requests)
+            before.append((model.*other.value)());
+        shell.requestFind(r.request);
+        for (std::size_t i = 0; i < std::size(requests); ++i) {
+            const bool asked = requests[i].request == r.request;
+            EXPECT_EQ((model.*requests[i].value)() != before[qsizetype(i)], asked) << int(r.request) << " changed " << i;
+        }
+    }
+}
 
 TEST(AppModelNavigation, HistoryKeepsTheTwentyMostRecentRoutes)
 {

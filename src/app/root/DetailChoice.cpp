@@ -1,6 +1,6 @@
 #include "app/root/DetailChoice.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -35,12 +35,12 @@ DetailChoice DetailChoice::forRoute(const Route& route, bool targetExists)
     return {};
 }
 
-DetailChoice DetailChoice::forModel(const AppModel& model)
+DetailChoice DetailChoice::forModel(const ChatModel& model)
 {
     return forModelRoute(model, model.route());
 }
 
-DetailChoice DetailChoice::forModelRoute(const AppModel& model, const Route& route)
+DetailChoice DetailChoice::forModelRoute(const ChatModel& model, const Route& route)
 {
     bool exists = true;
     if (route.kind == Route::Kind::Product)

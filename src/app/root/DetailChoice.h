@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::app {
@@ -35,9 +35,9 @@ struct DetailChoice {
     // the route itself is never corrected.
     [[nodiscard]] static DetailChoice forRoute(const Route& route, bool targetExists);
     // The same, asking the model's stores whether the target exists.
-    [[nodiscard]] static DetailChoice forModel(const AppModel& model);
+    [[nodiscard]] static DetailChoice forModel(const ChatModel& model);
     // The choice another route would make, asking the model's stores alike.
-    [[nodiscard]] static DetailChoice forModelRoute(const AppModel& model, const Route& route);
+    [[nodiscard]] static DetailChoice forModelRoute(const ChatModel& model, const Route& route);
 
     bool operator==(const DetailChoice&) const = default;
 };

@@ -1,7 +1,7 @@
 #include "app/root/DetailSurface.h"
 
 #include "app/root/SurfaceFactory.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Theme.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ProductsStore.h"
@@ -16,15 +16,16 @@
 
 namespace orvane::app {
 
-DetailSurface::DetailSurface(AppModel& model, QWidget* parent)
+DetailSurface::DetailSurface(ChatModel& model, ScreenMaker screens, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_screens(std::move(screens))
 {
     setObjectName(QStringLiteral("detailSurface"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&model, &AppModel::routeChanged, this, &DetailSurface::sync);
+    model.whenChanged(ChatModel::Change::Route, this, [this] { sync(); });
     connect(&model.products(), &ProductsStore::productsChanged, this, &DetailSurface::sync);
     connect(&model.automations(), &AutomationStore::automationsChanged, this, &DetailSurface::sync);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
@@ -49,7 +50,7 @@ void DetailSurface::sync()
     else
         delete m_screen;
     m_choice = choice;
-    m_screen = SurfaceFactory::shared().screen(m_model, choice, this);
+    m_screen = m_screens(choice, this);
     const QMetaObject* meta = m_screen->metaObject();
     if (const int index = meta->indexOfProperty("building"); index >= 0 && meta->property(index).hasNotifySignal())
         connect(m_screen, meta->property(index).notifySignal(), this,

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::app {
@@ -25,7 +27,10 @@ namespace orvane::app {
 class DetailSurface final : public QWidget {
     Q_OBJECT
 public:
-    explicit DetailSurface(AppModel& model, QWidget* parent = nullptr);
+    // Builds a choice's screen (the one the surface factory makes for it).
+    using ScreenMaker = std::function<QWidget*(const DetailChoice& choice, QWidget* parent)>;
+
+    DetailSurface(ChatModel& model, ScreenMaker screens, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* screen() const { return m_screen; }
     [[nodiscard]] const DetailChoice& choice() const { return m_choice; }
@@ -58,7 +63,8 @@ private:
     // The screen shown stopped (or started) building itself.
     Q_SLOT void screenBuildingChanged();
 
-    AppModel& m_model;
+    ChatModel& m_model;
+    ScreenMaker m_screens;
     DetailChoice m_choice;
     QPointer<QWidget> m_screen;
     QList<QPointer<QWidget>> m_retired;

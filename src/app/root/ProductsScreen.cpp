@@ -2,8 +2,8 @@
 
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
-#include "app/TrayGlances.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/ShellWiring.h"
 #include "core/ChatModel.h"
 #include "products/views/grid/AllProductsView.h"
 

@@ -3,7 +3,8 @@
 #include "app/ShellState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "core/ShellModel.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -16,7 +17,7 @@ namespace orvane::app {
 
 namespace {
 
-QString pipelineName(const AppModel& model, const QString& id)
+QString pipelineName(const ChatModel& model, const QString& id)
 {
     for (const PipelineSummary& summary : model.pipelineLibrary()) {
         if (summary.id != id)
@@ -28,10 +29,11 @@ QString pipelineName(const AppModel& model, const QString& id)
 
 } // namespace
 
-QString RootRules::windowTitle(const AppModel& model, const ShellState& shell)
+QString RootRules::windowTitle(const ShellModel& shellModel, const ShellState& shell)
 {
-    if (coveredByViewer(model, shell))
+    if (coveredByViewer(shellModel, shell))
         return {};
+    const ChatModel& model = shellModel.shellChats();
     const Route& route = model.route();
     switch (route.kind) {
     case Route::Kind::Product:
@@ -60,37 +62,38 @@ QString RootRules::windowTitle(const AppModel& model, const ShellState& shell)
     return {};
 }
 
-QString RootRules::windowSubtitle(AppModel& model, const ShellState& shell)
+QString RootRules::windowSubtitle(ShellModel& shellModel, const ShellState& shell)
 {
-    if (coveredByViewer(model, shell) || !onProductRoute(model))
+    if (coveredByViewer(shellModel, shell) || !onProductRoute(shellModel))
         return {};
+    ChatModel& model = shellModel.shellChats();
     const auto shown = model.conversations().shownChatID(model.route().id);
     const DirectChatPhase phase = ChatPhase(model).directChatPhase(shown);
     return PhaseTexts(model).phaseTitle(phase);
 }
 
-bool RootRules::galleryShown(const AppModel& model, const ShellState& shell)
+bool RootRules::galleryShown(const ShellModel& model, const ShellState& shell)
 {
     const auto& id = shell.variantGalleryItemID();
-    return id && model.workItems().item(*id).has_value();
+    return id && model.shellChats().workItems().item(*id).has_value();
 }
 
-bool RootRules::viewerShown(const AppModel& model)
+bool RootRules::viewerShown(const ShellModel& model)
 {
-    return model.reportViewer().has_value();
+    return model.viewedReport().has_value();
 }
 
-bool RootRules::coveredByViewer(const AppModel& model, const ShellState& shell)
+bool RootRules::coveredByViewer(const ShellModel& model, const ShellState& shell)
 {
     return viewerShown(model) || galleryShown(model, shell);
 }
 
-bool RootRules::onProductRoute(const AppModel& model)
+bool RootRules::onProductRoute(const ShellModel& model)
 {
-    return model.route().kind == Route::Kind::Product;
+    return model.shellChats().route().kind == Route::Kind::Product;
 }
 
-bool RootRules::inspectorVisible(const AppModel& model, const ShellState& shell)
+bool RootRules::inspectorVisible(const ShellModel& model, const ShellState& shell)
 {
     return shell.inspectorShown() && onProductRoute(model);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace orvane {
-class AppModel;
+class ShellModel;
 }
 
 namespace orvane::app {
@@ -19,20 +19,20 @@ class RootRules final {
 public:
     // The window title for the route: the product's, automation's or pipeline's name, or
     // the screen's fixed name; fall-backs for a product or automation that is gone.
-    [[nodiscard]] static QString windowTitle(const AppModel& model, const ShellState& shell);
+    [[nodiscard]] static QString windowTitle(const ShellModel& model, const ShellState& shell);
     // The phase line of the chat shown on a product route; empty elsewhere.
-    [[nodiscard]] static QString windowSubtitle(AppModel& model, const ShellState& shell);
+    [[nodiscard]] static QString windowSubtitle(ShellModel& model, const ShellState& shell);
 
     // The gallery counts only while its work item exists: an id left behind by a removed
     // item must not hide the toolbar with nothing on screen to clear it.
-    [[nodiscard]] static bool galleryShown(const AppModel& model, const ShellState& shell);
-    [[nodiscard]] static bool viewerShown(const AppModel& model);
+    [[nodiscard]] static bool galleryShown(const ShellModel& model, const ShellState& shell);
+    [[nodiscard]] static bool viewerShown(const ShellModel& model);
     // The report viewer or the gallery covers the window: no toolbar, no title.
-    [[nodiscard]] static bool coveredByViewer(const AppModel& model, const ShellState& shell);
+    [[nodiscard]] static bool coveredByViewer(const ShellModel& model, const ShellState& shell);
 
-    [[nodiscard]] static bool onProductRoute(const AppModel& model);
+    [[nodiscard]] static bool onProductRoute(const ShellModel& model);
     // The user's wish, on a product route only.
-    [[nodiscard]] static bool inspectorVisible(const AppModel& model, const ShellState& shell);
+    [[nodiscard]] static bool inspectorVisible(const ShellModel& model, const ShellState& shell);
 
     static constexpr int kSidebarMinimum = 184;
     static constexpr int kSidebarIdeal = 248;

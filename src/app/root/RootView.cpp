@@ -9,10 +9,9 @@
 #include "app/root/SheetPresenter.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarView.h"
-#include "app/wiring/KitWiring.h"
 #include "chat/gates/ChatHolds.h"
-#include "core/AppModel.h"
-#include "core/Navigation.h"
+#include "core/ChatModel.h"
+#include "core/ShellModel.h"
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
 #include "kit/ToastStack.h"
@@ -84,9 +83,12 @@ QWidget* pieceHolder(QWidget* parent)
 
 } // namespace
 
-RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window)
+RootView::RootView(ShellModel& model, RootNeighbours neighbours, ShellState& shell, UpdateController* updates,
+                   QMainWindow& window)
     : QWidget(&window)
     , m_model(model)
+    , m_chats(model.shellChats())
+    , m_neighbours(std::move(neighbours))
     , m_shell(shell)
     , m_window(window)
 {
@@ -101,7 +103,7 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     m_splitter->setHandleWidth(1);
     layout->addWidget(m_splitter);
 
-    m_sidebar = new SidebarView(model, shell, updates, m_splitter);
+    m_sidebar = m_neighbours.sidebar(shell, updates, m_splitter);
     m_sidebar->setMinimumWidth(RootRules::kSidebarMinimum);
     m_sidebar->setMaximumWidth(RootRules::kSidebarMaximum);
     m_splitter->addWidget(m_sidebar);
@@ -112,7 +114,7 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     auto* detailLayout = new QHBoxLayout(detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->setSpacing(0);
-    m_detail = new DetailSurface(model, detailColumn);
+    m_detail = new DetailSurface(m_chats, m_neighbours.screen, detailColumn);
     detailLayout->addWidget(m_detail, 1);
     m_rule = new VerticalRule(detailColumn);
     detailLayout->addWidget(m_rule);
@@ -137,30 +139,33 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({RootRules::kSidebarIdeal, RootRules::kDetailIdeal});
 
-    m_toasts = new kit::ToastStack(toastNeighbours(model), this);
+    m_toasts = new kit::ToastStack(m_neighbours.toasts, this);
 
     buildToolbar(window);
     buildSheets(window);
     // Once for the window: its dialogs follow the model over every screen.
-    m_taskPrompts = SurfaceFactory::shared().taskPrompts(model, &window, this);
+    m_taskPrompts = m_neighbours.taskPrompts ? m_neighbours.taskPrompts(&window, this) : nullptr;
 
-    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::settingsChanged,
-                        &AppModel::pipelineLibraryChanged,
-                        &AppModel::snapshotChanged, &AppModel::sendingChatIDsChanged, &AppModel::startingChatsChanged,
-                        &AppModel::chatErrorsChanged})
-        connect(&model, signal, this, &RootView::syncFrame);
+    const auto followFrame = [this] { syncFrame(); };
+    m_chats.whenChanged(ChatModel::Change::Route, this, followFrame);
+    model.whenShellChanged(ShellModel::ShellChange::ViewedReport, this, followFrame);
+    for (auto change : {ChatModel::Change::Settings, ChatModel::Change::PipelineLibrary, ChatModel::Change::Snapshot,
+                        ChatModel::Change::SendingChats})
+        m_chats.whenChanged(change, this, followFrame);
+    for (auto change : {ShellModel::ShellChange::StartingChats, ShellModel::ShellChange::ChatErrors})
+        model.whenShellChanged(change, this, followFrame);
     for (auto signal : {&ShellState::variantGalleryItemIDChanged, &ShellState::inspectorShownChanged})
         connect(&shell, signal, this, &RootView::syncFrame);
-    connect(&model.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
-    connect(&model.automations(), &AutomationStore::automationsChanged, this, &RootView::syncFrame);
-    connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RootView::syncFrame);
-    connect(&model.conversations(), &ConversationStore::openChatIDChanged, this, &RootView::syncFrame);
-    connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncFrame);
+    connect(&m_chats.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
+    connect(&m_chats.automations(), &AutomationStore::automationsChanged, this, &RootView::syncFrame);
+    connect(&m_chats.conversations(), &ConversationStore::chatsChanged, this, &RootView::syncFrame);
+    connect(&m_chats.conversations(), &ConversationStore::openChatIDChanged, this, &RootView::syncFrame);
+    connect(&m_chats.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncFrame);
 
-    connect(&model, &AppModel::reportViewerChanged, this, &RootView::syncOverlays);
+    model.whenShellChanged(ShellModel::ShellChange::ViewedReport, this, [this] { syncOverlays(); });
     for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::variantGalleryItemIDChanged})
         connect(&shell, signal, this, &RootView::syncOverlays);
-    connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncOverlays);
+    connect(&m_chats.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncOverlays);
     m_holds = SurfaceFactory::shared().chatHolds();
     if (m_holds) {
         connect(m_holds.data(), &ChatHolds::changed, this, [this](const QUuid&, ChatHolds::Aspect aspect) {
@@ -187,7 +192,7 @@ void RootView::fillPiece(SurfaceFactory::Piece which, QWidget* holder, QWidget*&
     // An unbuilt piece leaves its holder empty: nothing blank takes a place on screen.
     if (!built)
         return;
-    content = factory.piece(which, m_model, m_shell, holder);
+    content = m_neighbours.piece(which, m_shell, holder);
     if (which == SurfaceFactory::Piece::Inspector)
         content->setFixedWidth(RootRules::kInspectorWidth);
     holder->layout()->addWidget(content);
@@ -266,12 +271,12 @@ void RootView::buildToolbar(QMainWindow& window)
     m_productMenuAction = m_toolbar->addWidget(m_productMenuHolder);
     fillPiece(SurfaceFactory::Piece::ProductMenu, m_productMenuHolder, m_productMenu);
 
-    m_appearanceButton = new kit::IconButton(appearanceGlyph(m_model.settings().appearance), kToolbarButton, kToolbarGlyph, tint, m_toolbar);
+    m_appearanceButton = new kit::IconButton(appearanceGlyph(m_chats.settings().appearance), kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_appearanceButton->setObjectName(QStringLiteral("appearanceButton"));
     connect(m_appearanceButton, &QAbstractButton::clicked, this, [this] {
-        AppSettings settings = m_model.settings();
+        AppSettings settings = m_chats.settings();
         settings.appearance = AppCommands::nextAppearance(settings.appearance);
-        m_model.setSettings(settings);
+        m_chats.setSettings(settings);
     });
     m_toolbar->addWidget(m_appearanceButton);
 
@@ -284,14 +289,15 @@ void RootView::buildToolbar(QMainWindow& window)
 
 void RootView::buildSheets(QMainWindow& window)
 {
-    AppModel& model = m_model;
+    ShellModel& model = m_model;
+    ChatModel& chats = m_chats;
     ShellState& shell = m_shell;
     const auto add = [&](SurfaceFactory::Sheet which, const QString& name, std::function<std::optional<QString>()> key,
                          std::function<void()> clear) {
         SheetPresenter::Binding binding;
         binding.key = std::move(key);
-        binding.content = [&model, which](const QString& value, QWidget* parent) {
-            return SurfaceFactory::shared().sheet(which, model, value, parent);
+        binding.content = [sheet = m_neighbours.sheet, which](const QString& value, QWidget* parent) {
+            return sheet(which, value, parent);
         };
         binding.clear = std::move(clear);
         auto* presenter = new SheetPresenter(&window, name, std::move(binding), this);
@@ -319,18 +325,18 @@ void RootView::buildSheets(QMainWindow& window)
         },
         [&shell] { shell.setTaskDetailID(std::nullopt); });
     connect(&shell, &ShellState::taskDetailIDChanged, diagnostics, &SheetPresenter::sync);
-    connect(&model.backlog(), &BacklogStore::tasksChanged, diagnostics, &SheetPresenter::sync);
+    connect(&chats.backlog(), &BacklogStore::tasksChanged, diagnostics, &SheetPresenter::sync);
 
     auto* renameProduct = add(
         SurfaceFactory::Sheet::RenameProduct, QStringLiteral("renameProduct"),
-        [&model, &shell, idText]() -> std::optional<QString> {
-            if (const auto product = model.products().product(shell.renamingProductID()))
+        [&chats, &shell, idText]() -> std::optional<QString> {
+            if (const auto product = chats.products().product(shell.renamingProductID()))
                 return idText(product->id);
             return std::nullopt;
         },
         [&shell] { shell.setRenamingProductID(std::nullopt); });
     connect(&shell, &ShellState::renamingProductIDChanged, renameProduct, &SheetPresenter::sync);
-    connect(&model.products(), &ProductsStore::productsChanged, renameProduct, &SheetPresenter::sync);
+    connect(&chats.products(), &ProductsStore::productsChanged, renameProduct, &SheetPresenter::sync);
 
     auto* removeProduct = add(
         SurfaceFactory::Sheet::RemoveProduct, QStringLiteral("removeProduct"),
@@ -344,15 +350,15 @@ void RootView::buildSheets(QMainWindow& window)
 
     auto* renameChat = add(
         SurfaceFactory::Sheet::RenameChat, QStringLiteral("renameChat"),
-        [&model, &shell, idText]() -> std::optional<QString> {
+        [&chats, &shell, idText]() -> std::optional<QString> {
             const auto& id = shell.renamingChatID();
-            if (id && model.conversations().chat(*id))
+            if (id && chats.conversations().chat(*id))
                 return idText(*id);
             return std::nullopt;
         },
         [&shell] { shell.setRenamingChatID(std::nullopt); });
     connect(&shell, &ShellState::renamingChatIDChanged, renameChat, &SheetPresenter::sync);
-    connect(&model.conversations(), &ConversationStore::chatsChanged, renameChat, &SheetPresenter::sync);
+    connect(&chats.conversations(), &ConversationStore::chatsChanged, renameChat, &SheetPresenter::sync);
 
     // Another request (another key) starts a fresh editor in the open sheet.
     auto* editor = add(
@@ -369,12 +375,12 @@ void RootView::buildSheets(QMainWindow& window)
         SurfaceFactory::Sheet::LinkPreview, QStringLiteral("linkPreview"),
         [&model]() -> std::optional<QString> {
             // A URL is the same item as another with the same address.
-            if (const auto& url = model.webPreview())
+            if (const auto& url = model.previewedPage())
                 return url->toString(QUrl::FullyEncoded);
             return std::nullopt;
         },
-        [&model] { model.setWebPreview(std::nullopt); });
-    connect(&model, &AppModel::webPreviewChanged, preview, &SheetPresenter::sync);
+        [&chats] { chats.setWebPreview(std::nullopt); });
+    model.whenShellChanged(ShellModel::ShellChange::PreviewedPage, preview, [preview] { preview->sync(); });
 
     for (SheetPresenter* presenter : std::as_const(m_sheets))
         presenter->sync();
@@ -391,7 +397,7 @@ void RootView::syncFrame()
     m_paletteAction->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
     m_inspectorAction->setVisible(m_inspectorContent != nullptr);
     m_inspectorButton->setEnabled(RootRules::onProductRoute(m_model));
-    m_appearanceButton->setGlyph(appearanceGlyph(m_model.settings().appearance));
+    m_appearanceButton->setGlyph(appearanceGlyph(m_chats.settings().appearance));
     syncInspector();
 }
 
@@ -458,7 +464,7 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     }
     if (layer)
         return;
-    AppModel& model = m_model;
+    ChatModel& chats = m_chats;
     ShellState& shell = m_shell;
     std::function<void()> dismiss;
     OverlayLayer::Backdrop backdrop = OverlayLayer::Backdrop::None;
@@ -471,7 +477,7 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
         dismiss = [&shell] { shell.setVariantGalleryItemID(std::nullopt); };
         break;
     case SurfaceFactory::Overlay::ReportViewer:
-        dismiss = [&model] { model.setReportViewer(std::nullopt); };
+        dismiss = [&chats] { chats.setReportViewer(std::nullopt); };
         break;
     }
     if (!SurfaceFactory::shared().has(which)) {
@@ -483,7 +489,7 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     }
     layer = new OverlayLayer(this, backdrop, std::move(dismiss));
     layer->setObjectName(QStringLiteral("overlay"));
-    layer->setContent(SurfaceFactory::shared().overlay(which, model, m_shell, layer));
+    layer->setContent(m_neighbours.overlay(which, m_shell, layer));
     m_overlays.insert(which, layer);
     layer->show();
     layer->setFocus(Qt::OtherFocusReason);
@@ -526,8 +532,7 @@ void RootView::syncGitConsent()
         notNow->setObjectName(QStringLiteral("notNow"));
         box->setDefaultButton(create);
         box->setEscapeButton(notNow);
-        AppModel& model = m_model;
-        connect(box, &QMessageBox::finished, this, [this, box, create, &model] {
+        connect(box, &QMessageBox::finished, this, [this, box, create] {
             if (box != m_gitConsent)
                 return;
             m_gitConsent = nullptr;
@@ -540,7 +545,10 @@ void RootView::syncGitConsent()
             if (answer && current && current->id == presented) {
                 // The dialog is gone before the answer runs; that operation reports its own outcome.
                 const GitConsentAsk captured = *current;
-                QTimer::singleShot(0, &model, [&model, captured] { SurfaceFactory::shared().answerGitConsent(model, captured); });
+                QTimer::singleShot(0, &m_chats.modelObject(), [answer = m_neighbours.answerGitConsent, captured] {
+                    if (answer)
+                        answer(captured);
+                });
             }
         });
         m_gitConsent = box;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/root/SurfaceFactory.h"
+#include "kit/ToastStack.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QMainWindow;
@@ -14,8 +17,9 @@ class QToolBar;
 class QPropertyAnimation;
 
 namespace orvane {
-class AppModel;
 class ChatHolds;
+class ChatModel;
+class ShellModel;
 }
 
 namespace orvane::kit {
@@ -33,6 +37,21 @@ class ShellState;
 class SidebarView;
 class UpdateController;
 
+// What the root view builds through the wiring over the model: the sidebar, the toasts' notices,
+// and the screens, sheets, overlays, pieces and task dialogs the areas registered with the
+// surface factory, with the answer to the git-consent question.
+struct RootNeighbours {
+    std::function<SidebarView*(ShellState& shell, UpdateController* updates, QWidget* parent)> sidebar;
+    kit::ToastNeighbours toasts;
+    std::function<QWidget*(const DetailChoice& choice, QWidget* parent)> screen;
+    std::function<QWidget*(SurfaceFactory::Sheet sheet, const QString& key, QWidget* parent)> sheet;
+    std::function<QWidget*(SurfaceFactory::Overlay overlay, ShellState& shell, QWidget* parent)> overlay;
+    std::function<QWidget*(SurfaceFactory::Piece piece, ShellState& shell, QWidget* parent)> piece;
+    // None while no area provides the task dialogs.
+    std::function<QObject*(QWidget* window, QObject* parent)> taskPrompts;
+    std::function<void(const GitConsentAsk& ask)> answerGitConsent;
+};
+
 // The whole content of the main window: the sidebar and detail columns in a splitter, the
 // product inspector beside the detail, the window's toolbar, title and subtitle, and every
 // sheet, dialog, overlay and toast of the window, each shown from one model value. It
@@ -40,7 +59,7 @@ class UpdateController;
 class RootView final : public QWidget {
     Q_OBJECT
 public:
-    RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window);
+    RootView(ShellModel& model, RootNeighbours neighbours, ShellState& shell, UpdateController* updates, QMainWindow& window);
     ~RootView() override;
 
     [[nodiscard]] QSplitter* splitter() const { return m_splitter; }
@@ -86,7 +105,9 @@ private:
     // The piece in its holder: its maker's widget, or nothing while it has none.
     void fillPiece(SurfaceFactory::Piece which, QWidget* holder, QWidget*& content);
 
-    AppModel& m_model;
+    ShellModel& m_model;
+    ChatModel& m_chats;
+    RootNeighbours m_neighbours;
     ShellState& m_shell;
     QMainWindow& m_window;
     QSplitter* m_splitter = nullptr;

@@ -158,7 +158,7 @@ QWidget* SurfaceFactory::emptyPlace(const QString& name, QWidget* parent)
     return place;
 }
 
-bool SurfaceFactory::hasScreenFor(const AppModel& model, const Route& route) const
+bool SurfaceFactory::hasScreenFor(const ChatModel& model, const Route& route) const
 {
     return has(DetailChoice::forModelRoute(model, route).screen);
 }

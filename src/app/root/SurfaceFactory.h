@@ -15,6 +15,7 @@ class QWidget;
 
 namespace orvane {
 class AppModel;
+class ChatModel;
 }
 
 namespace orvane::app {
@@ -67,7 +68,7 @@ public:
     [[nodiscard]] bool has(Window window) const { return m_windows.contains(window); }
     // Whether going to the route would show a built screen (a gone product shows the
     // all-products screen, a gone automation the automations screen).
-    [[nodiscard]] bool hasScreenFor(const AppModel& model, const Route& route) const;
+    [[nodiscard]] bool hasScreenFor(const ChatModel& model, const Route& route) const;
 
     [[nodiscard]] QWidget* screen(AppModel& model, const DetailChoice& choice, QWidget* parent) const;
     [[nodiscard]] QWidget* sheet(Sheet sheet, AppModel& model, const QString& key, QWidget* parent) const;

@@ -2,13 +2,14 @@
 
 #include "automations/requests/AutomationChanges.h"
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "core/services/AutomationDoor.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
@@ -39,7 +40,7 @@ QString doorString(const QJsonObject& request, const char* key)
 // Making an automation through the model's stores and notices.
 class AutomationRequests::Creation final : public AutomationCreationNeighbours {
 public:
-    Creation(AppModel& model, AutomationDoorNeighbours& neighbours)
+    Creation(ChatModel& model, AutomationDoorNeighbours& neighbours)
         : m_model(model)
         , m_neighbours(neighbours)
     {
@@ -70,11 +71,11 @@ public:
     }
 
 private:
-    AppModel& m_model;
+    ChatModel& m_model;
     AutomationDoorNeighbours& m_neighbours;
 };
 
-AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
+AutomationRequests::AutomationRequests(ChatModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
                                        QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -83,7 +84,7 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
     m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
-    connect(&m_model, &AppModel::snapshotChanged, this, &AutomationRequests::followSessions);
+    m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { followSessions(); });
 }
 
 void AutomationRequests::followSessions()

@@ -19,7 +19,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatModel;
 
 // What the automation request folder asks of the chats above the core.
 class AutomationDoorNeighbours {
@@ -46,7 +46,7 @@ public:
     static constexpr int kPassesPerHeartbeat = AutomationDoor::kPassesPerHeartbeat;
     static constexpr qint64 kMaxRequestBytes = AutomationDoor::kMaxRequestBytes;
 
-    AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
+    AutomationRequests(ChatModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
                        QObject* parent = nullptr);
     ~AutomationRequests() override;
 
@@ -68,7 +68,7 @@ private:
     // Ends the tokens of the chats' engine sessions that ended.
     void followSessions();
 
-    AppModel& m_model;
+    ChatModel& m_model;
     AutomationDoor& m_door;
     AutomationDoorNeighbours& m_neighbours;
     std::unique_ptr<Creation> m_creation;

@@ -1,6 +1,6 @@
 #include "app/wiring/phone/HomeProjection.h"
 
-#include "app/TrayGlances.h"
+#include "app/wiring/ShellWiring.h"
 #include "app/sidebar/ProductGroupLists.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/phone/ChatTails.h"
