@@ -12,6 +12,7 @@
 #include "core/Observation.h"
 #include "core/Route.h"
 #include "core/SettingsChange.h"
+#include "core/SidebarModel.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
 #include "engine/files/PipelineToolResults.h"
@@ -56,7 +57,7 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject, public ChatModel, public ForemanModel {
+class AppModel final : public QObject, public ChatModel, public ForemanModel, public SidebarModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -105,6 +106,11 @@ public:
     QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
     [[nodiscard]] ClientCore& engine() const override;
     [[nodiscard]] EngineCommands& engineCommands() const override;
+
+    // The sidebar's view of the model (AppModel+SidebarModel.cpp).
+    [[nodiscard]] ChatModel& sidebarChats() const override;
+    [[nodiscard]] ProductIcons& productIcons() const override;
+    [[nodiscard]] AccountBrowser& accountBrowser() const override;
 
     [[nodiscard]] QDateTime now() const override { return timeNow(m_clock); }
     // The clock itself, for work that reads the time off the main thread.
