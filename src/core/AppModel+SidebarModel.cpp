@@ -18,9 +18,4 @@ AccountBrowser& AppModel::accountBrowser() const
     return browser();
 }
 
-SidebarModel& sidebarModelOf(AppModel& model)
-{
-    return model;
-}
-
 } // namespace orvane

@@ -107,11 +107,6 @@ public:
     [[nodiscard]] ClientCore& engine() const override;
     [[nodiscard]] EngineCommands& engineCommands() const override;
 
-    // The sidebar's view of the model (AppModel+SidebarModel.cpp).
-    [[nodiscard]] ChatModel& sidebarChats() const override;
-    [[nodiscard]] ProductIcons& productIcons() const override;
-    [[nodiscard]] AccountBrowser& accountBrowser() const override;
-
     [[nodiscard]] QDateTime now() const override { return timeNow(m_clock); }
     // The clock itself, for work that reads the time off the main thread.
     [[nodiscard]] const Clock& clock() const override { return m_clock; }
@@ -160,6 +155,11 @@ public:
     [[nodiscard]] TaskReports& taskReports() const override { return *m_taskReports; }
     [[nodiscard]] RunChoiceSettings& runChoices() const override { return *m_runChoices; }
     [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
+
+    // The sidebar's view of the model (AppModel+SidebarModel.cpp).
+    [[nodiscard]] ChatModel& sidebarChats() const override;
+    [[nodiscard]] ProductIcons& productIcons() const override;
+    [[nodiscard]] AccountBrowser& accountBrowser() const override;
 
     // Posts a notice through ToastMessage::merged (one observed change).
     void postToast(ToastMessage toast) override;

@@ -3,7 +3,6 @@
 namespace orvane {
 
 class AccountBrowser;
-class AppModel;
 class ChatModel;
 class ProductIcons;
 
@@ -30,9 +29,5 @@ protected:
     SidebarModel(const SidebarModel&) = default;
     SidebarModel& operator=(const SidebarModel&) = default;
 };
-
-// The sidebar's view of the model, for the few places that are handed the model itself and
-// pass it on; the model's header stays out of theirs.
-[[nodiscard]] SidebarModel& sidebarModelOf(AppModel& model);
 
 } // namespace orvane
