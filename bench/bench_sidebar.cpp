@@ -10,6 +10,7 @@
 #include "app/ShellState.h"
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarView.h"
+#include "browser/AccountBrowser.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -42,7 +43,11 @@ struct Sidebar {
                 setup->products().createProduct(QStringLiteral("Product %1").arg(n), {}, QString());
             CoalescedWrites::shared().flushAll();
         }
-        model = folder.open();
+        // The measured model is whole, as the application's is: its sidebar reads the browser's switch.
+        const AppSettings settings = AppSettings::defaults(folder.engine, std::nullopt);
+        AppModelParts parts = ModelCreation::openParts(folder.state, settings);
+        AccountBrowser::placeIn(parts, folder.state);
+        model = std::make_unique<AppModel>(std::move(parts), settings);
         for (const Product& p : model->products().products())
             products.push_back(p.id);
         view = std::make_unique<app::SidebarView>(*model, shell, nullptr);

@@ -3,7 +3,7 @@
 #include "base/UserCharacters.h"
 #include "chat/reports/ReportRoots.h"
 
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -47,7 +47,7 @@ const std::optional<QString>& PaletteChatWords::of(const ConversationStore& stor
     return *m_words.insert(chatID, std::move(words));
 }
 
-PaletteSearch::PaletteSearch(const AppModel& model, TriggerText triggerText, PaletteChatWords* words)
+PaletteSearch::PaletteSearch(const ChatModel& model, TriggerText triggerText, PaletteChatWords* words)
     : m_model(model)
     , m_triggerText(std::move(triggerText))
     , m_words(words)

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 class ConversationStore;
 struct Automation;
 struct Product;
@@ -66,7 +66,7 @@ public:
     using TriggerText = std::function<QString(const Automation&)>;
 
     // Without `words`, every chat's entries are read for each search.
-    explicit PaletteSearch(const AppModel& model, TriggerText triggerText = {}, PaletteChatWords* words = nullptr);
+    explicit PaletteSearch(const ChatModel& model, TriggerText triggerText = {}, PaletteChatWords* words = nullptr);
 
     // Which results may be listed at all (before the limit is applied); all without one.
     using Offered = std::function<bool(const SearchResult&)>;
@@ -79,7 +79,7 @@ public:
     [[nodiscard]] static QString resourcesText(qsizetype count);
 
 private:
-    const AppModel& m_model;
+    const ChatModel& m_model;
     TriggerText m_triggerText;
     PaletteChatWords* m_words;
     Offered m_offered;

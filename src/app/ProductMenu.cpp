@@ -3,7 +3,7 @@
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
 #include "app/root/SurfaceFactory.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "kit/AccessibleName.h"
@@ -50,7 +50,7 @@ QIcon ellipsisIcon()
 
 } // namespace
 
-ProductMenu::ProductMenu(AppModel& model, ShellState& shell, QWidget* parent)
+ProductMenu::ProductMenu(ChatModel& model, ShellState& shell, QWidget* parent)
     : QToolButton(parent)
     , m_model(model)
     , m_shell(shell)
@@ -85,7 +85,7 @@ void ProductMenu::rebuild()
     if (!product)
         return;
     const QUuid id = product->id;
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     ShellState* shell = &m_shell;
 
     const SurfaceFactory& factory = SurfaceFactory::shared();
@@ -118,7 +118,7 @@ void ProductMenu::addResourceMenu(const QUuid& productID, const ResolvedResource
     const QString folder = entry.project->path;
     const QUuid projectID = entry.project->id;
     const QUuid resourceID = entry.resource.id;
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
 
     connect(sub->addAction(uiText("Reveal in Finder")), &QAction::triggered, this,
             [this, folder] { ProductFolders::reveal(folder, this, QDBusConnection::sessionBus(), m_environment); });

@@ -12,7 +12,7 @@
 class QMenu;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 struct Product;
 }
 
@@ -31,7 +31,7 @@ class ProductMenu final : public QToolButton {
 public:
     using ResolvedResource = ProductLookups::ResolvedResource;
 
-    ProductMenu(AppModel& model, ShellState& shell, QWidget* parent = nullptr);
+    ProductMenu(ChatModel& model, ShellState& shell, QWidget* parent = nullptr);
 
     // Builds the items from the model as it is now (done on every opening).
     void rebuild();
@@ -45,7 +45,7 @@ public:
 private:
     void addResourceMenu(const QUuid& productID, const ResolvedResource& entry);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ShellState& m_shell;
     QMenu* m_menu;
     std::map<QString, QString> m_environment;

@@ -13,6 +13,7 @@
 #include "core/Route.h"
 #include "core/SettingsChange.h"
 #include "core/ShellModel.h"
+#include "core/SidebarModel.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
 #include "engine/files/PipelineToolResults.h"
@@ -57,7 +58,7 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject, public ChatModel, public ForemanModel, public ShellModel {
+class AppModel final : public QObject, public ChatModel, public ForemanModel, public ShellModel, public SidebarModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -166,6 +167,11 @@ public:
     [[nodiscard]] TaskReports& taskReports() const override { return *m_taskReports; }
     [[nodiscard]] RunChoiceSettings& runChoices() const override { return *m_runChoices; }
     [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
+
+    // The sidebar's view of the model (AppModel+SidebarModel.cpp).
+    [[nodiscard]] ChatModel& sidebarChats() const override;
+    [[nodiscard]] ProductIcons& productIcons() const override;
+    [[nodiscard]] AccountBrowser& accountBrowser() const override;
 
     // Posts a notice through ToastMessage::merged (one observed change).
     void postToast(ToastMessage toast) override;

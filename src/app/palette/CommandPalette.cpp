@@ -6,7 +6,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarParts.h"
 #include "automations/presentation/AutomationPresentation.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "kit/Buttons.h"
 #include "kit/SoftShadow.h"
 #include "kit/StatusMarks.h"
@@ -78,7 +78,7 @@ private:
 
 } // namespace
 
-CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* parent)
+CommandPalette::CommandPalette(ChatModel& model, ShellState& shell, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_shell(shell)
@@ -320,7 +320,9 @@ void CommandPalette::paintEvent(QPaintEvent*)
 void CommandPalette::registerOverlay()
 {
     SurfaceFactory::shared().setOverlay(SurfaceFactory::Overlay::Palette,
-                                        [](AppModel& model, ShellState& shell, QWidget* parent) { return new CommandPalette(model, shell, parent); });
+                                        [](AppModel& model, ShellState& shell, QWidget* parent) {
+                                            return new CommandPalette(chatModelOf(model), shell, parent);
+                                        });
 }
 
 } // namespace orvane::app

@@ -12,7 +12,7 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::kit {
@@ -37,7 +37,7 @@ public:
     static constexpr int kTop = 120;
     static constexpr int kMaxListHeight = 340;
 
-    CommandPalette(AppModel& model, ShellState& shell, QWidget* parent = nullptr);
+    CommandPalette(ChatModel& model, ShellState& shell, QWidget* parent = nullptr);
 
     [[nodiscard]] QLineEdit* field() const { return m_field; }
     [[nodiscard]] int selection() const { return m_selection; }
@@ -68,7 +68,7 @@ private:
     void setSelection(int selection);
     kit::RowButton* makeRow(const SearchResult& result);
 
-    AppModel& m_model;
+    ChatModel& m_model;
     ShellState& m_shell;
     QWidget* m_panel = nullptr;
     QLineEdit* m_field = nullptr;

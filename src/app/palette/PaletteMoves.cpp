@@ -3,7 +3,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatOpening.h"
 #include "chat/sessions/ReportOpening.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
 #include "persistence/BacklogStore.h"
@@ -30,17 +30,16 @@ PaletteMoves::Below PaletteMoves::below(qsizetype count, const QString& query)
     return query.isEmpty() ? Below::Nothing : Below::NothingMatches;
 }
 
-bool PaletteMoves::leadsToBuilt(const AppModel& model, const SearchResult& result)
+bool PaletteMoves::leadsToBuilt(const ChatModel& model, const SearchResult& result)
 {
-    const SurfaceFactory& factory = SurfaceFactory::shared();
     if (result.automationID)
-        return factory.hasScreenFor(model, Route::automation(*result.automationID));
+        return SurfaceFactory::shared().hasScreenFor(model, Route::automation(*result.automationID));
     if (result.reportPath)
-        return factory.has(SurfaceFactory::Overlay::ReportViewer);
+        return SurfaceFactory::shared().has(SurfaceFactory::Overlay::ReportViewer);
     return true;
 }
 
-void PaletteMoves::open(AppModel& model, const SearchResult& result)
+void PaletteMoves::open(ChatModel& model, const SearchResult& result)
 {
     if (result.automationID) {
         model.navigation().navigate(Route::automation(*result.automationID));

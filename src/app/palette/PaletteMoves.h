@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::app {
@@ -24,11 +24,11 @@ public:
 
     // Whether opening the result shows a built surface: an automation's screen, the report
     // viewer; products and chats open the conversation screen, which is always there.
-    [[nodiscard]] static bool leadsToBuilt(const AppModel& model, const SearchResult& result);
+    [[nodiscard]] static bool leadsToBuilt(const ChatModel& model, const SearchResult& result);
 
     // Goes to the result: the automation's screen, the product with its report, the chat
     // (archived ones for reading), or the product. The palette is closed first by the caller.
-    static void open(AppModel& model, const SearchResult& result);
+    static void open(ChatModel& model, const SearchResult& result);
 };
 
 } // namespace orvane::app

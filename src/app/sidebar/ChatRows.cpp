@@ -6,7 +6,7 @@
 #include "app/sidebar/SidebarParts.h"
 #include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
@@ -43,7 +43,7 @@ QString chatRowTip(const QString& text)
 
 } // namespace
 
-ChatRowBase::ChatRowBase(Kind kind, AppModel& model, const Chat& chat, int leading, int spacing, QWidget* parent)
+ChatRowBase::ChatRowBase(Kind kind, ChatModel& model, const Chat& chat, int leading, int spacing, QWidget* parent)
     : QObject(nullptr)
     , m_model(model)
     , m_chat(chat)
@@ -89,7 +89,7 @@ void ChatRowBase::showMark(RowMark mark, bool hidden)
     m_working->setVisible(!hidden && mark == RowMark::Working);
 }
 
-ChatRow::ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* parent)
+ChatRow::ChatRow(ChatModel& model, ShellState& shell, const Chat& chat, QWidget* parent)
     : ChatRowBase(Kind::Chat, model, chat, 36, 1, parent)
     , m_shell(shell)
 {
@@ -212,13 +212,13 @@ void ChatRow::askToArchive()
     archive->setObjectName(QStringLiteral("confirmArchive"));
     box->addButton(uiText("Cancel"), QMessageBox::RejectRole);
     const QUuid chatID = m_chat.id;
-    AppModel* model = &m_model;
+    ChatModel* model = &m_model;
     connect(archive, &QAbstractButton::clicked, box, [model, chatID] { RowMarks::archiveChat(*model, chatID); });
     m_question = box;
     box->open();
 }
 
-AutomationChatRow::AutomationChatRow(AppModel& model, const Chat& chat, QWidget* parent)
+AutomationChatRow::AutomationChatRow(ChatModel& model, const Chat& chat, QWidget* parent)
     : ChatRowBase(Kind::Run, model, chat, 36, 7, parent)
 {
     auto* row = static_cast<QHBoxLayout*>(m_button->layout());
@@ -266,7 +266,7 @@ void AutomationChatRow::fillMenu(QMenu* menu)
     }
 }
 
-ArchivedChatRow::ArchivedChatRow(AppModel& model, const Chat& chat, QWidget* parent)
+ArchivedChatRow::ArchivedChatRow(ChatModel& model, const Chat& chat, QWidget* parent)
     : ChatRowBase(Kind::Archived, model, chat, 48, 0, parent)
 {
     auto* row = static_cast<QHBoxLayout*>(m_button->layout());

@@ -15,7 +15,7 @@ class QMenu;
 
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 }
 
 namespace orvane::kit {
@@ -47,11 +47,11 @@ public:
     virtual void fillMenu(QMenu* menu) = 0;
 
 protected:
-    ChatRowBase(Kind kind, AppModel& model, const Chat& chat, int leading, int spacing, QWidget* parent);
+    ChatRowBase(Kind kind, ChatModel& model, const Chat& chat, int leading, int spacing, QWidget* parent);
     void showMark(RowMark mark, bool hidden = false);
     ShellLabel* title() const { return m_title; }
 
-    AppModel& m_model;
+    ChatModel& m_model;
     Chat m_chat;
     kit::RowButton* m_button;
     ShellLabel* m_title = nullptr;
@@ -68,7 +68,7 @@ private:
 class ChatRow final : public ChatRowBase {
     Q_OBJECT
 public:
-    ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* parent);
+    ChatRow(ChatModel& model, ShellState& shell, const Chat& chat, QWidget* parent);
     void sync(const Chat& chat, bool selected);
 
     [[nodiscard]] bool hovering() const { return m_hovering; }
@@ -106,7 +106,7 @@ private:
 class AutomationChatRow final : public ChatRowBase {
     Q_OBJECT
 public:
-    AutomationChatRow(AppModel& model, const Chat& chat, QWidget* parent);
+    AutomationChatRow(ChatModel& model, const Chat& chat, QWidget* parent);
     void sync(const Chat& chat, const std::optional<AutomationRun>& run, bool waiting, bool selected);
     void fillMenu(QMenu* menu) override;
     void open();
@@ -120,7 +120,7 @@ private:
 class ArchivedChatRow final : public ChatRowBase {
     Q_OBJECT
 public:
-    ArchivedChatRow(AppModel& model, const Chat& chat, QWidget* parent);
+    ArchivedChatRow(ChatModel& model, const Chat& chat, QWidget* parent);
     void sync(const Chat& chat, bool selected);
     void fillMenu(QMenu* menu) override;
     void unarchive();

@@ -5,8 +5,9 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/RowMarks.h"
 #include "app/sidebar/SidebarParts.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
+#include "core/SidebarModel.h"
 #include "browser/AccountBrowser.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
@@ -21,9 +22,10 @@
 
 namespace orvane::app {
 
-SidebarDestinations::SidebarDestinations(AppModel& model, QWidget* parent)
+SidebarDestinations::SidebarDestinations(SidebarModel& model, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
 {
     setObjectName(QStringLiteral("sidebarDestinations"));
     auto* layout = new QVBoxLayout(this);
@@ -42,10 +44,10 @@ SidebarDestinations::SidebarDestinations(AppModel& model, QWidget* parent)
     m_pulse->setAttribute(Qt::WA_TransparentForMouseEvents);
     browser->addWidget(m_pulse);
 
-    connect(&model, &AppModel::routeChanged, this, &SidebarDestinations::sync);
-    connect(&model, &AppModel::snapshotChanged, this, &SidebarDestinations::sync);
-    connect(&model.automations(), &AutomationStore::runsChanged, this, &SidebarDestinations::syncRuns);
-    connect(&model.conversations(), &ConversationStore::chatsChanged, this, &SidebarDestinations::sync);
+    m_model.whenChanged(ChatModel::Change::Route, this, [this] { sync(); });
+    m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { sync(); });
+    connect(&m_model.automations(), &AutomationStore::runsChanged, this, &SidebarDestinations::syncRuns);
+    connect(&m_model.conversations(), &ConversationStore::chatsChanged, this, &SidebarDestinations::sync);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &SidebarDestinations::syncReach);
     syncTexts();
     sync();
@@ -154,7 +156,7 @@ void SidebarDestinations::syncBadge()
         m_badge->setCount(waiting);
     kit::setVisibleAnimated(m_badge, waiting > 0, motion, kit::Appearance::ScaleAndFade);
     // The browser service reports no working state of its own yet, so it never pulses.
-    kit::setVisibleAnimated(m_pulse, browserPulses(m_model.browser().enabled(), false), motion,
+    kit::setVisibleAnimated(m_pulse, browserPulses(m_sidebar.accountBrowser().enabled(), false), motion,
                             kit::Appearance::ScaleAndFade);
 }
 

@@ -9,7 +9,8 @@
 #include <optional>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class SidebarModel;
 struct AutomationRunChanges;
 }
 
@@ -32,7 +33,7 @@ class SidebarDestinations final : public QWidget {
 public:
     enum class Row { Automations, Pipelines, Browser };
 
-    SidebarDestinations(AppModel& model, QWidget* parent = nullptr);
+    SidebarDestinations(SidebarModel& model, QWidget* parent = nullptr);
 
     [[nodiscard]] kit::RowButton* row(Row which) const;
     [[nodiscard]] kit::CounterBadge* badge() const { return m_badge; }
@@ -64,7 +65,8 @@ private:
     void syncRuns(const AutomationRunChanges& changes);
     void syncBadge();
 
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     Parts m_rows[3];
     kit::CounterBadge* m_badge = nullptr;
     QWidget* m_pulse = nullptr;

@@ -1,7 +1,7 @@
 #include "app/sidebar/ProductGroupLists.h"
 
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Route.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
@@ -71,7 +71,7 @@ bool ProductGroupLists::runsReachGroup(const AutomationRunChanges& changes, cons
     });
 }
 
-ProductGroupContent ProductGroupContent::read(AppModel& model, const QUuid& productID, const GroupSwitches& switches)
+ProductGroupContent ProductGroupContent::read(ChatModel& model, const QUuid& productID, const GroupSwitches& switches)
 {
     const ConversationStore& conversations = model.conversations();
     ChatPhase phases(model);

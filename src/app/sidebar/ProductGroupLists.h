@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 struct Automation;
 struct AutomationRunChanges;
 }
@@ -57,7 +57,7 @@ struct ProductGroupContent {
     [[nodiscard]] bool archiveSelected(const QUuid& chatID) const { return viewedArchive == chatID; }
 
     // Reads the product's chats and runs from the model. Main thread only.
-    [[nodiscard]] static ProductGroupContent read(AppModel& model, const QUuid& productID, const GroupSwitches& switches);
+    [[nodiscard]] static ProductGroupContent read(ChatModel& model, const QUuid& productID, const GroupSwitches& switches);
 };
 
 // The ordering and limit rules of a product group. Pure.

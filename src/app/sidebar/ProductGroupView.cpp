@@ -7,8 +7,9 @@
 #include "chat/phase/ChatPhase.h"
 #include "core/services/ProductIcons.h"
 #include "persistence/ProjectsStore.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
+#include "core/SidebarModel.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "model/common/TextFormat.h"
@@ -117,10 +118,11 @@ bool RowAllowance::inSight(const QWidget* group) const
     return area.intersects(m_viewport->rect());
 }
 
-ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent,
+ProductGroupView::ProductGroupView(SidebarModel& model, ShellState& shell, const QUuid& productID, QWidget* parent,
                                    RowAllowance* allowance)
     : QWidget(parent)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
     , m_shell(shell)
     , m_productID(productID)
     , m_allowance(allowance)
@@ -145,11 +147,11 @@ ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUu
     // Changes of this product's chats, open chat and viewed archive reach the group through
     // its sidebar, which hands each to the group it names.
     // Only runs of this product's automations, or runs its rows show, change the group.
-    connect(&model.automations(), &AutomationStore::runsChanged, this, [this](const AutomationRunChanges& changes) {
+    connect(&m_model.automations(), &AutomationStore::runsChanged, this, [this](const AutomationRunChanges& changes) {
         if (ProductGroupLists::runsReachGroup(changes, m_productID, m_model.automations().automations(), m_content.runEntries))
             sync();
     });
-    connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
+    m_model.whenChanged(ChatModel::Change::Route, this, [this] { sync(); });
     // Snapshot changes come through the sidebar (followSnapshot), which reads the chats of
     // runs once for every group.
     sync();
@@ -367,7 +369,7 @@ void ProductGroupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The first showing gives a product its icon once; later ones find it scanned.
-    m_model.icons().autoPick(m_productID, m_model.products(), m_model.projects());
+    m_sidebar.productIcons().autoPick(m_productID, m_model.products(), m_model.projects());
 }
 
 void ProductGroupView::changeEvent(QEvent* event)

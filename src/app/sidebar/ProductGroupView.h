@@ -15,7 +15,8 @@
 class QVBoxLayout;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class SidebarModel;
 }
 
 namespace orvane::kit {
@@ -77,7 +78,7 @@ class ProductGroupView final : public QWidget {
     Q_OBJECT
 public:
     // New rows are made as `allowance` allows, when there is one.
-    ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent = nullptr,
+    ProductGroupView(SidebarModel& model, ShellState& shell, const QUuid& productID, QWidget* parent = nullptr,
                      RowAllowance* allowance = nullptr);
     // How many new chat rows a sidebar's groups make in one turn of the event loop.
     static constexpr int kRowsMadeATurn = RowAllowance::kRowsATurn;
@@ -120,7 +121,8 @@ private:
     ChatRowBase* rowFor(const Chat& chat, ChatRowBase::Kind kind);
     void flip(bool GroupSwitches::*which);
 
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     ShellState& m_shell;
     QUuid m_productID;
     GroupSwitches m_switches;

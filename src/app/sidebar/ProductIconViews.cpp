@@ -3,7 +3,8 @@
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarParts.h"
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
+#include "core/SidebarModel.h"
 #include "core/services/ProductIcons.h"
 #include "kit/Buttons.h"
 #include "kit/PopupPlacement.h"
@@ -43,15 +44,16 @@ void paintIconFitted(QPainter& painter, const QImage& image, const QRectF& box, 
 
 } // namespace
 
-ProductIconTile::ProductIconTile(AppModel& model, const QUuid& productID, int size, QWidget* parent)
+ProductIconTile::ProductIconTile(SidebarModel& model, const QUuid& productID, int size, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
     , m_productID(productID)
     , m_size(size)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&model.icons(), &ProductIcons::thumbnailReady, this, [this](const QString& path) {
+    connect(&model.productIcons(), &ProductIcons::thumbnailReady, this, [this](const QString& path) {
         if (m_path == path)
             update();
     });
@@ -75,19 +77,19 @@ void ProductIconTile::sync()
         return;
     m_path = path;
     if (m_path)
-        m_model.icons().loadThumbnail(*m_path);
+        m_sidebar.productIcons().loadThumbnail(*m_path);
     update();
 }
 
 bool ProductIconTile::showsThumbnail() const
 {
-    return m_model.icons().image(m_path).has_value();
+    return m_sidebar.productIcons().image(m_path).has_value();
 }
 
 void ProductIconTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (const auto image = m_model.icons().image(m_path)) {
+    if (const auto image = m_sidebar.productIcons().image(m_path)) {
         paintIconFitted(painter, *image, QRectF(rect()), 0.28 * m_size);
         return;
     }
@@ -96,9 +98,9 @@ void ProductIconTile::paintEvent(QPaintEvent*)
     kit::paintSymbol(painter, kit::Symbol::Folder, box, (m_selected ? kit::colors::accent() : kit::colors::textTertiary()).now());
 }
 
-IconCandidateTile::IconCandidateTile(AppModel& model, QString path, int tile, QWidget* parent)
+IconCandidateTile::IconCandidateTile(SidebarModel& model, QString path, int tile, QWidget* parent)
     : QAbstractButton(parent)
-    , m_model(model)
+    , m_sidebar(model)
     , m_path(std::move(path))
     , m_tile(tile)
 {
@@ -106,11 +108,11 @@ IconCandidateTile::IconCandidateTile(AppModel& model, QString path, int tile, QW
     setCursor(Qt::PointingHandCursor);
     // Paths are shown as written, with "~" for the home folder.
     setToolTip(QStringLiteral("<qt>") + FilePaths::tildePath(m_path, QDir::homePath()).toHtmlEscaped() + QStringLiteral("</qt>"));
-    connect(&model.icons(), &ProductIcons::thumbnailReady, this, [this](const QString& ready) {
+    connect(&model.productIcons(), &ProductIcons::thumbnailReady, this, [this](const QString& ready) {
         if (ready == m_path)
             update();
     });
-    model.icons().loadThumbnail(m_path);
+    model.productIcons().loadThumbnail(m_path);
 }
 
 void IconCandidateTile::setChosen(bool chosen)
@@ -129,7 +131,7 @@ void IconCandidateTile::paintEvent(QPaintEvent*)
     QPainterPath plate;
     plate.addRoundedRect(box, 9, 9);
     painter.fillPath(plate, kit::colors::plate().now());
-    if (const auto image = m_model.icons().image(m_path))
+    if (const auto image = m_sidebar.productIcons().image(m_path))
         paintIconFitted(painter, *image, box.adjusted(3, 3, -3, -3), 4);
     if (m_chosen)
         kit::strokeInside(painter, box, 9, kit::colors::accent().now(), 2);
@@ -137,9 +139,10 @@ void IconCandidateTile::paintEvent(QPaintEvent*)
         kit::strokeInside(painter, box, 9, kit::colors::line().now(), 1);
 }
 
-ProductIconPicker::ProductIconPicker(AppModel& model, const QUuid& productID, int tile, int columns, QWidget* parent)
+ProductIconPicker::ProductIconPicker(SidebarModel& model, const QUuid& productID, int tile, int columns, QWidget* parent)
     : QWidget(parent, Qt::Popup)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
     , m_productID(productID)
     , m_tile(tile)
     , m_columns(columns)
@@ -193,13 +196,13 @@ ProductIconPicker::ProductIconPicker(AppModel& model, const QUuid& productID, in
     connect(m_noIcon, &QAbstractButton::clicked, this, [this] { m_model.products().setIcon(std::nullopt, m_productID); });
     layout->addWidget(m_noIcon);
 
-    connect(&model.products(), &ProductsStore::productsChanged, this, &ProductIconPicker::sync);
+    connect(&m_model.products(), &ProductsStore::productsChanged, this, &ProductIconPicker::sync);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
     sync();
 
     // Every opening scans the folders afresh.
-    if (const auto product = model.products().product(productID)) {
-        model.icons().candidates(productID, ProductIcons::productFolders(*product, model.projects()),
+    if (const auto product = m_model.products().product(productID)) {
+        model.productIcons().candidates(productID, ProductIcons::productFolders(*product, m_model.projects()),
                                  ProductIcons::Scan::Fresh, this,
                                  [this](const QStringList& list) {
                                      m_found = list;
@@ -240,7 +243,7 @@ void ProductIconPicker::sync()
             const QString& path = m_found->at(i);
             IconCandidateTile* tile = m_tiles.value(path);
             if (!tile) {
-                tile = new IconCandidateTile(m_model, path, m_tile, m_grid);
+                tile = new IconCandidateTile(m_sidebar, path, m_tile, m_grid);
                 connect(tile, &QAbstractButton::clicked, this, [this, path] { m_model.products().setIcon(path, m_productID); });
                 m_tiles.insert(path, tile);
                 m_gridLayout->addWidget(tile, i / m_columns, i % m_columns);

@@ -12,7 +12,8 @@ class QGridLayout;
 class QLabel;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class SidebarModel;
 }
 
 namespace orvane::kit {
@@ -29,7 +30,7 @@ class ShellLabel;
 class ProductIconTile final : public QWidget {
     Q_OBJECT
 public:
-    ProductIconTile(AppModel& model, const QUuid& productID, int size, QWidget* parent = nullptr);
+    ProductIconTile(SidebarModel& model, const QUuid& productID, int size, QWidget* parent = nullptr);
     void setSelected(bool selected);
     // Reads the product's icon path again (the product changed).
     void sync();
@@ -40,7 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     QUuid m_productID;
     int m_size;
     bool m_selected = false;
@@ -52,7 +54,7 @@ private:
 class IconCandidateTile final : public QAbstractButton {
     Q_OBJECT
 public:
-    IconCandidateTile(AppModel& model, QString path, int tile, QWidget* parent = nullptr);
+    IconCandidateTile(SidebarModel& model, QString path, int tile, QWidget* parent = nullptr);
     [[nodiscard]] const QString& path() const { return m_path; }
     void setChosen(bool chosen);
     [[nodiscard]] bool isChosen() const { return m_chosen; }
@@ -62,7 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
     QString m_path;
     int m_tile;
     bool m_chosen = false;
@@ -73,7 +75,7 @@ private:
 class ProductIconPicker final : public QWidget {
     Q_OBJECT
 public:
-    ProductIconPicker(AppModel& model, const QUuid& productID, int tile = 34, int columns = 5, QWidget* parent = nullptr);
+    ProductIconPicker(SidebarModel& model, const QUuid& productID, int tile = 34, int columns = 5, QWidget* parent = nullptr);
 
     [[nodiscard]] static int widthFor(int tile, int columns) { return (columns - 1) * 8 + columns * tile + 24; }
     [[nodiscard]] const std::optional<QStringList>& found() const { return m_found; }
@@ -94,7 +96,8 @@ protected:
 private:
     void sync();
 
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     QUuid m_productID;
     int m_tile;
     int m_columns;

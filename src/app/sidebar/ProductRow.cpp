@@ -8,8 +8,9 @@
 #include "app/sidebar/SidebarParts.h"
 #include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
+#include "core/SidebarModel.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "model/common/UiText.h"
@@ -45,9 +46,10 @@ QString productMenuText(const QString& text)
 
 } // namespace
 
-ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
+ProductRow::ProductRow(SidebarModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
     : QObject(nullptr)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
     , m_shell(shell)
     , m_productID(productID)
     , m_button(new kit::RowButton(false, 7, parent))
@@ -209,7 +211,7 @@ void ProductRow::openPicker()
         m_picker->raise();
         return;
     }
-    m_picker = new ProductIconPicker(m_model, m_productID, 34, 5, m_button);
+    m_picker = new ProductIconPicker(m_sidebar, m_productID, 34, 5, m_button);
     m_picker->popUpBeside(m_iconButton);
 }
 

@@ -12,7 +12,8 @@
 class QMenu;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class SidebarModel;
 }
 
 namespace orvane::kit {
@@ -35,7 +36,7 @@ class ShellState;
 class ProductRow final : public QObject {
     Q_OBJECT
 public:
-    ProductRow(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent);
+    ProductRow(SidebarModel& model, ShellState& shell, const QUuid& productID, QWidget* parent);
 
     [[nodiscard]] kit::RowButton* button() const { return m_button; }
     [[nodiscard]] static ProductRow* of(const QWidget* button);
@@ -67,7 +68,8 @@ private:
     void setHovering(bool hovering);
     void showMark();
 
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     ShellState& m_shell;
     QUuid m_productID;
     kit::RowButton* m_button;

@@ -3,7 +3,7 @@
 #include "app/sidebar/ProductGroupLists.h"
 #include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -129,7 +129,7 @@ QHash<QUuid, QUuid> chatsOfRuns(const ConversationStore& conversations)
 
 } // namespace
 
-std::optional<AutomationAttention> RowMarks::automationAttentionState(AppModel& model, const QUuid& productID)
+std::optional<AutomationAttention> RowMarks::automationAttentionState(ChatModel& model, const QUuid& productID)
 {
     ChatPhase phases(model);
     // Taken at the first run: a product without runs walks no chat.
@@ -150,7 +150,7 @@ std::optional<AutomationAttention> RowMarks::automationAttentionState(AppModel& 
     return mostPressing(states);
 }
 
-QList<AutomationRun> RowMarks::runsNeedingAttention(AppModel& model)
+QList<AutomationRun> RowMarks::runsNeedingAttention(ChatModel& model)
 {
     ChatPhase phases(model);
     const QHash<QUuid, QUuid> chats = chatsOfRuns(model.conversations());
@@ -164,7 +164,7 @@ QList<AutomationRun> RowMarks::runsNeedingAttention(AppModel& model)
     return runs;
 }
 
-bool RowMarks::runNeedsAttention(AppModel& model, const AutomationRun& run)
+bool RowMarks::runNeedsAttention(ChatModel& model, const AutomationRun& run)
 {
     bool wants = false;
     if (const auto chat = chatOfRun(model.conversations(), run.id))
@@ -172,7 +172,7 @@ bool RowMarks::runNeedsAttention(AppModel& model, const AutomationRun& run)
     return ProductGroupLists::runNeedsUser(run, wants);
 }
 
-void RowMarks::archiveChat(AppModel& model, QUuid chatID)
+void RowMarks::archiveChat(ChatModel& model, QUuid chatID)
 {
     ConversationStore& conversations = model.conversations();
     const auto chat = conversations.chat(chatID);
@@ -187,7 +187,7 @@ void RowMarks::archiveChat(AppModel& model, QUuid chatID)
     conversations.setOpenChat(next, chat->productID);
 }
 
-void RowMarks::openRunChat(AppModel& model, AutomationRun run)
+void RowMarks::openRunChat(ChatModel& model, AutomationRun run)
 {
     const auto chat = chatOfRun(model.conversations(), run.id);
     if (!chat)

@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 struct Chat;
 }
 
@@ -43,18 +43,18 @@ public:
     [[nodiscard]] static QString archiveMessage(bool active);
 
     // Over the model:
-    [[nodiscard]] static std::optional<AutomationAttention> automationAttentionState(AppModel& model, const QUuid& productID);
+    [[nodiscard]] static std::optional<AutomationAttention> automationAttentionState(ChatModel& model, const QUuid& productID);
     // The runs that need the user now.
-    [[nodiscard]] static QList<AutomationRun> runsNeedingAttention(AppModel& model);
+    [[nodiscard]] static QList<AutomationRun> runsNeedingAttention(ChatModel& model);
     // Whether this one run needs the user now.
-    [[nodiscard]] static bool runNeedsAttention(AppModel& model, const AutomationRun& run);
+    [[nodiscard]] static bool runNeedsAttention(ChatModel& model, const AutomationRun& run);
     // Ids and runs are taken by value, as the rows that call these may be deleted by them.
     // Archives a chat; when it was its product's open chat the first remaining ordinary
     // chat opens, or a new one. A chat gone or already archived changes nothing.
-    static void archiveChat(AppModel& model, QUuid chatID);
+    static void archiveChat(ChatModel& model, QUuid chatID);
     // Marks the run seen and opens its chat (ChatOpening::openChat); nothing when the run
     // has no chat.
-    static void openRunChat(AppModel& model, AutomationRun run);
+    static void openRunChat(ChatModel& model, AutomationRun run);
 };
 
 } // namespace orvane::app

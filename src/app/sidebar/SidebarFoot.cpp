@@ -7,7 +7,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/LimitReadings.h"
 #include "app/sidebar/SidebarParts.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
@@ -90,7 +90,7 @@ void LimitBar::paintEvent(QPaintEvent*)
     }
 }
 
-SidebarFoot::SidebarFoot(AppModel& model, UpdateController* updates, QWidget* parent)
+SidebarFoot::SidebarFoot(ChatModel& model, UpdateController* updates, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_updates(updates)
@@ -128,8 +128,8 @@ SidebarFoot::SidebarFoot(AppModel& model, UpdateController* updates, QWidget* pa
     m_layout->addWidget(m_status);
 
     // The status counts the snapshot's live instances: a change of the backlog leaves it as it is.
-    connect(&model, &AppModel::snapshotChanged, this, &SidebarFoot::sync);
-    connect(&model, &AppModel::settingsChanged, this, &SidebarFoot::syncLimits);
+    model.whenChanged(ChatModel::Change::Snapshot, this, [this] { sync(); });
+    model.whenChanged(ChatModel::Change::Settings, this, [this] { syncLimits(); });
     if (updates)
         connect(updates, &UpdateController::availableVersionChanged, this, &SidebarFoot::syncBadge);
     sync();

@@ -11,7 +11,7 @@
 class QVBoxLayout;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
 struct UsageSnapshot;
 }
 
@@ -46,7 +46,7 @@ private:
 class SidebarFoot final : public QWidget {
     Q_OBJECT
 public:
-    SidebarFoot(AppModel& model, UpdateController* updates, QWidget* parent = nullptr);
+    SidebarFoot(ChatModel& model, UpdateController* updates, QWidget* parent = nullptr);
 
     // Re-reads everything it shows.
     void sync();
@@ -89,7 +89,7 @@ private:
     [[nodiscard]] LimitsShown limitsShown() const;
     [[nodiscard]] EngineShown engineShown(const UsageSnapshot& usage) const;
 
-    AppModel& m_model;
+    ChatModel& m_model;
     QPointer<UpdateController> m_updates;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_badge;

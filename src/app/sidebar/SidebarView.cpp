@@ -9,8 +9,9 @@
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarFoot.h"
 #include "app/sidebar/SidebarParts.h"
-#include "core/AppModel.h"
+#include "core/ChatModel.h"
 #include "core/Navigation.h"
+#include "core/SidebarModel.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "model/common/AppChannel.h"
@@ -46,9 +47,10 @@ QVBoxLayout* column(QWidget* owner, int left, int top, int right, int bottom, in
 
 } // namespace
 
-SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* updates, QWidget* parent)
+SidebarView::SidebarView(SidebarModel& model, ShellState& shell, UpdateController* updates, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_sidebar(model)
+    , m_model(model.sidebarChats())
     , m_shell(shell)
     , m_rowAllowance(new RowAllowance(this))
 {
@@ -95,15 +97,15 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
     m_rowAllowance->setViewport(m_scroll->viewport());
     layout->addWidget(m_scroll, 1);
 
-    m_foot = new SidebarFoot(model, updates, this);
+    m_foot = new SidebarFoot(m_model, updates, this);
     layout->addWidget(m_foot);
 
-    connect(&model, &AppModel::routeChanged, this, &SidebarView::syncSelection);
-    connect(&model.products(), &ProductsStore::productsChanged, this, &SidebarView::syncProducts);
-    connect(&model, &AppModel::snapshotChanged, this, &SidebarView::followSnapshot);
+    m_model.whenChanged(ChatModel::Change::Route, this, [this] { syncSelection(); });
+    connect(&m_model.products(), &ProductsStore::productsChanged, this, &SidebarView::syncProducts);
+    m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { followSnapshot(); });
     // Told here once and handed to the one group it names: hundreds of groups each hearing
     // every product's change made a burst of new chats cost the square of the products.
-    connect(&model.conversations(), &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+    connect(&m_model.conversations(), &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
         if (ProductGroupView* group = m_groups.value(productID))
             group->sync();
     });
@@ -197,7 +199,7 @@ void SidebarView::buildDestinations(QVBoxLayout* layout)
             m_model.navigation().navigate(Route::of(Route::Kind::Skills));
     });
     list->addWidget(m_skills);
-    m_destinations = new SidebarDestinations(m_model, holder);
+    m_destinations = new SidebarDestinations(m_sidebar, holder);
     list->addWidget(m_destinations);
     layout->addWidget(holder);
 }
@@ -303,7 +305,7 @@ void SidebarView::syncProducts()
     for (int i = 0; i < order.size(); ++i) {
         ProductGroupView* group = m_groups.value(order[i]);
         if (!group) {
-            group = new ProductGroupView(m_model, m_shell, order[i], m_scroll->widget(), m_rowAllowance);
+            group = new ProductGroupView(m_sidebar, m_shell, order[i], m_scroll->widget(), m_rowAllowance);
             m_groups.insert(order[i], group);
         } else {
             group->sync();

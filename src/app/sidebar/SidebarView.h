@@ -9,7 +9,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane {
-class AppModel;
+class ChatModel;
+class SidebarModel;
 }
 
 namespace orvane::kit {
@@ -39,7 +40,7 @@ class SidebarView final : public QWidget {
 public:
     static inline const QString kCollapsedKey = QStringLiteral("sidebar.products.collapsed");
 
-    SidebarView(AppModel& model, ShellState& shell, UpdateController* updates, QWidget* parent = nullptr);
+    SidebarView(SidebarModel& model, ShellState& shell, UpdateController* updates, QWidget* parent = nullptr);
     ~SidebarView() override;
 
     [[nodiscard]] kit::RowButton* header() const { return m_header; }
@@ -72,7 +73,8 @@ private:
     void syncReach();
     void setCollapsed(bool collapsed);
 
-    AppModel& m_model;
+    SidebarModel& m_sidebar;
+    ChatModel& m_model;
     ShellState& m_shell;
     kit::RowButton* m_header = nullptr;
     ShellLabel* m_tag = nullptr;

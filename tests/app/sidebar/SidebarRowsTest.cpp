@@ -16,6 +16,7 @@
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
 #include "kit/Transitions.h"
+#include "model/run/Automation.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -130,6 +132,46 @@ TEST(SidebarDestinations, SubRoutesSelectTheirRow)
     EXPECT_EQ(app::SidebarDestinations::selectedRow(Route::of(Route::Kind::Skills)), std::nullopt);
     EXPECT_FALSE(app::SidebarDestinations::browserPulses(false, true));
     EXPECT_TRUE(app::SidebarDestinations::browserPulses(true, true));
+}
+
+// The sidebar's and the palette's openers ask whether a route reaches a built screen: a gone
+// product or automation falls back to the all-products or automations screen, as the window
+// would show it.
+TEST(SidebarScreenReach, AGoneProductOrAutomationAsksForTheScreenItFallsBackTo)
+{
+    using F = app::SurfaceFactory;
+    F::shared().reset();
+    const auto scope = qScopeGuard([] { F::shared().reset(); });
+    const auto blank = [](AppModel&, const app::DetailChoice&, QWidget* parent) { return new QWidget(parent); };
+    for (auto screen : {app::DetailScreen::Conversation, app::DetailScreen::Automations})
+        F::shared().setScreen(screen, blank);
+
+    test::AppModelFixture fixture(QStringLiteral("screen-reach"));
+    AppModel& model = *fixture.model;
+    const QUuid product = model.products().createProduct(QStringLiteral("Lighthouse"), {}, {}).id;
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product;
+    automation.projectID = QUuid::createUuid();
+    automation.createdAt = test::kNow;
+    automation.updatedAt = test::kNow;
+    model.automations().add(automation);
+
+    struct Case {
+        Route route;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {Route::product(product), true},                   // the conversation screen
+        {Route::product(QUuid::createUuid()), false},      // all products: not built
+        {Route::automation(automation.id), false},         // the automation's screen: not built
+        {Route::automation(QUuid::createUuid()), true},    // the automations screen
+        {Route::of(Route::Kind::Automations), true},
+        {Route::of(Route::Kind::Skills), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(F::shared().hasScreenFor(model, c.route), c.reaches) << int(c.route.kind);
+    }
 }
 
 struct Rows {
