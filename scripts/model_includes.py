@@ -28,7 +28,7 @@ CLIENT = "engine/client/SupervisorClient.h"
 
 # The one file of each area that meets the engine client for the rest of the area.
 ADAPTERS = {
-    "dispatch": [],
+    "dispatch": ["DispatchEngine.cpp"],
     "chat": ["ChatEngine.cpp"],
     "foreman": ["ForemanEngine.cpp"],
     "products": ["EngineParts.cpp"],

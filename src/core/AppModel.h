@@ -8,6 +8,7 @@
 #include "core/AppModelRecords.h"
 #include "core/ChatModel.h"
 #include "core/ComposerIntent.h"
+#include "core/DispatchModel.h"
 #include "core/ForemanModel.h"
 #include "core/Observation.h"
 #include "core/Route.h"
@@ -58,7 +59,12 @@ class AnsweredDecisions;
 // it and notifies nobody; a different value notifies after it is stored; an in-place change
 // of a collection (edit...) always notifies. `settings` and `route` run their reactions
 // after every assignment, equal or not.
-class AppModel final : public QObject, public ChatModel, public ForemanModel, public ShellModel, public SidebarModel {
+class AppModel final : public QObject,
+                       public ChatModel,
+                       public ForemanModel,
+                       public DispatchModel,
+                       public ShellModel,
+                       public SidebarModel {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
@@ -107,6 +113,8 @@ public:
     QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
     [[nodiscard]] ClientCore& engine() const override;
     [[nodiscard]] EngineCommands& engineCommands() const override;
+    // The dispatch area's view of the model (AppModel+DispatchModel.cpp).
+    QMetaObject::Connection whenSnapshotChanged(const QObject* context, std::function<void()> then) const override;
 
     // The shell's view of the model (AppModel+ShellModel.cpp).
     [[nodiscard]] ChatModel& shellChats() const override;

@@ -1,6 +1,6 @@
 #include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
 #include "core/EngineInstanceViews.h"
 #include "dispatch/review/ReviewPackageLoader.h"
 #include "dispatch/review/WorkerTerminal.h"
@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-ModelDiagnosticsServices::ModelDiagnosticsServices(const AppModel& model)
+ModelDiagnosticsServices::ModelDiagnosticsServices(const DispatchModel& model)
     : m_model(model)
 {
 }

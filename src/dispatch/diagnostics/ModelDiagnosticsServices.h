@@ -4,14 +4,14 @@
 
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 
 // The diagnostics sheet's services over the application model: the instance from the current
 // engine snapshot, the package from the review's loader, the pane from tmux and the terminal
 // through the worker's own terminal window. Main thread only.
 class ModelDiagnosticsServices final : public TaskDiagnosticsServices {
 public:
-    explicit ModelDiagnosticsServices(const AppModel& model);
+    explicit ModelDiagnosticsServices(const DispatchModel& model);
 
     [[nodiscard]] std::optional<QString> workerSession(const BacklogTask& task) const override;
     void loadReviewPackage(const BacklogTask& task, QObject* context,
@@ -25,7 +25,7 @@ public:
     [[nodiscard]] static bool isSessionName(const QString& session);
 
 private:
-    const AppModel& m_model;
+    const DispatchModel& m_model;
 };
 
 } // namespace orvane

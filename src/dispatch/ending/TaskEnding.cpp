@@ -1,6 +1,6 @@
 #include "dispatch/ending/TaskEnding.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/RawEnum.h"
@@ -86,7 +86,7 @@ private:
 
 } // namespace taskending
 
-TaskEnding::TaskEnding(AppModel& model, Ended ended, QObject* parent)
+TaskEnding::TaskEnding(DispatchModel& model, Ended ended, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_ended(std::move(ended))
@@ -119,7 +119,7 @@ void TaskEnding::apply()
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
+    DispatchModel& model = *m_model;
     std::vector<BacklogTask> ended;
     const taskending::InstanceIndex instances(model.snapshot(), m_instanceNames);
     // The list is only read here: the changes go in together below.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/DispatchModel.h"
 #include "model/work/BacklogTask.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -13,7 +13,6 @@
 
 namespace orvane {
 
-class AppModel;
 struct SupervisorInstance;
 
 // A launched task follows the end of its engine run: a run that passed (or passed with
@@ -35,7 +34,7 @@ public:
     // the backlog holds their new states: what follows an ending can be one change too.
     using Ended = std::function<void(const std::vector<BacklogTask>& tasks)>;
 
-    TaskEnding(AppModel& model, Ended ended, QObject* parent = nullptr);
+    TaskEnding(DispatchModel& model, Ended ended, QObject* parent = nullptr);
 
     // What the run's end makes of the task; none while it runs, when the run that ended is
     // not the task's own launch (an earlier run of the folder), or when the task is not at work.
@@ -45,7 +44,7 @@ public:
     void apply();
 
 private:
-    QPointer<AppModel> m_model;
+    DispatchModelPointer m_model;
     Ended m_ended;
     // The engine's instance name of each work folder met, kept: naming walks the folder's
     // characters, and a poll meets the same folders again.

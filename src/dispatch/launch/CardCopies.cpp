@@ -1,6 +1,6 @@
 #include "dispatch/launch/CardCopies.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
 #include "dispatch/launch/LaunchNeighbours.h"
 #include "dispatch/launch/LaunchTexts.h"
 #include "engine/process/Background.h"
@@ -43,8 +43,9 @@ QString CardCopies::notRepositoryText()
     return uiText("The folder is not a git repository, so there is nothing to make a separate copy of.");
 }
 
-void CardCopies::make(AppModel& model, LaunchNeighbours& neighbours, const BacklogTask& task, const QString& folder,
-                      const WorkCopies::MakingSeams& seams, QObject* context, std::function<void(const Made&)> done)
+void CardCopies::make(DispatchModel& model, LaunchNeighbours& neighbours, const BacklogTask& task,
+                      const QString& folder, const WorkCopies::MakingSeams& seams, QObject* context,
+                      std::function<void(const Made&)> done)
 {
     const QUuid copyID = QUuid::createUuid();
     runInBackground(
@@ -92,7 +93,8 @@ void CardCopies::make(AppModel& model, LaunchNeighbours& neighbours, const Backl
         });
 }
 
-void CardCopies::noteRefused(AppModel& model, LaunchNeighbours& neighbours, const BacklogTask& task, const QString& reason)
+void CardCopies::noteRefused(DispatchModel& model, LaunchNeighbours& neighbours, const BacklogTask& task,
+                             const QString& reason)
 {
     model.backlog().replaceKeepingCopyFields(task);
     if (const std::optional<QUuid> product = neighbours.productForTask(task))

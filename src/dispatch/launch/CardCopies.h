@@ -13,7 +13,7 @@ class QObject;
 
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 class LaunchNeighbours;
 
 // The task side of separate copies: a new git worktree copy of the task's folder on a branch
@@ -34,12 +34,14 @@ public:
     // Makes a copy of `folder` for the task; `done` once on `context`'s thread. A folder in
     // no repository stores nothing; otherwise a preparing record stands in the copy list
     // until it becomes the active copy or is marked removed.
-    static void make(AppModel& model, LaunchNeighbours& neighbours, const BacklogTask& task, const QString& folder,
-                     const WorkCopies::MakingSeams& seams, QObject* context, std::function<void(const Made&)> done);
+    static void make(DispatchModel& model, LaunchNeighbours& neighbours, const BacklogTask& task,
+                     const QString& folder, const WorkCopies::MakingSeams& seams, QObject* context,
+                     std::function<void(const Made&)> done);
 
     // The task did not start: the task stored as given (its copy fields and blocker kept), a
     // problem entry in its product's chat, an event and an error notice with the reason.
-    static void noteRefused(AppModel& model, LaunchNeighbours& neighbours, const BacklogTask& task, const QString& reason);
+    static void noteRefused(DispatchModel& model, LaunchNeighbours& neighbours, const BacklogTask& task,
+                            const QString& reason);
 };
 
 } // namespace orvane

@@ -1,9 +1,10 @@
 #include "dispatch/launch/LaunchRun.h"
 
-#include "core/AppModel.h"
 #include "core/BusyCount.h"
 #include "core/CardCopyCheck.h"
+#include "core/DispatchModel.h"
 #include "core/TaskCopyAtLaunch.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/launch/CardCopies.h"
 #include "dispatch/launch/DispatchLog.h"
 #include "dispatch/launch/LaunchNeighbours.h"
@@ -11,9 +12,9 @@
 #include "dispatch/launch/LaunchTexts.h"
 #include "dispatch/launch/MissionPrompt.h"
 #include "base/SecretRedaction.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SnapshotReader.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/UiText.h"
@@ -53,8 +54,9 @@ bool listed(const SupervisorSnapshot& snapshot, const QString& folder)
                        [&slug](const SupervisorInstance& instance) { return instance.slug == slug; });
 }
 
-AppEvent taskEvent(const AppModel& model, const BacklogTask& task, const QString& projectFolder, AppEvent::Kind kind,
-                   AppEvent::Severity severity, const QString& title, const std::optional<QString>& detail)
+AppEvent taskEvent(const DispatchModel& model, const BacklogTask& task, const QString& projectFolder,
+                   AppEvent::Kind kind, AppEvent::Severity severity, const QString& title,
+                   const std::optional<QString>& detail)
 {
     AppEvent event;
     event.id = QUuid::createUuid();
@@ -75,7 +77,7 @@ AppEvent taskEvent(const AppModel& model, const BacklogTask& task, const QString
 void LaunchRun::start(TaskLaunch& launch, TaskLaunch::HandOff handOff)
 {
     auto* run = new LaunchRun(launch, std::move(handOff));
-    if (!launch.model().client().drivesEngine()) {
+    if (!DispatchEngine(launch.model()).core().drivesEngine()) {
         run->refuseHeldElsewhere();
         return;
     }
@@ -140,7 +142,7 @@ QString LaunchRun::startScreenReason()
 
 void LaunchRun::chooseWorkFolder()
 {
-    AppModel& model = m_launch.model();
+    DispatchModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const bool recordedCopy = task.worktree.has_value();
     const TaskCopyAtLaunch::CheckCopy check = [&model](const QString& recorded, const QString& project, const BacklogTask& t,
@@ -187,7 +189,7 @@ void LaunchRun::refuse(const QString& text)
 
 void LaunchRun::refuseHeldElsewhere()
 {
-    AppModel& model = m_launch.model();
+    DispatchModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const QString reason = ClientCore::heldElsewhere().stderr;
     m_launch.busy().leave();
@@ -225,7 +227,7 @@ void LaunchRun::clearSession(bool recordedCopy)
             return;
         }
         // The model's snapshot may be a poll old: a worker started since then is not an orphan.
-        m_launch.model().client().snapshot().take(this, [this, session](const SupervisorSnapshot& fresh) {
+        DispatchEngine(m_launch.model()).snapshotReader().take(this, [this, session](const SupervisorSnapshot& fresh) {
             if (launchrun::listed(fresh, m_handOff.projectFolder)) {
                 dispatch();
                 return;
@@ -239,8 +241,8 @@ void LaunchRun::clearSession(bool recordedCopy)
 void LaunchRun::stopThenDispatch()
 {
     const QString session = WorkerSessions::kSessionPrefix + InstanceNames::instanceName(m_handOff.projectFolder);
-    SupervisorClient& client = m_launch.model().client();
-    client.commands().stopRun(m_handOff.projectFolder, this, [this, session](const CommandResult& stopped) {
+    const DispatchEngine engine(m_launch.model());
+    engine.commands().stopRun(m_handOff.projectFolder, this, [this, session](const CommandResult& stopped) {
         if (ClientCore::isHeldElsewhere(stopped)) {
             tell(stopped);
             return;
@@ -253,25 +255,26 @@ void LaunchRun::stopThenDispatch()
 
 void LaunchRun::dispatch()
 {
-    SupervisorClient& client = m_launch.model().client();
-    if (client.dispatchCmd()) {
-        client.commands().dispatchConcurrent(m_workFolder, m_handOff.missionPrompt, m_handOff.runSpec, m_handOff.strategy,
-                                             MissionPrompt::reportKey(m_handOff.task), m_handOff.dispatchID,
-                                             m_handOff.dirtyChoice, this, [this](const CommandResult& r) { tell(r); });
+    const DispatchEngine engine(m_launch.model());
+    if (engine.core().dispatchCmd()) {
+        engine.commands().dispatchConcurrent(m_workFolder, m_handOff.missionPrompt, m_handOff.runSpec,
+                                             m_handOff.strategy, MissionPrompt::reportKey(m_handOff.task),
+                                             m_handOff.dispatchID, m_handOff.dirtyChoice, this,
+                                             [this](const CommandResult& r) { tell(r); });
         return;
     }
-    client.commands().enqueueTask(m_workFolder, m_handOff.missionPrompt, this, [this](const CommandResult& added) {
+    engine.commands().enqueueTask(m_workFolder, m_handOff.missionPrompt, this, [this](const CommandResult& added) {
         if (!added.launched || added.exitCode != 0) {
             tell(added);
             return;
         }
-        m_launch.model().client().snapshot().take(this, [this, added](const SupervisorSnapshot& snapshot) {
+        DispatchEngine(m_launch.model()).snapshotReader().take(this, [this, added](const SupervisorSnapshot& snapshot) {
             if (snapshot.queue.runnerAlive) {
                 tell(added);
                 return;
             }
             // A runner that did not start leaves the task queued with nobody to run it.
-            m_launch.model().client().commands().startQueueRunner(m_handOff.strategy, this,
+            DispatchEngine(m_launch.model()).commands().startQueueRunner(m_handOff.strategy, this,
                                                                   [this, added](const CommandResult& started) {
                                                                       tell(started.launched && started.exitCode == 0 ? added
                                                                                                                      : started);
@@ -282,7 +285,7 @@ void LaunchRun::dispatch()
 
 void LaunchRun::tell(const CommandResult& result)
 {
-    AppModel& model = m_launch.model();
+    DispatchModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const bool ok = result.launched && result.exitCode == 0;
     // Engine output can carry an address with its token: never into a log as it is.
@@ -310,13 +313,14 @@ void LaunchRun::tell(const CommandResult& result)
     const QDateTime failedAt = model.now();
     model.editLaunchFailures([&task, &failedAt](QHash<QUuid, QDateTime>& failures) { failures.insert(task.id, failedAt); });
     if (result.launched && result.exitCode == 78) {
-        model.client().commands().mcpState(m_workFolder, this, [this](const std::optional<QList<PendingToolServer>>& servers) {
+        const auto askToolServers = [this](const std::optional<QList<PendingToolServer>>& servers) {
             // Unreadable, the question is still asked, with no server to enable.
             m_launch.neighbours().showToolServers(ToolServerQuestion{QUuid::createUuid(), m_handOff.task, m_workFolder,
                                                                      servers.value_or(QList<PendingToolServer>()),
                                                                      m_handOff.continuing});
             refreshThenFinish();
-        });
+        };
+        DispatchEngine(model).commands().mcpState(m_workFolder, this, askToolServers);
         return;
     }
     if (result.launched && result.exitCode == 77) {
@@ -343,14 +347,15 @@ void LaunchRun::tell(const CommandResult& result)
 
 void LaunchRun::generalFailure(const CommandResult& result)
 {
-    AppModel& model = m_launch.model();
+    DispatchModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
     // The readiness verdict can be older than the engine's removal: what the shell said of it
     // stays in the event, the director is told how to install it.
+    const ClientCore& engine = DispatchEngine(model).core();
     const QString instanceFolder =
-        model.client().paths().stateDir + QStringLiteral("/instances/") + InstanceNames::instanceName(m_workFolder);
-    const QString reason = engineMissing(result, model.client().engineBin()) ? engineMissingReason()
+        engine.paths().stateDir + QStringLiteral("/instances/") + InstanceNames::instanceName(m_workFolder);
+    const QString reason = engineMissing(result, engine.engineBin()) ? engineMissingReason()
                            : stoppedOnStartScreen(result, instanceFolder) ? startScreenReason()
                                                                            : failureReason(result);
     m_launch.neighbours().postForemanNote(m_launch.neighbours().productForTask(task),
@@ -368,7 +373,7 @@ void LaunchRun::followCopyBranch(std::function<void()> then)
 {
     // The engine puts the folder it starts in on the task's run branch. A card copy's record
     // names the branch its checkout must be on to be worked in again, so it follows.
-    AppModel& model = m_launch.model();
+    DispatchModel& model = m_launch.model();
     const QString work = CanonicalPaths::canonicalPath(m_workFolder);
     const WorkCopy::Owner owner{WorkCopy::Owner::Kind::Task, m_handOff.task.id};
     std::optional<WorkCopy> record;

@@ -1,14 +1,15 @@
 #include "dispatch/launch/TaskLaunch.h"
 
-#include "core/AppModel.h"
 #include "core/BusyCount.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/launch/LaunchNeighbours.h"
 #include "dispatch/launch/LaunchRun.h"
 #include "dispatch/launch/LaunchState.h"
 #include "dispatch/launch/LaunchTexts.h"
 #include "dispatch/launch/MissionPrompt.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/UiText.h"
@@ -52,9 +53,9 @@ const SupervisorInstance* instanceOf(const SupervisorSnapshot& snapshot, const Q
     return nullptr;
 }
 
-std::optional<QString> engineFolder(const AppModel& model)
+std::optional<QString> engineFolder(const DispatchModel& model)
 {
-    if (const std::optional<QString> bin = model.client().engineBin())
+    if (const std::optional<QString> bin = DispatchEngine(model).core().engineBin())
         return QFileInfo(*bin).absolutePath();
     if (const std::optional<QString> root = SupervisorPaths::engineRoot())
         return root;
@@ -63,8 +64,8 @@ std::optional<QString> engineFolder(const AppModel& model)
 
 } // namespace launchgate
 
-TaskLaunch::TaskLaunch(AppModel& model, LaunchState& state, BusyCount& busy, LaunchNeighbours& neighbours, Options options,
-                       QObject* parent)
+TaskLaunch::TaskLaunch(DispatchModel& model, LaunchState& state, BusyCount& busy, LaunchNeighbours& neighbours,
+                       Options options, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_state(state)
@@ -271,7 +272,7 @@ void TaskLaunch::relaunchAnswered(const QUuid& taskID, LaunchContinuing continui
 
 void TaskLaunch::answerGitConsent(const GitConsentQuestion& question)
 {
-    m_model.client().commands().allowGit(question.folder, this, [this, question](const CommandResult& result) {
+    DispatchEngine(m_model).commands().allowGit(question.folder, this, [this, question](const CommandResult& result) {
         if (!result.launched || result.exitCode != 0) {
             QString text = uiText("Could not record the answer.");
             for (const QString& line : result.combinedOutput().split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))

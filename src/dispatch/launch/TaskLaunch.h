@@ -16,8 +16,8 @@
 
 namespace orvane {
 
-class AppModel;
 class BusyCount;
+class DispatchModel;
 class LaunchNeighbours;
 class LaunchState;
 
@@ -68,8 +68,8 @@ public:
     };
 
     // Every reference outlives the launch.
-    TaskLaunch(AppModel& model, LaunchState& state, BusyCount& busy, LaunchNeighbours& neighbours, Options options = {},
-               QObject* parent = nullptr);
+    TaskLaunch(DispatchModel& model, LaunchState& state, BusyCount& busy, LaunchNeighbours& neighbours,
+               Options options = {}, QObject* parent = nullptr);
 
     // Returns at once. `completion` is called exactly once: here on a refusal, else when
     // the run has told its outcome (just before the folder is released).
@@ -83,7 +83,7 @@ public:
     // deleted meanwhile is not launched and an info notice says so.
     void relaunchAnswered(const QUuid& taskID, LaunchContinuing continuing);
 
-    [[nodiscard]] AppModel& model() const { return m_model; }
+    [[nodiscard]] DispatchModel& model() const { return m_model; }
     [[nodiscard]] LaunchState& state() const { return m_state; }
     [[nodiscard]] BusyCount& busy() const { return m_busy; }
     [[nodiscard]] LaunchNeighbours& neighbours() const { return m_neighbours; }
@@ -107,7 +107,7 @@ private:
     void tellWaiting(const BacklogTask& task, const QString& folderName);
     [[nodiscard]] bool readOnlyResource(const BacklogTask& task, QString* projectName) const;
 
-    AppModel& m_model;
+    DispatchModel& m_model;
     LaunchState& m_state;
     BusyCount& m_busy;
     LaunchNeighbours& m_neighbours;

@@ -1,25 +1,26 @@
 #include "dispatch/presentation/ModelPresentationFacts.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/presentation/AcceptancesInFlight.h"
 #include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskAcceptance.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProjectsStore.h"
 #include "workcopies/RunTrail.h"
 
 namespace orvane {
 
-ModelPresentationFacts::ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records,
-                                               const AcceptancesInFlight* inFlight)
+ModelPresentationFacts::ModelPresentationFacts(const DispatchModel& model, const RunTrail& trail,
+                                               ReviewRecords& records, const AcceptancesInFlight* inFlight)
     : m_model(model)
     , m_trail(trail)
     , m_records(records)
     , m_inFlight(inFlight)
 {
-    m_snapshotReplaced = QObject::connect(&model, &AppModel::snapshotChanged, [this] { m_instances.forget(); });
+    m_snapshotReplaced = model.whenSnapshotChanged(nullptr, [this] { m_instances.forget(); });
 }
 
 ModelPresentationFacts::~ModelPresentationFacts()
@@ -56,7 +57,7 @@ bool ModelPresentationFacts::hasReport(const BacklogTask& task) const
 
 std::optional<QString> ModelPresentationFacts::taskReportLocation(const BacklogTask& task) const
 {
-    const SupervisorPaths& paths = m_model.client().paths();
+    const SupervisorPaths paths = DispatchEngine(m_model).core().paths();
     const std::optional<QString> known = m_records.reportPath(task.id);
     std::optional<QString> location =
         ReviewJudgement::taskReportLocation(task, known, paths.stateDir + QStringLiteral("/reports"), paths);

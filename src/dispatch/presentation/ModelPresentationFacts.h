@@ -8,7 +8,7 @@
 namespace orvane {
 
 class AcceptancesInFlight;
-class AppModel;
+class DispatchModel;
 class ProjectsStore;
 class ReviewRecords;
 class RunTrail;
@@ -19,7 +19,7 @@ class RunTrail;
 // review records, and the acceptances running now. Main thread only; what it is given outlives it.
 class ModelPresentationFacts final : public PresentationNeighbours {
 public:
-    ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records,
+    ModelPresentationFacts(const DispatchModel& model, const RunTrail& trail, ReviewRecords& records,
                            const AcceptancesInFlight* inFlight = nullptr);
     ~ModelPresentationFacts() override;
     ModelPresentationFacts(const ModelPresentationFacts&) = delete;
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] std::optional<QString> taskReportLocation(const BacklogTask& task) const;
 
 private:
-    const AppModel& m_model;
+    const DispatchModel& m_model;
     const RunTrail& m_trail;
     ReviewRecords& m_records;
     const AcceptancesInFlight* m_inFlight;

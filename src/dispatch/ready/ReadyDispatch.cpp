@@ -1,6 +1,6 @@
 #include "dispatch/ready/ReadyDispatch.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
 #include "dispatch/presentation/ModelPresentationFacts.h"
 #include "base/FilePaths.h"
 #include "model/common/UiText.h"
@@ -8,7 +8,6 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
-#include "products/ProductLookups.h"
 
 namespace orvane {
 
@@ -24,7 +23,7 @@ ToastMessage readyInfoToast(const QString& text)
 
 } // namespace ready_detail
 
-ReadyDispatch::ReadyDispatch(AppModel& model, ReadyDispatchNeighbours& neighbours)
+ReadyDispatch::ReadyDispatch(DispatchModel& model, ReadyDispatchNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -32,7 +31,7 @@ ReadyDispatch::ReadyDispatch(AppModel& model, ReadyDispatchNeighbours& neighbour
 
 bool ReadyDispatch::taskFolderIsWritable(const BacklogTask& task) const
 {
-    const std::optional<QUuid> productID = ProductLookups(m_model).productForTask(task);
+    const std::optional<QUuid> productID = m_neighbours.productForTask(task);
     if (!productID)
         return true;
     const std::optional<Project> project = ModelPresentationFacts::projectOfTask(m_model.projects(), task);

@@ -3,9 +3,13 @@
 #include "dispatch/launch/LaunchRecords.h"
 #include "model/work/BacklogTask.h"
 
+#include <QUuid>
+
+#include <optional>
+
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 
 // What handing ready work to the launch asks of the application. Main thread.
 class ReadyDispatchNeighbours {
@@ -14,6 +18,9 @@ public:
     // The one launch of a task, with all its checks, gates and notices (TaskLaunch::launch);
     // it decides for itself whether the task can start now.
     virtual void launch(const BacklogTask& task, LaunchContinuing continuing, LaunchAnnounce announce) = 0;
+    // The product the task belongs to (ProductLookups::productForTask); none when no product
+    // owns it.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const = 0;
 };
 
 // Ready backlog work handed to the launch: every dispatchable task at once, by priority, or
@@ -21,7 +28,7 @@ public:
 class ReadyDispatch final {
 public:
     // Both outlive this object.
-    ReadyDispatch(AppModel& model, ReadyDispatchNeighbours& neighbours);
+    ReadyDispatch(DispatchModel& model, ReadyDispatchNeighbours& neighbours);
 
     // Launches each dispatchable task whose folder may be written, in launch order, then
     // logs how many; with none, says that nothing waits.
@@ -35,7 +42,7 @@ public:
     void takeNote(const BacklogTask& note);
 
 private:
-    AppModel& m_model;
+    DispatchModel& m_model;
     ReadyDispatchNeighbours& m_neighbours;
 };
 

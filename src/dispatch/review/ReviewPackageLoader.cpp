@@ -1,9 +1,10 @@
 #include "dispatch/review/ReviewPackageLoader.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/review/FolderIds.h"
 #include "dispatch/review/ReviewBranchScript.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/ReviewReadings.h"
@@ -56,7 +57,7 @@ void reviewReadReport(const QString& runFolder, const ReviewSession& session, Re
 
 } // namespace
 
-ReviewPackageLoader::ReviewPackageLoader(const AppModel& model, QThreadPool* pool)
+ReviewPackageLoader::ReviewPackageLoader(const DispatchModel& model, QThreadPool* pool)
     : m_model(model)
     , m_pool(pool ? pool : QThreadPool::globalInstance())
 {
@@ -82,7 +83,7 @@ void ReviewPackageLoader::load(const BacklogTask& task, QObject* context,
     }
     runInBackground(
         m_pool, context,
-        [task, instances = m_model.snapshot().instances, paths = m_model.client().paths()] {
+        [task, instances = m_model.snapshot().instances, paths = DispatchEngine(m_model).core().paths()] {
             return loadNow(task, instances, paths);
         },
         std::move(done));

@@ -15,14 +15,14 @@ class QThreadPool;
 
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 
 // Gathers the review package of a finished task from git, the engine's run folder and the
 // report the worker left. Nothing is kept: every load reads disk and git as they are then.
 class ReviewPackageLoader final {
 public:
     // `pool` runs the loads (the global pool when null).
-    explicit ReviewPackageLoader(const AppModel& model, QThreadPool* pool = nullptr);
+    explicit ReviewPackageLoader(const DispatchModel& model, QThreadPool* pool = nullptr);
 
     // None when the task has no project path. The load runs off the main thread; `done` runs
     // on `context`'s thread, never once `context` is gone. Main thread.
@@ -39,7 +39,7 @@ public:
                                                                const std::vector<SupervisorInstance>& instances);
 
 private:
-    const AppModel& m_model;
+    const DispatchModel& m_model;
     QThreadPool* m_pool;
 };
 

@@ -3,14 +3,14 @@
 #include "model/common/Log.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
 #include "core/BusyCount.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewNeighbours.h"
 #include "dispatch/review/ReviewPackageLoader.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "engine/client/EngineReview.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/PullRequestResult.h"
 #include "engine/process/Background.h"
 #include "model/common/UiText.h"
@@ -41,7 +41,8 @@ void acceptanceTell(const TaskAcceptance::Answer& answer, const QString& sentenc
 
 } // namespace
 
-TaskAcceptance::TaskAcceptance(AppModel& model, ReviewRecords& records, BusyCount& busy, ReviewNeighbours& neighbours)
+TaskAcceptance::TaskAcceptance(DispatchModel& model, ReviewRecords& records, BusyCount& busy,
+                               ReviewNeighbours& neighbours)
     : m_model(model)
     , m_records(records)
     , m_busy(busy)
@@ -126,7 +127,7 @@ void TaskAcceptance::openPullRequest(const BacklogTask& task, const ReviewPackag
     }
     const QString branch = *package.branch;
     const QString target = *package.mergeTarget;
-    m_model.client().review().openPullRequest(
+    DispatchEngine(m_model).review().openPullRequest(
         *task.projectPath, branch, target, task.title, &m_context,
         [this, task, branch, target, answer](const PullRequestResult& result) {
             pullRequestAnswered(task, branch, target, result, answer);
@@ -159,7 +160,7 @@ void TaskAcceptance::mergeLocally(const BacklogTask& task, const ReviewPackage& 
                                   const Answer& answer)
 {
     qCInfo(lcDispatch) << "merging" << package.branch.value_or(QString()) << "into" << package.mergeTarget.value_or(QString());
-    m_model.client().review().mergeBranch(
+    DispatchEngine(m_model).review().mergeBranch(
         *task.projectPath, package.branch, package.mergeTarget, &m_context,
         [this, task, package, delivery, answer](const MergeOutcome& outcome) {
             mergeAnswered(task, package, delivery, outcome, answer);

@@ -13,8 +13,8 @@
 
 namespace orvane {
 
-class AppModel;
 class BusyCount;
+class DispatchModel;
 class ProjectsStore;
 class ReviewNeighbours;
 class ReviewRecords;
@@ -30,7 +30,7 @@ public:
     // One sentence for the director and whether the task was accepted.
     using Answer = std::function<void(const QString& sentence, bool accepted)>;
 
-    TaskAcceptance(AppModel& model, ReviewRecords& records, BusyCount& busy, ReviewNeighbours& neighbours);
+    TaskAcceptance(DispatchModel& model, ReviewRecords& records, BusyCount& busy, ReviewNeighbours& neighbours);
 
     // Returns at once. `shown` is the package the caller showed; used when a reload gives none.
     void acceptTask(const BacklogTask& task, const std::optional<ReviewPackage>& shown, Answer answer = {});
@@ -50,7 +50,7 @@ private:
     void refused(const QString& toast, const QString& sentence, const Answer& answer);
     void logEvent(const BacklogTask& task, AppEvent::Kind kind, const QString& title);
 
-    AppModel& m_model;
+    DispatchModel& m_model;
     ReviewRecords& m_records;
     BusyCount& m_busy;
     ReviewNeighbours& m_neighbours;

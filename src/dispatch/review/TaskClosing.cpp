@@ -1,12 +1,12 @@
 #include "dispatch/review/TaskClosing.h"
 
 #include "base/FilePaths.h"
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewNeighbours.h"
 #include "dispatch/review/ReviewPackageLoader.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "model/work/WorkItem.h"
 #include "persistence/BacklogStore.h"
@@ -42,7 +42,7 @@ bool closingSameText(const std::optional<QString>& a, const std::optional<QStrin
 
 } // namespace
 
-TaskClosing::TaskClosing(AppModel& model, ReviewNeighbours& neighbours)
+TaskClosing::TaskClosing(DispatchModel& model, ReviewNeighbours& neighbours)
     : m_model(model)
     , m_neighbours(neighbours)
 {
@@ -140,7 +140,7 @@ void TaskClosing::closeTask(const BacklogTask& task, const std::optional<QString
         detail = reason->trimmed();
     if (atWork(task.state) && task.projectPath) {
         if (const SupervisorInstance* own = ownInstance(task, m_model.snapshot().instances)) {
-            m_model.client().commands().stopRun(own->projectPath, &m_context, [this](const CommandResult&) {
+            DispatchEngine(m_model).commands().stopRun(own->projectPath, &m_context, [this](const CommandResult&) {
                 m_neighbours.refreshEngineState({});
             });
         }

@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 class ReviewNeighbours;
 struct SupervisorInstance;
 struct WorkItem;
@@ -18,7 +18,7 @@ struct WorkItem;
 // thread; every operation returns at once.
 class TaskClosing final {
 public:
-    TaskClosing(AppModel& model, ReviewNeighbours& neighbours);
+    TaskClosing(DispatchModel& model, ReviewNeighbours& neighbours);
 
     // Returns at once: the task's package is loaded first, and only a task whose branch holds
     // no changed file and no commit is approved; any other gets the "changed something" toast.
@@ -39,7 +39,7 @@ private:
     void refuseMarkingReviewed();
     void approveReviewed(const BacklogTask& task);
 
-    AppModel& m_model;
+    DispatchModel& m_model;
     ReviewNeighbours& m_neighbours;
     // Answers of stops still running when this goes are dropped with it.
     QObject m_context;

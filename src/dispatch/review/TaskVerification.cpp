@@ -1,10 +1,11 @@
 #include "dispatch/review/TaskVerification.h"
 
-#include "core/AppModel.h"
+#include "core/DispatchModel.h"
+#include "dispatch/DispatchEngine.h"
 #include "dispatch/review/FolderIds.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "engine/client/EngineReview.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/files/SupervisorPaths.h"
 #include "model/common/UiText.h"
 #include "model/work/Evidence.h"
 
@@ -38,7 +39,7 @@ QString verificationStatusWord(CriterionStatus status)
 
 } // namespace
 
-TaskVerification::TaskVerification(AppModel& model, ReviewRecords& records)
+TaskVerification::TaskVerification(DispatchModel& model, ReviewRecords& records)
     : m_model(model)
     , m_records(records)
 {
@@ -74,7 +75,7 @@ void TaskVerification::verifyTask(const BacklogTask& task)
     }
     const QUuid id = task.id;
     m_records.beginVerifying(id);
-    m_model.client().review().verifyRun(
+    DispatchEngine(m_model).review().verifyRun(
         *folder, *engine, runKey(task), &m_context, [this, id](std::optional<Evidence> evidence) {
             m_records.endVerifying(id);
             if (!evidence) {

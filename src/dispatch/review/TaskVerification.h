@@ -9,14 +9,14 @@
 
 namespace orvane {
 
-class AppModel;
+class DispatchModel;
 class ReviewRecords;
 
 // Has the engine's verifier build and test a finished task once more, outside the worker,
 // and records the evidence it produces for the task's review. Main thread.
 class TaskVerification final {
 public:
-    TaskVerification(AppModel& model, ReviewRecords& records);
+    TaskVerification(DispatchModel& model, ReviewRecords& records);
 
     // Returns at once; the result is told in a notice.
     void verifyTask(const BacklogTask& task);
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] static std::optional<QString> verifiedFolder(const BacklogTask& task);
 
 private:
-    AppModel& m_model;
+    DispatchModel& m_model;
     ReviewRecords& m_records;
     // Answers of work still running when this goes are dropped with it.
     QObject m_context;

@@ -5,6 +5,7 @@
 #include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,13 @@ using namespace orvane::test;
 
 namespace {
 
+// The launch recorded; the product answered as the application's wiring answers it.
 class RecordingLaunch final : public ReadyDispatchNeighbours {
 public:
+    explicit RecordingLaunch(const AppModel& model)
+        : m_model(model)
+    {
+    }
     void launch(const BacklogTask& task, LaunchContinuing continuing, LaunchAnnounce announce) override
     {
         EXPECT_EQ(continuing, LaunchContinuing::No);
@@ -28,12 +34,19 @@ public:
             out.append(task.title);
         return out;
     }
+    [[nodiscard]] std::optional<QUuid> productForTask(const BacklogTask& task) const override
+    {
+        return ProductLookups(m_model).productForTask(task);
+    }
     std::vector<BacklogTask> launched;
+
+private:
+    const AppModel& m_model;
 };
 
 struct ReadyFixture {
     review::ReviewModel state{u("ready-dispatch")};
-    RecordingLaunch launches;
+    RecordingLaunch launches{*state.model};
     ReadyDispatch dispatch{*state.model, launches};
 
     // A project folder connected to a new product with the given access.
