@@ -10,6 +10,7 @@
 #include "app/ShellState.h"
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarView.h"
+#include "products/ProductIcons.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -42,7 +43,7 @@ struct Sidebar {
                 setup->products().createProduct(QStringLiteral("Product %1").arg(n), {}, QString());
             CoalescedWrites::shared().flushAll();
         }
-        model = folder.open();
+        model = folder.open(&ProductIcons::placeIn);
         for (const Product& p : model->products().products())
             products.push_back(p.id);
         view = std::make_unique<app::SidebarView>(*model, shell, nullptr);

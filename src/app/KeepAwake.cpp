@@ -3,7 +3,7 @@
 #include "app/ShellState.h"
 #include "automations/clock/AutomationClock.h"
 #include "core/AppModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"

@@ -6,7 +6,7 @@
 #include "app/TrayPanel.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/common/RunContext.h"
 #include "model/common/UiText.h"
 #include "platform/MenuBarExtra.h"

@@ -5,7 +5,7 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"

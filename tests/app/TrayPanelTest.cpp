@@ -5,7 +5,7 @@
 #include "app/TrayGlances.h"
 #include "app/TrayPanel.h"
 #include "core/Navigation.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/common/UiText.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/work/BacklogTask.h"

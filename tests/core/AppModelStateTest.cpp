@@ -1,5 +1,4 @@
 #include "CoreTestSupport.h"
-#include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
 #include "persistence/AppSettingsStore.h"
@@ -174,17 +173,6 @@ TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
         EXPECT_EQ(model.launchFailedRecently(task), recent) << after;
     }
 }
-
-TEST(AppModelBookkeeping, ForemanRoundsCountPerProduct)
-{
-    ModelFixture fixture(QStringLiteral("rounds"));
-    AppModel& model = fixture.open();
-    const QUuid id = QUuid::createUuid();
-    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 1);
-    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 2);
-    EXPECT_EQ(model.foremanSessions().rounds().count(QUuid::createUuid()), 0) << "each product counts its own";
-}
-
 
 TEST(AppModelBookkeeping, ProductOwningFolderIsTheFirstInStoreOrder)
 {

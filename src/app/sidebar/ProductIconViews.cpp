@@ -4,7 +4,7 @@
 #include "app/sidebar/SidebarParts.h"
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
-#include "core/services/ProductIcons.h"
+#include "products/ProductIcons.h"
 #include "kit/Buttons.h"
 #include "kit/PopupPlacement.h"
 #include "kit/Spinner.h"
