@@ -31,11 +31,15 @@ struct BenchModelFolder {
     // `relative` inside the temporary home.
     [[nodiscard]] QString path(const QString& relative) const { return root.path() + u'/' + relative; }
 
-    // A model over the state folders as they are now.
-    [[nodiscard]] std::unique_ptr<AppModel> open() const
+    // A model over the state folders as they are now, with the parts `more` places (an area's,
+    // as the application places them).
+    [[nodiscard]] std::unique_ptr<AppModel> open(ModelCreation::AreaParts more = nullptr) const
     {
         const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        return std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        AppModelParts parts = ModelCreation::openParts(state, settings);
+        if (more)
+            more(parts, state);
+        return std::make_unique<AppModel>(std::move(parts), settings);
     }
 };
 

@@ -3,6 +3,7 @@
 // which keeps the draft in the answer log and brings the cards up to date). Offscreen.
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/views/DecisionPanel.h"
@@ -48,7 +49,9 @@ struct PanelBench {
         qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
         qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
         const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        AppModelParts parts = ModelCreation::openParts(state, settings);
+        DecisionCenter::placeIn(parts, state);
+        model = std::make_unique<AppModel>(std::move(parts), settings);
         desk = std::make_unique<DecisionDesk>(model->decisions(), model->conversations(), std::make_unique<QuietNeighbours>());
 
         report = reports + QStringLiteral("/report.html");

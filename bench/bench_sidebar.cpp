@@ -11,6 +11,7 @@
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarView.h"
 #include "browser/AccountBrowser.h"
+#include "products/ProductIcons.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -43,11 +44,12 @@ struct Sidebar {
                 setup->products().createProduct(QStringLiteral("Product %1").arg(n), {}, QString());
             CoalescedWrites::shared().flushAll();
         }
-        // The measured model is whole, as the application's is: its sidebar reads the browser's switch.
-        const AppSettings settings = AppSettings::defaults(folder.engine, std::nullopt);
-        AppModelParts parts = ModelCreation::openParts(folder.state, settings);
-        AccountBrowser::placeIn(parts, folder.state);
-        model = std::make_unique<AppModel>(std::move(parts), settings);
+        // The measured model is whole, as the application's is: its sidebar reads the browser's
+        // switch and draws the products' icons.
+        model = folder.open([](AppModelParts& parts, const QString& state) {
+            AccountBrowser::placeIn(parts, state);
+            ProductIcons::placeIn(parts, state);
+        });
         for (const Product& p : model->products().products())
             products.push_back(p.id);
         view = std::make_unique<app::SidebarView>(*model, shell, nullptr);

@@ -23,15 +23,18 @@
 #include "app/wiring/phone/HomeProjection.h"
 #include "app/wiring/phone/PhoneChats.h"
 #include "app/wiring/phone/PhoneFilesAndAnswers.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
 #include "week/WeekStep.h"
 #include "phonelink/MobileLink.h"
 #include "app/wiring/ForemanWiring.h"
+#include "foreman/ForemanSessions.h"
 #include "app/wiring/PipelineEditorScreenWiring.h"
 #include "app/wiring/PipelineLibraryWiring.h"
 #include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "app/wiring/ScreenWiring.h"
 #include "app/wiring/SettingsWiring.h"
 #include "app/wiring/ShellWiring.h"
 #include "app/wiring/ShareWiring.h"
@@ -70,6 +73,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "products/ProductIcons.h"
 #include "products/ProjectFacts.h"
 #include "products/ReadinessGate.h"
 #include "share/ShareCenter.h"
@@ -91,11 +95,15 @@ namespace orvane::app {
 
 namespace {
 
-// The services the share and browser areas make for the model, which owns and runs them.
+// The services the share, browser and decisions areas make for the model, which owns and runs them,
+// and the parts the foreman and products areas make for it to own.
 void placeAreaParts(AppModelParts& parts, const QString& stateFolder)
 {
     ShareCenter::placeIn(parts, stateFolder);
     AccountBrowser::placeIn(parts, stateFolder);
+    DecisionCenter::placeIn(parts, stateFolder);
+    ForemanSessions::placeIn(parts, stateFolder);
+    ProductIcons::placeIn(parts, stateFolder);
 }
 
 // As long as one write of the engine's pipeline tool may take.
@@ -383,6 +391,7 @@ void AppEntry::build()
     auto* products = new ProductsWiring(*m_model, *readiness);
     readiness->meetProducts(*products);
     ModelRun::Options options;
+    ScreenWiring::joinRun(*m_model, options);
     products->joinRun(options);
     readiness->joinRun(options);
     m_week = std::make_unique<WeekWiring>(*m_model);

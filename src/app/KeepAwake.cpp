@@ -4,7 +4,7 @@
 #include "automations/clock/AutomationClock.h"
 #include "core/ChatModel.h"
 #include "core/ShellModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"

@@ -5,7 +5,7 @@
 #include "app/TrayPanel.h"
 #include "core/ChatModel.h"
 #include "core/ShellModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/common/RunContext.h"
 #include "model/common/UiText.h"
 #include "platform/MenuBarExtra.h"

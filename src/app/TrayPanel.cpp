@@ -6,7 +6,7 @@
 #include "core/Navigation.h"
 #include "core/Route.h"
 #include "core/ShellModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"

@@ -136,6 +136,7 @@ public:
     [[nodiscard]] ShareCenter& shares() const { return *m_parts.shares; }
     [[nodiscard]] ModelService* sharesService() const { return m_parts.sharesService.get(); }
     [[nodiscard]] DecisionCenter& decisions() const { return *m_parts.decisions; }
+    [[nodiscard]] ModelService* decisionsService() const { return m_parts.decisionsService.get(); }
     [[nodiscard]] AutomationDoor& automationDoor() const override { return *m_parts.automationDoor; }
     // Made by the browser area for the running application (and the tests that ask for it).
     [[nodiscard]] AccountBrowser& browser() const { return *m_parts.browser; }
@@ -151,6 +152,7 @@ public:
     [[nodiscard]] EventLog& events() const override { return *m_parts.events; }
     [[nodiscard]] PowerKeeper& power() const { return *m_parts.power; }
     [[nodiscard]] ForemanSessions& foremanSessions() const { return *m_parts.foremanSessions; }
+    [[nodiscard]] ModelPart* foremanSessionsPart() const { return m_parts.foremanSessionsPart.get(); }
     [[nodiscard]] AutomationStore& automations() const override { return *m_parts.automations; }
     [[nodiscard]] AppSettingsStore& settingsStore() const { return *m_parts.settingsStore; }
     [[nodiscard]] SupervisorClient& client() const override { return *m_parts.client; }

@@ -16,6 +16,7 @@ class EventLog;
 class FolderLock;
 class ExplanationStore;
 class ForemanSessions;
+class ModelPart;
 class ModelService;
 class PowerKeeper;
 class ProductIcons;
@@ -36,7 +37,9 @@ struct AppModelParts {
     // The share center, made by the share area and run by the model alike.
     std::unique_ptr<ModelService> sharesService;
     ShareCenter* shares = nullptr;
-    std::unique_ptr<DecisionCenter> decisions;
+    // The decision center, made by the decisions area and run by the model alike.
+    std::unique_ptr<ModelService> decisionsService;
+    DecisionCenter* decisions = nullptr;
     std::unique_ptr<AutomationDoor> automationDoor;
     // The account browser: the browser area makes it (core cannot: it lives above), the model
     // owns and runs it as a service; the typed view is for the wiring. None where nobody made it.
@@ -45,14 +48,18 @@ struct AppModelParts {
     std::unique_ptr<ProductsStore> products;
     std::unique_ptr<ConversationStore> conversations;
     std::unique_ptr<ExplanationStore> explanations;
-    std::unique_ptr<ProductIcons> icons;
+    // The product icon cache, made by the products area; none where nobody made it.
+    std::unique_ptr<ModelPart> iconsPart;
+    ProductIcons* icons = nullptr;
     std::unique_ptr<WorkItemStore> workItems;
     std::unique_ptr<ProjectsStore> projects;
     std::unique_ptr<CaptureStore> capture;
     std::unique_ptr<BacklogStore> backlog;
     std::unique_ptr<EventLog> events;
     std::unique_ptr<PowerKeeper> power;
-    std::unique_ptr<ForemanSessions> foremanSessions;
+    // The foreman's handle, made by the foreman area; none where nobody made it.
+    std::unique_ptr<ModelPart> foremanSessionsPart;
+    ForemanSessions* foremanSessions = nullptr;
     std::unique_ptr<AutomationStore> automations;
     std::unique_ptr<AppSettingsStore> settingsStore;
     std::unique_ptr<SupervisorClient> client;

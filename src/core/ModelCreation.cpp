@@ -5,10 +5,7 @@
 #include "core/AppModel.h"
 #include "core/LaunchRepairs.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
-#include "core/services/ForemanSessions.h"
-#include "core/services/PowerKeeper.h"
-#include "core/services/ProductIcons.h"
+#include "platform/PowerKeeper.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/Log.h"
@@ -71,7 +68,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     const QString engineStateDir = settings.stateDirURL().toLocalFile();
 
     AppModelParts parts;
-    parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
     parts.automationDoor = std::make_unique<AutomationDoor>(at("session-tokens.json"));
     parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
                                                      at("products-summaries-cleaned.json"), QString(),
@@ -79,7 +75,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.conversations = std::make_unique<ConversationStore>(at("conversations.json"), at("chats.json"),
                                                               CoalescedWrites::shared(), clock, nullptr, conversations);
     parts.explanations = std::make_unique<ExplanationStore>(at("explanations.json"));
-    parts.icons = std::make_unique<ProductIcons>();
     parts.workItems = std::make_unique<WorkItemStore>(at("work-items.json"), WorkItemStore::Options{nullptr, clock});
     parts.projects = std::make_unique<ProjectsStore>(at("projects.json"), &InstanceNames::instanceName);
     parts.capture = std::make_unique<CaptureStore>(at("capture.json"));
@@ -87,7 +82,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
                                                    BacklogStore::Options{nullptr, clock, {}, nullptr, backlog});
     parts.events = std::make_unique<EventLog>(at("events.json"));
     parts.power = std::make_unique<PowerKeeper>();
-    parts.foremanSessions = std::make_unique<ForemanSessions>();
     parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});
     parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
     parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});

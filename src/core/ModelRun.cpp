@@ -16,12 +16,9 @@
 #include "core/WorkerActivityLines.h"
 #include "core/WorkerAnswers.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/CaptureService.h"
-#include "core/services/DecisionCenter.h"
-#include "core/services/ForemanSessions.h"
+#include "core/services/ModelPart.h"
 #include "core/services/ModelService.h"
-#include "core/services/PowerKeeper.h"
-#include "core/services/UIControlService.h"
+#include "platform/PowerKeeper.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
@@ -313,6 +310,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_settleEngine(std::move(options.settleEngine))
     , m_refreshReadiness(std::move(options.refreshReadiness))
     , m_tickWeek(std::move(options.tickWeek))
+    , m_makeServices(std::move(options.makeServices))
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
@@ -506,26 +504,22 @@ void ModelRun::startServices()
 {
     const QString stateDir = engineStateDir();
     m_servicesFolder = QDir::cleanPath(stateDir);
-    m_screenshots = std::make_unique<CaptureService>();
-    // Pictures go only where agents work: the state folders, the work copies and the
-    // projects' own folders.
-    m_screenshots->setOutRoots([this] {
-        QStringList roots{engineStateDir(), Persistence::stateFolder(), Persistence::copiesRoot()};
-        for (const Project& project : m_model.projects().projects())
-            roots << project.path;
-        return roots;
-    });
-    m_screenshots->start(stateDir);
-    m_uiControl = std::make_unique<UIControlService>();
-    m_uiControl->setEnabled(m_model.settings().workersMayDriveApps);
-    m_uiControl->start(stateDir);
+    m_services = m_makeServices ? m_makeServices() : RunServices{};
+    m_servicesSettings = m_model.settings();
+    for (ModelService* service : {m_services.screenshotsService.get(), m_services.uiControlService.get()}) {
+        if (!service)
+            continue;
+        service->followSettings(m_servicesSettings, nullptr);
+        service->start(stateDir);
+    }
 
     if (!m_underTests) {
         if (ModelService* shares = m_model.sharesService()) {
             shares->followSettings(m_model.settings(), nullptr);
             shares->start(stateDir);
         }
-        m_model.decisions().start(stateDir);
+        if (ModelService* decisions = m_model.decisionsService())
+            decisions->start(stateDir);
         m_model.automationDoor().start(stateDir);
         if (ModelService* browser = m_model.browserService()) {
             browser->followSettings(m_model.settings(), nullptr);
@@ -537,15 +531,18 @@ void ModelRun::startServices()
 void ModelRun::followSettings()
 {
     const AppSettings& settings = m_model.settings();
-    if (m_uiControl && m_uiControl->enabled() != settings.workersMayDriveApps)
-        m_uiControl->setEnabled(settings.workersMayDriveApps);
+    for (ModelService* service : {m_services.screenshotsService.get(), m_services.uiControlService.get()}) {
+        if (service)
+            service->followSettings(settings, &m_servicesSettings);
+    }
+    m_servicesSettings = settings;
 }
 
 void ModelRun::followEngineFolder()
 {
     if (!m_model.started())
         return;
-    RequestFolderService* services[] = {m_screenshots.get(), m_uiControl.get()};
+    RequestFolderService* services[] = {m_services.screenshotsService.get(), m_services.uiControlService.get()};
     if (!drivesEngine()) {
         for (RequestFolderService* service : services) {
             if (service)
@@ -694,12 +691,14 @@ void ModelRun::stop()
 {
     m_loop->stop();
     m_model.setLoop({});
-    m_model.foremanSessions().stopAll();
-    if (m_uiControl)
-        m_uiControl->stop();
+    if (ModelPart* foreman = m_model.foremanSessionsPart())
+        foreman->runStopped();
+    if (ModelService* uiControl = m_services.uiControlService.get())
+        uiControl->stop();
     if (ModelService* shares = m_model.sharesService())
         shares->stop();
-    m_model.decisions().stop();
+    if (ModelService* decisions = m_model.decisionsService())
+        decisions->stop();
     m_model.automationDoor().stop();
     if (ModelService* browser = m_model.browserService())
         browser->stop();

@@ -7,7 +7,9 @@
 #include "core/TaskCopyAtLaunch.h"
 #include "core/WorkerActivityLines.h"
 #include "core/services/RefreshNeighbours.h"
+#include "core/services/RunServices.h"
 #include "engine/client/EngineInstaller.h"
+#include "model/product/AppSettings.h"
 #include "model/snapshot/WorkerActivityLine.h"
 
 #include <QDateTime>
@@ -24,13 +26,10 @@ namespace orvane {
 
 class AppModel;
 class BusyCount;
-class CaptureService;
 class PollLoop;
 class QueueControl;
-class UIControlService;
 class WorkerActivityLines;
 class WorkerAnswers;
-struct AppSettings;
 struct CodexModelCatalog;
 struct SupervisorSnapshot;
 struct BacklogTask;
@@ -75,6 +74,9 @@ public:
         std::function<void(std::function<void()> done)> refreshReadiness;
         // The week statistics' step after every refresh; nothing when empty.
         std::function<void(const QDateTime& now)> tickWeek;
+        // The run's own request-folder services, made by their area at each start that
+        // drives the engine; none when empty.
+        std::function<RunServices()> makeServices;
     };
 
     ModelRun(AppModel& model, Options options, QObject* parent = nullptr);
@@ -107,10 +109,10 @@ public:
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
 
     // The request-folder services only a running model has: screenshots and the driving of
-    // applications. Made by start (null before), on the engine state folder; they follow the
-    // settings' switch and a move of that folder.
-    [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
-    [[nodiscard]] UIControlService* uiControl() const { return m_uiControl.get(); }
+    // applications. Made by start (null before, and null when the options make none), on the
+    // engine state folder; they follow the settings and a move of that folder.
+    [[nodiscard]] CaptureService* screenshots() const { return m_services.screenshots; }
+    [[nodiscard]] UIControlService* uiControl() const { return m_services.uiControl; }
 
     // The transcript follower of each chat whose engine session is live or which is on
     // screen, kept in line with every refresh; all stopped by stop.
@@ -174,6 +176,7 @@ private:
     std::function<void()> m_settleEngine;
     std::function<void(std::function<void()>)> m_refreshReadiness;
     std::function<void(const QDateTime&)> m_tickWeek;
+    std::function<RunServices()> m_makeServices;
     bool m_loadedOnce = false;
     // While the start settles checkouts cut merges left, refreshes wait here.
     bool m_settlingCheckouts = false;
@@ -182,10 +185,11 @@ private:
     bool m_claudeAvailable = false;
     QString m_claudeCLIVersion;
     ChatFeeds::Feeds m_chatFeeds;
-    std::unique_ptr<CaptureService> m_screenshots;
-    std::unique_ptr<UIControlService> m_uiControl;
-    // The engine state folder the two services above were started on; empty until the
-    // engine is driven.
+    RunServices m_services;
+    // The settings the run's services were last told.
+    AppSettings m_servicesSettings;
+    // The engine state folder the run's services were started on; empty until the engine is
+    // driven.
     QString m_servicesFolder;
     // The checked-out branch of each project's folder, for the activity lines.
     QHash<QUuid, QString> m_currentBranches;

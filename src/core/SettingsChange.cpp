@@ -5,7 +5,6 @@
 #include "base/FolderLock.h"
 #include "core/ModelCreation.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
 #include "core/services/ModelService.h"
 #include "engine/client/AnswerHandshake.h"
 #include "engine/client/SupervisorClient.h"
@@ -76,7 +75,7 @@ void SettingsChange::moveEngineState(const QString& folder)
     Trace::setDirectory(folder);
 
     // The run's own services (screenshots, driving applications) follow it themselves.
-    RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), m_model.browserService(),
+    RequestFolderService* services[] = {m_model.decisionsService(), &m_model.automationDoor(), m_model.browserService(),
                                         m_model.sharesService()};
     for (RequestFolderService* service : services) {
         if (!service)

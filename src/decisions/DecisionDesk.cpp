@@ -1,6 +1,6 @@
 #include "decisions/DecisionDesk.h"
 
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/DecisionRequests.h"

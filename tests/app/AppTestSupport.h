@@ -5,6 +5,8 @@
 #include "browser/AccountBrowser.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "decisions/DecisionCenter.h"
+#include "products/ProductIcons.h"
 #include "share/ShareCenter.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +32,8 @@ struct AppModelFixture {
         AppModelParts parts = ModelCreation::openParts(stateFolder, settings, clock);
         ShareCenter::placeIn(parts, stateFolder);
         AccountBrowser::placeIn(parts, stateFolder);
+        DecisionCenter::placeIn(parts, stateFolder);
+        ProductIcons::placeIn(parts, stateFolder);
         model = std::make_unique<AppModel>(std::move(parts), settings, clock);
     }
 };

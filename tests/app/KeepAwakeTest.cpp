@@ -4,7 +4,7 @@
 #include "model/run/Automation.h"
 #include "app/MainWindowHost.h"
 #include "app/ShellState.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AppSettingsStore.h"

@@ -6,7 +6,7 @@
 #include "app/TrayPanel.h"
 #include "app/wiring/ShellWiring.h"
 #include "core/Navigation.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "model/common/UiText.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/work/BacklogTask.h"

@@ -3,7 +3,7 @@
 #include "capture/UIActions.h"
 #include "capture/X11Desktop.h"
 #include "capture/XTestInput.h"
-#include "core/services/CaptureService.h"
+#include "screen/CaptureService.h"
 
 #include "VirtualDesktop.h"
 

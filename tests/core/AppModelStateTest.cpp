@@ -1,9 +1,8 @@
 #include "CoreTestSupport.h"
-#include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
 #include "core/ShellModel.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -240,17 +239,6 @@ TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
         EXPECT_EQ(model.launchFailedRecently(task), recent) << after;
     }
 }
-
-TEST(AppModelBookkeeping, ForemanRoundsCountPerProduct)
-{
-    ModelFixture fixture(QStringLiteral("rounds"));
-    AppModel& model = fixture.open();
-    const QUuid id = QUuid::createUuid();
-    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 1);
-    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 2);
-    EXPECT_EQ(model.foremanSessions().rounds().count(QUuid::createUuid()), 0) << "each product counts its own";
-}
-
 
 TEST(AppModelBookkeeping, ProductOwningFolderIsTheFirstInStoreOrder)
 {

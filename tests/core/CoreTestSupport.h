@@ -3,6 +3,8 @@
 #include "browser/AccountBrowser.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "decisions/DecisionCenter.h"
+#include "products/ProductIcons.h"
 #include "model/run/AutomationTrigger.h"
 #include "share/ShareCenter.h"
 #include "support/TestSupport.h"
@@ -38,15 +40,29 @@ struct ModelFixture {
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         Clock clock = [this] { return clockNow; };
         AppModelParts parts = ModelCreation::openParts(stateFolder, settings, clock, conversations);
-        // As the running application has them: the share and browser areas' services, idle
-        // until started.
+        // As the running application has them: the share, browser and decisions areas' services, idle
+        // until started, and the products area's icon cache; then what `placing` added.
         ShareCenter::placeIn(parts, stateFolder);
         AccountBrowser::placeIn(parts, stateFolder);
+        DecisionCenter::placeIn(parts, stateFolder);
+        ProductIcons::placeIn(parts, stateFolder);
+        for (ModelCreation::AreaParts more : m_more)
+            more(parts, stateFolder);
         model = std::make_unique<AppModel>(std::move(parts), settings, clock, std::move(application));
         return *model;
     }
 
+    // One more area's parts for `open` to place, as the application places them.
+    ModelFixture& placing(ModelCreation::AreaParts more)
+    {
+        m_more.push_back(more);
+        return *this;
+    }
+
     [[nodiscard]] QString statePath(const char* name) const { return QDir(stateFolder).filePath(QString::fromUtf8(name)); }
+
+private:
+    std::vector<ModelCreation::AreaParts> m_more;
 };
 
 // The request door's tests word the few triggers they make in English, as the application

@@ -1,6 +1,6 @@
 #include "CoreTestSupport.h"
 
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/client/SupervisorClient.h"
 
@@ -125,7 +125,10 @@ TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
                              R"("attachments":[]}])")
                   .arg(product, chat)
                   .toUtf8());
-    const auto model = ModelCreation::create();
+    // The decisions area's center, as the application places it.
+    const auto model = ModelCreation::create({}, nullptr, [](AppModelParts& parts, const QString& stateFolder) {
+        DecisionCenter::placeIn(parts, stateFolder);
+    });
     EXPECT_EQ(model->client().paths().stateDir, fixture.engineState);
     EXPECT_EQ(model->route(), Route::of(Route::Kind::Products));
     EXPECT_FALSE(model->started());

@@ -6,10 +6,10 @@
 #include "core/PollLoop.h"
 #include "core/QueueControl.h"
 #include "core/Refresher.h"
-#include "core/services/CaptureService.h"
-#include "core/services/DecisionCenter.h"
+#include "screen/CaptureService.h"
+#include "decisions/DecisionCenter.h"
 #include "share/ShareCenter.h"
-#include "core/services/UIControlService.h"
+#include "screen/UIControlService.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/ProjectsStore.h"
 #include "CoreTestSupport.h"
@@ -39,6 +39,16 @@ struct InstalledEngine final : ModelRunNeighbours {
     EngineInstaller::State engineState() const override { return EngineInstaller::Ready{u("/engine")}; }
 };
 
+// The screen area's services, as the application's wiring has the run make them (pictures
+// inside the engine state folder alone here).
+RunServices screenServices()
+{
+    RunServices services;
+    CaptureService::placeIn(services, {});
+    UIControlService::placeIn(services);
+    return services;
+}
+
 struct ModelRunFixture : ::testing::Test {
     ModelFixture fixture{u("model-run")};
     std::function<void()> armed;
@@ -52,6 +62,8 @@ struct ModelRunFixture : ::testing::Test {
         options.timer = std::make_unique<StepTimer>(armed);
         // The engine counts as installed: start must not install one from the source tree.
         options.outside = std::make_unique<InstalledEngine>();
+    options.makeServices = &screenServices;
+        options.makeServices = &screenServices;
         run = std::make_unique<ModelRun>(model(), std::move(options));
     }
     void TearDown() override
@@ -169,6 +181,7 @@ TEST(ModelRunServices, FollowTheSwitchAndTheEngineStateFolder)
     ModelRun::Options options;
     options.timer = std::make_unique<StepTimer>(armed);
     options.outside = std::make_unique<InstalledEngine>();
+    options.makeServices = &screenServices;
     ModelRun run(model, std::move(options));
     run.start();
     ASSERT_NE(run.uiControl(), nullptr);
@@ -211,6 +224,7 @@ TEST(ModelRunServices, AnEngineFolderAnotherCopyDrivesIsLeftAlone)
     ModelRun::Options options;
     options.timer = std::make_unique<StepTimer>(armed);
     options.outside = std::make_unique<InstalledEngine>();
+    options.makeServices = &screenServices;
     ModelRun run(model, std::move(options));
     const auto notice = [&]() -> std::optional<ToastMessage> {
         for (const ToastMessage& toast : model.toasts()) {
@@ -277,6 +291,7 @@ TEST(ModelRunServices, WhenTheOtherCopyQuitsThisOneTakesTheEngineOver)
     ModelRun::Options options;
     options.timer = std::make_unique<StepTimer>(armed);
     options.outside = std::make_unique<InstalledEngine>();
+    options.makeServices = &screenServices;
     ModelRun run(model, std::move(options));
     const auto noticed = [&] {
         return std::any_of(model.toasts().begin(), model.toasts().end(), [](const ToastMessage& toast) {

@@ -7,7 +7,7 @@
 #include "core/ChatFeeds.h"
 #include "core/Refresher.h"
 #include "core/WorkerActivityLines.h"
-#include "core/services/PowerKeeper.h"
+#include "platform/PowerKeeper.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/ConversationStore.h"
 #include "CoreTestSupport.h"

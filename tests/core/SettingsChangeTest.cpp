@@ -4,7 +4,7 @@
 #include "core/SettingsChange.h"
 #include "browser/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "share/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"

@@ -1,7 +1,7 @@
 #include "DecisionsTestSupport.h"
 
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionRequests.h"

@@ -3,7 +3,7 @@
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "persistence/CanonicalPaths.h"
@@ -74,7 +74,9 @@ struct DecisionsFixture {
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         Clock clock = [] { return kNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
+        AppModelParts parts = ModelCreation::openParts(stateFolder, settings, clock);
+        DecisionCenter::placeIn(parts, stateFolder);
+        model = std::make_unique<AppModel>(std::move(parts), settings, clock);
         auto fake = std::make_unique<FakeDecisionNeighbours>();
         fake->model = model.get();
         neighbours = fake.get();

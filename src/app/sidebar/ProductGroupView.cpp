@@ -5,7 +5,7 @@
 #include "app/sidebar/ProductRow.h"
 #include "app/sidebar/SidebarParts.h"
 #include "chat/phase/ChatPhase.h"
-#include "core/services/ProductIcons.h"
+#include "products/ProductIcons.h"
 #include "persistence/ProjectsStore.h"
 #include "core/ChatModel.h"
 #include "core/Navigation.h"

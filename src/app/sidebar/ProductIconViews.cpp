@@ -5,7 +5,7 @@
 #include "base/FilePaths.h"
 #include "core/ChatModel.h"
 #include "core/SidebarModel.h"
-#include "core/services/ProductIcons.h"
+#include "products/ProductIcons.h"
 #include "kit/Buttons.h"
 #include "kit/PopupPlacement.h"
 #include "kit/Spinner.h"

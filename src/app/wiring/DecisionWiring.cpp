@@ -11,7 +11,7 @@
 #include "core/EngineInstanceViews.h"
 #include "core/TaskReports.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/DecisionRequests.h"

@@ -14,7 +14,7 @@
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "core/ModelRun.h"
-#include "core/services/ForemanSessions.h"
+#include "foreman/ForemanSessions.h"
 #include "dispatch/launch/LaunchNeighbours.h"
 #include "dispatch/launch/LaunchState.h"
 #include "dispatch/review/ReviewJudgement.h"

@@ -3,10 +3,10 @@
 #include "base/FilePaths.h"
 #include "core/ChatModel.h"
 #include "core/ToastMessage.h"
-#include "core/services/ProductIcons.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -30,6 +30,17 @@ void sayMissing(ChatModel& model)
     model.postToast(std::move(toast));
 }
 
+// The folders of the product's project resources, in resource order.
+QStringList productFolders(const Product& product, const ProjectsStore& projects)
+{
+    QStringList folders;
+    for (const QUuid& id : product.projectIDs()) {
+        if (const auto project = projects.project(id))
+            folders.append(project->path);
+    }
+    return folders;
+}
+
 } // namespace
 
 void ReportOpening::open(ChatModel& model, const QString& path, const QString& title)
@@ -45,7 +56,7 @@ void ReportOpening::openOfProduct(ChatModel& model, const QUuid& productID, cons
 {
     QStringList roots;
     if (const auto product = model.products().product(productID))
-        roots = ProductIcons::productFolders(*product, model.projects());
+        roots = productFolders(*product, model.projects());
     roots.append(SupervisorPaths::defaultStateDir());
     if (allowed(path, roots))
         show(model, path, title);

@@ -11,7 +11,7 @@
 #include "app/sidebar/SidebarParts.h"
 #include "app/sidebar/SidebarView.h"
 #include "platform/AppIcon.h"
-#include "core/services/ProductIcons.h"
+#include "products/ProductIcons.h"
 #include "kit/StatusMarks.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"

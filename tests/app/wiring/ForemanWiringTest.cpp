@@ -15,6 +15,7 @@
 #include "core/CoreTestSupport.h"
 #include "engine/EngineTestSupport.h"
 #include "core/ModelRun.h"
+#include "foreman/ForemanSessions.h"
 #include "foreman/foremanturn/ForemanTurn.h"
 #include "foreman/foremanturn/PlanDrafting.h"
 #include "persistence/BacklogStore.h"
@@ -56,7 +57,7 @@ struct ForemanApp {
         : printed(makeTempDir(name + u(" printed")) + u("/answer"))
         , printedEnv("FAKE_CLAUDE_PRINTED", printed)
         , base(name)
-        , model(base.open())
+        , model(base.placing(&ForemanSessions::placeIn).open())
     {
         AppSettings settings = model.settings();
         settings.foremanLive = false;

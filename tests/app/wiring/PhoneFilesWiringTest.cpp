@@ -10,7 +10,7 @@
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/DecisionCenter.h"
+#include "decisions/DecisionCenter.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"

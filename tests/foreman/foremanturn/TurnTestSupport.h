@@ -14,6 +14,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/services/CaptureService.h"
+#include "screen/CaptureService.h"
 #include "core/services/RequestPass.h"
 
 #include "capture/ScriptedDesktop.h"

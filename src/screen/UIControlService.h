@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/RequestFolderService.h"
+#include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
 
 #include <QDateTime>
@@ -19,6 +19,7 @@ namespace orvane {
 class Accessibility;
 class DesktopSession;
 class InputSynth;
+struct RunServices;
 
 // Lets agents drive other applications through its request folder ("ui-requests"), while
 // the settings' switch allows it: list the applications, read an application's accessible
@@ -27,8 +28,8 @@ class InputSynth;
 // and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
 // taken one at a time in name order; the action runs on a thread of its own (it waits on the
 // other application and for its pauses), and is carried out once: when its reply cannot be
-// written, only the writing is tried again. Main thread.
-class UIControlService final : public RequestFolderService {
+// written, only the writing is tried again. The model's run owns and runs it. Main thread.
+class UIControlService final : public ModelService {
     Q_OBJECT
 
 public:
@@ -46,6 +47,11 @@ public:
 
     explicit UIControlService(QObject* parent = nullptr);
     ~UIControlService() override;
+
+    // Makes the service and gives it to the run's services, which own and run it.
+    static void placeIn(RunServices& services);
+    // The switch "workersMayDriveApps" of the settings: applied before the start and on each change.
+    void followSettings(const AppSettings& now, const AppSettings* previous) override;
 
     // The folder, the first heartbeat and the polling; stop ends the polling and removes the
     // heartbeat. A move of the engine state folder is a stop and a start.

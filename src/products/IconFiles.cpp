@@ -1,4 +1,4 @@
-#include "core/services/IconFiles.h"
+#include "products/IconFiles.h"
 
 #include <QDir>
 #include <QImageReader>

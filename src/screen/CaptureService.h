@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/RequestFolderService.h"
+#include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
 
 #include <QHash>
@@ -19,6 +19,7 @@
 namespace orvane {
 
 class DesktopSession;
+struct RunServices;
 
 // Takes screenshots for agents through its request folder ("capture-requests"): the first
 // display, a rectangle of it or a process's largest window, as a PNG where the request's
@@ -26,8 +27,9 @@ class DesktopSession;
 // It polls every 0.4 s and rewrites its heartbeat every twelfth pass; requests are taken one
 // at a time, the picture taken and written on a thread of its own so the window never waits
 // on it. A request is carried out once: when its reply cannot be written, only the writing
-// is tried again on later passes. Main thread.
-class CaptureService final : public RequestFolderService {
+// is tried again on later passes. The model's run owns and runs it; no setting changes it.
+// Main thread.
+class CaptureService final : public ModelService {
     Q_OBJECT
 
 public:
@@ -41,6 +43,11 @@ public:
 
     explicit CaptureService(QObject* parent = nullptr);
     ~CaptureService() override;
+
+    // Makes the service, pictures written only inside the folders `outRoots` names, and
+    // gives it to the run's services, which own and run it.
+    static void placeIn(RunServices& services, std::function<QStringList()> outRoots);
+    void followSettings(const AppSettings& now, const AppSettings* previous) override;
 
     // The folder, the first heartbeat and the polling. A move of the engine state folder is a
     // stop and a start: the old heartbeat goes, so no agent waits on a folder left behind.

@@ -1,4 +1,4 @@
-#include "core/services/UIControlService.h"
+#include "screen/UIControlService.h"
 
 #include "capture/AtspiAccessibility.h"
 #include "capture/ScriptedDesktop.h"
@@ -6,6 +6,8 @@
 #include "capture/UIJournal.h"
 #include "capture/X11Desktop.h"
 #include "capture/XTestInput.h"
+#include "core/services/RunServices.h"
+#include "model/product/AppSettings.h"
 #include "engine/process/Background.h"
 #include "model/common/RunContext.h"
 
@@ -27,7 +29,7 @@ QJsonObject uiReply(const ActionResult& result)
 } // namespace
 
 UIControlService::UIControlService(QObject* parent)
-    : RequestFolderService(QStringLiteral("ui-requests"), parent)
+    : ModelService(QStringLiteral("ui-requests"), parent)
     , m_writeReply(&RequestFolderService::writeFile)
 {
     m_worker.setMaxThreadCount(1);
@@ -40,6 +42,19 @@ UIControlService::~UIControlService()
     m_timer.stop();
     m_worker.waitForDone();
     removeHeartbeat();
+}
+
+void UIControlService::placeIn(RunServices& services)
+{
+    auto service = std::make_unique<UIControlService>();
+    services.uiControl = service.get();
+    services.uiControlService = std::move(service);
+}
+
+void UIControlService::followSettings(const AppSettings& now, const AppSettings* previous)
+{
+    (void)previous;
+    setEnabled(now.workersMayDriveApps);
 }
 
 void UIControlService::start(const QString& engineStateDir)

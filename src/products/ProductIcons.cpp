@@ -1,6 +1,7 @@
-#include "core/services/ProductIcons.h"
+#include "products/ProductIcons.h"
 
-#include "core/services/IconFiles.h"
+#include "core/AppModelParts.h"
+#include "products/IconFiles.h"
 #include "engine/process/Background.h"
 #include "model/product/Product.h"
 #include "persistence/ProductsStore.h"
@@ -14,7 +15,7 @@
 namespace orvane {
 
 ProductIcons::ProductIcons(QObject* parent)
-    : QObject(parent)
+    : ModelPart(parent)
     , m_maker(&IconFiles::iconThumbnail)
     , m_finder(&IconFiles::iconCandidates)
 {
@@ -22,6 +23,14 @@ ProductIcons::ProductIcons(QObject* parent)
 
 // A read still running finishes on its own thread; its answer goes nowhere.
 ProductIcons::~ProductIcons() = default;
+
+void ProductIcons::placeIn(AppModelParts& parts, const QString& stateFolder)
+{
+    (void)stateFolder;
+    auto icons = std::make_unique<ProductIcons>();
+    parts.icons = icons.get();
+    parts.iconsPart = std::move(icons);
+}
 
 std::optional<QImage> ProductIcons::image(const std::optional<QString>& path) const
 {

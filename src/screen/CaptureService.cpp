@@ -1,6 +1,7 @@
-#include "core/services/CaptureService.h"
+#include "screen/CaptureService.h"
 
 #include "capture/ScreenCapture.h"
+#include "core/services/RunServices.h"
 #include "capture/ScriptedDesktop.h"
 #include "capture/X11Desktop.h"
 #include "engine/process/Background.h"
@@ -12,7 +13,7 @@
 namespace orvane {
 
 CaptureService::CaptureService(QObject* parent)
-    : RequestFolderService(QStringLiteral("capture-requests"), parent)
+    : ModelService(QStringLiteral("capture-requests"), parent)
     , m_writeReply(&RequestFolderService::writeFile)
 {
     m_worker.setMaxThreadCount(1);
@@ -25,6 +26,20 @@ CaptureService::~CaptureService()
 {
     m_timer.stop();
     m_worker.waitForDone();
+}
+
+void CaptureService::placeIn(RunServices& services, std::function<QStringList()> outRoots)
+{
+    auto service = std::make_unique<CaptureService>();
+    service->setOutRoots(std::move(outRoots));
+    services.screenshots = service.get();
+    services.screenshotsService = std::move(service);
+}
+
+void CaptureService::followSettings(const AppSettings& now, const AppSettings* previous)
+{
+    (void)now;
+    (void)previous;
 }
 
 void CaptureService::start(const QString& engineStateDir)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/services/ModelPart.h"
+
 #include <QHash>
 #include <QImage>
-#include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -14,13 +15,15 @@ namespace orvane {
 
 class ProductsStore;
 class ProjectsStore;
+struct AppModelParts;
 struct Product;
 
 // The product icon cache: thumbnails by path, the candidates last found for each product,
 // and the paths being read or found unreadable. Files are read off the GUI thread and each
 // path at most once per process, failures included; results land here, never in the view
-// that asked, so a view gone meanwhile loses nothing. Main thread only. Starts empty.
-class ProductIcons final : public QObject {
+// that asked, so a view gone meanwhile loses nothing. Main thread only. Starts empty. The
+// products area makes it; the model owns it for the life of the process.
+class ProductIcons final : public ModelPart {
     Q_OBJECT
 
 public:
@@ -33,6 +36,9 @@ public:
 
     explicit ProductIcons(QObject* parent = nullptr);
     ~ProductIcons() override;
+
+    // Makes the cache and gives it to the model's parts, which own it.
+    static void placeIn(AppModelParts& parts, const QString& stateFolder);
 
     void setThumbnailMaker(ThumbnailMaker maker) { m_maker = std::move(maker); }
     void setCandidateFinder(CandidateFinder finder) { m_finder = std::move(finder); }
