@@ -9,15 +9,9 @@ it, the wiring and the test drive, each area has one adapter that includes it (A
 floors (FLOORS) are the layering of docs/CONVENTIONS.md: a file includes only headers of its
 own floor or a lower one, so nothing in core reaches into an area.
 
-While files are still being freed, a file that breaks a rule passes when the exception list of
-that rule names it (scripts/model-includes.txt, scripts/engine-client-includes.txt,
-scripts/floor-includes.txt), and a list may only shrink: it names no file that keeps the rule.
---strict ignores the lists: every file keeps every rule (the build's check runs so once no
-file needs an exception; then the lists can go).
+Every file keeps every rule: there are no exceptions.
 
-Usage: model_includes.py ROOT            (prints the counts and fails on a difference)
-       model_includes.py ROOT --strict   (no exceptions)
-       model_includes.py ROOT --write    (writes the lists from the sources as they are)
+Usage: model_includes.py ROOT   (prints the counts; fails naming each file that breaks a rule)
 """
 import os
 import re
@@ -50,13 +44,6 @@ NAMES = {0: "base", 1: "model", 2: "persistence", 3: "engine", 4: "agents", 5: "
          FEATURE: "an area", VIEWS: "views", TESTDRIVE: "the test drive", APP: "the application"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
-LISTS = {
-    MODEL: "model-includes.txt",
-    CLIENT: "engine-client-includes.txt",
-    "floors": "floor-includes.txt",
-}
-
-
 def model_own(path):
     # The model's own files: src/core itself, not its services.
     return path.startswith("src/core/") and path.count("/") == 2
@@ -128,32 +115,14 @@ def breaches(files, known):
     return {MODEL: model, CLIENT: client, "floors": floors}
 
 
-def read_list(at):
-    with open(at, encoding="utf-8") as f:
-        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
-
-
 def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]
-    strict = "--strict" in argv[2:]
     files = sources(root)
     known = {entry for entry in os.listdir(os.path.join(root, "src"))}
     found = breaches(files, known)
-    at = {rule: os.path.join(root, "scripts", name) for rule, name in LISTS.items()}
-
-    if "--write" in argv[2:]:
-        heads = {MODEL: f"Files outside the wiring that include {MODEL} (scripts/model_includes.py).",
-                 CLIENT: f"Files that include {CLIENT} against the rule (scripts/model_includes.py).",
-                 "floors": "Includes that run from a lower floor up, as FILE: HEADER (scripts/model_includes.py)."}
-        for rule, listed in found.items():
-            with open(at[rule], "w", encoding="utf-8") as f:
-                f.write("# " + heads[rule] + "\n")
-                f.write("".join(line + "\n" for line in listed))
-            print(f"{len(listed)} listed in {at[rule]}")
-        return 0
 
     counts = {header: sum(1 for includes in files.values() if header in includes) for header in (MODEL, CLIENT)}
     model_wiring = sum(1 for p, inc in files.items() if MODEL in inc and wiring(p))
@@ -168,22 +137,9 @@ def main(argv):
               CLIENT: "reach the engine through the area's adapter instead",
               "floors": "the include runs from a lower floor up"}
     for rule, breaking in found.items():
-        if strict:
-            listed = set()
-        else:
-            try:
-                listed = read_list(at[rule])
-            except OSError as error:
-                print(f"cannot read {at[rule]}: {error.strerror}", file=sys.stderr)
-                return 2
         for item in breaking:
-            if item not in listed:
-                what = f"includes {rule}; " if rule != "floors" else ""
-                print(f"{item}: {what}{advice[rule]}", file=sys.stderr)
-                failed = True
-        for item in sorted(listed - set(breaking)):
-            what = f"no longer includes {rule}" if rule != "floors" else "no longer runs up"
-            print(f"{item}: {what}; take it off scripts/{LISTS[rule]}", file=sys.stderr)
+            what = f"includes {rule}; " if rule != "floors" else ""
+            print(f"{item}: {what}{advice[rule]}", file=sys.stderr)
             failed = True
     return 1 if failed else 0
 

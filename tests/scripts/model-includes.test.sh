@@ -4,23 +4,20 @@
 . "$(dirname "$0")/testlib.sh"
 CHECK="${CHECK:?CHECK names model_includes.py}"
 mkdir -p "$world/src/app/wiring" "$world/src/core/services" "$world/src/chat" "$world/src/browser" \
-    "$world/src/engine/client" "$world/src/testdrive" "$world/src/base" "$world/scripts"
+    "$world/src/engine/client" "$world/src/testdrive" "$world/src/base" "$world/src/dispatch"
 echo '#include "core/AppModel.h"' >"$world/src/app/wiring/ChatWiring.cpp"
 echo '#include "core/AppModel.h"' >"$world/src/core/AppModel.cpp"
-printf '#include "core/Other.h"\n#include "core/AppModel.h"\n' >"$world/src/chat/Old.cpp"
+echo '#include "core/Other.h"' >"$world/src/chat/Old.cpp"
 echo '// #include "core/AppModel.h" in a comment is no include' >"$world/src/chat/Said.cpp"
-printf '# a comment\nsrc/chat/Old.cpp\n' >"$world/scripts/model-includes.txt"
-echo '# none' >"$world/scripts/engine-client-includes.txt"
-echo '# none' >"$world/scripts/floor-includes.txt"
 
 out="$(python3 "$CHECK" "$world" 2>&1)"
-check "the wiring, the model's own files and listed files pass" "$?" 0
+check "the wiring and the model's own files pass" "$?" 0
 check "the count names each kind" "$(head -1 <<<"$out")" \
-    "3 files include core/AppModel.h: 1 in the wiring, 1 its own, 1 elsewhere"
+    "2 files include core/AppModel.h: 1 in the wiring, 1 its own, 0 elsewhere"
 
 echo '#  include <core/AppModel.h>' >"$world/src/chat/New.h"
 out="$(python3 "$CHECK" "$world" 2>&1)"
-check "a new file outside the wiring fails the check" "$?" 1
+check "a file outside the wiring fails the check" "$?" 1
 check "it is named" "$(grep -c '^src/chat/New.h: includes core/AppModel.h' <<<"$out")" 1
 rm "$world/src/chat/New.h"
 
@@ -33,33 +30,22 @@ check "a service in core is held to the rule, the entry and the drive are not" \
     "$?:$(grep -c ': includes core/AppModel.h' <<<"$out"):$(grep -c '^src/core/services/Service.cpp' <<<"$out")" "1:1:1"
 rm "$world/src/core/services/Service.cpp"
 
-echo '#include "core/Other.h"' >"$world/src/chat/Old.cpp"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "a listed file that no longer includes it fails until it leaves the list" "$?:$(grep -c 'src/chat/Old.cpp: no longer' <<<"$out")" "1:1"
-echo '# none' >"$world/scripts/model-includes.txt"
-
-# The engine client: its own files, the model, the wiring and the drive; any other file only
-# while the list names it.
-for f in src/engine/client/Client.cpp src/core/ModelRun.cpp src/app/wiring/Work.cpp src/testdrive/Probes.cpp; do
+# The engine client: its own files, the model, the wiring, the drive and each area's one
+# adapter; any other file fails.
+for f in src/engine/client/Client.cpp src/core/ModelRun.cpp src/app/wiring/Work.cpp src/testdrive/Probes.cpp \
+    src/chat/ChatEngine.cpp src/dispatch/DispatchEngine.cpp; do
     echo '#include "engine/client/SupervisorClient.h"' >"$world/$f"
 done
 out="$(python3 "$CHECK" "$world" 2>&1)"
 check "the engine client's allowed includers pass" "$?:$(sed -n 2p <<<"$out")" \
-    "0:4 files include engine/client/SupervisorClient.h: 0 against the rule"
+    "0:6 files include engine/client/SupervisorClient.h: 0 against the rule"
 echo '#include "engine/client/SupervisorClient.h"' >"$world/src/chat/Engine.cpp"
+echo '#include "engine/client/SupervisorClient.h"' >"$world/src/browser/ChatEngine.cpp"
 out="$(python3 "$CHECK" "$world" 2>&1)"
-check "an area's file that is not its adapter fails" \
-    "$?:$(grep -c '^src/chat/Engine.cpp: includes engine/client/SupervisorClient.h' <<<"$out")" "1:1"
-echo 'src/chat/Engine.cpp' >>"$world/scripts/engine-client-includes.txt"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "until its exception is listed" "$?" 0
-out="$(python3 "$CHECK" "$world" --strict 2>&1)"
-check "strict takes no exception" "$?:$(grep -c '^src/chat/Engine.cpp: includes' <<<"$out")" "1:1"
-rm "$world/src/chat/Engine.cpp"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "a freed file must leave the engine client's list" \
-    "$?:$(grep -c 'src/chat/Engine.cpp: no longer includes engine/client/SupervisorClient.h' <<<"$out")" "1:1"
-echo '# none' >"$world/scripts/engine-client-includes.txt"
+check "an area's file that is not its adapter, and another area's file of the adapter's name, fail" \
+    "$?:$(grep -c -e '^src/chat/Engine.cpp: includes engine/client/SupervisorClient.h' \
+        -e '^src/browser/ChatEngine.cpp: includes engine/client/SupervisorClient.h' <<<"$out")" "1:2"
+rm "$world/src/chat/Engine.cpp" "$world/src/browser/ChatEngine.cpp"
 
 # Floors: down is fine, up is not, and core reaches into no area.
 echo '#include "base/Text.h"' >"$world/src/core/Down.cpp"
@@ -73,16 +59,5 @@ out="$(python3 "$CHECK" "$world" 2>&1)"
 check "core into an area, an area into views and base into engine each fail" \
     "$?:$(grep -c -e '^src/core/services/Up.h: browser/BrowserSite.h' -e '^src/chat/Up.cpp: chat/views/ChatView.h' \
         -e '^src/base/Up.cpp: engine/client/Paths.h' <<<"$out")" "1:3"
-printf 'src/core/services/Up.h: browser/BrowserSite.h\nsrc/chat/Up.cpp: chat/views/ChatView.h\nsrc/base/Up.cpp: engine/client/Paths.h\n' \
-    >>"$world/scripts/floor-includes.txt"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "listed floor breaches pass" "$?" 0
-rm "$world/src/core/services/Up.h"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "a mended one must leave the list" "$?:$(grep -c 'src/core/services/Up.h: browser/BrowserSite.h: no longer runs up' <<<"$out")" "1:1"
-
-rm "$world/scripts/model-includes.txt"
-out="$(python3 "$CHECK" "$world" 2>&1)"
-check "a missing list is an error, not a pass" "$?:$(grep -c '^cannot read' <<<"$out")" "2:1"
 
 finish
