@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvane::test {
 namespace {
 
@@ -594,6 +596,51 @@ TEST_F(ConversationViewTest, AScrollBarJumpLandsItsRowsInTurnsFromTheTopOfTheVie
     for (const auto& [id, built] : landed)
         EXPECT_TRUE(built);
     EXPECT_FALSE(rows->landingLeft());
+}
+
+// The jump's own turn also drops the rows left behind and paints the whole view: however
+// cheap the rows, it builds the first row in view only, and the turns after it the rest.
+TEST_F(ConversationViewTest, AScrollBarJumpBuildsOnlyTheFirstRowInViewInItsOwnTurn)
+{
+    fill(400, m_chat.id);
+    EntryRowFactory cheap;
+    cheap.make = [](const ConversationEntry&, const EntryRowContext&, QWidget* parent) {
+        auto* body = new QWidget(parent);
+        body->setFixedHeight(60);
+        return body;
+    };
+    auto view = makeView(cheap);
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    LazyRows* rows = view->rows();
+    ASSERT_TRUE(test::waitFor("the scroll bar shown", [&] { return bar->isVisible(); }));
+    const auto inView = [&] {
+        std::vector<std::pair<QUuid, bool>> shown;
+        for (const ConversationEntry& e : view->shownEntries()) {
+            const int y = rows->rowTop(e.id);
+            if (y >= 0 && y < bar->value() + bar->pageStep() && y + rows->rowHeight(e.id) > bar->value())
+                shown.emplace_back(e.id, rows->builtRow(e.id) != nullptr);
+        }
+        return shown;
+    };
+    for (const int to : {bar->maximum() / 4, bar->maximum() * 3 / 4, bar->maximum() / 2}) {
+        bar->setValue(to);
+        QCoreApplication::sendPostedEvents();
+        const auto landed = inView();
+        ASSERT_GE(landed.size(), 4u);
+        const auto built = std::count_if(landed.begin(), landed.end(), [](const auto& row) { return row.second; });
+        EXPECT_EQ(built, 1);
+        EXPECT_TRUE(landed.front().second) << "the top row in view is built with the jump";
+        EXPECT_TRUE(rows->landingLeft());
+        const QUuid top = landed.front().first;
+        const int topAt = rows->rowTop(top) - bar->value();
+        ASSERT_TRUE(test::waitFor("every row in view built", [&] { return !rows->landingLeft(); }));
+        for (const auto& [id, isBuilt] : inView())
+            EXPECT_TRUE(isBuilt);
+        EXPECT_EQ(rows->rowTop(top) - bar->value(), topAt) << "what was shown stays in place";
+    }
 }
 
 TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)

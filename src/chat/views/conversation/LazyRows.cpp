@@ -76,6 +76,7 @@ void LazyRows::runTurn()
         // The next few milliseconds of the rows in view a jump left; nothing else this turn.
         m_landingClock.start();
         m_landingOwed = true;
+        m_landingSpent = false;
         emit contentChanged();
         scheduleTurn();
         return;
@@ -363,15 +364,21 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
     const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
     // Rows in view in turns: from a jump's own turn, then in the turns after it until done.
     const bool inTurns = landing == Landing::InTurns && (far || m_landingLeft);
+    // The jump's own turn builds the first row in view and no more: the same turn drops the
+    // rows left behind and paints the whole view anew, which on a busy machine took a frame
+    // by themselves.
     if (inTurns && far) {
         m_landingClock.start();
         m_landingOwed = true;
+        m_landingSpent = true;
     }
     bool landingWaits = false;
     std::chrono::nanoseconds lastLanding{0};
     const auto mayLand = [&] {
-        return !inTurns || m_landingOwed || !m_landingClock.isValid()
-            || std::chrono::nanoseconds(m_landingClock.nsecsElapsed()) + lastLanding < kLanding;
+        return !inTurns || m_landingOwed
+            || (!m_landingSpent
+                && (!m_landingClock.isValid()
+                    || std::chrono::nanoseconds(m_landingClock.nsecsElapsed()) + lastLanding < kLanding));
     };
     const int nowTop = top;
     const int nowBottom = top + height;
@@ -436,7 +443,6 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
                 at += guess;
                 continue;
             }
-            m_landingOwed = false;
             landingTook.start();
         }
         const bool made = !row;
@@ -459,8 +465,13 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
         }
         if (aheadTook.isValid())
             lastAhead = std::chrono::nanoseconds(aheadTook.nsecsElapsed());
-        if (landingTook.isValid())
+        if (landingTook.isValid()) {
             lastLanding = std::chrono::nanoseconds(landingTook.nsecsElapsed());
+            // A row that reached into the view by its estimate and, measured, ends above it
+            // does not pay what is owed: the row now at the top of the view is still to come.
+            if (placedAt + h > nowTop)
+                m_landingOwed = false;
+        }
         if (placedAt + guess <= top)
             grewAbove += h - guess;
         at += h;

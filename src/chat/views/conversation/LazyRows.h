@@ -59,10 +59,11 @@ public:
     // screen stays in place (rows above `top` measured, a slack folded).
     //
     // With `InTurns`, a jump past the band (the scroll bar's handle dragged or pressed far
-    // away) builds the rows it lands on from the top of the view down while a few milliseconds
-    // last, the first always, and the rest on the next turns, a few milliseconds each: a turn
-    // building a whole screenful of rows never built took two frames on a busy machine. Every
-    // other arrange, and any with `Whole`, builds every row in view.
+    // away) builds the first row in view it lands on in its own turn (which also drops the
+    // rows left behind and paints the whole view), and the rows below it on the next turns, a
+    // few milliseconds each, from the top of the view down: a turn building a whole screenful
+    // of rows never built took two frames on a busy machine. Every other arrange, and any with
+    // `Whole`, builds every row in view.
     enum class Landing { Whole, InTurns };
     int arrange(int top, int height, int width, Landing landing = Landing::Whole);
     // Rows in view a jump left to later turns.
@@ -157,6 +158,8 @@ private:
     // The jump's turn, and each turn after it, builds one row in view at least, whatever the
     // clock says; other arranges in the same turn only while its milliseconds last.
     bool m_landingOwed = false;
+    // In the jump's own turn: no row in view past the one owed.
+    bool m_landingSpent = false;
     static constexpr std::chrono::nanoseconds kLanding = std::chrono::milliseconds(5);
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
