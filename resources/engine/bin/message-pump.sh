@@ -32,6 +32,11 @@ while :; do
     engine_session_alive "$session" || exit 0
     # A pipeline's checks or a Codex turn of it hold the queue.
     [[ -e "$instance/pipeline-gate" || -e "$instance/pipeline-codex.running" ]] && exit 0
+    # An engine older than the one the application ships types nothing; reinstalled, it goes on.
+    if engine_is_outdated "$name"; then
+        engine_queue_wait_settle "$name"
+        exit 0
+    fi
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
     [[ "$(engine_instance_status "$name")" == idle ]] || exit 0

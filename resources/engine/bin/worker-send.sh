@@ -11,7 +11,9 @@
 #
 # The answer is a "TIER=<tier>" line, then a sentence for the user, with its exit status:
 #   live 0    typed into the idle worker and seen in its transcript (2: typed, not seen yet)
-#   queued 2  the worker is busy: kept in pending/ for the watchdog's message pump
+#   queued 2  the worker is busy (or waits, or this engine is older than the one the
+#             application ships, SUPERVISOR_APP_ENGINE_VERSION): kept in pending/ for the
+#             watchdog's message pump
 #   conflict 4  another run holds the session
 #   resumed 0 no live session, SESSION_ID given and SUPERVISOR_ENABLE_RESUME=1: Claude Code
 #             resumed that conversation in a new session and took it (2: not seen yet);
@@ -150,12 +152,15 @@ flock -w "$lock_wait" 9 || locked=0
 
 # While the worker is paused on its usage limit, messages wait for the watchdog's resumption;
 # while Codex reviews its last change, for the review's end (a fix round goes first); while
-# Claude Code cannot reach its service, for the network.
+# Claude Code cannot reach its service, for the network. While this engine is older than the
+# one the application ships, for its reinstallation: nothing of an older engine goes in.
+engine_app_version_note "$name"
 paused=0
 [ -f "$instance/paused-for-limit.json" ] && paused=1
 [ "$paused" = 0 ] && [ -f "$instance/offline.json" ] && paused=4
 [ -f "$instance/review-active" ] && paused=2
 [ "$paused" = 0 ] && { [ -f "$instance/pipeline-gate" ] || [ -f "$instance/pipeline-codex.running" ]; } && paused=3
+engine_is_outdated "$name" && paused=5
 # The chat's review asks which pipeline its messages came with ("plain": none).
 engine_plain_component "$pipeline" && printf '%s\n' "$pipeline" | engine_write_atomically "$instance/pipeline"
 collaboration_mode_keep "$instance"
@@ -168,7 +173,9 @@ if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name
         { engine_record_stuck "$name" "$id" "could not be queued"; echo "❌ the message could not be queued"; exit 1; }
     engine_queue_wait "$name"
     echo "TIER=queued"
-    if [ "$paused" = 1 ]; then
+    if [ "$paused" = 5 ]; then
+        echo "The installed engine is older than this app; the message is queued and goes in once the engine is reinstalled."
+    elif [ "$paused" = 1 ]; then
         echo "Claude Code is paused on its usage limit; the message is queued and goes in when it resumes."
     elif [ "$paused" = 2 ]; then
         echo "Codex is reviewing the last change; the message is queued and goes in after the review."

@@ -6,7 +6,8 @@
 #   queue-wait.json {"reason","since"}  why the queued messages wait: "limit" (Claude Code's
 #                   usage limit), "codex" (Codex reviews the last change or its window is used
 #                   up), "network" (Claude Code cannot reach its service), "pipeline" (the
-#                   last message's pipeline is at work). Written as a message is queued and
+#                   last message's pipeline is at work), "engine-mismatch" (this engine is
+#                   older than the one the application ships). Written as a message is queued and
 #                   looked at again while messages wait ("since" kept while the reason stays);
 #                   removed once none waits, or when they only wait for a busy worker.
 #   peer-claude.running {"started_at","partial"}  Claude Code reads the work in Codex's place;
@@ -29,11 +30,46 @@ engine_state_remove() { # REL
     "$ENGINE_PYTHON" "$ENGINE_LIB/state_tree.py" remove "$(realpath -m -- "$(engine_state_dir)")" "$1"
 }
 
+#   app-engine-version  the version of the engine the application ships, as its last message
+#                   said (SUPERVISOR_APP_ENGINE_VERSION); none when it said none.
+
+# A whole number as the engine's versions are written: digits only (at most 18, so bash's
+# arithmetic holds it), or nothing. The application's value is outside input.
+engine_version_number() { # TEXT
+    [[ "$1" =~ ^[0-9]{1,18}$ ]] && printf '%d' "$((10#$1))"
+}
+
+# The application's message says which engine it ships; the note keeps it for the watchdog's
+# pump. A message that says none (a development engine) takes the note away.
+engine_app_version_note() { # NAME
+    local rel="instances/$1/app-engine-version" version
+    version="$(engine_version_number "${SUPERVISOR_APP_ENGINE_VERSION:-}")"
+    if [[ -n "$version" ]]; then
+        printf '%s\n' "$version" | engine_state_write "$rel"
+    elif [[ -e "$(engine_state_dir)/$rel" || -L "$(engine_state_dir)/$rel" ]]; then
+        engine_state_remove "$rel"
+    fi
+}
+
+# True when this engine is older than the one the application ships, as NAME's note says. An
+# unreadable or non-numeric version on either side is no mismatch.
+engine_is_outdated() { # NAME
+    local note own expected
+    note="$(engine_state_dir)/instances/$1/app-engine-version"
+    # Only a regular file is read: an agent can put a pipe or a link there.
+    [[ -f "$note" && ! -L "$note" ]] || return 1
+    expected="$(engine_version_number "$(head -c 64 -- "$note" 2>/dev/null | tr -d '[:space:]')")"
+    own="$(engine_version_number "$(head -c 64 -- "$ENGINE_LIB/../.engine-version" 2>/dev/null | tr -d '[:space:]')")"
+    [[ -n "$expected" && -n "$own" ]] && ((own < expected))
+}
+
 # The reason the queued messages of NAME wait now; nothing when they wait for a busy worker.
 engine_queue_reason() { # NAME
     local instance
     instance="$(engine_state_dir)/instances/$1"
-    if [[ -f "$instance/paused-for-limit.json" ]]; then
+    if engine_is_outdated "$1"; then
+        printf engine-mismatch
+    elif [[ -f "$instance/paused-for-limit.json" ]]; then
         if [[ ! -L "$instance/paused-for-limit.json" ]] &&
             [[ "$(head -c 65536 -- "$instance/paused-for-limit.json" 2>/dev/null | jq -r '.provider | strings' 2>/dev/null)" == codex ]]; then
             printf codex
