@@ -31,6 +31,7 @@
 #include "core/QueueControl.h"
 #include "core/ReplaceableRunners.h"
 #include "core/WorkerAnswers.h"
+#include "engine/client/EngineInstaller.h"
 
 #include <QLocale>
 
@@ -201,6 +202,10 @@ public:
             m_sending->notices().postChatNotice(notice.chatID, notice.text, notice.key, int(notice.repair), std::nullopt);
     }
     QString activeLanguage() const override { return QLocale().name(); }
+    std::optional<QString> shippedEngineVersion() const override
+    {
+        return EngineInstaller::shippedVersion(EngineInstaller::Locations::current());
+    }
     void refresh(std::function<void()> done) override { m_refresh(std::move(done)); }
     std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override
     {

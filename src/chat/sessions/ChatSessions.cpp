@@ -57,6 +57,7 @@ SessionEnvironment::Inputs ChatSessions::environmentInputs() const
     inputs.codexModels = m_model.codexModels();
     if (const QString code = m_neighbours.activeLanguage(); !code.isEmpty())
         inputs.activeLanguageCode = code;
+    inputs.shippedEngineVersion = m_neighbours.shippedEngineVersion();
     return inputs;
 }
 

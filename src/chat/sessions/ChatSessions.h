@@ -38,6 +38,8 @@ public:
     }
     // The interface language made active at launch; "en" when empty.
     [[nodiscard]] virtual QString activeLanguage() const { return {}; }
+    // The version of the engine the application ships; none for a development engine.
+    [[nodiscard]] virtual std::optional<QString> shippedEngineVersion() const { return std::nullopt; }
     // The stops' neighbours: a refresh of the engine state (`done` once it is applied), the
     // chat's foreman proposals withdrawn, the chat's running Codex turn.
     virtual void refresh(std::function<void()> done)

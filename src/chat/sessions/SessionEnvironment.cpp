@@ -3,6 +3,8 @@
 #include "model/common/RawEnum.h"
 #include "model/product/SettingsChoices.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 SessionEnvironment::Variables SessionEnvironment::build(const RunChoices& choices, Unattended unattended,
@@ -34,6 +36,10 @@ SessionEnvironment::Variables SessionEnvironment::build(const RunChoices& choice
         inputs.settings.reportLanguageName(inputs.activeLanguageCode);
     if (unattended == Unattended::Yes)
         variables[QStringLiteral("SUPERVISOR_UNATTENDED")] = QStringLiteral("1");
+    if (const auto& version = inputs.shippedEngineVersion;
+        version && !version->isEmpty() && version->size() <= 18
+        && std::all_of(version->cbegin(), version->cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        variables[QStringLiteral("SUPERVISOR_APP_ENGINE_VERSION")] = *version;
     return variables;
 }
 

@@ -16,7 +16,8 @@ namespace orvane {
 
 // The SUPERVISOR_ variables that tell the engine a chat session's agent settings: models,
 // efforts, collaboration mode, report language, and whether nobody is watching. The same
-// rules serve the relay of a message and the start of a session. Pure; any thread.
+// rules serve the relay of a message and the start of a session, and both tell the engine which
+// engine the application ships (an older one holds the work). Pure; any thread.
 class SessionEnvironment final {
 public:
     using Variables = std::map<QString, QString>;
@@ -29,6 +30,8 @@ public:
         CodexModelCatalog codexModels;
         // The two-letter code of the interface language made active at launch ("en" until one is).
         QString activeLanguageCode = QStringLiteral("en");
+        // The version of the engine the application ships; none for a development engine.
+        std::optional<QString> shippedEngineVersion = std::nullopt;
     };
 
     // Unattended for the chat of an automation run; not for any other chat, nor for one

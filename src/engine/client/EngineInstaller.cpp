@@ -146,6 +146,20 @@ bool EngineInstaller::installedIsOutdated(const Locations& locations)
     return versionNumber(*installedVersion) < versionNumber(*shipped);
 }
 
+std::optional<QString> EngineInstaller::shippedVersion(const Locations& locations)
+{
+    if (SupervisorPaths::developmentEngine(locations.home.devChannel, locations.home.home) || !locations.resourceEngine)
+        return std::nullopt;
+    const auto shipped = SupervisorPaths::installedEngineVersion(*locations.resourceEngine);
+    if (!shipped || shipped->size() > 18)
+        return std::nullopt;
+    for (const QChar c : *shipped) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return shipped;
+}
+
 EngineInstaller::State EngineInstaller::state()
 {
     return state(Locations::current());

@@ -79,6 +79,10 @@ public:
     // checkout, without a resource version or without an installed engine; always when the
     // installed engine has no version).
     [[nodiscard]] static bool installedIsOutdated(const Locations& locations);
+    // The ".engine-version" of the resource copy, the version installedIsOutdated compares,
+    // when it is decimal digits alone; none with a development checkout or without a resource
+    // copy. What the engine is told to expect (SUPERVISOR_APP_ENGINE_VERSION).
+    [[nodiscard]] static std::optional<QString> shippedVersion(const Locations& locations);
     // Whole numbers of ".engine-version": an optional sign and decimal digits; anything else
     // or an overflow counts as 0.
     [[nodiscard]] static qint64 versionNumber(const QString& text);

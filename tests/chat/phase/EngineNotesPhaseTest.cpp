@@ -1,7 +1,7 @@
 // What a chat shows of the engine's notes about work that waits or goes on in a reduced way,
 // read from the fixtures the engine's own test holds its files to (tests/fixtures/engine):
 // the work being prepared while Claude Code reads in Codex's place, the note of a reduced run,
-// and messages in line while the worker waits for the network.
+// messages in line while the worker waits for the network, and messages an older engine holds.
 
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
@@ -134,6 +134,21 @@ TEST(EngineNotesPhase, MessagesWaitingForTheNetworkAreInLine)
     const DirectChatPhase phase = f.phase();
     EXPECT_EQ(phase.kind, DirectChatPhase::Kind::Queued);
     EXPECT_EQ(f.texts.phaseTitle(phase), QStringLiteral("In line — the current answer has to finish first"));
+}
+
+// Messages held by an engine older than the one the application ships want the user: the
+// engine must be reinstalled.
+TEST(EngineNotesPhase, MessagesHeldByAnOlderEngineAskForItsReinstallation)
+{
+    NotesChat f;
+    f.bind({{QStringLiteral("queue-wait.json"), fixture("queue-wait-engine-mismatch.json")},
+            {QStringLiteral("pending/1798707600000000000-6F9619FF-8B86-D011-B42D-00C04FC964FF.json"),
+             R"({"message_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"and the tests","queued_at":1798707600})"}});
+    const DirectChatPhase phase = f.phase();
+    EXPECT_EQ(phase.kind, DirectChatPhase::Kind::EngineMismatch);
+    EXPECT_TRUE(phase.wantsAttention());
+    EXPECT_EQ(f.texts.phaseTitle(phase),
+              QStringLiteral("The installed engine is older than this app — reinstall it in Settings"));
 }
 
 } // namespace

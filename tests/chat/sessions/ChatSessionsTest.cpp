@@ -22,6 +22,7 @@ struct RecordingSessionNeighbours final : ChatSessionNeighbours {
         return nullptr;
     }
     QString activeLanguage() const override { return QStringLiteral("uk"); }
+    std::optional<QString> shippedEngineVersion() const override { return QStringLiteral("14"); }
 };
 
 TEST(ChatSessions, NeighboursReachEveryConcern)
@@ -51,6 +52,7 @@ TEST(ChatSessions, NeighboursReachEveryConcern)
     f.model.setSettings(settings);
     const SessionEnvironment::Inputs inputs = sessions.environmentInputs();
     EXPECT_EQ(inputs.activeLanguageCode, QStringLiteral("uk"));
+    EXPECT_EQ(inputs.shippedEngineVersion, QStringLiteral("14"));
     EXPECT_EQ(SessionEnvironment::build(RunChoices{}, SessionEnvironment::Unattended::No, inputs)
                   .at(QStringLiteral("SUPERVISOR_REPORT_LANGUAGE")),
               QStringLiteral("Ukrainian"));

@@ -146,6 +146,36 @@ TEST(SessionEnvironment, StartVariablesLaterEntriesWin)
     EXPECT_FALSE(environmentValue(plain, "SUPERVISOR_UNATTENDED"));
 }
 
+// The engine is told which engine the application ships, in the relay of a message and in the
+// start of a session alike; a development engine's none, and a version that is not digits
+// alone, tell it nothing.
+TEST(SessionEnvironment, TheShippedEngineVersionGoesWithEveryMessageAndStart)
+{
+    const struct {
+        std::optional<QString> shipped;
+        std::optional<QString> passed;
+    } cases[] = {
+        {QStringLiteral("14"), QStringLiteral("14")},
+        {QStringLiteral("007"), QStringLiteral("007")},
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("14a"), std::nullopt},
+        {QStringLiteral(" 14"), std::nullopt},
+        {QStringLiteral("-1"), std::nullopt},
+        {QStringLiteral("1234567890123456789"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SessionEnvironment::Inputs inputs = environmentInputs();
+        inputs.shippedEngineVersion = c.shipped;
+        const Vars relay = SessionEnvironment::forRelay(RunChoices{}, SessionEnvironment::Unattended::No, inputs, {});
+        const Vars start = SessionEnvironment::forStart(QStringLiteral("/c"), QStringLiteral("/e"), RunChoices{},
+                                                        SessionEnvironment::Unattended::No, inputs, std::nullopt, {});
+        const std::string label = c.shipped.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(environmentValue(relay, "SUPERVISOR_APP_ENGINE_VERSION"), c.passed) << label;
+        EXPECT_EQ(environmentValue(start, "SUPERVISOR_APP_ENGINE_VERSION"), c.passed) << label;
+    }
+}
+
 } // namespace
 } // namespace orvane::test
 

@@ -125,6 +125,32 @@ TEST_F(EngineInstallerTest, DevelopmentCheckoutWins)
     EXPECT_FALSE(EngineInstaller::installedIsOutdated(m_locations));
 }
 
+// What the engine is told to expect: the resource copy's version, digits alone; nothing for a
+// development checkout, nor without a resource copy or a readable number.
+TEST_F(EngineInstallerTest, TheShippedVersionIsTheResourceCopysNumber)
+{
+    EXPECT_EQ(EngineInstaller::shippedVersion(m_locations), QStringLiteral("13"));
+    const struct {
+        std::optional<QByteArray> text;
+        std::optional<QString> version;
+    } cases[] = {{"21", QStringLiteral("21")}, {" 21\n", QStringLiteral("21")}, {"21a", std::nullopt},
+                 {"+21", std::nullopt},        {"", std::nullopt},              {std::nullopt, std::nullopt},
+                 {"1234567890123456789", std::nullopt}};
+    for (const auto& c : cases) {
+        QFile::remove(m_resource + QStringLiteral("/.engine-version"));
+        if (c.text)
+            writeFile(m_resource + QStringLiteral("/.engine-version"), *c.text);
+        EXPECT_EQ(EngineInstaller::shippedVersion(m_locations), c.version) << c.text.value_or("(none)").toStdString();
+    }
+    writeFile(m_resource + QStringLiteral("/.engine-version"), "13\n");
+    EngineInstaller::Locations none = m_locations;
+    none.resourceEngine.reset();
+    EXPECT_EQ(EngineInstaller::shippedVersion(none), std::nullopt);
+    m_locations.home.devChannel = true;
+    writeFile(m_locations.home.developmentCheckout() + QStringLiteral("/bin/verify.sh"), "");
+    EXPECT_EQ(EngineInstaller::shippedVersion(m_locations), std::nullopt) << "a development engine is told nothing";
+}
+
 TEST_F(EngineInstallerTest, InstallsAndUpdatesKeepingMemoryAndLessons)
 {
     const auto first = install();

@@ -82,6 +82,10 @@ TEST_F(InstanceNotesTest, QueuedMessagesSayWhyTheyWait)
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->queueWaitReason, QStringLiteral("network"));
     EXPECT_EQ(instance->queueWaitSince, QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC));
+    const auto held = read("held", {StateEntry::file("queue-wait.json", fixture("queue-wait-engine-mismatch.json"))});
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->queueWaitReason, QStringLiteral("engine-mismatch"));
+    EXPECT_EQ(held->queueWaitSince, QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC));
 }
 
 // The process the engine named prepares the pipeline while it runs as the engine's pipeline
