@@ -69,6 +69,8 @@ case_only_an_older_engine_is_a_mismatch() {
     echo 3 >"$copy/.engine-version"
     reason 4 >/dev/null
     check "the application's version is kept for the pump" equals "$(cat "$instance/app-engine-version")" 4
+    reason 5 >/dev/null
+    check "a later application's version replaces it" equals "$(cat "$instance/app-engine-version")" 5
     reason "" >/dev/null
     check "and taken away by a message that gives none" test ! -e "$instance/app-engine-version"
     # What an agent puts there is read only as a regular file holding a number.

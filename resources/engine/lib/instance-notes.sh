@@ -45,6 +45,9 @@ engine_app_version_note() { # NAME
     local rel="instances/$1/app-engine-version" version
     version="$(engine_version_number "${SUPERVISOR_APP_ENGINE_VERSION:-}")"
     if [[ -n "$version" ]]; then
+        # Unchanged: nothing to write (only a regular file is read).
+        [[ -f "$(engine_state_dir)/$rel" && ! -L "$(engine_state_dir)/$rel" ]] &&
+            [[ "$(head -c 64 -- "$(engine_state_dir)/$rel" 2>/dev/null)" == "$version" ]] && return 0
         printf '%s\n' "$version" | engine_state_write "$rel"
     elif [[ -e "$(engine_state_dir)/$rel" || -L "$(engine_state_dir)/$rel" ]]; then
         engine_state_remove "$rel"
