@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 
+#include <array>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -135,23 +136,23 @@ TEST(AppModelState, TheShellsViewFollowsEachChangeItNamesAndReadsTheModelsOwn)
     EXPECT_TRUE(shell.findBarShown());
 
     // Each request is a fresh value of its own kind only.
-    const struct {
-        ShellModel::FindRequest request;
-        const QUuid& (AppModel::*value)() const;
-    } requests[] = {
-        {ShellModel::FindRequest::Open, &AppModel::findOpenRequest},
-        {ShellModel::FindRequest::Next, &AppModel::findNextRequest},
-        {ShellModel::FindRequest::Previous, &AppModel::findPreviousRequest},
-    };
-    for (const auto& r : requests) {
-        QList<QUuid> before;
-        for (const auto& other : requests)
-            before.append((model.*other.value)());
-        shell.requestFind(r.request);
-        for (std::size_t i = 0; i < std::size(requests); ++i) {
-            const bool asked = requests[i].request == r.request;
-            EXPECT_EQ((model.*requests[i].value)() != before[qsizetype(i)], asked) << int(r.request) << " changed " << i;
+    using Find = ShellModel::FindRequest;
+    const std::array<Find, 3> kinds{Find::Open, Find::Next, Find::Previous};
+    const auto value = [&model](Find kind) -> QUuid {
+        switch (kind) {
+        case Find::Open: return model.findOpenRequest();
+        case Find::Next: return model.findNextRequest();
+        case Find::Previous: return model.findPreviousRequest();
         }
+        return {};
+    };
+    for (const Find asked : kinds) {
+        QHash<int, QUuid> before;
+        for (const Find kind : kinds)
+            before.insert(int(kind), value(kind));
+        shell.requestFind(asked);
+        for (const Find kind : kinds)
+            EXPECT_EQ(value(kind) != before.value(int(kind)), kind == asked) << int(asked) << " changed " << int(kind);
     }
 }
 

@@ -276,8 +276,10 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
                                                                   *m_records, *m_acceptance});
     m_tasks = std::make_unique<TaskWiring>(
         TaskWiring::Parts{model, m_chats, *m_launch, *m_records, *m_acceptance, *m_closing, *m_verification, *m_turn});
-    // The model's stop ends the foreman's sessions and processes with it.
-    connect(&model.foremanSessions(), &ForemanSessions::stopRequested, m_foreman.get(), &ForemanArea::stopAll);
+    // The model's stop ends the foreman's sessions and processes with it; a model made without
+    // the foreman's handle (the wiring's tests) has none to follow.
+    if (model.foremanSessionsPart())
+        connect(&model.foremanSessions(), &ForemanSessions::stopRequested, m_foreman.get(), &ForemanArea::stopAll);
     LaunchSide* side = m_launchSide.get();
     QPointer<WorkWiring> self(this);
     SurfaceFactory::shared().setGitConsentAnswer([self, side](AppModel&, const GitConsentAsk& ask) {
