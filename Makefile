@@ -1,6 +1,11 @@
 # The two commands of the README: `make run` and `make test`.
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
+# A machine of fewer than four cores (a small CI runner) runs two tests per core, as tests
+# mostly wait on processes, files and sockets, and leaves the benchmarks to `make bench`.
+SMALL := $(shell [ "$$(nproc)" -lt 4 ] && echo 1)
+TEST_JOBS ?= $(if $(SMALL),$(shell echo $$(( $$(nproc) * 2 ))),$(JOBS))
+TEST_CONFIGURE := $(if $(SMALL),-DORVANE_BUILD_BENCH=OFF,)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
 .PHONY: deps configure build run test test-asan stress buildtime bench fuzz frames memory idle install clean
@@ -20,9 +25,9 @@ run: configure
 
 test: deps
 	@start=$$(date +%s); \
-	cmake --preset dev >/dev/null && cmake --build --preset dev -j $(JOBS) || exit $$?; \
+	cmake --preset dev $(TEST_CONFIGURE) >/dev/null && cmake --build --preset dev -j $(JOBS) || exit $$?; \
 	built=$$(date +%s); \
-	JOBS=$(JOBS) scripts/run-tests.sh; status=$$?; \
+	JOBS=$(TEST_JOBS) scripts/run-tests.sh; status=$$?; \
 	done_=$$(date +%s); \
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status

@@ -22,7 +22,14 @@ printf 'commit: %s\n' "$(git log -1 --format='%h %s' | cut -c1-100)"
 export CCACHE_DISABLE=1
 load_before_build=$(load)
 start=$(date +%s)
-cmake --preset dev >"$tmp/configure.log" 2>&1 || { tail -30 "$tmp/configure.log"; exit 1; }
+# As `make test` on a machine of that many cores: under four, no benchmarks and two tests a core.
+configure=()
+test_jobs="$ncores"
+if [ "$ncores" -lt 4 ]; then
+  configure=(-DORVANE_BUILD_BENCH=OFF)
+  test_jobs=$((ncores * 2))
+fi
+cmake --preset dev "${configure[@]}" >"$tmp/configure.log" 2>&1 || { tail -30 "$tmp/configure.log"; exit 1; }
 /usr/bin/time -f '%e %U %S' -o "$tmp/time.txt" \
   taskset -c "$cores" cmake --build --preset dev -j "$ncores" >"$tmp/build.log" 2>&1 \
   || { tail -30 "$tmp/build.log"; exit 1; }
@@ -35,7 +42,7 @@ build_line=$(printf 'build %d s (CPU %.0f s), load %s before, %s after, build fo
 printf '%s\n' "$build_line"
 status=0
 if [ "${TESTS:-1}" != 0 ]; then
-  JOBS="$ncores" taskset -c "$cores" scripts/run-tests.sh >"$tmp/tests.txt" 2>&1
+  JOBS="$test_jobs" taskset -c "$cores" scripts/run-tests.sh >"$tmp/tests.txt" 2>&1
   status=$?
   tested=$(date +%s)
   cat "$tmp/tests.txt"
