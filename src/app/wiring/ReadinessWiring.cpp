@@ -122,8 +122,11 @@ ReadinessWiring::ReadinessWiring(AppModel& model)
             qCInfo(lcLifecycle) << "readiness checks started";
             return;
         }
+        // The titles too: a drive that finds its work held can tell which check held it.
+        const QStringList holding = runner.gaps().allWork;
         qCInfo(lcLifecycle).nospace() << "readiness checked: " << runner.checks().size() << " checks, "
-                                      << runner.gaps().allWork.size() << " holding all work";
+                                      << holding.size() << " holding all work"
+                                      << (holding.isEmpty() ? QString() : QStringLiteral(": ") + holding.join(QStringLiteral(", ")));
     });
     // The folder checks read the products: a list made before a product was added, removed or
     // changed is made again. Changes of one turn (a product and its folders) make one run;
