@@ -106,4 +106,141 @@ void AppModel::dismissToast(const QUuid& id)
     setToasts(std::move(kept));
 }
 
+// ---- The model as the chats see it: the changes they follow, by name.
+
+QMetaObject::Connection AppModel::whenChanged(Change change, const QObject* context, std::function<void()> then,
+                                              Qt::ConnectionType type)
+{
+    void (AppModel::*signal)() = nullptr;
+    switch (change) {
+    case Change::Settings: signal = &AppModel::settingsChanged; break;
+    case Change::Route: signal = &AppModel::routeChanged; break;
+    case Change::Snapshot: signal = &AppModel::snapshotChanged; break;
+    case Change::SendingChats: signal = &AppModel::sendingChatIDsChanged; break;
+    case Change::CodexTurns: signal = &AppModel::codexTurnsChanged; break;
+    case Change::CodexModels: signal = &AppModel::codexModelsChanged; break;
+    case Change::ClaudeModels: signal = &AppModel::claudeModelsChanged; break;
+    case Change::PipelineLibrary: signal = &AppModel::pipelineLibraryChanged; break;
+    case Change::PipelineRegistry: signal = &AppModel::pipelineRegistryChanged; break;
+    case Change::ComposerFocusRequest: signal = &AppModel::composerFocusRequestChanged; break;
+    case Change::FindOpenRequest: signal = &AppModel::findOpenRequestChanged; break;
+    case Change::FindNextRequest: signal = &AppModel::findNextRequestChanged; break;
+    case Change::FindPreviousRequest: signal = &AppModel::findPreviousRequestChanged; break;
+    case Change::ReadinessCheckedAt: signal = &AppModel::readinessCheckedAtChanged; break;
+    }
+    return connect(this, signal, context, std::move(then), type);
+}
+
+QMetaObject::Connection AppModel::whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then)
+{
+    return connect(this, &AppModel::chatRunChanged, context, std::move(then));
+}
+
+ClientCore& AppModel::engine() const
+{
+    return client();
+}
+
+EngineCommands& AppModel::engineCommands() const
+{
+    return client().commands();
+}
+
+ChatModel& chatModelOf(AppModel& model)
+{
+    return model;
+}
+
+// ---- The model as the dispatch area sees it: the snapshot it follows.
+
+QMetaObject::Connection AppModel::whenSnapshotChanged(const QObject* context, std::function<void()> then) const
+{
+    if (!context)
+        return connect(this, &AppModel::snapshotChanged, std::move(then));
+    return connect(this, &AppModel::snapshotChanged, context, std::move(then));
+}
+
+// ---- The model as the window's frame, its commands and the tray see it.
+
+ChatModel& AppModel::shellChats() const
+{
+    return const_cast<AppModel&>(*this);
+}
+
+PowerKeeper& AppModel::powerKeeper() const
+{
+    return power();
+}
+
+const QList<Route>& AppModel::backRoutes() const
+{
+    return backStack();
+}
+
+const QList<Route>& AppModel::forwardRoutes() const
+{
+    return forwardStack();
+}
+
+const std::optional<ReportViewer>& AppModel::viewedReport() const
+{
+    return reportViewer();
+}
+
+const std::optional<QUrl>& AppModel::previewedPage() const
+{
+    return webPreview();
+}
+
+bool AppModel::findBarShown() const
+{
+    return findBarOpen();
+}
+
+void AppModel::requestFind(FindRequest request)
+{
+    switch (request) {
+    case FindRequest::Open: setFindOpenRequest(QUuid::createUuid()); break;
+    case FindRequest::Next: setFindNextRequest(QUuid::createUuid()); break;
+    case FindRequest::Previous: setFindPreviousRequest(QUuid::createUuid()); break;
+    }
+}
+
+QMetaObject::Connection AppModel::whenShellChanged(ShellChange change, const QObject* context, std::function<void()> then)
+{
+    void (AppModel::*signal)() = nullptr;
+    switch (change) {
+    case ShellChange::BackRoutes: signal = &AppModel::backStackChanged; break;
+    case ShellChange::ForwardRoutes: signal = &AppModel::forwardStackChanged; break;
+    case ShellChange::ViewedReport: signal = &AppModel::reportViewerChanged; break;
+    case ShellChange::PreviewedPage: signal = &AppModel::webPreviewChanged; break;
+    case ShellChange::FindBarShown: signal = &AppModel::findBarOpenChanged; break;
+    case ShellChange::StartingChats: signal = &AppModel::startingChatsChanged; break;
+    case ShellChange::ChatErrors: signal = &AppModel::chatErrorsChanged; break;
+    }
+    return connect(this, signal, context, std::move(then));
+}
+
+ShellModel& shellModelOf(AppModel& model)
+{
+    return model;
+}
+
+// ---- The model as the sidebar and the palette see it.
+
+ChatModel& AppModel::sidebarChats() const
+{
+    return const_cast<AppModel&>(*this);
+}
+
+ProductIcons& AppModel::productIcons() const
+{
+    return icons();
+}
+
+AccountBrowser& AppModel::accountBrowser() const
+{
+    return browser();
+}
+
 } // namespace orvane
