@@ -106,17 +106,17 @@ public:
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
 
-    // The chats' view of the model (AppModel+ChatModel.cpp).
+    // The chats' view of the model.
     [[nodiscard]] QObject& modelObject() const override { return const_cast<AppModel&>(*this); }
     QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> then,
                                         Qt::ConnectionType type = Qt::AutoConnection) override;
     QMetaObject::Connection whenChatRunChanged(const QObject* context, std::function<void(const QUuid&)> then) override;
     [[nodiscard]] ClientCore& engine() const override;
     [[nodiscard]] EngineCommands& engineCommands() const override;
-    // The dispatch area's view of the model (AppModel+DispatchModel.cpp).
+    // The dispatch area's view of the model.
     QMetaObject::Connection whenSnapshotChanged(const QObject* context, std::function<void()> then) const override;
 
-    // The shell's view of the model (AppModel+ShellModel.cpp).
+    // The shell's view of the model.
     [[nodiscard]] ChatModel& shellChats() const override;
     [[nodiscard]] PowerKeeper& powerKeeper() const override;
     [[nodiscard]] const QList<Route>& backRoutes() const override;
@@ -178,7 +178,7 @@ public:
     [[nodiscard]] RunChoiceSettings& runChoices() const override { return *m_runChoices; }
     [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
 
-    // The sidebar's view of the model (AppModel+SidebarModel.cpp).
+    // The sidebar's view of the model.
     [[nodiscard]] ChatModel& sidebarChats() const override;
     [[nodiscard]] ProductIcons& productIcons() const override;
     [[nodiscard]] AccountBrowser& accountBrowser() const override;

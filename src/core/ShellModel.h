@@ -24,7 +24,7 @@ class PowerKeeper;
 // openings they start are handed. These parts are handed this, never the model itself.
 // Main thread only.
 //
-// The model implements it (AppModel+ShellModel.cpp): every member behaves as the model's own
+// The model implements it (AppModel.cpp): every member behaves as the model's own
 // of the matching name.
 class ShellModel {
 public:

@@ -12,7 +12,7 @@ class ProductIcons;
 // which is also what the chat openings they start are handed. These areas are handed this,
 // never the model itself. Main thread only.
 //
-// The model implements it (AppModel+SidebarModel.cpp).
+// The model implements it (AppModel.cpp).
 class SidebarModel {
 public:
     virtual ~SidebarModel() = default;
