@@ -124,7 +124,7 @@ ReadinessWiring::ReadinessWiring(AppModel& model)
         }
         // The titles too: a drive that finds its work held can tell which check held it.
         const QStringList holding = runner.gaps().allWork;
-        qCInfo(lcLifecycle).nospace() << "readiness checked: " << runner.checks().size() << " checks, "
+        qCInfo(lcLifecycle).nospace().noquote() << "readiness checked: " << runner.checks().size() << " checks, "
                                       << holding.size() << " holding all work"
                                       << (holding.isEmpty() ? QString() : QStringLiteral(": ") + holding.join(QStringLiteral(", ")));
     });
