@@ -71,6 +71,23 @@ drawn="$tmp/drive/window-drawn.png"
 surface="$tmp/drive/surface-spoken.png"
 : > "$inbox"
 
+# Codex talks to the model service on loopback through a provider of the user's configuration,
+# as a signed-in user's Codex talks to its own: without it the readiness check's live call to
+# Codex says "not signed in" and holds all work once it ends, as it should.
+codex_uses_service() { # PORT
+  export FAKE_OPENAI_KEY="sk-test-0000"
+  mkdir -p "$HOME/.codex"
+  cat >"$HOME/.codex/config.toml" <<TOML || fail "Codex's configuration"
+model = "gpt-5.5"
+model_provider = "stand-in"
+[model_providers.stand-in]
+name = "Stand-in model service"
+base_url = "http://127.0.0.1:$1/v1"
+wire_api = "responses"
+env_key = "FAKE_OPENAI_KEY"
+TOML
+}
+
 # Appends one action as one complete line in one write.
 send() { printf '%s\n' "$1" >> "$inbox"; }
 replies() { { wc -l < "$reply"; } 2>/dev/null || echo 0; }

@@ -37,6 +37,7 @@ until [ -s "$service_dir/port" ]; do
   sleep 0.1
 done
 export ANTHROPIC_BASE_URL="http://127.0.0.1:$(cat "$service_dir/port")"
+codex_uses_service "$(cat "$service_dir/port")"
 # Claude Code remembers a key by its last 20 characters: this one is shorter, so whole.
 export ANTHROPIC_API_KEY="sk-ant-test-0000"
 export CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1 DISABLE_TELEMETRY=1 DISABLE_AUTOUPDATER=1
@@ -144,6 +145,17 @@ say "[ask] pick one"
 press question.option "Blue" 180
 wait_dump 'foreman: The tool answered: ' 180
 grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
+
+# The readiness run of the start has given its verdict by now or soon: nothing may hold the
+# work (a world whose Codex cannot answer would hold the second chat's start once the live
+# call to Codex ended, sooner or later than this road got here).
+deadline=$((SECONDS + 180))
+until grep -q "readiness checked:" "$tmp/app.log" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks never gave their verdict"
+  sleep 0.2
+done
+verdict="$(grep "readiness checked:" "$tmp/app.log" | tail -n 1)"
+grep -qF " 0 holding all work" <<<"$verdict" || fail "readiness holds all work: $verdict"
 
 step "6b. a second chat of the product (Ctrl+N): its first message stops the first chat's idle Claude Code and goes"
 # The first chat's Claude Code waits idle at its prompt, as its own session file says.

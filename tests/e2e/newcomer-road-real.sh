@@ -46,18 +46,7 @@ export ANTHROPIC_API_KEY="sk-ant-test-0000"
 unset ANTHROPIC_AUTH_TOKEN
 export CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1 DISABLE_TELEMETRY=1 DISABLE_AUTOUPDATER=1
 export DISABLE_ERROR_REPORTING=1 DISABLE_BUG_COMMAND=1
-# Codex talks to the same service through a provider of the user's configuration.
-export FAKE_OPENAI_KEY="sk-test-0000"
-mkdir -p "$HOME/.codex"
-cat >"$HOME/.codex/config.toml" <<TOML || fail "Codex's configuration"
-model = "gpt-5.5"
-model_provider = "stand-in"
-[model_providers.stand-in]
-name = "Stand-in model service"
-base_url = "http://127.0.0.1:$port/v1"
-wire_api = "responses"
-env_key = "FAKE_OPENAI_KEY"
-TOML
+codex_uses_service "$port"
 # The real programs take seconds where the fakes take none.
 export SUPERVISOR_HANDSHAKE_WAIT=180
 
