@@ -92,6 +92,29 @@ case_the_pipeline_gate_records_and_clears_it() {
     check "and the records are gone" test ! -e "$instance/scope-violation.json" -a ! -e "$SUPERVISOR_STATE_DIR/runs/$run/scope-violation.json"
 }
 
+# The pipeline's gate counts the changes since the run began as the task's gate does: a file
+# moved in from outside still counts where it was, a rename only staged names both of its
+# names, and a write path may be given as "./src".
+case_the_pipeline_gate_counts_every_kind_of_change_outside() {
+    local project="$WORLD/pkinds" name=pkinds-1 instance
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    make_project "$project"
+    printf 'a\n' >"$project/old.txt" && printf 'b\n' >"$project/gone.txt" && printf 'e\n' >"$project/staged.txt"
+    git -C "$project" add . && git -C "$project" -c user.name=t -c user.email=t@e commit -qm more
+    mkdir -p "$instance"
+    printf '%s\n' "$project" >"$instance/project"
+    printf '%s %s' "$(git -C "$project" rev-parse HEAD)" x >"$instance/chat-review-state"
+    jq -n '{write_paths: ["./src"]}' >"$instance/runspec.json"
+    git -C "$project" mv old.txt src/moved.txt
+    git -C "$project" rm -q gone.txt
+    git -C "$project" -c user.name=t -c user.email=t@e commit -qm moved
+    git -C "$project" mv staged.txt "new name.txt"
+    printf 'c\n' >"$project/src/inside.txt" && printf 'd\n' >"$project/loose.txt"
+    check "the gate fails" equals "$(bash "$ENGINE_DIR/lib/pipeline-steps.sh" scope "$name" | jq -r '[.state, .count] | join(" ")')" "failed 5"
+    check "naming every file outside" equals "$(jq -c '[.count, .files]' "$instance/scope-violation.json")" \
+        '[5,["gone.txt","loose.txt","new name.txt","old.txt","staged.txt"]]'
+}
+
 # The worker is told its bounds after the mission; the reviewer reads them there.
 case_the_worker_is_told_the_runs_bounds() {
     . "$(dirname "$TEST_LIB")/codex-support.sh"
