@@ -181,6 +181,24 @@ case_the_agent_tools_keep_to_the_runs_budgets() {
     unset CORVATHANE_INSTANCE
 }
 
+# A chat started in a folder whose task has ended keeps nothing of the task's bounds: no
+# budget the task used up, no write paths, no scope record.
+case_a_chat_started_after_a_task_has_none_of_its_bounds() {
+    local code
+    task k4 src/work.txt '["src/"]'
+    CORVATHANE_INSTANCE="$(basename "$instance")" bash "$ENGINE_DIR/idir/capture" --out "$WORLD/a.png" >/dev/null 2>&1
+    check "the task took its one screenshot" equals "$(jq -r .screenshots "$instance/budget-used.json")" 1
+    echo '{"count": 1, "files": ["x"]}' >"$instance/scope-violation.json"
+    tmux kill-session -t "=corvathane-$(basename "$instance")"
+    bash "$ENGINE_DIR/bin/corvathane.sh" start "$project" --no-attach >"$WORLD/out" 2>&1 || cat "$WORLD/out"
+    check "the chat started" test -s "$instance/claude-session-id" -a -f "$instance/project"
+    CORVATHANE_INSTANCE="$(basename "$instance")" bash "$ENGINE_DIR/idir/capture" --out "$WORLD/b.png" >"$WORLD/said" 2>&1; code=$?
+    check "its screenshot is asked for" equals "$code" 3
+    check "none of the task's bounds stay" test ! -e "$instance/runspec.json" -a ! -e "$instance/budget-used.json" \
+        -a ! -e "$instance/scope-violation.json"
+    bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
+}
+
 # Many tools at once never take more than the budget.
 case_tools_at_once_never_take_more_than_the_budget() {
     local instance="$SUPERVISOR_STATE_DIR/instances/race-1" round taken
