@@ -17,14 +17,13 @@ a regular file, at most LIMIT bytes. Exit status 0 when done, 1 with a message o
 """
 
 import os
-import secrets
 import stat
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from state_tree import components, open_parent  # noqa: E402
+from state_tree import components, open_parent, write_aside  # noqa: E402
 
 
 def read_kept(fd, name, limit):
@@ -61,18 +60,7 @@ def place(root, rel, data):
     parts = components(rel)
     fd = open_parent(os.path.realpath(root), parts, make=True)
     try:
-        aside = ".%s.%s" % (parts[-1][:40], secrets.token_hex(6))
-        f = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=fd)
-        try:
-            with os.fdopen(f, "wb") as out:
-                out.write(data)
-            os.rename(aside, parts[-1], src_dir_fd=fd, dst_dir_fd=fd)
-        except BaseException:
-            try:
-                os.unlink(aside, dir_fd=fd)
-            except OSError:
-                pass
-            raise
+        write_aside(fd, parts[-1], data)
     finally:
         os.close(fd)
 
