@@ -75,8 +75,9 @@ case_only_an_older_engine_is_a_mismatch() {
     check "and taken away by a message that gives none" test ! -e "$instance/app-engine-version"
     # What an agent puts there is read only as a regular file holding a number.
     mkfifo "$instance/app-engine-version"
+    # Its answer with its status: a wait cut short by the time-out (124) would answer nothing too.
     check "a pipe in its place is no mismatch, and not waited on" equals \
-        "$(timeout 20 bash -c '. "$1/lib/engine-common.sh"; engine_queue_reason "$2"' _ "$copy" "$name")" ""
+        "$(timeout 20 bash -c '. "$1/lib/engine-common.sh"; engine_queue_reason "$2"' _ "$copy" "$name"; echo ":$?")" ":0"
     rm -f "$instance/app-engine-version"
     echo 9 >"$WORLD/elsewhere"
     ln -s "$WORLD/elsewhere" "$instance/app-engine-version"

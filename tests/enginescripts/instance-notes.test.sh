@@ -315,6 +315,22 @@ case_the_findings_log_keeps_its_bound() {
     check "a run id that is no plain name is refused" equals "$?" "1"
 }
 
+# Findings that writers add at once (a review's and a worker's own) all stay: each line is
+# added in one write, not by rewriting the log.
+case_findings_added_at_once_all_stay() {
+    local run=run-together-1 log round i lost=0
+    log="$SUPERVISOR_STATE_DIR/runs/$run/findings.jsonl"
+    for round in 1 2 3; do
+        rm -f "$log"
+        for i in $(seq 1 30); do
+            (. "$ENGINE_DIR/lib/engine-common.sh"; engine_record_finding "$run" blocker /p "need $i") &
+        done
+        wait
+        [ "$(jq -r .text "$log" | sort -u | wc -l)" = 30 ] || lost=$((lost + 1))
+    done
+    check "every finding of 30 writers at once is kept, in each of 3 rounds" equals "$lost" 0
+}
+
 # A file written aside and renamed in replaces a link to a folder put in its place; it does not
 # land inside that folder.
 case_a_link_in_place_of_a_file_is_replaced() {

@@ -92,6 +92,29 @@ case_the_pipeline_gate_records_and_clears_it() {
     check "and the records are gone" test ! -e "$instance/scope-violation.json" -a ! -e "$SUPERVISOR_STATE_DIR/runs/$run/scope-violation.json"
 }
 
+# The pipeline's gate counts the changes since the run began as the task's gate does: a file
+# moved in from outside still counts where it was, a rename only staged names both of its
+# names, and a write path may be given as "./src".
+case_the_pipeline_gate_counts_every_kind_of_change_outside() {
+    local project="$WORLD/pkinds" name=pkinds-1 instance
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    make_project "$project"
+    printf 'a\n' >"$project/old.txt" && printf 'b\n' >"$project/gone.txt" && printf 'e\n' >"$project/staged.txt"
+    git -C "$project" add . && git -C "$project" -c user.name=t -c user.email=t@e commit -qm more
+    mkdir -p "$instance"
+    printf '%s\n' "$project" >"$instance/project"
+    printf '%s %s' "$(git -C "$project" rev-parse HEAD)" x >"$instance/chat-review-state"
+    jq -n '{write_paths: ["./src"]}' >"$instance/runspec.json"
+    git -C "$project" mv old.txt src/moved.txt
+    git -C "$project" rm -q gone.txt
+    git -C "$project" -c user.name=t -c user.email=t@e commit -qm moved
+    git -C "$project" mv staged.txt "new name.txt"
+    printf 'c\n' >"$project/src/inside.txt" && printf 'd\n' >"$project/loose.txt"
+    check "the gate fails" equals "$(bash "$ENGINE_DIR/lib/pipeline-steps.sh" scope "$name" | jq -r '[.state, .count] | join(" ")')" "failed 5"
+    check "naming every file outside" equals "$(jq -c '[.count, .files]' "$instance/scope-violation.json")" \
+        '[5,["gone.txt","loose.txt","new name.txt","old.txt","staged.txt"]]'
+}
+
 # The worker is told its bounds after the mission; the reviewer reads them there.
 case_the_worker_is_told_the_runs_bounds() {
     . "$(dirname "$TEST_LIB")/codex-support.sh"
@@ -156,6 +179,24 @@ case_the_agent_tools_keep_to_the_runs_budgets() {
     CORVATHANE_INSTANCE=chat-1 tool capture --out "$WORLD/c.png"; code=$?
     check "a chat's run has no budget" equals "$code" 3
     unset CORVATHANE_INSTANCE
+}
+
+# A chat started in a folder whose task has ended keeps nothing of the task's bounds: no
+# budget the task used up, no write paths, no scope record.
+case_a_chat_started_after_a_task_has_none_of_its_bounds() {
+    local code
+    task k4 src/work.txt '["src/"]'
+    CORVATHANE_INSTANCE="$(basename "$instance")" bash "$ENGINE_DIR/idir/capture" --out "$WORLD/a.png" >/dev/null 2>&1
+    check "the task took its one screenshot" equals "$(jq -r .screenshots "$instance/budget-used.json")" 1
+    echo '{"count": 1, "files": ["x"]}' >"$instance/scope-violation.json"
+    tmux kill-session -t "=corvathane-$(basename "$instance")"
+    bash "$ENGINE_DIR/bin/corvathane.sh" start "$project" --no-attach >"$WORLD/out" 2>&1 || cat "$WORLD/out"
+    check "the chat started" test -s "$instance/claude-session-id" -a -f "$instance/project"
+    CORVATHANE_INSTANCE="$(basename "$instance")" bash "$ENGINE_DIR/idir/capture" --out "$WORLD/b.png" >"$WORLD/said" 2>&1; code=$?
+    check "its screenshot is asked for" equals "$code" 3
+    check "none of the task's bounds stay" test ! -e "$instance/runspec.json" -a ! -e "$instance/budget-used.json" \
+        -a ! -e "$instance/scope-violation.json"
+    bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
 }
 
 # Many tools at once never take more than the budget.

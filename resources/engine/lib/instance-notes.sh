@@ -157,7 +157,7 @@ engine_record_findings() { # RUN CLASS CWD < ANSWER
         | {text: ., class: $class, cwd: $cwd, ts: $ts}')" || return 1
     [[ -n "$lines" ]] || return 0
     printf '%s\n' "$lines" |
-        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" append "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
+        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" add "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
 }
 
 # One finding, TEXT as it is (trimmed, at most 2000 characters), joins RUN's findings log.
@@ -168,5 +168,5 @@ engine_record_finding() { # RUN CLASS CWD TEXT
     [[ "$4" =~ [^[:space:]] ]] || return 0
     jq -cn --arg text "$4" --arg class "$2" --arg cwd "$3" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
         '{text: ($text | gsub("^\\s+|\\s+$"; "") | .[0:2000]), class: $class, cwd: $cwd, ts: $ts}' |
-        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" append "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
+        "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" add "$(engine_state_dir)" "runs/$1/findings.jsonl" "$limit"
 }

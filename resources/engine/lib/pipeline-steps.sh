@@ -159,37 +159,26 @@ review_settled() { # STATE
     fi
 }
 
-# The files the run changed lie under the run's write paths (runspec.json "writePaths",
-# folders relative to the project); a run that names none is not limited.
+# The files the run changed lie under the run's write paths (runspec.json "write_paths",
+# folders or files relative to the project); a run that names none is not limited. What changed
+# since the run began is counted as the task's gate counts it (lib/run-scope.sh).
 step_scope() {
-    local paths outside=""
-    paths="$(jq -r '(.writePaths // .write_paths // [])[] | strings' -- "$instance/runspec.json" 2>/dev/null)" || paths=""
+    local paths from outside run
+    paths="$(scope_write_paths "$instance/runspec.json" 2>/dev/null)" || paths=""
     if [[ -z "$paths" ]]; then
         verdict skipped "The run names no paths it may write."
         return
     fi
     engine_is_git_work_tree "$project" || { verdict skipped "The folder is no git repository."; return; }
-    local from base changed
     from="$(cat -- "$instance/chat-review-state" 2>/dev/null)" || from=""
-    base="${from%% *}"
-    changed="$( { [[ -n "$base" ]] && engine_git -C "$project" diff --name-only "$base" HEAD --; engine_status_z "$project" | tr '\0' '\n' | cut -c4-; } 2>/dev/null | sort -u)"
-    while IFS= read -r f; do
-        [[ -n "$f" ]] || continue
-        local ok=0 p
-        while IFS= read -r p; do
-            p="${p%/}"
-            [[ -z "$p" || "$p" == . || "$f" == "$p" || "$f" == "$p"/* ]] && { ok=1; break; }
-        done <<<"$paths"
-        [[ $ok == 1 ]] || outside+="- $f"$'\n'
-    done <<<"$changed"
-    # The review reads what lies outside (lib/run-scope.sh).
-    local run
+    outside="$(scope_outside "$paths" "$(scope_changed_files "$project" "${from%% *}")")"
+    # The review reads what lies outside.
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     engine_plain_component "$run" || run=""
-    scope_record "$instance" "${run:+$STATE_DIR/runs/$run}" "$(sed 's/^- //' <<<"$outside")" "$paths"
+    scope_record "$instance" "${run:+$STATE_DIR/runs/$run}" "$outside" "$paths"
     if [[ -n "$outside" ]]; then
         verdict failed "Files were changed outside the paths the run may write." \
-            "These files lie outside the paths this run may write ($(paste -sd, <<<"$paths")); put them back or move the change inside:"$'\n\n'"$outside" \
+            "These files lie outside the paths this run may write ($(paste -sd, <<<"$paths")); put them back or move the change inside:"$'\n\n'"$(sed 's/^/- /' <<<"$outside")"$'\n' \
             "$(grep -c . <<<"$outside")"
     else
         verdict passed "Every change lies inside the paths the run may write."

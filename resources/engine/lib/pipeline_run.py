@@ -15,6 +15,7 @@ import subprocess
 import time
 
 import pipeline_store as ps
+from state_tree import write_aside
 
 EVENTS = "run-events.jsonl"
 ROTATED = EVENTS + ".1"
@@ -60,28 +61,6 @@ def open_dir(path, create=False):
     except BaseException:
         os.close(fd)
         raise
-
-
-def write_aside(dir_fd, name, data):
-    """NAME in the folder holds DATA: written to a new file beside it, renamed into place."""
-    for attempt in range(100):
-        aside = ".%s.%d.%d" % (name, os.getpid(), attempt)
-        try:
-            fd = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=dir_fd)
-        except FileExistsError:
-            continue
-        try:
-            with os.fdopen(fd, "wb") as f:
-                f.write(data)
-            os.rename(aside, name, src_dir_fd=dir_fd, dst_dir_fd=dir_fd)
-        except BaseException:
-            try:
-                os.unlink(aside, dir_fd=dir_fd)
-            except OSError:
-                pass
-            raise
-        return
-    raise OSError(errno.EEXIST, "no free name beside " + name)
 
 
 def read_regular(dir_fd, name, limit=4 * 1024 * 1024):

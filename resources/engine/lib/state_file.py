@@ -1,30 +1,28 @@
 """Writes one file inside the engine's state folder through folder descriptors.
 
     state_file.py write ROOT REL          ROOT/REL holds standard input
-    state_file.py append ROOT REL LIMIT   ROOT/REL holds what it held, then standard input,
-                                          its oldest whole lines dropped past LIMIT bytes
     state_file.py add ROOT REL LIMIT      standard input (whole lines) added to the end of
-                                          ROOT/REL in one write, as "append" does once the
-                                          file would pass LIMIT bytes
+                                          ROOT/REL in one write; once the file would pass
+                                          LIMIT bytes it is written afresh, its oldest whole
+                                          lines dropped
 
 Agents can write everything under the state folder and swap any name in it for a link: ROOT
 itself is the user's (a link there is followed once), the folders of REL are opened below it
-without following links (lib/state_tree.py), the new
-content is written to a file created aside in REL's folder (O_EXCL, O_NOFOLLOW) and renamed
-over REL, so a link there is replaced, never followed. "add" writes in place, with O_APPEND
-and O_NOFOLLOW, to a regular file only: lines that writers add at once all stay. What "append" keeps is read only from
-a regular file, at most LIMIT bytes. Exit status 0 when done, 1 with a message otherwise.
+without following links (lib/state_tree.py), and new content is written to a file created
+aside in REL's folder (O_EXCL, O_NOFOLLOW) and renamed over REL, so a link there is replaced,
+never followed. "add" writes in place, with O_APPEND and O_NOFOLLOW, to a regular file only:
+lines that writers add at once all stay; what it keeps when it writes afresh is read only
+from a regular file, at most LIMIT bytes. Exit status 0 when done, 1 with a message otherwise.
 """
 
 import os
-import secrets
 import stat
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from state_tree import components, open_parent  # noqa: E402
+from state_tree import components, open_parent, write_aside  # noqa: E402
 
 
 def read_kept(fd, name, limit):
@@ -61,23 +59,12 @@ def place(root, rel, data):
     parts = components(rel)
     fd = open_parent(os.path.realpath(root), parts, make=True)
     try:
-        aside = ".%s.%s" % (parts[-1][:40], secrets.token_hex(6))
-        f = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=fd)
-        try:
-            with os.fdopen(f, "wb") as out:
-                out.write(data)
-            os.rename(aside, parts[-1], src_dir_fd=fd, dst_dir_fd=fd)
-        except BaseException:
-            try:
-                os.unlink(aside, dir_fd=fd)
-            except OSError:
-                pass
-            raise
+        write_aside(fd, parts[-1], data)
     finally:
         os.close(fd)
 
 
-def append(root, rel, data, limit):
+def rewrite(root, rel, data, limit):
     parts = components(rel)
     fd = open_parent(os.path.realpath(root), parts, make=True)
     try:
@@ -113,7 +100,7 @@ def add(root, rel, data, limit):
     finally:
         os.close(fd)
     # Too long, or no regular file there: written afresh beside it.
-    append(root, rel, data, limit)
+    rewrite(root, rel, data, limit)
 
 
 def main(argv):
@@ -121,10 +108,10 @@ def main(argv):
         data = sys.stdin.buffer.read()
         if len(argv) == 4 and argv[1] == "write":
             place(argv[2], argv[3], data)
-        elif len(argv) == 5 and argv[1] in ("append", "add") and argv[4].isdigit() and int(argv[4]) > 0:
-            (append if argv[1] == "append" else add)(argv[2], argv[3], data, int(argv[4]))
+        elif len(argv) == 5 and argv[1] == "add" and argv[4].isdigit() and int(argv[4]) > 0:
+            add(argv[2], argv[3], data, int(argv[4]))
         else:
-            print("usage: state_file.py write ROOT REL | append|add ROOT REL LIMIT", file=sys.stderr)
+            print("usage: state_file.py write ROOT REL | add ROOT REL LIMIT", file=sys.stderr)
             return 2
     except (OSError, ValueError) as e:
         print("state_file.py: %s" % e, file=sys.stderr)

@@ -50,6 +50,30 @@ def open_parent(root, parts, make):
         raise
 
 
+def write_aside(dir_fd, name, data):
+    """NAME in the folder DIR_FD holds DATA: written to a new file beside it (created with
+    O_EXCL and O_NOFOLLOW under a name nobody can foresee), renamed into place, so a link at
+    NAME is replaced, never followed."""
+    for _ in range(8):
+        aside = ".%s.%s" % (name[:40], secrets.token_hex(6))
+        try:
+            fd = os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600, dir_fd=dir_fd)
+        except FileExistsError:
+            continue
+        try:
+            with os.fdopen(fd, "wb") as f:
+                f.write(data)
+            os.rename(aside, name, src_dir_fd=dir_fd, dst_dir_fd=dir_fd)
+        except BaseException:
+            try:
+                os.unlink(aside, dir_fd=dir_fd)
+            except OSError:
+                pass
+            raise
+        return
+    raise FileExistsError("no free name beside " + name)
+
+
 def remove_entry(fd, name):
     """Removes NAME of the folder FD: a link or file as itself, a folder by descriptors."""
     try:
