@@ -106,6 +106,30 @@ ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tm
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
 
+# The start's readiness run calls Claude Code and Codex live: a Claude Code of that call
+# writes its personal file as it read it, so the set-up's answer written while it runs could
+# be lost. A user reads the window first; the road waits for the verdict.
+readiness_verdict() {
+  local deadline=$((SECONDS + 180))
+  until grep -q "readiness checked:" "$tmp/app.log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks never gave their verdict"
+    sleep 0.2
+  done
+  grep "readiness checked:" "$tmp/app.log" | tail -n 1
+}
+# The last verdict holds nothing, within the deadline (one asked for by a card's answer may
+# still be under way).
+readiness_holds_nothing() {
+  local verdict deadline=$((SECONDS + 180))
+  verdict="$(readiness_verdict)" || exit 1
+  until grep -qF " 0 holding all work" <<<"$verdict"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "readiness holds all work: $verdict"
+    sleep 0.2
+    verdict="$(grep "readiness checked:" "$tmp/app.log" | tail -n 1)"
+  done
+}
+if [ "$home_kind" = fresh ]; then readiness_verdict >/dev/null || exit 1; else readiness_holds_nothing; fi
+
 step "3. a first message goes through the cards of the home (set-up, trust, key), and the real Claude Code answers"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop" >/dev/null
 say "Hello from the test drive"
@@ -146,16 +170,9 @@ press question.option "Blue" 180
 wait_dump 'foreman: The tool answered: ' 180
 grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
 
-# The readiness run of the start has given its verdict by now or soon: nothing may hold the
-# work (a world whose Codex cannot answer would hold the second chat's start once the live
-# call to Codex ended, sooner or later than this road got here).
-deadline=$((SECONDS + 180))
-until grep -q "readiness checked:" "$tmp/app.log" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks never gave their verdict"
-  sleep 0.2
-done
-verdict="$(grep "readiness checked:" "$tmp/app.log" | tail -n 1)"
-grep -qF " 0 holding all work" <<<"$verdict" || fail "readiness holds all work: $verdict"
+# Nothing holds the work now (a world whose Codex cannot answer would hold the second chat's
+# start once the live call to Codex ended, sooner or later than this road got here).
+readiness_holds_nothing
 
 step "6b. a second chat of the product (Ctrl+N): its first message stops the first chat's idle Claude Code and goes"
 # The first chat's Claude Code waits idle at its prompt, as its own session file says.
