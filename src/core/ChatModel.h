@@ -5,6 +5,7 @@
 #include "core/AppModelChatRuns.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
+#include "core/ModelViewPointer.h"
 #include "core/Route.h"
 #include "core/ToastMessage.h"
 #include "model/pipeline/PipelineRegistry.h"
@@ -20,7 +21,6 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -169,26 +169,8 @@ protected:
     ChatModel& operator=(const ChatModel&) = default;
 };
 
-// A guarded pointer to the chats' view of the model: null once the model is gone, as a
-// QPointer to the model would be.
-class ChatModelPointer {
-public:
-    ChatModelPointer() = default;
-    ChatModelPointer(ChatModel* model)
-        : m_model(model)
-        , m_guard(model ? &model->modelObject() : nullptr)
-    {
-    }
-    [[nodiscard]] ChatModel* data() const { return m_guard ? m_model : nullptr; }
-    [[nodiscard]] bool isNull() const { return !m_guard; }
-    ChatModel* operator->() const { return data(); }
-    ChatModel& operator*() const { return *data(); }
-    operator ChatModel*() const { return data(); }
-
-private:
-    ChatModel* m_model = nullptr;
-    QPointer<QObject> m_guard;
-};
+// A guarded pointer to the chats' view of the model.
+using ChatModelPointer = ModelViewPointer<ChatModel>;
 
 // The chats' view of the model, for the few places that are handed the model itself and pass
 // it on (the model's run with its chats); the model's header stays out of theirs.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModelViewPointer.h"
 #include "core/ToastMessage.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QUuid>
 
 #include <functional>
@@ -66,24 +66,7 @@ protected:
     DispatchModel& operator=(const DispatchModel&) = default;
 };
 
-// A guarded pointer to the dispatch area's view of the model: null once the model is gone, as
-// a QPointer to the model would be.
-class DispatchModelPointer {
-public:
-    DispatchModelPointer() = default;
-    DispatchModelPointer(DispatchModel* model)
-        : m_model(model)
-        , m_guard(model ? &model->modelObject() : nullptr)
-    {
-    }
-    [[nodiscard]] DispatchModel* data() const { return m_guard ? m_model : nullptr; }
-    DispatchModel* operator->() const { return data(); }
-    DispatchModel& operator*() const { return *data(); }
-    operator DispatchModel*() const { return data(); }
-
-private:
-    DispatchModel* m_model = nullptr;
-    QPointer<QObject> m_guard;
-};
+// A guarded pointer to the dispatch area's view of the model.
+using DispatchModelPointer = ModelViewPointer<DispatchModel>;
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModelViewPointer.h"
 #include "core/Route.h"
 #include "core/ToastMessage.h"
 #include "model/product/AppSettings.h"
@@ -7,7 +8,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
@@ -60,23 +60,7 @@ protected:
     ForemanModel& operator=(const ForemanModel&) = default;
 };
 
-// A guarded pointer to the foreman's view of the model: null once the model is gone, as a
-// QPointer to the model would be.
-class ForemanModelPointer {
-public:
-    ForemanModelPointer() = default;
-    ForemanModelPointer(ForemanModel* model)
-        : m_model(model)
-        , m_guard(model ? &model->modelObject() : nullptr)
-    {
-    }
-    [[nodiscard]] ForemanModel* data() const { return m_guard ? m_model : nullptr; }
-    ForemanModel* operator->() const { return data(); }
-    operator ForemanModel*() const { return data(); }
-
-private:
-    ForemanModel* m_model = nullptr;
-    QPointer<QObject> m_guard;
-};
+// A guarded pointer to the foreman's view of the model.
+using ForemanModelPointer = ModelViewPointer<ForemanModel>;
 
 } // namespace orvane

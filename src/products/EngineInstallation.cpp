@@ -95,12 +95,7 @@ void EngineInstallNeighbours::refreshReadiness(std::function<void()> done)
 
 void EngineInstallNeighbours::installCommandLineTools(ChatModel& model)
 {
-    ChatModelPointer held(&model);
-    const TerminalCommands::Notices notices{&model.modelObject(), [held](ToastMessage toast) {
-                                                if (held)
-                                                    held->postToast(std::move(toast));
-                                            }};
-    TerminalCommands::installPackages(notices, {QStringLiteral("git"), QStringLiteral("python3")});
+    TerminalCommands::installPackages(TerminalCommands::modelNotices(model), {QStringLiteral("git"), QStringLiteral("python3")});
 }
 
 void EngineInstallNeighbours::fileIncident(const QString& code, const QString& message)

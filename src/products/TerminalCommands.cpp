@@ -1,5 +1,6 @@
 #include "products/TerminalCommands.h"
 
+#include "core/ChatModel.h"
 #include "model/common/UiText.h"
 #include "platform/TerminalLauncher.h"
 
@@ -15,6 +16,15 @@ ToastMessage clipboardToast(const QString& commandLine)
     toast.text = uiText("Orvane could not open Terminal. The command is on your clipboard: %@", {commandLine});
     toast.kind = ToastMessage::Kind::Error;
     return toast;
+}
+
+Notices modelNotices(ChatModel& model)
+{
+    ChatModelPointer held(&model);
+    return {&model.modelObject(), [held](ToastMessage toast) {
+                if (held)
+                    held->postToast(std::move(toast));
+            }};
 }
 
 void run(const Notices& notices, const QStringList& argv)

@@ -10,6 +10,8 @@
 
 namespace orvane {
 
+class ChatModel;
+
 // The fixes that run a command in the user's own terminal. When no terminal starts, or the
 // one started fails at once, the command goes to the clipboard and a toast says so, so the
 // fix is never lost. Main thread.
@@ -20,6 +22,9 @@ struct Notices {
     QPointer<QObject> context;
     std::function<void(ToastMessage)> tell;
 };
+
+// The notices posted to the model while it lives.
+[[nodiscard]] Notices modelNotices(ChatModel& model);
 
 // Runs `argv` in a terminal window.
 void run(const Notices& notices, const QStringList& argv);

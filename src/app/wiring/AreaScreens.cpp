@@ -8,7 +8,6 @@
 #include "app/wiring/AutomationWiring.h"
 #include "app/wiring/InspectorWiring.h"
 #include "app/wiring/ModelEditorNeighbours.h"
-#include "app/wiring/ProductsWiring.h"
 #include "app/wiring/TaskCardWiring.h"
 #include "automations/AutomationArea.h"
 #include "automations/views/detail/AutomationDetailNeighbours.h"
@@ -70,12 +69,12 @@ public:
     void runInTerminal(const QStringList& argv) override
     {
         if (m_model)
-            TerminalCommands::run(terminalNotices(*m_model), argv);
+            TerminalCommands::run(TerminalCommands::modelNotices(*m_model), argv);
     }
     void installPackages(const QStringList& packages) override
     {
         if (m_model)
-            TerminalCommands::installPackages(terminalNotices(*m_model), packages);
+            TerminalCommands::installPackages(TerminalCommands::modelNotices(*m_model), packages);
     }
     [[nodiscard]] bool opensPipelines() const override { return SurfaceFactory::shared().has(DetailScreen::PipelineEditor); }
     // Set again when already open: the panel simply stays.

@@ -138,13 +138,4 @@ EngineWorkGuard& ProductsWiring::engineWork() const
     return *m_products;
 }
 
-TerminalCommands::Notices terminalNotices(AppModel& model)
-{
-    QPointer<AppModel> held(&model);
-    return {&model, [held](ToastMessage toast) {
-                if (held)
-                    held->postToast(std::move(toast));
-            }};
-}
-
 } // namespace orvane::app

@@ -4,7 +4,6 @@
 #include "core/ModelRun.h"
 #include "engine/client/EngineInstaller.h"
 #include "products/ProductLookups.h"
-#include "products/TerminalCommands.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,8 +63,5 @@ private:
     // Last, so it goes first: it calls into the side above.
     std::unique_ptr<ProductsArea> m_products;
 };
-
-// The notices of a terminal fix, posted to the model while it lives.
-[[nodiscard]] TerminalCommands::Notices terminalNotices(AppModel& model);
 
 } // namespace orvane::app

@@ -86,9 +86,9 @@ public:
     }
     void installPackages(const QStringList& packages) override
     {
-        TerminalCommands::installPackages(terminalNotices(m_wiring.m_model), packages);
+        TerminalCommands::installPackages(TerminalCommands::modelNotices(m_wiring.m_model), packages);
     }
-    void runInTerminal(const QStringList& command) override { TerminalCommands::run(terminalNotices(m_wiring.m_model), command); }
+    void runInTerminal(const QStringList& command) override { TerminalCommands::run(TerminalCommands::modelNotices(m_wiring.m_model), command); }
     void revealInFiles(const QString& path) override
     {
         const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
