@@ -83,6 +83,9 @@ public:
     // when it is decimal digits alone; none with a development checkout or without a resource
     // copy. What the engine is told to expect (SUPERVISOR_APP_ENGINE_VERSION).
     [[nodiscard]] static std::optional<QString> shippedVersion(const Locations& locations);
+    // A version the engine may be told: decimal digits alone, at most 18 of them, a number the
+    // engine's shell reads whole.
+    [[nodiscard]] static bool isTellableVersion(const QString& text);
     // Whole numbers of ".engine-version": an optional sign and decimal digits; anything else
     // or an overflow counts as 0.
     [[nodiscard]] static qint64 versionNumber(const QString& text);
