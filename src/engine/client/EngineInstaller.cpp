@@ -163,6 +163,15 @@ bool EngineInstaller::isTellableVersion(const QString& text)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+void EngineInstaller::tellShippedVersion(std::map<QString, QString>& environment)
+{
+    const QString name = QStringLiteral("SUPERVISOR_APP_ENGINE_VERSION");
+    if (environment.contains(name))
+        return;
+    if (const std::optional<QString> shipped = shippedVersion(Locations::current()))
+        environment.emplace(name, *shipped);
+}
+
 EngineInstaller::State EngineInstaller::state()
 {
     return state(Locations::current());
