@@ -11,11 +11,6 @@ ChatEngine::ChatEngine(const ChatModel& model)
 {
 }
 
-EngineCommands& ChatEngine::commands() const
-{
-    return m_model.client().commands();
-}
-
 EngineWorkers& ChatEngine::workers() const
 {
     return m_model.client().workers();

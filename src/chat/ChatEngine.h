@@ -14,7 +14,6 @@ namespace orvane {
 
 class ChatModel;
 class ChatReports;
-class EngineCommands;
 class EnginePipelines;
 class EngineReview;
 class EngineWorkers;
@@ -22,12 +21,12 @@ class OneShotAgents;
 class ScreenAnswers;
 
 // The engine as the chat area meets it: the one file of the area that reaches the engine
-// client, over the chats' view of the model. Cheap to make where it is needed. Main thread.
+// client, over the chats' view of the model, for what that view does not hand out itself (its
+// `engine()` and `engineCommands()`). Cheap to make where it is needed. Main thread.
 class ChatEngine final {
 public:
     explicit ChatEngine(const ChatModel& model);
 
-    [[nodiscard]] EngineCommands& commands() const;
     [[nodiscard]] EngineWorkers& workers() const;
     [[nodiscard]] EngineReview& review() const;
     [[nodiscard]] EnginePipelines& pipelines() const;

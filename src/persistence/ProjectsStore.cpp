@@ -64,6 +64,17 @@ std::optional<Project> ProjectsStore::project(const QUuid& id) const
     return *it;
 }
 
+QStringList ProjectsStore::folders(const std::vector<QUuid>& ids) const
+{
+    QStringList out;
+    for (const QUuid& id : ids) {
+        const auto it = std::find_if(m_projects.begin(), m_projects.end(), [&id](const Project& p) { return p.id == id; });
+        if (it != m_projects.end())
+            out.append(it->path);
+    }
+    return out;
+}
+
 std::optional<Project> ProjectsStore::projectAtPath(const QString& path) const
 {
     const QString canonical = CanonicalPaths::canonicalPath(path);

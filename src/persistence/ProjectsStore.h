@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -61,6 +62,9 @@ public:
     [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
 
     [[nodiscard]] std::optional<Project> project(const QUuid& id) const;
+    // The folders of the projects with these ids, in the ids' order; an id of no project
+    // gives nothing (a product's folders: `folders(product.projectIDs())`).
+    [[nodiscard]] QStringList folders(const std::vector<QUuid>& ids) const;
     // The first project whose canonical path is the canonical form of `path`.
     [[nodiscard]] std::optional<Project> projectAtPath(const QString& path) const;
     // Pinned first, then by name, case-insensitively in the user's locale.

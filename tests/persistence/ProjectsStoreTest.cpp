@@ -115,6 +115,18 @@ TEST_F(ProjectsStoreTest, TwoProjectsWithOneCanonicalPathAnswerTheFirst)
     EXPECT_EQ(store->addProject(dir + QStringLiteral("/app-link")).name, QStringLiteral("first"));
 }
 
+// The folders of a list of projects keep the list's order, repeats included, and skip an id
+// no project has.
+TEST_F(ProjectsStoreTest, FoldersFollowTheIdsOrderAndSkipProjectsGone)
+{
+    auto store = open();
+    const Project app = store->addProject(appFolder);
+    const Project site = store->addProject(siteFolder);
+    EXPECT_EQ(store->folders({site.id, QUuid::createUuid(), app.id, site.id}),
+              (QStringList{siteFolder, appFolder, siteFolder}));
+    EXPECT_TRUE(store->folders({}).isEmpty());
+}
+
 TEST_F(ProjectsStoreTest, UnreadableProjectsAreKeptAndWrittenBack)
 {
     const QByteArray bytes = R"([

@@ -62,12 +62,7 @@ public:
     QString triggerText(const AutomationTrigger& trigger) const override { return m_neighbours.triggerText(trigger); }
     QStringList productFolders(const Product& product) const override
     {
-        QStringList folders;
-        for (const QUuid& projectID : product.projectIDs()) {
-            if (const std::optional<Project> project = m_model.projects().project(projectID))
-                folders << project->path;
-        }
-        return folders;
+        return m_model.projects().folders(product.projectIDs());
     }
 
 private:

@@ -27,7 +27,7 @@ EngineTurnRoutes::EngineTurnRoutes(ChatModel& model, ChatHolds& holds, ChatState
 {
     const ChatEngine engine(model);
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, engine.commands(), engine.workers(), engine.review(), holds, state, sessions,
+        DeliveryServices{model, model.engineCommands(), engine.workers(), engine.review(), holds, state, sessions,
                          *m_neighbours, *m_toolBlocks, chatNotices(), timings});
 }
 

@@ -30,17 +30,6 @@ void sayMissing(ChatModel& model)
     model.postToast(std::move(toast));
 }
 
-// The folders of the product's project resources, in resource order.
-QStringList productFolders(const Product& product, const ProjectsStore& projects)
-{
-    QStringList folders;
-    for (const QUuid& id : product.projectIDs()) {
-        if (const auto project = projects.project(id))
-            folders.append(project->path);
-    }
-    return folders;
-}
-
 } // namespace
 
 void ReportOpening::open(ChatModel& model, const QString& path, const QString& title)
@@ -56,7 +45,7 @@ void ReportOpening::openOfProduct(ChatModel& model, const QUuid& productID, cons
 {
     QStringList roots;
     if (const auto product = model.products().product(productID))
-        roots = productFolders(*product, model.projects());
+        roots = model.projects().folders(product->projectIDs());
     roots.append(SupervisorPaths::defaultStateDir());
     if (allowed(path, roots))
         show(model, path, title);

@@ -1,9 +1,8 @@
 #include "chat/sessions/SessionEnvironment.h"
 
+#include "engine/client/EngineInstaller.h"
 #include "model/common/RawEnum.h"
 #include "model/product/SettingsChoices.h"
-
-#include <algorithm>
 
 namespace orvane {
 
@@ -36,9 +35,7 @@ SessionEnvironment::Variables SessionEnvironment::build(const RunChoices& choice
         inputs.settings.reportLanguageName(inputs.activeLanguageCode);
     if (unattended == Unattended::Yes)
         variables[QStringLiteral("SUPERVISOR_UNATTENDED")] = QStringLiteral("1");
-    if (const auto& version = inputs.shippedEngineVersion;
-        version && !version->isEmpty() && version->size() <= 18
-        && std::all_of(version->cbegin(), version->cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (const auto& version = inputs.shippedEngineVersion; version && EngineInstaller::isTellableVersion(*version))
         variables[QStringLiteral("SUPERVISOR_APP_ENGINE_VERSION")] = *version;
     return variables;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/client/ArtifactsExclusion.h"
 #include "engine/client/ClientCore.h"
+#include "engine/client/EngineInstaller.h"
 #include "engine/client/EngineProgram.h"
 #include "model/common/Json.h"
 
@@ -96,7 +97,9 @@ void ChatReportTurn::deliver()
         finish(std::unexpected(ChatReportFailure{ChatReportFailure::NotAccepted{RelayTier::Error}}));
         return;
     }
-    m_client.run(QLatin1String("send-to-worker"), deliveryRequest(script, *m_request, m_arguments), this,
+    RunRequest request = deliveryRequest(script, *m_request, m_arguments);
+    EngineInstaller::tellShippedVersion(request.extraEnv);
+    m_client.run(QLatin1String("send-to-worker"), std::move(request), this,
                  [this](const CommandResult& result) {
                      const RelayTier tier = RelayResult::parse(result).tier;
                      if (tier == RelayTier::Live || tier == RelayTier::Resumed || tier == RelayTier::Queued)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -151,13 +152,24 @@ std::optional<QString> EngineInstaller::shippedVersion(const Locations& location
     if (SupervisorPaths::developmentEngine(locations.home.devChannel, locations.home.home) || !locations.resourceEngine)
         return std::nullopt;
     const auto shipped = SupervisorPaths::installedEngineVersion(*locations.resourceEngine);
-    if (!shipped || shipped->size() > 18)
+    if (!shipped || !isTellableVersion(*shipped))
         return std::nullopt;
-    for (const QChar c : *shipped) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
     return shipped;
+}
+
+bool EngineInstaller::isTellableVersion(const QString& text)
+{
+    return !text.isEmpty() && text.size() <= 18
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void EngineInstaller::tellShippedVersion(std::map<QString, QString>& environment)
+{
+    const QString name = QStringLiteral("SUPERVISOR_APP_ENGINE_VERSION");
+    if (environment.contains(name))
+        return;
+    if (const std::optional<QString> shipped = shippedVersion(Locations::current()))
+        environment.emplace(name, *shipped);
 }
 
 EngineInstaller::State EngineInstaller::state()

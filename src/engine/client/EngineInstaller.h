@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -83,6 +84,14 @@ public:
     // when it is decimal digits alone; none with a development checkout or without a resource
     // copy. What the engine is told to expect (SUPERVISOR_APP_ENGINE_VERSION).
     [[nodiscard]] static std::optional<QString> shippedVersion(const Locations& locations);
+    // A version the engine may be told: decimal digits alone, at most 18 of them, a number the
+    // engine's shell reads whole.
+    [[nodiscard]] static bool isTellableVersion(const QString& text);
+    // Every message the engine's worker-send takes says which engine the application ships:
+    // one that says none takes the engine's note of it away, as from a development engine, and
+    // lets an older engine's messages go in. Adds the shipped version (of the running
+    // application's locations) unless `environment` says it already.
+    static void tellShippedVersion(std::map<QString, QString>& environment);
     // Whole numbers of ".engine-version": an optional sign and decimal digits; anything else
     // or an overflow counts as 0.
     [[nodiscard]] static qint64 versionNumber(const QString& text);

@@ -3,6 +3,7 @@
 #include "engine/client/AnswerHandshake.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
+#include "engine/client/EngineInstaller.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/client/RunEnvironment.h"
 #include "engine/process/Background.h"
@@ -125,8 +126,10 @@ void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional
         }
         messageFile = *written;
     }
+    std::map<QString, QString> environment = extraEnvironment;
+    EngineInstaller::tellShippedVersion(environment);
     RunRequest request = sendToWorkerRequest(*script, projectPath, claudeSessionID, branch, runID, message, messageID,
-                                             pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile, mode);
+                                             pipeline, environment, chatContextFile, extraDirsFile, messageFile, mode);
     // The message file goes with the run, even when the caller is gone before it ends.
     if (messageFile)
         request.removeWhenDone = {*messageFile};

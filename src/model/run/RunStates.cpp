@@ -3,7 +3,6 @@
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineLayout.h"
 
-
 #include <algorithm>
 
 namespace orvane::runstates {
@@ -87,7 +86,6 @@ const PipelineNode* currentStep(const ChatRun& run)
                     return node;
     return nullptr;
 }
-
 
 QString overallLabel(const RunOverall& overall)
 {

@@ -35,8 +35,8 @@ namespace runstates {
 // holds; null without one or without a document. Points into the run's document.
 [[nodiscard]] const PipelineNode* currentStep(const ChatRun& run);
 
-// The words of the overall state in the interface language; a round with its numbers is
-// composed in English and looked up as the finished text.
+// The words of the overall state in the interface language; a round's numbers fill the
+// table's sentence.
 [[nodiscard]] QString overallLabel(const RunOverall& overall);
 
 } // namespace runstates

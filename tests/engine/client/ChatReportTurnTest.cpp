@@ -5,6 +5,7 @@
 #include "engine/client/ChatReports.h"
 #include "engine/files/InstanceNames.h"
 #include "engine/client/ChatReportTurn.h"
+#include "engine/client/EngineInstaller.h"
 #include "engine/client/SupervisorClient.h"
 #include "support/TestSupport.h"
 
@@ -112,6 +113,19 @@ TEST(ChatReportTurn, ATierThatDidNotTakeTheMessageEndsAtOnce)
     EXPECT_TRUE(QUuid::fromString(args[3]).toString(QUuid::WithoutBraces).toUpper() == args[3]);
     EXPECT_TRUE(t.engine.lastEnvironment("worker-send.sh").contains("SUPERVISOR_SCREEN_ANSWER_WAIT=420"));
     EXPECT_TRUE(QFileInfo::exists(t.requestFolder() + "/REPORT-REQUEST.md")) << "a failed request stays for run care";
+}
+
+// The report's message says which engine the application ships, as a chat's messages do: one
+// that said none would take the engine's note away and let an older engine's messages go in.
+TEST(ChatReportTurn, TheReportsMessageSaysWhichEngineTheApplicationShips)
+{
+    const std::optional<QString> shipped = EngineInstaller::shippedVersion(EngineInstaller::Locations::current());
+    ASSERT_TRUE(shipped) << "the build's resource copy of the engine names its version";
+    Turn t;
+    t.engine.answer("worker-send.sh", "TIER=preparing\n", {}, 5);
+    t.start();
+    (void)t.await();
+    EXPECT_EQ(t.engine.lastVariables("worker-send.sh").value("SUPERVISOR_APP_ENGINE_VERSION"), *shipped);
 }
 
 TEST(ChatReportTurn, ThePageTheWorkerNamesEndsTheWaitAndTheRequestFolderGoes)

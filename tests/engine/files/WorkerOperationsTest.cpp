@@ -1,4 +1,5 @@
 #include "engine/files/DecisionKey.h"
+#include "engine/client/EngineInstaller.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
 #include "engine/files/InstanceNames.h"
@@ -76,6 +77,20 @@ TEST_F(WorkerOperationsTest, SendEnvironmentInItsOrder)
     EXPECT_FALSE(env.contains(u("SUPERVISOR_EXTRA_DIRS_FILE")));
     EXPECT_FALSE(env.contains(u("SUPERVISOR_MESSAGE_FILE")));
     EXPECT_EQ(engine.lastArguments(u("worker-send.sh"))->at(5), u("plain"));
+}
+
+// Every message says which engine the application ships, also one whose sender (the
+// foreman's nudge) says nothing of it: a message that said none would take the engine's note
+// away and let an older engine's messages go in. A sender's own value stands.
+TEST_F(WorkerOperationsTest, EveryMessageSaysWhichEngineTheApplicationShips)
+{
+    const std::optional<QString> shipped = EngineInstaller::shippedVersion(EngineInstaller::Locations::current());
+    ASSERT_TRUE(shipped) << "the build's resource copy of the engine names its version";
+    ScriptedEngine engine({u("worker-send.sh")});
+    (void)send(u("hi"));
+    EXPECT_EQ(engine.lastVariables(u("worker-send.sh")).value(u("SUPERVISOR_APP_ENGINE_VERSION")), *shipped);
+    (void)send(u("hi"), u("plain"), {{u("SUPERVISOR_APP_ENGINE_VERSION"), u("907")}});
+    EXPECT_EQ(engine.lastVariables(u("worker-send.sh")).value(u("SUPERVISOR_APP_ENGINE_VERSION")), u("907"));
 }
 
 TEST_F(WorkerOperationsTest, LongMessageTravelsInAPrivateFile)
