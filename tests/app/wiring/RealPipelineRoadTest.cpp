@@ -9,7 +9,7 @@
 // Pictures of the three, in English and Ukrainian, stay in build/e2e/pipeline-run-real/ of
 // the source tree. Skips in one line when the programs cannot be installed.
 #include "AppTestSupport.h"
-#include "RealAgentsSupport.h"
+#include "support/RealAgents.h"
 
 #include "app/ShellState.h"
 #include "app/wiring/AreaScreens.h"
