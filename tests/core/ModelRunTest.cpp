@@ -62,7 +62,6 @@ struct ModelRunFixture : ::testing::Test {
         options.timer = std::make_unique<StepTimer>(armed);
         // The engine counts as installed: start must not install one from the source tree.
         options.outside = std::make_unique<InstalledEngine>();
-    options.makeServices = &screenServices;
         options.makeServices = &screenServices;
         run = std::make_unique<ModelRun>(model(), std::move(options));
     }

@@ -6,22 +6,15 @@
 #include "engine/files/InstanceReader.h"
 #include "products/PendingDecisions.h"
 #include "products/ProductStatus.h"
+#include "support/EngineFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace orvane::test {
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/") + QLatin1StringView(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 // The engine's records, read as the application reads them.
 class StateReads final : public PendingDecisions::Reads {
@@ -46,8 +39,8 @@ TEST(EngineNotesProducts, WhatABlockedRunNeedsComesFromItsFindings)
     QDir().mkpath(state + QStringLiteral("/runs/run-needs"));
     QDir().mkpath(state + QStringLiteral("/runs/run-reviewed"));
     QDir().mkpath(state + QStringLiteral("/instances/shop-000000000000/reports"));
-    writeFile(state + QStringLiteral("/runs/run-needs/findings.jsonl"), fixture("findings.jsonl") + fixture("findings-needs.jsonl"));
-    writeFile(state + QStringLiteral("/runs/run-reviewed/findings.jsonl"), fixture("findings.jsonl"));
+    writeFile(state + QStringLiteral("/runs/run-needs/findings.jsonl"), engineFixture("findings.jsonl") + engineFixture("findings-needs.jsonl"));
+    writeFile(state + QStringLiteral("/runs/run-reviewed/findings.jsonl"), engineFixture("findings.jsonl"));
     writeFile(state + QStringLiteral("/instances/shop-000000000000/reports/review.json"),
               R"({"findings":"STATE: done\nVERDICT: FAIL\n- work.txt: says nothing useful"})");
     PendingDecisions::Source needs;
@@ -72,7 +65,7 @@ TEST(EngineNotesProducts, AWorkerWaitingForTheNetworkPausesItsProduct)
     const QString folder = state + QStringLiteral("/instances/shop-000000000000/");
     QDir().mkpath(folder);
     writeFile(folder + QStringLiteral("project"), "/work/shop");
-    writeFile(folder + QStringLiteral("offline.json"), fixture("offline.json"));
+    writeFile(folder + QStringLiteral("offline.json"), engineFixture("offline.json"));
     const QDateTime now = QDateTime(QDate(2026, 12, 31), QTime(9, 5), Qt::UTC);
     auto instance = InstanceReader(state, makeTempDir(QStringLiteral("notes-home"))).instance(QStringLiteral("shop-000000000000"), QString(), now);
     ASSERT_TRUE(instance);

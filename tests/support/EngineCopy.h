@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 namespace orvane::test {
 
 // A copy of this checkout's engine where the application looks for the installed one
@@ -18,10 +20,8 @@ public:
 
     explicit EngineCopy(Pipelines pipelines = Pipelines::Kept)
     {
-        if (QFileInfo(folder()).isSymLink())
-            QFile::remove(folder());
-        QDir(folder()).removeRecursively();
-        const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
+        clear();
+        const QString from = source();
         for (QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
             const QString file = it.next();
             if (file.contains(QStringLiteral("__pycache__")))
@@ -41,6 +41,33 @@ public:
     ~EngineCopy() { QDir(folder()).removeRecursively(); }
 
     [[nodiscard]] static QString folder() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"); }
+    // The engine of this checkout, the one the application carries.
+    [[nodiscard]] static QString source()
+    {
+        return QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
+    }
+    // Whatever is where the installed engine goes: a link is unlinked, never followed into.
+    static void clear()
+    {
+        if (QFileInfo(folder()).isSymLink())
+            QFile::remove(folder());
+        QDir(folder()).removeRecursively();
+    }
+};
+
+// This checkout's engine itself, linked where the application looks for the installed one, for
+// as long as it lives: the roads that run the engine the application carries, as it is.
+class EngineLink final {
+public:
+    EngineLink()
+    {
+        EngineCopy::clear();
+        QDir().mkpath(QFileInfo(EngineCopy::folder()).path());
+        EXPECT_TRUE(QFile::link(EngineCopy::source(), EngineCopy::folder())) << EngineCopy::folder().toStdString();
+    }
+    EngineLink(const EngineLink&) = delete;
+    EngineLink& operator=(const EngineLink&) = delete;
+    ~EngineLink() { QFile::remove(EngineCopy::folder()); }
 };
 
 } // namespace orvane::test

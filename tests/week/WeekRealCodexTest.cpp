@@ -1,5 +1,6 @@
 #include "week/WeekRollouts.h"
 
+#include "support/RealAgents.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -15,21 +15,6 @@ namespace orvane::test {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// The folder of the real programs, or none when they are not installed yet (the real-agent
-// roads install them).
-std::optional<QString> realAgents()
-{
-    QProcess install;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CACHE_HOME"_s, qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
-    environment.insert(u"ORVANE_REAL_AGENTS_NO_INSTALL"_s, u"1"_s);
-    install.setProcessEnvironment(environment);
-    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/scripts/install-real-agents.sh"_s, {});
-    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
-}
 
 qint64 responsesAsked(const QString& log)
 {
@@ -46,20 +31,13 @@ qint64 responsesAsked(const QString& log)
 // from it what the service said each answer cost (200 tokens in, 20 out).
 TEST(WeekRealCodex, TheTokensOfARealSessionAreReadFromItsRollout)
 {
-    const std::optional<QString> agents = realAgents();
+    const std::optional<QString> agents = realAgentsFolder();
     if (!agents)
         GTEST_SKIP() << "the real Codex is not installed yet (the real-agent roads install it)";
 
-    const QString service = makeTempDir(u"codex-week-service"_s);
-    QProcess modelService;
-    const auto stopService = qScopeGuard([&] {
-        modelService.kill();
-        modelService.waitForFinished();
-    });
-    modelService.start(u"python3"_s, {qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/realagents/model_service.py"_s,
-                                      service + u"/port"_s, service + u"/requests.jsonl"_s});
-    ASSERT_TRUE(waitFor("the model service listens", [&] { return !readFile(service + u"/port"_s).isEmpty(); }));
-    const QString port = QString::fromUtf8(readFile(service + u"/port"_s)).trimmed();
+    const RealModelService service(makeTempDir(u"codex-week-service"_s));
+    ASSERT_TRUE(waitFor("the model service listens", [&] { return service.listens(); }));
+    const QString port = service.port();
 
     const QString home = makeTempDir(u"codex-week-home"_s);
     const QString codexHome = home + u"/.codex"_s;
@@ -105,7 +83,7 @@ TEST(WeekRealCodex, TheTokensOfARealSessionAreReadFromItsRollout)
     QDateTime end = QDateTime::currentDateTimeUtc().addSecs(60);
     weekcollector::scanRollouts(raw, codexHome + u"/sessions"_s, cache, before, end);
     ASSERT_EQ(cache.size(), 1u) << "rollouts under " << codexHome.toStdString();
-    qint64 asked = responsesAsked(service + u"/requests.jsonl"_s);
+    qint64 asked = responsesAsked(service.requests());
     ASSERT_GE(asked, 1);
     EXPECT_EQ(raw.codexTokens, 220 * asked);
 
@@ -119,7 +97,7 @@ TEST(WeekRealCodex, TheTokensOfARealSessionAreReadFromItsRollout)
     end = QDateTime::currentDateTimeUtc().addSecs(60);
     weekcollector::scanRollouts(raw, codexHome + u"/sessions"_s, cache, before, end);
     ASSERT_EQ(cache.size(), 2u);
-    asked = responsesAsked(service + u"/requests.jsonl"_s);
+    asked = responsesAsked(service.requests());
     ASSERT_GE(asked, 3);
     EXPECT_EQ(raw.codexTokens, 220 * asked);
 }

@@ -32,6 +32,7 @@
 #include "core/services/RefreshNeighbours.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
+#include "support/EngineCopy.h"
 #include "support/LocalHttpServer.h"
 
 #include <QDir>
@@ -218,24 +219,6 @@ TEST(AutomationWiring, TheTestDrivesRouteReachesTheStartTheChatAndTheMergeOfRuns
 namespace orvane::test {
 namespace {
 
-// The engine the application carries, installed where the application looks for it.
-class InstalledEngine final {
-public:
-    InstalledEngine()
-        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine"))
-    {
-        QDir().mkpath(QFileInfo(m_link).path());
-        QFile::remove(m_link);
-        EXPECT_TRUE(QFile::link(engineRoot(), m_link));
-    }
-    ~InstalledEngine() { QFile::remove(m_link); }
-    InstalledEngine(const InstalledEngine&) = delete;
-    InstalledEngine& operator=(const InstalledEngine&) = delete;
-
-private:
-    QString m_link;
-};
-
 struct InstalledOutside final : ModelRunNeighbours {
     EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineRoot()}; }
     void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
@@ -375,7 +358,7 @@ TEST(AutomationWiring, AMessageToAnOlderJobRunWaitsForTheNewerOne)
 // automation due now.
 struct AutomationRoad {
     TmuxServer tmux;
-    InstalledEngine engine;
+    EngineLink engine;
     QString engineState = makeTempDir(u("automation-road-engine"));
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelRun> run;

@@ -6,7 +6,7 @@
 #include "app/wiring/PipelineChatWiring.h"
 #include "app/wiring/PipelineEditorWiring.h"
 #include "support/EngineCopy.h"
-#include "RealAgentsSupport.h"
+#include "support/RealAgents.h"
 
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -54,13 +53,9 @@ TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
     if (!agents)
         GTEST_SKIP() << "the real Claude Code could not be installed (realagents.install says why)";
 
-    const QString service = test::makeTempDir(QStringLiteral("real-chat-service"));
-    QProcess modelService;
-    modelService.start(QStringLiteral("python3"),
-                       {qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/realagents/model_service.py"),
-                        service + QStringLiteral("/port"), service + QStringLiteral("/requests.jsonl")});
-    ASSERT_TRUE(waitFor("the model service listens", [&] { return !test::readFile(service + QStringLiteral("/port")).isEmpty(); }));
-    const QString port = QString::fromUtf8(test::readFile(service + QStringLiteral("/port"))).trimmed();
+    test::RealModelService service(test::makeTempDir(QStringLiteral("real-chat-service")));
+    ASSERT_TRUE(waitFor("the model service listens", [&] { return service.listens(); }));
+    const QString port = service.port();
     // The key is whole: Claude Code remembers a key by its last 20 characters.
     const QByteArray key = "sk-ant-test-0000";
     qputenv("ANTHROPIC_BASE_URL", "http://127.0.0.1:" + port.toUtf8());
@@ -103,7 +98,7 @@ TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
     EXPECT_EQ(reply.text, QStringLiteral("Renamed the pipeline to Fast lane."));
     EXPECT_EQ(reply.changes, std::vector<QString>{QStringLiteral("Renamed to “Fast lane”")});
     EXPECT_EQ(reply.state, ProposalState::Open);
-    EXPECT_TRUE(test::readFile(service + QStringLiteral("/requests.jsonl")).contains("REQUEST:\\nFast lane"));
+    EXPECT_TRUE(test::readFile(service.requests()).contains("REQUEST:\\nFast lane"));
     EXPECT_EQ(storedPipeline(model, QStringLiteral("mine"))->document.name, QStringLiteral("Mine")) << "a dry run saves nothing";
 
     std::optional<PipelineChatSession::ApplyOutcome> outcome;
@@ -143,8 +138,7 @@ TEST(PipelineChatWiring, TheRealClaudeCodeProposesAndTheEngineAppliesIt)
     EXPECT_FALSE(copy->document.builtin.value_or(false));
     EXPECT_TRUE(model.pipelineSummary(copyID)) << "the library was read again";
 
-    modelService.kill();
-    modelService.waitForFinished();
+    service.end();
 }
 
 // The wish a new pipeline was made with is handed over once and leaves the table.

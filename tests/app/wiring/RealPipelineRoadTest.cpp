@@ -9,7 +9,8 @@
 // Pictures of the three, in English and Ukrainian, stay in build/e2e/pipeline-run-real/ of
 // the source tree. Skips in one line when the programs cannot be installed.
 #include "AppTestSupport.h"
-#include "RealAgentsSupport.h"
+#include "support/EngineCopy.h"
+#include "support/RealAgents.h"
 
 #include "app/ShellState.h"
 #include "app/wiring/AreaScreens.h"
@@ -75,32 +76,9 @@ using app::DetailChoice;
 using app::DetailScreen;
 using app::SurfaceFactory;
 
-QString engineResource()
-{
-    return qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
-}
-
-// The engine the application carries, installed where the application looks for it.
-class CarriedEngine final {
-public:
-    CarriedEngine()
-        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"))
-    {
-        QDir().mkpath(QFileInfo(m_link).path());
-        QFile::remove(m_link);
-        EXPECT_TRUE(QFile::link(engineResource(), m_link));
-    }
-    ~CarriedEngine() { QFile::remove(m_link); }
-    CarriedEngine(const CarriedEngine&) = delete;
-    CarriedEngine& operator=(const CarriedEngine&) = delete;
-
-private:
-    QString m_link;
-};
-
 // The carried engine counts as installed.
 struct CarriedOutside final : ModelRunNeighbours {
-    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineResource()}; }
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{EngineCopy::source()}; }
 };
 
 // One application: its model over the two state folders, with its run and chats when it
@@ -332,7 +310,7 @@ void restartedApplicationInUkrainian(const QString& state, const QString& engine
     app::InterfaceLanguage::activate(AppLanguage::Uk);
     ASSERT_GT(app::InterfaceLanguage::installedTables(), 0);
     qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
-    const CarriedEngine engine;
+    const EngineLink engine;
     Application restarted(state, engineState, false);
     AppModel& model = *restarted.model;
     const QUuid chatID(qEnvironmentVariable("ORVANE_REAL_ROAD_CHAT"));
@@ -437,14 +415,14 @@ TEST(RealPipelineRoad, AUsersPipelineRunsFromTheChatThroughTheRealAgentsAndTheIn
     ASSERT_EQ(git.exitCode, 0) << git.stderr.toStdString();
 
     const TmuxServer tmux;
-    const CarriedEngine engine;
+    const EngineLink engine;
     const QString state = makeTempDir(QStringLiteral("real-pipeline-state"));
     const QString engineState = makeTempDir(QStringLiteral("real-pipeline-engine"));
     qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
     const auto endSessions = qScopeGuard([&] {
         runOffMain({.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
                                              "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
-                    .args = {engineResource(), engineState},
+                    .args = {EngineCopy::source(), engineState},
                     .timeout = 120});
     });
     const QString pictures = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/build/e2e/pipeline-run-real");

@@ -32,6 +32,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "support/EngineCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,24 +56,6 @@ QString engineResource()
     return qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/resources/engine");
 }
 
-// The engine the application carries, installed where the application looks for it.
-class CarriedEngine final {
-public:
-    CarriedEngine()
-        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine"))
-    {
-        QDir().mkpath(QFileInfo(m_link).path());
-        QFile::remove(m_link);
-        EXPECT_TRUE(QFile::link(engineResource(), m_link));
-    }
-    ~CarriedEngine() { QFile::remove(m_link); }
-    CarriedEngine(const CarriedEngine&) = delete;
-    CarriedEngine& operator=(const CarriedEngine&) = delete;
-
-private:
-    QString m_link;
-};
-
 // The carried engine counts as installed; Codex's model list is empty.
 struct RoadOutside final : ModelRunNeighbours {
     EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineResource()}; }
@@ -88,7 +71,7 @@ struct ChatRoad {
     // Seconds the model's clock runs ahead of the real one.
     std::atomic<qint64> skew = 0;
     TmuxServer tmux;
-    CarriedEngine engine;
+    EngineLink engine;
     QString engineState;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelRun> run;

@@ -11,13 +11,11 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/TimeWords.h"
+#include "support/EngineFixtures.h"
 
 #include "../../engine/FakeProcess.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -25,20 +23,6 @@
 
 namespace orvane::test {
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/") + QLatin1StringView(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-QByteArray fixtureWith(const char* name, const char* member, const QJsonValue& value)
-{
-    QJsonObject object = QJsonDocument::fromJson(fixture(name)).object();
-    object.insert(QLatin1StringView(member), value);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 
 // A chat bound to the instance the engine's files describe, as the snapshot reads it.
 struct NotesChat {
@@ -86,8 +70,8 @@ TEST(EngineNotesPhase, ClaudeReadingInCodexsPlaceShowsWhileTheWorkIsPrepared)
     const QString partial = f.state + QStringLiteral("/runs/run-1/codex/review.claude.md");
     QDir().mkpath(QFileInfo(partial).path());
     writeFile(partial, "STATE: done\n");
-    f.bind({{QStringLiteral("pipeline-active.json"), fixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
-            {QStringLiteral("peer-claude.running"), fixtureWith("peer-claude.running", "partial", partial)},
+    f.bind({{QStringLiteral("pipeline-active.json"), engineFixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
+            {QStringLiteral("peer-claude.running"), engineFixtureWith("peer-claude.running", "partial", partial)},
             {QStringLiteral("peer-codex.unavailable"), "Codex is signed out.\n"}});
     const DirectChatPhase phase = f.phase();
     ASSERT_EQ(phase.kind, DirectChatPhase::Kind::Preparing);
@@ -106,8 +90,8 @@ TEST(EngineNotesPhase, ClaudeCodeThatCouldNotReadIsOutOfThePreparation)
 {
     NotesChat f;
     const FakeProcess pipeline(QStringLiteral("/engine/bin/pipeline.sh begin notes"));
-    f.bind({{QStringLiteral("pipeline-active.json"), fixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
-            {QStringLiteral("peer-claude.unavailable"), fixture("peer-claude.unavailable")}});
+    f.bind({{QStringLiteral("pipeline-active.json"), engineFixtureWith("pipeline-active.json", "pid", double(pipeline.pid()))},
+            {QStringLiteral("peer-claude.unavailable"), engineFixture("peer-claude.unavailable")}});
     const DirectChatPhase phase = f.phase();
     ASSERT_EQ(phase.kind, DirectChatPhase::Kind::Preparing);
     EXPECT_TRUE(phase.reading.claudeOut);
@@ -118,7 +102,7 @@ TEST(EngineNotesPhase, ClaudeCodeThatCouldNotReadIsOutOfThePreparation)
 TEST(EngineNotesPhase, AReducedRunIsTheChatsStatusNote)
 {
     NotesChat f;
-    f.bind({{QStringLiteral("degraded.md"), fixture("degraded.md")}});
+    f.bind({{QStringLiteral("degraded.md"), engineFixture("degraded.md")}});
     EXPECT_EQ(f.texts.chatStatusNote(f.chatID), QStringLiteral("Claude Code reviewed this work in Codex's place."));
     NotesChat plain;
     plain.bind({});
@@ -128,7 +112,7 @@ TEST(EngineNotesPhase, AReducedRunIsTheChatsStatusNote)
 TEST(EngineNotesPhase, MessagesWaitingForTheNetworkAreInLine)
 {
     NotesChat f;
-    f.bind({{QStringLiteral("queue-wait.json"), fixture("queue-wait.json")},
+    f.bind({{QStringLiteral("queue-wait.json"), engineFixture("queue-wait.json")},
             {QStringLiteral("pending/1798707600000000000-6F9619FF-8B86-D011-B42D-00C04FC964FF.json"),
              R"({"message_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"and the tests","queued_at":1798707600})"}});
     const DirectChatPhase phase = f.phase();
@@ -141,7 +125,7 @@ TEST(EngineNotesPhase, MessagesWaitingForTheNetworkAreInLine)
 TEST(EngineNotesPhase, MessagesHeldByAnOlderEngineAskForItsReinstallation)
 {
     NotesChat f;
-    f.bind({{QStringLiteral("queue-wait.json"), fixture("queue-wait-engine-mismatch.json")},
+    f.bind({{QStringLiteral("queue-wait.json"), engineFixture("queue-wait-engine-mismatch.json")},
             {QStringLiteral("pending/1798707600000000000-6F9619FF-8B86-D011-B42D-00C04FC964FF.json"),
              R"({"message_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"and the tests","queued_at":1798707600})"}});
     const DirectChatPhase phase = f.phase();

@@ -8,12 +8,10 @@
 
 #include "EngineStateBuilder.h"
 #include "FakeProcess.h"
+#include "support/EngineFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +20,6 @@ using test::EngineStateBuilder;
 using test::StateEntry;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(ORVANE_TEST_SOURCE_DIR "/tests/fixtures/engine/") + QLatin1StringView(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-// The fixture with one of its members set as this test needs it (a live process, a real path).
-QByteArray fixtureWith(const char* name, const char* member, const QJsonValue& value)
-{
-    QJsonObject object = QJsonDocument::fromJson(fixture(name)).object();
-    object.insert(QLatin1StringView(member), value);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 
 class InstanceNotesTest : public ::testing::Test {
 protected:
@@ -60,7 +43,7 @@ protected:
 // phase says it waits for the network.
 TEST_F(InstanceNotesTest, AWorkerCutOffWaitsForTheNetwork)
 {
-    auto instance = read("cut-off", {StateEntry::file("offline.json", fixture("offline.json"))});
+    auto instance = read("cut-off", {StateEntry::file("offline.json", test::engineFixture("offline.json"))});
     ASSERT_TRUE(instance);
     EXPECT_TRUE(instance->offline);
     EXPECT_EQ(instance->offlineSince, QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::LocalTime).toUTC());
@@ -78,11 +61,11 @@ TEST_F(InstanceNotesTest, AWorkerCutOffWaitsForTheNetwork)
 // Why queued messages wait, and since when.
 TEST_F(InstanceNotesTest, QueuedMessagesSayWhyTheyWait)
 {
-    const auto instance = read("queued", {StateEntry::file("queue-wait.json", fixture("queue-wait.json"))});
+    const auto instance = read("queued", {StateEntry::file("queue-wait.json", test::engineFixture("queue-wait.json"))});
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->queueWaitReason, QStringLiteral("network"));
     EXPECT_EQ(instance->queueWaitSince, QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC));
-    const auto held = read("held", {StateEntry::file("queue-wait.json", fixture("queue-wait-engine-mismatch.json"))});
+    const auto held = read("held", {StateEntry::file("queue-wait.json", test::engineFixture("queue-wait-engine-mismatch.json"))});
     ASSERT_TRUE(held);
     EXPECT_EQ(held->queueWaitReason, QStringLiteral("engine-mismatch"));
     EXPECT_EQ(held->queueWaitSince, QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC));
@@ -94,8 +77,8 @@ TEST_F(InstanceNotesTest, APipelineIsPreparedWhileItsScriptRuns)
 {
     const test::FakeProcess pipeline(QStringLiteral("/engine/bin/pipeline.sh begin prepared"));
     const test::FakeProcess other(QStringLiteral("/usr/bin/unrelated"));
-    const auto prepared = read("prepared", {StateEntry::file("pipeline-active.json", fixtureWith("pipeline-active.json", "pid", double(pipeline.pid())))});
-    const auto stale = read("stale", {StateEntry::file("pipeline-active.json", fixtureWith("pipeline-active.json", "pid", double(other.pid())))});
+    const auto prepared = read("prepared", {StateEntry::file("pipeline-active.json", test::engineFixtureWith("pipeline-active.json", "pid", double(pipeline.pid())))});
+    const auto stale = read("stale", {StateEntry::file("pipeline-active.json", test::engineFixtureWith("pipeline-active.json", "pid", double(other.pid())))});
     ASSERT_TRUE(prepared && stale);
     EXPECT_TRUE(prepared->preparing);
     EXPECT_TRUE(prepared->queuedWork);
@@ -111,13 +94,13 @@ TEST_F(InstanceNotesTest, ClaudeReadingInCodexsPlaceAndTheReducedRunReachTheirFi
     const QString partial = state + QStringLiteral("/runs/run-1/codex/review.claude.md");
     QDir().mkpath(QFileInfo(partial).path());
     test::writeFile(partial, "STATE: done\nVERDICT: FAIL\n");
-    const auto reading = read("reading", {StateEntry::file("peer-claude.running", fixtureWith("peer-claude.running", "partial", partial))});
+    const auto reading = read("reading", {StateEntry::file("peer-claude.running", test::engineFixtureWith("peer-claude.running", "partial", partial))});
     ASSERT_TRUE(reading && reading->peerClaude);
     EXPECT_EQ(reading->peerClaude->startedAt, QDateTime::fromSecsSinceEpoch(1798707600, Qt::UTC));
     EXPECT_EQ(reading->peerClaude->bytes, qint64(QByteArray("STATE: done\nVERDICT: FAIL\n").size()));
 
-    const auto out = read("out", {StateEntry::file("peer-claude.unavailable", fixture("peer-claude.unavailable")),
-                                  StateEntry::file("degraded.md", fixture("degraded.md"))});
+    const auto out = read("out", {StateEntry::file("peer-claude.unavailable", test::engineFixture("peer-claude.unavailable")),
+                                  StateEntry::file("degraded.md", test::engineFixture("degraded.md"))});
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->peerClaude);
     EXPECT_EQ(out->claudeUnavailable, QStringLiteral("Claude Code could not do it either."));
@@ -127,7 +110,7 @@ TEST_F(InstanceNotesTest, ClaudeReadingInCodexsPlaceAndTheReducedRunReachTheirFi
 // The run's findings log: the reviews' findings and what a blocked worker needs, in file order.
 TEST_F(InstanceNotesTest, TheRunsFindingsAreReadInOrder)
 {
-    QByteArray log = fixture("findings.jsonl") + fixture("findings-needs.jsonl");
+    QByteArray log = test::engineFixture("findings.jsonl") + test::engineFixture("findings-needs.jsonl");
     builder.write({StateEntry::file("runs/run-1/findings.jsonl", log)});
     const auto findings = EvidenceReader(state).runFindings(QStringLiteral("run-1"));
     ASSERT_EQ(findings.size(), 4u);

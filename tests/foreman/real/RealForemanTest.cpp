@@ -10,11 +10,11 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include "support/RealAgents.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -34,35 +34,15 @@ public:
     QStringList posted;
 };
 
-// The folder of the real programs, or none when they cannot be had.
-std::optional<QString> realAgents()
-{
-    QProcess install;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
-    // The suite installs them once before this test ("realagents.install"); it only looks.
-    environment.insert(QStringLiteral("ORVANE_REAL_AGENTS_NO_INSTALL"), QStringLiteral("1"));
-    install.setProcessEnvironment(environment);
-    install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/scripts/install-real-agents.sh"), {});
-    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit
-        || install.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
-}
-
 TEST(RealForeman, TheRealClaudeCodeAnswersFromInsideTheFence)
 {
-    const std::optional<QString> agents = realAgents();
+    const std::optional<QString> agents = realAgentsFolder();
     if (!agents)
         GTEST_SKIP() << "the real Claude Code could not be installed (realagents.install says why)";
 
-    const QString service = makeTempDir(QStringLiteral("real-foreman-service"));
-    QProcess model;
-    model.start(QStringLiteral("python3"),
-                {qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/realagents/model_service.py"),
-                 service + QStringLiteral("/port"), service + QStringLiteral("/requests.jsonl")});
-    ASSERT_TRUE(waitFor("the model service listens", [&] { return !readFile(service + QStringLiteral("/port")).isEmpty(); }));
-    const QString port = QString::fromUtf8(readFile(service + QStringLiteral("/port"))).trimmed();
+    RealModelService service(makeTempDir(QStringLiteral("real-foreman-service")));
+    ASSERT_TRUE(waitFor("the model service listens", [&] { return service.listens(); }));
+    const QString port = service.port();
     // The key is whole: Claude Code remembers a key by its last 20 characters.
     const QByteArray key = "sk-ant-test-0000";
     qputenv("ANTHROPIC_BASE_URL", "http://127.0.0.1:" + port.toUtf8());
@@ -102,12 +82,11 @@ TEST(RealForeman, TheRealClaudeCodeAnswersFromInsideTheFence)
         << answer().toStdString() << " | " << neighbours.posted.join(u'|').toStdString();
     // The model service answers with the prompt's first line: the foreman's brief opens it.
     EXPECT_TRUE(answer().startsWith(QStringLiteral("Answer to: "))) << answer().toStdString();
-    EXPECT_TRUE(readFile(service + QStringLiteral("/requests.jsonl")).contains("Hello foreman"));
+    EXPECT_TRUE(readFile(service.requests()).contains("Hello foreman"));
     EXPECT_TRUE(neighbours.posted.isEmpty()) << neighbours.posted.join(u'|').toStdString();
 
     area.stopAll();
-    model.kill();
-    model.waitForFinished();
+    service.end();
     EXPECT_TRUE(waitFor("no foreman process left", [] { return liveChildren().isEmpty(); }));
 }
 

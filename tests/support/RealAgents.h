@@ -1,5 +1,7 @@
 #pragma once
 
+// The real Claude Code and Codex, and the project's model service they talk to, for the tests
+// of any area that drive them.
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -36,13 +38,16 @@ public:
                         {qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/realagents/model_service.py"),
                          folder + QStringLiteral("/port"), requests()});
     }
-    ~RealModelService()
+    ~RealModelService() { end(); }
+    RealModelService(const RealModelService&) = delete;
+    RealModelService& operator=(const RealModelService&) = delete;
+
+    // Ends the service now, before the object goes (a test that counts its children).
+    void end()
     {
         m_process.kill();
         m_process.waitForFinished();
     }
-    RealModelService(const RealModelService&) = delete;
-    RealModelService& operator=(const RealModelService&) = delete;
 
     [[nodiscard]] bool listens() const { return !port().isEmpty(); }
     [[nodiscard]] QString port() const { return QString::fromUtf8(readFile(m_folder + QStringLiteral("/port"))).trimmed(); }
