@@ -32,10 +32,17 @@ endif()
 # once per file. Files keep their own names in anonymous namespaces unique for this to work.
 option(ORVANE_UNITY "Compile the areas and tests in batches of files (unity build)" ON)
 set(ORVANE_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Test files share more (the test framework's templates, the fixtures) and are more than half
+# of a cold build's time, so they go in larger batches.
+set(ORVANE_UNITY_TEST_BATCH 16 CACHE STRING "Test source files per unity batch")
 function(orvane_unity target)
   if(ORVANE_UNITY)
+    set(batch ${ORVANE_UNITY_BATCH})
+    if(target MATCHES "^test_")
+      set(batch ${ORVANE_UNITY_TEST_BATCH})
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+                          UNITY_BUILD_BATCH_SIZE ${batch})
     # GCC reads every file of a batch after the first as a header, and so warns that a test
     # class has a base in an anonymous namespace; in a file of its own that is fine.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND target MATCHES "^test_")

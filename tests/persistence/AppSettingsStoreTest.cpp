@@ -206,12 +206,6 @@ TEST_F(AppSettingsStoreTest, AFileNotInTheSettingsFormatIsSetAsideBeforeItIsWrit
     }
 }
 
-mode_t typeAt(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
-
 // Leaves the settings file's folder without the file or anything set aside from it.
 void clearSettingsFiles(const QString& file)
 {
@@ -256,10 +250,10 @@ TEST_F(AppSettingsStoreTest, APipeOrADeviceAtTheSettingsFileIsNeverOpened)
         AppSettings record = store.defaults();
         record.learningProfile = QStringLiteral("not saved");
         EXPECT_FALSE(store.save(record));
-        EXPECT_EQ(typeAt(file), c.type);
-        EXPECT_EQ(typeAt(pipe), mode_t(S_IFIFO));
+        EXPECT_EQ(test::fileTypeAt(file), c.type);
+        EXPECT_EQ(test::fileTypeAt(pipe), mode_t(S_IFIFO));
         if (haveDevice)
-            EXPECT_EQ(typeAt(device), mode_t(S_IFCHR));
+            EXPECT_EQ(test::fileTypeAt(device), mode_t(S_IFCHR));
         EXPECT_FALSE(log.startingWith(QStringLiteral("cannot read the settings file")).isEmpty());
     }
     clearSettingsFiles(file);
@@ -298,13 +292,13 @@ TEST_F(AppSettingsStoreTest, AnUnreadableSettingsFileIsSetAsideAndNotWrittenThro
         record.learningProfile = QStringLiteral("new");
         ASSERT_TRUE(store.save(record));
         EXPECT_EQ(store.load().learningProfile, QStringLiteral("new"));
-        EXPECT_EQ(typeAt(file), mode_t(S_IFREG));
+        EXPECT_EQ(test::fileTypeAt(file), mode_t(S_IFREG));
         EXPECT_FALSE(QFileInfo::exists(target)) << "nothing was written through the link";
         const QStringList aside
             = QDir(folder).entryList({QFileInfo(file).fileName() + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System);
         ASSERT_EQ(aside.size(), 1);
         const QString asidePath = QDir(folder).filePath(aside.first());
-        EXPECT_EQ(typeAt(asidePath), c.type);
+        EXPECT_EQ(test::fileTypeAt(asidePath), c.type);
         if (c.type == S_IFDIR)
             EXPECT_EQ(test::readFile(asidePath + QStringLiteral("/inside.txt")), QByteArray("kept"));
     }

@@ -296,14 +296,6 @@ TEST_F(JSONFileTest, RawFormLoadsWhatParsesForAnElementByElementStore)
 }
 
 // The type of what is at the path itself, links not followed.
-mode_t typeAt(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & S_IFMT;
-}
-
 // A pipe or a device under a store's name would hold the load for ever or feed it without
 // end; it is refused at once, left where it is, and never written over.
 TEST_F(JSONFileTest, PipeOrDeviceIsRefusedAndLeftInPlace)
@@ -336,12 +328,12 @@ TEST_F(JSONFileTest, PipeOrDeviceIsRefusedAndLeftInPlace)
         const LoadResult<Notes> loaded = loading.get();
         EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
         EXPECT_TRUE(loaded.setAsideAs.isEmpty());
-        EXPECT_EQ(typeAt(path), c.type);
+        EXPECT_EQ(test::fileTypeAt(path), c.type);
         ASSERT_EQ(log.count(), 1);
         EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("not a regular file"))) << log.lines()[0].toStdString();
 
         EXPECT_FALSE(file().save(kNotes));
-        EXPECT_EQ(typeAt(path), c.type);
+        EXPECT_EQ(test::fileTypeAt(path), c.type);
         writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
     }
 }

@@ -80,12 +80,6 @@ void plant(Plant what, const QString& path)
     }
 }
 
-mode_t typeAt(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
-
 } // namespace unwritten_files
 
 TEST(UnwrittenStoreFiles, APipeADeviceOrAFolderUnderTheNameReadsAsNothingAndIsLeftThere)
@@ -110,10 +104,10 @@ TEST(UnwrittenStoreFiles, APipeADeviceOrAFolderUnderTheNameReadsAsNothingAndIsLe
             const QString folder = test::makeTempDir(QStringLiteral("unwritten"));
             const QString at = folder + QLatin1Char('/') + QString::fromLatin1(store.file);
             plant(p.plant, at);
-            const mode_t before = typeAt(at);
+            const mode_t before = orvane::test::fileTypeAt(at);
             test::LogCapture log;
             EXPECT_EQ(store.open(folder, at, writer), 0);
-            EXPECT_EQ(typeAt(at), before) << "left where it is";
+            EXPECT_EQ(orvane::test::fileTypeAt(at), before) << "left where it is";
             EXPECT_EQ(log.startingWith(QStringLiteral("cannot read ") + QString::fromLatin1(store.file)).size(), 1)
                 << log.lines().join(QLatin1Char('\n')).toStdString();
         }

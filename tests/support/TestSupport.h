@@ -42,6 +42,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // thread never sees half of it.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);
+// The kind of what is at `path` itself (S_IFREG, S_IFLNK, S_IFIFO, …: a link is not followed),
+// or 0 for nothing there.
+[[nodiscard]] unsigned fileTypeAt(const QString& path);
 // The conversation entries a restart would find in the state folder now: `entriesPath`
 // (conversations.json) with the journal beside it ("conversations.journal") replayed over
 // it, read here on their own: a line puts an entry by id (in place, or at the end) or
