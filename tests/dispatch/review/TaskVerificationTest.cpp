@@ -3,6 +3,8 @@
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskVerification.h"
 
+#include <QScopeGuard>
+
 using namespace orvane;
 using namespace orvane::test;
 using namespace orvane::test::review;
@@ -10,12 +12,18 @@ using namespace orvane::test::review;
 namespace {
 
 // An engine folder whose verifier records the folder it checked and writes evidence of the
-// status FAKE_VERIFY_STATUS ("none": no evidence) for the run key, after FAKE_VERIFY_GATE exists.
+// status FAKE_VERIFY_STATUS ("none": no evidence) for the run key. With FAKE_VERIFY_GATES set,
+// each run first takes the next free turn in that folder ("turn-1", "turn-2", …; mkdir is
+// atomic) and waits until "open-<turn>" exists there.
 QString fakeEngine()
 {
     const QString engine = makeTempDir(u("fake-verify-engine"));
     writeFile(engine + u("/bin/verify.sh"), R"sh(
-while [ -n "${FAKE_VERIFY_GATE:-}" ] && [ ! -e "$FAKE_VERIFY_GATE" ]; do sleep 0.05; done
+if [ -n "${FAKE_VERIFY_GATES:-}" ]; then
+  turn=1
+  until mkdir "$FAKE_VERIFY_GATES/turn-$turn" 2>/dev/null; do turn=$((turn + 1)); done
+  while [ ! -e "$FAKE_VERIFY_GATES/open-$turn" ]; do sleep 0.05; done
+fi
 printf '%s\n' "$1" >> "$FAKE_VERIFY_SEEN"
 [ "$FAKE_VERIFY_STATUS" = none ] && { echo "nothing checked"; exit 1; }
 folder="$SUPERVISOR_STATE_DIR/runs/$2/evidence/v1"
@@ -104,17 +112,18 @@ TEST(TaskVerification, TwoRunsBackToBack)
     const QString gates = makeTempDir(u("verify-gates"));
     qputenv("FAKE_VERIFY_STATUS", "pass");
     BacklogTask task = finishedTask(makeTempDir(u("verify-twice")));
-    // Each run waits for a gate of its own, read from the environment it started with.
-    qputenv("FAKE_VERIFY_GATE", (gates + u("/first")).toUtf8());
+    // Each run waits for a gate of its own, by the turn it takes when it starts. The runs read
+    // the environment on their own threads whenever they start, so it stays as it is until
+    // both have ended: a gate named in it between the two requests could reach either run.
+    qputenv("FAKE_VERIFY_GATES", gates.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("FAKE_VERIFY_GATES"); });
     f.verification.verifyTask(task);
-    qputenv("FAKE_VERIFY_GATE", (gates + u("/second")).toUtf8());
     f.verification.verifyTask(task);
-    qunsetenv("FAKE_VERIFY_GATE");
     EXPECT_TRUE(f.records.verifying(task.id));
-    writeFile(gates + u("/first"), "");
+    writeFile(gates + u("/open-1"), "");
     ASSERT_TRUE(waitFor("the first run", [&] { return f.toasts().size() == 1; }, std::chrono::seconds(60)));
     EXPECT_FALSE(f.records.verifying(task.id)) << "the first to end takes the mark away";
-    writeFile(gates + u("/second"), "");
+    writeFile(gates + u("/open-2"), "");
     ASSERT_TRUE(waitFor("the second run", [&] { return f.toasts().front().count == 2; }, std::chrono::seconds(60)));
     EXPECT_FALSE(f.records.verifying(task.id));
 }
