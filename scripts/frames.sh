@@ -11,7 +11,8 @@
 # Then the busy probe counts the same gaps while the runs of the 200 tasks at work end in one
 # poll, while the all-products grid is shown (BUSY_SECONDS, 9) and while 500 automation runs
 # arrive. A measurement, not a test: nothing here fails on a figure.
-# With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF, times on
+# With PERF_DATA set, the application runs under `perf record` (PERF_FREQ samples a second, 250
+# unless told; call graphs by DWARF, times on
 # the monotonic clock), which writes that file; with GAP_STAMPS set, each main-thread gap over
 # 16 ms of the probes is written to that file with its monotonic ends and its CPU time, so the
 # samples inside a gap can be read (`perf script --time`). The machine's load (1, 5 and 15
@@ -63,7 +64,7 @@ inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
 : > "$inbox"
 run=("$app")
-[ -n "${PERF_DATA:-}" ] && run=(perf record -k mono -F 250 --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
+[ -n "${PERF_DATA:-}" ] && run=(perf record -k mono -F "${PERF_FREQ:-250}" --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 

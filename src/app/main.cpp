@@ -7,6 +7,7 @@
 #include "kit/Theme.h"
 #include "platform/AppIcon.h"
 #include "platform/DescriptorLimit.h"
+#include "platform/InteractiveThread.h"
 
 #include <QApplication>
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     // Connections, terminals and engine commands share one table of descriptors: the usual soft
     // limit of 1,024 would let a flood of connections starve the rest.
     orvane::platform::raiseDescriptorLimit();
+    // This thread draws and answers the user: on a machine kept busy by builds and agents, a
+    // frame waited in the queue behind them after every pause of the GUI.
+    orvane::platform::askInteractiveSlice();
 
     // Help and the version are answered before Qt starts: they need no display.
     QStringList arguments;

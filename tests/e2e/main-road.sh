@@ -25,6 +25,26 @@ ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tm
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox — skipping 0 line(s) already there" 90
 
+step "2b. the GUI thread runs on a short slice of the scheduler's; the application's other threads on the usual one"
+usual="$(awk '/^se.slice /{print $3}' /proc/$$/sched 2>/dev/null)"
+if [ -z "$usual" ]; then
+  printf 'skipped: this kernel shows no slice of its own for a thread\n'
+else
+  gui=""
+  for p in $(pgrep -P "$app_pid"); do [ "$(cat "/proc/$p/comm" 2>/dev/null)" = orvane ] && gui="$p"; done
+  [ -n "$gui" ] || fail "no orvane process under xvfb-run"
+  [ "$(awk '/^se.slice /{print $3}' "/proc/$gui/sched")" = 1000000 ] \
+    || fail "the GUI thread's slice is $(awk '/^se.slice /{print $3}' "/proc/$gui/sched") ns, not 1000000"
+  others=0
+  for task in /proc/"$gui"/task/*; do
+    [ "${task##*/}" = "$gui" ] && continue
+    others=$((others + 1))
+    slice="$(awk '/^se.slice /{print $3}' "$task/sched" 2>/dev/null)"
+    [ -z "$slice" ] || [ "$slice" = "$usual" ] || fail "thread $(cat "$task/comm") runs on a slice of $slice ns"
+  done
+  [ "$others" -gt 0 ] || fail "the application shows no thread besides the GUI's"
+fi
+
 step "3. open the product, open a new chat with its menu command (Ctrl+N) and say a first message"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop"
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
