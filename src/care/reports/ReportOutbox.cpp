@@ -53,9 +53,13 @@ ReportOutbox& ReportOutbox::shared()
 
 QString ReportOutbox::defaultFile()
 {
-    if (RunContext::underTests())
-        return QDir(QDir::tempPath())
+    if (RunContext::underTests()) {
+        // In the test process's own folder, which goes with it: a name in the shared temporary
+        // folder stayed after the run, and a later process given the same number read it back.
+        const QString root = qEnvironmentVariable("ORVANE_TEST_ROOT");
+        return QDir(root.isEmpty() ? QDir::tempPath() : root)
             .filePath(QStringLiteral("orvane-test-report-outbox-%1.json").arg(QCoreApplication::applicationPid()));
+    }
     return QDir(Persistence::stateFolder()).filePath(QStringLiteral("report-outbox.json"));
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -255,9 +256,13 @@ TEST(ReportOutbox, TheFileIsReadOnceWholeOrSetAside)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST(ReportOutbox, UnderTestsTheSharedFileIsTheProcesssOwnInTheTemporaryFolder)
+TEST(ReportOutbox, UnderTestsTheSharedFileIsTheProcesssOwnInItsOwnFolder)
 {
+    // The test process's own root, removed when it ends; not the shared temporary folder, where
+    // the file outlived the run.
+    const QString root = qEnvironmentVariable("ORVANE_TEST_ROOT");
+    ASSERT_FALSE(root.isEmpty());
     const QString file = ReportOutbox::defaultFile();
-    EXPECT_TRUE(file.startsWith(QDir::tempPath() + QLatin1Char('/'))) << file.toStdString();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(root).absoluteFilePath()) << file.toStdString();
     EXPECT_TRUE(file.endsWith(QStringLiteral("orvane-test-report-outbox-%1.json").arg(QCoreApplication::applicationPid())));
 }
