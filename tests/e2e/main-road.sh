@@ -25,9 +25,9 @@ ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tm
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox — skipping 0 line(s) already there" 90
 
-step "2b. the GUI thread runs on a short slice of the scheduler's; the application's other threads on the usual one"
-usual="$(awk '/^se.slice /{print $3}' /proc/$$/sched 2>/dev/null)"
-if [ -z "$usual" ]; then
+step "2b. the GUI thread runs on a short slice of the scheduler's; the application's other threads do not"
+shown="$(awk '/^se.slice /{print $3}' /proc/$$/sched 2>/dev/null)"
+if [ -z "$shown" ]; then
   printf 'skipped: this kernel shows no slice of its own for a thread\n'
 else
   gui=""
@@ -40,7 +40,7 @@ else
     [ "${task##*/}" = "$gui" ] && continue
     others=$((others + 1))
     slice="$(awk '/^se.slice /{print $3}' "$task/sched" 2>/dev/null)"
-    [ -z "$slice" ] || [ "$slice" = "$usual" ] || fail "thread $(cat "$task/comm") runs on a slice of $slice ns"
+    [ "$slice" != 1000000 ] || fail "thread $(cat "$task/comm") runs on the GUI thread's short slice"
   done
   [ "$others" -gt 0 ] || fail "the application shows no thread besides the GUI's"
 fi

@@ -60,11 +60,16 @@ TEST(InteractiveThread, TheThreadGetsTheShortSliceAndWhatItStartsTheUsualOne)
         EXPECT_EQ(*asked, std::chrono::nanoseconds(platform::kInteractiveSlice));
         EXPECT_EQ(platform::threadSlice(), asked);
 
-        // Workers the thread starts, and processes (the agents, git), take their usual share.
+        // Workers the thread starts, and processes (the agents, git), take the kernel's usual
+        // slice (which need not be this one's usual, if a custom one came from outside), never
+        // the short one.
         std::optional<std::chrono::nanoseconds> worker;
         std::thread([&] { worker = platform::threadSlice(); }).join();
-        EXPECT_EQ(worker, usual);
-        EXPECT_EQ(childSliceUs(), std::chrono::duration_cast<std::chrono::microseconds>(*usual).count());
+        ASSERT_TRUE(worker.has_value());
+        EXPECT_NE(*worker, std::chrono::nanoseconds(platform::kInteractiveSlice));
+        const long long child = childSliceUs();
+        EXPECT_GT(child, 0);
+        EXPECT_NE(child, platform::kInteractiveSlice.count());
     });
 }
 
