@@ -198,9 +198,61 @@ do
 done
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
 wait_reply "$at" "key: n " >/dev/null
-say "hello from the second chat"
+# The application stops the first chat's Claude Code only once its own reading of the engine
+# shows that chat's turn ended, which can come a moment after Claude Code's session file and
+# pane say so: until then it refuses, marks the message not sent and stops nothing. Such a
+# refusal is said again, as a user would, once the engine has the first chat's turn ended.
+second_chat_last() { # the delivery of the newest "hello from the second chat", and how many there are
+  state_json <<'PY'
+import sys, stored_entries
+try:
+    entries = stored_entries.load(sys.argv[1])
+except Exception:
+    print("unread 0"); sys.exit(0)
+entries = entries if isinstance(entries, list) else entries.get("entries", [])
+said = [e for e in entries if isinstance(e, dict) and e.get("kind") == "user" and e.get("text") == "hello from the second chat"]
+print("%s %d" % ((said[-1].get("delivery") or "delivered") if said else "absent", len(said)))
+PY
+}
+first_turn_ended() {
+  python3 - "$SUPERVISOR_STATE_DIR/instances" <<'PY'
+import os, sys
+root = sys.argv[1]
+for name in os.listdir(root) if os.path.isdir(root) else []:
+    folder = os.path.join(root, name)
+    try:
+        if os.stat(os.path.join(folder, "outcome.json")).st_mtime >= os.stat(os.path.join(folder, "delivery-start")).st_mtime:
+            sys.exit(0)
+    except OSError:
+        pass
+sys.exit(1)
+PY
+}
+attempts=0 delivery="" count=0
+while :; do
+  attempts=$((attempts + 1))
+  say "hello from the second chat"
+  deadline=$((SECONDS + 60))
+  until read -r delivery count < <(second_chat_last) && [ "$count" -ge "$attempts" ] \
+        && { [ "$delivery" = delivered ] || [ "$delivery" = failed ]; }; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.3
+  done
+  [ "$delivery" = failed ] || break
+  [ "$attempts" -lt 8 ] || fail "the second chat's message was refused $attempts times"
+  deadline=$((SECONDS + 60))
+  until first_turn_ended; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the engine never had the first chat's turn ended"
+    sleep 0.3
+  done
+  printf '[e2e] the second chat'"'"'s message was refused (the first chat not yet seen at rest); said again\n'
+done
 wait_dump "foreman: Answer to: hello from the second chat" 300
-wait_delivery "hello from the second chat" delivered 60
+deadline=$((SECONDS + 60))
+until read -r delivery count < <(second_chat_last) && [ "$delivery" = delivered ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the second chat's message was never stored as delivered (now: $delivery)"
+  sleep 0.3
+done
 
 step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
 quit_by_menu
