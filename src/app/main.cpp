@@ -50,9 +50,6 @@ int main(int argc, char** argv)
     // Connections, terminals and engine commands share one table of descriptors: the usual soft
     // limit of 1,024 would let a flood of connections starve the rest.
     orvane::platform::raiseDescriptorLimit();
-    // This thread draws and answers the user: on a machine kept busy by builds and agents, a
-    // frame waited in the queue behind them after every pause of the GUI.
-    orvane::platform::askInteractiveSlice();
 
     // Help and the version are answered before Qt starts: they need no display.
     QStringList arguments;
@@ -79,6 +76,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // From here this thread draws and answers the user: on a machine kept busy by builds and
+    // agents, a frame waited in the queue behind them after every pause of the GUI.
+    orvane::platform::askInteractiveSlice();
     orvane::app::LaunchSteps::nameApplication(version);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(orvane::platform::appIcon());

@@ -129,10 +129,9 @@ try:
 except Exception:
     print("unread"); sys.exit(0)
 items = entries if isinstance(entries, list) else entries.get("entries", [])
-for e in items:
-    if isinstance(e, dict) and e.get("kind") == "user" and e.get("text") == text:
-        print(e.get("delivery") or "delivered"); sys.exit(0)
-print("absent")
+# The newest message of that text: one said again stands for those before it.
+said = [e for e in items if isinstance(e, dict) and e.get("kind") == "user" and e.get("text") == text]
+print((said[-1].get("delivery") or "delivered") if said else "absent")
 PY
 }
 wait_delivery() {

@@ -248,11 +248,7 @@ while :; do
   printf '[e2e] the second chat'"'"'s message was refused (the first chat not yet seen at rest); said again\n'
 done
 wait_dump "foreman: Answer to: hello from the second chat" 300
-deadline=$((SECONDS + 60))
-until read -r delivery count < <(second_chat_last) && [ "$delivery" = delivered ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the second chat's message was never stored as delivered (now: $delivery)"
-  sleep 0.3
-done
+wait_delivery "hello from the second chat" delivered 60
 
 step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
 quit_by_menu
