@@ -27,4 +27,31 @@ if grep -q "tests passed," "$log"; then
 else
   tail -40 "$log"
 fi
+# A test failed only because LeakSanitizer's own tracer crashed as its process ended was never
+# judged for leaks: it runs once more, and the run passes when those were its only failures and
+# all of them pass again.
+if [ "$status" -ne 0 ] && [ -s "$build/junit.xml" ]; then
+  failed=$(python3 scripts/test-report.py --failed "$build/junit.xml")
+  crashed=$(python3 scripts/test-report.py --leak-checker-crashed "$build/junit.xml")
+  if [ -n "$crashed" ]; then
+    echo
+    echo "LeakSanitizer itself crashed as these ended, so their leaks were not checked; they run once more:"
+    sed 's/^/  /' <<<"$crashed"
+    pattern="^($(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$crashed" | paste -sd'|'))\$"
+    rm -f "$build/junit-again.xml"
+    ctest --test-dir "$build" -j "${JOBS:-$(nproc)}" --timeout 600 --output-junit junit-again.xml \
+      -R "$pattern" >"$build/ctest-again.log" 2>&1
+    again=$?
+    [ -s "$build/junit-again.xml" ] && python3 scripts/test-report.py "$build/junit-again.xml" | sed '/^ten slowest tests:$/,$d'
+    if grep -q "tests passed," "$build/ctest-again.log"; then
+      sed -n '/tests passed,/,$p' "$build/ctest-again.log"
+    else
+      tail -40 "$build/ctest-again.log"
+    fi
+    if [ "$again" -eq 0 ] && [ "$failed" = "$crashed" ]; then
+      echo "every failure was the leak checker's own crash, and those tests passed when run again"
+      status=0
+    fi
+  fi
+fi
 exit "$status"

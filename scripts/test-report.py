@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Reads ctest's JUnit file: prints the output of each failed test, then the ten slowest."""
+"""Reads ctest's JUnit file: prints the output of each failed test, then the ten slowest.
+
+With --failed, prints only the names of the failed tests; with --leak-checker-crashed, only
+those of the failed tests in whose output LeakSanitizer itself crashed (its stop-the-world
+tracer faults now and then as a process exits), one a line."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -15,11 +19,23 @@ def skipped(case):
     return case.get("status") == "notrun" and reason is not None and (reason.get("message") or "").startswith(SKIPPED)
 
 
+# LeakSanitizer's words when it could not check the process at all: no leak was judged.
+LEAK_CHECKER_CRASHED = "LeakSanitizer has encountered a fatal error"
+
+mode = sys.argv[1] if len(sys.argv) > 2 else None
 cases = []
-for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+for case in ET.parse(sys.argv[-1]).getroot().iter("testcase"):
     failed = (case.get("status") not in ("run", "passed", None) and not skipped(case)) or \
         case.find("failure") is not None or case.find("error") is not None
     cases.append((case.get("name"), float(case.get("time") or 0), failed, case.findtext("system-out") or ""))
+
+if mode in ("--failed", "--leak-checker-crashed"):
+    for name, _, failed, output in cases:
+        if failed and (mode == "--failed" or LEAK_CHECKER_CRASHED in output):
+            print(name)
+    sys.exit(0)
+if mode is not None:
+    sys.exit(f"unknown option {mode}")
 
 for name, _, failed, output in cases:
     if failed:
