@@ -12,7 +12,11 @@
 #include "workcopies/CopyClosing.h"
 
 #include "agents/ClaudeCodeConfig.h"
+#include "automations/stopping/RunStopping.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
+#include "chat/phase/ChatPhase.h"
+#include "chat/sending/ChatRouting.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/RunSessionPort.h"
 #include "core/AppModel.h"
@@ -42,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 namespace orvane::test {
@@ -362,6 +367,7 @@ struct AutomationRoad {
     QString engineState = makeTempDir(u("automation-road-engine"));
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
     QString repository;    // the clone's top
     QString projectFolder; // the product's folder inside it
     Automation automation;
@@ -430,6 +436,7 @@ struct AutomationRoad {
         ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
         made.chats->setRunSessions(sessions);
         app::AutomationWiring::chatsMade(made.chats);
+        chats = made.chats;
         run = std::move(made.run);
         run->start();
     }
@@ -539,12 +546,57 @@ struct WorkingAgent {
     ~WorkingAgent() { qunsetenv("FAKE_CLAUDE_ON_PROMPT"); }
 };
 
+bool chatAtRest(AppModel& model, const QUuid& chatID)
+{
+    return !ChatPhase(model).directChatPhase(chatID).isBusy() && !model.sendingChatIDs().contains(chatID);
+}
+
+// Asks for the run's merge as a user would: a merge asked while the run's chat still answers
+// (the report asked of it once the run ended), while another operation holds the copy, or
+// before the engine has let the copy's session go is refused by design, and the user asks
+// again once the chat is seen at rest on two fresh readings of the engine. Any other answer
+// is the merge's own and is given back at once.
+std::optional<QString> mergeAsAUserWould(AutomationRoad& road, const AutomationRun& run, const AfterRunWork& after)
+{
+    const QSet<QString> passing = {
+        *RunStopping::stillWorkingRefusal(true, true, false, AutomationRun::State::Finished),
+        u("Something else is being done with this copy right now."),
+        ChatRouting::otherChatStillOpenMessage(EngineStopOutcome{EngineStopOutcome::Kind::StillRegistered, {}}),
+        ChatRouting::otherChatStillOpenMessage(EngineStopOutcome{EngineStopOutcome::Kind::SessionStillOpen, {}}),
+    };
+    std::optional<QString> problem;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::optional<std::optional<QString>> answer;
+        after.merging->mergeRunCopy(run.id, [&](std::optional<QString> p) { answer = p; });
+        if (!waitFor("the merge's answer", [&] { return answer.has_value(); }, std::chrono::minutes(2)))
+            return u("no answer to the merge");
+        problem = *answer;
+        if (!problem || !passing.contains(*problem))
+            return problem;
+        const int seen = road.run->refresher().completed();
+        if (!waitFor("the run's chat at rest on fresh readings",
+                     [&] { return road.run->refresher().completed() >= seen + 2 && chatAtRest(*road.model, *run.chatID); },
+                     std::chrono::minutes(2)))
+            return problem;
+    }
+    return problem;
+}
+
 // The whole road of a scheduled run in the running application: due, begun, its copy made,
 // briefed, worked in by the agent, ended by what its instance declared, and its changes
-// merged into the branch it started from.
+// merged into the branch it started from. The agent's answer to the report asked once the run
+// ended is held, so its chat still answers: a merge asked then is refused, and nothing is
+// merged until the chat is at rest.
 TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
 {
     WorkingAgent agent;
+    const QString hold = makeTempDir(u("automation-road-hold")) + u("/hold");
+    qputenv("FAKE_CLAUDE_HOLD", hold.toUtf8());
+    qputenv("FAKE_RUN_HOLD_LATER", hold.toUtf8());
+    const auto unsetHold = qScopeGuard([] {
+        qunsetenv("FAKE_CLAUDE_HOLD");
+        qunsetenv("FAKE_RUN_HOLD_LATER");
+    });
     AutomationRoad road(std::nullopt);
     ASSERT_TRUE(waitFor("the run finished",
                         [&] { return road.theRun() && AutomationRun::isEnded(road.theRun()->state); },
@@ -567,10 +619,30 @@ TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
 
     const AfterRunWork* after = app::AutomationWiring::afterRun();
     ASSERT_TRUE(after && after->merging);
-    std::optional<std::optional<QString>> answer;
-    after->merging->mergeRunCopy(ended.id, [&](std::optional<QString> problem) { answer = problem; });
-    ASSERT_TRUE(waitFor("the merge's answer", [&] { return answer.has_value(); }, std::chrono::minutes(2)));
-    EXPECT_EQ(*answer, std::nullopt);
+    ASSERT_TRUE(ended.chatID.has_value());
+    // The report is asked for as the run ends, unless the chat's Claude session was not known
+    // yet then; it may also fail, or (rarely, under load) not reach the agent in a minute.
+    // Held, its answer keeps the chat answering.
+    const auto reporting = [&] { return road.chats->state().has(ChatState::Mark::GeneratingReport, *ended.chatID); };
+    if (reporting()
+        && waitFor([&] { return QFileInfo::exists(hold) || !reporting(); }, std::chrono::minutes(1))
+        && QFileInfo::exists(hold)) {
+        ASSERT_TRUE(waitFor("the chat seen answering", [&] { return !chatAtRest(*road.model, *ended.chatID); },
+                            std::chrono::minutes(1)));
+        std::optional<std::optional<QString>> refused;
+        after->merging->mergeRunCopy(ended.id, [&](std::optional<QString> problem) { refused = problem; });
+        ASSERT_TRUE(waitFor("the merge's answer", [&] { return refused.has_value(); }, std::chrono::minutes(2)));
+        EXPECT_EQ(refused->value_or(u("none")), u("It is still working. Wait for it to finish."));
+        EXPECT_EQ(git(road.repository, {u("log"), u("-1"), u("--format=%s"), u("main")}).stdout.trimmed(), u("first"));
+        EXPECT_EQ(road.theRun()->handoff, AutomationRun::Handoff::Waiting);
+        ASSERT_TRUE(QFile::remove(hold));
+    } else {
+        std::cout << "no report reached the agent: the merge is asked at once\n";
+        // A report that reaches it later is not held.
+        QFile::remove(hold + u(".armed"));
+        QFile::remove(hold);
+    }
+    EXPECT_EQ(mergeAsAUserWould(road, ended, *after), std::nullopt);
     ASSERT_TRUE(waitFor("the run merged",
                         [&] { return road.theRun()->handoff == AutomationRun::Handoff::Merged; },
                         std::chrono::minutes(1)));
