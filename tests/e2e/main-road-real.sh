@@ -200,18 +200,24 @@ at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
 wait_reply "$at" "key: n " >/dev/null
 # The application stops the first chat's Claude Code only once its own reading of the engine
 # shows that chat's turn ended, which can come a moment after Claude Code's session file and
-# pane say so: until then it refuses, marks the message not sent and stops nothing. Such a
+# pane say so: until then it refuses, marks the message failed and stops nothing. Such a
 # refusal is said again, as a user would, once the engine has the first chat's turn ended.
-second_chat_last() { # the delivery of the newest "hello from the second chat", and how many there are
+# A stored message without a mark is on its way or taken (the file tells the two apart by
+# nothing), so only the answer, or a refusal, ends a try.
+second_chat_last() { # the newest "hello from the second chat": its mark, how many there are, and whether it is answered
   state_json <<'PY'
 import sys, stored_entries
 try:
     entries = stored_entries.load(sys.argv[1])
 except Exception:
-    print("unread 0"); sys.exit(0)
+    print("unread 0 no"); sys.exit(0)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])
-said = [e for e in entries if isinstance(e, dict) and e.get("kind") == "user" and e.get("text") == "hello from the second chat"]
-print("%s %d" % ((said[-1].get("delivery") or "delivered") if said else "absent", len(said)))
+entries = [e for e in entries if isinstance(e, dict)]
+said = [e for e in entries if e.get("kind") == "user" and e.get("text") == "hello from the second chat"]
+answered = any(e.get("kind") == "foreman" and "Answer to: hello from the second chat" in (e.get("text") or "")
+               for e in entries)
+print("%s %d %s" % ((said[-1].get("delivery") or "unmarked") if said else "absent", len(said),
+                    "yes" if answered else "no"))
 PY
 }
 first_turn_ended() {
@@ -228,17 +234,17 @@ for name in os.listdir(root) if os.path.isdir(root) else []:
 sys.exit(1)
 PY
 }
-attempts=0 delivery="" count=0
+attempts=0 delivery="" count=0 answered=no
 while :; do
   attempts=$((attempts + 1))
   say "hello from the second chat"
-  deadline=$((SECONDS + 60))
-  until read -r delivery count < <(second_chat_last) && [ "$count" -ge "$attempts" ] \
-        && { [ "$delivery" = delivered ] || [ "$delivery" = failed ]; }; do
-    [ "$SECONDS" -lt "$deadline" ] || break
+  deadline=$((SECONDS + 300))
+  until read -r delivery count answered < <(second_chat_last) && [ "$count" -ge "$attempts" ] \
+        && { [ "$answered" = yes ] || [ "$delivery" = failed ]; }; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the second chat's message was neither answered nor refused within 300s (its mark: $delivery)"
     sleep 0.3
   done
-  [ "$delivery" = failed ] || break
+  [ "$answered" = yes ] && break
   [ "$attempts" -lt 8 ] || fail "the second chat's message was refused $attempts times"
   deadline=$((SECONDS + 60))
   until first_turn_ended; do
