@@ -2,6 +2,7 @@
 
 #include "kit/AccessibleName.h"
 #include "kit/Motion.h"
+#include "kit/PaintBands.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -125,7 +126,11 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     painter.setPen(QPen(color, width));
     painter.setBrush(Qt::NoBrush);
     const qreal half = width / 2;
-    painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half), std::max(0.0, radius - half));
+    // A card's border runs down the whole view: in bands, its rows are stroked on this thread.
+    paintInBands(painter, rect, [&] {
+        painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+                                std::max(0.0, radius - half));
+    });
     painter.restore();
 }
 

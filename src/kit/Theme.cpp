@@ -1,4 +1,5 @@
 #include "kit/Theme.h"
+#include "kit/PaintBands.h"
 #include "kit/ThemeInk.h"
 
 #include <QApplication>
@@ -243,7 +244,7 @@ void Theme::resolve()
 
 void Theme::applyTo(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new BandedStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     resolve();
     m_applied = true;
     QApplication::setPalette(palette(m_scheme));

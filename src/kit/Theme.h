@@ -138,7 +138,7 @@ public:
     // Replaces the desktop source (the portal by default, made on first need).
     void setSystemSource(std::unique_ptr<SystemSchemeSource> source);
 
-    // Fusion with the palette of the scheme, now and on every change.
+    // Fusion (its scroll bars painted in bands) with the palette of the scheme, now and on every change.
     void applyTo(QApplication& app);
     [[nodiscard]] static QPalette palette(ColorScheme scheme);
 

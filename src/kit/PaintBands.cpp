@@ -1,0 +1,53 @@
+#include "kit/PaintBands.h"
+
+#include <QPainter>
+#include <QStyleOptionComplex>
+
+#include <cmath>
+
+namespace orvane::kit {
+
+void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint)
+{
+    // Scaled, a stroke's spans reach the pool in bands of any height: painted at once, as it was.
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || area.height() <= kPaintBandRows) {
+        paint();
+        return;
+    }
+    // The bands reach a little past the area on every side, which a stroke's edge may touch.
+    const qreal dy = transform.dy();
+    const int first = int(std::floor(area.top() + dy)) - 8;
+    const int last = int(std::ceil(area.bottom() + dy)) + 8;
+    const qreal left = area.left() - area.width() - 8;
+    const qreal width = area.width() * 3 + 16;
+    // Bands end on whole device rows, so no row is painted twice or left out; each edge is taken a
+    // quarter of a row inside, so that whether the engine rounds a clip's edges or widens them to
+    // whole rows, it lands on the same row at any offset.
+    for (int row = first; row < last; row += kPaintBandRows) {
+        const qreal top = row + 0.25 - dy;
+        const qreal bottom = std::min(row + kPaintBandRows, last) - 0.25 - dy;
+        painter.save();
+        painter.setClipRect(QRectF(left, top, width, bottom - top), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
+BandedStyle::BandedStyle(QStyle* base)
+    : QProxyStyle(base)
+{
+}
+
+void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const
+{
+    if (control != CC_ScrollBar || !option || !painter) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    paintInBands(*painter, QRectF(option->rect),
+                 [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
+}
+
+} // namespace orvane::kit

@@ -1,0 +1,184 @@
+#include "kit/Buttons.h"
+#include "kit/PaintBands.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace orvane::test {
+namespace {
+
+// Holds every thread of the process's pool until let go: painting that hands work to the pool
+// waits for it all that while, and a held thread let go by its own deadline says it did.
+class PoolHeld {
+public:
+    PoolHeld()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i) {
+            pool->start([this] {
+                m_started.release();
+                if (!m_go.tryAcquire(1, kHeldMs))
+                    m_outwaited.fetch_add(1);
+            });
+        }
+        m_holding = m_started.tryAcquire(m_threads, kHeldMs);
+    }
+    ~PoolHeld() { (void)release(); }
+
+    [[nodiscard]] bool holding() const { return m_holding; }
+    // True when no held thread reached its deadline: nothing painted meanwhile waited for one.
+    bool release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_go.release(m_threads);
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        return m_outwaited.load() == 0;
+    }
+
+private:
+    static constexpr int kHeldMs = 20000;
+    int m_threads = 0;
+    QSemaphore m_started;
+    QSemaphore m_go;
+    std::atomic<int> m_outwaited{0};
+    bool m_holding = false;
+    bool m_released = false;
+};
+
+QStyleOptionSlider tallBar(QScrollBar& bar, int height)
+{
+    bar.resize(14, height);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = Qt::Vertical;
+    option.minimum = 0;
+    option.maximum = 100000;
+    option.pageStep = height;
+    option.sliderPosition = option.sliderValue = 41000;
+    option.rect = QRect(0, 0, 14, height);
+    return option;
+}
+
+
+// A card's border down a tall view, a faint column, and a tall scroll bar: what a long chat paints.
+void paintScene(QPainter& painter, qreal dy, QStyle& style, const QStyleOptionSlider& bar, bool banded)
+{
+    painter.translate(0, dy);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(12, 9, 500, 851.5);
+    const QColor border(20, 40, 60, 45);
+    if (banded) {
+        kit::strokeInside(painter, card, 10, border);
+        kit::paintInBands(painter, QRectF(560, 0, 3, 900), [&] { painter.fillRect(QRectF(560, 0, 3, 900), border); });
+    } else {
+        painter.save();
+        painter.setPen(QPen(border, 1));
+        painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+        painter.restore();
+        painter.fillRect(QRectF(560, 0, 3, 900), border);
+    }
+    painter.translate(600, 0);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &bar, &painter);
+}
+
+QImage blank()
+{
+    QImage image(640, 960, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+TEST(KitPaintBands, TallStrokesAndScrollBarsArePaintedOnTheirOwnThreadAsTheyWere)
+{
+    // Offsets of whole rows and of half a row.
+    const qreal offsets[] = {0, 7, 0.5};
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    kit::BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
+    QScrollBar bar(Qt::Vertical);
+    const QStyleOptionSlider option = tallBar(bar, 900);
+
+    QList<QImage> painted;
+    {
+        PoolHeld held;
+        ASSERT_TRUE(held.holding());
+        for (const qreal dy : offsets) {
+            QImage image = blank();
+            QPainter painter(&image);
+            paintScene(painter, dy, banded, option, true);
+            painter.end();
+            painted.append(image);
+        }
+        EXPECT_TRUE(held.release()) << "the painting waited for the process's pool";
+    }
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        const qreal dy = offsets[i];
+        QImage reference = blank();
+        QPainter painter(&reference);
+        paintScene(painter, dy, *fusion, option, false);
+        painter.end();
+        // Fusion draws the groove's shadow lines a shade darker when a clip cuts them: the bar's
+        // pixels may differ on its top and bottom lines and one or two a row, no others.
+        int lines = 0;
+        for (int y = 0; y < reference.height(); ++y) {
+            int differing = 0;
+            for (int x = 0; x < reference.width(); ++x) {
+                if (painted[i].pixel(x, y) == reference.pixel(x, y))
+                    continue;
+                ASSERT_GE(x, 600) << "offset " << dy << ": " << x << "," << y;
+                ++differing;
+            }
+            lines += differing > 2;
+        }
+        EXPECT_LE(lines, 2) << "offset " << dy;
+    }
+}
+
+TEST(KitPaintBands, BandsCoverTheAreaOnceWithinTheClipAlreadySet)
+{
+    QImage image(200, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(0, 50, 200, 300));
+    int calls = 0;
+    kit::paintInBands(painter, QRectF(10, 0, 20, 400), [&] {
+        ++calls;
+        // Wider and taller than the area: the band's clip, within the one set, keeps it.
+        painter.fillRect(QRect(0, 0, 200, 400), QColor(0, 0, 0, 100));
+    });
+    painter.end();
+    EXPECT_GT(calls, 1);
+    const QRgb once = image.pixel(15, 200);
+    EXPECT_NE(once, qRgb(255, 255, 255));
+    for (int y = 0; y < 400; ++y) {
+        const QRgb expected = (y >= 50 && y < 350) ? once : qRgb(255, 255, 255);
+        ASSERT_EQ(image.pixel(15, y), expected) << "row " << y;
+    }
+
+    // A low area, and any area under a scale, is painted once, as it is.
+    QImage other(100, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter otherPainter(&other);
+    calls = 0;
+    kit::paintInBands(otherPainter, QRectF(0, 0, 100, kit::kPaintBandRows), [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    otherPainter.scale(2, 2);
+    calls = 0;
+    kit::paintInBands(otherPainter, QRectF(0, 0, 50, 200), [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace orvane::test
