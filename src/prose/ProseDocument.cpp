@@ -4,6 +4,7 @@
 #include "prose/ProseTextWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -393,6 +394,10 @@ std::shared_ptr<const ProseDocument> ProseDocumentCache::obtain(const QString& k
             m_building.insert(k, mine.get_future().share());
     }
     if (other.valid()) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        const bool gui = app && app->thread() == QThread::currentThread();
+        if (gui && other.wait_for(kGuiWait) != std::future_status::ready)
+            return build();
         // A build that failed leaves its callers to build for themselves.
         if (auto built = other.get())
             return built;

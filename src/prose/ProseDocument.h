@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -154,7 +155,11 @@ public:
                ProseDocument::Growth growth = ProseDocument::Growth::Whole);
     // The stored document, else the one another thread is building now (waited for), else the
     // one `build` makes here, stored; while it builds, other callers for it wait for it. A
-    // build never waits for another, so no two callers wait for each other.
+    // build never waits for another, so no two callers wait for each other. The application's
+    // own thread waits for another's build only kGuiWait, then builds one of its own: the
+    // workers building ahead run below its priority, and on a busy machine one may not get a
+    // core for many frames.
+    static constexpr std::chrono::milliseconds kGuiWait{3};
     [[nodiscard]] std::shared_ptr<const ProseDocument> obtain(const QString& key, ProseAppearance appearance,
                                                               ProseDocument::Growth growth, const Build& build);
     [[nodiscard]] qsizetype size() const;

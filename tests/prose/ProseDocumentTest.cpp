@@ -194,6 +194,41 @@ TEST(proseDocumentCache, AFailedBuildLeavesItsWaitersToBuildForThemselves)
     EXPECT_EQ(cache.lookup("k", ProseAppearance::Light), again);
 }
 
+// The application's thread does not wait out a worker's build: the worker runs below its
+// priority and on a busy machine may not get a core for many frames. It builds its own.
+TEST(proseDocumentCache, TheApplicationsThreadBuildsItsOwnRatherThanWaitOutAWorker)
+{
+    ASSERT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
+    ProseDocumentCache cache;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> building = false;
+    std::atomic<bool> workerDone = false;
+    const auto theirs = ProseDocument::build("the worker's", {}, ProseAppearance::Light);
+    const auto worker = QtConcurrent::run([&] {
+        auto built = cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] {
+            building = true;
+            // Held until the application's thread has its document, or long past any wait of its.
+            (void)released.wait_for(std::chrono::seconds(30));
+            return theirs;
+        });
+        workerDone = true;
+        return built;
+    });
+    QDeadlineTimer begun(30'000);
+    while (!building && !begun.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_TRUE(building);
+    const auto own = ProseDocument::build("the application's", {}, ProseAppearance::Light);
+    const auto got = cache.obtain("k", ProseAppearance::Light, ProseDocument::Growth::Whole, [&] { return own; });
+    EXPECT_FALSE(workerDone) << "the application's thread waited for the worker's build";
+    EXPECT_EQ(got, own);
+    release.set_value();
+    EXPECT_EQ(worker.result(), theirs);
+    // The worker's build is the one kept.
+    EXPECT_EQ(cache.lookup("k", ProseAppearance::Light), theirs);
+}
+
 TEST(proseDocument, EmptyTextHasNoParts)
 {
     for (const QStringList& roots : { QStringList {}, QStringList { "/tmp" } }) {

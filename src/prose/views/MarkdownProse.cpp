@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace orvane {
 
@@ -135,10 +139,6 @@ QThreadPool& aheadPool()
     if (!proseAheadWorkers) {
         proseAheadWorkers = new QThreadPool;
         proseAheadWorkers->setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
-        qAddPostRoutine([] {
-            proseAheadWorkers->clear();
-            proseAheadWorkers->waitForDone();
-        });
     }
     return *proseAheadWorkers;
 }
@@ -183,26 +183,99 @@ void renderBatch(const std::shared_ptr<AheadBatch>& batch)
     }
 }
 
+// Hands each call's texts to the workers from a thread of its own. The pool's lock is taken by
+// the workers too, which run below the GUI thread's priority: on a busy machine the GUI thread
+// waited on it, clearing or starting the pool, for a worker that had no core. The GUI thread
+// only leaves the newest call here and wakes this thread, which takes no lock a worker holds.
+class AheadDispatch final {
+public:
+    static AheadDispatch& shared()
+    {
+        static AheadDispatch* dispatch = [] {
+            auto* made = new AheadDispatch;
+            // Stopped, then the workers done, before the application goes.
+            qAddPostRoutine([] {
+                AheadDispatch::shared().stop();
+                if (proseAheadWorkers) {
+                    proseAheadWorkers->clear();
+                    proseAheadWorkers->waitForDone();
+                }
+            });
+            return made;
+        }();
+        return *dispatch;
+    }
+
+    void hand(std::shared_ptr<AheadBatch> batch)
+    {
+        {
+            std::scoped_lock guard(m_lock);
+            if (m_stopping)
+                return;
+            m_next = std::move(batch);
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_wake.release();
+    }
+
+private:
+    void stop()
+    {
+        {
+            std::scoped_lock guard(m_lock);
+            m_stopping = true;
+            m_next.reset();
+        }
+        m_wake.release();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            m_wake.acquire();
+            std::shared_ptr<AheadBatch> batch;
+            {
+                std::scoped_lock guard(m_lock);
+                if (m_stopping)
+                    return;
+                batch = std::exchange(m_next, nullptr);
+            }
+            if (!batch)
+                continue;
+            QThreadPool& pool = aheadPool();
+            pool.clear();
+            // Waking a sleeping worker costs the waker a system call: this thread wakes one, and
+            // that one wakes the others the texts can keep busy.
+            const int helpers = int(std::min<qsizetype>(batch->texts.size(), pool.maxThreadCount())) - 1;
+            pool.start([batch, helpers] {
+                for (int i = 0; i < helpers; ++i)
+                    aheadPool().start([batch] { renderBatch(batch); });
+                renderBatch(batch);
+            });
+        }
+    }
+
+    std::mutex m_lock; // taken only by the GUI thread and this one
+    std::shared_ptr<AheadBatch> m_next;
+    bool m_stopping = false;
+    QSemaphore m_wake;
+    std::thread m_thread;
+};
+
 } // namespace
 
 void MarkdownProse::renderAhead(QList<Ahead> texts)
 {
     if (texts.isEmpty())
         return;
-    QThreadPool& pool = aheadPool();
     auto batch = std::make_shared<AheadBatch>();
     batch->texts = std::move(texts);
     batch->appearance = currentAppearance();
     batch->call = ++aheadCalls;
-    pool.clear();
-    // Waking a sleeping worker costs the waker a system call: this thread wakes one, and that
-    // one wakes the others the texts can keep busy.
-    const int helpers = int(std::min<qsizetype>(batch->texts.size(), pool.maxThreadCount())) - 1;
-    pool.start([batch, helpers] {
-        for (int i = 0; i < helpers; ++i)
-            aheadPool().start([batch] { renderBatch(batch); });
-        renderBatch(batch);
-    });
+    AheadDispatch::shared().hand(std::move(batch));
 }
 
 void MarkdownProse::setContent(const QString& text, const QStringList& roots, ProseLinkServices::OpenWeb openWeb,
