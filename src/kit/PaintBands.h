@@ -11,7 +11,7 @@ namespace orvane::kit {
 
 // Qt's raster engine hands a fill of about a hundred device rows or more (a tall stroke, a
 // scroll bar's gradients and lines) to the process's thread pool in pieces and waits for them:
-// a scroll bar woke a dozen threads a paint, and on a busy machine the GUI thread waited for
+// a scroll bar woke several threads a paint, and on a busy machine the GUI thread waited for
 // threads still to get a core, several times a frame. Painted in bands of fewer rows, each
 // clipped to its band, the same pixels are filled on this thread alone, in less time (Fusion
 // draws a scroll bar's groove lines a shade darker when a clip cuts them).
