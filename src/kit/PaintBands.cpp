@@ -1,5 +1,6 @@
 #include "kit/PaintBands.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStyleOptionComplex>
 
@@ -15,12 +16,13 @@ void paintInBands(QPainter& painter, const QRectF& area, const std::function<voi
         paint();
         return;
     }
-    // The bands reach a little past the area on every side, which a stroke's edge may touch.
+    // The bands reach a few rows past the area, which a stroke's edge may touch, and across every
+    // column of the device: only rows are banded.
     const qreal dy = transform.dy();
     const int first = int(std::floor(area.top() + dy)) - 8;
     const int last = int(std::ceil(area.bottom() + dy)) + 8;
-    const qreal left = area.left() - area.width() - 8;
-    const qreal width = area.width() * 3 + 16;
+    const qreal left = -transform.dx();
+    const qreal width = painter.device() ? painter.device()->width() : 0;
     // Bands end on whole device rows, so no row is painted twice or left out; each edge is taken a
     // quarter of a row inside, so that whether the engine rounds a clip's edges or widens them to
     // whole rows, it lands on the same row at any offset.
@@ -46,8 +48,14 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    // Clipped to the bar as well, which changes no pixel: a bar across a wide view painted
+    // unclipped cost ten times as much.
+    painter->save();
+    if (!painter->hasClipping())
+        painter->setClipRect(option->rect);
     paintInBands(*painter, QRectF(option->rect),
                  [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
+    painter->restore();
 }
 
 } // namespace orvane::kit

@@ -22,7 +22,7 @@ inline constexpr int kPaintBandRows = 90;
 // area is low enough or the painter's transform does more than move.
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint);
 
-// The application's style over its base: scroll bars painted in bands.
+// The application's style over its base: scroll bars painted clipped to the bar, in bands.
 class BandedStyle final : public QProxyStyle {
     Q_OBJECT
 public:

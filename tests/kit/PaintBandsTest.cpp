@@ -92,6 +92,10 @@ void paintScene(QPainter& painter, qreal dy, QStyle& style, const QStyleOptionSl
         painter.fillRect(QRectF(560, 0, 3, 900), border);
     }
     painter.translate(600, 0);
+    // Fusion touches the column left of its bar, which the bar's own widget never shows: as
+    // in a widget, what the reference shows of the bar is the bar's rectangle.
+    if (!banded)
+        painter.setClipRect(bar.rect);
     style.drawComplexControl(QStyle::CC_ScrollBar, &bar, &painter);
 }
 
@@ -163,9 +167,12 @@ TEST(KitPaintBands, BandsCoverTheAreaOnceWithinTheClipAlreadySet)
     EXPECT_GT(calls, 1);
     const QRgb once = image.pixel(15, 200);
     EXPECT_NE(once, qRgb(255, 255, 255));
-    for (int y = 0; y < 400; ++y) {
-        const QRgb expected = (y >= 50 && y < 350) ? once : qRgb(255, 255, 255);
-        ASSERT_EQ(image.pixel(15, y), expected) << "row " << y;
+    // Only rows are banded: columns far from the area are painted as its own are.
+    for (const int x : {0, 15, 150, 199}) {
+        for (int y = 0; y < 400; ++y) {
+            const QRgb expected = (y >= 50 && y < 350) ? once : qRgb(255, 255, 255);
+            ASSERT_EQ(image.pixel(x, y), expected) << "column " << x << ", row " << y;
+        }
     }
 
     // A low area, and any area under a scale, is painted once, as it is.

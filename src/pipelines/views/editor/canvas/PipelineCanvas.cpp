@@ -79,8 +79,6 @@ PipelineCanvas::PipelineCanvas(PipelineEditorState& state, std::optional<Pipelin
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    for (QScrollBar* bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()})
-        bar->setStyle(canvasScrollBarStyle());
     // The grid covers the whole view in the field's solid colour: filling it first as well
     // would cost every frame a fill of the view.
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -2,19 +2,14 @@
 
 #include "kit/Theme.h"
 
-#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
 
 #include <cmath>
 #include <utility>
 
-// What lies beneath and beside the content: the scroll view's dotted grid, its scroll bars and
-// the zoom bar's plate.
+// What lies beneath and beside the content: the scroll view's dotted grid and the zoom bar's
+// plate.
 
 namespace orvane {
 
@@ -22,28 +17,6 @@ namespace {
 
 constexpr qreal kGridStep = 24;
 constexpr qreal kGridDot = 1.2;
-
-// The application's style, with its scroll bars drawn clipped to the bar. Unclipped, the raster
-// engine fills a bar's gradients and lines the slow way, handing them to its painting threads
-// and waiting for them; clipped to the bar, which changes no pixel, a bar across the canvas
-// costs a tenth of that and one down it half.
-class CanvasScrollBarStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override
-    {
-        if (control != CC_ScrollBar || painter->hasClipping()) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        painter->save();
-        painter->setClipRect(option->rect);
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        painter->restore();
-    }
-};
 
 void paintGrid(QPainter& painter, QSize size, const QColor& field, const QColor& dots)
 {
@@ -78,17 +51,6 @@ void paintTiledGrid(QPainter& painter, QSize size, qreal ratio, const QColor& fi
 }
 
 } // namespace
-
-// One for every canvas, going with the application.
-QStyle* canvasScrollBarStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new CanvasScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 void PipelineCanvas::Scroll::paintEvent(QPaintEvent* event)
 {

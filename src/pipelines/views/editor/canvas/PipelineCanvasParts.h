@@ -116,8 +116,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// The application's style with the canvas's scroll bars drawn clipped to the bar; one for
-// every canvas, going with the application.
-QStyle* canvasScrollBarStyle();
-
 } // namespace orvane
