@@ -80,6 +80,16 @@ for c in copies:
     run = owner.get("run", {}).get("_0") if isinstance(owner.get("run"), dict) else None
     if run and c.get("state") in live and run.lower() not in runs:
         problems.append("the copy %s of run %s has no record of its run" % (c.get("path"), run))
+automations = {str(a.get("id", "")).lower() for a in load("automations.json", "automations") if isinstance(a, dict)}
+# A run's end parks the automation's own folder for its next run: the folder belongs to the
+# automation then, marked "parked:<automation id>" in its git folder, and no copy names it.
+def parked_for_automation(path):
+    gitdir = subprocess.run(["git", "-C", path, "rev-parse", "--absolute-git-dir"], capture_output=True, text=True).stdout.strip()
+    try:
+        mark = open(os.path.join(gitdir, "orvane-copy"), encoding="utf-8").read().strip()
+    except OSError:
+        return False
+    return mark.startswith("parked:") and mark[len("parked:"):].lower() in automations
 if mode == "settled":
     for r in manual:
         if r.get("state") == "preparing":
@@ -91,7 +101,7 @@ if mode == "settled":
         path = lines[0][len("worktree "):] if lines and lines[0].startswith("worktree ") else ""
         if not path or os.path.realpath(path) == os.path.realpath(repo):
             continue
-        if os.path.realpath(path) not in recorded and os.path.exists(path):
+        if os.path.realpath(path) not in recorded and os.path.exists(path) and not parked_for_automation(path):
             problems.append("the worktree %s%s has no live copy record" % (path, " (locked)" if any(l.startswith("locked") for l in lines) else ""))
 print("; ".join(problems) or "runs by hand: %s" % ", ".join(sorted(str(r.get("state")) for r in manual)))
 sys.exit(1 if problems else 0)
