@@ -165,10 +165,10 @@ codex_verdict() { # ANSWER
 
 # One line of the week's statistics (their reader looks only under ~/.claude/supervisor).
 codex_week_line() { # KIND DISPATCH_ID
-    local file="$HOME/.claude/supervisor/decisions.jsonl"
-    mkdir -p -- "$(dirname -- "$file")" 2>/dev/null || return 0
-    jq -cn --arg k "$1" --arg d "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
-        '{ts: $ts, kind: $k, dispatch_id: $d, event_id: $e}' >>"$file" 2>/dev/null || true
+    local line
+    line="$(jq -cn --arg k "$1" --arg d "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        '{ts: $ts, kind: $k, dispatch_id: $d, event_id: $e}')" || return 0
+    engine_week_line "$line"
 }
 
 # Where a run keeps Codex's events: runs/<run-id>/codex/, else the instance's codex/ folder.

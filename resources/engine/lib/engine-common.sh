@@ -90,6 +90,17 @@ undelivered_append() {
     ) 9>>"$file.lock"
 }
 
+# One line of the week's statistics, added to ~/.claude/supervisor/decisions.jsonl (their reader
+# looks only there) in one write through the folder's descriptor: agents can put a link in
+# the file's place, which is replaced, never followed.
+engine_week_line() { # LINE
+    local limit="${SUPERVISOR_DECISIONS_MAX:-4194304}"
+    [[ "$limit" =~ ^[1-9][0-9]*$ ]] || limit=4194304
+    mkdir -p -- "$HOME/.claude/supervisor" 2>/dev/null || return 0
+    printf '%s\n' "$1" | "$ENGINE_PYTHON" "$ENGINE_LIB/state_file.py" add "$HOME/.claude/supervisor" decisions.jsonl "$limit" \
+        2>/dev/null || true
+}
+
 # Writes stdin to FILE through a temporary file beside it, so a reader never sees half of it.
 write_atomically() {
     local file="$1" tmp

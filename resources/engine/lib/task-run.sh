@@ -530,10 +530,9 @@ task_codex_report() { # INSTANCE WORKER_SUMMARY
 
 # One line of the week's statistics (their reader looks only under ~/.claude/supervisor).
 task_week_line() { # DISPATCH_ID WORD
-    local file="$HOME/.claude/supervisor/decisions.jsonl"
-    mkdir -p -- "$(dirname -- "$file")" 2>/dev/null || return 0
-    jq -cn --arg d "$1" --arg w "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+    local line
+    line="$(jq -cn --arg d "$1" --arg w "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
         '{ts: $ts, kind: "terminal", dispatch_id: $d, event_id: $e,
-          disposition: (if $w == "passed" or $w == "debt" or $w == "needs-user" then $w else "needs-user" end)}' \
-        >>"$file" 2>/dev/null || true
+          disposition: (if $w == "passed" or $w == "debt" or $w == "needs-user" then $w else "needs-user" end)}')" || return 0
+    engine_week_line "$line"
 }
