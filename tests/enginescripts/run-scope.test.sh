@@ -182,13 +182,15 @@ case_the_agent_tools_keep_to_the_runs_budgets() {
 }
 
 # A chat started in a folder whose task has ended keeps nothing of the task's bounds: no
-# budget the task used up, no write paths, no scope record.
+# budget the task used up, no write paths, no scope record; nor its mission and dispatch, so
+# the chat is not led through the task nor counted as it.
 case_a_chat_started_after_a_task_has_none_of_its_bounds() {
     local code
     task k4 src/work.txt '["src/"]'
     CORVATHANE_INSTANCE="$(basename "$instance")" bash "$ENGINE_DIR/idir/capture" --out "$WORLD/a.png" >/dev/null 2>&1
     check "the task took its one screenshot" equals "$(jq -r .screenshots "$instance/budget-used.json")" 1
     echo '{"count": 1, "files": ["x"]}' >"$instance/scope-violation.json"
+    check "the task had its mission and dispatch" test -f "$instance/mission.md" -a -f "$instance/dispatch.json"
     tmux kill-session -t "=corvathane-$(basename "$instance")"
     bash "$ENGINE_DIR/bin/corvathane.sh" start "$project" --no-attach >"$WORLD/out" 2>&1 || cat "$WORLD/out"
     check "the chat started" test -s "$instance/claude-session-id" -a -f "$instance/project"
@@ -196,6 +198,14 @@ case_a_chat_started_after_a_task_has_none_of_its_bounds() {
     check "its screenshot is asked for" equals "$code" 3
     check "none of the task's bounds stay" test ! -e "$instance/runspec.json" -a ! -e "$instance/budget-used.json" \
         -a ! -e "$instance/scope-violation.json"
+    check "nor its mission and dispatch" test ! -e "$instance/mission.md" -a ! -e "$instance/dispatch.json"
+    # The chat's turn ends as a chat's: an outcome, and the task is not finished again.
+    bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id "6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70" \
+        --pipeline plain "$project" - - - "a question" >"$WORLD/sent" 2>&1 || cat "$WORLD/sent"
+    wait_for "the chat's turn leaves its outcome" test -f "$instance/outcome.json"
+    check "the outcome is the chat's answer" equals "$(jq -r .summary "$instance/outcome.json" 2>/dev/null)" \
+        "fake claude answer to: a question"
+    check "the task is not finished again" test ! -e "$instance/done"
     bash "$ENGINE_DIR/bin/corvathane.sh" stop "$project" >/dev/null
 }
 

@@ -476,8 +476,9 @@ cmd_start() {
     start_gates "$canonical" "$name"
     mkdir -p "$instance" || exit 1
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,plan.md,research.md,chat-review-state,review-active,review-progress.json,review-round.json,review-findings.md,offline.json,queue-wait.json,degraded.md,peer-claude.running,peer-claude.unavailable}
-    # A task that ran here before bounded its own run alone: a chat has no budget nor write paths.
-    rm -f -- "$instance"/{runspec.json,budget-used.json,scope-violation.json}
+    # A task that ran here before bounded its own run alone: a chat has no budget nor write paths,
+    # and no mission nor dispatch, which would have the watchdog lead the chat through that task.
+    rm -f -- "$instance"/{runspec.json,budget-used.json,scope-violation.json,mission.md,dispatch.json}
     sid="$(engine_new_uuid)"
     # A new run in the folder: the one before it is over.
     local before
