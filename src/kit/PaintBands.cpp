@@ -1,6 +1,7 @@
 #include "kit/PaintBands.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionComplex>
 
@@ -12,7 +13,16 @@ void paintInBands(QPainter& painter, const QRectF& area, const std::function<voi
 {
     // Scaled, a stroke's spans reach the pool in bands of any height: painted at once, as it was.
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || area.height() <= kPaintBandRows) {
+    if (transform.type() > QTransform::TxTranslate) {
+        paint();
+        return;
+    }
+    // The paint event's region is the engine's system clip, not the painter's.
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool region = (engine && engine->systemClip().rectCount() > 1)
+        || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
+    const int rows = region ? kRegionBandRows : kPaintBandRows;
+    if (area.height() <= rows) {
         paint();
         return;
     }
@@ -26,9 +36,9 @@ void paintInBands(QPainter& painter, const QRectF& area, const std::function<voi
     // Bands end on whole device rows, so no row is painted twice or left out; each edge is taken a
     // quarter of a row inside, so that whether the engine rounds a clip's edges or widens them to
     // whole rows, it lands on the same row at any offset.
-    for (int row = first; row < last; row += kPaintBandRows) {
+    for (int row = first; row < last; row += rows) {
         const qreal top = row + 0.25 - dy;
-        const qreal bottom = std::min(row + kPaintBandRows, last) - 0.25 - dy;
+        const qreal bottom = std::min(row + rows, last) - 0.25 - dy;
         painter.save();
         painter.setClipRect(QRectF(left, top, width, bottom - top), Qt::IntersectClip);
         paint();

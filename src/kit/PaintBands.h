@@ -16,10 +16,15 @@ namespace orvane::kit {
 // clipped to its band, the same pixels are filled on this thread alone, in less time (Fusion
 // draws a scroll bar's groove lines a shade darker when a clip cuts them).
 inline constexpr int kPaintBandRows = 90;
+// Clipped to a region of several rectangles (the part of a widget a paint event asks for), a
+// stroke's spans reach the engine cut at the region's edges and about twice as many a row: a
+// band of 48 rows of a card's two sides went to the pool, 40 did not.
+inline constexpr int kRegionBandRows = 24;
 
 // Calls `paint` once for each band of `area` (the rows it paints, in the painter's
-// coordinates), clipped to the band within any clip already set; once, unclipped, when the
-// area is low enough or the painter's transform does more than move.
+// coordinates), clipped to the band within any clip already set, the bands lower within a
+// clip of several rectangles; once, unclipped, when the area is low enough or the painter's
+// transform does more than move.
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint);
 
 // The application's style over its base: scroll bars painted clipped to the bar, in bands.

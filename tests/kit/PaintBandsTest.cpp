@@ -2,7 +2,9 @@
 #include "kit/PaintBands.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QStyleFactory>
@@ -106,48 +108,65 @@ QImage blank()
     return image;
 }
 
+// A paint event's region of several rectangles, as the engine's system clip, for a painter on `image`.
+QRegion paintRegion()
+{
+    return QRegion(0, 0, 640, 960) - QRegion(300, 300, 20, 20) - QRegion(40, 700, 30, 4);
+}
+
+void beginOn(QPainter& painter, QImage& image, bool region)
+{
+    if (region)
+        image.paintEngine()->setSystemClip(paintRegion());
+    painter.begin(&image);
+}
+
 TEST(KitPaintBands, TallStrokesAndScrollBarsArePaintedOnTheirOwnThreadAsTheyWere)
 {
-    // Offsets of whole rows and of half a row.
+    // Offsets of whole rows and of half a row, unclipped and within a paint event's region.
     const qreal offsets[] = {0, 7, 0.5};
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     kit::BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
     QScrollBar bar(Qt::Vertical);
     const QStyleOptionSlider option = tallBar(bar, 900);
 
-    QList<QImage> painted;
-    {
-        PoolHeld held;
-        ASSERT_TRUE(held.holding());
-        for (const qreal dy : offsets) {
-            QImage image = blank();
-            QPainter painter(&image);
-            paintScene(painter, dy, banded, option, true);
-            painter.end();
-            painted.append(image);
-        }
-        EXPECT_TRUE(held.release()) << "the painting waited for the process's pool";
-    }
-    for (qsizetype i = 0; i < painted.size(); ++i) {
-        const qreal dy = offsets[i];
-        QImage reference = blank();
-        QPainter painter(&reference);
-        paintScene(painter, dy, *fusion, option, false);
-        painter.end();
-        // Fusion draws the groove's shadow lines a shade darker when a clip cuts them: the bar's
-        // pixels may differ on its top and bottom lines and one or two a row, no others.
-        int lines = 0;
-        for (int y = 0; y < reference.height(); ++y) {
-            int differing = 0;
-            for (int x = 0; x < reference.width(); ++x) {
-                if (painted[i].pixel(x, y) == reference.pixel(x, y))
-                    continue;
-                ASSERT_GE(x, 600) << "offset " << dy << ": " << x << "," << y;
-                ++differing;
+    for (const bool region : {false, true}) {
+        QList<QImage> painted;
+        {
+            PoolHeld held;
+            ASSERT_TRUE(held.holding());
+            for (const qreal dy : offsets) {
+                QImage image = blank();
+                QPainter painter;
+                beginOn(painter, image, region);
+                paintScene(painter, dy, banded, option, true);
+                painter.end();
+                painted.append(image);
             }
-            lines += differing > 2;
+            EXPECT_TRUE(held.release()) << "the painting waited for the process's pool" << (region ? " within a region" : "");
         }
-        EXPECT_LE(lines, 2) << "offset " << dy;
+        for (qsizetype i = 0; i < painted.size(); ++i) {
+            const qreal dy = offsets[i];
+            QImage reference = blank();
+            QPainter painter;
+            beginOn(painter, reference, region);
+            paintScene(painter, dy, *fusion, option, false);
+            painter.end();
+            // Fusion draws the groove's shadow lines a shade darker when a clip cuts them: the bar's
+            // pixels may differ on its top and bottom lines and one or two a row, no others.
+            int lines = 0;
+            for (int y = 0; y < reference.height(); ++y) {
+                int differing = 0;
+                for (int x = 0; x < reference.width(); ++x) {
+                    if (painted[i].pixel(x, y) == reference.pixel(x, y))
+                        continue;
+                    ASSERT_GE(x, 600) << "offset " << dy << (region ? " within a region: " : ": ") << x << "," << y;
+                    ++differing;
+                }
+                lines += differing > 2;
+            }
+            EXPECT_LE(lines, 2) << "offset " << dy << (region ? " within a region" : "");
+        }
     }
 }
 
