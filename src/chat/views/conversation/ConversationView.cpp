@@ -22,6 +22,7 @@
 #include "core/ChatModel.h"
 #include "kit/Cards.h"
 #include "kit/RunStrip.h"
+#include "kit/ScrollBar.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -120,6 +121,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setWidgetResizable(false);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A press in a long chat's bar goes out with the rows it scrolls, in one frame.
+    m_area->setVerticalScrollBar(new kit::ScrollBar(Qt::Vertical));
     m_area->setWidget(m_rows);
     m_area->viewport()->installEventFilter(this);
     m_area->installEventFilter(this);
