@@ -22,10 +22,8 @@ void paintInBands(QPainter& painter, const QRectF& area, const std::function<voi
     const bool region = (engine && engine->systemClip().rectCount() > 1)
         || (painter.hasClipping() && painter.clipRegion().rectCount() > 1);
     const int rows = region ? kRegionBandRows : kPaintBandRows;
-    if (area.height() <= rows) {
-        paint();
-        return;
-    }
+    // Even a low area is clipped: a wide card's border stroked unclipped, its top and bottom
+    // lines the device's own, went to the pool at forty rows.
     // The bands reach a few rows past the area, which a stroke's edge may touch, and across every
     // column of the device: only rows are banded.
     const qreal dy = transform.dy();

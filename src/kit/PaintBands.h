@@ -23,8 +23,7 @@ inline constexpr int kRegionBandRows = 24;
 
 // Calls `paint` once for each band of `area` (the rows it paints, in the painter's
 // coordinates), clipped to the band within any clip already set, the bands lower within a
-// clip of several rectangles; once, unclipped, when the area is low enough or the painter's
-// transform does more than move.
+// clip of several rectangles; once, unclipped, when the painter's transform does more than move.
 void paintInBands(QPainter& painter, const QRectF& area, const std::function<void()>& paint);
 
 // The application's style over its base: scroll bars painted clipped to the bar, in bands.

@@ -143,7 +143,27 @@ TEST(KitPaintBands, TallStrokesAndScrollBarsArePaintedOnTheirOwnThreadAsTheyWere
                 painter.end();
                 painted.append(image);
             }
+            // A wide, low card painted on a device of its own size (a card drawn through its
+            // shadow's picture): unclipped, even forty rows of its border went to the pool.
+            QImage low(735, 40, QImage::Format_ARGB32_Premultiplied);
+            low.fill(Qt::transparent);
+            QPainter painter;
+            beginOn(painter, low, false);
+            painter.setRenderHint(QPainter::Antialiasing);
+            kit::strokeInside(painter, QRectF(0, 0, 735, 40), 8, QColor(20, 40, 60, 45));
+            painter.end();
+            painted.append(low);
             EXPECT_TRUE(held.release()) << "the painting waited for the process's pool" << (region ? " within a region" : "");
+        }
+        {
+            QImage reference(735, 40, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(Qt::transparent);
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(20, 40, 60, 45), 1));
+            painter.drawRoundedRect(QRectF(0.5, 0.5, 734, 39), 7.5, 7.5);
+            painter.end();
+            EXPECT_EQ(painted.takeLast(), reference) << "the low card";
         }
         for (qsizetype i = 0; i < painted.size(); ++i) {
             const qreal dy = offsets[i];
@@ -194,12 +214,19 @@ TEST(KitPaintBands, BandsCoverTheAreaOnceWithinTheClipAlreadySet)
         }
     }
 
-    // A low area, and any area under a scale, is painted once, as it is.
+    // A low area is painted once, still clipped to its rows (and the few past its edges); any
+    // area under a scale once, as it is.
     QImage other(100, 400, QImage::Format_ARGB32_Premultiplied);
+    other.fill(Qt::white);
     QPainter otherPainter(&other);
     calls = 0;
-    kit::paintInBands(otherPainter, QRectF(0, 0, 100, kit::kPaintBandRows), [&] { ++calls; });
+    kit::paintInBands(otherPainter, QRectF(0, 100, 100, kit::kPaintBandRows - 16), [&] {
+        ++calls;
+        otherPainter.fillRect(QRect(0, 0, 100, 400), Qt::black);
+    });
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(other.pixel(50, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(other.pixel(50, 300), qRgb(255, 255, 255));
     otherPainter.scale(2, 2);
     calls = 0;
     kit::paintInBands(otherPainter, QRectF(0, 0, 50, 200), [&] { ++calls; });
