@@ -7,6 +7,7 @@ import re
 import secrets
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 
@@ -201,6 +202,36 @@ def find_skill(repo, name):
     return repo if os.path.isfile(root) else None
 
 
+def copy_regular_files(source, target, left_out, relative=""):
+    """Copies the folders and regular files below `source`; a link (to a file, a folder or
+    nothing), a fifo, a socket or a device is left out and named in `left_out`: following a
+    link of a downloaded repository would copy whatever it names, such as the user's keys."""
+    os.mkdir(target, 0o755)
+    with os.scandir(source) as entries:
+        for entry in sorted(entries, key=lambda e: e.name):
+            if entry.name == ".git":
+                continue
+            name = os.path.join(relative, entry.name)
+            if entry.is_dir(follow_symlinks=False):
+                copy_regular_files(entry.path, os.path.join(target, entry.name), left_out, name)
+            elif entry.is_file(follow_symlinks=False):
+                # Opened without following a link, in case one was put in its place meanwhile.
+                fd = os.open(entry.path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+                try:
+                    if not stat.S_ISREG(os.fstat(fd).st_mode):
+                        left_out.append(name)
+                        continue
+                    mode = stat.S_IMODE(os.fstat(fd).st_mode) & 0o777
+                    with os.fdopen(os.dup(fd), "rb") as src, \
+                            open(os.path.join(target, entry.name), "xb") as dst:
+                        shutil.copyfileobj(src, dst)
+                        os.fchmod(dst.fileno(), mode)
+                finally:
+                    os.close(fd)
+            else:
+                left_out.append(name)
+
+
 def cmd_update(args):
     if len(args) < 3:
         raise Refusal(2, "update needs a folder, a name and a scope")
@@ -230,11 +261,15 @@ def cmd_update(args):
         found = find_skill(os.path.join(work, "repo"), name)
         if not found:
             raise Refusal(3, "%s holds no skill %s" % (source, name))
+        repo = os.path.join(work, "repo")
+        if os.path.realpath(found) != os.path.normpath(os.path.join(os.path.realpath(repo), os.path.relpath(found, repo))):
+            raise Refusal(4, "the skill's folder in %s is a link" % source)
         verdict, findings = content_audit.judge(content_audit.folder_texts(found))
         if verdict == "REJECT":
             raise Refusal(4, "the audit refused the new version: " + "; ".join(f["detail"] for f in findings if f["level"] == "high"))
         fresh = os.path.join(work, "skill")
-        shutil.copytree(found, fresh, symlinks=False, ignore=shutil.ignore_patterns(".git"))
+        left_out = []
+        copy_regular_files(found, fresh, left_out)
         old = os.path.join(work, "old")
         if os.path.isdir(path):
             os.rename(path, old)
@@ -247,6 +282,8 @@ def cmd_update(args):
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("updated %s from %s" % (name, source))
+    if left_out:
+        print("left out (not regular files): " + ", ".join(left_out))
     return 0
 
 

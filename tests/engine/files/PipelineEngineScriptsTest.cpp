@@ -290,11 +290,17 @@ exec /usr/bin/git -c protocol.file.allow=always "${args[@]}"
         QFile::setPermissions(wrapper + QStringLiteral("/git"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    void make(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files)
+    // `links`: a link at each first path, naming the second.
+    void make(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files,
+              const std::vector<std::pair<QString, QString>>& links = {})
     {
         const QString work = makeTempDir(QStringLiteral("work-") + name);
         for (const auto& [path, content] : files)
             writeFile(work + QLatin1Char('/') + path, content);
+        for (const auto& [path, target] : links) {
+            QDir().mkpath(QFileInfo(work + QLatin1Char('/') + path).absolutePath());
+            EXPECT_TRUE(QFile::link(target, work + QLatin1Char('/') + path)) << path.toStdString();
+        }
         gitIn(work, {"init", "-q", "-b", "main"});
         gitIn(work, {"add", "-A"});
         gitIn(work, {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "pipelines"});
@@ -455,6 +461,45 @@ TEST(PipelineEngineScripts, AnUpdateReplacesTheSkillOnlyWithAVersionThatPassesTh
         << "no half-made copy is left beside it";
 
     EXPECT_NE(repos.run("skill-resolver.sh", {"update", project, "../../etc", "project"}).exitCode, 0);
+}
+
+TEST(PipelineEngineScripts, AnUpdateCopiesOnlyTheRepositorysOwnFilesNeverWhatItsLinksName)
+{
+    const auto standIn = installStandIn();
+    Repositories repos;
+    const QString project = makeTempDir(QStringLiteral("proj"));
+    const QString skills = project + "/.claude/skills";
+    writeFile(skills + "/deploy/SKILL.md", skillFile("deploy", "Old"));
+    writeFile(QDir::homePath() + "/.orchestrator/skills.lock",
+              R"({"skills":[{"name":"deploy","source_url":"https://github.com/test/skills"},
+                            {"name":"elsewhere","source_url":"https://github.com/test/skills"}]})");
+    const QString secrets = makeTempDir(QStringLiteral("secrets"));
+    writeFile(secrets + "/id_ed25519", "PRIVATE KEY");
+    writeFile(secrets + "/keys/more.txt", "MORE KEYS");
+    writeFile(secrets + "/elsewhere/SKILL.md", skillFile("elsewhere", "Outside") + "PRIVATE KEY\n");
+    repos.make("skills", {{"skills/deploy/SKILL.md", skillFile("deploy", "New")}, {"skills/deploy/steps/one.md", "Step one."}},
+               {{"skills/deploy/notes.md", secrets + "/id_ed25519"},
+                {"skills/deploy/keys", secrets + "/keys"},
+                {"skills/deploy/steps/gone.md", secrets + "/nothing-here"},
+                {"skills/elsewhere", secrets + "/elsewhere"}});
+
+    const CommandResult updated = repos.run("skill-resolver.sh", {"update", project, "deploy", "project"});
+    ASSERT_EQ(updated.exitCode, 0) << updated.combinedOutput().toStdString();
+    EXPECT_TRUE(readFile(skills + "/deploy/SKILL.md").contains("New"));
+    EXPECT_EQ(readFile(skills + "/deploy/steps/one.md"), "Step one.");
+    for (const char* left : {"notes.md", "keys", "steps/gone.md"}) {
+        const QFileInfo there(skills + "/deploy/" + left);
+        EXPECT_FALSE(there.exists() || there.isSymLink()) << left;
+        EXPECT_TRUE(updated.stdout.contains(left)) << "the answer names what was left out: " << left;
+    }
+    EXPECT_EQ(readFile(secrets + "/id_ed25519"), "PRIVATE KEY");
+
+    // A skill whose whole folder is a link in the repository is refused, the installed one kept.
+    writeFile(skills + "/elsewhere/SKILL.md", skillFile("elsewhere", "Mine"));
+    const CommandResult linked = repos.run("skill-resolver.sh", {"update", project, "elsewhere", "project"});
+    EXPECT_NE(linked.exitCode, 0);
+    EXPECT_TRUE(readFile(skills + "/elsewhere/SKILL.md").contains("Mine"));
+    EXPECT_EQ(QDir(skills).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"deploy", "elsewhere"}));
 }
 
 TEST(PipelineEngineScripts, ToolServersFromClaudeCodesSettings)
