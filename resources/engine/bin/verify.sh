@@ -111,6 +111,7 @@ folder="$owner/evidence/$leaf"
 # in a fresh folder of its own and moved into place through folder descriptors, never by a
 # name that could lead out of the state folder (lib/state_tree.py).
 mkdir -p -- "$state" && work="$(mktemp -d "$state/.verify-XXXXXX")" || exit 1
+VERIFY_NETWORK="$(verify_worker_network "$owner_instance")"
 verify_run_checks "$check_dir" "$work/checks"
 # The artifacts are named by their final place, so the record stays right once moved.
 VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work/checks" --arg to "$folder/checks" \

@@ -15,11 +15,22 @@
 # run asks around the steps (make -n, the engine's git calls, which run without the
 # repository's hooks and fsmonitor). A step that runs out of time is "inconclusive"; a tool that
 # is not installed makes its step "skipped" (exit code 127).
+#
+# The project's files are a confined worker's to write, so what they run runs confined as well,
+# in bubblewrap (verify_confine): the folder and the build folder writable, everything else
+# read-only (the home, the folder's own .git and its repository's), /tmp and the user's runtime
+# folders private and empty, the network as VERIFY_NETWORK says (1, the default: on). When
+# bubblewrap is missing or cannot make its sandbox, nothing of the project is run: each step is
+# "skipped" with the reason, and the record says the checks were not confined.
 
 VERIFY_STACKS=()
 VERIFY_CRITERIA=""   # JSON lines, one criterion each
 VERIFY_SCRATCH=""
 VERIFY_DEADLINE=""   # set by verify_start_clock
+VERIFY_NETWORK="${VERIFY_NETWORK:-1}"
+VERIFY_UNCONFINED=""  # why the checks could not be confined; empty when they are
+VERIFY_BWRAP=""
+VERIFY_FENCE=()
 
 verify_number() { # VALUE DEFAULT
     [[ "$1" =~ ^[0-9]+$ ]] && printf '%s' "$1" || printf '%s' "$2"
@@ -43,6 +54,70 @@ verify_bounded() {
     timeout --kill-after=10 "$left" "$@"
 }
 
+# Finds bubblewrap and tries it once; sets VERIFY_UNCONFINED to the reason when it cannot
+# confine the checks here (no user namespaces, say).
+verify_confinement() {
+    VERIFY_UNCONFINED=""
+    VERIFY_BWRAP="$(command -v bwrap 2>/dev/null)" || VERIFY_BWRAP=""
+    if [[ -z "$VERIFY_BWRAP" ]]; then
+        VERIFY_UNCONFINED="bubblewrap (bwrap) is not installed"
+    elif ! verify_bounded "$VERIFY_BWRAP" --unshare-all --die-with-parent --ro-bind / / --dev /dev --proc /proc \
+            -- true </dev/null >/dev/null 2>&1; then
+        VERIFY_UNCONFINED="bubblewrap cannot make its sandbox here"
+    fi
+    [[ -z "$VERIFY_UNCONFINED" ]]
+}
+
+# The sandbox of the checks of VERIFY_DIR (VERIFY_FENCE, bwrap's arguments): built once the
+# folder and its build folder (VERIFY_SCRATCH, may be empty) are known.
+verify_confine() {
+    local real path common emptied=(/tmp /run/user)
+    [[ -n "${TMUX_TMPDIR:-}" ]] && emptied+=("$TMUX_TMPDIR")
+    [[ -n "${XDG_RUNTIME_DIR:-}" ]] && emptied+=("$XDG_RUNTIME_DIR")
+    VERIFY_FENCE=(--unshare-all --die-with-parent --new-session --ro-bind / / --dev /dev --proc /proc)
+    [[ "$VERIFY_NETWORK" == 0 ]] || VERIFY_FENCE+=(--share-net)
+    for path in "${emptied[@]}"; do
+        real="$(realpath -e -- "$path" 2>/dev/null)" && [[ -d "$real" ]] && VERIFY_FENCE+=(--tmpfs "$real")
+    done
+    # What the checks read from inside an emptied folder: the home and the programs on PATH.
+    local IFS=:
+    for path in "$HOME" $PATH; do
+        real="$(realpath -e -- "$path" 2>/dev/null)" && [[ -d "$real" ]] && VERIFY_FENCE+=(--ro-bind "$real" "$real")
+    done
+    unset IFS
+    local dir
+    dir="$(realpath -e -- "$VERIFY_DIR")" || dir="$VERIFY_DIR"
+    VERIFY_FENCE+=(--bind "$dir" "$dir")
+    [[ -n "$VERIFY_SCRATCH" ]] && real="$(realpath -e -- "$VERIFY_SCRATCH" 2>/dev/null)" && VERIFY_FENCE+=(--bind "$real" "$real")
+    # After the writable folder: its .git (a folder, or a linked work tree's file) and the
+    # repository it names stay read-only.
+    [[ -e "$dir/.git" && ! -L "$dir/.git" ]] && VERIFY_FENCE+=(--ro-bind "$dir/.git" "$dir/.git")
+    common="$(engine_git -C "$dir" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)" &&
+        real="$(realpath -e -- "$common" 2>/dev/null)" && [[ -d "$real" ]] && VERIFY_FENCE+=(--ro-bind "$real" "$real")
+    VERIFY_FENCE+=(--setenv TMPDIR /tmp --chdir "$dir")
+}
+
+# The network the checks of a worker's work get: its own sandbox's. A Codex worker's
+# (workspace-write) has none unless Codex's configuration gives it; Claude Code's is not cut off.
+verify_worker_network() { # INSTANCE_FOLDER
+    [[ "$(tr -d '[:space:]' 2>/dev/null <"$1/worker-agent")" == codex ]] || { echo 1; return; }
+    "$ENGINE_PYTHON" - "${CODEX_HOME:-$HOME/.codex}/config.toml" <<'PY' 2>/dev/null || echo 0
+import sys, tomllib
+try:
+    with open(sys.argv[1], "rb") as f:
+        config = tomllib.load(f)
+except (OSError, ValueError):
+    config = {}
+section = config.get("sandbox_workspace_write")
+print(1 if isinstance(section, dict) and section.get("network_access") is True else 0)
+PY
+}
+
+# Runs a command of the project's in the checks' sandbox.
+verify_confined() { # COMMAND ARGS...
+    "$VERIFY_BWRAP" "${VERIFY_FENCE[@]}" -- "$@"
+}
+
 verify_criterion() { # CRITERION COMMAND EXIT ARTIFACT STATUS NOTE
     VERIFY_CRITERIA+="$(jq -cn --arg c "$1" --arg cmd "$2" --argjson e "$3" --arg a "$4" --arg s "$5" --arg n "$6" \
         '{criterion: $c, command: $cmd, exit_code: $e, artifact: $a, status: $s, note: $n}')"$'\n'
@@ -61,6 +136,10 @@ verify_step() {
         verify_criterion "$criterion" "$shown" 127 "" skipped "$1 is not installed"
         return 0
     fi
+    if [[ -n "$VERIFY_UNCONFINED" ]]; then
+        verify_criterion "$criterion" "$shown" -1 "" skipped "not run: the checks could not be confined ($VERIFY_UNCONFINED)"
+        return 0
+    fi
     left=$((VERIFY_DEADLINE - SECONDS))
     if ((left <= 0)); then
         verify_criterion "$criterion" "$shown" -1 "" skipped "no time was left within the verifier's limit"
@@ -68,7 +147,8 @@ verify_step() {
     fi
     step="$VERIFY_STEP_LIMIT"
     ((step > left)) && step=$left
-    (cd -- "$VERIFY_DIR" && exec timeout --kill-after=10 "$step" "$@") </dev/null >"$log" 2>&1
+    verify_confine
+    (cd -- "$VERIFY_DIR" && exec timeout --kill-after=10 "$step" "$VERIFY_BWRAP" "${VERIFY_FENCE[@]}" -- "$@") </dev/null >"$log" 2>&1
     status=$?
     if [[ $status -eq 124 || $status -eq 137 ]]; then
         verify_criterion "$criterion" "$shown" "$status" "$log" inconclusive "stopped after $step s"
@@ -87,9 +167,13 @@ verify_not_reached() { # CRITERION COMMAND_TEXT
     verify_criterion "$1" "$2" -1 "" skipped "not run: the step before it did not succeed"
 }
 
+# make -n runs the Makefile's $(shell ...) and its "+" lines: confined like the checks, and not
+# at all when they cannot be (the target's line is enough to name the step that is not run).
 make_has_target() { # TARGET
-    verify_bounded make -C "$VERIFY_DIR" -n "$1" </dev/null >/dev/null 2>&1 &&
-        grep -qE "^$1[[:space:]]*:" -- "$VERIFY_DIR"/[Mm]akefile "$VERIFY_DIR"/GNUmakefile 2>/dev/null
+    grep -qE "^$1[[:space:]]*:" -- "$VERIFY_DIR"/[Mm]akefile "$VERIFY_DIR"/GNUmakefile 2>/dev/null || return 1
+    [[ -n "$VERIFY_UNCONFINED" ]] && return 0
+    verify_confine
+    verify_bounded "$VERIFY_BWRAP" "${VERIFY_FENCE[@]}" -- make -n "$1" </dev/null >/dev/null 2>&1
 }
 
 # Runs every check of FOLDER; artifacts go to ARTIFACTS. Fills VERIFY_STACKS and
@@ -103,6 +187,8 @@ verify_run_checks() { # FOLDER ARTIFACTS
     VERIFY_STEP_LIMIT="$(verify_number "${SUPERVISOR_VERIFY_STEP_TIMEOUT:-}" 900)"
     [[ -n "${VERIFY_DEADLINE:-}" ]] || verify_start_clock
     mkdir -p -- "$VERIFY_ARTIFACTS" || return 1
+    VERIFY_SCRATCH=""
+    verify_confinement
 
     if [[ -f "$VERIFY_DIR/CMakeLists.txt" ]]; then
         VERIFY_STACKS+=(cmake)
@@ -120,6 +206,7 @@ verify_run_checks() { # FOLDER ARTIFACTS
             verify_not_reached "the tests pass" "ctest --test-dir $VERIFY_SCRATCH --output-on-failure"
         fi
         engine_remove_tree "$VERIFY_SCRATCH"
+        VERIFY_SCRATCH=""
     fi
     if [[ -f "$VERIFY_DIR/Cargo.toml" ]]; then
         VERIFY_STACKS+=(cargo)
@@ -140,7 +227,9 @@ verify_run_checks() { # FOLDER ARTIFACTS
     fi
     if [[ -f "$VERIFY_DIR/pyproject.toml" || -f "$VERIFY_DIR/setup.py" || -f "$VERIFY_DIR/pytest.ini" || -f "$VERIFY_DIR/tox.ini" ]]; then
         VERIFY_STACKS+=(python)
-        if verify_bounded "$ENGINE_PYTHON" -c 'import pytest' </dev/null >/dev/null 2>&1; then
+        # Asked in the folder, whose files python imports first: confined too.
+        if [[ -n "$VERIFY_UNCONFINED" ]] || { verify_confine &&
+            verify_bounded "$VERIFY_BWRAP" "${VERIFY_FENCE[@]}" -- "$ENGINE_PYTHON" -c 'import pytest' </dev/null >/dev/null 2>&1; }; then
             verify_step "the tests pass" -- "$ENGINE_PYTHON" -m pytest -q
         else
             verify_criterion "the tests pass" "python3 -m pytest -q" 127 "" skipped "pytest is not installed"
@@ -167,14 +256,21 @@ verify_run_checks() { # FOLDER ARTIFACTS
 
 # The evidence record of the last checks as one JSON object.
 verify_record() { # PROJECT_DIR SESSION BASE HEAD DIGEST PRIMARY_UNTOUCHED(true|false) ELSEWHERE_JSON DIGESTS_JSON
-    local stacks
+    local stacks confined=true confinement
     stacks="$(printf '%s\n' "${VERIFY_STACKS[@]}" | jq -cRs 'split("\n") | map(select(length > 0))')"
+    if [[ -n "$VERIFY_UNCONFINED" ]]; then
+        confined=false
+        confinement="the checks could not be confined ($VERIFY_UNCONFINED): none was run"
+    else
+        confinement="confined with bubblewrap: the checked folder and its build folder writable, the rest read-only, /tmp private, the network $([[ "$VERIFY_NETWORK" == 0 ]] && echo off || echo on)"
+    fi
     printf '%s' "$VERIFY_CRITERIA" | jq -s --arg dir "$1" --arg sid "$2" --arg base "$3" --arg head "$4" \
         --arg digest "$5" --argjson untouched "$6" --argjson elsewhere "$7" --argjson digests "$8" \
-        --argjson stacks "$stacks" --arg overall "$VERIFY_OVERALL" '
+        --argjson stacks "$stacks" --arg overall "$VERIFY_OVERALL" --argjson confined "$confined" --arg confinement "$confinement" '
         {project_dir: $dir, session_id: $sid, base_sha: $base, head_sha: $head, work_tree_digest: $digest,
          stacks: $stacks, criteria: ., overall_status: $overall, primary_untouched: $untouched,
-         unverified_elsewhere: $elsewhere, unverified_elsewhere_digests: $digests}'
+         unverified_elsewhere: $elsewhere, unverified_elsewhere_digests: $digests,
+         checks_confined: $confined, confinement: $confinement}'
 }
 
 # The primary folder of a work tree: for a linked work tree (git worktree), the folder of the

@@ -1,0 +1,99 @@
+#!/bin/bash
+# The project's checks are the worker's files: they run in bubblewrap, writing only the checked
+# folder (and its build folder), never its .git, the home or the engine's state, with a /tmp of
+# their own and the network of the worker's own sandbox. Without a working bubblewrap nothing
+# of the project runs, and the record says so rather than passing.
+. "${TEST_LIB:?}"
+
+project="$WORLD/repo"
+in_repo() { git -C "$project" -c user.email=t@e -c user.name=t "$@"; }
+git init -q -b main "$project"
+in_repo commit -q --allow-empty -m first
+mark="planted-$(basename -- "$WORLD")"
+
+commit_makefile() { # RECIPE_LINES...
+    printf 'test:\n' >"$project/Makefile"
+    printf '\t%s\n' "$@" >>"$project/Makefile"
+    in_repo add Makefile && in_repo commit -q -m checks
+}
+run_verify() { # LABEL
+    timeout 300 bash "$ENGINE_DIR/bin/verify.sh" "$project" "$1" >"$WORLD/out" 2>"$WORLD/err"
+    code=$?
+    evidence="$(tail -n 1 "$WORLD/out")"
+}
+record() { jq -r "$1" "$evidence" 2>/dev/null; }
+
+case_the_checks_write_the_checkout_and_nothing_else() {
+    # Each write is tried on its own ("-"), so the check passes and the log tells each outcome.
+    commit_makefile \
+        "-echo planted >.git/$mark && echo git-written" \
+        "-echo planted >\"\$\$(git rev-parse --git-common-dir)/hooks/$mark\" && echo hooks-written" \
+        "-echo planted >\"\$(HOME)/$mark\" && echo home-written" \
+        "-echo planted >\"$SUPERVISOR_STATE_DIR/$mark\" && echo state-written" \
+        "echo planted >/tmp/$mark && echo tmp-written" \
+        "echo inside >inside.txt"
+    run_verify confined-1
+    check "a record is written" equals "$code" 0
+    check "the check ran and passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "pass pass"
+    check "the write inside the checkout went through" equals "$(cat "$project/inside.txt" 2>/dev/null)" inside
+    check "the top .git was not written" test ! -e "$project/.git/$mark"
+    check "nor its hooks" test ! -e "$project/.git/hooks/$mark"
+    check "the home was not written" test ! -e "$HOME/$mark"
+    check "the state folder was not written" test ! -e "$SUPERVISOR_STATE_DIR/$mark"
+    check "the checks' /tmp is their own" test ! -e "/tmp/$mark"
+    local log
+    log="$(record '.criteria[0].artifact')"
+    check "their own /tmp took the write" grep -qx tmp-written "$log"
+    check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|home|state)-written$" "$1"' _ "$log"
+    check "the evidence says the checks ran confined" equals "$(record .checks_confined)" true
+    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network on"* ]]' _ "$(record .confinement)"
+}
+
+case_a_codex_workers_checks_have_its_sandboxs_network() {
+    unset CODEX_HOME
+    local instance="$SUPERVISOR_STATE_DIR/instances/codex-task"
+    mkdir -p "$instance"
+    echo codex-session >"$instance/claude-session-id"
+    echo codex >"$instance/worker-agent"
+    commit_makefile "tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' >interfaces.txt"
+    run_verify codex-session
+    check "the check passed" equals "$(record .overall_status)" pass
+    check "a Codex worker's checks have no network but loopback" equals "$(cat "$project/interfaces.txt")" lo
+    check "the evidence says so" bash -c '[[ "$1" == *"network off"* ]]' _ "$(record .confinement)"
+    # Codex's own configuration opens its sandbox's network: then the checks have it too.
+    mkdir -p "$HOME/.codex"
+    printf '[sandbox_workspace_write]\nnetwork_access = true\n' >"$HOME/.codex/config.toml"
+    run_verify codex-session
+    check "with the network Codex's sandbox has" equals "$(sort "$project/interfaces.txt")" \
+        "$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | sort)"
+}
+
+case_without_a_working_bubblewrap_nothing_runs_and_nothing_passes() {
+    commit_makefile "echo ran >ran.txt"
+    # A PATH of every program but bwrap; then a bwrap that cannot make its sandbox.
+    local bare="$WORLD/bare-bin" folder program
+    mkdir -p "$bare"
+    for folder in /usr/local/bin /usr/bin /bin; do
+        for program in "$folder"/*; do
+            [[ "${program##*/}" == bwrap || -e "$bare/${program##*/}" ]] || ln -s "$program" "$bare/${program##*/}"
+        done
+    done
+    printf '#!/bin/sh\necho "bwrap: No permissions to create new namespace" >&2\nexit 1\n' >"$FAKE_BIN/bwrap"
+    chmod +x "$FAKE_BIN/bwrap"
+    local how path want
+    while IFS='|' read -r how path want; do
+        rm -f "$project/ran.txt"
+        PATH="$path" run_verify "unconfined-${how// /-}"
+        check "$how: a record is written" equals "$code" 0
+        check "$how: the project's check did not run" test ! -e "$project/ran.txt"
+        check "$how: not verified, not passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "inconclusive skipped"
+        check "$how: the step says why" bash -c '[[ "$1" == *"could not be confined"*"$2"* ]]' _ "$(record '.criteria[0].note')" "$want"
+        check "$how: the record says the checks were not confined" equals "$(record .checks_confined)" false
+        check "$how: and why" bash -c '[[ "$1" == *"$2"* ]]' _ "$(record .confinement)" "$want"
+    done <<TABLE
+bwrap missing|$bare|bwrap) is not installed
+bwrap refused|$FAKE_BIN:$bare|cannot make its sandbox
+TABLE
+}
+
+run_cases
