@@ -180,13 +180,15 @@ run_claude() {
         return 1
     fi
     before="$(engine_dirty_digest "$project" 2>/dev/null)"
+    # What a Codex turn changed in the project's settings is not read here either.
+    claude_sources_args "$project"
     engine_peer_claude_begin "$name" "$partial"
     (
         set -C
         exec >"$partial" || exit 97
         cd -- "$project" || exit 1
         exec timeout --kill-after=10 "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" \
-            claude -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr"
+            claude "${CLAUDE_SOURCE_ARGS[@]}" -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr"
     )
     status=$?
     PEER_ANSWER="$(head -c 1048576 -- "$partial" 2>/dev/null)"

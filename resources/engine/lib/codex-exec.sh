@@ -10,6 +10,9 @@
 # model SUPERVISOR_CODEX_MODEL when it is a plain name. Codex's events (one JSON object a
 # line) go to a file; its standard error to that file plus ".stderr".
 
+# shellcheck source=claude-sources.sh
+source "$ENGINE_DIR/lib/claude-sources.sh"
+
 codex_effort() {
     local e="${SUPERVISOR_CODEX_EFFORT:-}"
     [[ "$e" =~ ^[a-z]+$ && "$e" != auto && "$e" != none ]] || e=medium
@@ -49,6 +52,8 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
     codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
+    # What the turn may change in the project's Claude Code settings is seen after it.
+    [[ "$sandbox" == read-only ]] || claude_sources_note "$folder"
     # timeout passes a TERM it gets on to Codex.
     # Codex writes in the user's folder: under the user's umask.
     (cd -- "$folder" && umask "$CORVATHANE_USER_UMASK" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
@@ -67,6 +72,7 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     wait "$pid"
     status=$?
     CODEX_PID=""
+    [[ "$sandbox" == read-only ]] || claude_sources_settle "$folder"
     return "$status"
 }
 

@@ -1,5 +1,7 @@
 # A chat message's pipeline run from the shell's side (bin/pipeline-run.py); sourced after
 # engine-common.sh with ENGINE_DIR set.
+# shellcheck source=claude-sources.sh
+source "$ENGINE_DIR/lib/claude-sources.sh"
 
 # Begins the run of a message as it goes in: TEXT_FILE receives what the first agent is given.
 # PIPELINE_AGENT says who works on it: claude (the caller types TEXT_FILE), codex (a Codex turn
@@ -122,7 +124,7 @@ pipeline_claude_effort() { # NAME EFFORT
             *) new+=("${args[i]}") ;;
         esac
     done
-    printf '%s\0' "${new[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    worker_command_write "$name" "$(cat -- "$instance/project")" "${new[@]}" || return 1
     # What the conversation held before the session opened again does not say whether it is busy.
     { stat -c %s -- "$transcript" 2>/dev/null || echo 0; } | engine_write_atomically "$instance/transcript-start"
     echo "$(date -u +%FT%TZ) Claude Code opens the conversation again with effort $effort (it had ${now:-its default})"

@@ -229,7 +229,7 @@ care_restart() {
     for i in "${!args[@]}"; do
         [[ "${args[$i]}" == --session-id ]] && args[$i]=--resume
     done
-    printf '%s\0' "${args[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    worker_command_write "$name" "$project" "${args[@]}" || return 1
     stat -c %s -- "$1" 2>/dev/null | engine_write_atomically "$instance/transcript-start"
     tmux respawn-pane -k -t "=$session:" -c "$project" -- \
         bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" </dev/null >/dev/null 2>&1

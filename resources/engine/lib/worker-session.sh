@@ -8,6 +8,8 @@ source "$ENGINE_DIR/lib/browser-access.sh"
 source "$ENGINE_DIR/lib/browser-tool.sh"
 # shellcheck source=run-env.sh
 source "$ENGINE_DIR/lib/run-env.sh"
+# shellcheck source=claude-sources.sh
+source "$ENGINE_DIR/lib/claude-sources.sh"
 
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
@@ -223,7 +225,7 @@ open_claude_session() { # NAME FOLDER SESSION_ID RESUME
     stat -c %s -- "$(engine_transcript_file "$folder" "$sid")" 2>/dev/null | engine_write_atomically "$instance/transcript-start" ||
         echo 0 | engine_write_atomically "$instance/transcript-start"
     # The command line goes through a file: tmux's own messages are too small for a long context.
-    printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    worker_command_write "$name" "$folder" "${CLAUDE_ARGS[@]}" || return 1
     # Under the user's umask: the agent's files in the user's folders are the user's kind of files,
     # and a tmux server this starts hands its umask to every pane it opens later.
     if ! ENGINE_SESSION_TURN="${ORVANE_CHAT_TURN:-}" ENGINE_SESSION_BROWSER="${BROWSER_ACCESS_TOKEN:-}" engine_open_tmux_session "$instance/engine.log" "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
