@@ -121,6 +121,31 @@ EOF
     check "finished with the run's word" equals "$(cat "$instance/dispatches/$key.done")" "passed"
 }
 
+# A checks gate where bubblewrap cannot confine the checks: the project's check is not run, and
+# the gate says it was not verified rather than passing or finding no checks.
+case_checks_gate_that_cannot_confine_the_checks() {
+    make_chat c2
+    printf 'test:\n\techo ran >ran.txt\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    printf '#!/bin/sh\necho "bwrap: No permissions to create new namespace" >&2\nexit 1\n' >"$FAKE_BIN/bwrap"
+    chmod +x "$FAKE_BIN/bwrap"
+    library unconfined <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.tests@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 2}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send unconfined "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the project's check did not run" test ! -e "$project/ran.txt"
+    check "the gate says the checks were not verified, and why" \
+        grep -qF "The project's checks were not verified: the checks could not be confined (bubblewrap cannot make its sandbox here)" <(events)
+    check "nothing passed" bash -c '! grep -qF "checks pass" "$1"' _ <(events)
+}
+
 # Two reviews of one kind, one after the other: each event names its own review, under the
 # role's stage, so the fold shows each one's state and the second one's sending back.
 case_two_reviews() {

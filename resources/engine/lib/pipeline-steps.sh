@@ -47,6 +47,17 @@ step_checks() {
     evidence="$STATE_DIR/runs/$run/evidence/$label/evidence.json"
     [[ -f "$evidence" ]] || evidence="$instance/evidence/$label/evidence.json"
     overall="$(jq -r '.overall_status | strings' -- "$evidence" 2>/dev/null)" || overall=""
+    # Checks that could not be confined were not run: not verified, whatever else the record holds.
+    if [[ "$(jq -r '.checks_confined | tostring' -- "$evidence" 2>/dev/null)" == false ]]; then
+        local note
+        note="The project's checks were not verified: $(jq -r '.confinement | strings' -- "$evidence" 2>/dev/null)."
+        if [[ "$strict" == 1 ]]; then
+            verdict failed "$note" "" "" 1
+        else
+            verdict skipped "$note"
+        fi
+        return
+    fi
     case "$overall" in
         pass) verdict passed "The project's checks pass." ;;
         fail | inconclusive)
