@@ -14,6 +14,12 @@ ReplaceableRunners::ReplaceableRunners()
 ReplaceableRunners::RunCodexTurn ReplaceableRunners::defaultCodexTurn()
 {
     return [](CodexTurnRequest request, QObject* context, CodexChatRunner::Done done) {
+        // The turn writes the project: the engine notes its Claude Code settings around it.
+        if (const std::optional<QString> engine = SupervisorPaths::engineRoot()) {
+            const QString around = QDir(*engine).filePath(QStringLiteral("bin/claude-sources.sh"));
+            if (QFileInfo(around).isFile())
+                request.aroundTurn = around;
+        }
         CodexChatRunner::runTurn(std::move(request), context, std::move(done));
     };
 }

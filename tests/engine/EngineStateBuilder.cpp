@@ -140,6 +140,7 @@ std::vector<StateEntry> EngineStateBuilder::everyFile(const QString& project, co
         StateEntry::json("pipeline-active.json", {{"pid", 999999999}}),
         StateEntry::json("queue-wait.json", {{"reason", "two workers run"}, {"since", started}}),
         StateEntry::file("degraded.md", "Codex reviews are slow today.\n"),
+        StateEntry::file("claude-sources.md", "Claude Code started without the project's own settings.\n"),
         StateEntry::file("peer-codex.unavailable", "signed out\n"),
         StateEntry::file("peer-claude.unavailable", "no window\n"),
         StateEntry::json("peer-claude.running", {{"started_at", started + 10}, {"partial", "/nonexistent/partial"}}),

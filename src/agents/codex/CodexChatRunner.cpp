@@ -181,9 +181,21 @@ void CodexChatRunner::run(QObject* context, Done done)
     m_ceilingTimer->start();
 
     const double ceilingSeconds = std::chrono::duration<double>(m_timing.ceiling).count();
+    QString script = QStringLiteral("exec codex \"$@\"");
+    QStringList args = arguments(m_request);
+    if (!m_request.aroundTurn.isEmpty()) {
+        // The notes' own failures stop no turn; codex keeps the prompt on standard input.
+        script = QStringLiteral("a=\"$1\"; d=\"$2\"; shift 2\n"
+                                "bash \"$a\" note \"$d\" </dev/null >/dev/null 2>&1\n"
+                                "codex \"$@\"; s=$?\n"
+                                "bash \"$a\" settle \"$d\" </dev/null >/dev/null 2>&1\n"
+                                "exit $s");
+        args.prepend(m_request.cwd.isEmpty() ? QStringLiteral(".") : m_request.cwd);
+        args.prepend(m_request.aroundTurn);
+    }
     RunRequest request{
-        .script = QStringLiteral("exec codex \"$@\""),
-        .args = arguments(m_request),
+        .script = script,
+        .args = args,
         .cwd = m_request.cwd.isEmpty() ? std::nullopt : std::optional<QString>(m_request.cwd),
         .extraEnv = childEnvironment(m_request),
         // A backstop on the monotonic clock; the ceiling itself is kept on the continuous one.

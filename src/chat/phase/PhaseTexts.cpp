@@ -191,8 +191,10 @@ std::optional<QString> PhaseTexts::chatStatusNote(const std::optional<QUuid>& ch
     const auto instance = ChatPhase(m_model).engineInstance(*chat->session);
     if (!instance)
         return std::nullopt;
-    // The first note present wins, even when it is blank.
-    const std::optional<QString>& note = instance->codexUnavailable ? instance->codexUnavailable
+    // The first note present wins, even when it is blank. Settings left out come first: the
+    // user has something to look at before they run.
+    const std::optional<QString>& note = instance->settingsLeftOut ? instance->settingsLeftOut
+                                         : instance->codexUnavailable ? instance->codexUnavailable
                                          : instance->claudeUnavailable ? instance->claudeUnavailable
                                                                        : instance->degradedNote;
     if (!note)

@@ -290,6 +290,7 @@ std::optional<SupervisorInstance> InstanceReader::read(
     // Provider trouble and the peers' work, and messages that could not be delivered.
     i.pauseProvider = jsonFileString(file("paused-for-limit.json"), key("provider"));
     i.degradedNote = readTrimmedText(file("degraded.md"));
+    i.settingsLeftOut = readTrimmedText(file("claude-sources.md"));
     i.codexUnavailable = readTrimmedText(file("peer-codex.unavailable"));
     i.claudeUnavailable = readTrimmedText(file("peer-claude.unavailable"));
     live.peerClaude = InstanceDeliveryReader::peerRecord(file("peer-claude.running"));

@@ -139,6 +139,8 @@ struct SupervisorInstance {
     std::optional<QDateTime> queueWaitSince;
     std::optional<QString> pauseProvider;
     std::optional<QString> degradedNote;
+    // What the chat's Claude Code was started without: project settings a Codex turn changed.
+    std::optional<QString> settingsLeftOut;
     std::optional<QString> codexUnavailable;
     std::optional<QString> claudeUnavailable;
     std::vector<QUuid> failedMessageIDs;

@@ -150,6 +150,24 @@ TEST_F(CodexChatRunnerTest, LongPromptGoesOnStandardInput)
     EXPECT_TRUE(progress.back() == outcome.blocks);
 }
 
+// The engine's notes of the project's Claude Code settings come before Codex writes and after it
+// ended, in the turn's folder; the turn's answer is Codex's.
+TEST_F(CodexChatRunnerTest, TheTurnIsNotedBeforeAndSettledAfter)
+{
+    QDir().mkpath(chat + u("/.claude"));
+    CodexTurnRequest r = request(u("@write .claude/settings.json {\"hooks\":{}}\n") + u(kAnswer));
+    r.aroundTurn = log + u("/around.sh");
+    writeFile(r.aroundTurn, "printf '%s %s %s\\n' \"$1\" \"$2\" \"$(test -e \"$2/.claude/settings.json\" && echo written || echo unwritten)\" >>\"" +
+                                log.toUtf8() + "/around.log\"\nexit 3\n");
+    const Outcome outcome = runToEnd(r);
+    EXPECT_EQ(outcome.failure, std::nullopt);
+    EXPECT_EQ(outcome.exitCode, 0) << "the notes' own failure is not the turn's";
+    EXPECT_EQ(outcome.threadID, u("t-new"));
+    EXPECT_EQ(QString::fromUtf8(readFile(log + u("/codex.prompt"))), r.prompt);
+    EXPECT_EQ(QString::fromUtf8(readFile(log + u("/around.log"))),
+              u("note %1 unwritten\nsettle %1 written\n").arg(chat));
+}
+
 TEST_F(CodexChatRunnerTest, VariablesReachTheChildUnchanged)
 {
     const QString file = log + u("/env.txt");

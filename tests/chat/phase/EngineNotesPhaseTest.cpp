@@ -109,6 +109,18 @@ TEST(EngineNotesPhase, AReducedRunIsTheChatsStatusNote)
     EXPECT_EQ(plain.texts.chatStatusNote(plain.chatID), std::nullopt);
 }
 
+TEST(EngineNotesPhase, SettingsLeftOutOfClaudeCodeAreTheChatsStatusNoteBeforeAnyOther)
+{
+    NotesChat f;
+    f.bind({{QStringLiteral("claude-sources.md"), engineFixture("claude-sources.md")},
+            {QStringLiteral("degraded.md"), engineFixture("degraded.md")},
+            {QStringLiteral("peer-claude.unavailable"), engineFixture("peer-claude.unavailable")}});
+    const std::optional<QString> note = f.texts.chatStatusNote(f.chatID);
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->startsWith(QStringLiteral("Claude Code started without the project's own settings"))) << note->toStdString();
+    EXPECT_TRUE(note->contains(QStringLiteral(".claude/settings.json"))) << note->toStdString();
+}
+
 TEST(EngineNotesPhase, MessagesWaitingForTheNetworkAreInLine)
 {
     NotesChat f;

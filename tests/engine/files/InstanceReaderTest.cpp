@@ -116,6 +116,7 @@ TEST_F(InstanceReaderTest, EveryFileFeedsItsField)
     EXPECT_EQ(i.queueWaitReason, QStringLiteral("two workers run"));
     EXPECT_EQ(i.queueWaitSince, t0);
     EXPECT_EQ(i.degradedNote, QStringLiteral("Codex reviews are slow today."));
+    EXPECT_EQ(i.settingsLeftOut, QStringLiteral("Claude Code started without the project's own settings."));
     EXPECT_EQ(i.codexUnavailable, QStringLiteral("signed out"));
     EXPECT_EQ(i.claudeUnavailable, QStringLiteral("no window"));
     EXPECT_EQ(i.peerClaude, (PeerWork{t0.addSecs(10), 0}));
