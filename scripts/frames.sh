@@ -16,7 +16,12 @@
 # the monotonic clock), which writes that file; with GAP_STAMPS set, each main-thread gap over
 # 16 ms of the probes is written to that file with its monotonic ends and its CPU time, so the
 # samples inside a gap can be read (`perf script --time`). The machine's load (1, 5 and 15
-# minutes) is printed beside each probe's figures: the same build measures slower on a busy machine.
+# minutes) is printed beside each probe's figures, with the host's stolen time since the last
+# figures and the pressure on the CPU and the disk (/proc/pressure): the same build measures
+# slower on a busy machine. Every gap over 33 ms is put down to what took most of it: the main
+# thread's own work, no core (waiting for one, or stolen by the host) or a wait of its own.
+# With DISK=1 a writer beside the application writes and syncs the disk the state folder lies
+# on, DISK_MB (64) at a time, from the first probe to the last.
 # Usage: frames.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
 app="$1" generator="$2" src="$3"
@@ -24,8 +29,9 @@ entries="${ENTRIES:-40000}" steps="${STEPS:-200}" seconds="${SECONDS_STREAMED:-8
 busy="${BUSY:-1}" busy_seconds="${BUSY_SECONDS:-9}"
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-frames-XXXXXX")"
-app_pid=""
+app_pid="" disk_pid=""
 cleanup() {
+  [ -n "$disk_pid" ] && kill -TERM "$disk_pid" 2>/dev/null && wait "$disk_pid" 2>/dev/null
   [ -n "${GAP_STAMPS:-}" ] && [ -f "$tmp/app.log" ] && grep -F "gap-stamp " "$tmp/app.log" > "$GAP_STAMPS"
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     # The application first (xvfb-run's child), then xvfb-run with its display.
@@ -53,7 +59,23 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 [ -n "${GAP_STAMPS:-}" ] && export ORVANE_GAP_STAMPS=1
-load() { printf 'load: %s (1, 5, 15 min) on %s cores\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"; }
+steal_ticks() { awk '/^cpu / { print $9 }' /proc/stat; }
+last_steal="$(steal_ticks)" last_steal_at="$(date +%s.%N)"
+pressure() { # "some avg10 S, full avg10 F" of a /proc/pressure file, or "n/a"
+  [ -r "/proc/pressure/$1" ] || { printf 'n/a'; return; }
+  awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^avg10=/) v[$1] = substr($i, 7) }
+       END { printf "some %s%%, full %s%%", v["some"], (v["full"] == "" ? "0.00" : v["full"]) }' "/proc/pressure/$1"
+}
+load() {
+  local steal now
+  steal="$(steal_ticks)" now="$(date +%s.%N)"
+  printf 'load: %s (1, 5, 15 min) on %s cores; stolen %s%% of the cores since the last figures; pressure (10 s): CPU %s, disk %s\n' \
+    "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)" \
+    "$(awk -v d="$((steal - last_steal))" -v t="$(awk -v a="$now" -v b="$last_steal_at" 'BEGIN { print a - b }')" \
+        -v hz="$(getconf CLK_TCK)" -v n="$(nproc)" 'BEGIN { printf "%.1f", (t > 0 ? 100 * d / hz / t / n : 0) }')" \
+    "$(pressure cpu)" "$(pressure io)"
+  last_steal="$steal" last_steal_at="$now"
+}
 
 state_kind=()
 [ "$busy" = 0 ] || state_kind=(busy)
@@ -90,6 +112,22 @@ done
 printf 'start: the window was first drawn %s ms after the process started\n' "${drawn:-(not logged)}"
 modes='"page","trough","bar","drag","wheel"'
 [ -n "${MODES:-}" ] && modes="\"${MODES// /\",\"}\""
+if [ "${DISK:-0}" = 1 ]; then
+  # Writes and syncs a file of its own in the state's folder, over and over.
+  python3 - "$tmp/disk-load" "${DISK_MB:-64}" <<'PY' &
+import os, sys
+path, megabytes = sys.argv[1], int(sys.argv[2])
+block = os.urandom(1 << 20)
+while True:
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+    for _ in range(megabytes):
+        os.write(fd, block)
+    os.fsync(fd)
+    os.close(fd)
+PY
+  disk_pid=$!
+  printf 'disk: a writer syncs %s MiB at a time beside the application\n' "${DISK_MB:-64}"
+fi
 load
 printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d,"modes":[%s]}\n' "$steps" "$modes" >> "$inbox"
 wait_reply "frames: " 600

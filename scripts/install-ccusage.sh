@@ -2,11 +2,17 @@
 # Installs `ccusage`, the usage counter the week collector's totals are compared with over the
 # same transcripts, into a cache folder of the project's own, once per machine; later runs
 # find it there. Prints the folder holding node_modules on success.
+# Usage: install-ccusage.sh [VERSION]: the tests' version unless another is named (the week
+# benchmark times the collector against a later, native one).
 # Exit 0: installed; 77: npm is missing or the npm registry cannot be reached (one line says
 # so); 1: the install failed otherwise.
 set -uo pipefail
-# The last version written in JavaScript: later ones need a native binary per platform.
-CCUSAGE_VERSION=18.0.11
+# The last version written in JavaScript, which the tests run with node: later ones are a
+# native binary per platform, shipped in the registry's packages.
+CCUSAGE_VERSION="${1:-18.0.11}"
+case "$CCUSAGE_VERSION" in
+    *[!0-9.]*|'') echo "ccusage: not a version: $CCUSAGE_VERSION" >&2; exit 1 ;;
+esac
 dir="${XDG_CACHE_HOME:-$HOME/.cache}/orvane/ccusage-$CCUSAGE_VERSION"
 
 mkdir -p "$(dirname "$dir")"

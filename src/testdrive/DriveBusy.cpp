@@ -40,7 +40,7 @@ void finishAfter(const std::shared_ptr<Watch>& w, int afterMs, std::function<QSt
             return;
         w->drive->reply(QStringLiteral("busy ") + w->what + QStringLiteral(": ") + detail() + QStringLiteral("; ")
                         + tally.summary() + QStringLiteral("; goal ")
-                        + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")));
+                        + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")) + tally.causes());
     });
 }
 

@@ -189,7 +189,7 @@ void finishMode(const std::shared_ptr<FrameRun>& run)
                           + QString::number(gaps.overTwoFrames()) + QStringLiteral(" over 33 ms; main thread CPU ")
                           + QString::number(run->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms; view moved ")
                           + QString::number(run->movedPt) + QStringLiteral(" pt, ") + QString::number(run->stillSteps)
-                          + QStringLiteral(" steps without a move"));
+                          + QStringLiteral(" steps without a move") + gaps.causes());
     }
     run->stepMs.clear();
     run->step = 0;

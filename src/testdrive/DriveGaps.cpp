@@ -48,7 +48,7 @@ void finishAnswer(const std::shared_ptr<StreamedAnswer>& s)
     s->drive->reply(QStringLiteral("gaps stream: ") + QString::number(s->count) + QStringLiteral(" chunks; ")
                     + tally.summary() + QStringLiteral("; main thread CPU ")
                     + QString::number(s->gaps.busyMs(), 'f', 0) + QStringLiteral(" ms; goal ")
-                    + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")));
+                    + (tally.meetsGoal() ? QStringLiteral("met") : QStringLiteral("missed")) + tally.causes());
 }
 
 void answerStep(const std::shared_ptr<StreamedAnswer>& s)

@@ -1,5 +1,7 @@
 #include "testdrive/GapTally.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace orvane {
@@ -7,6 +9,7 @@ namespace orvane {
 void GapTally::start(std::chrono::nanoseconds at)
 {
     m_gapsMs.clear();
+    m_long.clear();
     m_start = at;
     m_last = at;
     m_running = true;
@@ -18,6 +21,61 @@ void GapTally::tick(std::chrono::nanoseconds at)
         return;
     m_gapsMs.push_back(std::chrono::duration<double, std::milli>(at - m_last).count());
     m_last = at;
+}
+
+void GapTally::tick(std::chrono::nanoseconds at, const Share& share)
+{
+    if (!m_running)
+        return;
+    const double ms = std::chrono::duration<double, std::milli>(at - m_last).count();
+    tick(at);
+    if (ms > kTwoFramesMs)
+        m_long.push_back({ms, share});
+}
+
+double GapTally::Gap::waitedMs() const
+{
+    return std::max(0.0, ms - share.ranMs - share.noCoreMs);
+}
+
+QString GapTally::Gap::cause() const
+{
+    const double stolen = std::min(share.stolenMs, share.ranMs);
+    const double own = share.ranMs - stolen;
+    const double noCore = share.noCoreMs + stolen;
+    const double waited = waitedMs();
+    if (waited >= own && waited >= noCore)
+        return QStringLiteral("a wait");
+    return own >= noCore ? QStringLiteral("own work") : QStringLiteral("no core");
+}
+
+QString GapTally::Gap::describe() const
+{
+    const auto ms = [](double v) { return QString::number(v, 'f', 1); };
+    return QStringLiteral("%1 ms: ran %2, no core %3, waited %4, stolen %5 (%6)")
+        .arg(ms(this->ms), ms(share.ranMs), ms(share.noCoreMs), ms(waitedMs()), ms(share.stolenMs), cause());
+}
+
+QString GapTally::causes() const
+{
+    if (m_long.empty())
+        return {};
+    constexpr std::size_t kListed = 8;
+    QStringList listed;
+    int own = 0, noCore = 0, waits = 0;
+    for (const Gap& gap : m_long) {
+        const QString cause = gap.cause();
+        own += cause == QLatin1String("own work");
+        noCore += cause == QLatin1String("no core");
+        waits += cause == QLatin1String("a wait");
+        if (std::size_t(listed.size()) < kListed)
+            listed.push_back(gap.describe());
+    }
+    return QStringLiteral("; over 33 ms: %1 own work, %2 no core, %3 a wait: %4%5")
+        .arg(own)
+        .arg(noCore)
+        .arg(waits)
+        .arg(listed.join(QStringLiteral(", ")), m_long.size() > kListed ? QStringLiteral(", …") : QString());
 }
 
 void GapTally::stop(std::chrono::nanoseconds at)

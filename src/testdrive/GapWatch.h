@@ -21,6 +21,23 @@ public:
     [[nodiscard]] double busyMs() const { return m_busyMs; }
 
 private:
+    // The main thread's time waiting for a core, and the host's stolen time, from /proc.
+    class Schedule {
+    public:
+        Schedule();
+        ~Schedule();
+        Schedule(const Schedule&) = delete;
+        Schedule& operator=(const Schedule&) = delete;
+        [[nodiscard]] std::chrono::nanoseconds queued() const;
+        [[nodiscard]] double stolenMsPerCore() const;
+
+    private:
+        int m_thread;
+        int m_machine;
+        double m_tick;
+        long m_cores;
+    };
+
     [[nodiscard]] std::chrono::nanoseconds now() const;
     [[nodiscard]] static std::chrono::nanoseconds threadTime();
 
@@ -31,6 +48,11 @@ private:
     double m_busyMs = 0;
     std::chrono::nanoseconds m_lastTick{0};
     std::chrono::nanoseconds m_lastCpu{0};
+    // Opened on the thread that makes the watch, the main thread.
+    Schedule m_schedule;
+    std::chrono::nanoseconds m_lastQueued{0};
+    double m_lastStolen = 0;
+    std::chrono::nanoseconds m_lastStolenRead{0};
 };
 
 } // namespace orvane

@@ -18,12 +18,18 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace orvane {
 
 namespace {
 
 constexpr int kShortGitMs = 10'000;
+// Threads that read transcripts at once, and the files that make another one worth starting.
+constexpr size_t kReadingThreads = 8;
+constexpr size_t kFilesPerThread = 16;
 constexpr int kLogGitMs = 30'000;
 
 QString gitInstant(const QDateTime& instant)
@@ -130,6 +136,17 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
     const QDir projects(now.claudeProjects);
     if (!projects.exists())
         return;
+    // What to read is found first and read after on several threads: a heavy user's first
+    // collection of a week reads hundreds of megabytes, and one thread reads a fraction of
+    // what the disk gives.
+    struct Reading {
+        QString path;
+        quint64 size = 0;
+        QDateTime modified;
+        WeekTranscript record;
+        bool read = false;
+    };
+    std::vector<Reading> readings;
     const QFileInfoList folders = projects.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QSet<QString> seen;
     for (const QFileInfo& folder : folders) {
@@ -148,22 +165,45 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
             const auto known = m_transcripts.find(path);
             if (known != m_transcripts.end() && known->second.size == size && known->second.modified == modified)
                 continue;
-            WeekTranscript record = known != m_transcripts.end() ? std::move(known->second) : WeekTranscript{};
+            WeekTranscript record = known != m_transcripts.end() ? known->second : WeekTranscript{};
             if (size < record.offset)
                 record = WeekTranscript{};
             record.isSubagent = path.contains(QLatin1String("/subagents/"));
             if (service)
                 record.isService = true;
-            // A failed read keeps the old size and date, so the next collection tries again.
-            if (weekcollector::readTranscript(path, record, since)) {
-                record.size = size;
-                record.modified = modified;
-            }
-            if (record.cwd && weekcollector::isServiceWorkFolder(*record.cwd, now.serviceFolders))
-                record.isService = true;
-            m_transcripts.insert_or_assign(path, std::move(record));
+            readings.push_back({path, size, modified, std::move(record)});
         }
     }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < readings.size() && !m_cancel.load(); i = next++) {
+            Reading& reading = readings[i];
+            // A failed read keeps the old size and date, so the next collection tries again.
+            if (weekcollector::readTranscript(reading.path, reading.record, since)) {
+                reading.record.size = reading.size;
+                reading.record.modified = reading.modified;
+            }
+            reading.read = true;
+        }
+    };
+    const size_t threads = std::min<size_t>({size_t(std::max(QThread::idealThreadCount(), 1)), kReadingThreads,
+                                             (readings.size() + kFilesPerThread - 1) / kFilesPerThread});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // A reading stopped by a cancel leaves the cache as it was for that file.
+    for (Reading& reading : readings) {
+        if (!reading.read)
+            continue;
+        if (reading.record.cwd && weekcollector::isServiceWorkFolder(*reading.record.cwd, now.serviceFolders))
+            reading.record.isService = true;
+        m_transcripts.insert_or_assign(reading.path, std::move(reading.record));
+    }
+    if (m_cancel.load())
+        return;
     for (auto it = m_transcripts.begin(); it != m_transcripts.end();)
         it = seen.contains(it->first) ? std::next(it) : m_transcripts.erase(it);
 }

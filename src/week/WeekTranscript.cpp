@@ -12,8 +12,12 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace orvane::weekcollector {
 
@@ -44,9 +48,8 @@ qint64 tokenCount(const QJsonValue& value)
     return qint64(std::trunc(n));
 }
 
-void observePrices(const QJsonObject& line, WeekTranscript& transcript)
+void observePrices(const QJsonValue& usage, WeekTranscript& transcript)
 {
-    const QJsonValue usage = line.value(QLatin1String("modelUsage"));
     if (!usage.isObject())
         return;
     const QJsonObject models = usage.toObject();
@@ -128,6 +131,320 @@ void readEdit(const QJsonObject& line, const QString& uuid, const QDateTime& tim
     if (added + removed >= 1)
         transcript.edits.push_back({uuid, time, filePath.toString(), added, removed});
 }
+
+
+// A transcript line checked as JSON and cut down to what the reader looks at, without building
+// it: most of a line is message text and tool output, which a whole parse would copy into
+// strings only to drop. The cut text holds the kept members as the line wrote them, in order
+// (a key given twice is given twice, so the last still wins), and is parsed whole. A line this
+// walk is not sure of (anything but plain JSON) is left to the whole parse, which decides.
+class LineCut {
+public:
+    explicit LineCut(QByteArrayView line) : m_at(line.data()), m_end(line.data() + line.size()) {}
+
+    std::optional<QByteArray> cut()
+    {
+        space();
+        if (m_at == m_end || *m_at != '{' || !object(0, Level::Line, &m_out))
+            return std::nullopt;
+        space();
+        if (m_at != m_end)
+            return std::nullopt;
+        return std::move(m_out);
+    }
+
+private:
+    enum class Level { Line, Message, Result, Whole };
+    static constexpr int kDepth = 200;
+
+    void space()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    // Which members of an object at this level are kept, and at which level a kept object is cut
+    // (`Whole`: kept as it is).
+    static std::optional<Level> kept(Level level, QByteArrayView key)
+    {
+        switch (level) {
+        case Level::Line:
+            if (key == "message")
+                return Level::Message;
+            if (key == "toolUseResult")
+                return Level::Result;
+            for (QByteArrayView k : {"type", "cwd", "sessionId", "timestamp", "uuid", "subtype", "isSidechain",
+                                     "durationMs", "modelUsage"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Message:
+            for (QByteArrayView k : {"id", "model", "usage"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Result:
+            for (QByteArrayView k : {"filePath", "type", "content", "structuredPatch"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Whole:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // At an opening brace; `out` gets the cut object when the level keeps anything.
+    bool object(int depth, Level level, QByteArray* out)
+    {
+        if (depth > kDepth)
+            return false;
+        ++m_at;
+        if (out)
+            out->append('{');
+        std::vector<Member> members;
+        space();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            if (out)
+                out->append('}');
+            return true;
+        }
+        for (;;) {
+            space();
+            if (m_at == m_end || *m_at != '"')
+                return false;
+            const char* keyStart = m_at;
+            if (!string())
+                return false;
+            const QByteArrayView rawKey(keyStart + 1, m_at - keyStart - 2);
+            // An escaped key is left to the whole parse, which reads it as the reader would.
+            if (rawKey.contains('\\'))
+                return false;
+            space();
+            if (m_at == m_end || *m_at != ':')
+                return false;
+            ++m_at;
+            space();
+            if (m_at == m_end)
+                return false;
+            const std::optional<Level> keep = out ? kept(level, rawKey) : std::nullopt;
+            if (keep) {
+                QByteArray member = QByteArrayView(keyStart, rawKey.size() + 2).toByteArray() + ':';
+                const char* valueStart = m_at;
+                if (*keep != Level::Whole && *m_at == '{') {
+                    if (!object(depth + 1, *keep, &member))
+                        return false;
+                } else {
+                    if (!value(depth + 1))
+                        return false;
+                    member.append(valueStart, m_at - valueStart);
+                }
+                members.push_back({rawKey, QByteArrayView(valueStart, m_at - valueStart), std::move(member)});
+            } else if (!value(depth + 1)) {
+                return false;
+            }
+            space();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == ',') {
+                ++m_at;
+                continue;
+            }
+            if (*m_at != '}')
+                return false;
+            ++m_at;
+            if (out)
+                closeCut(level, members, *out);
+            return true;
+        }
+    }
+
+    struct Member {
+        QByteArrayView key, value;
+        QByteArray text;
+    };
+
+    // The kept members in the line's order. A tool's result keeps its text only where it
+    // is a file's creation, the one place the reader counts it: a sub-agent's or a search's
+    // result text is most of its line.
+    static void closeCut(Level level, const std::vector<Member>& members, QByteArray& out)
+    {
+        const auto last = [&](QByteArrayView key) {
+            QByteArrayView found;
+            for (const Member& m : members) {
+                if (m.key == key)
+                    found = m.value;
+            }
+            return found;
+        };
+        const QByteArrayView type = level == Level::Result ? last("type") : QByteArrayView();
+        const bool creation = level != Level::Result
+                              || (last("filePath").startsWith('"') && (type == "\"create\"" || (type.startsWith('"') && type.contains('\\'))));
+        bool first = true;
+        for (const Member& m : members) {
+            if (level == Level::Result && m.key == "content" && !creation)
+                continue;
+            if (!first)
+                out.append(',');
+            first = false;
+            out.append(m.text);
+        }
+        out.append('}');
+    }
+
+    bool array(int depth)
+    {
+        if (depth > kDepth)
+            return false;
+        ++m_at;
+        space();
+        if (m_at != m_end && *m_at == ']') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            space();
+            if (!value(depth + 1))
+                return false;
+            space();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == ',') {
+                ++m_at;
+                continue;
+            }
+            if (*m_at != ']')
+                return false;
+            ++m_at;
+            return true;
+        }
+    }
+
+    bool value(int depth)
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '"':
+            return string();
+        case '{':
+            return object(depth, Level::Whole, nullptr);
+        case '[':
+            return array(depth);
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    bool literal(QByteArrayView word)
+    {
+        if (QByteArrayView(m_at, m_end - m_at).startsWith(word)) {
+            m_at += word.size();
+            return true;
+        }
+        return false;
+    }
+
+    // At the opening quote; after the closing one. Escapes are the standard ones; the text
+    // between them is taken as it is (the line is valid UTF-8 already).
+    bool string()
+    {
+        const char* at = m_at + 1;
+        const char* quote = nullptr;
+        for (;;) {
+            if (!quote || quote < at) {
+                quote = static_cast<const char*>(std::memchr(at, '"', size_t(m_end - at)));
+                if (!quote)
+                    return false;
+            }
+            const auto* escape = static_cast<const char*>(std::memchr(at, '\\', size_t(quote - at)));
+            if (!escape) {
+                m_at = quote + 1;
+                return true;
+            }
+            if (m_end - escape < 2)
+                return false;
+            switch (escape[1]) {
+            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+                at = escape + 2;
+                break;
+            case 'u':
+                if (m_end - escape < 6)
+                    return false;
+                for (int i = 2; i < 6; ++i) {
+                    if (!std::isxdigit(static_cast<unsigned char>(escape[i])))
+                        return false;
+                }
+                at = escape + 6;
+                break;
+            default:
+                return false;
+            }
+        }
+    }
+
+    // A number as JSON writes it, within a double's normal range (what lies outside it the
+    // whole parse decides on).
+    bool number()
+    {
+        const char* start = m_at;
+        const char* at = m_at;
+        const auto digits = [&] {
+            const char* from = at;
+            while (at != m_end && *at >= '0' && *at <= '9')
+                ++at;
+            return at - from;
+        };
+        if (at != m_end && *at == '-')
+            ++at;
+        if (at != m_end && *at == '0')
+            ++at;
+        else if (digits() == 0)
+            return false;
+        bool nonzero = false;
+        for (const char* c = start; c != at; ++c)
+            nonzero = nonzero || (*c >= '1' && *c <= '9');
+        if (at != m_end && *at == '.') {
+            ++at;
+            const char* from = at;
+            if (digits() == 0)
+                return false;
+            for (const char* c = from; c != at; ++c)
+                nonzero = nonzero || *c != '0';
+        }
+        const bool plain = !(at != m_end && (*at == 'e' || *at == 'E'));
+        if (!plain) {
+            ++at;
+            if (at != m_end && (*at == '+' || *at == '-'))
+                ++at;
+            if (digits() == 0)
+                return false;
+        }
+        m_at = at;
+        // Short integers are always in range; anything else is checked as a double.
+        if (plain && at - start < 16)
+            return true;
+        double parsed = 0;
+        const auto [end, error] = std::from_chars(start, at, parsed);
+        if (error != std::errc() || end != at || !std::isfinite(parsed))
+            return false;
+        return parsed == 0 ? !nonzero : std::fabs(parsed) >= std::numeric_limits<double>::min();
+    }
+
+    const char* m_at;
+    const char* const m_end;
+    QByteArray m_out;
+};
 
 } // namespace
 
@@ -222,7 +539,7 @@ bool countsEditPath(const QString& path, const QString& home, const std::optiona
     return !lockFiles.contains(name);
 }
 
-void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since)
+void readTranscriptLineWhole(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since)
 {
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject())
@@ -242,7 +559,7 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
             transcript.session = session.toString();
     }
     if (type == QLatin1String("cost-state")) {
-        observePrices(o, transcript);
+        observePrices(o.value(QLatin1String("modelUsage")), transcript);
         return;
     }
     const QJsonValue stamp = o.value(QLatin1String("timestamp"));
@@ -262,6 +579,14 @@ void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, cons
         readEdit(o, uuid, *time, transcript);
 }
 
+void readTranscriptLine(QByteArrayView line, WeekTranscript& transcript, const QDateTime& since)
+{
+    if (std::optional<QByteArray> cut = LineCut(line).cut())
+        readTranscriptLineWhole(*cut, transcript, since);
+    else
+        readTranscriptLineWhole(line.toByteArray(), transcript, since);
+}
+
 bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript)
 {
     // Until both are known any line may name the working folder or the session.
@@ -274,9 +599,11 @@ bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript)
     const char* const end = line.data() + line.size();
     while ((at = static_cast<const char*>(std::memchr(at, '"', size_t(end - at))))) {
         ++at;
+        if (at == end || (*at != 'a' && *at != 't' && *at != 'c'))
+            continue;
         const QByteArrayView rest(at, end - at);
         for (QByteArrayView key : kKeys) {
-            if (rest.startsWith(key))
+            if (rest.size() >= key.size() && std::memcmp(at, key.data(), size_t(key.size())) == 0)
                 return true;
         }
     }
@@ -304,8 +631,10 @@ bool readTranscript(const QString& path, WeekTranscript& transcript, const QDate
         if (!mayGiveRecord(line, transcript))
             return;
         // Bytes that are not UTF-8 are read as the rest of the agents' output is.
-        readTranscriptLine(QUtf8StringView(line).isValidUtf8() ? line.toByteArray() : QString::fromUtf8(line).toUtf8(),
-                           transcript, since);
+        if (QUtf8StringView(line).isValidUtf8())
+            readTranscriptLine(line, transcript, since);
+        else
+            readTranscriptLine(QString::fromUtf8(line).toUtf8(), transcript, since);
     };
     for (;;) {
         const qint64 got = file.read(chunk.data(), kChunk);

@@ -60,7 +60,11 @@ namespace weekcollector {
 // for its line feed. `since` is the first instant that counts. False, with the record as it
 // was, when the file cannot be opened or read from the record's offset.
 bool readTranscript(const QString& path, WeekTranscript& transcript, const QDateTime& since);
-void readTranscriptLine(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since);
+// A line of valid UTF-8 (the reader turns other bytes into replacement characters first).
+void readTranscriptLine(QByteArrayView line, WeekTranscript& transcript, const QDateTime& since);
+// The same through a parse of the whole line: what the reader does with a line that is not
+// plain JSON, and what it must agree with on every other.
+void readTranscriptLineWhole(const QByteArray& line, WeekTranscript& transcript, const QDateTime& since);
 // Whether a line can add anything to the record: most of a transcript is tool output, which
 // is skipped unparsed once the working folder and session are known.
 bool mayGiveRecord(QByteArrayView line, const WeekTranscript& transcript);

@@ -89,5 +89,43 @@ TEST(GapTally, TicksBeforeTheStartOrAfterTheStopCountNothing)
     EXPECT_TRUE(tally.meetsGoal());
 }
 
+// A long gap is put down to what took most of it: the thread's own running, no core (the
+// scheduler's queue and the host's stolen time) or a wait of its own.
+TEST(GapTally, TellsWhatEachGapOverTwoFramesWentTo)
+{
+    struct Case {
+        double gapMs;
+        GapTally::Share share;
+        const char* cause;
+    };
+    const std::vector<Case> cases = {
+        {50, {40, 5, 0}, "own work"},
+        {50, {10, 35, 0}, "no core"},
+        {50, {30, 5, 25}, "no core"}, // most of its running was stolen by the host
+        {50, {5, 5, 0}, "a wait"},
+        {50, {60, 0, 0}, "own work"}, // a CPU clock a little ahead of the wall's waits nothing
+        {50, {2, 0, 9}, "a wait"},    // stolen time beyond what the thread ran is not its
+    };
+    for (const Case& c : cases) {
+        GapTally tally;
+        tally.start(0ns);
+        tally.tick(1ms, {});
+        tally.tick(std::chrono::nanoseconds(qint64((1 + c.gapMs) * 1e6)), c.share);
+        tally.stop(std::chrono::nanoseconds(qint64((1 + c.gapMs) * 1e6)));
+        ASSERT_EQ(tally.longGaps().size(), 1u);
+        EXPECT_EQ(tally.longGaps()[0].cause(), QString::fromLatin1(c.cause)) << c.share.ranMs << " " << c.share.noCoreMs;
+        EXPECT_GE(tally.longGaps()[0].waitedMs(), 0.0);
+    }
+    GapTally tally;
+    tally.start(0ns);
+    tally.tick(20ms, {19, 0, 0});
+    tally.tick(70ms, {5, 1, 0});
+    EXPECT_EQ(tally.longGaps().size(), 1u) << "a gap of one frame is no long gap";
+    EXPECT_EQ(tally.causes(), QStringLiteral("; over 33 ms: 0 own work, 0 no core, 1 a wait: "
+                                             "50.0 ms: ran 5.0, no core 1.0, waited 44.0, stolen 0.0 (a wait)"));
+    tally.start(0ns);
+    EXPECT_TRUE(tally.causes().isEmpty());
+}
+
 } // namespace
 } // namespace orvane::test

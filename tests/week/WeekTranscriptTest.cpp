@@ -295,6 +295,88 @@ TEST(WeekTranscript, ReadsARealSessionWholeAndTheSameInPieces)
     EXPECT_EQ(pieces.offset, whole.offset);
 }
 
+// What the reader keeps of a transcript, without the ids made up for lines that have none.
+auto recordKeys(const WeekTranscript& t)
+{
+    std::vector<std::pair<QDateTime, QDateTime>> turns;
+    for (const WeekTranscript::Turn& turn : t.turns)
+        turns.emplace_back(turn.start, turn.end);
+    std::vector<std::tuple<QDateTime, QString, qint64, qint64>> edits;
+    for (const WeekTranscript::Edit& edit : t.edits)
+        edits.emplace_back(edit.at, edit.path, edit.added, edit.removed);
+    return std::tuple(t.cwd, t.session, turns, t.answers, edits, t.prices);
+}
+
+// The reader walks a line and parses only what it looks at; a line it is not sure of is
+// parsed whole. Either way it reads every line as a parse of the whole line does: every line
+// of the real transcripts, and lines that only a whole parse reads as JSON or refuses.
+TEST(WeekTranscript, ReadsEveryLineAsAWholeParseDoes)
+{
+    std::vector<QByteArray> lines;
+    const QDir recorded(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/tests/fixtures/week/transcripts"_s);
+    for (const QString& name : recorded.entryList({u"*.jsonl"_s}, QDir::Files, QDir::Name)) {
+        for (const QByteArray& l : readFile(recorded.filePath(name)).split('\n'))
+            lines.push_back(l);
+    }
+    ASSERT_GT(lines.size(), 300u);
+    const QByteArray answer = R"("type":"assistant","timestamp":"2026-12-22T10:00:00Z","cwd":"/w","sessionId":"s")";
+    const QByteArray message = R"("message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3,"output_tokens":7}})";
+    const QByteArray edit = R"("type":"user","timestamp":"2026-12-22T10:00:00Z","uuid":"u1")";
+    const std::vector<QByteArray> edges = {
+        "{" + answer + "," + message + "}",
+        // Outside a plain walk: each is left to the whole parse, which reads or refuses it.
+        "\xEF\xBB\xBF{" + answer + "," + message + "}",
+        "{" + answer + "," + message + R"(,"other":1e400})",
+        "{" + answer + "," + message + R"(,"other":-1e-400})",
+        "{" + answer + "," + message + R"(,"other":1e-310})",
+        "{" + answer + "," + message + R"(,"other":1.})",
+        "{" + answer + "," + message + R"(,"other":01})",
+        "{" + answer + "," + message + R"(,"other":"\x41"})",
+        "{" + answer + "," + message + R"(,"other":"\u00"})",
+        "{" + answer + "," + message + R"(,"other":[1,]})",
+        "{" + answer + "," + message + "} trailing",
+        "{" + answer + "," + message + R"(,"\u006dessage":{"id":"m2","model":"claude-y"}})",
+        R"({"type":"assist\u0061nt","timestamp":"2026-12-22T10:00:00Z",)" + message + "}",
+        // Kept and dropped parts, with keys given twice (the last wins).
+        "{" + answer + "," + message + R"(,"message":"none"})",
+        "{" + answer + R"(,"message":"none",)" + message + "}",
+        "{" + answer + R"(,"message":{"id":"m1","content":[{"type":"text","text":"a \"quoted\" \\ text"}],"model":"claude-x","usage":{"output_tokens":2},"usage":{"output_tokens":5}}})",
+        "{" + answer + "," + message + R"(,"deep":[[[[{"a":[{"b":"\ud83d\ude00"}]}]]]],"n":-0.5e+3,"t":true,"f":false,"z":null})",
+        "{" + answer + "," + message + ",\"raw\":\"a\tb\x01" "c\"}",
+        "{" + edit + R"(,"toolUseResult":{"content":"one\ntwo\nthree","type":"create","filePath":"/w/a.txt"}})",
+        "{" + edit + R"(,"toolUseResult":{"type":"cre\u0061te","filePath":"/w/a.txt","content":"one\ntwo"}})",
+        "{" + edit + R"(,"toolUseResult":{"type":"text","filePath":"/w/a.txt","content":"one\ntwo"}})",
+        "{" + edit + R"(,"toolUseResult":{"type":"create","content":"one\ntwo","filePath":"/w/a.txt","filePath":3}})",
+        "{" + edit + R"(,"toolUseResult":{"filePath":"/w/b.txt","structuredPatch":[{"lines":["+a","-b"," c","\u002bd"]}]}})",
+        "{" + edit + R"(,"toolUseResult":"Error: denied"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":65000,"timestamp":"2026-12-22T10:00:00Z","uuid":"t1","isSidechain":false,"message":{"content":"x"}})",
+        R"({"type":"cost-state","modelUsage":{"claude-x":{"costUSD":12.5,"inputTokens":2000000,"outputTokens":1}}})",
+        R"({"type":"assistant","timestamp":"2026-12-22T10:00:00Z",)" + message + R"(,"usage":{"output_tokens":99}})",
+        "{" + answer + "," + message,
+        "{" + answer + "," + message + ",}",
+        "[" + answer + "]",
+        "",
+        "   ",
+        "{}",
+        QByteArray(300, '[') + "1" + QByteArray(300, ']'),
+        "{\"a\":" + QByteArray(300, '[') + QByteArray(300, ']') + "," + answer + "," + message + "}",
+    };
+    lines.insert(lines.end(), edges.begin(), edges.end());
+    for (const QByteArray& l : lines) {
+        WeekTranscript walked;
+        WeekTranscript whole;
+        // Known working folder and session, as after a transcript's first lines, and not.
+        for (bool known : {false, true}) {
+            walked = whole = WeekTranscript{};
+            if (known)
+                walked.cwd = whole.cwd = u"/w"_s, walked.session = whole.session = u"s"_s;
+            readTranscriptLine(l, walked, kMonday.addYears(-10));
+            readTranscriptLineWhole(l, whole, kMonday.addYears(-10));
+            EXPECT_EQ(recordKeys(walked), recordKeys(whole)) << l.left(300).toStdString();
+        }
+    }
+}
+
 // The lines a read skips unparsed would have given nothing: every real transcript reads the
 // same as when each of its lines is parsed.
 TEST(WeekTranscript, SkippingLinesThatCannotGiveARecordChangesNoRealTranscript)
