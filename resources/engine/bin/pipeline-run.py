@@ -136,10 +136,40 @@ def cmd_active(args):
     return 3
 
 
+REPORT_WORDS = 40
+
+
+def report_key(run):
+    """The run's report folder in the state folder's reports/: "YYYY-MM-DD-HHMM-<words>", the
+    local time the run began and the message's first words, which the application shows as the
+    report's date and title ("chat" when the message has no plain words), a number after it
+    when another run took the name. Kept in the run's state, so the report written again lands
+    in the same folder."""
+    kept = run.s.get("report_key")
+    if isinstance(kept, str) and kept and kept.replace("-", "").isalnum() and kept.isascii():
+        return kept
+    began = os.path.basename(run.s["snapshot"]).rsplit("-", 1)[-1]
+    seconds = int(began) / 1000 if began.isdigit() else time.time()
+    stamp = time.strftime("%Y-%m-%d-%H%M", time.localtime(seconds))
+    first = next((line for line in str(run.s.get("task") or "").splitlines() if line.strip()), "")
+    label = ""
+    for word in "".join(c if c.isascii() and c.isalnum() else " " for c in first.lower()).split():
+        if len(label) + len(word) + (1 if label else 0) > REPORT_WORDS:
+            break  # cut at a word, never inside one
+        label = label + "-" + word if label else word
+    base = stamp + "-" + (label or "chat")
+    key, n = base, 2
+    while os.path.lexists(os.path.join(state_dir(), "reports", key)):
+        key, n = "%s-%d" % (base, n), n + 1
+    run.s["report_key"] = key
+    run.save()
+    return key
+
+
 def write_report(run, nid, disposition):
     """The report output: the run's report written where the chat shows it (pipeline-steps.sh
     report). True when it was."""
-    key = "chat-" + os.path.basename(run.s["snapshot"]).lower()
+    key = report_key(run)
     brief = os.path.join(run.instance, "pipeline-report.json")
     try:
         dfd = pr.open_dir(run.instance)
