@@ -210,6 +210,7 @@ public:
     }
 
     [[nodiscard]] RunSessionPort* sessions() { return &m_sessions; }
+    void setReadinessHold(std::function<std::optional<QString>()> hold) { m_readinessHold = std::move(hold); }
 
     void reviveStalledInstances(const SupervisorSnapshot& snapshot, const QDateTime& now) override
     {
@@ -234,6 +235,7 @@ private:
         RunContext::underTests() ? std::unique_ptr<IdleTime>(new FixedIdleTime) : systemIdleTime();
     std::unique_ptr<RunStop> m_stop;
     AfterRunWork m_after;
+    std::function<std::optional<QString>()> m_readinessHold;
     AutomationArea m_area;
     AutomationRunSessions m_sessions;
 
@@ -283,6 +285,7 @@ private:
             });
         };
         n.briefing = briefingNeighbours(model);
+        n.readinessHold = [this]() -> std::optional<QString> { return m_readinessHold ? m_readinessHold() : std::nullopt; };
         n.watches = [this, m](WatchRunStarts& starts) {
             return std::make_unique<WatchTick>(m->automations(), m_sources, starts, &m_folders,
                                                [m] { return m->now(); });
@@ -435,6 +438,12 @@ void AutomationWiring::chatsMade(ChatArea* chats)
 {
     if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
         running->chatsMade(chats);
+}
+
+void AutomationWiring::setReadinessHold(std::function<std::optional<QString>()> hold)
+{
+    if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
+        running->setReadinessHold(std::move(hold));
 }
 
 bool AutomationWiring::reportBeingMade(const QUuid& chatID)
