@@ -519,6 +519,22 @@ case_interrupted() {
     unset FAKE_CLAUDE_HOLD
 }
 
+# Claude Code dies in the middle of its answer (its tmux session with it): the run ends there,
+# its worker's step no longer working, and waits on the message sent again.
+case_worker_died() {
+    export FAKE_CLAUDE_DIE="$WORLD/die"
+    touch "$FAKE_CLAUDE_DIE"
+    make_chat w1
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the run ends with the worker gone" equals \
+        "$(events | tail -n 1 | jq -r '.stage + " " + .state + " " + .disposition')" "run done vanished"
+    check "asking for the message again" grep -qF "Send the message again" <(events | tail -n 1 | jq -r .note)
+    check "no review ran on the cut-off turn" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    matches_fixture worker-died
+    unset FAKE_CLAUDE_DIE
+}
+
 # The worker's result goes to the checks and to Codex's review at once, joined before the
 # report. The checks fail once: the work goes back, and what the first result had set going
 # (its review) is void; the join waits for both wires of the second result.

@@ -14,6 +14,9 @@ standard output.
                                          the run ended, 3 when no run of this instance goes on
   stop INSTANCE [NOTE]                   the run was stopped: its last event says so
   active INSTANCE                        0 when a run of the instance goes on, else 3
+  vanished INSTANCE [NOTE]               the worker's session ended in the middle of its
+                                         turn: the run ends there, waiting on the message
+                                         sent again; 3 when no worker's turn was under way
   worker PIPELINE                        {"agent": "codex"|"claude"|null}: who the document's
                                          worker step is (its first agent step)"""
 
@@ -125,6 +128,26 @@ def cmd_stop(args):
     note = args[1] if len(args) > 1 else "Stopped by you."
     stopped = run.load() and run.stop(note)
     ps.answer({"stopped": bool(stopped)})
+
+
+VANISHED = ("Claude Code stopped in the middle of its answer, so the answer was cut off. "
+            "Send the message again to go on.")
+
+
+def cmd_vanished(args):
+    if len(args) < 1:
+        ps.fail(ps.BAD_INPUT, "vanished needs an instance")
+    run = pr.Run(state_dir(), args[0])
+    if not (run.load() and run.active() and run.s.get("current")):
+        ps.answer({"ended": False})
+        return 3
+    # The worker's step is not working any more: the turn it was in ends with the run, which
+    # the user's message sent again starts afresh.
+    run.s["current"] = None
+    run.emit("run", "done", disposition="vanished", note=args[1] if len(args) > 1 and args[1] else VANISHED)
+    run.save()
+    ps.answer({"ended": True})
+    return 0
 
 
 def cmd_active(args):
@@ -270,7 +293,8 @@ def cmd_worker(args):
     ps.answer({"agent": agent})
 
 
-COMMANDS = {"worker": cmd_worker, "check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active}
+COMMANDS = {"worker": cmd_worker, "check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active,
+            "vanished": cmd_vanished}
 
 
 def main(argv):
