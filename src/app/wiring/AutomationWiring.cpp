@@ -269,9 +269,10 @@ private:
             }
             return false;
         };
-        // The engine run in the copy of a run without a record: found by the copy's folder in
-        // the engine's listing, and stopped as the chats stop one.
-        n.tick.stopUnrecordedRun = [this, m](const WorkCopy& copy, std::function<void(bool)> done) {
+        // The engine run in a run's copy that no chat is bound to (its run has no record, or
+        // was killed before its prompt was delivered): found by the copy's folder in the
+        // engine's listing, and stopped as the chats stop one.
+        const auto stopInCopy = [this, m](const WorkCopy& copy, std::function<void(bool)> done) {
             const QString folder = CanonicalPaths::canonicalPath(copy.path);
             std::optional<SupervisorInstance> found;
             for (const SupervisorInstance& instance : m->snapshot().instances)
@@ -279,11 +280,12 @@ private:
                     found = instance;
             if (!found || !m_chats)
                 return done(false);
-            qCInfo(lcState) << "stopping the engine run of a run that has no record in" << copy.path;
+            qCInfo(lcState) << "stopping the engine run that no chat holds in" << copy.path;
             m_chats->sessions().stops().stopEngineRun(found->projectPath, found->session, [done](EngineStopOutcome o) {
                 done(o.kind == EngineStopOutcome::Kind::Stopped);
             });
         };
+        n.tick.stopUnrecordedRun = stopInCopy;
         n.briefing = briefingNeighbours(model);
         n.readinessHold = [this]() -> std::optional<QString> { return m_readinessHold ? m_readinessHold() : std::nullopt; };
         n.watches = [this, m](WatchRunStarts& starts) {
@@ -357,6 +359,7 @@ private:
                 m_stop->stopRunAnswering(id, [done](bool) { done(); });
             },
             .sweep = [this] { m_area.tick().copySweepPass([] {}); },
+            .stopEngineInCopy = stopInCopy,
         });
         std::shared_ptr<CopyHandoffSteps> handoff = n.steps.handoff;
         n.steps.release = makeRunReleaseSteps(m->automations(), RunRelease::Neighbours{
