@@ -409,7 +409,7 @@ task_finish() { # NAME [WORD]
         touch -- "$instance/review-pending"
         if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]] &&
             [[ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
-            message="$(printf '%s\n' "$summary" | sed -n '/[^[:space:]]/{p;q}' | cut -c1-72)"
+            message="$(printf '%s\n' "$summary" | engine_head_at_word 72)"
             { task_git "$project" add -A && task_git "$project" commit -q -m "${message:-Work of task $key}"; } >/dev/null 2>&1 ||
                 echo "$(date -u +%FT%TZ) could not commit the work in $project"
         fi
@@ -484,7 +484,7 @@ task_report() { # INSTANCE RUN_DIR KEY SUMMARY
         engine_write_atomically "$run_dir/report/report.json" <"$own"
         return
     fi
-    title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | cut -c1-120)"
+    title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | engine_head_at_word 120)"
     local written="" body="$summary"
     if [[ "$(tr -d '[:space:]' 2>/dev/null <"$instance/report-writer")" == codex ]]; then
         if written="$(task_codex_report "$instance" "$summary")"; then
