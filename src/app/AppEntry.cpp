@@ -416,6 +416,13 @@ void AppEntry::build()
         return readiness && readiness->gate().readinessGate(task);
     });
     products->setLaunch([work](const BacklogTask& task) { work->launch(task); });
+    // A run's start waits on what the readiness screen says holds all work.
+    AutomationWiring::setReadinessHold([readiness = QPointer(readiness)]() -> std::optional<QString> {
+        const QStringList holding = readiness ? readiness->readiness().runner().gaps().allWork : QStringList{};
+        if (holding.isEmpty())
+            return std::nullopt;
+        return ReadinessGate::waitingText(holding);
+    });
     work->foremanTurn().setReadinessGaps([readiness = QPointer(readiness)] {
         return readiness ? readiness->readiness().runner().gaps() : ReadinessGaps{};
     });

@@ -1,6 +1,7 @@
 #include "automations/AutomationArea.h"
 
 #include "automations/watches/WatchTick.h"
+#include "persistence/AutomationStore.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -11,8 +12,10 @@ AutomationArea::AutomationArea(AutomationStore& store, Neighbours neighbours, QO
     : QObject(parent)
     , m_store(store)
 {
+    m_readinessHold = std::move(neighbours.readinessHold);
     neighbours.begin.prepare = [this](const QUuid& id) { startPreparing(id); };
     neighbours.tick.prepare = [this](const QUuid& id) { startPreparing(id); };
+    neighbours.tick.heldForReadiness = [this](const QUuid& id) { return m_held.contains(id); };
     const auto now = neighbours.begin.now;
     const auto project = neighbours.begin.project;
     const auto product = neighbours.begin.product;
@@ -65,7 +68,26 @@ AutomationArea::~AutomationArea() = default;
 void AutomationArea::startPreparing(const QUuid& runID)
 {
     // A task of its own, after the begin that recorded the run has returned.
-    QTimer::singleShot(0, this, [this, runID] { m_preparation->prepareRun(runID); });
+    QTimer::singleShot(0, this, [this, runID] { prepareUnlessHeld(runID); });
+}
+
+void AutomationArea::prepareUnlessHeld(const QUuid& runID)
+{
+    const std::optional<AutomationRun> run = m_store.run(runID);
+    const std::optional<QString> hold = m_readinessHold ? m_readinessHold() : std::nullopt;
+    if (hold && run && run->state == AutomationRun::State::Preparing) {
+        // What the readiness screen says it holds is held: the run's start among it.
+        if (run->note != *hold)
+            m_store.updateRun(runID, [&](AutomationRun& r) { r.note = *hold; });
+        m_held.insert(runID, *hold);
+        return;
+    }
+    if (const auto note = m_held.find(runID); note != m_held.end()) {
+        if (run && run->note == *note)
+            m_store.updateRun(runID, [](AutomationRun& r) { r.note.reset(); });
+        m_held.erase(note);
+    }
+    m_preparation->prepareRun(runID);
 }
 
 } // namespace orvane

@@ -9,10 +9,13 @@
 #include "automations/prepare/RunPreparation.h"
 #include "automations/tick/AutomationTick.h"
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -37,6 +40,9 @@ public:
         WorkCopies::MakingSeams copySeams;
         // Makes the watch tick over the run starts; none when null.
         std::function<std::unique_ptr<WatchTick>(WatchRunStarts&)> watches;
+        // What the readiness checks hold all work back for, as the run's note says it ("Waiting
+        // on: …"); none when nothing holds it.
+        std::function<std::optional<QString>()> readinessHold;
     };
 
     AutomationArea(AutomationStore& store, Neighbours neighbours, QObject* parent = nullptr);
@@ -50,10 +56,17 @@ public:
     [[nodiscard]] RunPreparation& preparation() { return *m_preparation; }
     [[nodiscard]] RunBriefing& briefing() { return *m_briefing; }
 
-    // Prepares a recorded run that may go now (its user stepped away, or was asked to start).
+    // Prepares a recorded run that may go now (its user stepped away, or was asked to start);
+    // while the readiness checks hold all work it waits, preparing, their hold as its note,
+    // and goes at the first tick after the hold is gone.
     void startPreparing(const QUuid& runID);
 
 private:
+    void prepareUnlessHeld(const QUuid& runID);
+
+    std::function<std::optional<QString>()> m_readinessHold;
+    // The runs held by readiness, with the note the hold gave each.
+    QHash<QUuid, QString> m_held;
 
     AutomationStore& m_store;
     AutomationState m_state;

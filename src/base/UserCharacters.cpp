@@ -52,6 +52,32 @@ QString UserCharacters::capped(const QString& text, qsizetype count, QStringView
     return head(text, count).append(mark);
 }
 
+QString UserCharacters::headAtWord(const QString& text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    const qsizetype cut = cutPosition(text, count);
+    if (cut < 0)
+        return text;
+    // The text goes on in a blank: the head ends with a whole word already.
+    if (text.at(cut).isSpace())
+        return text.left(cut).trimmed();
+    qsizetype blank = cut;
+    while (blank > 0 && !text.at(blank - 1).isSpace())
+        --blank;
+    if (blank > 0 && !text.left(blank).trimmed().isEmpty())
+        return text.left(blank).trimmed();
+    // One long word (a path, an address): its last edge inside the head.
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(cut);
+    while (words.toPreviousBoundary() > 0) {
+        const qsizetype edge = words.position();
+        if (words.boundaryReasons() & QTextBoundaryFinder::EndOfItem)
+            return text.left(edge).trimmed();
+    }
+    return text.left(cut);
+}
+
 qsizetype UserCharacters::count(const QString& text)
 {
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);

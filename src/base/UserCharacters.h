@@ -17,6 +17,11 @@ public:
     // `text` when it has at most `count` characters, else its first `count` characters
     // followed by `mark`.
     [[nodiscard]] static QString capped(const QString& text, qsizetype count, QStringView mark);
+    // `text` when it has at most `count` characters, else its first `count` characters cut
+    // back to the end of the last whole word among them: at a blank when there is one, else
+    // at a word's edge, trailing blanks dropped; a first word longer than `count` is cut at
+    // `count`. A subject or title cut this way never ends inside a word.
+    [[nodiscard]] static QString headAtWord(const QString& text, qsizetype count);
     // How many characters `text` has.
     [[nodiscard]] static qsizetype count(const QString& text);
     // The text cut into its characters, in order; joined they give the text back.

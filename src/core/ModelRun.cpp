@@ -258,15 +258,17 @@ public:
         , m_model(run.m_model)
     {
     }
-    void codexUsage(Done done) override
+    void codexUsage(Done done) override { usage(QStringLiteral("codex-usage.sh"), 20s, std::move(done)); }
+    void claudeUsage(Done done) override { usage(QStringLiteral("claude-usage.sh"), 25s, std::move(done)); }
+    // The usage scripts are the engine's: at a fresh home's first start the engine is being
+    // installed, and they run from the first full refresh after it is there.
+    void usage(const QString& script, std::chrono::seconds timeout, Done done)
     {
-        m_model.client().runEngineScript(QStringLiteral("codex-usage.sh"), 20s, &m_run,
-                                         [done = std::move(done)](const CommandResult&) { done(); });
-    }
-    void claudeUsage(Done done) override
-    {
-        m_model.client().runEngineScript(QStringLiteral("claude-usage.sh"), 25s, &m_run,
-                                         [done = std::move(done)](const CommandResult&) { done(); });
+        if (!m_model.client().hasEngineScript(script)) {
+            done();
+            return;
+        }
+        m_model.client().runEngineScript(script, timeout, &m_run, [done = std::move(done)](const CommandResult&) { done(); });
     }
     void probeEnvironment(Done done) override
     {

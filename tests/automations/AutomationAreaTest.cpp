@@ -6,6 +6,8 @@
 #include "persistence/AutomationStore.h"
 #include "workcopies/WorkCopyGit.h"
 
+#include <QCoreApplication>
+
 using namespace orvane;
 using namespace orvane::test;
 using State = AutomationRun::State;
@@ -58,4 +60,52 @@ TEST(AutomationArea, APassingStartIsRecordedAndBriefedIntoItsOwnChat)
     EXPECT_TRUE(WorkCopies::copyExistsOnBranch(*copy));
     ASSERT_TRUE(waitFor("the preparing mark gone",
                         [&] { return !area.state().isMarked(AutomationState::Mark::Preparing, run.id); }));
+}
+
+TEST(AutomationArea, ARunsStartIsHeldWhileReadinessHoldsAllWorkAndGoesOnceItClears)
+{
+    BeginFixture f("area-readiness");
+    gitOut(f.project.path, {"init", "-q", "-b", "main"});
+    gitOut(f.project.path, {"config", "user.email", "test@example.com"});
+    gitOut(f.project.path, {"config", "user.name", "Test"});
+    gitOut(f.project.path, {"commit", "-q", "--allow-empty", "-m", "first"});
+
+    std::optional<QString> hold = u("Waiting on: Claude does not answer");
+    QList<Chat> chats;
+    QList<QUuid> sent;
+    AutomationArea::Neighbours n;
+    n.begin = f.neighbours();
+    n.briefing.chat = [&](const QUuid& id) -> std::optional<Chat> {
+        for (const Chat& c : chats)
+            if (c.id == id)
+                return c;
+        return std::nullopt;
+    };
+    n.briefing.addChat = [&](Chat c) { chats.append(std::move(c)); };
+    n.briefing.send = [&](const QString&, const QUuid&, const QUuid& chatID, const QUuid&) { sent.append(chatID); };
+    n.briefing.words = &f.words;
+    n.copySeams.freeBytes = [](const QString&) { return 1LL << 40; };
+    n.readinessHold = [&] { return hold; };
+    AutomationArea area(*f.store.store, std::move(n));
+
+    const Automation a = f.automation(dailyAt(10, 0));
+    const BeginOutcome outcome = area.begin().beginRun(
+        a, u("slot:1"), AutomationRun::Reason{AutomationRun::Reason::Scheduled{kNow}}, {}, kNow, false);
+    ASSERT_TRUE(outcome.runID.has_value());
+    const QUuid id = *outcome.runID;
+    ASSERT_TRUE(waitFor("the run to say what holds it", [&] { return f.store.store->run(id)->note == hold; }));
+    // The launch's tick takes up every preparation: still held.
+    area.tick().advanceRuns(kNow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.store.store->run(id)->state, State::Preparing);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(f.store.store->run(id)->chatID.has_value()) << "nothing of the run is made while it is held";
+
+    // The check passes again: the next tick starts it, and its note goes.
+    hold.reset();
+    area.tick().advanceRuns(kNow.addSecs(4));
+    ASSERT_TRUE(waitFor("the run briefed", [&] { return !sent.isEmpty(); }));
+    const AutomationRun run = *f.store.store->run(id);
+    EXPECT_EQ(run.state, State::Running);
+    EXPECT_FALSE(run.note.has_value());
 }

@@ -47,6 +47,33 @@ TEST(UserCharacters, CappedAddsTheMarkOnlyWhenSomethingIsLeftOut)
     EXPECT_EQ(UserCharacters::capped(kFlag + kFlag, 1, u"…"), kFlag + QStringLiteral("…"));
 }
 
+TEST(UserCharacters, AHeadAtAWordNeverEndsInsideOne)
+{
+    const struct {
+        const char16_t* text;
+        qsizetype count;
+        const char16_t* head;
+    } cases[] = {
+        {u"Add a note", 10, u"Add a note"},                     // it fits
+        {u"Add a note", 9, u"Add a"},                           // "not" would cut "note"
+        {u"Add a note here", 10, u"Add a note"},                // the text goes on in a blank
+        {u"Add a  note", 6, u"Add a"},                          // the blanks before the cut dropped
+        {u"Created at: /tmp/a/note.txt", 24, u"Created at:"},   // a path that does not fit left out
+        {u"/home/user/folder/note.txt", 21, u"/home/user/folder"},    // one long word: at its last edge
+        {u"Зроблено нотатку в теці", 14, u"Зроблено"},           // words of any script
+        {u"abcdefgh", 5, u"abcde"},                             // a first word longer than the cap
+        {u"   leading", 5, u"   le"},                           // nothing but blanks before the cut
+        {u"", 5, u""},
+        {u"word", 0, u""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(UserCharacters::headAtWord(text, c.count), QString::fromUtf16(c.head)) << text.toStdString() << " " << c.count;
+    }
+    // Whole characters as ever: a word of an emoji and a decomposed letter is not split.
+    EXPECT_EQ(UserCharacters::headAtWord(QStringLiteral("ok ") + kDecomposed + kDecomposed, 4), QStringLiteral("ok"));
+}
+
 TEST(UserCharacters, SplitGivesEachCharacterWholeAndInOrder)
 {
     const QString text = kDecomposed + kFamily + QStringLiteral("a") + kFlag + kAstral;

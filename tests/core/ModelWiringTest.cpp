@@ -12,6 +12,7 @@
 #include "persistence/ConversationStore.h"
 #include "CoreTestSupport.h"
 #include "RunTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,24 @@ TEST_F(WiringFixture, TheLimitsFillFromTheEnginesUsageScripts)
     EXPECT_EQ(capacity.claude.fiveHour.usedPercent, 40);
     ASSERT_TRUE(capacity.codex.sevenDay);
     EXPECT_EQ(capacity.codex.sevenDay->usedPercent, 15);
+}
+
+// A fresh home's first start: the engine is not there yet, and its usage scripts are not run
+// as bare names nowhere on the PATH (each a failure in the log); once it is, they are.
+TEST_F(WiringFixture, TheUsageScriptsWaitForTheEngine)
+{
+    const QString root = qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine");
+    QDir(root).removeRecursively();
+    LogCapture log("app.orvane.engine");
+    ModelRun::Options o = options();
+    outside->before = EngineInstaller::NotInstalled{};
+    outside->after = EngineInstaller::NotInstalled{};
+    open(std::move(o));
+    ASSERT_EQ(model().client().engineBin(), std::nullopt);
+    run->start();
+    ASSERT_TRUE(waitFor("the first refresh over", [&] { return bool(armed) && !run->refresher().running(); }));
+    EXPECT_TRUE(log.lines().filter(u("usage.sh")).isEmpty()) << log.lines().join(u("\n")).toStdString();
+    EXPECT_FALSE(model().snapshot().capacity.claude.present);
 }
 
 // On a first launch the client is made before the engine is installed: once installed, the

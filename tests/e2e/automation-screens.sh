@@ -13,6 +13,9 @@ app="$1" fixture="$2" src="$3" out="$4"
 
 AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"
+# Claude Code answers the readiness checks' sign-in call as a signed-in one does: a run waits
+# while a check holds all work back, and these runs are to go.
+export FAKE_CLAUDE_PRINTED="$tmp/printed"
 mkdir -p "$out" && rm -f "$out"/*.png
 
 picture() { # NAME

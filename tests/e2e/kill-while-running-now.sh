@@ -14,6 +14,9 @@ rounds=3
 
 AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"
+# Claude Code answers the readiness checks' sign-in call as a signed-in one does: a run waits
+# while a check holds all work back, and these runs are to go.
+export FAKE_CLAUDE_PRINTED="$tmp/printed"
 orvane_pid=""
 # What the engine holds, kept with the run's folders for a look after a failure (E2E_KEEP=1).
 dump_engine() {

@@ -141,6 +141,12 @@ check "artifact prints the page" equals "$code:$out" "0:$(realpath "$dir")/index
 check "and names it in artifact-path" equals "$(cat "$dir/artifact-path")" "$(realpath "$dir")/index.html"
 check "the page escapes the texts" grep -qF "<h1>T &lt;b&gt;</h1>" "$dir/index.html"
 check "the page shows only pictures beside it" equals "$(grep -o '<img[^>]*>' "$dir/index.html")" '<img src="a.png" alt="">'
+jq -cn '{title: "T", summary: "Done.", body: "Done.\n\n## How it was checked\n\n- review: <b>passed</b>\n- `make` **ok**\n\n```\n# kept\n```"}' >"$dir/report.json"
+"$IDIR/artifact" "$dir" "$project" >/dev/null
+check "the body's Markdown is drawn, escaped" grep -qF \
+    '<div><p>Done.</p><h2>How it was checked</h2><ul><li>review: &lt;b&gt;passed&lt;/b&gt;</li><li><code>make</code> <strong>ok</strong></li></ul><pre><code># kept</code></pre></div>' \
+    "$dir/index.html"
+check "a summary the body begins with is said once" equals "$(grep -o 'Done\.' "$dir/index.html" | wc -l)" 1
 mkdir -p "$WORLD/elsewhere"
 cp "$dir/report.json" "$WORLD/elsewhere/"
 "$IDIR/artifact" "$WORLD/elsewhere" "$project" >/dev/null 2>&1

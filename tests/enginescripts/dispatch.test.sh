@@ -109,6 +109,21 @@ case_dirty() {
     engine stop "$dirty" >/dev/null
 }
 
+# The commit of the work is named by the worker's answer, cut at a word: a path that does not
+# fit the subject is left out whole, never cut inside.
+case_subject() {
+    local folder="$WORLD/subject" instance
+    make_project "$folder"
+    instance="$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$folder")"
+    bash "$ENGINE_DIR/bin/dispatch.sh" --report-key s1 "$folder" \
+        "Note it in /home/user/.local/share/Orvane/copies/a-rather-long-folder/note.txt" >/dev/null 2>&1
+    check "started" equals "$?" "0"
+    WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"
+    check "the subject ends at a word" equals "$(git -C "$folder" log -1 --format=%s corvathane/s1)" \
+        "fake claude answer to: Note it in"
+    engine stop "$folder" >/dev/null
+}
+
 # The work branch the application asks for is the task's branch; a name git refuses starts
 # nothing and says why.
 case_work_branch() {

@@ -105,8 +105,11 @@ EOF
     matches_fixture checks-gate
     # The report output wrote the run's report where a chat's reports are found, and told the
     # chat of it as the application reads it (the same fixture as its reader's test).
-    local key report
-    key="chat-$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)" | tr 'A-Z' 'a-z')"
+    local key report began
+    key="$(jq -r .report_key "$instance/dispatches"/*.json)"
+    began="$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)")"
+    check "its folder is named for its date and title" equals "$key" \
+        "$(date -d "@$(( ${began##*-} / 1000 ))" +%Y-%m-%d-%H%M)-add-a-note"
     report="$SUPERVISOR_STATE_DIR/reports/$key"
     check "the run's report is written" equals "$(jq -r '.format + " | " + .title + " | " + .language' "$report/report.json")" \
         "notes | add a note | English"
@@ -114,7 +117,9 @@ EOF
     check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 2): The project's checks pass." \
         <(jq -r .body "$report/report.json")
     check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
-    check "the page holds the report" grep -qF "How it was checked" "$report/index.html"
+    check "the page holds the report, its headings and lists drawn" \
+        grep -qF "<h2>How it was checked</h2><ul><li>checks: passed (round 2 of 2)" "$report/index.html"
+    check "and says the answer once" equals "$(grep -o "fake claude answer to:" "$report/index.html" | wc -l)" 1
     check "the chat is told of it as the application reads it" equals \
         "$(jq -cS '.id = "KEY" | .report_key = "KEY" | .at = "2026-12-31T09:00:00Z"' "$instance/dispatches/$key.json")" \
         "$(jq -cS . "$FIXTURES/../engine/chat-run-report.dispatch.json")"
@@ -537,6 +542,22 @@ case_interrupted() {
     check "no review ran" test ! -e "$FAKE_AGENT_LOG/codex.args"
     check "nothing was written after the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state')" "pipeline cancelled"
     unset FAKE_CLAUDE_HOLD
+}
+
+# Claude Code dies in the middle of its answer (its tmux session with it): the run ends there,
+# its worker's step no longer working, and waits on the message sent again.
+case_worker_died() {
+    export FAKE_CLAUDE_DIE="$WORLD/die"
+    touch "$FAKE_CLAUDE_DIE"
+    make_chat w1
+    send review-team "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the run ends with the worker gone" equals \
+        "$(events | tail -n 1 | jq -r '.stage + " " + .state + " " + .disposition')" "run done vanished"
+    check "asking for the message again" grep -qF "Send the message again" <(events | tail -n 1 | jq -r .note)
+    check "no review ran on the cut-off turn" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    matches_fixture worker-died
+    unset FAKE_CLAUDE_DIE
 }
 
 # The worker's result goes to the checks and to Codex's review at once, joined before the

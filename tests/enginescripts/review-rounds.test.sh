@@ -41,6 +41,7 @@ case_fix_round() {
 
     wait_for "the first review runs" test -s "$FAKE_AGENT_LOG/codex.args.1-review"
     check "round 1 of 3" equals "$(progress)" '{"kind":"review","max":3,"round":1}'
+    check "the task owes its resumption and its review meanwhile" test -e "$instance/resume-pending" -a -e "$instance/review-pending"
     touch "$WORLD/hold" "$WORLD/go1"
     # The findings go back to the worker as its next prompt; it is busy with them.
     sent_back() { [ "$(prompts | wc -l)" = 2 ]; }
@@ -49,6 +50,8 @@ case_fix_round() {
     check "and says what to do" grep -qF 'Codex reviewed your work on this task and found faults (review 1 of 3)' <<<"$(prompts | tail -n 1 | jq -r .)"
     wait_for "a fix round while the worker works" test "$(progress)" = '{"kind":"remediation","max":2,"round":1}'
     check "no done, no outcome meanwhile" test ! -e "$instance/done" -a ! -e "$instance/outcome.json"
+    check "a review sent back owes the worker's turn, not a review" \
+        test -e "$instance/resume-pending" -a ! -e "$instance/review-pending"
     rm "$WORLD/hold"
 
     wait_for "the second review runs" test -s "$FAKE_AGENT_LOG/codex.args.2-review"
@@ -58,6 +61,7 @@ case_fix_round() {
     wait_for "the task finishes" test -s "$instance/done"
     check "passed after the fix" equals "$(cat "$instance/done"):$(jq -r .verdict "$instance/reports/review.json")" "passed:PASS"
     check "no round progress is left" test ! -e "$instance/review-progress.json"
+    check "a finished task owes nothing" test ! -e "$instance/resume-pending" -a ! -e "$instance/review-pending"
     check "two prompts in all" equals "$(prompts | wc -l)" "2"
 }
 

@@ -22,14 +22,30 @@ case_the_plan_presented_on_leaving_plan_mode_is_the_runs_plan() {
     engine start "$project" --no-attach >/dev/null 2>&1
     sid="$(cat "$instance/claude-session-id")"
     transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    # Claude Code 2.1.353 accepts a plan in plan mode and refuses one outside it, each call
+    # followed by its tool_result.
     cat >"$WORLD/present.sh" <<PRESENT
-grep -qF "plan it" || exit 0
-jq -cn --rawfile plan "$fixtures/plan.md" '{type: "assistant", message: {id: "msg-plan", role: "assistant",
-    content: [{type: "tool_use", id: "toolu_plan", name: "ExitPlanMode", input: {plan: \$plan}}], stop_reason: null}}' >>"$transcript"
+text="\$(cat)"
+case "\$text" in *"plan it"*|*"refused plan"*) ;; *) exit 0 ;; esac
+id="toolu_\$RANDOM\$RANDOM"
+jq -cn --rawfile plan "$fixtures/plan.md" --arg id "\$id" '{type: "assistant", message: {id: "msg-plan", role: "assistant",
+    content: [{type: "tool_use", id: \$id, name: "ExitPlanMode", input: {plan: \$plan}}], stop_reason: null}}' >>"$transcript"
+if [[ "\$text" == *"refused plan"* ]]; then
+    jq -cn --arg id "\$id" '{type: "user", message: {role: "user", content: [{type: "tool_result", tool_use_id: \$id, is_error: true,
+        content: "<tool_use_error>You are not in plan mode. This tool is only for exiting plan mode after writing a plan. If your plan was already approved, continue with implementation.</tool_use_error>"}]},
+        toolUseResult: "Error: You are not in plan mode. This tool is only for exiting plan mode after writing a plan. If your plan was already approved, continue with implementation."}' >>"$transcript"
+else
+    jq -cn --rawfile plan "$fixtures/plan.md" --arg id "\$id" '{type: "user", message: {role: "user", content: [{type: "tool_result", tool_use_id: \$id,
+        content: "User has approved your plan. You can now start coding. Start with updating your todo list if applicable"}]},
+        toolUseResult: {plan: \$plan, isAgent: false, filePath: "/home/u/.claude/plans/plan.md"}}' >>"$transcript"
+fi
 PRESENT
     send "look around" >/dev/null
     wait_for "the first answer came" prompts_answered 1
     check "an answer without a plan makes none" test ! -e "$instance/plan.md"
+    send "a refused plan" >/dev/null
+    wait_for "the second answer came" prompts_answered 2
+    check "a plan Claude Code refused (not in plan mode) makes none" test ! -e "$instance/plan.md"
     send "plan it" >/dev/null
     has_plan() { cmp -s "$instance/plan.md" "$fixtures/plan.md"; }
     wait_for "the plan presented is the run's plan, as the fixture" has_plan
@@ -39,17 +55,39 @@ PRESENT
     engine stop "$project" >/dev/null
 }
 
+case_a_plan_claude_code_refused_is_no_plan() {
+    mkdir -p "$instance"
+    local t="$WORLD/refused.jsonl" next
+    {
+        jq -cn '{type: "assistant", message: {content: [{type: "tool_use", id: "toolu_r", name: "ExitPlanMode", input: {plan: "# A plan outside plan mode\n"}}]}}'
+        jq -cn '{type: "user", message: {content: [{type: "tool_result", tool_use_id: "toolu_r", is_error: true,
+            content: "<tool_use_error>You are not in plan mode. This tool is only for exiting plan mode after writing a plan. If your plan was already approved, continue with implementation.</tool_use_error>"}]}}'
+        jq -cn '{type: "assistant", message: {content: [{type: "tool_use", id: "toolu_n", name: "ExitPlanMode", input: {plan: "# A plan the user turned down\n"}}]}}'
+        jq -cn '{type: "user", message: {content: [{type: "tool_result", tool_use_id: "toolu_n", is_error: true,
+            content: "The user doesn'"'"'t want to proceed with this tool use. The tool use was rejected."}]}}'
+    } >"$t"
+    next="$(STATE_DIR="$SUPERVISOR_STATE_DIR"; . "$ENGINE_DIR/lib/run-documents.sh"; run_documents_plan "$name" "$t" 0)"
+    check "a refused call writes no plan" test ! -e "$instance/plan.md"
+    check "and is read past" equals "$next" "$(stat -c %s "$t")"
+}
+
 case_a_line_still_being_written_is_read_once_whole() {
     mkdir -p "$instance"
-    local t="$WORLD/transcript.jsonl" line next
-    line="$(jq -cn --rawfile plan "$fixtures/plan.md" '{type: "assistant", message: {content: [{type: "tool_use", name: "ExitPlanMode", input: {plan: $plan}}]}}')"
+    local t="$WORLD/transcript.jsonl" line next asked
+    line="$(jq -cn --rawfile plan "$fixtures/plan.md" '{type: "assistant", message: {content: [{type: "tool_use", id: "toolu_1", name: "ExitPlanMode", input: {plan: $plan}}]}}')"
     printf '%s' "${line:0:40}" >"$t"
     next="$(STATE_DIR="$SUPERVISOR_STATE_DIR"; . "$ENGINE_DIR/lib/run-documents.sh"; run_documents_plan "$name" "$t" 0)"
     check "half a line is no plan" test ! -e "$instance/plan.md"
     check "and is looked at again" equals "$next" 0
     printf '%s\n' "${line:40}" >>"$t"
     next="$(STATE_DIR="$SUPERVISOR_STATE_DIR"; . "$ENGINE_DIR/lib/run-documents.sh"; run_documents_plan "$name" "$t" "$next")"
-    check "whole, it is the plan" cmp -s "$instance/plan.md" "$fixtures/plan.md"
+    check "a call not yet answered is no plan" test ! -e "$instance/plan.md"
+    check "and is looked at again with its answer" equals "$next" 0
+    asked="$(stat -c %s "$t")"
+    jq -cn '{type: "user", message: {content: [{type: "tool_result", tool_use_id: "toolu_1", content: "User has approved your plan. You can now start coding."}]}}' >>"$t"
+    next="$(STATE_DIR="$SUPERVISOR_STATE_DIR"; . "$ENGINE_DIR/lib/run-documents.sh"; run_documents_plan "$name" "$t" "$next")"
+    check "whole and accepted, it is the plan" cmp -s "$instance/plan.md" "$fixtures/plan.md"
+    check "the call was read once its answer came" test "$next" -gt "$asked"
     check "read to its end" equals "$next" "$(stat -c %s "$t")"
     printf 'not json\n' >>"$t"
     check "a line that is not JSON is passed over" equals "$(STATE_DIR="$SUPERVISOR_STATE_DIR"; . "$ENGINE_DIR/lib/run-documents.sh"; run_documents_plan "$name" "$t" "$next")" "$(stat -c %s "$t")"

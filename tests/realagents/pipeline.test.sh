@@ -53,7 +53,9 @@ EOF
     check "the run passed" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "passed"
     check "every event is the message's" equals "$(events | jq -r .message_id | sort -u)" "$MESSAGE"
     local key
-    key="chat-$(basename "$(events | jq -r 'select(.snapshot) | .snapshot' | head -n 1)" | tr 'A-Z' 'a-z')"
+    key="$(jq -r .report_key "$instance/dispatches"/*.json 2>/dev/null | head -n 1)"
+    check "the run's report is named for its date and the message's words" \
+        grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{4}-write-work-txt-add-the-work$' <<<"$key"
     check "the report output wrote the run's report, the model's last answer in it" \
         test -s "$SUPERVISOR_STATE_DIR/reports/$key/index.html" -a -n "$(jq -r '.summary | select(test("\\S"))' "$SUPERVISOR_STATE_DIR/reports/$key/report.json")"
     check "and the chat is told of it" equals "$(jq -r '.report_key + " " + (.chat | tostring)' "$instance/dispatches/$key.json")" "$key true"

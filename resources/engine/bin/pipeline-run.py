@@ -14,6 +14,9 @@ standard output.
                                          the run ended, 3 when no run of this instance goes on
   stop INSTANCE [NOTE]                   the run was stopped: its last event says so
   active INSTANCE                        0 when a run of the instance goes on, else 3
+  vanished INSTANCE [NOTE]               the worker's session ended in the middle of its
+                                         turn: the run ends there, waiting on the message
+                                         sent again; 3 when no worker's turn was under way
   worker PIPELINE                        {"agent": "codex"|"claude"|null}: who the document's
                                          worker step is (its first agent step)"""
 
@@ -127,6 +130,26 @@ def cmd_stop(args):
     ps.answer({"stopped": bool(stopped)})
 
 
+VANISHED = ("Claude Code stopped in the middle of its answer, so the answer was cut off. "
+            "Send the message again to go on.")
+
+
+def cmd_vanished(args):
+    if len(args) < 1:
+        ps.fail(ps.BAD_INPUT, "vanished needs an instance")
+    run = pr.Run(state_dir(), args[0])
+    if not (run.load() and run.active() and run.s.get("current")):
+        ps.answer({"ended": False})
+        return 3
+    # The worker's step is not working any more: the turn it was in ends with the run, which
+    # the user's message sent again starts afresh.
+    run.s["current"] = None
+    run.emit("run", "done", disposition="vanished", note=args[1] if len(args) > 1 and args[1] else VANISHED)
+    run.save()
+    ps.answer({"ended": True})
+    return 0
+
+
 def cmd_active(args):
     run = pr.Run(state_dir(), args[0] if args else "")
     if run.load() and run.active():
@@ -136,10 +159,40 @@ def cmd_active(args):
     return 3
 
 
+REPORT_WORDS = 40
+
+
+def report_key(run):
+    """The run's report folder in the state folder's reports/: "YYYY-MM-DD-HHMM-<words>", the
+    local time the run began and the message's first words, which the application shows as the
+    report's date and title ("chat" when the message has no plain words), a number after it
+    when another run took the name. Kept in the run's state, so the report written again lands
+    in the same folder."""
+    kept = run.s.get("report_key")
+    if isinstance(kept, str) and kept and kept.replace("-", "").isalnum() and kept.isascii():
+        return kept
+    began = os.path.basename(run.s["snapshot"]).rsplit("-", 1)[-1]
+    seconds = int(began) / 1000 if began.isdigit() else time.time()
+    stamp = time.strftime("%Y-%m-%d-%H%M", time.localtime(seconds))
+    first = next((line for line in str(run.s.get("task") or "").splitlines() if line.strip()), "")
+    label = ""
+    for word in "".join(c if c.isascii() and c.isalnum() else " " for c in first.lower()).split():
+        if len(label) + len(word) + (1 if label else 0) > REPORT_WORDS:
+            break  # cut at a word, never inside one
+        label = label + "-" + word if label else word
+    base = stamp + "-" + (label or "chat")
+    key, n = base, 2
+    while os.path.lexists(os.path.join(state_dir(), "reports", key)):
+        key, n = "%s-%d" % (base, n), n + 1
+    run.s["report_key"] = key
+    run.save()
+    return key
+
+
 def write_report(run, nid, disposition):
     """The report output: the run's report written where the chat shows it (pipeline-steps.sh
     report). True when it was."""
-    key = "chat-" + os.path.basename(run.s["snapshot"]).lower()
+    key = report_key(run)
     brief = os.path.join(run.instance, "pipeline-report.json")
     try:
         dfd = pr.open_dir(run.instance)
@@ -240,7 +293,8 @@ def cmd_worker(args):
     ps.answer({"agent": agent})
 
 
-COMMANDS = {"worker": cmd_worker, "check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active}
+COMMANDS = {"worker": cmd_worker, "check": cmd_check, "begin": cmd_begin, "turn": cmd_turn, "stop": cmd_stop, "active": cmd_active,
+            "vanished": cmd_vanished}
 
 
 def main(argv):

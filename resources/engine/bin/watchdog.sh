@@ -277,6 +277,11 @@ fi
 if [[ "$is_task" == 1 && -f "$instance/project" && ! -e "$instance/done" ]]; then
     task_finish "$name" vanished
 fi
+# A worker that died in the middle of a pipeline run's turn: the run ends there, its events
+# saying so, and waits on the message sent again (a stop has ended it already).
+if [[ "$is_task" != 1 && -f "$instance/pipeline-run.json" && ! -e "$instance/director-stopped" ]]; then
+    pipeline_vanished "$name"
+fi
 # A run that can go on (revived, or resumed by the next message) is owed what was queued;
 # one that is finished, stopped, or whose hung worker the care gave up on holds it as stuck,
 # for the user to send again. A message that can be neither stays queued; the stop tries it

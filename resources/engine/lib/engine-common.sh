@@ -169,6 +169,33 @@ engine_plain_component() {
     [[ "$1" =~ ^[A-Za-z0-9._-]+$ && "$1" != "." && "$1" != ".." ]]
 }
 
+# The first line of standard input that is not blank, in at most LIMIT characters cut at a
+# word: back to a blank when there is one, else to a word's edge, trailing blanks dropped; a
+# first word longer than LIMIT is cut at LIMIT. As the application cuts a subject.
+engine_head_at_word() { # LIMIT
+    "$ENGINE_PYTHON" -c '
+import re, sys
+limit = int(sys.argv[1])
+data = sys.stdin.buffer.read().decode("utf-8", "replace")
+line = next((l for l in data.splitlines() if l.strip()), "")
+if len(line) > limit:
+    if line[limit].isspace():
+        line = line[:limit]
+    else:
+        head = line[:limit]
+        blank = max(head.rfind(" "), head.rfind("	"))
+        if blank > 0 and head[:blank].strip():
+            line = head[:blank]
+        else:
+            # One long word (a path, an address): cut at the end of its last part that fits.
+            ends = [m.end() for m in re.finditer(r"\w+", head)]
+            if ends and ends[-1] == limit and re.match(r"\w", line[limit]):
+                ends.pop()
+            line = head[:ends[-1]] if ends else head
+print(line.rstrip())
+' "$1"
+}
+
 # Writes standard input to FILE through a temporary file beside it and a rename.
 engine_write_atomically() {
     local file="$1" tmp

@@ -92,6 +92,11 @@ pipeline_stop() { # NAME NOTE
     "$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" stop "$1" "$2" >/dev/null 2>&1 || true
 }
 
+# The worker's session ended in the middle of a run's turn: the run's events say so.
+pipeline_vanished() { # NAME
+    "$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" vanished "$1" >/dev/null 2>&1 || true
+}
+
 # An agent step's effort for Claude Code's session. Claude Code takes a session's effort as it
 # starts (--effort); its /effort command would also make the level the user's own default for
 # new sessions. So a step whose effort is not the session's opens the same conversation again

@@ -4,8 +4,10 @@
 # declared succeeded_research). Sourced after engine-common.sh, with STATE_DIR set.
 
 # The plan among the transcript's lines after byte OFFSET, written to plan.md when there is
-# one (the last, should it present several); prints the offset to look from next time, the
-# start of a line not yet complete.
+# one (the last, should it present several): an ExitPlanMode call counts only once Claude Code
+# accepted it (its tool_result no error; "You are not in plan mode" is one). Prints the offset
+# to look from next time: the start of a call still waiting for its result, else of a line not
+# yet complete.
 run_documents_plan() { # NAME TRANSCRIPT OFFSET
     local instance="$STATE_DIR/instances/$1" found next plan
     [[ "$3" =~ ^[0-9]+$ ]] || { printf '0'; return 0; }
@@ -20,22 +22,36 @@ with open(path, "rb") as f:
 # Only whole lines: one still being written is read next time.
 end = chunk.rfind(b"\n") + 1
 plan = None
-for raw in chunk[:end].splitlines():
+asked = {}  # the calls waiting for their result: id -> (where its line starts, its plan)
+at = 0
+for raw in chunk[:end].split(b"\n")[:-1]:
+    start, at = at, at + len(raw) + 1
     try:
         line = json.loads(raw)
     except ValueError:
         continue
-    if not isinstance(line, dict) or line.get("type") != "assistant":
+    if not isinstance(line, dict) or line.get("type") not in ("assistant", "user"):
         continue
     content = (line.get("message") or {}).get("content")
     for part in content if isinstance(content, list) else []:
-        if isinstance(part, dict) and part.get("type") == "tool_use" and part.get("name") == "ExitPlanMode":
+        if not isinstance(part, dict):
+            continue
+        if line["type"] == "assistant" and part.get("type") == "tool_use" and part.get("name") == "ExitPlanMode":
             text = (part.get("input") or {}).get("plan")
-            if isinstance(text, str) and text.strip():
-                plan = text
+            if isinstance(part.get("id"), str) and isinstance(text, str) and text.strip():
+                asked[part["id"]] = (start, text)
+        elif line["type"] == "user" and part.get("type") == "tool_result" and part.get("tool_use_id") in asked:
+            _, text = asked.pop(part["tool_use_id"])
+            if part.get("is_error") is True:
+                continue  # refused: not in plan mode, or the user said no
+            accepted = line.get("toolUseResult")
+            kept = accepted.get("plan") if isinstance(accepted, dict) else None
+            plan = kept if isinstance(kept, str) and kept.strip() else text
 if plan is not None:
     with open(out, "w", encoding="utf-8") as f:
         f.write(plan[:262144].rstrip("\n") + "\n")
+if asked:
+    end = min(start for start, _ in asked.values())
 print(offset + end)
 PY
 )" || next="$3"

@@ -161,7 +161,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
 
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
-    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
+    rm -f -- "$instance"/{done,resume-pending,review-pending,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
     rm -f -- "$instance"/{scope-violation.json,budget-used.json}
     rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,chat-review-state,review-request.md,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     # Notes of an earlier run's waits and stand-ins.
@@ -210,6 +210,9 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
         rm -f -- "$instance/dispatch.json"
         return 1
     fi
+    # Until "done" the task is owed: a watchdog that is gone is brought back by revive, which
+    # resumes the worker's session (or Codex's turn) and finishes the task.
+    touch -- "$instance/resume-pending"
     start_watchdog "$name"
     echo "Dispatched $did to $canonical on $branch ($session)."
     return 0
@@ -402,9 +405,11 @@ task_finish() { # NAME [WORD]
 
     if [[ -z "$word" ]]; then
         printf 'verifying\n' | engine_write_atomically "$instance/review-stage"
+        # A review cut by a restart is had again by the watchdog revive brings back.
+        touch -- "$instance/review-pending"
         if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]] &&
             [[ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
-            message="$(printf '%s\n' "$summary" | sed -n '/[^[:space:]]/{p;q}' | cut -c1-72)"
+            message="$(printf '%s\n' "$summary" | engine_head_at_word 72)"
             { task_git "$project" add -A && task_git "$project" commit -q -m "${message:-Work of task $key}"; } >/dev/null 2>&1 ||
                 echo "$(date -u +%FT%TZ) could not commit the work in $project"
         fi
@@ -437,6 +442,7 @@ task_finish() { # NAME [WORD]
                 if [[ "$round" -lt "$rounds" && -f "$instance/project" ]] &&
                     [[ "$(jq -r '.state + ":" + .verdict' -- "$instance/reports/review.json" 2>/dev/null)" == done:FAIL ]] &&
                     task_send_back "$name" "$transcript" "$round" "$rounds"; then
+                    rm -f -- "$instance/review-pending"
                     echo "$(date -u +%FT%TZ) review round $round of $rounds found faults: sent back to the worker"
                     return 10
                 fi
@@ -464,6 +470,7 @@ task_finish() { # NAME [WORD]
     task_week_line "$did" "$word"
     rm -f -- "$instance/review-stage"
     printf '%s\n' "$word" | engine_write_atomically "$instance/done"
+    rm -f -- "$instance/resume-pending" "$instance/review-pending"
     echo "$(date -u +%FT%TZ) task finished: $word ($result${overall:+, checks $overall})"
 }
 
@@ -477,7 +484,7 @@ task_report() { # INSTANCE RUN_DIR KEY SUMMARY
         engine_write_atomically "$run_dir/report/report.json" <"$own"
         return
     fi
-    title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | cut -c1-120)"
+    title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | engine_head_at_word 120)"
     local written="" body="$summary"
     if [[ "$(tr -d '[:space:]' 2>/dev/null <"$instance/report-writer")" == codex ]]; then
         if written="$(task_codex_report "$instance" "$summary")"; then

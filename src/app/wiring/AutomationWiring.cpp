@@ -210,6 +210,7 @@ public:
     }
 
     [[nodiscard]] RunSessionPort* sessions() { return &m_sessions; }
+    void setReadinessHold(std::function<std::optional<QString>()> hold) { m_readinessHold = std::move(hold); }
 
     void reviveStalledInstances(const SupervisorSnapshot& snapshot, const QDateTime& now) override
     {
@@ -234,6 +235,7 @@ private:
         RunContext::underTests() ? std::unique_ptr<IdleTime>(new FixedIdleTime) : systemIdleTime();
     std::unique_ptr<RunStop> m_stop;
     AfterRunWork m_after;
+    std::function<std::optional<QString>()> m_readinessHold;
     AutomationArea m_area;
     AutomationRunSessions m_sessions;
 
@@ -267,9 +269,10 @@ private:
             }
             return false;
         };
-        // The engine run in the copy of a run without a record: found by the copy's folder in
-        // the engine's listing, and stopped as the chats stop one.
-        n.tick.stopUnrecordedRun = [this, m](const WorkCopy& copy, std::function<void(bool)> done) {
+        // The engine run in a run's copy that no chat is bound to (its run has no record, or
+        // was killed before its prompt was delivered): found by the copy's folder in the
+        // engine's listing, and stopped as the chats stop one.
+        const auto stopInCopy = [this, m](const WorkCopy& copy, std::function<void(bool)> done) {
             const QString folder = CanonicalPaths::canonicalPath(copy.path);
             std::optional<SupervisorInstance> found;
             for (const SupervisorInstance& instance : m->snapshot().instances)
@@ -277,12 +280,14 @@ private:
                     found = instance;
             if (!found || !m_chats)
                 return done(false);
-            qCInfo(lcState) << "stopping the engine run of a run that has no record in" << copy.path;
+            qCInfo(lcState) << "stopping the engine run that no chat holds in" << copy.path;
             m_chats->sessions().stops().stopEngineRun(found->projectPath, found->session, [done](EngineStopOutcome o) {
                 done(o.kind == EngineStopOutcome::Kind::Stopped);
             });
         };
+        n.tick.stopUnrecordedRun = stopInCopy;
         n.briefing = briefingNeighbours(model);
+        n.readinessHold = [this]() -> std::optional<QString> { return m_readinessHold ? m_readinessHold() : std::nullopt; };
         n.watches = [this, m](WatchRunStarts& starts) {
             return std::make_unique<WatchTick>(m->automations(), m_sources, starts, &m_folders,
                                                [m] { return m->now(); });
@@ -354,6 +359,7 @@ private:
                 m_stop->stopRunAnswering(id, [done](bool) { done(); });
             },
             .sweep = [this] { m_area.tick().copySweepPass([] {}); },
+            .stopEngineInCopy = stopInCopy,
         });
         std::shared_ptr<CopyHandoffSteps> handoff = n.steps.handoff;
         n.steps.release = makeRunReleaseSteps(m->automations(), RunRelease::Neighbours{
@@ -435,6 +441,12 @@ void AutomationWiring::chatsMade(ChatArea* chats)
 {
     if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
         running->chatsMade(chats);
+}
+
+void AutomationWiring::setReadinessHold(std::function<std::optional<QString>()> hold)
+{
+    if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
+        running->setReadinessHold(std::move(hold));
 }
 
 bool AutomationWiring::reportBeingMade(const QUuid& chatID)

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 class AppModel;
@@ -37,6 +39,9 @@ public:
 
     // Hands the run's chats to the automations (reports and stops of run chats).
     static void chatsMade(ChatArea* chats);
+    // What the readiness checks hold all work back for (a run's note), none when nothing:
+    // a run's start waits while there is a hold.
+    static void setReadinessHold(std::function<std::optional<QString>()> hold);
     // Whether the run's chats are making the chat's report.
     [[nodiscard]] static bool reportBeingMade(const QUuid& chatID);
     // How runs are stopped by hand; none while no run is made.

@@ -60,6 +60,9 @@ struct AfterRunNeighbours {
     std::function<void(const QString& path)> reveal;
     std::function<void(const QUuid& productID, const QString& path, const QString& title)> openReport;
     std::function<void(const QUuid& productID)> showProduct;
+    // The engine's reports folder, where it writes the report page of a chat's run; none:
+    // no report is opened from there.
+    std::function<QString()> engineReportsFolder;
     // Claude Code's ".claude.json" of the user; empty: left alone.
     QString claudeConfigFile;
 };

@@ -161,11 +161,26 @@ void RunEnd::checkRunEnd(const AutomationRun& run, const QDateTime& now)
     case RunEndCheck::Step::NeedsYou:
         finishRun(run, EndResult::NeedsYou, instance ? instance->outcomeSummary : std::nullopt, now);
         return;
-    case RunEndCheck::Step::Fail:
+    case RunEndCheck::Step::Fail: {
         m_missing.remove(run.id);
-        if (m_n.failRun && answer.failure)
-            m_n.failRun(run.id, *answer.failure);
+        if (!m_n.failRun || !answer.failure)
+            return;
+        // Killed between its session's start and its prompt's delivery, a run leaves an engine
+        // session that no chat is bound to: stopped first, so nothing holds its copy.
+        const std::optional<WorkCopy> copy = (facts.goneSinceLaunch || facts.stoppedWithoutEnd) && run.workspaceID
+            ? m_store.workCopy(*run.workspaceID)
+            : std::nullopt;
+        if (copy && m_n.stopEngineInCopy) {
+            QPointer<RunEnd> self(this);
+            m_n.stopEngineInCopy(*copy, [self, id = run.id, failure = *answer.failure](bool) {
+                if (self && self->m_n.failRun)
+                    self->m_n.failRun(id, failure);
+            });
+            return;
+        }
+        m_n.failRun(run.id, *answer.failure);
         return;
+    }
     case RunEndCheck::Step::Settle: {
         Ended ended{
             .runID = run.id,

@@ -68,6 +68,9 @@ public:
         std::function<void(const QUuid& runID, std::function<void()> done)> stopRunAnswering;
         // Starts one copy sweep pass.
         std::function<void()> sweep;
+        // Stops an engine run working in the copy that no chat is bound to; `done` with
+        // whether one was stopped.
+        std::function<void(const WorkCopy&, std::function<void(bool stopped)> done)> stopEngineInCopy{};
         // git's answers, asked off the main thread; the work-copy operations when empty.
         std::function<WorkCopyStatus(const WorkCopy&)> copyState{};
         std::function<std::optional<QString>(const WorkCopy&)> headCommit{};

@@ -4,6 +4,7 @@
 #include "automations/chatcopies/ChatCopies.h"
 #include "automations/closing/RunCopyClosing.h"
 #include "automations/copy/OffThread.h"
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -18,6 +19,9 @@
 namespace orvane {
 
 namespace {
+
+// The run's summary in a merged commit's subject: its first line, cut at a word.
+constexpr qsizetype kSubjectSummaryLength = 120;
 
 using FailureKind = WorkCopies::Failure::Kind;
 
@@ -83,7 +87,7 @@ QString RunCopyMerging::mergeMessage(const AutomationRun& run) const
         static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\r\v\f\u0085\u2028\u2029]"));
         const QStringList pieces = run.summary->split(breaks, Qt::SkipEmptyParts);
         if (!pieces.isEmpty())
-            label += QStringLiteral(": ") + pieces.first().left(120);
+            label += QStringLiteral(": ") + UserCharacters::headAtWord(pieces.first().trimmed(), kSubjectSummaryLength);
     }
     return label;
 }

@@ -49,6 +49,20 @@ std::optional<QString> latestReportOf(const QStringList& candidates)
     return chosen;
 }
 
+// The engine writes a chat run's report page in a folder of its own reports folder: a file
+// there counts only when no link lies between the folder and the file.
+bool inEngineReports(const QString& report, const QString& resolved, const QString& reportsFolder)
+{
+    if (reportsFolder.isEmpty() || !QDir::isAbsolutePath(report))
+        return false;
+    const QString folder = QDir::cleanPath(reportsFolder);
+    const QString given = QDir::cleanPath(report);
+    if (!FilePaths::isInside(given, folder, FilePaths::FolderItself::Outside))
+        return false;
+    const QString resolvedFolder = FilePaths::resolvedExisting(folder);
+    return !resolvedFolder.isEmpty() && resolved == resolvedFolder + given.mid(folder.size());
+}
+
 } // namespace
 
 RunReports::RunReports(AutomationStore& store, ConversationStore& conversations, std::shared_ptr<RunCopyMerging> merging,
@@ -198,9 +212,11 @@ void RunReports::openRunReport(const AutomationRun& run)
     // The path may be the agent's: links resolved, it must lie inside the run's own folders.
     const QString resolved = FilePaths::resolvedExisting(*report);
     const QStringList folders = allowedFolders(run);
-    const bool inside = std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
-        return FilePaths::isInside(resolved, folder, FilePaths::FolderItself::Outside);
-    });
+    const bool inside = std::any_of(folders.begin(), folders.end(),
+                                    [&](const QString& folder) {
+                                        return FilePaths::isInside(resolved, folder, FilePaths::FolderItself::Outside);
+                                    })
+        || (run.chatID && m_n.engineReportsFolder && inEngineReports(*report, resolved, m_n.engineReportsFolder()));
     if (!inside || !QFileInfo(resolved).isFile()) {
         qCWarning(lcState) << "a run's report outside its folders was not opened:" << *report;
         return;

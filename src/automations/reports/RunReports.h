@@ -23,7 +23,8 @@ class RunCopyMerging;
 
 // What a run left to look at: its artifacts folder and report, its chat, and its copy's
 // folder, diff and status. A report path comes from the agent, so only a file inside the
-// run's own artifacts or kept folders is ever opened, and only a document or a picture goes
+// run's own artifacts or kept folders (or the page the engine wrote for the run's chat in its
+// reports folder) is ever opened, and only a document or a picture goes
 // to the system; a page opens in the application's viewer and anything else is only shown
 // in its folder. Main thread; the diff and status wait for git off it.
 class RunReports final : public QObject {

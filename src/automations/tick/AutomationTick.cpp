@@ -137,7 +137,9 @@ void AutomationTick::advanceRuns(const QDateTime& now)
             // At launch no preparation of this process can be under way: one left by a process
             // that was killed is taken up at once, with the copy it may have made.
             if (!m_state.isMarked(AutomationState::Mark::Preparing, run.id)
-                && (atLaunch || run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds) && m_n.prepare)
+                && (atLaunch || run.createdAt.secsTo(now) > kPrepareAgainAfterSeconds
+                    || (m_n.heldForReadiness && m_n.heldForReadiness(run.id)))
+                && m_n.prepare)
                 m_n.prepare(run.id);
             break;
         case State::Running:

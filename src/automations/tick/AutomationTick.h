@@ -35,6 +35,8 @@ public:
         std::function<bool(const QUuid& copyID)> copyChatSending;
         // Starts the preparation of a run (later, on the main thread).
         std::function<void(const QUuid& runID)> prepare;
+        // The run's preparation waits for the readiness checks: asked again every tick.
+        std::function<bool(const QUuid& runID)> heldForReadiness{};
         // Lets a copy go as the release decision said; `done` once it has ended.
         std::function<void(const WorkCopy&, const CopyRelease&, std::function<void()> done)> releaseRunCopy;
         // Stops the engine run working in the copy of a run that has no record (killed before

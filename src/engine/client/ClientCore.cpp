@@ -70,17 +70,29 @@ void ClientCore::followEngine(const std::optional<QString>& engineRoot)
 
 // ---- engine scripts by name --------------------------------------------------------------
 
-RunRequest ClientCore::engineScriptRequest(const QString& name, std::chrono::seconds timeout) const
+std::optional<QString> ClientCore::engineScript(const QString& name) const
 {
-    // The script's name or path is the first argument, never part of the script text.
     std::optional<QString> bin = engineBin();
     // No engine when the client was made, and none followed since: one installed meanwhile by
     // other hands is where the application looks for it. Its scripts are on no PATH.
     if (!bin)
         bin = commandsFor(SupervisorPaths::engineRoot()).bin;
     if (bin && QFileInfo::exists(*bin + QLatin1Char('/') + name))
-        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*bin + QLatin1Char('/') + name}, .timeout = double(timeout.count())};
+        return *bin + QLatin1Char('/') + name;
+    return std::nullopt;
+}
+
+RunRequest ClientCore::engineScriptRequest(const QString& name, std::chrono::seconds timeout) const
+{
+    // The script's name or path is the first argument, never part of the script text.
+    if (const std::optional<QString> script = engineScript(name))
+        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*script}, .timeout = double(timeout.count())};
     return RunRequest{.script = QStringLiteral("\"$1\" 2>&1"), .args = {name}, .timeout = double(timeout.count())};
+}
+
+bool ClientCore::hasEngineScript(const QString& name) const
+{
+    return engineScript(name).has_value();
 }
 
 namespace {

@@ -89,6 +89,10 @@ public:
     [[nodiscard]] CommandResult runEngineScriptAndWait(const QString& name, std::chrono::seconds timeout) const;
     // The request runEngineScript runs.
     [[nodiscard]] RunRequest engineScriptRequest(const QString& name, std::chrono::seconds timeout) const;
+    // Whether the installed engine holds the script of this name (none before it is installed).
+    [[nodiscard]] bool hasEngineScript(const QString& name) const;
+    // The path of the installed engine's script of this name; none without one.
+    [[nodiscard]] std::optional<QString> engineScript(const QString& name) const;
 
     // ---- the gate of the commands that drive the engine ----------------------------------
 

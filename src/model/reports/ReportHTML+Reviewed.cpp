@@ -230,6 +230,16 @@ private:
     std::optional<QStringList> m_code;
 };
 
+// Whether the body's words begin with the summary's, a summary cut short included.
+bool bodyBeginsWith(const std::optional<QString>& body, const QString& summary)
+{
+    const QString said = summary.simplified();
+    QString start = said;
+    while (!start.isEmpty() && (start.endsWith(QLatin1Char('.')) || start.endsWith(QChar(0x2026))))
+        start.chop(1);
+    return body && !start.isEmpty() && body->simplified().startsWith(start);
+}
+
 } // namespace
 
 QString ReportHTML::inlineMarkup(const QString& escaped)
@@ -323,7 +333,8 @@ QString ReportHTML::reviewedWorkReport(const ReportManifest& manifest, const QSt
     if (content.isEmpty())
         content = QStringLiteral("<p class=\"empty\">") + escapeText(uiText("This run left no written report and captured nothing."))
             + QStringLiteral("</p>");
-    const QString summary = manifest.summary && !manifest.summary->isEmpty()
+    // A notes report's summary is the start of its body (the worker's answer): said once, by the body.
+    const QString summary = manifest.summary && !manifest.summary->isEmpty() && !bodyBeginsWith(manifest.body, *manifest.summary)
         ? QStringLiteral("<p class=\"summary\">") + escapeText(*manifest.summary) + QStringLiteral("</p>")
         : QString();
     return pageOpening(QStringLiteral("en"), title, baseStyle())

@@ -124,6 +124,10 @@
         <translation>Неприменимо</translation>
     </message>
     <message>
+        <source>Chat report</source>
+        <translation>Отчёт чата</translation>
+    </message>
+    <message>
         <source>No verdict</source>
         <translation>Без вердикта</translation>
     </message>

@@ -124,6 +124,10 @@
         <translation>Не стосується</translation>
     </message>
     <message>
+        <source>Chat report</source>
+        <translation>Звіт чату</translation>
+    </message>
+    <message>
         <source>No verdict</source>
         <translation>Без вердикту</translation>
     </message>

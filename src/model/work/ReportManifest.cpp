@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -363,6 +364,26 @@ std::optional<QString> ReportManifest::resolveFile(const QString& reportFolder, 
 
 // ---- report files --------------------------------------------------------------------
 
+namespace {
+
+// The engine once named a chat run's report folder "chat-<message id>-<milliseconds>": the
+// time of the run's start, in milliseconds since the epoch.
+std::optional<QDateTime> chatRunStart(const QString& folderName)
+{
+    static const QRegularExpression named(QStringLiteral("^chat-[0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12}-([0-9]{10,16})$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = named.match(folderName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 ms = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+} // namespace
+
 std::optional<std::pair<QDateTime, QString>> ReportManifest::parseFolderStamp(const QString& name, const QTimeZone& zone)
 {
     QStringList parts;
@@ -405,9 +426,13 @@ std::optional<std::pair<QDateTime, QString>> ReportManifest::parseFolderStamp(co
 
 std::optional<QDateTime> ReportManifest::folderStamp(const QString& path, const QTimeZone& zone)
 {
-    const auto stamp = parseFolderStamp(FilePaths::lastComponent(withoutLastComponent(path)), zone);
-    if (!stamp)
+    const QString folderName = FilePaths::lastComponent(withoutLastComponent(path));
+    const auto stamp = parseFolderStamp(folderName, zone);
+    if (!stamp) {
+        if (const auto started = chatRunStart(folderName))
+            return started->toTimeZone(zone);
         return std::nullopt;
+    }
     return stamp->first;
 }
 
@@ -420,6 +445,8 @@ QString ReportManifest::displayTitle(const QString& path, const QTimeZone& zone)
     const QString folderName = FilePaths::lastComponent(withoutLastComponent(path));
     if (folderName.isEmpty() || folderName == u"/")
         return fileName;
+    if (chatRunStart(folderName))
+        return uiText("Chat report");
     QString candidate = folderName;
     if (folderName.toLower() == u"artifacts") {
         const qsizetype dot = fileName.lastIndexOf(u'.');

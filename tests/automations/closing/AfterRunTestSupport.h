@@ -77,6 +77,7 @@ struct AfterRunFixture : BeginFixture {
             desktop.append(u("viewer ") + path + u(" ") + title);
         };
         n.showProduct = [this](const QUuid& id) { shownProducts.append(id); };
+        n.engineReportsFolder = [this] { return home + u("/engine/reports"); };
         n.claudeConfigFile = home + u("/.claude.json");
         return n;
     }

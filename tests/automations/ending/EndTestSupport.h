@@ -115,6 +115,10 @@ struct EndFixture : BeginFixture {
                 stop->stopRunAnswering(id, [done](bool) { done(); });
             },
             .sweep = [this] { area->tick().copySweepPass([] {}); },
+            .stopEngineInCopy = [this](const WorkCopy& copy, std::function<void(bool)> done) {
+                copyStops.append(copy.path);
+                done(true);
+            },
         });
         release = makeRunReleaseSteps(*store.store, RunRelease::Neighbours{
             .now = [this] { return store.now; },
@@ -249,6 +253,8 @@ struct EndFixture : BeginFixture {
     QList<QUuid> reports;
     QList<QUuid> answersStopped;
     QList<std::pair<QString, QString>> engineStops;
+    // The copies whose engine run no chat holds was stopped.
+    QStringList copyStops;
     int sweeps = 0;
     std::shared_ptr<RecordingClosing> closing = std::make_shared<RecordingClosing>();
     std::shared_ptr<RunEnd> ending;

@@ -482,3 +482,41 @@ TEST(RunEnd, ARunWhoseSessionIsGoneWhenTheApplicationStartsIsFailed)
         }
     }
 }
+
+// Killed after its session started and before its prompt was delivered, a run's chat holds no
+// session while the engine's run lives on in its copy: failed at the next start, that engine
+// run is stopped first, so nothing holds the copy. A run whose chat holds its session is left
+// to end by itself.
+TEST(RunEnd, ARunKilledBeforeItsPromptIsFailedWithItsUnboundEngineRunStopped)
+{
+    for (const bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        EndFixture f("end-unbound");
+        const Automation a = f.automation(dailyAt(10, 0));
+        const AutomationRun run = f.runningRun(a, [&f](AutomationRun& r) { r.startedAt = f.store.now.addSecs(-10); });
+        const WorkCopy copy = f.copyOf(run);
+        QProcess watchdog;
+        watchdog.start(u("bash"), {u("-c"), u("exec -a 'watchdog.sh app-run' sleep 300")});
+        ASSERT_TRUE(watchdog.waitForStarted());
+        ASSERT_TRUE(test::waitFor("the watchdog's own name", [&] {
+            QFile f(u("/proc/%1/cmdline").arg(watchdog.processId()));
+            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("watchdog.sh ");
+        }));
+        f.writeInstance(u("app-run"), copy.path, {{u("watchdog.pid"), QByteArray::number(watchdog.processId()) + "\n"}});
+        if (!bound)
+            f.chats[*run.chatID].session.reset();
+
+        f.restart();
+        f.tickAt(kNow);
+        if (bound) {
+            EXPECT_EQ(f.runOf(run.id).state, EState::Running);
+            EXPECT_TRUE(f.copyStops.isEmpty());
+        } else {
+            ASSERT_TRUE(waitFor("the run failed", [&] { return f.runOf(run.id).state == EState::Failed; }));
+            EXPECT_EQ(f.runOf(run.id).note, u("The run stopped without saying how it ended."));
+            EXPECT_EQ(f.copyStops, QStringList{copy.path});
+        }
+        watchdog.kill();
+        watchdog.waitForFinished();
+    }
+}

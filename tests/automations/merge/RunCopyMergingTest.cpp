@@ -71,6 +71,10 @@ TEST(RunCopyMerging, RefusalsAndTheLabel)
     orphaned.automationID = QUuid::createUuid();
     orphaned.summary = u("\n\r\n") + QString(200, u'x') + u("\u2028second");
     EXPECT_EQ(f.work.merging->mergeMessage(orphaned), u("Orvane: ") + QString(120, u'x'));
+    // Cut at a word, never inside one: a path that does not fit is left out whole.
+    orphaned.summary = u("The tool answered: File created successfully at: ") + u("/home/u/.local/share/Orvane/") + QString(60, u'c')
+        + u("/note.txt");
+    EXPECT_EQ(f.work.merging->mergeMessage(orphaned), u("Orvane: The tool answered: File created successfully at:"));
     orphaned.summary.reset();
     EXPECT_EQ(f.work.merging->mergeMessage(orphaned), u("Orvane"));
 

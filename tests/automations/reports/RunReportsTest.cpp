@@ -120,6 +120,37 @@ TEST(RunReports, OnlyAReportInsideTheRunsFoldersIsOpened)
     EXPECT_EQ(openedNow(), QStringList{u("open ") + kept + u("/summary.md")});
 }
 
+TEST(RunReports, TheEnginesPageOfTheRunsChatIsOpenedFromItsReportsFolder)
+{
+    AfterRunFixture f("reports-engine");
+    const auto [run, copy] = f.waitingRun(u("orvane/engine-report"));
+    f.conversations.renameChat(*run.chatID, u("Nightly run"));
+    const QString reports = f.home + u("/engine/reports");
+    const QString page = reports + u("/chat-2027-01-01-1147-nightly/index.html");
+    touchAt(page, f.store.now, "<html></html>\n");
+    const auto openedWith = [&](const QString& path) {
+        ChatSessionBinding binding;
+        binding.projectPath = copy.path;
+        binding.reportPaths.push_back(path);
+        f.conversations.setSession(binding, *run.chatID);
+        f.desktop.clear();
+        f.work.reports->openRunReport(*f.store.store->run(run.id));
+        return f.desktop;
+    };
+    EXPECT_EQ(openedWith(page), QStringList{u("viewer ") + page + u(" Nightly run")});
+
+    // A link there, to a file outside or to a folder beside it, is not followed.
+    const QString outside = f.home + u("/elsewhere/index.html");
+    touchAt(outside, f.store.now);
+    ASSERT_TRUE(QFile::link(outside, reports + u("/chat-link.html")));
+    EXPECT_EQ(openedWith(reports + u("/chat-link.html")), QStringList{});
+    ASSERT_TRUE(QFile::link(reports + u("/chat-2027-01-01-1147-nightly"), reports + u("/chat-linked")));
+    EXPECT_EQ(openedWith(reports + u("/chat-linked/index.html")), QStringList{});
+    EXPECT_EQ(openedWith(reports + u("/../reports-not/index.html")), QStringList{});
+    QDir().mkpath(reports + u("/chat-folder/index.html"));
+    EXPECT_EQ(openedWith(reports + u("/chat-folder/index.html")), QStringList{}) << "a folder is no report";
+}
+
 TEST(RunReports, ArtifactsChatAndCopyViews)
 {
     AfterRunFixture f("reports-views");

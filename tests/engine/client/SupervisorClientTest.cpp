@@ -264,6 +264,8 @@ TEST(SupervisorClientScripts, RunsTheEngineScriptOrTheBareName)
     const RunRequest present = client.engineScriptRequest(QStringLiteral("codex-usage.sh"), std::chrono::seconds(20));
     EXPECT_EQ(present.args, QStringList{root + QStringLiteral("/bin/codex-usage.sh")});
     EXPECT_EQ(present.timeout, 20);
+    EXPECT_TRUE(client.hasEngineScript(QStringLiteral("codex-usage.sh")));
+    EXPECT_FALSE(client.hasEngineScript(QStringLiteral("claude-usage.sh")));
     RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), std::chrono::seconds(25));
     EXPECT_EQ(missing.args, QStringList{QStringLiteral("claude-usage.sh")});
     // A script the engine lacks is the command of that name on the PATH, errors merged in.

@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
               "chat=done work=done review=running report=queued | checking",
               "chat=done work=done review=verified report=queued | checking",
               "chat=done work=done review=verified report=done | finished passed"}},
+        // Claude Code dies in the middle of its answer: its step stops working, the run waits
+        // on the message sent again.
+        Case{"worker-died",
+             {"chat=done work=queued review=queued report=queued | preparing",
+              "chat=done work=running review=queued report=queued | preparing",
+              "chat=done work=running review=queued report=queued | working",
+              "chat=done work=waiting review=queued report=queued | waiting for you"}},
         // The project's checks fail once, the failing output goes back, the fix passes.
         Case{"checks-gate",
              {"chat=done work=queued checks=queued report=queued | preparing",

@@ -333,6 +333,30 @@ TEST(ReportHTMLReviewed, TitleAttentionAndEmptyRun)
     EXPECT_TRUE(ReportHTML::reviewedWorkReport(manifest, u("F")).contains(u("<p class=\"summary\">Short &amp; sweet</p>")));
 }
 
+TEST(ReportHTMLReviewed, ASummaryTheBodyBeginsWithIsSaidOnce)
+{
+    ReportManifest manifest;
+    manifest.title = u("Add a note");
+    manifest.body = u("I added the note.\nIt is in `note.txt`.\n\n## How it was checked\n\n- Codex review: passed");
+    const struct {
+        const char* summary;
+        bool shown;
+    } cases[] = {
+        {"I added the note.\nIt is in `note.txt`.", false},
+        {"I added the note. It is in", false}, // a summary cut short
+        {"I added the note. It is in `note.txt`.\u2026", false},
+        {"Something else entirely.", true},
+        {"It is in", true}, // found in the body, not at its start
+    };
+    for (const auto& c : cases) {
+        manifest.summary = QString::fromUtf8(c.summary);
+        const QString html = ReportHTML::reviewedWorkReport(manifest, u("T"));
+        EXPECT_EQ(html.contains(u("<p class=\"summary\">")), c.shown) << c.summary;
+        EXPECT_EQ(html.count(u("I added the note.")), 1) << c.summary;
+        EXPECT_TRUE(html.contains(u("<h2>How it was checked</h2><ul><li>Codex review: passed</li></ul>"))) << html.toStdString();
+    }
+}
+
 TEST(ReportHTMLReviewed, AnswersAndShotsShownOnce)
 {
     ReportManifest::Section first;

@@ -268,6 +268,10 @@ TEST(ReportFolderStamp, DatesAreLocalToTheZone)
               QDateTime(QDate(2025, 3, 30), QTime(4, 30), kyiv));
     EXPECT_FALSE(ReportManifest::folderStamp("/p/artifacts/summary_report.html", kyiv));
     EXPECT_FALSE(ReportManifest::folderStamp("index.html", kyiv));
+    // A chat run's report folder as the engine once named it: the run's start in milliseconds.
+    EXPECT_EQ(ReportManifest::folderStamp("/s/reports/chat-6ff23457-bbf4-4ce1-bc72-51460a9c3d2e-1767225600000/index.html", kyiv),
+              QDateTime(QDate(2026, 1, 1), QTime(2, 0), kyiv));
+    EXPECT_FALSE(ReportManifest::folderStamp("/s/reports/chat-6ff23457-bbf4-1767225600000/index.html", kyiv));
 }
 
 TEST(ReportFolderStamp, DisplayTitles)
@@ -276,6 +280,9 @@ TEST(ReportFolderStamp, DisplayTitles)
     const std::pair<const char*, const char*> cases[] = {
         {"/p/artifacts/2025-03-14-0930-login-fix/index.html", "Login fix"},
         {"/p/artifacts/summary_report.html", "Summary report"},
+        {"/s/reports/2027-01-01-1147-add-a-note-to-the-readme/index.html", "Add a note to the readme"},
+        {"/s/reports/chat-6ff23457-bbf4-4ce1-bc72-51460a9c3d2e-1767225600000/index.html", "Chat report"},
+        {"/s/reports/chat-6ff23457-bbf4/index.html", "Chat 6ff23457 bbf4"},
         {"/p/notes/REPORT.md", "REPORT.md"},
         {"/p/run/INDEX.HTML", "Run"},
         {"/p/artifacts/2025-03-14-0930-/index.html", "index.html"},
