@@ -287,6 +287,18 @@ engine_status_z() {
 
 # ---- live workers --------------------------------------------------------------------------
 
+# Whether the process PID (read from a file) still runs: signal 0 reaches it and it is no
+# zombie ("Z" in /proc/PID/stat), which an ended process stays where nothing reaps it. Kept in
+# step with the application's LiveProcess.
+engine_process_runs() { # PID
+    local st
+    [[ "$1" =~ ^[1-9][0-9]{0,9}$ ]] && (($1 <= 2147483647)) || return 1
+    kill -0 "$1" 2>/dev/null || return 1
+    st="$(head -c 4096 "/proc/$1/stat" 2>/dev/null)" || return 0
+    st="${st##*) }"
+    [[ "${st:0:1}" != [ZX] ]]
+}
+
 engine_claude_config_dir() {
     if [[ -n "${CLAUDE_CONFIG_DIR:-}" ]]; then
         printf '%s' "$CLAUDE_CONFIG_DIR"
