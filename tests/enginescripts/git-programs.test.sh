@@ -153,6 +153,11 @@ case_a_submodule_the_worker_made_its_own_runs_nothing() {
     # What a commit of the engine's stages: the changes, never the submodule.
     engine_add_all "$repo" engine_git -C "$repo"
     check "the changes are staged" equals "$(engine_git -C "$repo" diff --cached --name-only | tr '\n' ' ')" "a.txt b.txt c.txt "
+    # What a reviewer changed, put aside.
+    touch -d '2003-03-03' "$repo/vendor/lib/a.txt" "$repo/vendor/lib/b.txt" "$repo/vendor/lib/c.txt"
+    check "the changes are put aside" engine_stash_all "$repo" "aside"
+    check "nothing is left" equals "$(engine_status_z "$repo" | tr '\0' ' ')" ""
+    check "nothing ran inside it on the way" nested_quiet
     check "nothing planted ran" no_marks
 }
 

@@ -337,6 +337,15 @@ engine_add_all() { # FOLDER GIT-COMMAND...
     "$@" add -A -- "${spec[@]}"
 }
 
+# Every change of FOLDER (untracked files too) into a stash named MESSAGE, the repositories of
+# their own inside it left out (engine_nested_excludes), as a stash would look into them.
+engine_stash_all() { # FOLDER MESSAGE
+    local -a spec=(.)
+    engine_nested_excludes "$1" spec
+    engine_as_user engine_git -C "$1" -c user.name=Corvathane -c user.email=corvathane@localhost \
+        stash push -q -u -m "$2" -- "${spec[@]}"
+}
+
 # Whether anything is staged for a commit in FOLDER.
 engine_staged() { # FOLDER
     ! engine_git -C "$1" diff-index --cached --quiet HEAD -- 2>/dev/null
