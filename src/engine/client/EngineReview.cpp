@@ -374,8 +374,9 @@ if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then ec
 
 // At the application's start: each folder given whose checkout holds a cut merge's record
 // (its merge killed with its process group, by a logout or a shutdown) is settled as the next
-// merge settles it, and the scratch checkouts of merges that ended, recorded or not, go. One line for each folder settled ("SETTLED"), still held by its live merge
-// ("BUSY") or by another git's lock ("LOCKED"), a tab and the folder; nothing for the rest.
+// merge settles it, and the scratch checkouts of merges that ended there, recorded or not, go.
+// One line for each folder settled ("SETTLED"), still held by its live merge ("BUSY") or by
+// another git's lock ("LOCKED"), a tab and the folder; nothing for the rest.
 constexpr auto kStartSettleBody = R"sh(export GIT_OPTIONAL_LOCKS=0
 stale_scratch leftovers
 for d in "$@"; do
