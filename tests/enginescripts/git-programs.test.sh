@@ -190,6 +190,26 @@ case_a_repository_a_worker_made_is_left_out_of_the_commits() {
     check "nothing planted ran" no_marks
 }
 
+# The same for a chat's start told to commit the uncommitted changes first.
+case_a_chats_start_leaves_a_repository_a_worker_made_out_of_its_commit() {
+    local repo="$WORLD/chat" out code
+    ln -sf "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+    planted_repo "$repo"
+    git -C "$repo" config user.name t && git -C "$repo" config user.email t@e
+    dirty "$repo"
+    nested_repo "$repo"
+    out="$(SUPERVISOR_DIRTY=commit SUPERVISOR_COMMIT_MESSAGE="before the chat" engine start "$repo" --no-attach 2>&1)"; code=$?
+    engine stop "$repo" >/dev/null 2>&1
+    check "started" equals "$code" "0"
+    check "the user's changes were committed" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log -1 --format=%s main)" "before the chat"
+    check "no commit holds a gitlink" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log --all --format= --raw | grep -c ' 160000 ')" "0"
+    check "the start says what it left out" grep -q "Left out of the commit.*vendor/lib" <<<"$out"
+    check "nothing ran inside it" nested_quiet
+    check "nothing planted ran" no_marks
+}
+
 case_the_guard_leaves_the_users_own_filters() {
     local repo="$WORLD/own"
     git init -q -b main "$repo"
