@@ -1,5 +1,6 @@
 #include "app/InterfaceLanguage.h"
 
+#include "base/LiveProcess.h"
 #include "model/common/Log.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ std::optional<InterfaceLanguage::Relaunch> InterfaceLanguage::relaunchIn(const Q
 bool InterfaceLanguage::waitForPredecessor(qint64 pid, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
+    while (LiveProcess::runs(pid)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(100);

@@ -19,7 +19,9 @@ constexpr auto kPrelude = R"sh(orvane_git_guard() {
   local n="${GIT_CONFIG_COUNT:-0}" scope key i
   [[ "$n" =~ ^[0-9]+$ ]] || n=0
   local -a set=(core.fsmonitor false gc.auto 0 maintenance.auto false commit.gpgSign false tag.gpgSign false
-    log.showSignature false merge.verifySignatures false protocol.ext.allow never)
+    log.showSignature false merge.verifySignatures false protocol.ext.allow never
+    submodule.recurse false diff.ignoreSubmodules dirty status.submoduleSummary false diff.submodule short
+    fetch.recurseSubmodules false push.recurseSubmodules no)
   [[ "${ORVANE_GIT_HOOKS:-}" == 1 ]] || set+=(core.hooksPath /dev/null)
   while IFS=$'\t' read -r scope key; do
     [[ "$scope" == local || "$scope" == worktree ]] || continue
@@ -44,10 +46,28 @@ constexpr auto kPrelude = R"sh(orvane_git_guard() {
   done
   orvane_git_guard_out+=("GIT_CONFIG_COUNT=$n")
 }
+# A status or a diff looks at the commit a nested repository or submodule is at, never into
+# it: that would run git there under its own configuration, whose programs nothing here
+# overrides. On the command line, above what a .gitmodules of the work tree says.
+orvane_git_submodules_shut() {
+  local -n orvane_git_shut="$1"
+  local i=0
+  while ((i < ${#orvane_git_shut[@]})); do
+    case "${orvane_git_shut[i]}" in
+      -C|-c) i=$((i + 2)) ;;
+      -*) i=$((i + 1)) ;;
+      status|diff|diff-files|diff-index)
+        orvane_git_shut=("${orvane_git_shut[@]:0:i+1}" --ignore-submodules=dirty "${orvane_git_shut[@]:i+1}")
+        return ;;
+      *) return ;;
+    esac
+  done
+}
 git() {
-  local -a orvane_git_env=()
+  local -a orvane_git_env=() orvane_git_args=("$@")
   orvane_git_guard orvane_git_env "$@"
-  env -u GIT_EXTERNAL_DIFF "${orvane_git_env[@]}" "${ORVANE_GIT_PROGRAM:-git}" "$@"
+  orvane_git_submodules_shut orvane_git_args
+  env -u GIT_EXTERNAL_DIFF "${orvane_git_env[@]}" "${ORVANE_GIT_PROGRAM:-git}" "${orvane_git_args[@]}"
 }
 orvane_git_with_hooks() { ORVANE_GIT_HOOKS=1 git "$@"; }
 )sh";

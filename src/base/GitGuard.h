@@ -23,7 +23,10 @@ public:
     //   at an "=" of a name the repository chose). A filter is emptied (files go as they
     //   are), a merge driver becomes git's own text merge, a textconv or diff command an
     //   empty one git cannot run (diff callers pass `diffOptions()`). Drivers of the user's
-    //   own configuration (git-lfs) stay.
+    //   own configuration (git-lfs) stay. Nested repositories and submodules are never
+    //   entered, where their own configuration would name programs: no recursion into
+    //   submodules, and a status or a diff gets --ignore-submodules=dirty on its command line
+    //   (above what a .gitmodules says), looking only at the commit a submodule is at.
     // - `git ARGS...`: git under those settings (the program ORVANE_GIT_PROGRAM names when
     //   set, else "git" of PATH).
     // - `orvane_git_with_hooks ARGS...`: the same, but the repository's hooks run: only for

@@ -1,5 +1,6 @@
 #include "browser/SignInWindow.h"
 
+#include "base/LiveProcess.h"
 #include "browser/ChromePipe.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ bool SignInWindow::profileLocked(const QString& profileFolder)
     const qint64 pid = text.mid(dash + 1).toLongLong(&number);
     if (!number || pid <= 0)
         return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return LiveProcess::runs(pid);
 }
 
 void SignInWindow::quit()

@@ -42,6 +42,30 @@ QStringList workPathspecs(const WorkCopy& copy)
     return specs;
 }
 
+// The repositories of their own inside the copy, as pathspecs that leave them out of an add:
+// the submodules its index records, which git would look into (running git there under their
+// own configuration, whose programs the guard does not override), and those git does not
+// track yet, as an agent can make one, which it would record as submodules nobody asked for.
+QStringList nestedRepositoryExcludes(const WorkCopy& copy)
+{
+    QStringList specs;
+    const CommandResult staged = git({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--full-name"),
+                                      QStringLiteral("--stage")},
+                                     copy.checkoutRoot, GitTime::Query);
+    for (const QString& entry : staged.stdout.split(QChar(0), Qt::SkipEmptyParts)) {
+        const qsizetype tab = entry.indexOf(u'\t');
+        if (entry.startsWith(QLatin1StringView("160000 ")) && tab > 0)
+            specs.append(QStringLiteral(":(top,exclude,literal)") + entry.mid(tab + 1));
+    }
+    const CommandResult others = git({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--full-name"),
+                                      QStringLiteral("--others"), QStringLiteral("--exclude-standard")},
+                                     copy.checkoutRoot, GitTime::Query);
+    for (const QString& entry : others.stdout.split(QChar(0), Qt::SkipEmptyParts))
+        if (entry.endsWith(u'/'))
+            specs.append(QStringLiteral(":(top,exclude,literal)") + entry.chopped(1));
+    return specs;
+}
+
 QStringList copiedFilesOf(const WorkCopy& copy)
 {
     return QStringList(copy.copiedFiles.begin(), copy.copiedFiles.end());
@@ -127,7 +151,12 @@ WorkCopies::Outcome<WorkCopies::Done> WorkCopies::commitCopyChanges(const WorkCo
         return std::unexpected(Failure::gitFailed(uiText("git did not say what is in the copy, so nothing was changed in it.")));
     if (state.uncommitted.empty())
         return Done{};
-    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--all")} + workPathspecs(copy), copy.checkoutRoot, GitTime::Query);
+    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--all")} + workPathspecs(copy) + nestedRepositoryExcludes(copy),
+              copy.checkoutRoot, GitTime::Query);
+    // Only repositories of their own were left: nothing to commit.
+    if (git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--quiet")}, copy.checkoutRoot, GitTime::Query).exitCode
+        == 0)
+        return Done{};
     const CommandResult commit =
         git({QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), message}, copy.checkoutRoot, GitTime::Commit);
     if (!succeeded(commit))
@@ -255,7 +284,8 @@ WorkCopies::CopyDiff WorkCopies::diff(const WorkCopy& copy, qint64 limitBytes)
 {
     if (!copyExistsOnBranch(copy))
         return {};
-    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--all")} + workPathspecs(copy),
+    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--all")} + workPathspecs(copy)
+                  + nestedRepositoryExcludes(copy),
               copy.checkoutRoot, GitTime::Query);
     // A diff can be hundreds of megabytes: read one byte past the limit and no more.
     QByteArray bytes;

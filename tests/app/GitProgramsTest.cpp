@@ -14,6 +14,7 @@
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,52 @@ TEST(GitPrograms, NoCallSiteRunsTheRepositorysPrograms)
         for (const QString& mark : marksIn(p.marks))
             if (!site.allowed.contains(mark))
                 ran << mark;
+        ran.sort();
+        EXPECT_TRUE(ran.isEmpty()) << "ran: " << ran.join(u' ').toStdString();
+    }
+}
+
+// A submodule of the repository whose git folder an agent made its own (here at vendor/lib,
+// every kind of program planted in its configuration under names of its own, its files' stat
+// data stale) and whose .gitmodules asks for every change inside it to be shown: git looking
+// inside would run its programs, which no guard of the repository's own configuration names.
+// Its marks go to the folder answered.
+QString plantNested(const Planted& p)
+{
+    const QString marks = QDir(makeTempDir(QFileInfo(p.repo).dir().dirName() + QStringLiteral("-nested"))).canonicalPath();
+    const QString plain = QStringLiteral("git -c core.hooksPath=/dev/null -c core.fsmonitor=false");
+    setUp(p.repo, QStringLiteral("mkdir -p vendor/lib && cd vendor/lib && git init -q -b main"
+                                 " && printf '1\\n2\\n3\\n' >a.txt && echo b >b.txt && echo c >c.txt && bash '%1' . '%2'"
+                                 " && perl -pi -e 's/\\b(fx|fp|dx|dc|mx)\\b/n$1/g' .git/config .gitattributes"
+                                 " && %3 add -A && %3 -c user.name=t -c user.email=t@e commit -q -m nested && cd ../.."
+                                 " && printf '[submodule \"lib\"]\\n\\tpath = vendor/lib\\n\\tignore = none\\n' >.gitmodules"
+                                 " && %3 add .gitmodules vendor/lib && %3 commit -q -m lib"
+                                 " && rm -f '%2'/* '%4'/* && touch -d 2001-01-01 vendor/lib/a.txt vendor/lib/b.txt vendor/lib/c.txt")
+                          .arg(QStringLiteral(ORVANE_GIT_PLANT), marks, plain, p.marks));
+    return marks;
+}
+
+// The planted submodule is live: plain git looks inside and runs its programs.
+TEST(GitPrograms, PlainGitRunsTheProgramsOfASubmoduleAnAgentMadeItsOwn)
+{
+    const Planted p = plantedRepo(QStringLiteral("git-nested-plain"), true);
+    const QString nested = plantNested(p);
+    setUp(p.repo, QStringLiteral("git status >/dev/null 2>&1; true"));
+    EXPECT_TRUE(marksIn(nested).contains(QStringLiteral("filter-clean")));
+}
+
+TEST(GitPrograms, NoCallSiteRunsTheProgramsOfASubmoduleAnAgentMadeItsOwn)
+{
+    int index = 0;
+    for (const CallSite& site : callSites()) {
+        SCOPED_TRACE(site.name);
+        const Planted p = plantedRepo(QStringLiteral("git-nested-%1").arg(index++), site.dirty);
+        const QString nested = plantNested(p);
+        EXPECT_TRUE(site.call(p)) << "the call did not answer as it should";
+        QStringList ran = marksIn(nested).values();
+        for (const QString& mark : marksIn(p.marks))
+            if (!site.allowed.contains(mark))
+                ran << QStringLiteral("project's ") + mark;
         ran.sort();
         EXPECT_TRUE(ran.isEmpty()) << "ran: " << ran.join(u' ').toStdString();
     }

@@ -25,6 +25,28 @@ dirty() { # FOLDER
     echo cc >"$1/c.txt"
 }
 no_marks() { [ -z "$(plant_marks "$marks")" ] || { echo "  ran: $(plant_marks "$marks" | tr '\n' ' ')"; return 1; }; }
+nested_marks="$WORLD/nested-marks"
+# A repository of its own at FOLDER/vendor/lib, as a worker can make one, with every kind of
+# program planted in its own configuration under driver names of its own (the project's guard
+# overrides those the project names), its files' stat data then stale so that a git looking
+# inside it reads them again.
+nested_repo() { # FOLDER
+    local lib="$1/vendor/lib"
+    mkdir -p "$lib"
+    git init -q -b main "$lib"
+    printf '1\n2\n3\n' >"$lib/a.txt"
+    echo b >"$lib/b.txt"
+    echo c >"$lib/c.txt"
+    plant_programs "$lib" "$nested_marks"
+    perl -pi -e 's/\b(fx|fp|dx|dc|mx)\b/n$1/g' "$lib/.git/config" "$lib/.gitattributes"
+    git -C "$lib" -c core.hooksPath=/dev/null -c core.fsmonitor=false add -A
+    git -C "$lib" -c core.hooksPath=/dev/null -c core.fsmonitor=false -c user.name=t -c user.email=t@e commit -q -m nested
+    rm -rf -- "$nested_marks" && mkdir -p "$nested_marks"
+    touch -d '2001-01-01' "$lib/a.txt" "$lib/b.txt" "$lib/c.txt"
+}
+nested_quiet() {
+    [ -z "$(plant_marks "$nested_marks")" ] || { echo "  ran inside: $(plant_marks "$nested_marks" | tr '\n' ' ')"; return 1; }
+}
 
 case_the_planted_programs_run_under_plain_git() {
     local repo="$WORLD/plain" kind
@@ -99,6 +121,92 @@ case_a_task_from_dispatch_to_its_commit_runs_none() {
         "$(git -C "$repo" -c core.hooksPath=/dev/null log -1 --format=%s main)" "before the task"
     check "the worker's edit is committed on the branch" equals \
         "$(git -C "$repo" -c core.hooksPath=/dev/null rev-list --count main..corvathane/g1)" "1"
+    check "nothing planted ran" no_marks
+}
+
+# A submodule (here a gitlink the project has, its .gitmodules asking for every change inside
+# it to be shown) whose git folder a worker made its own: git looking inside would run that
+# folder's programs, which no guard of the project's configuration names.
+case_a_submodule_the_worker_made_its_own_runs_nothing() {
+    local repo="$WORLD/sub"
+    planted_repo "$repo"
+    nested_repo "$repo"
+    printf '[submodule "lib"]\n\tpath = vendor/lib\n\tignore = none\n' >"$repo/.gitmodules"
+    git -C "$repo" -c core.hooksPath=/dev/null -c core.fsmonitor=false add .gitmodules vendor/lib
+    git -C "$repo" -c core.hooksPath=/dev/null -c core.fsmonitor=false -c user.name=t -c user.email=t@e commit -q -m lib
+    check "it is a gitlink" equals "$(git -C "$repo" ls-files -s vendor/lib | cut -c1-6)" "160000"
+    git -C "$repo" -c core.hooksPath=/dev/null -c core.fsmonitor=false status --porcelain >/dev/null 2>&1
+    check "plain git runs its programs" test -n "$(plant_marks "$nested_marks")"
+    rm -rf -- "$nested_marks" "$marks" && mkdir -p "$nested_marks" "$marks"
+    touch -d '2002-02-02' "$repo/vendor/lib/a.txt" "$repo/vendor/lib/b.txt" "$repo/vendor/lib/c.txt"
+    dirty "$repo"
+    check "the status sees the changes" equals "$(engine_status_z "$repo" | tr '\0' ' ')" " M a.txt  M b.txt  M c.txt "
+    engine_work_tree_diff "$repo" >/dev/null
+    engine_dirty_digest "$repo" >/dev/null
+    engine dirty-state "$repo" >/dev/null 2>&1
+    engine commit-preview "$repo" >/dev/null 2>&1
+    engine heavy-state "$repo" >/dev/null 2>&1
+    engine scan-folder "$repo" >/dev/null 2>&1
+    engine_git -C "$repo" diff-files >/dev/null 2>&1
+    engine_git -C "$repo" diff-index HEAD >/dev/null 2>&1
+    check "nothing ran inside the submodule" nested_quiet
+    # What a commit of the engine's stages: the changes, never the submodule.
+    engine_add_all "$repo" engine_git -C "$repo"
+    check "the changes are staged" equals "$(engine_git -C "$repo" diff --cached --name-only | tr '\n' ' ')" "a.txt b.txt c.txt "
+    # What a reviewer changed, put aside.
+    touch -d '2003-03-03' "$repo/vendor/lib/a.txt" "$repo/vendor/lib/b.txt" "$repo/vendor/lib/c.txt"
+    check "the changes are put aside" engine_stash_all "$repo" "aside"
+    check "nothing is left" equals "$(engine_status_z "$repo" | tr '\0' ' ')" ""
+    check "nothing ran inside it on the way" nested_quiet
+    check "nothing planted ran" no_marks
+}
+
+# A repository a worker made inside the project is never committed as a gitlink: neither with
+# the user's changes before the task nor with the task's work, and the start says it was left
+# out. Nothing of its own runs on the way.
+case_a_repository_a_worker_made_is_left_out_of_the_commits() {
+    local repo="$WORLD/made" instance digest out code
+    ln -sf "$FIXTURE_BIN/claude-editing" "$FAKE_BIN/claude"
+    planted_repo "$repo"
+    dirty "$repo"
+    nested_repo "$repo"
+    instance="$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$repo")"
+    digest="$(engine dirty-state "$repo" | tail -n 1 | jq -r .digest)"
+    out="$(SUPERVISOR_DIRTY=commit SUPERVISOR_DIRTY_DIGEST="$digest" SUPERVISOR_COMMIT_MESSAGE="before the task" \
+        bash "$ENGINE_DIR/bin/dispatch.sh" --report-key g2 "$repo" "add the work" 2>&1)"; code=$?
+    check "dispatched" equals "$code" "0"
+    WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"
+    engine stop "$repo" >/dev/null 2>&1
+    check "the user's changes were committed" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log -1 --format=%s main)" "before the task"
+    check "the worker's edit is committed on the branch" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null rev-list --count main..corvathane/g2)" "1"
+    check "no commit holds a gitlink" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log --all --format= --raw | grep -c ' 160000 ')" "0"
+    check "the start says what it left out" grep -q "Left out of the commit.*vendor/lib" <<<"$out"
+    check "the repository stays as it was" equals "$(git -C "$repo/vendor/lib" -c core.hooksPath=/dev/null \
+        -c core.fsmonitor=false log -1 --format=%s)" "nested"
+    check "nothing ran inside it" nested_quiet
+    check "nothing planted ran" no_marks
+}
+
+# The same for a chat's start told to commit the uncommitted changes first.
+case_a_chats_start_leaves_a_repository_a_worker_made_out_of_its_commit() {
+    local repo="$WORLD/chat" out code
+    ln -sf "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+    planted_repo "$repo"
+    git -C "$repo" config user.name t && git -C "$repo" config user.email t@e
+    dirty "$repo"
+    nested_repo "$repo"
+    out="$(SUPERVISOR_DIRTY=commit SUPERVISOR_COMMIT_MESSAGE="before the chat" engine start "$repo" --no-attach 2>&1)"; code=$?
+    engine stop "$repo" >/dev/null 2>&1
+    check "started" equals "$code" "0"
+    check "the user's changes were committed" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log -1 --format=%s main)" "before the chat"
+    check "no commit holds a gitlink" equals \
+        "$(git -C "$repo" -c core.hooksPath=/dev/null log --all --format= --raw | grep -c ' 160000 ')" "0"
+    check "the start says what it left out" grep -q "Left out of the commit.*vendor/lib" <<<"$out"
+    check "nothing ran inside it" nested_quiet
     check "nothing planted ran" no_marks
 }
 

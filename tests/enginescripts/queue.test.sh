@@ -57,4 +57,30 @@ case_folder_whole() {
     done
 }
 
+# Where nothing reaps an ended process (a container whose first process reaps no orphans), a
+# runner that ended stays a zombie: that is no runner running, here or for any recorded process.
+case_a_zombie_runner_is_not_running() {
+    local holder zombie="" out
+    # The exec'd sleep is the ended child's parent and never reaps it.
+    bash -c 'sleep 0 & exec sleep 300' &
+    holder=$!
+    is_zombie() {
+        zombie="$(ps -o pid= --ppid "$holder" 2>/dev/null | tr -d ' ' | head -n 1)"
+        [ -n "$zombie" ] && [ "$(ps -o stat= -p "$zombie" 2>/dev/null | cut -c1)" = Z ]
+    }
+    wait_for "the child to end unreaped" is_zombie
+    check "it still takes signal 0" kill -0 "$zombie"
+    not_running() { ! engine_process_runs "$1"; }
+    check "a zombie does not run" not_running "$zombie"
+    check "this shell runs" engine_process_runs "$$"
+    for id in 2147483648 0 01 "" 1x; do check "no process is \"$id\"" not_running "$id"; done
+    mkdir -p "$queue/pending"
+    echo "$zombie" >"$queue/runner.pid"
+    out="$(engine status 2>&1)"
+    check "the queue is not running" grep -q "^Queue: not running" <<<"$out"
+    rm -f -- "$queue/runner.pid"
+    kill "$holder"
+    wait "$holder" 2>/dev/null
+}
+
 run_cases

@@ -4,6 +4,7 @@
 #include "workcopies/CopyState.h"
 #include "workcopies/WorkCopyGit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,6 +250,48 @@ TEST_F(CopyStateTest, DiffShowsNewFilesAndIsReadBounded)
     EXPECT_TRUE(cut.cut);
     EXPECT_LE(cut.text.toUtf8().size(), 4096);
     EXPECT_TRUE(cut.text.endsWith(QLatin1Char('\n')));
+}
+
+// A repository of its own inside the copy: git init'd by an agent at `folder`, with a filter of
+// its own configuration that leaves `mark` when it runs, and its file's stat data then stale so
+// that a git looking inside reads it again.
+void nestedRepository(const QString& folder, const QString& mark)
+{
+    writeFile(folder + u("/.gitattributes"), "* filter=nested\n");
+    writeFile(folder + u("/lib.txt"), "lib\n");
+    git::run(folder, {u("init"), u("--quiet")});
+    git::run(folder, {u("add"), u("-A")});
+    git::run(folder, {u("-c"), u("user.name=t"), u("-c"), u("user.email=t@e"), u("commit"), u("--quiet"), u("-m"), u("lib")});
+    git::run(folder, {u("config"), u("filter.nested.clean"), u("touch '") + mark + u("'; cat")});
+    QFile file(folder + u("/lib.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-400), QFileDevice::FileModificationTime));
+}
+
+// What an agent made a repository of its own inside the copy is never committed, as a
+// submodule nobody asked for, and git never looks inside one the copy records (whose git
+// folder the agent made its own), where it would run that repository's own filter.
+TEST_F(CopyStateTest, RepositoriesOfTheirOwnInsideTheCopyAreLeftOutAndNeverEntered)
+{
+    const QString marks = QDir(makeTempDir(u("copy-nested-marks"))).canonicalPath();
+    nestedRepository(copy.checkoutRoot + u("/vendor/sub"), marks + u("/sub"));
+    writeFile(copy.checkoutRoot + u("/.gitmodules"), "[submodule \"sub\"]\n\tpath = vendor/sub\n\tignore = none\n");
+    git::run(copy.checkoutRoot, {u("add"), u(".gitmodules"), u("vendor/sub")});
+    git::run(copy.checkoutRoot, {u("commit"), u("--quiet"), u("-m"), u("sub")});
+    QFile::remove(marks + u("/sub"));
+    QFile stale(copy.checkoutRoot + u("/vendor/sub/lib.txt"));
+    ASSERT_TRUE(stale.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTimeUtc().addDays(-300), QFileDevice::FileModificationTime));
+    stale.close();
+    nestedRepository(copy.checkoutRoot + u("/vendor/made"), marks + u("/made"));
+    writeFile(copy.checkoutRoot + u("/work.txt"), "work\n");
+    const QString before = git::rev(copy.checkoutRoot, u("HEAD"));
+
+    EXPECT_TRUE(offMain([&] { return diff(copy); }).text.contains(u("work.txt")));
+    EXPECT_TRUE(offMain([&] { return commitCopyChanges(copy, u("m")); }).has_value());
+    EXPECT_EQ(git::run(copy.checkoutRoot, {u("diff"), u("--name-only"), before, u("HEAD")}), u("work.txt"));
+    EXPECT_EQ(git::run(copy.checkoutRoot, {u("status"), u("--porcelain"), u("--ignore-submodules=all")}), u("?? vendor/made/"));
+    EXPECT_TRUE(QDir(marks).isEmpty()) << QDir(marks).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 // Reports an agent leaves in artifacts/ (at the copy's top or in its working folder) are not its

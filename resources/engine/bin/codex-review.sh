@@ -164,8 +164,7 @@ run_codex() { # ATTEMPT
 
 # What a reviewer changed goes into a stash, so the work stays as the worker left it.
 put_aside() { # WHO
-    engine_as_user engine_git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
-        stash push -q -u -m "changes made by $1 while reviewing $name" >/dev/null 2>&1 ||
+    engine_stash_all "$project" "changes made by $1 while reviewing $name" >/dev/null 2>&1 ||
         log "could not put aside the changes $1 made"
 }
 

@@ -432,8 +432,10 @@ start_gates() { # FOLDER NAME
         case "${SUPERVISOR_DIRTY:-}" in
             keep) ;;
             commit)
-                engine_as_user engine_git -C "$folder" add -A && engine_as_user engine_git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
-                    { echo "could not commit the uncommitted changes of $folder"; exit 1; } ;;
+                engine_add_all "$folder" engine_as_user engine_git -C "$folder" &&
+                    { ! engine_staged "$folder" || engine_as_user engine_git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}"; } ||
+                    { echo "could not commit the uncommitted changes of $folder"; exit 1; }
+                engine_left_out_note ;;
             *) echo "$folder has uncommitted changes."; exit 77 ;;
         esac
     fi

@@ -116,7 +116,7 @@ remove_status_file() {
     local pid
     pid="$(head -c 262144 -- "$status_file" 2>/dev/null |
         jq -rRs '(try fromjson catch null) | if type == "object" and (keys - ["pid", "tmux", "status", "sessionId"] | length) > 0 then .pid else empty end' 2>/dev/null)"
-    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null && return 0
+    engine_process_runs "$pid" && return 0
     rm -f -- "$status_file"
 }
 

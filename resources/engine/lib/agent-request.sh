@@ -17,7 +17,7 @@ agent_request() { # FOLDER SERVICE_FILE JSON
     pid="$(jq -r '.pid | numbers | floor' -- "$service" 2>/dev/null)" || pid=""
     if [[ "$since" =~ ^[0-9]+$ ]]; then
         (($(date +%s) - since <= stale)) && alive=1
-    elif [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+    elif engine_process_runs "$pid"; then
         # A heartbeat without a time (the browser's) counts while its process lives.
         alive=1
     fi

@@ -35,7 +35,7 @@ browser_tool_offer() { # NAME
     port="$(head -c 65536 -- "$service" | jq -r 'select(.enabled == true) | .port | numbers | floor' 2>/dev/null)" || port=""
     pid="$(head -c 65536 -- "$service" | jq -r '.pid | numbers | floor' 2>/dev/null)" || pid=""
     [[ "$port" =~ ^[0-9]+$ ]] && ((port > 0 && port < 65536)) || { echo "browser tool: Orvane's browser is off" >&2; return 1; }
-    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || { echo "browser tool: Orvane is not running" >&2; return 1; }
+    engine_process_runs "$pid" || { echo "browser tool: Orvane is not running" >&2; return 1; }
     program="$(browser_tool_program)" || { echo "browser tool: chrome-devtools-mcp $BROWSER_TOOL_VERSION is not installed" >&2; return 1; }
     node="$(command -v node)" || { echo "browser tool: node is not installed" >&2; return 1; }
     jq -n --arg endpoint "ws://127.0.0.1:$port/devtools/browser" \

@@ -232,7 +232,9 @@ engine_git_guard() { # ARRAY [GIT-ARGS...]
     local n="${GIT_CONFIG_COUNT:-0}" scope key
     [[ "$n" =~ ^[0-9]+$ ]] || n=0
     local -a set=(core.fsmonitor false gc.auto 0 maintenance.auto false commit.gpgSign false tag.gpgSign false
-        log.showSignature false merge.verifySignatures false protocol.ext.allow never core.hooksPath /dev/null)
+        log.showSignature false merge.verifySignatures false protocol.ext.allow never
+        submodule.recurse false diff.ignoreSubmodules dirty status.submoduleSummary false diff.submodule short
+        fetch.recurseSubmodules false push.recurseSubmodules no core.hooksPath /dev/null)
     while IFS=$'\t' read -r scope key; do
         [[ "$scope" == local || "$scope" == worktree ]] || continue
         if [[ "$key" =~ ^filter\..+\.(clean|smudge|process)$ || "$key" =~ ^diff\..+\.(textconv|command)$ || "$key" == diff.external ]]; then
@@ -263,14 +265,33 @@ engine_git_guard() { # ARRAY [GIT-ARGS...]
 # $SECONDS), the call is ended by then, and exits 124 at once when no time is left.
 unset ENGINE_DEADLINE
 engine_git() {
-    local -a bound=() guard=()
+    local -a bound=() guard=() args=("$@")
     if [[ "${ENGINE_DEADLINE:-}" =~ ^[0-9]+$ ]]; then
         local left=$((ENGINE_DEADLINE - SECONDS))
         ((left > 0)) || return 124
         bound=(timeout --kill-after=5 "$left")
     fi
     engine_git_guard guard "$@"
-    "${bound[@]}" env -u GIT_EXTERNAL_DIFF "${guard[@]}" git "$@"
+    engine_git_submodules_shut args
+    "${bound[@]}" env -u GIT_EXTERNAL_DIFF "${guard[@]}" git "${args[@]}"
+}
+
+# A status or a diff looks at the commit a nested repository or submodule is at, never into
+# it: that would run git there under its own configuration, whose programs the guard does not
+# override. On the command line, above what a .gitmodules of the work tree says.
+engine_git_submodules_shut() { # ARRAY (git's arguments, changed in place)
+    local -n engine_git_shut="$1"
+    local i=0
+    while ((i < ${#engine_git_shut[@]})); do
+        case "${engine_git_shut[i]}" in
+            -C | -c) i=$((i + 2)) ;;
+            -*) i=$((i + 1)) ;;
+            status | diff | diff-files | diff-index)
+                engine_git_shut=("${engine_git_shut[@]:0:i+1}" --ignore-submodules=dirty "${engine_git_shut[@]:i+1}")
+                return ;;
+            *) return ;;
+        esac
+    done
 }
 
 engine_is_git_work_tree() {
@@ -295,7 +316,9 @@ engine_work_tree_diff() {
     if [[ -f "$gitdir/index" ]]; then
         cp "$gitdir/index" "$index"
     fi
-    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
+    local -a spec=(.)
+    engine_nested_excludes "$folder" spec
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- "${spec[@]}" >/dev/null 2>&1
     GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff --no-textconv "$@" "$(engine_git_base "$folder")" -- || status=$?
     engine_remove_tree "$aside"
     return $status
@@ -307,12 +330,80 @@ engine_dirty_digest() {
     { engine_git_base "$folder"; engine_work_tree_diff "$folder" --binary; } | sha256sum | cut -c1-16
 }
 
+# The repositories of their own inside FOLDER, as pathspecs that leave them out, added to the
+# array named ARRAY: the submodules the index records (gitlinks), which "git add" would look
+# into, running git there under their own configuration, and those git does not track yet, as
+# an agent can make one, which it would record as gitlinks, submodules nobody asked for.
+# ENGINE_LEFT_OUT names those a commit would have taken: the new ones and the submodules whose
+# commit moved.
+engine_nested_excludes() { # FOLDER ARRAY
+    local folder="$1" n line
+    local -n engine_nested_spec="$2"
+    ENGINE_LEFT_OUT=()
+    while IFS= read -r -d '' line; do
+        [[ "$line" == 160000\ * ]] || continue
+        n="${line#*$'\t'}"
+        engine_nested_spec+=(":(exclude,literal)$n")
+        engine_git -C "$folder" diff-files --quiet -- ":(literal)$n" 2>/dev/null || ENGINE_LEFT_OUT+=("$n")
+    done < <(engine_git -C "$folder" ls-files -z --stage 2>/dev/null)
+    while IFS= read -r -d '' n; do
+        [[ "$n" == */ ]] || continue
+        ENGINE_LEFT_OUT+=("${n%/}")
+        engine_nested_spec+=(":(exclude,literal)${n%/}")
+    done < <(engine_git -C "$folder" ls-files -z --others --exclude-standard 2>/dev/null)
+}
+
+# "git add -A" in FOLDER for a commit of the engine's, through the git command that follows
+# (task_git FOLDER, say), the repositories of their own inside it left out
+# (engine_nested_excludes); engine_left_out_note says which.
+engine_add_all() { # FOLDER GIT-COMMAND...
+    local folder="$1"
+    shift
+    local -a spec=(.)
+    engine_nested_excludes "$folder" spec
+    "$@" add -A -- "${spec[@]}"
+}
+
+# Every change of FOLDER (untracked files too) into a stash named MESSAGE, the repositories of
+# their own inside it left out (engine_nested_excludes), as a stash would look into them.
+engine_stash_all() { # FOLDER MESSAGE
+    local -a spec=(.)
+    engine_nested_excludes "$1" spec
+    engine_as_user engine_git -C "$1" -c user.name=Corvathane -c user.email=corvathane@localhost \
+        stash push -q -u -m "$2" -- "${spec[@]}"
+}
+
+# Whether anything is staged for a commit in FOLDER.
+engine_staged() { # FOLDER
+    ! engine_git -C "$1" diff-index --cached --quiet HEAD -- 2>/dev/null
+}
+
+# One line naming what engine_add_all left out, nothing when it left out nothing.
+engine_left_out_note() {
+    ((${#ENGINE_LEFT_OUT[@]})) || return 0
+    local names
+    names="$(printf '%s, ' "${ENGINE_LEFT_OUT[@]}" | tr -d '\000-\037')"
+    printf 'Left out of the commit, as git repositories of their own inside the project: %s. Commit them yourself if you want them.\n' "${names%, }"
+}
+
 # Git's short status of every changed path, NUL-separated as `git status -z` gives it.
 engine_status_z() {
     engine_git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
 }
 
 # ---- live workers --------------------------------------------------------------------------
+
+# Whether the process PID (read from a file) still runs: signal 0 reaches it and it is no
+# zombie ("Z" in /proc/PID/stat), which an ended process stays where nothing reaps it. Kept in
+# step with the application's LiveProcess.
+engine_process_runs() { # PID
+    local st
+    [[ "$1" =~ ^[1-9][0-9]{0,9}$ ]] && (($1 <= 2147483647)) || return 1
+    kill -0 "$1" 2>/dev/null || return 1
+    st="$(head -c 4096 "/proc/$1/stat" 2>/dev/null)" || return 0
+    st="${st##*) }"
+    [[ "${st:0:1}" != [ZX] ]]
+}
 
 engine_claude_config_dir() {
     if [[ -n "${CLAUDE_CONFIG_DIR:-}" ]]; then

@@ -62,7 +62,7 @@ cmd_status() {
     local pid pending=0 entry
     for entry in "$STATE_DIR"/queue/pending/*/; do [[ -d "$entry" ]] && pending=$((pending + 1)); done
     pid="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/queue/runner.pid")" || pid=""
-    if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+    if engine_process_runs "$pid"; then
         echo "Queue: running (pid $pid), $pending waiting"
     else
         echo "Queue: not running, $pending waiting"

@@ -95,8 +95,10 @@ task_branch() { # FOLDER BRANCH
         task_git "$folder" commit -q --allow-empty -m "Start" || { echo "could not make the first commit in $folder"; return 1; }
     fi
     if [[ "${SUPERVISOR_DIRTY:-}" == commit && -n "$(engine_status_z "$folder" | head -c1)" ]]; then
-        { task_git "$folder" add -A && task_git "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}"; } >/dev/null ||
+        { engine_add_all "$folder" task_git "$folder" &&
+            { ! engine_staged "$folder" || task_git "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}"; }; } >/dev/null ||
             { echo "could not commit the uncommitted changes of $folder"; return 1; }
+        engine_left_out_note
     fi
     current="$(engine_git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || current=""
     if [[ "$current" == "$branch" ]] || engine_git -C "$folder" show-ref --verify --quiet "refs/heads/$branch"; then
@@ -370,7 +372,7 @@ task_restart_with_claude() { # NAME
 task_finish() { # NAME [WORD]
     local name="$1" word="${2:-}" instance project sid run did key branch base transcript="" summary result
     local round prev rounds status
-    local evidence="" overall="" run_dir message agent events codex_word="" codex_reason=""
+    local evidence="" overall="" run_dir message left_out="" agent events codex_word="" codex_reason=""
     instance="$STATE_DIR/instances/$name"
     [[ -f "$instance/project" ]] || return 1
     project="$(cat -- "$instance/project")"
@@ -410,8 +412,11 @@ task_finish() { # NAME [WORD]
         if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]] &&
             [[ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
             message="$(printf '%s\n' "$summary" | engine_head_at_word 72)"
-            { task_git "$project" add -A && task_git "$project" commit -q -m "${message:-Work of task $key}"; } >/dev/null 2>&1 ||
+            { engine_add_all "$project" task_git "$project" &&
+                { ! engine_staged "$project" || task_git "$project" commit -q -m "${message:-Work of task $key}"; }; } >/dev/null 2>&1 ||
                 echo "$(date -u +%FT%TZ) could not commit the work in $project"
+            left_out="$(engine_left_out_note)"
+            [[ -z "$left_out" ]] || echo "$(date -u +%FT%TZ) $left_out"
         fi
         result=succeeded_no_change
         if [[ -n "$base" ]] && [[ "$(engine_git -C "$project" rev-list --count "$base..HEAD" 2>/dev/null || echo 0)" -gt 0 ]]; then

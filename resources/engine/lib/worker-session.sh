@@ -291,7 +291,7 @@ start_watchdog() { # NAME
 watchdog_alive() { # NAME
     local pid
     pid="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$1/watchdog.pid")" || return 1
-    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
+    engine_process_runs "$pid" &&
         ps -ww -p "$pid" -o command= 2>/dev/null | grep -qF -- "watchdog.sh $1"
 }
 

@@ -1,6 +1,7 @@
 #include "chat/repair/RepairProcess.h"
 
 #include "base/BoundedFile.h"
+#include "base/LiveProcess.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ std::optional<QByteArray> readSmall(const QString& path)
 
 std::optional<Identity> identity(qint64 pid)
 {
-    if (pid < 2)
+    // A zombie keeps its stat line but has ended.
+    if (pid < 2 || !LiveProcess::runs(pid))
         return std::nullopt;
     const QString dir = QStringLiteral("/proc/%1/").arg(pid);
     const std::optional<QByteArray> stat = readSmall(dir + QStringLiteral("stat"));

@@ -2,6 +2,7 @@
 
 #include "base/GitGuard.h"
 #include "base/HeldFolder.h"
+#include "base/LiveProcess.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/files/DecisionKey.h"
@@ -12,6 +13,7 @@
 #include "model/common/Log.h"
 #include "model/work/Evidence.h"
 #include "model/work/ReviewPackage.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,30 +27,47 @@ namespace orvane {
 
 namespace {
 
-// Stale scratch checkouts of earlier merges are removed first: one whose merge still runs
-// is recognised by the live process id in its "owner" file, or in its name, and left alone.
-constexpr auto kPruneScratch = R"sh(prune_scratch() {
-  git worktree list --porcelain 2>/dev/null | while IFS= read -r line; do
-    case "$line" in "worktree "*)
-      w="${line#worktree }"
-      case "$w" in */orvane-merge.*/checkout)
-        s="${w%/checkout}"
-        p="$(cat "$s/owner" 2>/dev/null)"
-        if [ -z "$p" ] || ! kill -0 "$p" 2>/dev/null; then
-          git worktree remove --force --force "$w" >/dev/null 2>&1; rm -rf "$s"
-        fi ;;
-      esac ;;
-    esac
-  done
-  git worktree prune >/dev/null 2>&1
-  # A merge killed in its own clean-up can leave its folder with no worktree registered, so
-  # the list above never names it: the shell's process id in the folder's name tells.
-  for s in "${TMPDIR:-/tmp}"/orvane-merge.*.*; do
-    [ -d "$s" ] && [ ! -L "$s" ] && [ -O "$s" ] || continue
+// A merge's scratch checkout lies in a folder of its own in the application's private
+// temporary folder (ORVANE_MERGE_SCRATCH), where no agent writes: named by the merge shell's
+// process id, it records its repository before git registers anything there. Stale ones, of
+// merges that no longer run (a zombie runs nothing), are removed first, and with each the work
+// tree this repository registered at exactly its checkout: no other registered work tree is
+// ever named. Another repository's scratch waits for that repository's settle.
+constexpr auto kPruneScratch = R"sh(scratch_home=""
+if [ -n "${ORVANE_MERGE_SCRATCH:-}" ] && mkdir -p -m 700 -- "$ORVANE_MERGE_SCRATCH" 2>/dev/null \
+  && [ -d "$ORVANE_MERGE_SCRATCH" ] && [ ! -L "$ORVANE_MERGE_SCRATCH" ] && [ -O "$ORVANE_MERGE_SCRATCH" ]; then
+  scratch_home="$(cd -P -- "$ORVANE_MERGE_SCRATCH" && pwd)" || scratch_home=""
+fi
+# Scratch folders whose merge has ended, into the array named $1.
+stale_scratch() {
+  local -n stale_out="$1"; local s p
+  stale_out=()
+  [ -n "$scratch_home" ] || return 0
+  for s in "$scratch_home"/orvane-merge.*.*; do
+    [ -d "$s" ] && [ ! -L "$s" ] || continue
     p="${s##*/}"; p="${p#orvane-merge.}"; p="${p%%.*}"
-    case "$p" in ''|*[!0-9]*) continue ;; esac
-    kill -0 "$p" 2>/dev/null && continue
-    git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; rm -rf -- "$s"
+    orvane_process_runs "$p" || stale_out+=("$s")
+  done
+}
+repository_of() { git rev-parse --path-format=absolute --git-common-dir 2>/dev/null; }
+prune_scratch() {
+  local -a stale=() listed=()
+  local common s r w
+  stale_scratch stale
+  (( ${#stale[@]} )) || return 0
+  common="$(repository_of)" || return 0
+  mapfile -d '' -t listed < <(git worktree list --porcelain -z 2>/dev/null)
+  for s in "${stale[@]}"; do
+    r="$(head -c 4096 -- "$s/repository" 2>/dev/null)"
+    [ -z "$r" ] || [ "$r" = "$common" ] || continue
+    for w in "${listed[@]}"; do
+      [ "$w" = "worktree $s/checkout" ] || continue
+      # One cut inside "git worktree add" is locked and may lack its ".git": gone, git lets
+      # its registration go.
+      git worktree remove --force --force "$s/checkout" >/dev/null 2>&1 \
+        || { rm -rf -- "$s/checkout"; git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; }
+    done
+    rm -rf -- "$s"
   done
   git worktree prune >/dev/null 2>&1
 })sh";
@@ -64,8 +83,10 @@ constexpr auto kPruneScratch = R"sh(prune_scratch() {
 // made as a link to its record so that a lock left by a merge that was killed is known as its.
 constexpr auto kSettleCut = R"sh(# A process as its id and start time, so that an id the system gave out again is not it.
 # The fields after the name (which may hold spaces and parentheses): its start time is the 20th.
+# A zombie is no process: nothing.
 process_mark() {
-  local st f; st="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
+  local st f; orvane_process_runs "$1" || return 0
+  st="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
   read -ra f <<< "${st##*) }"; printf '%s %s\n' "$1" "${f[19]}"
 }
 # The folder holding a path of the checkout, "." for one at its top.
@@ -79,7 +100,7 @@ settle_cut() {
     # before it was published never counted.
     for t in "$rec".new.*; do
       p="${t##*.}"
-      [ -f "$t" ] && [ -n "$p" ] && [ -z "${p//[0-9]/}" ] && ! kill -0 "$p" 2>/dev/null && rm -f -- "$t"
+      [ -f "$t" ] && ! orvane_process_runs "$p" && rm -f -- "$t"
     done
     [ -f "$rec" ] || exit 0
     old=""; new=""; ref=""; owner=""
@@ -314,9 +335,10 @@ elif [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not mo
 old="$(git rev-parse "refs/heads/$tgt")"
 # The name is known to the trap before the folder exists: with mktemp, a stop between its
 # creating the folder and the assignment left the folder behind.
-scratch="${TMPDIR:-/tmp}/orvane-merge.$$.$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
+common="$(repository_of)" && [ -n "$scratch_home" ] || { echo "FAIL:no room to prepare the merge"; exit 0; }
+scratch="$scratch_home/orvane-merge.$$.$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
 mkdir -m 700 -- "$scratch" 2>/dev/null || { scratch=""; echo "FAIL:no room to prepare the merge"; exit 0; }
-printf '%s\n' "$$" > "$scratch/owner"
+printf '%s\n' "$common" > "$scratch/repository" || { cleanup; echo "FAIL:no room to prepare the merge"; exit 0; }
 wt="$scratch/checkout"
 if ! git worktree add --quiet --detach "$wt" "$old" >/dev/null 2>&1; then
   cleanup; echo "FAIL:could not prepare a checkout for the merge"; exit 0
@@ -352,17 +374,19 @@ if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then ec
 
 // At the application's start: each folder given whose checkout holds a cut merge's record
 // (its merge killed with its process group, by a logout or a shutdown) is settled as the next
-// merge settles it. One line for each folder settled ("SETTLED"), still held by its live merge
-// ("BUSY") or by another git's lock ("LOCKED"), a tab and the folder; nothing for the rest.
-constexpr auto kStartSettleBody = R"sh(export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
+// merge settles it, and the scratch checkouts of merges that ended there, recorded or not, go.
+// One line for each folder settled ("SETTLED"), still held by its live merge ("BUSY") or by
+// another git's lock ("LOCKED"), a tab and the folder; nothing for the rest.
+constexpr auto kStartSettleBody = R"sh(export GIT_OPTIONAL_LOCKS=0
+stale_scratch leftovers
 for d in "$@"; do
   (
     cd -- "$d" 2>/dev/null || exit 0
     gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
+    (( ${#leftovers[@]} )) && prune_scratch
     any=""
     for f in "$gd/orvane-merge" "$gd"/orvane-merge.new.*; do [ -e "$f" ] && any=1; done
     [ -n "$any" ] || exit 0
-    prune_scratch
     settle_cut
     case $? in 0) w=SETTLED ;; 1) w=BUSY ;; *) w=LOCKED ;; esac
     printf '%s\t%s\n' "$w" "$d"
@@ -384,6 +408,22 @@ if [ -n "$existing" ]; then echo "OK:$existing"; exit 0; fi
 created="$(gh pr create --base="$base" --head="$br" --title="$title" --body="Reviewed and approved via Corvathane." 2>/dev/null)" || { echo "ERR:gh pr create failed (auth? remote?)"; exit 0; }
 url="$(pr_address "$created")"
 if [ -n "$url" ]; then echo "OK:$url"; else echo "ERR:gh pr create failed (auth? remote?)"; fi)sh";
+
+// Every script of the merge: git guarded, the test of a live process, and the scratch and
+// settling functions.
+QString scratchPrelude()
+{
+    return GitGuard::shellPrelude() + LiveProcess::shellFunction() + QString::fromUtf8(kPruneScratch) + u'\n'
+           + QString::fromUtf8(kSettleCut) + u'\n';
+}
+
+// Where the merges' scratch lies; without a private folder there is none, and a merge
+// answers that it has no room rather than use a shared one.
+std::map<QString, QString> scratchEnvironment()
+{
+    const auto folder = PrivateTempFolder::path();
+    return {{QStringLiteral("ORVANE_MERGE_SCRATCH"), folder ? *folder + QStringLiteral("/merges") : QString()}};
+}
 
 QString trimmedAnswer(const QString& stdout)
 {
@@ -458,8 +498,7 @@ void EngineReview::verifyRun(const QString& projectPath, const QString& engineFo
 
 QString EngineReview::mergeScript()
 {
-    return GitGuard::shellPrelude() + QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
-           + QString::fromUtf8(kMergeBody);
+    return scratchPrelude() + QString::fromUtf8(kMergeBody);
 }
 
 RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString& branch, const QString& target,
@@ -468,25 +507,26 @@ RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString&
     return RunRequest{.script = mergeScript(),
                       .args = {branch, target},
                       .cwd = projectPath,
+                      .extraEnv = scratchEnvironment(),
                       .timeout = double(timeout.count()),
                       .processTree = ProcessTree::Isolated};
 }
 
 RunRequest EngineReview::mergeRecoveryRequest(const QString& projectPath, const QString& branch, const QString& target)
 {
-    return RunRequest{.script = GitGuard::shellPrelude() + QString::fromUtf8(kPruneScratch) + u'\n'
-                          + QString::fromUtf8(kSettleCut) + u'\n' + QString::fromUtf8(kRecoveryBody),
+    return RunRequest{.script = scratchPrelude() + QString::fromUtf8(kRecoveryBody),
                       .args = {branch, target},
                       .cwd = projectPath,
+                      .extraEnv = scratchEnvironment(),
                       .timeout = double(kMergeRecoveryTimeout.count()),
                       .processTree = ProcessTree::Isolated};
 }
 
 RunRequest EngineReview::cutMergeSettleRequest(const QStringList& folders)
 {
-    return RunRequest{.script = QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
-                          + QString::fromUtf8(kStartSettleBody),
+    return RunRequest{.script = scratchPrelude() + QString::fromUtf8(kStartSettleBody),
                       .args = folders,
+                      .extraEnv = scratchEnvironment(),
                       .timeout = double(kMergeRecoveryTimeout.count()) + 5.0 * double(folders.size()),
                       .processTree = ProcessTree::Isolated};
 }

@@ -42,7 +42,8 @@ public:
                                                   const QString& sessionLabel);
 
     // Merges `branch` into `target` in the project's repository without ever leaving a
-    // half-done merge: the merge commit is made in a scratch checkout and moves the target by
+    // half-done merge: the merge commit is made in a scratch checkout (in the application's
+    // private temporary folder, where no agent writes) and moves the target by
     // compare-and-set; when the project's checkout has the target checked out (and is clean),
     // the checkout is moved with it in a step that a cut is undone or finished from, by the
     // trap, the recovery or the next merge.
@@ -59,8 +60,8 @@ public:
 
     // At the application's start, before its other git operations there: every one of the
     // folders whose checkout holds the record of a merge cut while it moved the checkout
-    // (killed with its process group) is undone or finished as the next merge would do it.
-    // One command for all; `done` on `context`'s thread with how many were settled.
+    // (killed with its process group) is undone or finished as the next merge would do it, and
+    // the scratch checkouts of ended merges registered there are removed. One command for all; `done` on `context`'s thread with how many were settled.
     static void settleCutMerges(const QStringList& folders, QObject* context, std::function<void(int)> done);
     [[nodiscard]] static RunRequest cutMergeSettleRequest(const QStringList& folders);
     [[nodiscard]] static int settledCount(const QString& stdout);

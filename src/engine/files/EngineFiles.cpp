@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "base/LiveProcess.h"
 #include "engine/files/EngineFileCache.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/Json.h"
@@ -214,12 +215,7 @@ std::optional<qint32> parsePid(const QString& text)
 
 bool processExists(qint64 pid)
 {
-    // 0 and negative values address process groups or every process: never probe those.
-    if (pid < 1 || pid > INT32_MAX)
-        return false;
-    if (::kill(pid_t(pid), 0) == 0)
-        return true;
-    return errno == EPERM;
+    return LiveProcess::runs(pid);
 }
 
 std::optional<QString> processCommandLine(qint64 pid)

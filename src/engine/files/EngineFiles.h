@@ -70,7 +70,7 @@ struct MessageLines {
 // A decimal 32-bit process id with an optional sign, surrounding white space allowed.
 [[nodiscard]] std::optional<qint32> parsePid(const QString& text);
 
-// Signal 0 reaches the process, or is refused only for lack of permission.
+// The process runs (LiveProcess): a zombie does not.
 [[nodiscard]] bool processExists(qint64 pid);
 // The command line of a process from /proc, its arguments joined by blanks and trimmed; a
 // process without arguments (a zombie, a kernel thread) reads as "[name]" the way the process

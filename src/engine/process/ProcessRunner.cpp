@@ -1,5 +1,6 @@
 #include "engine/process/ProcessRunner.h"
 
+#include "base/LiveProcess.h"
 #include "engine/process/ChildProcess.h"
 #include "engine/process/ProcessTable.h"
 #include "engine/process/ProcessTreeStop.h"
@@ -342,7 +343,7 @@ private:
                 if (s.pidFd >= 0)
                     fds.push_back(pollfd{s.pidFd, POLLIN, 0});
                 else
-                    unknown = unknown || ::kill(s.pid, 0) == 0;
+                    unknown = unknown || LiveProcess::runs(s.pid);
             }
             // A process descriptor turns readable once its process has ended.
             const bool allGone = !unknown && std::all_of(fds.begin(), fds.end(), [](const pollfd& p) {

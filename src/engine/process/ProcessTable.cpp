@@ -1,6 +1,7 @@
 #include "engine/process/ProcessTable.h"
 
 #include "base/FilePaths.h"
+#include "base/LiveProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,9 +101,7 @@ std::optional<QString> ProcessTable::commandLine(qint32 pid)
 
 bool ProcessTable::runsScript(qint32 pid, const QString& scriptName)
 {
-    if (pid <= 0)
-        return false;
-    if (::kill(pid, 0) != 0 && errno != EPERM)
+    if (!LiveProcess::runs(pid))
         return false;
     const auto args = argv(pid);
     if (!args)

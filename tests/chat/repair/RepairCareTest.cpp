@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <QFile>
 #include <QProcess>
@@ -237,6 +241,28 @@ TEST(RepairProcessFile, AnEndedProcessIsNeitherRecordedNorSignalled)
     constexpr qint64 kNeverAPid = (qint64(1) << 22) + 1;
     EXPECT_FALSE(RepairProcess::writePidFile(file, kNeverAPid));
     EXPECT_FALSE(RepairProcess::writePidFile(file, 1));
+}
+
+// A repair whose process ended but was never reaped (a zombie, where nothing reaps orphans) has
+// ended all the same: its recorded pid is not signalled as if it still ran.
+TEST(RepairProcessFile, AZombieIsAnEndedProcess)
+{
+    const QString file = test::makeTempDir("repair-zombie") + "/one.pid";
+    const pid_t zombie = ::fork();
+    if (zombie == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(RepairProcess::writePidFile(file, zombie));
+    ASSERT_EQ(::kill(zombie, SIGKILL), 0);
+    ASSERT_TRUE(test::waitFor("the child to end unreaped", [&] {
+        const QByteArray stat = test::readFile(QStringLiteral("/proc/%1/stat").arg(zombie));
+        return stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    }));
+    EXPECT_FALSE(RepairProcess::verifiedPid(file).has_value());
+    EXPECT_FALSE(RepairProcess::terminate(file));
+    EXPECT_EQ(::waitpid(zombie, nullptr, 0), zombie);
 }
 
 } // namespace

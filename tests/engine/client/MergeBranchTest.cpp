@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
@@ -18,6 +20,7 @@
 #include <iostream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -31,6 +34,12 @@ namespace {
 
 using test::GitRepo;
 
+// The repository as a merge's scratch folder records it.
+QString repositoryOf(const GitRepo& repo)
+{
+    return repo.git({"rev-parse", "--path-format=absolute", "--git-common-dir"}).trimmed();
+}
+
 MergeOutcome failed(const QString& reason)
 {
     return {MergeOutcome::Failed{reason}};
@@ -40,10 +49,16 @@ class MergeBranchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Scratch checkouts go to TMPDIR: a folder of this test, so leftovers can be seen.
+        // Scratch checkouts go to the application's private temporary folder, never TMPDIR:
+        // both are folders of this test, so leftovers can be seen.
         m_savedTmp = qgetenv("TMPDIR");
-        m_tmp = QDir(test::makeTempDir(QStringLiteral("merge-tmp"))).canonicalPath();
-        qputenv("TMPDIR", m_tmp.toUtf8());
+        m_shared = QDir(test::makeTempDir(QStringLiteral("merge-tmp"))).canonicalPath();
+        qputenv("TMPDIR", m_shared.toUtf8());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QString runtime = QDir(test::makeTempDir(QStringLiteral("merge-runtime"))).canonicalPath();
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        m_tmp = runtime + QStringLiteral("/orvane/merges");
+        ASSERT_TRUE(QDir().mkpath(m_tmp));
     }
     void TearDown() override
     {
@@ -51,6 +66,7 @@ protected:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_savedTmp);
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
     // A repository whose "feature" branch adds b.txt on top of "main".
@@ -77,8 +93,9 @@ protected:
     // progress, no lock.
     void expectNothingLeft(const GitRepo& repo, int worktrees = 1)
     {
-        EXPECT_TRUE(QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-            << QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        for (const QString& folder : {m_tmp, m_shared})
+            EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+                << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
         const QString list = repo.git({"worktree", "list", "--porcelain"});
         EXPECT_EQ(list.count(QStringLiteral("worktree ")), worktrees) << list.toStdString();
         EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
@@ -93,6 +110,8 @@ protected:
     QObject m_context;
     SupervisorClient m_client{SupervisorPaths{test::makeTempDir(QStringLiteral("merge-state"))}, std::nullopt};
     QByteArray m_savedTmp;
+    QByteArray m_savedRuntime;
+    QString m_shared;
     QString m_tmp;
 };
 
@@ -347,15 +366,15 @@ TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
 TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
 {
     const GitRepo repo = repoWithFeature(QStringLiteral("merge-stale"));
-    const auto scratch = [&](const QString& name, const QByteArray& owner) {
+    const auto scratch = [&](const QString& name) {
         const QString folder = m_tmp + QStringLiteral("/orvane-merge.") + name;
         QDir().mkpath(folder);
-        test::writeFile(folder + QStringLiteral("/owner"), owner + "\n");
+        test::writeFile(folder + QStringLiteral("/repository"), repositoryOf(repo).toUtf8() + "\n");
         repo.git({"worktree", "add", "-q", "--detach", folder + QStringLiteral("/checkout"), "main"});
         return folder;
     };
-    const QString dead = scratch(QStringLiteral("dead01"), "2147483646");
-    const QString live = scratch(QStringLiteral("live01"), QByteArray::number(::getpid()));
+    const QString dead = scratch(QStringLiteral("2147483646.dead01"));
+    const QString live = scratch(QStringLiteral("%1.live01").arg(::getpid()));
 
     EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
     EXPECT_FALSE(QFileInfo::exists(dead));
@@ -368,7 +387,7 @@ TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
 }
 
 // A merge killed during its own clean-up may already have unregistered its checkout, or not
-// yet written its owner: the process id in the folder's name still tells whether it runs.
+// yet written its repository: the process id in the folder's name still tells whether it runs.
 TEST_F(MergeBranchTest, UnregisteredScratchFoldersOfEndedMergesAreRemovedToo)
 {
     const GitRepo repo = repoWithFeature(QStringLiteral("merge-unregistered"));
@@ -384,6 +403,74 @@ TEST_F(MergeBranchTest, UnregisteredScratchFoldersOfEndedMergesAreRemovedToo)
     EXPECT_TRUE(QFileInfo::exists(other)) << "only scratch folders are touched";
     QDir(live).removeRecursively();
     QDir(other).removeRecursively();
+}
+
+// A link where a merge's scratch checkout would be, to another work tree of the user's, never
+// takes that work tree: neither one planted in the shared temporary folder, where any agent
+// writes, nor one in the application's own scratch folder. The merge itself works apart from
+// both, and the user's uncommitted files there survive.
+TEST_F(MergeBranchTest, ALinkAtAScratchCheckoutNeverRemovesTheWorkTreeItLeadsTo)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-linked-scratch"));
+    const QString second = QDir(test::makeTempDir(QStringLiteral("merge-second-tree"))).canonicalPath() + QStringLiteral("/second");
+    repo.git({"worktree", "add", "-q", "-b", "other", second, "main"});
+    test::writeFile(second + QStringLiteral("/uncommitted.txt"), "the user's unsaved work\n");
+    const QString name = QStringLiteral("/orvane-merge.2147483646.0a1b2c");
+    for (const QString& place : {m_shared, m_tmp}) {
+        ASSERT_TRUE(QDir().mkpath(place + name));
+        test::writeFile(place + name + QStringLiteral("/repository"), repositoryOf(repo).toUtf8() + "\n");
+        ASSERT_TRUE(QFile::link(second, place + name + QStringLiteral("/checkout")));
+    }
+    const QString where = m_shared + QStringLiteral("/merged-in");
+    repo.hook(QStringLiteral("prepare-commit-msg"), "pwd -P > '" + where.toUtf8() + "'\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(test::readFile(second + QStringLiteral("/uncommitted.txt")), QByteArray("the user's unsaved work\n"));
+    EXPECT_TRUE(repo.git({"worktree", "list", "--porcelain"}).contains(QStringLiteral("worktree ") + second + u'\n'));
+    EXPECT_TRUE(QFileInfo(m_shared + name + QStringLiteral("/checkout")).isSymLink()) << "not the application's";
+    EXPECT_FALSE(QFileInfo::exists(m_tmp + name)) << "the application's own, of a merge that ended";
+    EXPECT_TRUE(QString::fromUtf8(test::readFile(where)).startsWith(m_tmp + QStringLiteral("/orvane-merge.")))
+        << test::readFile(where).toStdString();
+    QDir(m_shared).removeRecursively();
+    QDir().mkpath(m_shared);
+    repo.git({"worktree", "remove", "--force", second});
+    expectNothingLeft(repo);
+}
+
+// A merge killed before it wrote its record (inside "git worktree add", where git locks the
+// new work tree "initializing", or while it made the merge commit) leaves its scratch checkout
+// registered: the application's start takes it away with no record to go by, and leaves that
+// of a merge that still runs.
+TEST_F(MergeBranchTest, TheStartRemovesScratchCheckoutsOfMergesCutBeforeTheirRecord)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-cut-early"));
+    const auto scratch = [&](const QString& name) {
+        const QString folder = m_tmp + QStringLiteral("/orvane-merge.") + name;
+        QDir().mkpath(folder);
+        test::writeFile(folder + QStringLiteral("/repository"), repositoryOf(repo).toUtf8() + "\n");
+        repo.git({"worktree", "add", "-q", "--detach", folder + QStringLiteral("/checkout"), "main"});
+        return folder;
+    };
+    const QString whole = scratch(QStringLiteral("2147483646.0a0a0a"));
+    const QString adding = scratch(QStringLiteral("2147483645.0b0b0b"));
+    repo.git({"worktree", "lock", "--reason", "initializing", adding + QStringLiteral("/checkout")});
+    QFile::remove(adding + QStringLiteral("/checkout/.git"));
+    const QString live = scratch(QStringLiteral("%1.0c0c0c").arg(::getpid()));
+    ASSERT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+
+    std::optional<int> settled;
+    EngineReview::settleCutMerges({repo.path()}, &m_context, [&](int n) { settled = n; });
+    ASSERT_TRUE(test::waitFor("the start-up settle", [&] { return settled.has_value(); }, std::chrono::seconds(120)));
+    const QString list = repo.git({"worktree", "list", "--porcelain"});
+    for (const QString& gone : {whole, adding}) {
+        EXPECT_FALSE(list.contains(gone)) << list.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+    }
+    EXPECT_TRUE(list.contains(live)) << "a merge still running keeps its checkout";
+    EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("/checkout/a.txt")));
+    repo.git({"worktree", "remove", "--force", live + QStringLiteral("/checkout")});
+    QDir(live).removeRecursively();
+    expectNothingLeft(repo);
 }
 
 // A project whose "feature" changes, removes and adds enough files that a cut at a random
@@ -534,6 +621,10 @@ TEST_F(MergeBranchTest, AMergeKilledWithItsProcessGroupIsSettledAtTheApplication
         ASSERT_TRUE(test::waitFor("the start-up settle", [&] { return settled.has_value(); }, std::chrono::seconds(120)));
         EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
         EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+        // Cut before it wrote a record or after, its scratch checkout is gone too.
+        const QString list = repo.git({"worktree", "list", "--porcelain"});
+        EXPECT_EQ(list.count(QStringLiteral("worktree ")), 1) << list.toStdString();
+        EXPECT_TRUE(QDir(m_tmp).isEmpty()) << QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
         // Put back or finished, never half: the old commit or the merge, with no file changed.
         const bool merged = repo.head() != before;
         if (merged) {
@@ -658,6 +749,42 @@ TEST_F(MergeBranchTest, AMergeStillMovingTheCheckoutIsLeftToFinish)
     EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
     EXPECT_EQ(test::readFile(repo.file(QStringLiteral("b.txt"))), QByteArray("feature work\n"));
     QFile::remove(repo.file(QStringLiteral(".git/orvane-merge")));
+}
+
+// Where nothing reaps an ended merge (a container whose first process reaps no orphans), its
+// process stays a zombie: that is no merge still running. Its cut record is settled at the
+// start, and its scratch checkout goes.
+TEST_F(MergeBranchTest, AZombieMergeIsNoMergeStillRunning)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-zombie"));
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    QByteArray stat;
+    ASSERT_TRUE(test::waitFor("the child to end unreaped", [&] {
+        stat = test::readFile(QStringLiteral("/proc/%1/stat").arg(zombie));
+        return stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    }));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    ASSERT_GT(fields.size(), 19);
+    const CutMerge cut = leaveCutRecord(repo, QByteArray::number(zombie) + ' ' + fields.at(19));
+    repo.write(QStringLiteral("b.txt"), "feature work\n");
+    const QString folder = m_tmp + QStringLiteral("/orvane-merge.%1.0d0d0d").arg(zombie);
+    QDir().mkpath(folder);
+    test::writeFile(folder + QStringLiteral("/repository"), repositoryOf(repo).toUtf8() + "\n");
+    repo.git({"worktree", "add", "-q", "--detach", folder + QStringLiteral("/checkout"), "main"});
+
+    std::optional<int> settled;
+    EngineReview::settleCutMerges({repo.path()}, &m_context, [&](int n) { settled = n; });
+    ASSERT_TRUE(test::waitFor("the start-up settle", [&] { return settled.has_value(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(::waitpid(zombie, nullptr, 0), zombie);
+    expectNothingLeft(repo);
 }
 
 // The user edits a file while the merge commit is being made: the checkout is not moved
