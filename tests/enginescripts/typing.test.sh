@@ -138,9 +138,9 @@ case_a_delivery_leaves_a_permission_prompt_open() {
     wait_for "the permission prompt shows" pane_shows "$session" "Do you want to create greet.txt?"
     local typed="$WORLD/typed-text"
     printf 'another message' >"$typed"
-    check "the pane reads as a screen without the box" equals "$(engine_pane_state "$session" "$typed")" dialog
+    check "the pane reads as a screen without the box" equals "$(engine_pane_state "$session" "$(cat "$typed")")" dialog
     check "and as the worker's permission prompt" equals "$(engine_question_screen "$session")" permission
-    engine_free_prompt_box "$session" "$typed"
+    engine_free_prompt_box "$session" "$(cat "$typed")"
     check "the box is not given back" equals "$?" 1
     check "the prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
     check "no rejection reached the transcript" equals "$(grep -c "doesn't want to proceed" "$(transcript)")" 0
@@ -158,7 +158,7 @@ case_a_busy_footer_is_the_prompt_box() {
     tmux send-keys -t "=$session:" -l "think a while" && tmux send-keys -t "=$session:" Enter
     wait_for "the answer is under way" pane_shows "$session" "· esc to interrupt"
     printf 'think a while' >"$WORLD/typed-text"
-    check "the busy pane holds the prompt box" equals "$(engine_pane_state "$session" "$WORLD/typed-text")" other
+    check "the busy pane holds the prompt box" equals "$(engine_pane_state "$session" "think a while")" other
     check "and no question" equals "$(engine_question_screen "$session")" ""
     rm -f "$WORLD/hold"
     wait_for "answered" answered "think a while"
@@ -169,8 +169,8 @@ case_a_busy_footer_is_the_prompt_box() {
 # run (the failed capture must not add a second).
 case_a_pane_that_cannot_be_read_is_none() {
     printf 'a message' >"$WORLD/typed-text"
-    check "no such session" equals "$(set -o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
-    check "without pipefail too" equals "$(set +o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+    check "no such session" equals "$(set -o pipefail; engine_pane_state no-such-session "a message")" none
+    check "without pipefail too" equals "$(set +o pipefail; engine_pane_state no-such-session "a message")" none
 }
 
 # Two messages back to back stay two prompts: one whose Enter would be a line break after its
