@@ -118,4 +118,25 @@ case_nothing_typed_lies_in_the_shared_temporary_folder() {
     engine stop "$project" >/dev/null
 }
 
+# Codex's sandbox lets it write its TMPDIR: a turn the engine runs gets the user's temporary
+# folder, never the engine's own.
+case_codex_gets_the_users_temporary_folder() {
+    local shared="$WORLD/shared" folder="$WORLD/work"
+    mkdir -p "$shared" "$folder"
+    printf '#!/bin/bash\nprintf "%%s" "${TMPDIR-unset}" >"%s"\n' "$WORLD/codex-tmpdir" >"$FAKE_BIN/codex"
+    chmod +x "$FAKE_BIN/codex"
+    echo "a prompt" >"$WORLD/prompt"
+    TMPDIR="$shared" CORVATHANE_USER_TMPDIR="$shared" bash -c '
+        source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/codex-exec.sh" &&
+        [[ "$TMPDIR" == "$SUPERVISOR_STATE_DIR/tmp" ]] && codex_run workspace-write "$1" "$2" "$3" "$4" 60' _ \
+        "$folder" "$WORLD/prompt" "$WORLD/events" "$WORLD/last"
+    check "the turn ran" equals "$?" 0
+    check "with the user's temporary folder" equals "$(cat "$WORLD/codex-tmpdir" 2>/dev/null)" "$shared"
+    rm -f "$WORLD/codex-tmpdir"
+    TMPDIR="$shared" CORVATHANE_USER_TMPDIR="" bash -c '
+        source "$ENGINE_DIR/lib/engine-common.sh" && source "$ENGINE_DIR/lib/codex-exec.sh" &&
+        codex_run read-only "$1" "$2" "$3" "$4" 60' _ "$folder" "$WORLD/prompt" "$WORLD/events" "$WORLD/last"
+    check "a user without one gives none" equals "$(cat "$WORLD/codex-tmpdir" 2>/dev/null)" unset
+}
+
 run_cases
