@@ -246,7 +246,8 @@ def screen(typed, pane):
 
 def main(argv):
     if len(argv) >= 3 and argv[0] == "form":
-        with open(argv[1], encoding="utf-8", errors="surrogateescape") as f:
+        # newline="": a carriage return is read as it is (and dropped), not as a line end.
+        with open(argv[1], encoding="utf-8", errors="surrogateescape", newline="") as f:
             text = f.read()
         kind, typed = typed_form(text, argv[3] if len(argv) > 3 else None, argv[4:])
         if argv[2] == "-":
