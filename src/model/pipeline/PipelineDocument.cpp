@@ -1,8 +1,9 @@
 #include "model/pipeline/PipelineDocument.h"
 
+#include "base/TypedText.h"
+
 #include <QJsonArray>
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace orvane {
@@ -15,18 +16,10 @@ namespace {
 const QString kDocumentId = QStringLiteral("id");
 const QString kMax = QStringLiteral("max");
 
-bool holdsControlCharacter(QStringView text)
-{
-    return std::ranges::any_of(text, [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u <= 0x9f);
-    });
-}
-
 std::optional<QString> controlCharacterAt(const QJsonValue& value, const QString& path)
 {
     if (value.isString())
-        return holdsControlCharacter(value.toString()) ? std::optional(path.isEmpty() ? QStringLiteral("/") : path) : std::nullopt;
+        return TypedText::holdsControl(value.toString()) ? std::optional(path.isEmpty() ? QStringLiteral("/") : path) : std::nullopt;
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
         for (qsizetype i = 0; i < array.size(); ++i) {
@@ -38,7 +31,7 @@ std::optional<QString> controlCharacterAt(const QJsonValue& value, const QString
         for (auto it = object.begin(); it != object.end(); ++it) {
             QString key = it.key();
             const QString here = path + u'/' + key.replace(u'~', QStringLiteral("~0")).replace(u'/', QStringLiteral("~1"));
-            if (holdsControlCharacter(it.key()))
+            if (TypedText::holdsControl(it.key()))
                 return here;
             if (auto found = controlCharacterAt(it.value(), here))
                 return found;
