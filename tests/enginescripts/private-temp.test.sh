@@ -139,4 +139,45 @@ case_codex_gets_the_users_temporary_folder() {
     check "a user without one gives none" equals "$(cat "$WORLD/codex-tmpdir" 2>/dev/null)" unset
 }
 
+# The engine's tmux server has its socket in the state folder, never in /tmp: a confined agent
+# that renames everything in /tmp (here a /tmp of the test's own, in a mount namespace, so no
+# other server on the machine is touched) cuts it off from no session, and the next start
+# finds the running one. The engine is started as a user would start it: no TMUX_TMPDIR, no
+# runtime folder.
+case_renaming_anything_in_tmp_cuts_the_engine_off_from_no_session() {
+    if ! bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" -- true 2>/dev/null; then
+        echo "skip: bubblewrap cannot make a mount namespace here"
+        return
+    fi
+    cat >"$WORLD/inside.sh" <<'INSIDE'
+set -u
+unset TMUX_TMPDIR XDG_RUNTIME_DIR TMUX TMUX_PANE
+engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
+# Every tmux server this namespace started goes with it, wherever its socket was moved.
+trap 'for s in $(find /tmp "$SUPERVISOR_STATE_DIR" -type s 2>/dev/null); do tmux -S "$s" kill-server 2>/dev/null; done' EXIT
+engine start "$PROJECT" --no-attach >"$WORLD/inside-start" 2>&1 || { echo "start=failed"; cat "$WORLD/inside-start"; exit 0; }
+echo "start=ok"
+socket="$SUPERVISOR_STATE_DIR/tmux/tmux-$(id -u)/default"
+[ -S "$socket" ] && echo "socket=state" || echo "socket=$(find /tmp -type s 2>/dev/null | head -n 1)"
+echo "an agent's own" >/tmp/agent-file
+for f in /tmp/* /tmp/.[!.]*; do
+    [ -e "$f" ] || [ -L "$f" ] || continue
+    [ "$f" = "$WORLD" ] && continue
+    mv -- "$f" "$f.moved" && echo "moved $f" >>"$WORLD/inside-moved"
+done
+alive() { bash -c 'source "$ENGINE_DIR/lib/engine-common.sh" && engine_session_alive "$1"' _ "$1"; }
+alive "$SESSION" && echo "alive=yes" || echo "alive=no"
+engine start "$PROJECT" --no-attach >"$WORLD/inside-again" 2>&1
+echo "sessions=$(tmux -S "$socket" list-sessions -F '#S' 2>/dev/null | grep -c -x -- "$SESSION")"
+INSIDE
+    bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" -- \
+        env WORLD="$WORLD" PROJECT="$project" SESSION="$session" bash "$WORLD/inside.sh" >"$WORLD/inside" 2>&1
+    grep -qx "start=ok" "$WORLD/inside" || cat "$WORLD/inside"
+    check "the engine starts" grep -qx "start=ok" "$WORLD/inside"
+    check "its socket lies in the state folder" grep -qx "socket=state" "$WORLD/inside"
+    check "everything in /tmp was renamed" grep -qx "moved /tmp/agent-file" "$WORLD/inside-moved"
+    check "the engine still reaches the session" grep -qx "alive=yes" "$WORLD/inside"
+    check "the next start finds it: one session" grep -qx "sessions=1" "$WORLD/inside"
+}
+
 run_cases
