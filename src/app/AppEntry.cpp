@@ -381,9 +381,9 @@ void AppEntry::languageChanged(AppLanguage language)
 
 void AppEntry::build()
 {
-    ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
-                                                                : ModelCreation::Channel::Ordinary,
-                                     QProcessEnvironment::systemEnvironment());
+    ModelCreation::prepareChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
+                                                             : ModelCreation::Channel::Ordinary,
+                                  QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this), &placeAreaParts);
     m_model->projects().setKindDetector(&ProjectFacts::detectKind);
     // The readiness checks and the products meet through the sides handed to each here.

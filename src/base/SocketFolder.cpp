@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,7 @@ namespace orvane {
 
 namespace {
 
-// A folder of this user's alone: /tmp is shared, and whoever made the folder there first
-// could swap what lies in it.
+// A folder of this user's alone: whoever made the folder first could swap what lies in it.
 bool ownPrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -39,10 +39,13 @@ std::optional<QString> SocketFolder::shortFor(const QString& preferred, const QS
         return preferred;
     const QByteArray hash = QCryptographicHash::hash(preferred.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
     const QString folderName = name + u'-' + QString::number(::getuid()) + u'-' + QString::fromLatin1(hash);
-    for (const QString& parent : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/tmp")}) {
-        if (parent.isEmpty() || !QDir::isAbsolutePath(parent))
+    // Never /tmp: a confined agent writes all of it, and could rename a socket away there.
+    const std::pair<QString, QString> places[] = {{qEnvironmentVariable("XDG_RUNTIME_DIR"), QString()},
+                                                  {QDir::homePath(), QStringLiteral(".")}};
+    for (const auto& [parent, lead] : places) {
+        if (parent.isEmpty() || !QDir::isAbsolutePath(parent) || QDir::cleanPath(parent) == QStringLiteral("/"))
             continue;
-        const QString folder = QDir::cleanPath(parent) + u'/' + folderName;
+        const QString folder = QDir::cleanPath(parent) + u'/' + lead + folderName;
         if (fits(folder + tail) && ownPrivateFolder(folder))
             return folder;
     }

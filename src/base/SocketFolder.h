@@ -17,10 +17,11 @@ public:
     [[nodiscard]] static bool fits(const QString& socketPath);
 
     // `preferred` itself when `preferred + tail` fits (a socket's path inside the folder; it is
-    // not created then). Else the folder `name`-<user id>-<hash of preferred> in the runtime
-    // folder ($XDG_RUNTIME_DIR) when the socket fits there, otherwise in /tmp: the same folder
-    // for the same `preferred` in every run, created mode 0700. None when no short folder
-    // fits, or when the one found is not a folder of this user's alone.
+    // not created then). Else the folder `name`-<user id>-<12 hex digits of the SHA-256 of
+    // preferred> in the runtime folder ($XDG_RUNTIME_DIR) when the socket fits there, otherwise
+    // the same with a "." in front in the home folder (never /tmp, which a confined agent
+    // writes): the same folder for the same `preferred` in every run, created mode 0700. None
+    // when no short folder fits, or when the one found is not a folder of this user's alone.
     [[nodiscard]] static std::optional<QString> shortFor(const QString& preferred, const QString& tail, const QString& name);
 };
 

@@ -23,6 +23,7 @@
 #include "persistence/WorkItemStore.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <unistd.h>
 
@@ -37,27 +38,33 @@ std::optional<QString> installedEngineRoot()
 
 } // namespace
 
-void ModelCreation::prepareDevChannel(Channel channel, const QProcessEnvironment& environment)
+void ModelCreation::prepareChannel(Channel channel, const QProcessEnvironment& environment)
 {
-    if (channel != Channel::Development)
-        return;
     QString engineState = environment.value(QStringLiteral("SUPERVISOR_STATE_DIR"));
-    if (engineState.isEmpty()) {
+    if (engineState.isEmpty() && channel == Channel::Development) {
         engineState = QDir::homePath() + QStringLiteral("/.claude/supervisor-dev");
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
     }
+    if (engineState.isEmpty())
+        engineState = QDir::homePath() + QStringLiteral("/.claude/supervisor");
     if (environment.value(QStringLiteral("TMUX_TMPDIR")).isEmpty()) {
-        // tmux makes its socket at tmux-<uid>/default in that folder: a long engine state
-        // folder gets a short one of its own instead.
+        // Never tmux's own /tmp/tmux-<uid>: a confined agent writes /tmp and could rename the
+        // socket away, cutting the application and the engine off from every session. The
+        // engine picks the same folder by the same rule (engine_tmux_folder). tmux makes its
+        // socket at tmux-<uid>/default in it: a long engine state folder gets a short one of
+        // its own instead.
         const QString inState = QDir(engineState).filePath(QStringLiteral("tmux"));
         const QString socket = QStringLiteral("/tmux-") + QString::number(::getuid()) + QStringLiteral("/default");
         const QString tmux = SocketFolder::shortFor(inState, socket, QStringLiteral("orvane-tmux")).value_or(inState);
         if (tmux == inState && !SocketFolder::fits(inState + socket))
             qCWarning(lcLifecycle) << "no short folder for the tmux socket of" << engineState;
         QDir().mkpath(tmux);
+        QFile::setPermissions(tmux, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
         qputenv("TMUX_TMPDIR", tmux.toUtf8());
     }
-    qputenv("ORVANE_CHANNEL", "dev");
+    if (channel == Channel::Development)
+        qputenv("ORVANE_CHANNEL", "dev");
 }
 
 AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock,

@@ -22,12 +22,13 @@ class AppModel;
 // is touched.
 class ModelCreation final {
 public:
-    // On the development channel: SUPERVISOR_STATE_DIR (when unset or empty) becomes
-    // ~/.claude/supervisor-dev, TMUX_TMPDIR (when unset or empty) the "tmux" folder inside
-    // the engine state folder (a short folder of its own when the socket's path would be too
-    // long there), and ORVANE_CHANNEL "dev". The ordinary channel changes nothing.
+    // On every channel TMUX_TMPDIR (when unset or empty) becomes the "tmux" folder inside the
+    // engine state folder, made mode 0700 (a short folder of its own when the socket's path
+    // would be too long there: SocketFolder), so the tmux server's socket is never in /tmp.
+    // On the development channel besides: SUPERVISOR_STATE_DIR (when unset or empty) becomes
+    // ~/.claude/supervisor-dev, and ORVANE_CHANNEL "dev".
     enum class Channel { Ordinary, Development };
-    static void prepareDevChannel(Channel channel, const QProcessEnvironment& environment);
+    static void prepareChannel(Channel channel, const QProcessEnvironment& environment);
 
     // The stores and services, opened on the state folder and the settings' engine state folder.
     // `conversations` and `backlog` say whether the entries and the tasks are read before

@@ -85,11 +85,13 @@ PreflightCheck verdict(Agent agent, const CommandResult& result)
 void call(Agent agent, QString script, const SignInProbes::Call& call, QObject* context,
           std::function<void(PreflightCheck)> done)
 {
-    // A folder of our own for each call: the shared temporary folder is open to every user.
-    const QString base = PrivateTempFolder::path().value_or(QDir::tempPath());
-    auto folder = std::make_shared<QTemporaryDir>(base + QStringLiteral("/sign-in-XXXXXX"));
-    if (!folder->isValid()) {
-        done(notAsked(agent, QStringLiteral("failed to launch: no private folder for the call: ") + folder->errorString()));
+    // A folder of our own for each call, never in the shared temporary folder: any user, and
+    // a confined agent, writes there (a CLAUDE.md or settings the agent would read).
+    const std::optional<QString> base = PrivateTempFolder::path();
+    auto folder = base ? std::make_shared<QTemporaryDir>(*base + QStringLiteral("/sign-in-XXXXXX")) : nullptr;
+    if (!folder || !folder->isValid()) {
+        done(notAsked(agent, QStringLiteral("failed to launch: no private folder for the call: ")
+                                 + (folder ? folder->errorString() : PrivateTempFolder::location())));
         return;
     }
     RunRequest request{.script = std::move(script),

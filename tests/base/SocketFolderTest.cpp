@@ -48,7 +48,8 @@ TEST(SocketFolder, AShortFolderIsKeptAndALongOneGetsAPrivateShortOne)
     EXPECT_NE(SocketFolder::shortFor(deep + QStringLiteral("2"), kSocket, QStringLiteral("orvane-test")), found);
 }
 
-TEST(SocketFolder, WithoutRoomInTheRuntimeFolderItIsAPrivateFolderInTmp)
+// Never in /tmp, which a confined agent writes: it could rename the socket away.
+TEST(SocketFolder, WithoutRoomInTheRuntimeFolderItIsAPrivateFolderInTheHomeFolder)
 {
     const SavedVariable runtime{"XDG_RUNTIME_DIR"};
     const QString deep = test::makeTempDir(QStringLiteral("deep-runtime")) + u'/' + QString(100, u'r');
@@ -57,7 +58,7 @@ TEST(SocketFolder, WithoutRoomInTheRuntimeFolderItIsAPrivateFolderInTmp)
     const QString preferred = deep + QStringLiteral("/tmux");
     const std::optional<QString> found = SocketFolder::shortFor(preferred, kSocket, QStringLiteral("orvane-test"));
     ASSERT_TRUE(found);
-    EXPECT_TRUE(found->startsWith(QStringLiteral("/tmp/orvane-test-"))) << found->toStdString();
+    EXPECT_TRUE(found->startsWith(QDir::homePath() + QStringLiteral("/.orvane-test-"))) << found->toStdString();
     // One left open to others is closed again before it is used.
     QFile::setPermissions(*found, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);

@@ -48,7 +48,10 @@ TEST(ModelCreation, DevelopmentChannelPreparesItsOwnEngineFolders)
         QString expectedTmux;
     };
     const std::vector<Case> cases{
-        {"ordinary channel", false, {}, {}, {}, {}},
+        // Every channel's tmux server has its socket in the engine state folder, never in /tmp.
+        {"ordinary channel", false, {}, {}, {}, home + QStringLiteral("/.claude/supervisor/tmux")},
+        {"ordinary channel, engine folder given", false, given, {}, given, given + QStringLiteral("/tmux")},
+        {"ordinary channel, tmux folder given", false, given, QStringLiteral("/tmp/t"), given, QStringLiteral("/tmp/t")},
         {"engine folder given", true, given, {}, given, given + QStringLiteral("/tmux")},
         {"engine folder empty", true, QStringLiteral(""), {}, home + QStringLiteral("/.claude/supervisor-dev"),
          home + QStringLiteral("/.claude/supervisor-dev/tmux")},
@@ -67,13 +70,16 @@ TEST(ModelCreation, DevelopmentChannelPreparesItsOwnEngineFolders)
             qputenv("SUPERVISOR_STATE_DIR", c.engine.toUtf8());
         if (!c.tmux.isNull())
             qputenv("TMUX_TMPDIR", c.tmux.toUtf8());
-        ModelCreation::prepareDevChannel(c.dev ? ModelCreation::Channel::Development : ModelCreation::Channel::Ordinary,
-                                         environment);
+        ModelCreation::prepareChannel(c.dev ? ModelCreation::Channel::Development : ModelCreation::Channel::Ordinary,
+                                      environment);
         EXPECT_EQ(qEnvironmentVariable("SUPERVISOR_STATE_DIR"), c.dev ? c.expectedEngine : c.engine) << c.name;
-        EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), c.dev ? c.expectedTmux : c.tmux) << c.name;
+        EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), c.expectedTmux) << c.name;
         EXPECT_EQ(qEnvironmentVariable("ORVANE_CHANNEL"), c.dev ? QStringLiteral("dev") : QString()) << c.name;
-        if (c.dev && c.tmux.isNull())
+        if (c.tmux.isNull()) {
             EXPECT_TRUE(QFileInfo(c.expectedTmux).isDir()) << c.name;
+            EXPECT_EQ(QFileInfo(c.expectedTmux).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions())
+                << c.name << ": the user's alone";
+        }
     }
 }
 
@@ -88,7 +94,7 @@ TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
     qputenv("SUPERVISOR_STATE_DIR", deep.toUtf8());
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), deep);
-    ModelCreation::prepareDevChannel(ModelCreation::Channel::Development, environment);
+    ModelCreation::prepareChannel(ModelCreation::Channel::Development, environment);
     const QString tmux = qEnvironmentVariable("TMUX_TMPDIR");
     EXPECT_FALSE(tmux.startsWith(deep)) << tmux.toStdString();
     EXPECT_TRUE(QFileInfo(tmux).isDir());
@@ -102,9 +108,43 @@ TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
     run(QStringLiteral("tmux kill-server 2>/dev/null; true"));
     // The same folder on the next start, so the app finds its workers' server again.
     qunsetenv("TMUX_TMPDIR");
-    ModelCreation::prepareDevChannel(ModelCreation::Channel::Development, environment);
+    ModelCreation::prepareChannel(ModelCreation::Channel::Development, environment);
     EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), tmux);
     QDir(tmux).removeRecursively();
+}
+
+// The engine, started without TMUX_TMPDIR (from a terminal, say), finds the server where the
+// application put it: the same folder for a short and for a long engine state folder, with
+// and without the runtime folder.
+TEST(ModelCreation, TheEngineFindsTheSameTmuxFolder)
+{
+    SavedEnvironment restore;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString engine = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine/lib/engine-common.sh");
+    const QString base = makeTempDir(QStringLiteral("agree"));
+    const QString deep = base + u'/' + QString(100, u'e') + QStringLiteral("/engine");
+    for (const QString& state : {base + QStringLiteral("/engine"), deep}) {
+        for (const bool withRuntime : {true, false}) {
+            SCOPED_TRACE((state + (withRuntime ? " with" : " without") + " the runtime folder").toStdString());
+            if (withRuntime)
+                qputenv("XDG_RUNTIME_DIR", runtime);
+            else
+                qunsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("TMUX_TMPDIR");
+            qputenv("SUPERVISOR_STATE_DIR", state.toUtf8());
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), state);
+            ModelCreation::prepareChannel(ModelCreation::Channel::Ordinary, environment);
+            const QString app = qEnvironmentVariable("TMUX_TMPDIR");
+            EXPECT_FALSE(app.startsWith(QStringLiteral("/tmp/tmux-")));
+            qunsetenv("TMUX_TMPDIR");
+            const CommandResult found = runOffMain({.script = QStringLiteral(". \"$1\" && printf '%s' \"$TMUX_TMPDIR\""),
+                                                    .args = {engine}, .timeout = 30});
+            EXPECT_EQ(found.stdout, app) << found.stderr.toStdString();
+            QDir(app).removeRecursively();
+        }
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)

@@ -144,7 +144,8 @@ case_claude_corrupt() {
     check "corrupt lines are skipped, the rest measured" equals "$code:$(usage '.five_hour.used_percentage')" "0:10"
     check "and counted in the sentence" grep -q "3 unreadable lines skipped" <<<"$out"
     check "the transcript is untouched" equals "$(sha1sum <"$transcripts/bad.jsonl")" "$before"
-    check "no temporary file is left" equals "$(ls -A "$S")" "usage.json"
+    check "no temporary file is left" equals "$(ls -A "$S" | grep -vx tmp)" "usage.json"
+    check "nor in the engine's own temporary folder" equals "$(ls -A "$S/tmp" 2>/dev/null)" ""
 }
 
 case_codex_limits() {

@@ -128,7 +128,8 @@ case_the_scratch_checkout_takes_no_name_another_user_can_win() {
         : >"$WORLD/stop"
         wait "$racer_pid"
         check "round $round: the other user's Makefile never ran" test ! -e "$marker"
-        check "round $round: the checkout was watched" bash -c '[ "$(cat "$1")" -ge 1 ]' qv "$WORLD/stop.seen"
+        # The engine's scratch lies in its own private folder, whatever TMPDIR it was given.
+        check "round $round: the checkout never lay in the shared folder" equals "$(cat "$WORLD/stop.seen")" "0"
         check "round $round: the branch was checked apart" grep -q "(branch feature)" "$WORLD/out"
         check "round $round: nothing of ours stays in the shared folder" equals "$(ls -A "$shared" | grep -c '^verify-')" "0"
     done

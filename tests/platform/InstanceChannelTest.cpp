@@ -135,8 +135,9 @@ struct SavedVariable {
 };
 
 // Long runtime and temporary folders (a state kept deep in a checkout) leave no room for the
-// socket there: the channel listens in a short folder of this user's alone in /tmp (never in
-// /tmp itself, where another user could take the name first), and another copy reaches it.
+// socket there: the channel listens in a short folder of this user's alone in the home folder
+// (never in /tmp, where another user could take the name first and a confined agent rename
+// it away), and another copy reaches it.
 TEST(InstanceChannel, ListensWhereTheSocketFitsWhenTheRuntimeAndTemporaryFoldersAreLong)
 {
     const SavedVariable runtime{"XDG_RUNTIME_DIR"};
@@ -150,7 +151,7 @@ TEST(InstanceChannel, ListensWhereTheSocketFitsWhenTheRuntimeAndTemporaryFolders
 
     const QString folder = test::makeTempDir(QStringLiteral("deep-state"));
     const QString name = InstanceChannel::serverName(folder);
-    EXPECT_TRUE(name.startsWith(QStringLiteral("/tmp/orvane-"))) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QDir::homePath() + QStringLiteral("/.orvane-instance-"))) << name.toStdString();
     const QFileInfo folderInfo(QFileInfo(name).path());
     EXPECT_NE(folderInfo.filePath(), QStringLiteral("/tmp")) << name.toStdString();
     EXPECT_TRUE(folderInfo.isDir() && !folderInfo.isSymLink());

@@ -115,6 +115,24 @@ TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysOnlyWhenSignedInOfItsOwn
     }
 }
 
+// Without the application's private folder the agent is not started in the shared /tmp
+// instead, where anyone could have put a CLAUDE.md or settings for it: the check says so.
+TEST(SignInProbesTest, WithoutAPrivateFolderTheAgentIsNotStartedInTheSharedOne)
+{
+    FakeTools tools;
+    const QString log = tempRoot() + QStringLiteral("/claude-unprivate.log");
+    tools.add(QStringLiteral("claude"), QStringLiteral("pwd > '%1'\nprintf ok").arg(log));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString blocked = makeTempDir(QStringLiteral("no-runtime")) + QStringLiteral("/file");
+    writeFile(blocked, "x");
+    qputenv("XDG_RUNTIME_DIR", blocked.toUtf8());
+    const auto check = askLive(true, tools, std::chrono::seconds(30));
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_TRUE(check);
+    EXPECT_NE(check->status, PreflightCheck::Status::Ready);
+    EXPECT_FALSE(QFileInfo::exists(log)) << "the agent never ran";
+}
+
 TEST(SignInProbesTest, ACallThatRunsPastItsLimitIsJudgedByWhatItPrinted)
 {
     FakeTools tools;

@@ -186,6 +186,7 @@ run_claude() {
         set -C
         exec >"$partial" || exit 97
         cd -- "$project" || exit 1
+        engine_user_tmpdir
         exec timeout --kill-after=10 "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" \
             claude "${CLAUDE_SOURCE_ARGS[@]}" -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr"
     )

@@ -55,8 +55,9 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     # What the turn may change in the project's Claude Code settings is seen after it.
     [[ "$sandbox" == read-only ]] || claude_sources_note "$folder"
     # timeout passes a TERM it gets on to Codex.
-    # Codex writes in the user's folder: under the user's umask.
-    (cd -- "$folder" && umask "$CORVATHANE_USER_UMASK" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
+    # Codex writes in the user's folder: under the user's umask. Its sandbox lets it write its
+    # TMPDIR: the user's, never the engine's own.
+    (cd -- "$folder" && umask "$CORVATHANE_USER_UMASK" && engine_user_tmpdir && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
         <"$prompt" >>"$events" 2>>"$events.stderr" &
     pid=$!
     CODEX_PID=$pid

@@ -16,9 +16,24 @@
 export CORVATHANE_USER_UMASK
 umask 0077
 
-# Runs a command (or a function) under the user's umask.
+# The temporary folder of the engine's first caller (empty: none was set), which what the
+# engine starts for the user gets back; the engine's own is a private one (see below).
+[[ -v CORVATHANE_USER_TMPDIR ]] || CORVATHANE_USER_TMPDIR="${TMPDIR:-}"
+export CORVATHANE_USER_TMPDIR
+
+# Puts back the temporary folder of the engine's first caller: agents expect theirs, and a
+# sandbox may make TMPDIR writable to what it confines.
+engine_user_tmpdir() {
+    if [[ -n "$CORVATHANE_USER_TMPDIR" ]]; then
+        export TMPDIR="$CORVATHANE_USER_TMPDIR"
+    else
+        unset TMPDIR
+    fi
+}
+
+# Runs a command (or a function) under the user's umask and temporary folder.
 engine_as_user() { # COMMAND [ARGS...]
-    (umask "$CORVATHANE_USER_UMASK" && "$@")
+    (umask "$CORVATHANE_USER_UMASK" && engine_user_tmpdir && "$@")
 }
 
 # One word for tmux's command parser, whatever it holds: single-quoted, a quote as '\''.
@@ -33,7 +48,7 @@ engine_tmux_word() { # TEXT
 engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     local log="$1" session="$2" tries=0 said
     shift 2
-    said="$(mktemp "${TMPDIR:-/tmp}/corvathane-tmux.XXXXXX")" || return 1
+    said="$(mktemp)" || return 1
     # A server this starts keeps the starter's environment for every later pane: a chat's
     # secret must not be in it. The session's own secrets (ENGINE_SESSION_TURN, the chat's, and
     # ENGINE_SESSION_BROWSER, the run's browser token) go into that session's environment alone,
@@ -44,6 +59,8 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     # Always set, empty without one: a pane never takes a secret from the server's environment.
     command+=" -e $(engine_tmux_word "ORVANE_CHAT_TURN=${ENGINE_SESSION_TURN:-}")"
     command+=" -e $(engine_tmux_word "ORVANE_BROWSER_TOKEN=${ENGINE_SESSION_BROWSER:-}")"
+    # The agent's temporary folder is the user's, never the engine's own.
+    [[ -n "$CORVATHANE_USER_TMPDIR" ]] && command+=" -e $(engine_tmux_word "TMPDIR=$CORVATHANE_USER_TMPDIR")"
     for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
     until printf '%s\n' "$command" |
             engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN -u ORVANE_BROWSER_TOKEN -u ENGINE_SESSION_BROWSER setsid tmux start-server \; source-file - >"$said" 2>&1; do
@@ -65,6 +82,61 @@ engine_state_dir() {
         printf '%s' "$HOME/.claude/supervisor"
     fi
 }
+
+# A folder of this user's alone: a real folder (no link), owned by the user, mode 0700, which
+# is made when missing.
+engine_private_folder() { # PATH
+    local found
+    [[ "$1" == /* ]] || return 1
+    mkdir -m 0700 -- "$1" 2>/dev/null
+    found="$(stat -c '%F %u %a' -- "$1" 2>/dev/null)" || return 1
+    [[ "$found" == "directory $(id -u) 700" && ! -L "$1" && -w "$1" ]]
+}
+
+# The engine's own temporary files (a message being typed, a mission, a prompt, a diff) lie in
+# a folder no agent can reach: a confined agent writes all of /tmp, and one watching it could
+# rewrite a text between its writing and its use. It is "tmp" in the state folder, and TMPDIR
+# for the engine and all it runs for itself. An agent tool (run as the agent, maybe in its
+# sandbox) that cannot use it keeps the agent's own.
+ENGINE_TMPDIR="$(engine_state_dir)/tmp"
+mkdir -p -- "$(engine_state_dir)" 2>/dev/null
+if engine_private_folder "$ENGINE_TMPDIR"; then
+    export TMPDIR="$ENGINE_TMPDIR"
+else
+    ENGINE_TMPDIR=""
+fi
+
+# The folder of the engine's tmux server's socket (TMUX_TMPDIR; tmux makes tmux-<uid>/default
+# in it) when none is given: never /tmp, where a confined agent could rename the socket away
+# and cut the engine off from every session. It is "tmux" in the state folder; when the
+# socket's path would be longer than its 107 bytes there, a short folder of the user's alone,
+# "orvane-tmux-<uid>-<12 hex digits of the SHA-256 of that path>" in $XDG_RUNTIME_DIR, else
+# the same with a dot in front in the home folder. The application picks it by the same rule.
+engine_tmux_folder() {
+    local preferred tail hash parent folder
+    preferred="$(engine_state_dir)/tmux"
+    tail="/tmux-$(id -u)/default"
+    if (($(LC_ALL=C; printf '%s' "${#preferred}") + ${#tail} <= 107)); then
+        printf '%s' "$preferred"
+        return 0
+    fi
+    hash="$(printf '%s' "$preferred" | sha256sum | cut -c1-12)"
+    for parent in "${XDG_RUNTIME_DIR:-}" "$HOME"; do
+        [[ "$parent" == /* ]] || continue
+        folder="${parent%/}/orvane-tmux-$(id -u)-$hash"
+        [[ "$parent" == "${XDG_RUNTIME_DIR:-}" ]] || folder="${parent%/}/.orvane-tmux-$(id -u)-$hash"
+        if (($(LC_ALL=C; printf '%s' "${#folder}") + ${#tail} <= 107)) && engine_private_folder "$folder"; then
+            printf '%s' "$folder"
+            return 0
+        fi
+    done
+    printf '%s' "$preferred"
+}
+if [[ -z "${TMUX_TMPDIR:-}" ]]; then
+    TMUX_TMPDIR="$(engine_tmux_folder)"
+    engine_private_folder "$TMUX_TMPDIR" 2>/dev/null
+    export TMUX_TMPDIR
+fi
 
 # The instance name of a folder (engine_instance_name); kept under its older name for the
 # scripts that call it so.
@@ -546,18 +618,18 @@ engine_prompt_form() { # FILE OUT [INSTANCE]
     "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" form "$1" "$2" "$folder" "${added[@]}"
 }
 
-# What the worker's pane shows of the text in TYPED_FILE: ours, shell, other, dialog or none.
+# What the worker's pane shows of the TYPED text: ours, shell, other, dialog or none.
 # A pane that cannot be read is "none" once: under pipefail the failed capture would fail the
 # pipe after the reader had already printed.
-engine_pane_state() { # SESSION TYPED_FILE
+engine_pane_state() { # SESSION TYPED
     local text
     text="$(tmux capture-pane -p -t "=$1:" 2>/dev/null)" || { echo none; return 0; }
-    printf '%s\n' "$text" | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null || echo none
+    printf '%s\n' "$text" | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen <(printf '%s' "$2") 2>/dev/null || echo none
 }
 
 # Waits up to SECONDS (a fraction of a second is not waited for) while the pane's state is
 # STATE; prints the state it ends on.
-engine_pane_wait_while() { # SESSION TYPED_FILE STATE SECONDS
+engine_pane_wait_while() { # SESSION TYPED STATE SECONDS
     local deadline=$((SECONDS + $4)) state
     while :; do
         state="$(engine_pane_state "$1" "$2")"
@@ -586,7 +658,7 @@ engine_question_screen() { # SESSION
 # for it: a dialog (its Escape), or shell mode, where a typed text would run as a command
 # (the line cleared, then Backspace in the empty box). 1 when it stays; a permission prompt or
 # a question (engine_question_screen) always stays: Escape would decline the worker's call.
-engine_free_prompt_box() { # SESSION TYPED_FILE
+engine_free_prompt_box() { # SESSION TYPED
     local state tries=0
     state="$(engine_pane_state "$1" "$2")"
     while [[ "$state" == dialog || "$state" == shell ]]; do
@@ -618,20 +690,23 @@ engine_free_prompt_box() { # SESSION TYPED_FILE
 # 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed, 4 = Claude Code opened a
 # screen of its own for it, which was closed: not delivered.
 engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
-    local session="$1" transcript="$2" file="$3" typed kind before buffer wait deadline size state
+    local session="$1" transcript="$2" file="$3" typed kind before buffer wait deadline state
     local typing_wait retries=0 held_since=-1 dialog_seen=0
-    typed="$(mktemp "${TMPDIR:-/tmp}/corvathane-typed.XXXXXX")" || return 1
-    kind="$(engine_prompt_form "$file" "$typed" "${4:-}")" || { rm -f -- "$typed"; return 1; }
-    before="$(engine_prompt_count "$transcript" "$typed" "$kind")"
-    size="$(stat -c %s -- "$typed")" || { rm -f -- "$typed"; return 1; }
-    engine_free_prompt_box "$session" "$typed" || { rm -f -- "$typed"; return 1; }
-    if [[ "$size" -le 2000 ]] && ! LC_ALL=C grep -q '[[:cntrl:]]' -- "$typed" && [[ "$(wc -l <"$typed")" -eq 0 ]]; then
-        tmux send-keys -t "=$session:" -l -- "$(cat -- "$typed")" || { rm -f -- "$typed"; return 1; }
+    # The typed text stays in this shell and reaches tmux and every reader through a pipe:
+    # in a file, an agent could rewrite it between its checks and its paste.
+    typed="$(engine_prompt_form "$file" - "${4:-}" && printf x)" || return 1
+    kind="${typed%%$'\n'*}"
+    typed="${typed#*$'\n'}"
+    typed="${typed%x}"
+    before="$(engine_prompt_count "$transcript" <(printf '%s' "$typed") "$kind")"
+    engine_free_prompt_box "$session" "$typed" || return 1
+    if [[ "$(LC_ALL=C; printf '%s' "${#typed}")" -le 2000 && "$typed" != *[[:cntrl:]]* ]]; then
+        tmux send-keys -t "=$session:" -l -- "$typed" || return 1
     else
         buffer="orvane-$(engine_new_uuid)"
-        tmux load-buffer -b "$buffer" -- "$typed" || { rm -f -- "$typed"; return 1; }
+        printf '%s' "$typed" | tmux load-buffer -b "$buffer" - || return 1
         tmux paste-buffer -p -d -b "$buffer" -t "=$session:" ||
-            { tmux delete-buffer -b "$buffer" 2>/dev/null; rm -f -- "$typed"; return 1; }
+            { tmux delete-buffer -b "$buffer" 2>/dev/null; return 1; }
     fi
     typing_wait="${SUPERVISOR_TYPING_WAIT:-10}"
     [[ "$typing_wait" =~ ^[0-9]+$ ]] || typing_wait=10
@@ -639,16 +714,14 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
     if [[ "$state" == dialog || "$state" == shell ]]; then
         # Taken as a command of Claude Code's own while typed: no Enter to run it.
         engine_free_prompt_box "$session" "$typed"
-        rm -f -- "$typed"
         return 4
     fi
-    tmux send-keys -t "=$session:" Enter || { rm -f -- "$typed"; return 1; }
+    tmux send-keys -t "=$session:" Enter || return 1
     wait="${SUPERVISOR_DELIVERY_WAIT:-20}"
     [[ "$wait" =~ ^[0-9]+$ ]] || wait=20
     deadline=$((SECONDS + wait))
     while :; do
-        if [[ "$(engine_prompt_count "$transcript" "$typed" "$kind")" -gt "$before" ]]; then
-            rm -f -- "$typed"
+        if [[ "$(engine_prompt_count "$transcript" <(printf '%s' "$typed") "$kind")" -gt "$before" ]]; then
             return 0
         fi
         if [[ "$state" != none ]]; then
@@ -664,7 +737,6 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
                         held_since=-1
                     elif ((dialog_seen++ > 0)); then
                         engine_free_prompt_box "$session" "$typed"
-                        rm -f -- "$typed"
                         return 4
                     fi ;;
                 ours)
@@ -681,7 +753,6 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
         ((SECONDS < deadline)) || break
         sleep 0.2
     done
-    rm -f -- "$typed"
     return 2
 }
 

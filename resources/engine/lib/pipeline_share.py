@@ -100,7 +100,13 @@ def candidates(repo):
 def audit(folder, doc):
     texts = [("pipeline.json", text) for text in ps.texts_of(doc)]
     texts += content_audit.folder_texts(folder, skip=("pipeline.json",))
-    return content_audit.judge(texts)
+    verdict, findings = content_audit.judge(texts)
+    # Typed into an agent, a control character acts as a key: such a document is never added.
+    field = ps.control_field(doc)
+    if field is not None:
+        findings.insert(0, {"level": "high", "detail": "pipeline.json: the field %s holds a control character" % field})
+        verdict = "REJECT"
+    return verdict, findings
 
 
 def cmd_fetch(args):

@@ -181,6 +181,9 @@ def store(doc):
     pid = check_id(doc.get("id"))
     if is_builtin(pid):
         fail(REFUSED, "built-in pipelines cannot be changed; duplicate it first")
+    field = control_field(doc)
+    if field is not None:
+        fail(BAD_INPUT, "the field %s holds a control character" % field, field=field)
     write_json_atomically(_user_path(pid), doc)
 
 
@@ -479,6 +482,34 @@ SECRET_PATTERNS = [
     re.compile(r"AIza[0-9A-Za-z_-]{35}"),
     re.compile(r"-----BEGIN [A-Z ]*PRIVATE KEY-----"),
 ]
+
+
+# ---- control characters ------------------------------------------------------------------
+
+# Every control character but the line feed and the tab: C0, DEL and C1. Typed into an agent's
+# terminal (a prompt, a rewritten text) one would act as a key.
+CONTROL = re.compile("[\x00-\x08\x0b-\x1f\x7f-\x9f]")
+
+
+def control_field(value, path=""):
+    """The JSON pointer of the first text (a value or a key) holding a control character but a
+    line feed or a tab, else None."""
+    if isinstance(value, str):
+        return (path or "/") if CONTROL.search(value) else None
+    if isinstance(value, dict):
+        for key, item in value.items():
+            here = path + "/" + str(key).replace("~", "~0").replace("/", "~1")
+            if CONTROL.search(str(key)):
+                return here
+            found = control_field(item, here)
+            if found is not None:
+                return found
+    elif isinstance(value, list):
+        for index, item in enumerate(value):
+            found = control_field(item, "%s/%d" % (path, index))
+            if found is not None:
+                return found
+    return None
 
 
 def texts_of(value):

@@ -4,7 +4,8 @@
       Writes to OUT_FILE the text to type and prints "command" when the message is one of the
       slash commands Claude Code offers in FOLDER (command files and skills of the personal
       folder, of FOLDER and the folders above it up to its repository's root, skills of the
-      added folders, and enabled plugins'), else "text".
+      added folders, and enabled plugins'), else "text". With OUT_FILE "-" the word and a line
+      end come first on standard output, then the text: nothing of it lies in a file.
   prompt_typing.py screen TYPED_FILE < PANE_TEXT
       Prints what the pane shows, one word: "shell" (the prompt box is in shell mode, where
       the engine never types), "ours" (the box holds the typed text), "other" (the box holds
@@ -17,6 +18,9 @@ an empty box switches it to shell mode (the rest runs as a shell command in the 
 lone "?" opens its shortcuts, a prompt whose first word is "/" and a name is a command (one
 it does not know is dropped with "Unknown command", and /help, /model and the like open a
 screen that takes the keys that follow), and an Enter after a trailing "\\" is a line break.
+Every control character but the line feed and the tab (C0, DEL and C1, and a C1 byte that is
+no UTF-8) is dropped first: typed or pasted, it would act as a key, and an end-of-paste
+sequence (ESC [ 201 ~) inside a bracketed paste would turn the rest into keystrokes.
 So a "!" or a lone "?" gets a space in front, a slash word that is not an offered command
 gets a "\\" in front ("\\/model" reaches the model as it is), and a trailing "\\" a space
 after (which Claude Code trims). A slash word holding anything but letters, digits, "_", "-"
@@ -175,8 +179,17 @@ def offered(name, folder, added):
     return any(p and invocable(p) for p in places)
 
 
+# C0 but the tab and the line feed, DEL, C1, and C1 bytes read as surrogate escapes.
+CONTROL = re.compile("[\x00-\x08\x0b-\x1f\x7f-\x9f\udc80-\udc9f]")
+
+
+def without_controls(text):
+    return CONTROL.sub("", text)
+
+
 def typed_form(text, folder, added):
     """(kind, text to type) of a message."""
+    text = without_controls(text)
     stripped = text.lstrip()
     kind = "text"
     if stripped.startswith("/"):
@@ -233,9 +246,13 @@ def screen(typed, pane):
 
 def main(argv):
     if len(argv) >= 3 and argv[0] == "form":
-        with open(argv[1], encoding="utf-8", errors="surrogateescape") as f:
+        # newline="": a carriage return is read as it is (and dropped), not as a line end.
+        with open(argv[1], encoding="utf-8", errors="surrogateescape", newline="") as f:
             text = f.read()
         kind, typed = typed_form(text, argv[3] if len(argv) > 3 else None, argv[4:])
+        if argv[2] == "-":
+            sys.stdout.buffer.write((kind + "\n" + typed).encode("utf-8", "surrogateescape"))
+            return 0
         with open(argv[2], "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(typed)
         print(kind)

@@ -2,6 +2,7 @@
 #include "engine/client/ScreenAnswers.h"
 
 #include "base/HeldFolder.h"
+#include "base/TypedText.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/client/WorkerSessions.h"
@@ -356,8 +357,10 @@ RunRequest ScreenAnswers::screenEnterRequest(const QString& session)
 }
 
 RunRequest ScreenAnswers::moveAndChooseRequest(const QString& session, int presses, const QString& direction,
-                                              Choice choice, const QString& answer)
+                                              Choice choice, const QString& given)
 {
+    // Typed or pasted, a control character would act as a key (an end of paste included).
+    const QString answer = TypedText::withoutControls(given);
     // A free text of several lines, or one too long for an argument, goes on standard input
     // into a buffer of its own and is pasted in one piece: typed, its first line break would
     // submit the first line alone.

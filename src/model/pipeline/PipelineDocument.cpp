@@ -1,5 +1,7 @@
 #include "model/pipeline/PipelineDocument.h"
 
+#include "base/TypedText.h"
+
 #include <QJsonArray>
 
 #include <initializer_list>
@@ -13,6 +15,30 @@ namespace {
 
 const QString kDocumentId = QStringLiteral("id");
 const QString kMax = QStringLiteral("max");
+
+std::optional<QString> controlCharacterAt(const QJsonValue& value, const QString& path)
+{
+    if (value.isString())
+        return TypedText::holdsControl(value.toString()) ? std::optional(path.isEmpty() ? QStringLiteral("/") : path) : std::nullopt;
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (auto found = controlCharacterAt(array.at(i), path + u'/' + QString::number(i)))
+                return found;
+        }
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QString key = it.key();
+            const QString here = path + u'/' + key.replace(u'~', QStringLiteral("~0")).replace(u'/', QStringLiteral("~1"));
+            if (TypedText::holdsControl(it.key()))
+                return here;
+            if (auto found = controlCharacterAt(it.value(), here))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
 
 // Every key of the object that the record does not name.
 QJsonObject collectExtra(const QJsonObject& object, std::initializer_list<QLatin1StringView> known)
@@ -374,6 +400,11 @@ QJsonObject PipelineDocument::toJson() const
     restoreUnread(o, unread, QStringLiteral("origin"), !origin);
     restoreUnread(o, unread, QStringLiteral("i18n"), !i18n);
     return o;
+}
+
+std::optional<QString> PipelineDocument::controlCharacterField() const
+{
+    return controlCharacterAt(toJson(), QString());
 }
 
 } // namespace orvane

@@ -116,6 +116,10 @@ struct PipelineDocument {
     // The document's text as it travels and is stored: its numbers are doubles, so a whole one
     // of 10^15 or more is written in floating form.
     [[nodiscard]] std::expected<QByteArray, QString> encoded() const;
+    // The JSON pointer ("/nodes/1/prompt") of the first text of the document, a value or a
+    // key, that holds a control character other than a line feed or a tab (C0, DEL, C1): typed
+    // into an agent's terminal it would act as a key, so such a document is never saved.
+    [[nodiscard]] std::optional<QString> controlCharacterField() const;
     bool operator==(const PipelineDocument&) const = default;
 };
 

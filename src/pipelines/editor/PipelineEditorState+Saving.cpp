@@ -1,5 +1,6 @@
 #include "pipelines/editor/PipelineEditorState.h"
 
+#include "model/common/UiText.h"
 #include "pipelines/editor/PipelineEditorBackend.h"
 #include "pipelines/editor/PipelineEditorClock.h"
 #include "pipelines/editor/PipelineEdits.h"
@@ -208,6 +209,13 @@ void PipelineEditorState::startWrite(std::function<void()> done)
         return;
     }
     cancelWaitingSave();
+    // Typed into an agent's terminal, a control character would act as a key: such a document
+    // is never stored (the engine refuses it as well), and the user learns which field holds it.
+    if (const std::optional<QString> field = m_doc->controlCharacterField()) {
+        setSaveState({SaveState::Failed{uiText("the field %1 holds a control character (an invisible key such as Escape); remove it").arg(*field)}});
+        finished(done);
+        return;
+    }
     const qint64 generation = m_editGeneration;
     const qint64 expected = m_baseRevision;
     setSaveState({SaveState::Saving{}});

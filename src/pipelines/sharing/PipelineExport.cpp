@@ -71,9 +71,13 @@ bool PipelineExport::opensInBrowser(const QUrl& address)
 
 std::optional<QString> PipelineExport::makeStagingFolder()
 {
-    const QString root = PrivateTempFolder::path().value_or(QDir::tempPath());
+    // Never the shared /tmp: a confined agent writes all of it, and could change what is
+    // published between its writing and the push.
+    const std::optional<QString> root = PrivateTempFolder::path();
+    if (!root)
+        return std::nullopt;
     // QTemporaryDir makes the folder 0700 under a name nobody could have taken before.
-    QTemporaryDir folder(root + QStringLiteral("/orvane-publish-XXXXXX"));
+    QTemporaryDir folder(*root + QStringLiteral("/orvane-publish-XXXXXX"));
     if (!folder.isValid())
         return std::nullopt;
     folder.setAutoRemove(false);

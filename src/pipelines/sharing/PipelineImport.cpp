@@ -88,6 +88,18 @@ void PipelineImport::fetch()
                     self->m_neighbours.discardImportedPipeline(*answer);
                 return;
             }
+            // Typed into an agent's terminal, a control character would act as a key: such a
+            // document is never added, whatever the engine's audit said of it.
+            if (const std::optional<QString> field = answer ? answer->document.controlCharacterField() : std::nullopt) {
+                self->m_neighbours.discardImportedPipeline(*answer);
+                self->m_stage = Stage::Address;
+                self->m_failure = uiText("It cannot be added: the field %1 holds a control character (an invisible key such as "
+                                         "Escape).")
+                                      .arg(*field);
+                emit self->changed();
+                emit self->addressShown();
+                return;
+            }
             if (answer) {
                 self->m_preview = *answer;
                 self->m_confirmed = false;

@@ -31,5 +31,9 @@
         <source>Switched off. Read its steps and prompts; messages can go through it once you switch it on.</source>
         <translation>Выключен. Прочитайте его шаги и подсказки; сообщения смогут проходить через него, как только вы его включите.</translation>
     </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Не сохранено: %1</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,9 @@
         <source>Switched off. Read its steps and prompts; messages can go through it once you switch it on.</source>
         <translation>Вимкнено. Прочитайте його кроки й підказки; повідомлення зможуть проходити через нього, щойно ви його ввімкнете.</translation>
     </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Не збережено: %1</translation>
+    </message>
 </context>
 </TS>

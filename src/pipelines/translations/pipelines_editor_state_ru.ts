@@ -7,5 +7,9 @@
         <source>Change Pipeline</source>
         <translation>Изменить конвейер</translation>
     </message>
+    <message>
+        <source>the field %1 holds a control character (an invisible key such as Escape); remove it</source>
+        <translation>поле %1 содержит управляющий символ (невидимую клавишу, например Escape); уберите его</translation>
+    </message>
 </context>
 </TS>

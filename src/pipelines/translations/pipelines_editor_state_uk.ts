@@ -7,5 +7,9 @@
         <source>Change Pipeline</source>
         <translation>Змінити конвеєр</translation>
     </message>
+    <message>
+        <source>the field %1 holds a control character (an invisible key such as Escape); remove it</source>
+        <translation>поле %1 містить керівний символ (невидиму клавішу, як-от Escape); приберіть його</translation>
+    </message>
 </context>
 </TS>

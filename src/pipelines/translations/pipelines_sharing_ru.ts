@@ -71,5 +71,9 @@
         <source>There is no private folder to prepare the repository in.</source>
         <translation>Нет приватной папки, чтобы подготовить в ней репозиторий.</translation>
     </message>
+    <message>
+        <source>It cannot be added: the field %1 holds a control character (an invisible key such as Escape).</source>
+        <translation>Его нельзя добавить: поле %1 содержит управляющий символ (невидимую клавишу, например Escape).</translation>
+    </message>
 </context>
 </TS>

@@ -71,5 +71,9 @@
         <source>There is no private folder to prepare the repository in.</source>
         <translation>Немає приватної теки, щоб підготувати в ній репозиторій.</translation>
     </message>
+    <message>
+        <source>It cannot be added: the field %1 holds a control character (an invisible key such as Escape).</source>
+        <translation>Його не можна додати: поле %1 містить керівний символ (невидиму клавішу, як-от Escape).</translation>
+    </message>
 </context>
 </TS>

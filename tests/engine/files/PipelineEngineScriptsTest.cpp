@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvane {
@@ -383,6 +384,51 @@ TEST(PipelineEngineScripts, FetchAuditsIntoAQuarantineAndInstallsOnlyWhatPassed)
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                     .size()
                 <= 1);
+}
+
+// A text field holding a control character (typed into an agent's terminal it would act as a
+// key: an end of paste, Ctrl-C, a carriage return) is refused on a save and on an import, the
+// answer naming the field; tabs and line ends are text.
+TEST(PipelineEngineScripts, AControlCharacterInAnyTextIsRefusedNamingItsField)
+{
+    const auto standIn = installStandIn();
+    const SupervisorClient client = makeScriptsClient();
+    Repositories repos;
+    const std::vector<std::pair<const char*, const char*>> hostile{
+        {"end of paste", R"(Fine.\u001b[201~\u0003!id >PWNED\n)"}, {"ctrl-c", R"(a\u0003b)"},
+        {"nul", R"(a\u0000b)"}, {"del", R"(a\u007fb)"}, {"c1 first", R"(a\u0080b)"},
+        {"c1 csi", R"(a\u009b201~b)"}, {"c1 last", R"(a\u009fb)"}, {"carriage return", R"(a\rb)"},
+        {"escape alone", R"(a\u001bb)"}};
+    int n = 0;
+    for (const auto& [what, prompt] : hostile) {
+        const QByteArray id = "hostile-" + QByteArray::number(++n);
+        const QByteArray doc = pipelineJson(id.constData(), prompt);
+        const PipelineToolRun saved = scriptTool(client, {"save"}, doc);
+        EXPECT_EQ(saved.exitStatus, 2) << what;
+        EXPECT_TRUE(saved.message.contains(QStringLiteral("/nodes/1/prompt"))) << what << ": " << saved.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("SUPERVISOR_STATE_DIR") + "/pipelines/" + id + ".json")) << what;
+
+        repos.make(QString::fromLatin1(id), {{"pipeline.json", doc}});
+        const auto fetched = PipelineAnswers::fetched(repos.share({"fetch", QStringLiteral("test/") + QString::fromLatin1(id)}));
+        ASSERT_TRUE(fetched) << what;
+        EXPECT_EQ(fetched->verdict, "REJECT") << what;
+        EXPECT_TRUE(std::ranges::any_of(fetched->findings, [](const QString& f) { return f.contains(QStringLiteral("/nodes/1/prompt")); }))
+            << what;
+        EXPECT_EQ(PipelineAnswers::installed(repos.share({"install", fetched->quarantine, QString::fromLatin1(id)}), QString::fromLatin1(id)).error(),
+                  PipelineImportFailure{PipelineImportFailure::Rejected{}})
+            << what;
+    }
+    // A control character in a name or a key is refused too.
+    const PipelineToolRun named = scriptTool(client, {"save"}, R"({"id":"named","name":"x\u001b[2J","nodes":[],"edges":[]})");
+    EXPECT_EQ(named.exitStatus, 2);
+    EXPECT_TRUE(named.message.contains(QStringLiteral("/name"))) << named.message.toStdString();
+
+    const QByteArray ordinary = pipelineJson("ordinary", R"(First line,\tthen a tab.\nSecond line: «Привіт».)");
+    EXPECT_EQ(scriptTool(client, {"save"}, ordinary).exitStatus, 0);
+    repos.make(QStringLiteral("ordinary"), {{"pipeline.json", ordinary}});
+    const auto fetched = PipelineAnswers::fetched(repos.share({"fetch", "test/ordinary"}));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->verdict, "PASS");
 }
 
 // ---- skills and tool servers ---------------------------------------------------------------

@@ -147,6 +147,23 @@ TEST_F(ScreenAnswersTest, MultiLineFreeTextGoesInOneBracketedPaste)
     expectKeys(QByteArray(kDown) + kDown + "\n" + "\x1b[200~first line\nsecond line\x1b[201~" + "\n");
 }
 
+// A free answer's control characters never reach the pane, typed or pasted: an end of paste
+// would make the rest of it keys. Only its visible text arrives, then the Enter.
+TEST_F(ScreenAnswersTest, AFreeAnswerLosesItsControlCharacters)
+{
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "pasted" : "typed");
+        QFile::remove(dir + u("/keys"));
+        show({form("Which branch?", "main"), form("Another?", "main")});
+        const QString tail = lines ? u("\nsecond line") : QString();
+        const QString hostile = u("Fine.\x1b[201~\x03!id\x7f %1%2 >PWNED\r").arg(QChar(0x9b), QChar(0x85)) + tail;
+        EXPECT_EQ(answer(hostile, shown()).exitCode, 0);
+        const QByteArray visible = "Fine.[201~!id  >PWNED" + tail.toUtf8();
+        expectKeys(QByteArray(kDown) + kDown + "\n" + (lines ? "\x1b[200~" + visible + "\x1b[201~" : visible) + "\n");
+        test::runOffMain({.script = u("tmux kill-session -t \"=$1\" 2>/dev/null; true"), .args = {kSession}, .timeout = 10});
+    }
+}
+
 TEST_F(ScreenAnswersTest, LastAnswerSubmitsTheReviewPage)
 {
     show({form("Which branch?", "main"), kReview});

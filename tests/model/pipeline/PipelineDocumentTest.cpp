@@ -2,6 +2,8 @@
 #include "model/pipeline/PipelineDocument.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -272,6 +274,44 @@ TEST(PipelineNode, ModuleKey)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PipelineNode::moduleKeyOf(QStringView(c.module)), QStringView(c.key)) << QStringView(c.module).toString().toStdString();
+}
+
+// Any text of a document, a value or a key at any depth, holding a control character other
+// than a line feed or a tab is found by its JSON pointer; tabs, line ends and other text are not.
+TEST(PipelineDocument, AControlCharacterIsFoundByItsField)
+{
+    const struct {
+        const char* what;
+        QString text;
+        bool control;
+    } texts[] = {
+        {"end of paste", QStringLiteral("Fine.\x1b[201~\x03!id >PWNED\n"), true},
+        {"ctrl-c", QStringLiteral("a\x03" "b"), true},
+        {"nul", QString(QStringLiteral("a%1b")).arg(QChar(u'\0')), true},
+        {"del", QStringLiteral("a\x7f" "b"), true},
+        {"c1 first", QString(QStringLiteral("a%1b")).arg(QChar(0x80)), true},
+        {"c1 csi", QString(QStringLiteral("a%1" "201~")).arg(QChar(0x9b)), true},
+        {"c1 last", QString(QStringLiteral("a%1b")).arg(QChar(0x9f)), true},
+        {"carriage return", QStringLiteral("a\rb"), true},
+        {"tab and line feed", QStringLiteral("first,\tthen\nsecond"), false},
+        {"other text", QStringLiteral("«Привіт» — ok … \u00a0 \u200b"), false},
+    };
+    for (const auto& t : texts) {
+        PipelineDocument prompt = PipelineDocument::fromJson(parsed(R"({"id":"p","nodes":[{"id":"a","module":"m"},{"id":"b","module":"m"}]})")).value();
+        prompt.nodes[1].prompt = t.text;
+        EXPECT_EQ(prompt.controlCharacterField(), t.control ? std::optional(QStringLiteral("/nodes/1/prompt")) : std::nullopt) << t.what;
+
+        PipelineDocument deep = prompt;
+        deep.nodes[1].prompt.reset();
+        deep.nodes[0].params = QJsonObject{{QStringLiteral("list"), QJsonArray{QStringLiteral("fine"), t.text}}};
+        EXPECT_EQ(deep.controlCharacterField(), t.control ? std::optional(QStringLiteral("/nodes/0/params/list/1")) : std::nullopt) << t.what;
+
+        PipelineDocument keyed = deep;
+        keyed.nodes[0].params = QJsonObject{{QStringLiteral("a/") + t.text, 1}};
+        EXPECT_EQ(keyed.controlCharacterField().has_value(), t.control) << t.what;
+    }
+    PipelineDocument named = PipelineDocument::fromJson(parsed(R"({"id":"p","name":"x\u001b[2J"})")).value();
+    EXPECT_EQ(named.controlCharacterField(), QStringLiteral("/name"));
 }
 
 } // namespace

@@ -420,5 +420,27 @@ TEST(PipelineEditorSaving, WithoutTheModelNothingReachesTheEngine)
     EXPECT_TRUE(state.hasUnsavedChanges());
 }
 
+// A document whose text holds a control character (it would act as a key when typed into an
+// agent) is not written: the save fails naming the field, and is written once it is gone.
+TEST(PipelineEditorSaving, AControlCharacterIsNotSavedAndTheFieldIsNamed)
+{
+    Saving s;
+    s.state->edit([](PipelineDocument& d) { d.nodes[0].prompt = u"Fine.\x1b[201~\x03!id\r"_s; });
+    s.clock.advance(700ms);
+    EXPECT_TRUE(s.model.saves.empty());
+    const auto* failed = std::get_if<SaveState::Failed>(&s.state->saveState().value);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->text.contains(u"/nodes/0/prompt"_s)) << failed->text.toStdString();
+    bool done = false;
+    s.state->saveNow([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(s.model.saves.empty()) << "saving at once does not write it either";
+
+    s.state->edit([](PipelineDocument& d) { d.nodes[0].prompt = u"Fine,\tthen\nthe next line"_s; });
+    s.clock.advance(700ms);
+    ASSERT_EQ(s.model.saves.size(), 1u);
+    EXPECT_EQ(s.model.saves[0].document.nodes[0].prompt, u"Fine,\tthen\nthe next line"_s);
+}
+
 } // namespace
 } // namespace orvane::test

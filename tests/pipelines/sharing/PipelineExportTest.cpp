@@ -84,6 +84,26 @@ TEST(PipelineExport, SavingToAFolder)
     EXPECT_EQ(fake.revealed.size(), 1u);
 }
 
+// Without the application's private folder nothing is staged in the shared /tmp instead: the
+// publishing fails saying so, and nothing is exported.
+TEST(PipelineExport, WithoutAPrivateFolderNothingIsStagedInTheSharedOne)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString blocked = test::makeTempDir(QStringLiteral("no-runtime")) + QStringLiteral("/file");
+    test::writeFile(blocked, "x");
+    qputenv("XDG_RUNTIME_DIR", blocked.toUtf8());
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("orvane-publish-*")}, QDir::Dirs);
+    FakeSharingNeighbours fake;
+    auto sharing = PipelineExport::make(fake, QStringLiteral("daily-check"));
+    sharing->setRepository(QStringLiteral("my-pipes"));
+    sharing->publish();
+    const QStringList after = QDir(QDir::tempPath()).entryList({QStringLiteral("orvane-publish-*")}, QDir::Dirs);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_TRUE(fake.exports.empty());
+    EXPECT_EQ(sharing->failure(), QStringLiteral("There is no private folder to prepare the repository in."));
+    EXPECT_EQ(after, before);
+}
+
 TEST(PipelineExport, PublishingStagesTheExportAndRemovesItWhateverHappens)
 {
     FakeSharingNeighbours fake;

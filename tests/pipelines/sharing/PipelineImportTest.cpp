@@ -245,5 +245,30 @@ TEST(PipelineImport, LeavingDropsTheQuarantineOfAPreviewAndOfADownloadThatEndsLa
     }
 }
 
+// A download whose document holds a control character in any text is never added, whatever
+// the audit said: the form comes back naming the field, and the quarantine goes.
+TEST(PipelineImport, AControlCharacterInTheDocumentRefusesItNamingTheField)
+{
+    FakeSharingNeighbours fake;
+    auto import = PipelineImport::make(fake);
+    import->setSource(QStringLiteral("octo/pipes"));
+    import->fetch();
+    PipelineImportPreview hostile = samplePreview();
+    hostile.document.nodes[1].prompt = QStringLiteral("Fine.\x1b[201~\x03!id >PWNED\r");
+    fake.fetches[0].done(hostile);
+    EXPECT_EQ(import->stage(), Stage::Address);
+    ASSERT_TRUE(import->failure());
+    EXPECT_TRUE(import->failure()->contains(QStringLiteral("/nodes/1/prompt"))) << import->failure()->toStdString();
+    EXPECT_EQ(fake.discarded.size(), 1u);
+    EXPECT_FALSE(import->canInstall());
+
+    import->fetch();
+    PipelineImportPreview ordinary = samplePreview();
+    ordinary.document.nodes[1].prompt = QStringLiteral("First,\tthen\nthe next line");
+    fake.fetches[1].done(ordinary);
+    EXPECT_EQ(import->stage(), Stage::Preview);
+    EXPECT_TRUE(import->canInstall());
+}
+
 } // namespace
 } // namespace orvane

@@ -136,7 +136,7 @@ QString PipelineEditorScreenState::statusText() const
     if (save.is<SaveState::Stale>())
         return uiText("Changed elsewhere");
     if (const auto* failed = std::get_if<SaveState::Failed>(&save.value))
-        return screenLookupWhole(QStringLiteral("Not saved: ") + failed->text);
+        return uiText("Not saved: %1").arg(failed->text);
     if (save.is<SaveState::Clean>())
         return screenLookupWhole(QStringLiteral("Revision %1").arg(revision));
     return uiText("Saving…");
