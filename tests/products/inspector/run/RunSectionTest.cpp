@@ -280,6 +280,27 @@ TEST_F(RunSectionTest, ABuiltInPipelinesStepsAreNamedInTheInterfaceLanguage)
         QCoreApplication::removeTranslator(table.get());
 }
 
+// A clock time of the afternoon in a twelve-hour locale is shown whole in the event log.
+TEST(RunEventLogTest, TheTimeColumnHoldsTheWidestClockTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ChatRun run;
+    RunEvent event;
+    event.stage = u"gate"_s;
+    event.state = u"running"_s;
+    event.ms = double(QDateTime(QDate(2026, 12, 31), QTime(22, 58, 58)).toMSecsSinceEpoch());
+    run.graph.events.push_back(event);
+    RunEventLogSheet log(std::make_shared<const ChatRun>(run), nullptr);
+    log.show();
+    ASSERT_TRUE(waitFor("the row", [&] { return log.rowCount() > 0; }));
+    auto* time = log.rows()->row(u"0"_s)->findChild<QLabel*>(u"runEventTime"_s);
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(time->text().endsWith(u"PM"_s)) << time->text().toStdString();
+    EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text())) << time->text().toStdString();
+    QLocale::setDefault(before);
+}
+
 // A long run's log makes only the rows near what is looked at, even at its far end; every
 // event keeps its place, an event without a time shows a dash, and a note shows as written.
 TEST(RunEventLogTest, RowsAreMadeOnlyNearWhatIsShown)

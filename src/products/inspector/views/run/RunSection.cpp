@@ -17,12 +17,16 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/run/RunWords.h"
 
+#include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -164,6 +168,20 @@ protected:
 private:
     kit::ThemeColor m_color;
 };
+
+// The event log's time column fits the widest clock time of the locale ("10:58:58 PM" takes
+// more than 64 pixels), so no row's time is cut.
+int clockWidth(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 64;
+    for (const QTime& at : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
+        RunEvent sample;
+        sample.ms = double(QDateTime(QDate(2001, 1, 1), at).toMSecsSinceEpoch());
+        widest = std::max(widest, metrics.horizontalAdvance(runwords::clockText(sample)) + 2);
+    }
+    return widest;
+}
 
 QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
                  runwords::Titles titles, QWidget* parent)
@@ -608,7 +626,7 @@ QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
     auto* time = runLabel(runwords::clockText(event), 10.5, QFont::Normal, runpalette::grey(), row);
     time->setObjectName(QStringLiteral("runEventTime"));
     time->setFont(mono);
-    time->setFixedWidth(64);
+    time->setFixedWidth(clockWidth(mono));
     h->addWidget(time, 0, Qt::AlignTop);
     auto* step = runLabel(runwords::stepName(event, m_run->document, registry, m_titles), 11.5, QFont::Medium, runpalette::ink(), row);
     step->setObjectName(QStringLiteral("runEventStep"));
