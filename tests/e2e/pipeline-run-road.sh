@@ -5,7 +5,9 @@
 # goes through it: the worker's first change fails the project's checks, which send the work
 # back, the second passes them and Codex's review. Pictures of the run strip while the worker
 # works and while the checks run, of the chat after the run, of the Run section and of its
-# event log are kept. Every wait has a deadline; nothing sleeps for a fixed time.
+# event log are kept. Then the pipeline is switched off outside the application: the engine
+# refuses the next message, which the chat keeps unsent with the way to the pipeline, and no
+# repair follows. Every wait has a deadline; nothing sleeps for a fixed time.
 # Usage: pipeline-run-road.sh <orvane> <fixture program> <source folder> <output folder>
 set -uo pipefail
 app="$1" fixture="$2" src="$3" out="$4"
@@ -20,6 +22,15 @@ picture() { # NAME
   wait_reply "$at" "shot: drawn " >/dev/null || fail "no picture $1"
   [ -n "$(png_size "$tmp/drive/$1.png")" ] || fail "the picture $1 is no PNG"
   cp "$tmp/drive/$1.png" "$out/.$1.png.$$" && mv -f "$out/.$1.png.$$" "$out/$1.png"
+}
+shows() { # TEXT SECONDS
+  local at deadline=$((SECONDS + ${2:-30}))
+  while :; do
+    at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"}"
+    wait_reply "$at" "shows “$1”" 30 | grep -q ": true\$" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
 }
 shows_in() { # OBJECT TEXT SECONDS
   local at deadline=$((SECONDS + ${3:-30}))
@@ -57,9 +68,12 @@ export FAKE_CODEX=events FAKE_CODEX_EVENTS="$review_events"
 for language in en uk; do
   case "$language" in
     en) picker="Pipeline" worker="Claude works" checks="Checks" event_log="Event log" done_word="Done"
-        sent_back="The checks sent the work back" accepted="Work accepted" ;;
+        sent_back="The checks sent the work back" accepted="Work accepted"
+        refused="This pipeline cannot run as it is. Open it to see why. (switched off)" open_it="Open the pipeline" ;;
     uk) picker="Конвеєр" worker="Claude працює" checks="Перевірки" event_log="Журнал подій"
-        done_word="Готово" sent_back="Перевірки повернули роботу" accepted="Роботу прийнято" ;;
+        done_word="Готово" sent_back="Перевірки повернули роботу" accepted="Роботу прийнято"
+        refused="Цей конвеєр не може працювати в такому вигляді. Відкрийте його, щоб побачити чому. (вимкнено)"
+        open_it="Відкрити конвеєр" ;;
   esac
   step "1 ($language). an empty state folder, a repository whose checks pass only once the worker fixed its note, and a user's pipeline with a checks gate and a review"
   rm -rf "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR" && mkdir -p "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR/pipelines"
@@ -152,6 +166,15 @@ JSON
   picture "event-log-$language"
   press runEventLogDone "$done_word"
   at="$(replies)"; send '{"do":"inspector","product":"Shop","action":"close"}'; wait_reply "$at" "inspector: hidden for Shop" >/dev/null
+
+  step "7b ($language). the pipeline switched off outside the application: the engine refuses the next message, which stays unsent with the way to the pipeline, and nothing is repaired"
+  sed -i 's/"armed": true/"armed": false/' "$SUPERVISOR_STATE_DIR/pipelines/checked.json"
+  at="$(replies)"; send '{"do":"compose","product":"Shop","text":"Another note"}'; wait_reply "$at" "said to Shop: Another note" >/dev/null
+  shows "$refused" 60 || { picture "refused-$language"; fail "the refusal is not told in the picker's words"; }
+  shows "$open_it" 10 || { picture "refused-$language"; fail "the refusal offers no way to the pipeline"; }
+  wait_delivery "Another note" failed 30
+  picture "refused-$language"
+  ! grep -q "could not fix\|repair" "$tmp/app.log" || fail "a repair followed the refusal: $(grep "could not fix\|repair" "$tmp/app.log" | head -n 3)"
 
   step "8 ($language). quit through the application's own menu command (Ctrl+Q)"
   quit_by_menu
