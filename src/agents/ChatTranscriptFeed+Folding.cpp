@@ -1,6 +1,7 @@
 #include "agents/ChatTranscriptFeed.h"
 
 #include "engine/files/ChatReportRequest.h"
+#include "engine/files/EngineSendBack.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -74,16 +75,17 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
     for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
         const Turn& turn = m_reading.turn(i);
         if (std::find(missing.begin(), missing.end(), i) != missing.end()) {
-            ConversationEntry prompt;
-            prompt.id = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
-            prompt.productID = m_productID;
-            prompt.chatID = m_chatID;
-            prompt.kind = ConversationEntry::Kind::User;
-            prompt.at = turn.at;
-            prompt.tone = ConversationEntry::Tone::Neutral;
-            prompt.text = promptWords(turn.promptText);
-            added.push_back(std::move(prompt));
+            added.push_back(givenBack(turn));
             existing.insert(added.back().id);
+        } else if (turn.segment == 0) {
+            // An earlier version gave the engine's send-back back as the user's own message.
+            const QUuid restored = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
+            const ConversationEntry* stored = existing.contains(restored) ? store.findEntry(restored) : nullptr;
+            if (stored && stored->kind == ConversationEntry::Kind::User
+                && EngineSendBack::sender(promptWords(turn.promptText))) {
+                store.removeEntry(restored);
+                added.push_back(givenBack(turn));
+            }
         }
         const QUuid id = entryID(m_chatID, m_sessionID, turn.key());
         // Written at this revision and still there: writing it again would change nothing.
@@ -131,6 +133,27 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
     }
 }
 
+ConversationEntry ChatTranscriptFeed::givenBack(const Turn& turn) const
+{
+    ConversationEntry prompt;
+    prompt.id = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
+    prompt.productID = m_productID;
+    prompt.chatID = m_chatID;
+    prompt.at = turn.at;
+    prompt.text = promptWords(turn.promptText);
+    // What the engine typed by itself is the pipeline's line, never the user's words.
+    if (const std::optional<EngineSendBack::Step> step = EngineSendBack::sender(prompt.text)) {
+        prompt.kind = ConversationEntry::Kind::Event;
+        prompt.shown = true;
+        prompt.tone = ConversationEntry::Tone::Attention;
+        prompt.text = EngineSendBack::entryText(*step, prompt.text);
+    } else {
+        prompt.kind = ConversationEntry::Kind::User;
+        prompt.tone = ConversationEntry::Tone::Neutral;
+    }
+    return prompt;
+}
+
 std::vector<std::size_t> ChatTranscriptFeed::promptsMissing(const ConversationStore& store) const
 {
     struct Said {
@@ -160,9 +183,12 @@ std::vector<std::size_t> ChatTranscriptFeed::promptsMissing(const ConversationSt
         // The report request is the application's own prompt, never a message of the user.
         if (words.isEmpty() || ChatReportRequest::isRelayMessage(words))
             continue;
-        // Given back by an earlier flush.
+        // Given back by an earlier flush (a send-back as the pipeline's line).
         const QUuid restored = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
-        if (!takeFirst([&](const Said& s) { return s.id == restored; }))
+        if (takeFirst([&](const Said& s) { return s.id == restored; }))
+            continue;
+        const ConversationEntry* earlier = store.findEntry(restored);
+        if (!earlier || earlier->kind == ConversationEntry::Kind::User)
             open.push_back(i);
     }
     // Each message stands for one prompt: the same words first, then a prompt that holds

@@ -204,6 +204,9 @@ private:
     // The prompt turns that show an answer while the chat holds no message of the user
     // for them, in reading order.
     [[nodiscard]] std::vector<std::size_t> promptsMissing(const ConversationStore& store) const;
+    // The entry that gives a missing prompt back: the user's message, or the line of the
+    // pipeline's step that sent the work back.
+    [[nodiscard]] ConversationEntry givenBack(const Turn& turn) const;
     void finishTick();
 
     QUuid m_chatID;

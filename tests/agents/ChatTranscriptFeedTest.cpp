@@ -493,6 +493,84 @@ TEST_F(ChatTranscriptFeedTest, APromptTheChatLacksIsGivenBackAboveItsAnswer)
     EXPECT_EQ(conversation(), answered);
 }
 
+// What the engine typed by itself (a step of the chat's pipeline sending the work back) is
+// the pipeline's line in the chat, never the user's message; a chat stored when it was given
+// back as the user's is read the same way. A message of the user with the same opening is
+// still the user's.
+TEST_F(ChatTranscriptFeedTest, TheEnginesSendBackIsThePipelinesLineNotTheUsers)
+{
+    const QString checks = QStringLiteral(
+        "The project's checks failed after your change (check 1 of 2). Fix what fails, run the checks, and end your turn "
+        "with a short summary of what you changed.\n\nFAIL test_sum: expected 4, got 5");
+    const QString review = QStringLiteral(
+        "Your change was checked and sent back (check 1 of 3). Fix this, and end your turn with a short summary of what "
+        "you changed.\n\n1. The total is off by one.");
+    const QString quoted = QStringLiteral("The project's checks failed after your change (check 1 of 2) — why?");
+    ConversationEntry mine;
+    mine.id = QUuid::createUuid();
+    mine.productID = productID;
+    mine.chatID = chatID;
+    mine.kind = ConversationEntry::Kind::User;
+    mine.at = at("2025-06-01T09:59:59Z");
+    mine.text = QStringLiteral("Fix the sum");
+    store->append(mine);
+    ConversationEntry asked = mine;
+    asked.id = QUuid::createUuid();
+    asked.at = at("2025-06-01T10:02:59Z");
+    asked.text = quoted;
+    store->append(asked);
+    // As an earlier version left the review's send-back: the user's message under its prompt id.
+    ConversationEntry old = mine;
+    old.id = idOf(Feed::promptEntryKey(QStringLiteral("p4")));
+    old.at = at("2025-06-01T10:03:00Z");
+    old.text = review;
+    store->append(old);
+    append({prompt(QStringLiteral("p1"), QStringLiteral("Fix the sum"), QStringLiteral("2025-06-01T10:00:00Z")),
+            say(QStringLiteral("m1"), QStringLiteral("a1"), QStringLiteral("2025-06-01T10:00:01Z"), QStringLiteral("end_turn")),
+            prompt(QStringLiteral("p2"), checks, QStringLiteral("2025-06-01T10:01:00Z")),
+            say(QStringLiteral("m2"), QStringLiteral("a2"), QStringLiteral("2025-06-01T10:01:01Z"), QStringLiteral("end_turn")),
+            prompt(QStringLiteral("p3"), quoted, QStringLiteral("2025-06-01T10:03:00Z")),
+            say(QStringLiteral("m3"), QStringLiteral("a3"), QStringLiteral("2025-06-01T10:03:01Z"), QStringLiteral("end_turn")),
+            prompt(QStringLiteral("p4"), review, QStringLiteral("2025-06-01T10:04:00Z")),
+            say(QStringLiteral("m4"), QStringLiteral("a4"), QStringLiteral("2025-06-01T10:04:01Z"), QStringLiteral("end_turn"))});
+
+    const auto conversation = [this] {
+        QStringList shown;
+        for (const ConversationEntry& e : store->entriesInChat(chatID)) {
+            if (e.kind == ConversationEntry::Kind::User)
+                shown.append(QStringLiteral("user: ") + e.text);
+            else if (e.kind == ConversationEntry::Kind::Event)
+                shown.append(QStringLiteral("pipeline%1: ").arg(e.shown.value_or(false) ? QString() : QStringLiteral(" (hidden)"))
+                             + e.text);
+            else
+                shown.append(QStringLiteral("agent: ") + e.text);
+        }
+        return shown;
+    };
+    const QStringList expected{
+        QStringLiteral("user: Fix the sum"),
+        QStringLiteral("agent: a1"),
+        QStringLiteral("pipeline: The checks sent the work back:\n") + checks,
+        QStringLiteral("agent: a2"),
+        QStringLiteral("user: ") + quoted,
+        QStringLiteral("agent: a3"),
+        QStringLiteral("pipeline: The review sent the work back:\n") + review,
+        QStringLiteral("agent: a4"),
+    };
+    auto feed = makeFeed();
+    tickAndWait(*feed);
+    EXPECT_EQ(conversation(), expected);
+    settle();
+    EXPECT_EQ(textOnDisk(idOf(Feed::promptEntryKey(QStringLiteral("p4")))),
+              QStringLiteral("The review sent the work back:\n") + review);
+
+    // Neither a second flush nor a new feed after a restart gives anything twice.
+    feed->flush(Persist::Yes);
+    auto again = makeFeed();
+    tickAndWait(*again);
+    EXPECT_EQ(conversation(), expected);
+}
+
 // Real Claude Code 2.1.353, told not to use the key in its environment: the message is refused
 // with its own "Not logged in" line, then sent again once the key was approved and answered.
 // One message of the chat, two prompts of the transcript: nothing is given back.

@@ -280,6 +280,9 @@ EOF
         check "${p%%|*} is refused" equals "$code" "1"
         check "with the picker's words" grep -qF "❌ This pipeline cannot run as it is. Open it to see why. (${p#*|})" <<<"$out"
     done
+    # The application reads this answer as it is kept in its fixture.
+    check "an unarmed one answers as the fixture" equals "$(send off "do not run")" \
+        "$(cat "$(dirname "$TEST_LIB")/../fixtures/engine/pipeline-refused.txt")"
     check "nothing was typed" test -z "$(prompts)"
     check "no event was written" test ! -e "$run_dir/run-events.jsonl"
     check "nothing is queued" test -z "$(ls "$instance/pending" 2>/dev/null)"

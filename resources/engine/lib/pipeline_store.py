@@ -8,6 +8,7 @@ import os
 import re
 import sys
 import tempfile
+import uuid
 
 ENGINE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCHEMA = "orvane.pipeline/1"
@@ -25,9 +26,45 @@ class Failure(Exception):
         self.extra = extra
 
 
+class Number(float):
+    """A number read in floating form, with the text it was written in: written back as that
+    text, so a whole number of many digits ("1.234567890123456789e+18", as the application
+    writes one of 10^15 and more) keeps every digit, and a form already written stays."""
+
+    def __new__(cls, text):
+        self = super().__new__(cls, text)
+        self.text = text
+        return self
+
+
+def loads(text):
+    return json.loads(text, parse_float=Number)
+
+
+def dumps(obj, **options):
+    """json.dumps, a Number written as its own text."""
+    held = []
+    mark = "number-%s-" % uuid.uuid4().hex
+
+    def hold(value):
+        if isinstance(value, Number):
+            held.append(value.text)
+            return mark + str(len(held) - 1)
+        if isinstance(value, dict):
+            return {k: hold(v) for k, v in value.items()}
+        if isinstance(value, list):
+            return [hold(v) for v in value]
+        return value
+
+    text = json.dumps(hold(obj), **options)
+    if not held:
+        return text
+    return re.sub('"' + mark + r'(\d+)"', lambda m: held[int(m.group(1))], text)
+
+
 def answer(obj):
     """The one answer line: the last line of standard output that begins with "{"."""
-    sys.stdout.write(json.dumps(obj, ensure_ascii=False, separators=(",", ":")) + "\n")
+    sys.stdout.write(dumps(obj, ensure_ascii=False, separators=(",", ":")) + "\n")
     sys.stdout.flush()
 
 
@@ -69,7 +106,7 @@ def check_id(value, what="pipeline id"):
 
 def read_json(path):
     with open(path, "rb") as f:
-        return json.loads(f.read().decode("utf-8"))
+        return loads(f.read().decode("utf-8"))
 
 
 def write_json_atomically(path, obj):
@@ -78,7 +115,7 @@ def write_json_atomically(path, obj):
     fd, aside = tempfile.mkstemp(prefix=".writing-", dir=folder)
     try:
         with os.fdopen(fd, "w", encoding="utf-8") as f:
-            json.dump(obj, f, ensure_ascii=False, indent=2, sort_keys=True)
+            f.write(dumps(obj, ensure_ascii=False, indent=2, sort_keys=True))
             f.write("\n")
         os.replace(aside, path)
     except BaseException:

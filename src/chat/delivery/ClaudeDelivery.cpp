@@ -303,6 +303,16 @@ void ClaudeDelivery::relayed(const RelayResult& result)
         end();
         return;
     }
+    if (outcome.pipelineRefusal) {
+        // Refused before anything was typed or queued: the message waits, unsent, for the
+        // pipeline to be fixed; the library is read again so the picker says why.
+        model.conversations().setDelivery(m_turn.entryID, ConversationEntry::Delivery::Failed);
+        ChatNotices::postPipelineRefusal(model, m_turn.chatID, *outcome.pipelineRefusal,
+                                         model.pipelineIDForChat(m_turn.chatID));
+        model.reloadPipelines();
+        end();
+        return;
+    }
     if (outcome.mark == RelayOutcome::Mark::Failed) {
         fail(outcome.notice.value_or(QString()), outcome.key, outcome.mode);
         return;

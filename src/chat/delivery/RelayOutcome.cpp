@@ -1,5 +1,6 @@
 #include "chat/delivery/RelayOutcome.h"
 
+#include "chat/sending/ChatNotices.h"
 #include "model/common/UiText.h"
 
 namespace orvane {
@@ -44,6 +45,11 @@ RelayOutcome RelayOutcome::of(const RelayResult& result, Session session)
     case RelayTier::None:
     case RelayTier::Error:
         break;
+    }
+    if (result.pipelineRefused) {
+        o.pipelineRefusal =
+            ChatNotices::pipelineRefusalText(pipelinechoice::unavailableFromWords(*result.pipelineRefused));
+        return o;
     }
     if (result.missingTool) {
         o.markerLine = QStringLiteral("start-refused=tool:") + *result.missingTool;

@@ -28,6 +28,9 @@ struct RelayOutcome {
     int mode = 2;
     // A refusal marker line for the start markers to act on instead of a notice.
     std::optional<QString> markerLine;
+    // The chat's pipeline cannot run as it is: the refusal in the picker's words, shown
+    // instead of a notice; the message stays unsent and nothing is repaired.
+    std::optional<QString> pipelineRefusal;
 
     // Whether the binding the message went to has a Claude session id.
     enum class Session { None, Known };

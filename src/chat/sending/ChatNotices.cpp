@@ -4,6 +4,7 @@
 #include "core/ChatModel.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
+#include "core/Route.h"
 #include "persistence/ConversationStore.h"
 
 #include <QPointer>
@@ -80,6 +81,41 @@ void ChatNotices::postSendAgainNotice(const QUuid& chatID, const QString& text, 
         toast.actions.append(std::move(again));
     }
     m_model.postToast(std::move(toast));
+}
+
+QString ChatNotices::pipelineRefusalText(const std::optional<pipelinechoice::Unavailable>& reason)
+{
+    const QString sentence = uiText("This pipeline cannot run as it is. Open it to see why.");
+    if (!reason)
+        return sentence;
+    QString why;
+    switch (*reason) {
+    case pipelinechoice::Unavailable::CannotBeRead: why = uiText("cannot be read"); break;
+    case pipelinechoice::Unavailable::NeedsFixing: why = uiText("needs fixing"); break;
+    case pipelinechoice::Unavailable::SwitchedOff: why = uiText("switched off"); break;
+    }
+    return sentence + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+void ChatNotices::postPipelineRefusal(ChatModel& model, const QUuid& chatID, const QString& text,
+                                      const QString& pipelineID)
+{
+    model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chatID, text); });
+    ToastMessage toast;
+    toast.text = text;
+    toast.kind = ToastMessage::Kind::Error;
+    toast.key = toastKey(chatID);
+    ToastAction open;
+    open.title = uiText("Open the pipeline");
+    open.primary = true;
+    open.keepsCard = false;
+    ChatModelPointer guarded(&model);
+    open.perform = [guarded, pipelineID] {
+        if (guarded)
+            guarded->setRoute(Route::pipelineRoute(pipelineID));
+    };
+    toast.actions.append(std::move(open));
+    model.postToast(std::move(toast));
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/pipeline/PipelineChoice.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -35,6 +37,14 @@ public:
     // again: the chat's error, and a toast whose "Send again" runs `sendAgain`. No repair.
     void postSendAgainNotice(const QUuid& chatID, const QString& text, const QString& errorKey,
                              std::function<void()> sendAgain);
+
+    // A message the chat's pipeline cannot take as it is: the chat's error and a toast whose
+    // "Open the pipeline" shows `pipelineID` in the editor. Nothing went wrong in the
+    // delivery, so nothing is repaired or reported.
+    static void postPipelineRefusal(ChatModel& model, const QUuid& chatID, const QString& text,
+                                    const QString& pipelineID);
+    // The picker's sentence, with the reason in brackets when there is one.
+    [[nodiscard]] static QString pipelineRefusalText(const std::optional<pipelinechoice::Unavailable>& reason);
 
     // The toast key of a chat's notices: "repair." and the chat id in upper case.
     [[nodiscard]] static QString toastKey(const QUuid& chatID);

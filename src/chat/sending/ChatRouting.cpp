@@ -151,20 +151,13 @@ std::optional<QString> ChatRouting::pipelineRefusal(const Chat& chat) const
         return std::nullopt;
     if (chooseRoute(chat, m_model.settings(), m_model.snapshot().capacity.codex).isCodex())
         return std::nullopt;
-    const QString sentence = uiText("This pipeline cannot run as it is. Open it to see why.");
     const std::optional<PipelineSummary> row = m_model.pipelineSummary(pipelineIDForChat(chat.pipelineID, m_model.settings()));
     if (!row)
-        return sentence;
+        return ChatNotices::pipelineRefusalText(std::nullopt);
     const std::optional<pipelinechoice::Unavailable> reason = pipelinechoice::unavailableReason(*row);
     if (!reason)
         return std::nullopt;
-    QString why;
-    switch (*reason) {
-    case pipelinechoice::Unavailable::CannotBeRead: why = uiText("cannot be read"); break;
-    case pipelinechoice::Unavailable::NeedsFixing: why = uiText("needs fixing"); break;
-    case pipelinechoice::Unavailable::SwitchedOff: why = uiText("switched off"); break;
-    }
-    return sentence + QStringLiteral(" (") + why + QLatin1Char(')');
+    return ChatNotices::pipelineRefusalText(reason);
 }
 
 void ChatRouting::fixChatPipeline(const QUuid& chatID)

@@ -63,7 +63,7 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
 
     // A pipeline that cannot run as it is takes no message: the sender keeps it to send again.
     if (const std::optional<QString> refusal = m_routing->pipelineRefusal(chat)) {
-        m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chat.id, *refusal); });
+        ChatNotices::postPipelineRefusal(m_model, chat.id, *refusal, m_model.pipelineIDForChat(chat.id));
         return AddressedSend::refused(*refusal);
     }
 

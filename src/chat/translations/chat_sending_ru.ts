@@ -171,5 +171,9 @@
         <source>switched off</source>
         <translation>выключен</translation>
     </message>
+    <message>
+        <source>Open the pipeline</source>
+        <translation>Открыть конвейер</translation>
+    </message>
 </context>
 </TS>

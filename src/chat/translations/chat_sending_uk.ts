@@ -171,5 +171,9 @@
         <source>switched off</source>
         <translation>вимкнено</translation>
     </message>
+    <message>
+        <source>Open the pipeline</source>
+        <translation>Відкрити конвеєр</translation>
+    </message>
 </context>
 </TS>

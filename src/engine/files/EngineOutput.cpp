@@ -61,6 +61,22 @@ std::optional<QString> EngineOutput::missingToolMarker(const QString& output)
     return std::nullopt;
 }
 
+std::optional<QString> EngineOutput::pipelineRefusalMarker(const QString& output)
+{
+    static const QString prefix = QStringLiteral("pipeline-refused=");
+    for (const QString& line : linesAtEveryBreak(output)) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QString reason = line.mid(prefix.size()).trimmed();
+        const bool plain = reason.size() <= 40 && std::all_of(reason.begin(), reason.end(), [](QChar c) {
+                               const char16_t u = c.unicode();
+                               return (u >= 'a' && u <= 'z') || u == ' ';
+                           });
+        return plain ? reason : QString();
+    }
+    return std::nullopt;
+}
+
 QString EngineOutput::handshakeMarker(const QString& output)
 {
     QStringList kept;

@@ -13,6 +13,9 @@ public:
     [[nodiscard]] static bool outputHasLine(const QString& output, const QString& marker);
     // The tool of the first acceptable "start-refused=tool:NAME" line.
     [[nodiscard]] static std::optional<QString> missingToolMarker(const QString& output);
+    // The reason of the first "pipeline-refused=REASON" line (a few plain words); an empty
+    // reason when the line names none that is plain.
+    [[nodiscard]] static std::optional<QString> pipelineRefusalMarker(const QString& output);
     // The engine's refusal lines of a start output, joined by line feeds; empty when none.
     [[nodiscard]] static QString handshakeMarker(const QString& output);
     // The package that provides a missing tool, for the tools the engine needs.

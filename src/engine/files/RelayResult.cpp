@@ -68,6 +68,7 @@ RelayResult RelayResult::parse(const QString& output, int exitCode, bool launche
     result.needsSignIn = EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=login"));
     result.conversationGone = EngineOutput::outputHasLine(output, QStringLiteral("resume-refused=transcript"));
     result.missingTool = EngineOutput::missingToolMarker(output);
+    result.pipelineRefused = EngineOutput::pipelineRefusalMarker(output);
 
     if (result.tier == RelayTier::Error) {
         if (!launched || endedBy.isNeverStarted())

@@ -41,6 +41,9 @@ struct RelayResult {
     bool conversationGone = false;
     // From the first acceptable "start-refused=tool:NAME" line.
     std::optional<QString> missingTool;
+    // From a line "pipeline-refused=REASON": the chat's pipeline cannot run as it is, and
+    // nothing was typed or queued.
+    std::optional<QString> pipelineRefused;
 
     // `output` is the run's combined output (CommandResult::combinedOutput).
     [[nodiscard]] static RelayResult parse(const QString& output, int exitCode, bool launched, const CommandEnd& endedBy);

@@ -191,5 +191,17 @@
         <source>Nobody answered in time: the worker went on with the option it recommends.</source>
         <translation>Никто не ответил вовремя: исполнитель продолжил с вариантом, который сам советует.</translation>
     </message>
+    <message>
+        <source>The checks sent the work back:</source>
+        <translation>Проверки вернули работу:</translation>
+    </message>
+    <message>
+        <source>The skill check sent the work back:</source>
+        <translation>Проверка навыка вернула работу:</translation>
+    </message>
+    <message>
+        <source>The review sent the work back:</source>
+        <translation>Ревью вернуло работу:</translation>
+    </message>
 </context>
 </TS>

@@ -191,5 +191,17 @@
         <source>Nobody answered in time: the worker went on with the option it recommends.</source>
         <translation>Ніхто не відповів вчасно: працівник пішов далі з варіантом, який сам радить.</translation>
     </message>
+    <message>
+        <source>The checks sent the work back:</source>
+        <translation>Перевірки повернули роботу:</translation>
+    </message>
+    <message>
+        <source>The skill check sent the work back:</source>
+        <translation>Перевірка навички повернула роботу:</translation>
+    </message>
+    <message>
+        <source>The review sent the work back:</source>
+        <translation>Рев’ю повернуло роботу:</translation>
+    </message>
 </context>
 </TS>

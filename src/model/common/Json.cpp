@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,80 @@ void writeString(QByteArray& out, const QString& text, EscapeSlashes slashes)
     out.append('"');
 }
 
+// A whole number past 2^53 in floating form ("1.234567890123456789e+18", as the pipeline
+// documents write one) would be read into a double and lose digits: within 64 bits it is
+// read as the integer it names. The text with such numbers as plain digits; none without.
+std::optional<QByteArray> wholeNumbersAsIntegers(const QByteArray& text)
+{
+    constexpr quint64 kDoubleExact = 9'007'199'254'740'992ULL; // 2^53
+    std::optional<QByteArray> out;
+    qsizetype copied = 0;
+    bool inString = false;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = text.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9'))
+            continue;
+        const qsizetype start = i;
+        qsizetype end = i;
+        while (end < size && (std::isdigit(static_cast<unsigned char>(text.at(end))) || text.at(end) == '-' || text.at(end) == '+'
+                              || text.at(end) == '.' || text.at(end) == 'e' || text.at(end) == 'E'))
+            ++end;
+        i = end - 1;
+        const QByteArrayView token(text.constData() + start, end - start);
+        const qsizetype e = std::max(token.indexOf('e'), token.indexOf('E'));
+        const qsizetype dot = token.indexOf('.');
+        if (e < 0 && dot < 0)
+            continue; // Qt reads plain digits exactly
+        const bool negative = token.startsWith('-');
+        const QByteArrayView mantissa = token.sliced(negative ? 1 : 0, (e < 0 ? token.size() : e) - (negative ? 1 : 0));
+        const QByteArrayView integral = dot < 0 ? mantissa : mantissa.first(dot - (negative ? 1 : 0));
+        const QByteArrayView fraction = dot < 0 ? QByteArrayView() : mantissa.sliced(integral.size() + 1);
+        bool ok = true;
+        const qint64 power = e < 0 ? 0 : token.sliced(e + 1).toLongLong(&ok);
+        if (!ok || integral.isEmpty() || power < -400 || power > 400)
+            continue;
+        QByteArray digits = integral.toByteArray() + fraction.toByteArray();
+        qint64 scale = power - fraction.size();
+        for (; scale < 0 && digits.endsWith('0'); ++scale)
+            digits.chop(1);
+        if (scale < 0)
+            continue; // not whole
+        while (digits.size() > 1 && digits.startsWith('0'))
+            digits.remove(0, 1);
+        if (digits.size() + scale > 19)
+            continue;
+        digits.append(QByteArray(scale, '0'));
+        const quint64 magnitude = digits.toULongLong(&ok);
+        const quint64 most = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+        if (!ok || magnitude <= kDoubleExact || magnitude > most)
+            continue;
+        if (!out) {
+            out.emplace();
+            out->reserve(size);
+        }
+        out->append(text.constData() + copied, start - copied);
+        if (negative)
+            out->append('-');
+        out->append(digits);
+        copied = end;
+    }
+    if (out)
+        out->append(text.constData() + copied, size - copied);
+    return out;
+}
+
 bool writeNumber(QByteArray& out, const QJsonValue& value, Numbers numbers)
 {
     const QCborValue cbor = QCborValue::fromJsonValue(value);
@@ -79,6 +154,23 @@ bool writeNumber(QByteArray& out, const QJsonValue& value, Numbers numbers)
     if (cbor.isInteger()
         && (numbers == Numbers::Exact || (cbor.toInteger() > -kWholeBelow && cbor.toInteger() < kWholeBelow))) {
         out.append(QByteArray::number(cbor.toInteger()));
+        return true;
+    }
+    if (cbor.isInteger()) {
+        // In floating form from the integer's own digits, not through a double: past 2^53 a
+        // double has lost some of them. Below that it is the double's shortest form too.
+        const qint64 whole = cbor.toInteger();
+        const quint64 magnitude = whole < 0 ? 0 - quint64(whole) : quint64(whole);
+        QByteArray digits = QByteArray::number(magnitude);
+        const qsizetype exponent = digits.size() - 1;
+        while (digits.size() > 1 && digits.endsWith('0'))
+            digits.chop(1);
+        if (whole < 0)
+            out.append('-');
+        out.append(digits.front());
+        if (digits.size() > 1)
+            out.append('.').append(digits.mid(1));
+        out.append("e+").append(QByteArray::number(exponent));
         return true;
     }
     const double d = value.toDouble();
@@ -223,7 +315,7 @@ std::expected<QJsonValue, QString> parse(const QByteArray& text)
     // Qt's document reader takes only objects and arrays; a one-element array carries the rest.
     QByteArray wrapped;
     wrapped.reserve(text.size() + 2);
-    wrapped.append('[').append(text).append(']');
+    wrapped.append('[').append(wholeNumbersAsIntegers(text).value_or(text)).append(']');
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError)

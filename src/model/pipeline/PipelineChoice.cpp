@@ -25,6 +25,17 @@ std::optional<Unavailable> unavailableReason(const PipelineSummary& row)
     return std::nullopt;
 }
 
+std::optional<Unavailable> unavailableFromWords(const QString& words)
+{
+    if (words == QLatin1String("cannot be read"))
+        return Unavailable::CannotBeRead;
+    if (words == QLatin1String("needs fixing"))
+        return Unavailable::NeedsFixing;
+    if (words == QLatin1String("switched off"))
+        return Unavailable::SwitchedOff;
+    return std::nullopt;
+}
+
 QList<PipelineSummary> shownRows(const std::vector<PipelineSummary>& rows)
 {
     QList<PipelineSummary> shown;

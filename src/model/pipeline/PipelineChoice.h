@@ -23,6 +23,9 @@ namespace pipelinechoice {
 // Why a row cannot be chosen, tested in this order.
 enum class Unavailable { CannotBeRead, NeedsFixing, SwitchedOff };
 [[nodiscard]] std::optional<Unavailable> unavailableReason(const PipelineSummary& row);
+// The reason as the engine words it when it refuses a message ("cannot be read", "needs
+// fixing", "switched off"); none for any other (a pipeline that is not there).
+[[nodiscard]] std::optional<Unavailable> unavailableFromWords(const QString& words);
 
 // The rows the application shows, in the engine's order: hidden ones never reach it.
 [[nodiscard]] QList<PipelineSummary> shownRows(const std::vector<PipelineSummary>& rows);

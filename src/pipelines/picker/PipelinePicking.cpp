@@ -52,6 +52,7 @@ std::vector<PanelGroup> panelGroups(const QList<PipelineSummary>& library, const
         else
             shown.guarantees = guaranteeLine(row, ukrainian);
         shown.selected = row.id == selected;
+        shown.description = pipelinelayout::displayDescription(row, ukrainian).value_or(QString());
         (row.kind == QLatin1StringView("builtin") ? builtIn : yours).rows.push_back(std::move(shown));
     }
     std::vector<PanelGroup> groups{std::move(builtIn)};

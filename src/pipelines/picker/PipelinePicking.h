@@ -30,6 +30,8 @@ struct PanelRow {
     std::optional<QString> reason;
     QString guarantees;
     bool selected = false;
+    // The pipeline's description, for assistive technology; empty without one.
+    QString description;
     [[nodiscard]] bool enabled() const { return !reason.has_value(); }
     bool operator==(const PanelRow&) const = default;
 };

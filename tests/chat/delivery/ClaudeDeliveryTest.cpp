@@ -243,6 +243,34 @@ TEST(ClaudeDelivery, RelayAnswersSetTheMark)
     }
 }
 
+// The engine refuses a message its pipeline cannot take (here before the application knew,
+// its library not yet read): the message stays unsent with the picker's words and a way to
+// the pipeline, and nothing is repaired or reported as a failed delivery.
+TEST(ClaudeDelivery, APipelineTheEngineRefusesKeepsTheMessageUnsentWithoutARepair)
+{
+    const QByteArray answer = readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/pipeline-refused.txt"));
+    ASSERT_TRUE(answer.startsWith("pipeline-refused="));
+    DeliveryFixture f(QStringLiteral("dl-pipeline-refused"));
+    f.model->conversations().setPipelineID(QStringLiteral("mine"), f.chat.id);
+    f.bindLiveSession(QStringLiteral("sess-p"));
+    f.engine.answer(QStringLiteral("worker-send.sh"), answer, {}, 1);
+
+    const QUuid id = f.sendAndWait(QStringLiteral("do it"));
+
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_EQ(f.model->conversations().entry(id)->text, QStringLiteral("do it"));
+    EXPECT_EQ(f.error(), QStringLiteral("This pipeline cannot run as it is. Open it to see why. (switched off)"));
+    EXPECT_TRUE(f.sendingCalls->repairs.empty());
+    const auto toast = std::find_if(f.model->toasts().cbegin(), f.model->toasts().cend(), [&](const ToastMessage& t) {
+        return t.text == f.error();
+    });
+    ASSERT_NE(toast, f.model->toasts().cend());
+    ASSERT_EQ(toast->actions.size(), 1);
+    EXPECT_EQ(toast->actions[0].title, QStringLiteral("Open the pipeline"));
+    toast->actions[0].perform();
+    EXPECT_EQ(f.model->route(), Route::pipelineRoute(QStringLiteral("mine")));
+}
+
 TEST(ClaudeDelivery, NoFolderRefusesWithoutTheEngine)
 {
     DeliveryFixture f(QStringLiteral("dl-nofolder"));

@@ -128,6 +128,41 @@ TEST(EventEntryView, LongTextWrapsWhileTheTimeStaysAtTheTrailingEdge)
     EXPECT_EQ(event->time()->geometry().top(), event->text()->geometry().top());
 }
 
+// A line of many lines (a pipeline's send-back with what failed) is measured whole: the row
+// the chat gives it holds its last line.
+TEST(EventEntryView, ALineOfManyLinesIsMeasuredWhole)
+{
+    SmallHarness h;
+    const QString text = QStringLiteral(
+        "The checks sent the work back:\nThe project's checks failed after your change (check 1 of 2). Fix what fails, "
+        "run the checks, and end your turn with a short summary of what you changed.\n\n- the tests pass: `make test` "
+        "(exit 2)\n\n```\nthe note is not fixed yet\nmake: *** [Makefile:3: test] Error 1\n```");
+    // As the chat's rows measure it: made, not yet shown.
+    auto* fresh = EntryView::make(test::message(Kind::Event, text), &h.context, h.ops, &h.window);
+    const int before = fresh->heightForWidth(520);
+    EntryView* row = h.show(test::message(Kind::Event, text));
+    EventEntry* event = entryAs<EventEntry>(row);
+    EXPECT_EQ(before, row->heightForWidth(520)) << "measured before it was shown";
+    ASSERT_NE(event, nullptr);
+    for (const int width : {700, 520, 380}) {
+        ASSERT_TRUE(row->hasHeightForWidth());
+        const int measured = row->heightForWidth(width);
+        row->resize(width, measured);
+        ASSERT_TRUE(test::waitFor([&] { return event->text()->width() > 0 && event->width() == width; }));
+        const int needed = event->text()->heightForWidth(event->text()->width());
+        EXPECT_GE(event->text()->height(), needed) << width;
+        EXPECT_LE(event->mapTo(row, event->text()->geometry().bottomLeft()).y(), measured) << width;
+        // Drawn whole: no ink in the label's last rows, where a cut line would leave its top.
+        const QImage drawn = event->text()->grab().toImage();
+        const QColor ground = drawn.pixelColor(0, 0);
+        int inked = 0;
+        for (int y = std::max(0, drawn.height() - 3); y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                inked += drawn.pixelColor(x, y) != ground;
+        EXPECT_EQ(inked, 0) << width << " " << drawn.height() << " " << event->text()->height();
+    }
+}
+
 TEST(DecisionEntryView, ShowsTheTextUnderTheEyebrowNotTheRecord)
 {
     SmallHarness h;

@@ -223,6 +223,15 @@ TEST(ChatSending, APipelineThatCannotRunRefusesTheMessageAndKeepsNothing)
         EXPECT_EQ(f.send(QStringLiteral("do it"), chat.id), AddressedSend::refused(c.refusal)) << c.pipeline;
         EXPECT_TRUE(f.model->conversations().entriesInChat(chat.id).isEmpty()) << c.pipeline;
         EXPECT_EQ(f.model->chatErrors().value(chat.id), c.refusal) << c.pipeline;
+        // The way to the pipeline, and no repair of a message that never went.
+        const auto toast = std::find_if(f.model->toasts().cbegin(), f.model->toasts().cend(),
+                                        [&](const ToastMessage& t) { return t.text == c.refusal; });
+        ASSERT_NE(toast, f.model->toasts().cend()) << c.pipeline;
+        ASSERT_EQ(toast->actions.size(), 1) << c.pipeline;
+        EXPECT_EQ(toast->actions[0].title, QStringLiteral("Open the pipeline"));
+        toast->actions[0].perform();
+        EXPECT_EQ(f.model->route(), Route::pipelineRoute(QString::fromLatin1(c.pipeline))) << c.pipeline;
+        EXPECT_TRUE(f.calls->repairs.empty()) << c.pipeline;
     }
     EXPECT_TRUE(f.record->turns.empty());
 

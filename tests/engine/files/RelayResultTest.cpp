@@ -124,6 +124,20 @@ TEST(RelayResultTest, RefusalSignalsNeedWholeLines)
     };
     for (const auto& c : tools)
         EXPECT_EQ(RelayResult::parse(QString::fromUtf8(c.output), 1, true, kExited).missingTool, c.tool) << c.output;
+
+    // A pipeline's refusal names its reason in a few plain words, or none that is shown.
+    const struct {
+        const char* output;
+        std::optional<QString> reason;
+    } pipelines[] = {
+        {"pipeline-refused=switched off\n\u274c This pipeline cannot run as it is.", QStringLiteral("switched off")},
+        {"pipeline-refused=not found", QStringLiteral("not found")},
+        {"pipeline-refused=<b>x</b>", QString()},
+        {"x pipeline-refused=switched off", std::nullopt},
+        {"\u274c This pipeline cannot run as it is.", std::nullopt},
+    };
+    for (const auto& c : pipelines)
+        EXPECT_EQ(RelayResult::parse(QString::fromUtf8(c.output), 1, true, kExited).pipelineRefused, c.reason) << c.output;
 }
 
 TEST(RelayResultTest, ParsesTheCombinedOutputOfARun)

@@ -2,9 +2,12 @@
 #include "model/pipeline/PipelineDocument.h"
 #include "support/TestSupport.h"
 
+#include <QCborValue>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <functional>
 
@@ -212,7 +215,7 @@ TEST(PipelineDocument, LargeWholeNumbersAreWrittenInFloatingForm)
     ASSERT_TRUE(out.has_value());
     const std::string text = out->toStdString();
     for (const char* expected : {R"("below":999999999999999,)", R"("e15":1e+15,)", R"("plain":1e+15,)", R"("minus":-1e+15,)",
-                                 R"("big":1.2345678901234568e+17,)", R"("two":2})", R"("x":3)", R"("n":2e+15)"})
+                                 R"("big":1.23456789012345678e+17,)", R"("two":2})", R"("x":3)", R"("n":2e+15)"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
     // Read back, the same doubles: written again, the same text.
     const auto again = PipelineDocument::fromJson(parsed(out->constData()));
@@ -221,6 +224,66 @@ TEST(PipelineDocument, LargeWholeNumbersAreWrittenInFloatingForm)
     EXPECT_EQ(again->nodes[0].params->value(QStringLiteral("big")).toDouble(), 123456789012345678.0);
     // Other files keep their exact integers.
     EXPECT_EQ(json::write(QJsonValue(qint64(1000000000000000))).value(), QByteArray("1000000000000000"));
+}
+
+// The fixture the engine's pipeline tool keeps as it is: loaded, renamed and saved, every
+// whole number keeps every digit, in floating form from 10^15 on (the forms already written
+// so stay as they are), and reads back to the same integers; other numbers to the same doubles.
+TEST(PipelineDocument, WholeNumbersPastTwoToTheFiftyThirdKeepEveryDigitThroughAnEdit)
+{
+    const QByteArray fixture =
+        test::readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/engine/pipeline-numbers.json"));
+    auto d = PipelineDocument::fromJson(json::parse(fixture).value());
+    ASSERT_TRUE(d.has_value());
+    d->name = QStringLiteral("Renamed");
+    const auto out = d->encoded();
+    ASSERT_TRUE(out.has_value());
+    const std::string text = out->toStdString();
+    for (const char* expected :
+         {R"("big":1.234567890123456789e+18,)", R"("bigWritten":1.234567890123456789e+18,)", R"("huge":1e+300,)",
+          R"("least":-9.223372036854775808e+18,)", R"("leastWritten":-9.223372036854775808e+18,)",
+          R"("past":9.007199254740993e+15,)", R"("pastWritten":9.007199254740993e+15,)", R"("tenth":0.1,)",
+          R"("written":1e+15})"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+
+    const auto again = PipelineDocument::fromJson(json::parse(*out).value());
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->encoded(), out);
+    const QJsonObject params = *again->nodes[1].params;
+    const auto whole = [&](const char* key) { return QCborValue::fromJsonValue(params.value(QLatin1String(key))).toInteger(); };
+    EXPECT_EQ(whole("big"), 1234567890123456789LL);
+    EXPECT_EQ(whole("bigWritten"), 1234567890123456789LL);
+    EXPECT_EQ(whole("past"), 9007199254740993LL);
+    EXPECT_EQ(whole("pastWritten"), 9007199254740993LL);
+    EXPECT_EQ(whole("least"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(whole("leastWritten"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(whole("written"), 1000000000000000LL);
+    EXPECT_EQ(params.value(QStringLiteral("huge")).toDouble(), 1e300);
+    EXPECT_EQ(params.value(QStringLiteral("tenth")).toDouble(), 0.1);
+}
+
+// Only whole numbers past 2^53 within 64 bits are read as integers from floating form; any
+// other number, and a number's look-alike inside a text, is read as it always was.
+TEST(PipelineDocument, FloatingFormIsReadAsAnIntegerOnlyWhereADoubleWouldLoseDigits)
+{
+    const auto read = json::parse(
+        R"({"a":1.5e+18,"b":9.007199254740992e+15,"c":9.2233720368547758070e18,"d":9.223372036854775808e+18,)"
+        R"("e":12345678901234567.5,"f":"1.234567890123456789e+18","g":-1.2345678901234567890E+19,"h":1234567890123456789e-1,)"
+        R"("i":123456789012345678.90e1})");
+    ASSERT_TRUE(read.has_value());
+    const QJsonObject o = read->toObject();
+    const auto cbor = [&](const char* key) { return QCborValue::fromJsonValue(o.value(QLatin1String(key))); };
+    EXPECT_EQ(cbor("a").toInteger(), 1500000000000000000LL);
+    EXPECT_EQ(cbor("b").toInteger(), 9007199254740992LL);
+    EXPECT_EQ(cbor("c").toInteger(), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(cbor("d").isDouble()) << "past 64 bits";
+    EXPECT_EQ(o.value(QStringLiteral("e")).toDouble(), 12345678901234567.5);
+    EXPECT_EQ(o.value(QStringLiteral("f")).toString(), QStringLiteral("1.234567890123456789e+18"));
+    EXPECT_TRUE(cbor("g").isDouble()) << "past 64 bits";
+    // Not whole: the nearest double, never its digits cut.
+    EXPECT_EQ(o.value(QStringLiteral("h")).toDouble(), 123456789012345678.9);
+    EXPECT_EQ(cbor("h").toInteger(), 123456789012345680LL);
+    EXPECT_EQ(cbor("i").toInteger(), 1234567890123456789LL);
 }
 
 TEST(PipelineDocument, EqualityCoversExtrasAndPresence)

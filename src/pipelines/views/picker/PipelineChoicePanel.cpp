@@ -61,6 +61,15 @@ QWidget* panelRow(const pipelinepicking::PanelRow& row, PipelinePickerState& sta
     auto* button = new kit::RowButton(row.selected, 7, parent);
     button->setObjectName(QStringLiteral("pipeline:") + row.id);
     button->setEnabled(row.enabled());
+    // The row paints its texts through labels: it is named for assistive technology and the
+    // test drive by its pipeline, with why it cannot be chosen after the description.
+    button->setAccessibleName(row.name);
+    QStringList about;
+    if (!row.description.trimmed().isEmpty())
+        about << row.description.trimmed();
+    if (row.reason)
+        about << *row.reason;
+    button->setAccessibleDescription(about.join(QStringLiteral(" — ")));
     auto* line = new QHBoxLayout(button);
     line->setContentsMargins(8, 6, 8, 6);
     line->setSpacing(8);

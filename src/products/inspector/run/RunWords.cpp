@@ -178,16 +178,34 @@ QString startedText(const RunGraph& graph, bool moving, const QDateTime& now)
     return uiText("Started %1$@ · %2$@", {words.time(*graph.startedAt), words.duration(std::max(0.0, seconds))});
 }
 
-QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document, const PipelineRegistry* registry)
+QString stepTitle(const PipelineNode& node, const PipelineDocument* document, const PipelineRegistry* registry,
+                  Titles titles)
 {
-    const bool uk = pipelinelayout::ukrainian();
+    const QString title = pipelinelayout::nodeTitle(node, document, registry, pipelinelayout::ukrainian());
+    if (titles != Titles::BuiltIn || !node.title || title != *node.title)
+        return title;
+    // The titles the engine's built-in pipelines give their steps.
+    if (title == QLatin1StringView("Message"))
+        return uiText("Message");
+    if (title == QLatin1StringView("Claude"))
+        return uiText("Claude");
+    if (title == QLatin1StringView("Codex review"))
+        return uiText("Codex review");
+    if (title == QLatin1StringView("Report"))
+        return uiText("Report");
+    return title;
+}
+
+QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document, const PipelineRegistry* registry,
+                 Titles titles)
+{
     if (document) {
         const QString id = event.node.value_or(event.stage);
         if (const PipelineNode* node = document->nodeWithID(id))
-            return pipelinelayout::nodeTitle(*node, &*document, registry, uk);
+            return stepTitle(*node, &*document, registry, titles);
         for (const PipelineNode& node : document->nodes)
             if (node.moduleKey() == event.stage)
-                return pipelinelayout::nodeTitle(node, &*document, registry, uk);
+                return stepTitle(node, &*document, registry, titles);
     }
     const QString& stage = event.stage;
     if (stage == QLatin1StringView("pipeline"))

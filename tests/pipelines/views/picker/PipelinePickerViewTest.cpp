@@ -92,6 +92,44 @@ TEST(PipelinePickerView, AClickOpensThePanelAndARowChosenThereClosesIt)
     EXPECT_EQ(picker.toolTip(), u"What this chat’s messages go through"_s);
 }
 
+// Each row is named by its pipeline for a screen reader and the test drive, its description
+// (and why it cannot be chosen) as its description; the row found by that name is the one
+// that chooses its pipeline.
+TEST(PipelinePickerView, RowsAreNamedByTheirPipelinesAndChosenByThatName)
+{
+    FakePickerServices services;
+    QList<PipelineSummary> rows = library();
+    rows[0].description = u"One agent, nothing else"_s;
+    rows[1].description = u"Switched off for now"_s;
+    services.library = rows;
+    services.newChats = u"plain"_s;
+    PipelinePicker picker(services);
+    const QUuid chat = QUuid::createUuid();
+    services.chatPipelines.insert(chat, u"plain"_s);
+    picker.setChat(chat);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    ASSERT_NE(picker.panel(), nullptr);
+    ASSERT_TRUE(waitFor("the panel", [&] { return picker.panel()->isVisible(); }));
+
+    QHash<QString, kit::RowButton*> named;
+    for (kit::RowButton* row : picker.panel()->findChildren<kit::RowButton*>())
+        named.insert(row->accessibleName(), row);
+    ASSERT_EQ(named.keys().size(), 3);
+    ASSERT_TRUE(named.contains(u"Plain"_s));
+    ASSERT_TRUE(named.contains(u"Off"_s));
+    ASSERT_TRUE(named.contains(u"Mine & co"_s));
+    EXPECT_EQ(named[u"Plain"_s]->accessibleDescription(), u"One agent, nothing else"_s);
+    EXPECT_EQ(named[u"Off"_s]->accessibleDescription(), u"Switched off for now — switched off"_s);
+    EXPECT_EQ(named[u"Mine & co"_s]->accessibleDescription(), QString());
+
+    QTest::mouseClick(named[u"Mine & co"_s], Qt::LeftButton);
+    EXPECT_EQ(services.choices, (std::vector<FakePickerServices::Choice>{{u"mine"_s, chat}}));
+    ASSERT_TRUE(waitFor("the panel closed", [&] { return picker.panel() == nullptr; }));
+    EXPECT_EQ(picker.text(), u"Mine & co"_s);
+}
+
 // An empty library: the raw id in the secondary ink, one read when the picker comes on
 // screen, a panel of the "Built in" title and the footer; the footer opens the editor on the
 // raw id and closes the panel.

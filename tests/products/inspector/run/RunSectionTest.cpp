@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,96 @@ TEST_F(RunSectionTest, TheToolGivesTheDocumentTheTitlesAndTheName)
     const auto stepsNow = section()->findChildren<QWidget*>(u"runStep"_s);
     ASSERT_EQ(stepsNow.size(), 4);
     EXPECT_EQ(stepsNow[2]->findChildren<QWidget*>(u"runNodeRow"_s).size(), 2);
+}
+
+// In Ukrainian a built-in pipeline's steps are named as the rest of the section is, in its
+// node rows and its event log; titles the library does not know as a built-in's are shown
+// as they were typed.
+TEST_F(RunSectionTest, ABuiltInPipelinesStepsAreNamedInTheInterfaceLanguage)
+{
+    std::vector<std::unique_ptr<QTranslator>> tables;
+    const QDir folder(u":/i18n"_s);
+    for (const QString& name : folder.entryList({u"*_uk.qm"_s}, QDir::Files)) {
+        auto table = std::make_unique<QTranslator>();
+        if (table->load(folder.filePath(name))) {
+            QCoreApplication::installTranslator(table.get());
+            tables.push_back(std::move(table));
+        }
+    }
+    ASSERT_FALSE(tables.empty());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Ukrainian));
+    FakePipelineTool tool;
+    fixture.writeDocument(R"({"schema":"orvane.pipeline/1","id":"fast","name":"Review team",
+        "nodes":[{"id":"chat","module":"orvane/trigger.chat@1","title":"Message"},
+                 {"id":"work","module":"orvane/agent.claude@1","title":"Claude"},
+                 {"id":"review","module":"orvane/gate.review@1","title":"Codex review"},
+                 {"id":"mine","module":"orvane/gate.verify@1","title":"My own checks"},
+                 {"id":"report","module":"orvane/out.report@1","title":"Report"}],
+        "edges":[{"from":"chat.task","to":"work.task"},{"from":"work.result","to":"review.result"},
+                 {"from":"review.pass","to":"mine.result"},{"from":"mine.pass","to":"report.result"}]})");
+    fixture.writeEvents(fixture.started()
+                        + fixture.event({{u"stage"_s, u"agent"_s}, {u"node"_s, u"work"_s}, {u"state"_s, u"running"_s}}));
+    open();
+    const QStringList titles{u"Повідомлення"_s, u"Claude"_s, u"Рев’ю Codex"_s, u"My own checks"_s, u"Звіт"_s};
+    const auto shownTitles = [&] {
+        QStringList out;
+        for (QWidget* row : section()->findChildren<QWidget*>(u"runNodeRow"_s))
+            out.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip());
+        return out;
+    };
+    EXPECT_TRUE(waitFor("the library's built-in", [&] { return shownTitles() == titles; }))
+        << shownTitles().join(u", "_s).toStdString();
+    section()->findChild<QAbstractButton*>(u"runEventLogButton"_s)->click();
+    auto* log = static_cast<RunEventLogSheet*>(section()->eventLog());
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(waitFor("the log's rows", [&] { return log->rowCount() > 0; }));
+    QStringList steps;
+    for (auto* step : log->findChildren<QLabel*>(u"runEventStep"_s))
+        steps.append(step->text());
+    EXPECT_TRUE(steps.contains(u"Claude"_s)) << steps.join(u", "_s).toStdString();
+    EXPECT_FALSE(steps.contains(u"Message"_s));
+    QTest::keyClick(log, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor("the log to close", [&] { return section()->eventLog() == nullptr; }));
+
+    // The same titles typed in the user's own pipeline are the user's words.
+    ChatRun run;
+    run.document = PipelineDocument::fromJson(json::parse(readFile(fixture.snapshot + u"/pipeline/pipeline.json"_s)).value()).value();
+    std::unique_ptr<QWidget> own(makeRunGraphView(run, nullptr, false));
+    QStringList typed;
+    for (QWidget* row : own->findChildren<QWidget*>(u"runNodeRow"_s))
+        typed.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip());
+    EXPECT_EQ(typed, (QStringList{u"Message"_s, u"Claude"_s, u"Codex review"_s, u"My own checks"_s, u"Report"_s}));
+    std::unique_ptr<QWidget> builtIn(makeRunGraphView(run, nullptr, false, nullptr, runwords::Titles::BuiltIn));
+    QStringList translated;
+    for (QWidget* row : builtIn->findChildren<QWidget*>(u"runNodeRow"_s))
+        translated.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip());
+    EXPECT_EQ(translated, titles);
+
+    QLocale::setDefault(before);
+    for (const auto& table : tables)
+        QCoreApplication::removeTranslator(table.get());
+}
+
+// A clock time of the afternoon in a twelve-hour locale is shown whole in the event log.
+TEST(RunEventLogTest, TheTimeColumnHoldsTheWidestClockTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ChatRun run;
+    RunEvent event;
+    event.stage = u"gate"_s;
+    event.state = u"running"_s;
+    event.ms = double(QDateTime(QDate(2026, 12, 31), QTime(22, 58, 58)).toMSecsSinceEpoch());
+    run.graph.events.push_back(event);
+    RunEventLogSheet log(std::make_shared<const ChatRun>(run), nullptr);
+    log.show();
+    ASSERT_TRUE(waitFor("the row", [&] { return log.rowCount() > 0; }));
+    auto* time = log.rows()->row(u"0"_s)->findChild<QLabel*>(u"runEventTime"_s);
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(time->text().endsWith(u"PM"_s)) << time->text().toStdString();
+    EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text())) << time->text().toStdString();
+    QLocale::setDefault(before);
 }
 
 // A long run's log makes only the rows near what is looked at, even at its far end; every

@@ -17,12 +17,16 @@
 #include "products/inspector/run/ChatRunFollower.h"
 #include "products/inspector/run/RunWords.h"
 
+#include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -165,12 +169,25 @@ private:
     kit::ThemeColor m_color;
 };
 
+// The event log's time column fits the widest clock time of the locale ("10:58:58 PM" takes
+// more than 64 pixels), so no row's time is cut.
+int clockWidth(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 64;
+    for (const QTime& at : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
+        RunEvent sample;
+        sample.ms = double(QDateTime(QDate(2001, 1, 1), at).toMSecsSinceEpoch());
+        widest = std::max(widest, metrics.horizontalAdvance(runwords::clockText(sample)) + 2);
+    }
+    return widest;
+}
+
 QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
-                 QWidget* parent)
+                 runwords::Titles titles, QWidget* parent)
 {
     const RunNodeStatus status = run.graph.nodeStatus(node.id);
-    const QString title = pipelinelayout::nodeTitle(node, run.document ? &*run.document : nullptr, registry,
-                                                    pipelinelayout::ukrainian());
+    const QString title = runwords::stepTitle(node, run.document ? &*run.document : nullptr, registry, titles);
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("runNodeRow"));
     row->setProperty("nodeID", node.id);
@@ -219,7 +236,8 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
 
 } // namespace
 
-QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent)
+QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent,
+                          runwords::Titles titles)
 {
     auto* graph = new QWidget(parent);
     graph->setObjectName(QStringLiteral("runGraph"));
@@ -255,7 +273,7 @@ QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, 
         nodes->setContentsMargins(0, 0, 0, last ? 0 : 10);
         nodes->setSpacing(4);
         for (const PipelineNode* node : step.nodes)
-            nodes->addWidget(nodeRow(*node, run, registry, step.nodes.size() > 1, stepRow));
+            nodes->addWidget(nodeRow(*node, run, registry, step.nodes.size() > 1, titles, stepRow));
         h->addLayout(nodes, 1);
         rows->addWidget(stepRow);
     }
@@ -439,7 +457,7 @@ void RunSection::rebuild()
         return;
     m_cardLayout->addWidget(new kit::Hairline(runpalette::rule(), m_card));
     if (run.document) {
-        m_cardLayout->addWidget(makeRunGraphView(run, registry, runwords::graphLive(run, halted), m_card));
+        m_cardLayout->addWidget(makeRunGraphView(run, registry, runwords::graphLive(run, halted), m_card, shownTitles()));
     } else {
         // The events were read but not the pipeline they run: the steps cannot be laid out.
         auto* missing = runLabel(uiText("The steps of this run cannot be shown: its pipeline file is missing or "
@@ -477,15 +495,28 @@ void RunSection::showEventLog()
     if (!m_shown || m_log)
         return;
     const PipelineRegistry* registry = m_follower && m_follower->registry() ? &*m_follower->registry() : nullptr;
-    m_log = new RunEventLogSheet(m_shown, registry, window());
+    m_log = new RunEventLogSheet(m_shown, registry, window(), shownTitles());
     m_log->setAttribute(Qt::WA_DeleteOnClose);
     m_log->open();
 }
 
-RunEventLogSheet::RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent)
+runwords::Titles RunSection::shownTitles() const
+{
+    const auto& pipeline = m_shown ? m_shown->graph.pipeline : std::nullopt;
+    if (!pipeline)
+        return runwords::Titles::AsTyped;
+    for (const PipelineSummary& row : m_context.inspector.model().pipelineLibrary())
+        if (row.id == *pipeline)
+            return row.kind == QLatin1StringView("builtin") ? runwords::Titles::BuiltIn : runwords::Titles::AsTyped;
+    return runwords::Titles::AsTyped;
+}
+
+RunEventLogSheet::RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent,
+                                   runwords::Titles stepTitles)
     : QDialog(parent)
     , m_run(std::move(run))
     , m_registry(registry ? std::optional<PipelineRegistry>(*registry) : std::nullopt)
+    , m_titles(stepTitles)
 {
     setObjectName(QStringLiteral("runEventLog"));
     setWindowTitle(uiText("Event log"));
@@ -595,9 +626,9 @@ QWidget* RunEventLogSheet::eventRow(qsizetype index, QWidget* parent) const
     auto* time = runLabel(runwords::clockText(event), 10.5, QFont::Normal, runpalette::grey(), row);
     time->setObjectName(QStringLiteral("runEventTime"));
     time->setFont(mono);
-    time->setFixedWidth(64);
+    time->setFixedWidth(clockWidth(mono));
     h->addWidget(time, 0, Qt::AlignTop);
-    auto* step = runLabel(runwords::stepName(event, m_run->document, registry), 11.5, QFont::Medium, runpalette::ink(), row);
+    auto* step = runLabel(runwords::stepName(event, m_run->document, registry, m_titles), 11.5, QFont::Medium, runpalette::ink(), row);
     step->setObjectName(QStringLiteral("runEventStep"));
     step->setFixedWidth(150);
     h->addWidget(step, 0, Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include "kit/Motion.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/run/RunGraph.h"
+#include "products/inspector/run/RunWords.h"
 #include "products/inspector/views/InspectorSections.h"
 
 #include <QDialog>
@@ -29,7 +30,8 @@ class LazyColumn;
 // step's one state with the rail down to the next, and its nodes with their states, rounds
 // and notes. Glyphs pulse and rails flow only while `live` (and motion is on).
 [[nodiscard]] QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live,
-                                        QWidget* parent = nullptr);
+                                        QWidget* parent = nullptr,
+                                        runwords::Titles titles = runwords::Titles::AsTyped);
 
 // The inspector's "Run" section: the shown chat's pipeline run in one line (its state, why
 // it stopped), and while expanded the steps of the pipeline with their states, the run's
@@ -62,6 +64,8 @@ private:
     void refresh();
     void refreshStarted();
     void rebuild();
+    // Whose titles the shown run's steps carry: a built-in pipeline's when the library says so.
+    [[nodiscard]] runwords::Titles shownTitles() const;
 
     InspectorSectionContext m_context;
     ChatRunFollower* m_follower;
@@ -87,7 +91,8 @@ private:
 class RunEventLogSheet final : public QDialog {
     Q_OBJECT
 public:
-    RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent = nullptr);
+    RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent = nullptr,
+                     runwords::Titles titles = runwords::Titles::AsTyped);
     // The rows made so far.
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] int eventCount() const { return int(m_run->graph.events.size()); }
@@ -98,6 +103,7 @@ private:
 
     std::shared_ptr<const ChatRun> m_run;
     std::optional<PipelineRegistry> m_registry;
+    runwords::Titles m_titles;
     kit::LazyColumn* m_rows = nullptr;
 };
 
