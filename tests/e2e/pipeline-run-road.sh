@@ -77,15 +77,16 @@ for language in en uk; do
   esac
   step "1 ($language). an empty state folder, a repository whose checks pass only once the worker fixed its note, and a user's pipeline with a checks gate and a review"
   rm -rf "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR" && mkdir -p "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR/pipelines"
-  rm -f "$tmp/checks-started" "$tmp/checks-go" "$FAKE_CLAUDE_HOLD"
+  rm -f "$FAKE_CLAUDE_HOLD"
   repo="$tmp/repo-$language"
   git init -q -b main "$repo" || fail "git init"
-  printf 'ignored.log\n' > "$repo/.gitignore"
+  # The checks run confined, the checkout the one place they write: their marks lie there.
+  printf 'ignored.log\nchecks-started\nchecks-go\n' > "$repo/.gitignore"
   # The first look waits for the road's picture of it (a minute at most), then fails until
   # the note's last line tells of the failed checks, as the send-back's first line does.
   cat > "$repo/Makefile" <<MAKE
 test:
-	@touch "$tmp/checks-started"; i=0; while [ ! -e "$tmp/checks-go" ] && [ \$\$i -lt 600 ]; do sleep 0.1; i=\$\$((i+1)); done
+	@touch checks-started; i=0; while [ ! -e checks-go ] && [ \$\$i -lt 600 ]; do sleep 0.1; i=\$\$((i+1)); done
 	@tail -n 1 notes.txt | grep -q "checks failed" || { echo "the note is not fixed yet"; exit 1; }
 MAKE
   git -C "$repo" add .gitignore Makefile && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q -m init \
@@ -143,11 +144,11 @@ JSON
 
   step "5 ($language). the worker's turn ends; the run strip while the project's checks run"
   rm -f "$FAKE_CLAUDE_HOLD"
-  until_true "the checks' start" 90 test -e "$tmp/checks-started"
+  until_true "the checks' start" 90 test -e "$repo/checks-started"
   until_true "the checks' event" 30 sh -c "cat '$SUPERVISOR_STATE_DIR'/runs/*/run-events.jsonl 2>/dev/null | grep -q '\"node\":\"checks\"'"
   shows_in runStripStep "$checks" 10 || printf '[e2e] the strip does not name the checks while they run\n'
   picture "strip-checks-$language"
-  touch "$tmp/checks-go"
+  touch "$repo/checks-go"
 
   step "6 ($language). the checks send the work back once, then pass; Codex's review passes; the run ends"
   until_true "the run's end" 120 run_ended
