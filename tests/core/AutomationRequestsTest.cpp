@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -24,7 +25,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -370,7 +373,7 @@ TEST(AutomationRequests, RefusesUnreadableRequests)
     EXPECT_TRUE(world.model().automations().automations().empty());
 }
 
-TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
+TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
 {
     DoorWorld world(u("autodoor-folder"));
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
@@ -411,9 +414,11 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 
     passOnce(*world.requests);
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
-    EXPECT_TRUE(reply("/a.done").value(u("ok")).toBool());
-    EXPECT_EQ(reply("/b.done"), refused("“Shop” already has an automation called “Same”."));
+    // b came first: a, though its name sorts before, is the second of that name.
+    EXPECT_TRUE(reply("/b.done").value(u("ok")).toBool());
+    EXPECT_EQ(reply("/a.done"), refused("“Shop” already has an automation called “Same”."));
     EXPECT_EQ(reply("/.done"), refused("The request is not readable."));
+    EXPECT_FALSE(QFile::exists(folder + u("/.json"))) << "answered junk goes";
     EXPECT_TRUE(reply("/fresh.done").value(u("ok")).toBool());
     EXPECT_EQ(readFile(folder + u("/answered.done")), QByteArray("{}"));
     EXPECT_FALSE(QFile::exists(folder + u("/stale.json")));
@@ -569,6 +574,81 @@ TEST(AutomationRequests, AFloodOfJunkDoesNotKeepAGoodRequestWaiting)
         ASSERT_EQ(parsed(readFile(reply)).toObject(), refused("The request is not readable.")) << i;
     }
     EXPECT_EQ(QDir(folder).entryList({u(".*")}, QDir::Files | QDir::Hidden).size(), 0) << "nothing is left aside";
+}
+
+// A writer floods the folder with requests that prove no chat, a hundred a second, named to
+// sort first: each is answered and removed on the worker, and a chat's request written among
+// them is answered within a few passes, however many more came meanwhile.
+TEST(AutomationRequests, AFloodOfUnprovenRequestsDoesNotStarveAChatsRequest)
+{
+    DoorWorld world(u("autodoor-unproven"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int i = 0; !stop.load() && std::chrono::steady_clock::now() < until; ++i) {
+            const QString name = folder + u("/00000000-%1.json").arg(i, 8, 10, QLatin1Char('0'));
+            // Well-formed, but they name no chat, or one whose token nobody was given.
+            writeFileAtomically(name, i % 3 == 0 ? QByteArray("{}")
+                                                 : QByteArray(R"({"op":"create","project":"/p","turn":"s.forged"})"));
+            ++written;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto guard = qScopeGuard([&] {
+        stop = true;
+        writer.join();
+    });
+    // More than a pass takes comes before each pass.
+    const auto moreThanAPass = [&] {
+        const int from = written.load();
+        return waitFor("the writer to write more than a pass takes",
+                       [&] { return written.load() >= from + 2 * RequestPass::kRequestsPerPass + 4; });
+    };
+    ASSERT_TRUE(moreThanAPass());
+    writeFileAtomically(folder + u("/ffffffff-good.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    int passes = 0;
+    while (!QFile::exists(folder + u("/ffffffff-good.done")) && passes < 3) {
+        ASSERT_TRUE(moreThanAPass());
+        passOnce(*world.requests);
+        ++passes;
+    }
+    ASSERT_TRUE(QFile::exists(folder + u("/ffffffff-good.done"))) << "after " << passes << " passes";
+    EXPECT_TRUE(parsed(readFile(folder + u("/ffffffff-good.done"))).toObject().value(u("ok")).toBool());
+    stop = true;
+    passOnce(*world.requests);
+    EXPECT_EQ(parsed(readFile(folder + u("/00000000-00000000.done"))).toObject(),
+              refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_EQ(parsed(readFile(folder + u("/00000000-00000001.done"))).toObject(),
+              refused("This chat's turn is over. Ask again in the chat."));
+    EXPECT_FALSE(QFile::exists(folder + u("/00000000-00000000.json"))) << "answered junk goes";
+    EXPECT_TRUE(world.model().automations().automations().empty());
+}
+
+// One chat asking without end leaves another chat its turn: each has its share of a pass.
+TEST(AutomationRequests, EachChatHasItsShareOfAPass)
+{
+    DoorWorld world(u("autodoor-shares"));
+    const QString busy = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    const QString quiet = world.token(world.chatWorkingIn(u("run-2"), u("two")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const auto list = [&](const QString& turn) {
+        return QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), turn}}).toJson();
+    };
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        writeFileAtomically(folder + u("/0-busy-%1.json").arg(i, 3, 10, QLatin1Char('0')), list(busy));
+    writeFileAtomically(folder + u("/z-quiet.json"), list(quiet));
+    passOnce(*world.requests);
+    EXPECT_TRUE(QFile::exists(folder + u("/z-quiet.done"))) << "in the first pass";
+    int busyAnswered = 0;
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        busyAnswered += QFile::exists(folder + u("/0-busy-%1.done").arg(i, 3, 10, QLatin1Char('0'))) ? 1 : 0;
+    EXPECT_LT(busyAnswered, 3 * RequestPass::kRequestsPerPass) << "not all of the busy chat's went first";
 }
 
 // Requests that each need the main thread's answer are taken a bounded number per pass; the

@@ -78,6 +78,8 @@ AutomationRequests::AutomationRequests(ChatModel& model, AutomationDoor& door, A
     , m_neighbours(neighbours)
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
+    m_door.setRefusals({AutomationCreation::refusal(uiText("The request does not say which chat asks. Ask again in the chat.")),
+                        AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."))});
     m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
     m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { followSessions(); });
 }

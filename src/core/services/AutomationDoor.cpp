@@ -66,6 +66,30 @@ void AutomationDoor::pollRequests(std::function<void()> done)
     // The handler's answer to a file it cannot read, given to every name that is no request.
     rules.junkReply = m_handler(std::nullopt);
     rules.staleAfter = kStaleAfter;
+    // Who asks is proven on the worker against the tokens as they are now: a request of no
+    // live chat is answered there, and each chat has its share of the pass.
+    const QJsonObject unnamed = m_refusals.unnamed;
+    const QJsonObject over = m_refusals.over;
+    if (!unnamed.isEmpty())
+        rules.prove = [turns = m_codexTurns, tokens = m_sessionTokens.reader(), unnamed,
+                   over](const QByteArray& bytes) -> RequestPass::Rules::Proof {
+        const std::optional<QJsonObject> request = json::parseObject(bytes);
+        const QJsonValue turn = request ? request->value(QStringLiteral("turn")) : QJsonValue();
+        if (!turn.isString() || turn.toString().isEmpty())
+            return {std::nullopt, unnamed};
+        const QByteArray asked = turn.toString().toUtf8();
+        std::optional<QUuid> chat;
+        for (auto it = turns.constBegin(); it != turns.constEnd(); ++it) {
+            if (SessionTokens::constantTimeEquals(it.key().toUtf8(), asked))
+                chat = it.value();
+        }
+        if (!chat)
+            chat = tokens(turn.toString());
+        if (!chat)
+            return {std::nullopt, over};
+        return {chat->toString(QUuid::WithoutBraces), {}};
+        };
+    rules.maxPerWriter = kRequestsPerWriter;
     rules.skip = m_inFlight;
     rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
     // Only the door's own listing is trusted: it names no answered request, in plain string

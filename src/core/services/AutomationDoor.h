@@ -33,6 +33,9 @@ public:
     // Far more than any request the engine's command writes; a larger file is answered as
     // unreadable, never read whole.
     static constexpr qint64 kMaxRequestBytes = qint64(256) * 1024;
+    // One chat's requests handed on in one pass: a chat asking without end leaves the others
+    // their turn.
+    static constexpr int kRequestsPerWriter = 4;
 
     // The reply to one request's bytes (none: the file could not be read).
     using Handler = std::function<QJsonObject(const std::optional<QByteArray>& bytes)>;
@@ -43,11 +46,19 @@ public:
 
     // Without a handler the door answers nothing and keeps no heartbeat.
     void setHandler(Handler handler);
+    // The handler's answers to a request that names no chat and to one whose chat is not
+    // asking any more, given off the main thread.
+    struct Refusals {
+        QJsonObject unnamed;
+        QJsonObject over;
+    };
+    void setRefusals(Refusals refusals) { m_refusals = std::move(refusals); }
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
     void tick();
     // One pass over the folder: listed and read off the main thread, what is no request
-    // answered there, the rest (at most RequestPass::kRequestsPerPass) handled here one after
+    // answered there, the rest (at most RequestPass::kRequestsPerPass, kRequestsPerWriter of one
+    // chat, in the order they came) handled here one after
     // another. `done` runs once the pass ended, also when none could start (one is under way).
     void pollRequests(std::function<void()> done = {});
     [[nodiscard]] bool passRunning() const { return m_passRunning; }
@@ -78,6 +89,7 @@ private:
     QSet<QString> m_inFlight;
     bool m_passRunning = false;
     std::function<QDateTime()> m_clock;
+    Refusals m_refusals;
 };
 
 } // namespace orvane

@@ -115,6 +115,26 @@ std::optional<QUuid> SessionTokens::chatOf(const QString& token) const
     return found;
 }
 
+SessionTokens::Reader SessionTokens::reader() const
+{
+    QList<std::pair<QByteArray, QUuid>> digests;
+    for (auto it = m_held.constBegin(); it != m_held.constEnd(); ++it) {
+        for (const QByteArray& digest : it->digests)
+            digests.append({digest, it.key()});
+    }
+    return [digests](const QString& token) -> std::optional<QUuid> {
+        if (token.isEmpty())
+            return std::nullopt;
+        const QByteArray asked = digestOf(token);
+        std::optional<QUuid> found;
+        for (const auto& [digest, chatID] : digests) {
+            if (constantTimeEquals(digest, asked))
+                found = chatID;
+        }
+        return found;
+    };
+}
+
 void SessionTokens::end(const QUuid& chatID)
 {
     if (m_held.remove(chatID) > 0)
