@@ -395,6 +395,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
             .toJson();
     };
     writeFileAtomically(folder + u("/b.json"), body("Same"));
+    ASSERT_TRUE(waitForALaterChangeTime(folder + u("/b.json")));
     writeFileAtomically(folder + u("/a.json"), body("Same"));
     writeFileAtomically(folder + u("/.json"), "{oops");
     writeFileAtomically(folder + u("/notes.txt"), body("Text"));
