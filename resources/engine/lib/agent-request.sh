@@ -50,6 +50,22 @@ agent_request() { # FOLDER SERVICE_FILE JSON
     return 1
 }
 
+# The request JSON, proven for the application without its secret in it (no file may hold a
+# secret: every agent reads the request folders): "turn" dropped, "at" (now, in seconds) added,
+# and last "proof", the lower-case hex HMAC-SHA256 under the session's own secret
+# (ORVANE_CHAT_TURN) of ID, a line feed and the text before "proof". The secret reaches python
+# through its environment, on no command line. 1 when the session has no secret.
+agent_request_proven() { # ID JSON
+    local body proof
+    [[ -n "${ORVANE_CHAT_TURN:-}" ]] || return 1
+    body="$(jq -c --argjson at "$(date +%s)" 'del(.turn) + {at: $at}' <<<"$2")" || return 1
+    proof="$(printf '%s\n%s' "$1" "$body" | python3 -c '
+import hashlib, hmac, os, sys
+sys.stdout.write(hmac.new(os.environ["ORVANE_CHAT_TURN"].encode(), sys.stdin.buffer.read(), hashlib.sha256).hexdigest())')" || return 1
+    [[ "$proof" =~ ^[0-9a-f]{64}$ ]] || return 1
+    printf '%s,"proof":"%s"}\n' "${body%\}}" "$proof"
+}
+
 # The folder an agent works in, made absolute, for the requests that name their project (the
 # application takes the project from the asking chat, never from this).
 agent_project() { pwd -P; }

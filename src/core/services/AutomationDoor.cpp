@@ -3,6 +3,7 @@
 #include "base/HeldFolder.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -66,32 +67,44 @@ void AutomationDoor::pollRequests(std::function<void()> done)
     // The handler's answer to a file it cannot read, given to every name that is no request.
     rules.junkReply = m_handler(std::nullopt);
     rules.staleAfter = kStaleAfter;
-    // Who asks is proven on the worker against the tokens as they are now: a request of no
-    // live chat is answered there, and each chat has its share of the pass.
-    const QJsonObject unnamed = m_refusals.unnamed;
-    const QJsonObject over = m_refusals.over;
-    if (!unnamed.isEmpty())
-        rules.prove = [turns = m_codexTurns, tokens = m_sessionTokens.reader(), unnamed,
-                   over](const QByteArray& bytes) -> RequestPass::Rules::Proof {
-        const std::optional<QJsonObject> request = json::parseObject(bytes);
-        const QJsonValue turn = request ? request->value(QStringLiteral("turn")) : QJsonValue();
-        if (!turn.isString() || turn.toString().isEmpty())
-            return {std::nullopt, unnamed};
-        const QByteArray asked = turn.toString().toUtf8();
-        std::optional<QUuid> chat;
-        for (auto it = turns.constBegin(); it != turns.constEnd(); ++it) {
-            if (SessionTokens::constantTimeEquals(it.key().toUtf8(), asked))
-                chat = it.value();
-        }
-        if (!chat)
-            chat = tokens(turn.toString());
-        if (!chat)
-            return {std::nullopt, over};
-        return {chat->toString(QUuid::WithoutBraces), {}};
+    rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    // Who asks is proven on the worker against the secrets of the live sessions as they are
+    // now: a request of no live chat is answered there, and each chat has its share of the pass.
+    if (!m_refusals.unnamed.isEmpty()) {
+        QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
+        for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+            secrets.append({it.key(), it.value()});
+        rules.prove = [secrets, seen = m_seen, refusals = m_refusals,
+                       now = rules.now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+            QList<QString> keys;
+            keys.reserve(secrets.size());
+            for (const auto& [secret, chat] : secrets)
+                keys.append(secret);
+            RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, now);
+            switch (checked.verdict) {
+            case RequestProof::Verdict::proven:
+                break;
+            case RequestProof::Verdict::unproven:
+                return {std::nullopt, refusals.unnamed, std::nullopt, {}};
+            case RequestProof::Verdict::secretInside:
+                return {std::nullopt, refusals.secretInside, std::nullopt, {}};
+            case RequestProof::Verdict::wrongProof:
+                return {std::nullopt, refusals.over, std::nullopt, {}};
+            case RequestProof::Verdict::replayed:
+                return {std::nullopt, refusals.replayed, std::nullopt, {}};
+            case RequestProof::Verdict::stale:
+                return {std::nullopt, refusals.stale, std::nullopt, {}};
+            }
+            QString writer;
+            for (const auto& [secret, chat] : secrets) {
+                if (secret == checked.secret)
+                    writer = chat.toString(QUuid::WithoutBraces);
+            }
+            return {writer, {}, std::move(checked.bytes), [seen, id, now] { seen->note(id, now); }};
         };
+    }
     rules.maxPerWriter = kRequestsPerWriter;
     rules.skip = m_inFlight;
-    rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestProof.h"
 #include "core/services/SessionTokens.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -46,11 +48,16 @@ public:
 
     // Without a handler the door answers nothing and keeps no heartbeat.
     void setHandler(Handler handler);
-    // The handler's answers to a request that names no chat and to one whose chat is not
-    // asking any more, given off the main thread.
+    // The handler's answers, given off the main thread, to a request that proves no chat, to
+    // one whose proof is of no live chat or of other bytes, to one that holds its session's
+    // secret itself, to one asked again under the same id, and to a stale one. A request must
+    // prove its chat (RequestProof): without these answers the door proves nothing.
     struct Refusals {
         QJsonObject unnamed;
         QJsonObject over;
+        QJsonObject secretInside;
+        QJsonObject replayed;
+        QJsonObject stale;
     };
     void setRefusals(Refusals refusals) { m_refusals = std::move(refusals); }
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
@@ -90,6 +97,7 @@ private:
     bool m_passRunning = false;
     std::function<QDateTime()> m_clock;
     Refusals m_refusals;
+    std::shared_ptr<RequestProof::Seen> m_seen = std::make_shared<RequestProof::Seen>();
 };
 
 } // namespace orvane

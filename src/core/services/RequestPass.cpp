@@ -192,7 +192,9 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
                 continue;
         }
         if (wellFormed && rules.prove) {
-            const Rules::Proof proof = rules.prove(*request.bytes);
+            Rules::Proof proof = rules.prove(request.id, *request.bytes);
+            if (proof.writer && proof.bytes)
+                request.bytes = std::move(proof.bytes);
             if (!proof.writer) {
                 const auto refusal = json::write(proof.refusal);
                 if (answerAndRemove(request, refusal ? std::optional<QByteArray>(*refusal) : std::nullopt))
@@ -202,6 +204,8 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
                 request.bytes.reset();
                 found.more = true;
                 continue;
+            } else if (proof.taken) {
+                proof.taken();
             }
         }
         found.requests.append(std::move(request));

@@ -48,13 +48,17 @@ public:
         std::chrono::milliseconds settle{0};
         // Readable requests changed longer ago than this are removed unanswered (0: never).
         std::chrono::milliseconds staleAfter{0};
-        // Who wrote well-formed bytes: the writer a request proves, or the refusal of one that
-        // proves none (answered on the worker). Without it every request is of one writer.
+        // Who wrote well-formed bytes of the request `id`: the writer a request proves (and the
+        // bytes the main thread is to read instead, if any), or the refusal of one that proves
+        // none (answered on the worker). Without it every request is of one writer.
         struct Proof {
             std::optional<QString> writer;
             QJsonObject refusal;
+            std::optional<QByteArray> bytes;
+            // Called once the request is handed on (its id is then used up).
+            std::function<void()> taken;
         };
-        std::function<Proof(const QByteArray& bytes)> prove;
+        std::function<Proof(const QString& id, const QByteArray& bytes)> prove;
         // The requests of one writer handed to the main thread in one pass.
         int maxPerWriter = kRequestsPerPass;
         // Names the main thread holds (being answered, or owing a reply): passed by.

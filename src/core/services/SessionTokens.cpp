@@ -115,6 +115,16 @@ std::optional<QUuid> SessionTokens::chatOf(const QString& token) const
     return found;
 }
 
+QList<std::pair<QString, QUuid>> SessionTokens::liveTokens() const
+{
+    QList<std::pair<QString, QUuid>> tokens;
+    for (auto it = m_held.constBegin(); it != m_held.constEnd(); ++it) {
+        if (!it->token.isEmpty())
+            tokens.append({it->token, it.key()});
+    }
+    return tokens;
+}
+
 SessionTokens::Reader SessionTokens::reader() const
 {
     QList<std::pair<QByteArray, QUuid>> digests;
