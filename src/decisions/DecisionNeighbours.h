@@ -3,6 +3,7 @@
 #include "model/chat/Chat.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "core/ToastMessage.h"
+#include "core/services/RequestProof.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include <QString>
@@ -44,6 +45,14 @@ public:
     virtual void closeReport() = 0;
     // The chat whose running turn was handed this secret; none once the turn is over.
     [[nodiscard]] virtual std::optional<QUuid> chatOfTurn(const QString& turn) const = 0;
+    // Request `id` checked for the proof of its session (RequestProof); none where requests
+    // carry no proof.
+    [[nodiscard]] virtual std::optional<RequestProof::Checked> proveRequest(const QString& id, const QByteArray& bytes)
+    {
+        (void)id;
+        (void)bytes;
+        return std::nullopt;
+    }
     // The engine's instances in its last snapshot, newest start first.
     [[nodiscard]] virtual std::vector<SupervisorInstance> engineInstances() const = 0;
     // Shows a notice.

@@ -320,10 +320,21 @@ void DecisionRequests::take(const RequestPass::Found& found, std::function<void(
                 deliver(path, waiting->reply);
             continue;
         }
-        const std::optional<QByteArray> bytes = entry.acceptable ? entry.bytes : std::nullopt;
+        std::optional<QByteArray> bytes = entry.acceptable ? entry.bytes : std::nullopt;
         if (!readableRequest(bytes) && !settled(entry))
             continue;
         m_settling.remove(path);
+        // Who asks is the session whose proof the request carries; the request never holds
+        // the secret itself.
+        if (bytes && readableRequest(bytes)) {
+            if (const auto checked = m_neighbours.proveRequest(entry.id, *bytes)) {
+                if (checked->verdict != RequestProof::Verdict::proven) {
+                    deliver(path, requestRefusal(RequestProof::refusal(checked->verdict)));
+                    continue;
+                }
+                bytes = checked->bytes;
+            }
+        }
         m_inFlight.insert(path);
         ++*pending;
         handleRequest(bytes, [self, path, settleOne](const QJsonObject& reply) {

@@ -1,4 +1,5 @@
 #include "DecisionsTestSupport.h"
+#include "core/services/RequestProof.h"
 
 #include "core/services/AutomationDoor.h"
 #include "decisions/DecisionCenter.h"
@@ -116,6 +117,40 @@ QJsonObject replyIn(const QDir& folder, const QString& id)
 }
 
 } // namespace
+
+// A request in the folder proves its chat without holding the chat's secret: one proven is
+// taken; a copy with another body, one without a proof and one holding the secret are each
+// refused, saying why.
+TEST(DecisionRequests, OnlyARequestProvenUnderItsSessionsSecretIsTaken)
+{
+    RequestWorld world(u("decision-proofs"));
+    world.fixture.neighbours->proofs = true;
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    const QDir folder(world.folder());
+    const auto proven = [&](const QString& id, QJsonObject body) {
+        body.insert(u("at"), QDateTime::currentSecsSinceEpoch());
+        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(world.token.toUtf8(), id, text) + "\"}";
+    };
+    const auto answerTo = [&](const QString& id, const QByteArray& bytes) {
+        QFile::remove(folder.filePath(id + u(".done")));
+        writeFileAtomically(folder.filePath(id + u(".json")), bytes);
+        passOnce(world.fixture.desk->requests());
+        const QJsonObject reply = replyIn(folder, id);
+        QFile::remove(folder.filePath(id + u(".json")));
+        return reply;
+    };
+    const QJsonObject body{{u("path"), u("reports/r.html")}, {u("project"), world.project}};
+    const QByteArray good = proven(u("a1"), body);
+    EXPECT_TRUE(answerTo(u("a1"), good).value(u("ok")).toBool());
+    QByteArray changed = good;
+    changed.replace("r.html", "notes.md");
+    EXPECT_EQ(answerTo(u("a2"), changed), refused("This chat's turn is over. Ask again in the chat."));
+    EXPECT_EQ(answerTo(u("a3"), QJsonDocument(body).toJson()),
+              refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_EQ(answerTo(u("a4"), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson()),
+              refused("The request holds its session's secret, which no file may hold. Nothing was done."));
+}
 
 TEST(DecisionRequests, RequestsAreCheckedInOrder)
 {

@@ -79,6 +79,11 @@ public:
         return m_model.automationDoor().chatOfToken(turn);
     }
 
+    std::optional<RequestProof::Checked> proveRequest(const QString& id, const QByteArray& bytes) override
+    {
+        return m_model.automationDoor().proveRequest(id, bytes);
+    }
+
     std::vector<SupervisorInstance> engineInstances() const override { return m_model.snapshot().instances; }
 
     void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }

@@ -137,6 +137,20 @@ std::optional<QUuid> AutomationDoor::chatOfCodexTurn(const QString& turnID) cons
     return found;
 }
 
+RequestProof::Checked AutomationDoor::proveRequest(const QString& id, const QByteArray& bytes)
+{
+    QList<QString> secrets;
+    for (const auto& [secret, chat] : m_sessionTokens.liveTokens())
+        secrets.append(secret);
+    for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+        secrets.append(it.key());
+    const qint64 now = (m_clock ? m_clock() : QDateTime::currentDateTimeUtc()).toSecsSinceEpoch();
+    RequestProof::Checked checked = RequestProof::check(id, bytes, secrets, *m_seen, now);
+    if (checked.verdict == RequestProof::Verdict::proven)
+        m_seen->note(id, now);
+    return checked;
+}
+
 std::optional<QUuid> AutomationDoor::chatOfToken(const QString& token) const
 {
     if (const auto turn = chatOfCodexTurn(token))

@@ -81,6 +81,9 @@ public:
     // The chat a request's token speaks for: a running Codex turn's, or the chat whose engine
     // session was given the token and has not ended.
     [[nodiscard]] std::optional<QUuid> chatOfToken(const QString& token) const;
+    // Request `id` of another door that acts for a chat, checked against the live sessions'
+    // secrets (RequestProof); a proven id is used up.
+    [[nodiscard]] RequestProof::Checked proveRequest(const QString& id, const QByteArray& bytes);
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
     // The tokens the chats' engine sessions are started with.
     [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }

@@ -2,6 +2,7 @@
 
 #include "core/services/SessionTokens.h"
 #include "model/common/Json.h"
+#include "model/common/UiText.h"
 
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
@@ -44,6 +45,25 @@ bool RequestProof::Seen::note(const QString& id, qint64 nowSeconds)
         return false;
     m_at.insert(id, nowSeconds);
     return true;
+}
+
+QString RequestProof::refusal(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::proven:
+        break;
+    case Verdict::unproven:
+        return uiText("The request does not say which chat asks. Ask again in the chat.");
+    case Verdict::secretInside:
+        return uiText("The request holds its session's secret, which no file may hold. Nothing was done.");
+    case Verdict::wrongProof:
+        return uiText("This chat's turn is over. Ask again in the chat.");
+    case Verdict::replayed:
+        return uiText("This request was answered before. Nothing was done again.");
+    case Verdict::stale:
+        return uiText("The request is too old. Ask again.");
+    }
+    return {};
 }
 
 QByteArray RequestProof::mac(QByteArrayView secret, const QString& id, QByteArrayView body)

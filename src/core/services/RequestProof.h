@@ -58,6 +58,8 @@ public:
         QHash<QString, qint64> m_at;
     };
 
+    // Why a request that is not proven is refused, in the user's language.
+    [[nodiscard]] static QString refusal(Verdict verdict);
     [[nodiscard]] static QByteArray mac(QByteArrayView secret, const QString& id, QByteArrayView body);
     // The request's text without its proof, and the proof; none when its bytes end in none.
     struct Split {
