@@ -152,6 +152,29 @@ TEST(DecisionRequests, OnlyARequestProvenUnderItsSessionsSecretIsTaken)
               refused("The request holds its session's secret, which no file may hold. Nothing was done."));
 }
 
+// Requests that prove no chat, many more than a pass takes, written before a chat's own: each
+// is answered on the worker, and the chat's request is answered in the first pass.
+TEST(DecisionRequests, AFloodOfUnprovenRequestsDoesNotKeepAChatsRequestWaiting)
+{
+    RequestWorld world(u("decision-flood"));
+    world.fixture.neighbours->proofs = true;
+    const QDir folder(world.folder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        writeFileAtomically(folder.filePath(u("000-%1.json").arg(i, 3, 10, QLatin1Char('0'))),
+                            QJsonDocument(QJsonObject{{u("path"), u("reports/r.html")}}).toJson());
+    QJsonObject body{{u("path"), u("reports/r.html")}, {u("project"), world.project}, {u("at"), QDateTime::currentSecsSinceEpoch()}};
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    writeFileAtomically(folder.filePath(u("zz.json")),
+                        text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(world.token.toUtf8(), u("zz"), text) + "\"}");
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    passOnce(world.fixture.desk->requests());
+    EXPECT_TRUE(replyIn(folder, u("zz")).value(u("ok")).toBool()) << "in the first pass";
+    EXPECT_EQ(replyIn(folder, u("000-000")), refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_FALSE(folder.exists(u("000-000.json"))) << "answered junk goes";
+}
+
 TEST(DecisionRequests, RequestsAreCheckedInOrder)
 {
     RequestWorld world(u("req-checks"));

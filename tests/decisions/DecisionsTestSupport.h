@@ -57,11 +57,12 @@ struct FakeDecisionNeighbours final : DecisionNeighbours {
     std::optional<QUuid> chatOfTurn(const QString& turn) const override { return model->automationDoor().chatOfToken(turn); }
     // Whether requests must carry their session's proof, as the application asks.
     bool proofs = false;
-    std::optional<RequestProof::Checked> proveRequest(const QString& id, const QByteArray& bytes) override
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    requestProver(RequestProof::Refusals refusals) override
     {
         if (!proofs)
-            return std::nullopt;
-        return model->automationDoor().proveRequest(id, bytes);
+            return {};
+        return model->automationDoor().prover(std::move(refusals), QDateTime::currentDateTimeUtc());
     }
     std::vector<SupervisorInstance> engineInstances() const override { return model->snapshot().instances; }
     void postToast(ToastMessage toast) override { model->postToast(std::move(toast)); }

@@ -79,9 +79,10 @@ public:
         return m_model.automationDoor().chatOfToken(turn);
     }
 
-    std::optional<RequestProof::Checked> proveRequest(const QString& id, const QByteArray& bytes) override
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    requestProver(RequestProof::Refusals refusals) override
     {
-        return m_model.automationDoor().proveRequest(id, bytes);
+        return m_model.automationDoor().prover(std::move(refusals), m_model.now());
     }
 
     std::vector<SupervisorInstance> engineInstances() const override { return m_model.snapshot().instances; }

@@ -70,39 +70,8 @@ void AutomationDoor::pollRequests(std::function<void()> done)
     rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
     // Who asks is proven on the worker against the secrets of the live sessions as they are
     // now: a request of no live chat is answered there, and each chat has its share of the pass.
-    if (!m_refusals.unnamed.isEmpty()) {
-        QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
-        for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
-            secrets.append({it.key(), it.value()});
-        rules.prove = [secrets, seen = m_seen, refusals = m_refusals,
-                       now = rules.now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
-            QList<QString> keys;
-            keys.reserve(secrets.size());
-            for (const auto& [secret, chat] : secrets)
-                keys.append(secret);
-            RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, now);
-            switch (checked.verdict) {
-            case RequestProof::Verdict::proven:
-                break;
-            case RequestProof::Verdict::unproven:
-                return {std::nullopt, refusals.unnamed, std::nullopt, {}};
-            case RequestProof::Verdict::secretInside:
-                return {std::nullopt, refusals.secretInside, std::nullopt, {}};
-            case RequestProof::Verdict::wrongProof:
-                return {std::nullopt, refusals.over, std::nullopt, {}};
-            case RequestProof::Verdict::replayed:
-                return {std::nullopt, refusals.replayed, std::nullopt, {}};
-            case RequestProof::Verdict::stale:
-                return {std::nullopt, refusals.stale, std::nullopt, {}};
-            }
-            QString writer;
-            for (const auto& [secret, chat] : secrets) {
-                if (secret == checked.secret)
-                    writer = chat.toString(QUuid::WithoutBraces);
-            }
-            return {writer, {}, std::move(checked.bytes), [seen, id, now] { seen->note(id, now); }};
-        };
-    }
+    if (!m_refusals.unnamed.isEmpty())
+        rules.prove = prover(m_refusals, rules.now);
     rules.maxPerWriter = kRequestsPerWriter;
     rules.skip = m_inFlight;
     // Only the door's own listing is trusted: it names no answered request, in plain string
@@ -149,6 +118,30 @@ RequestProof::Checked AutomationDoor::proveRequest(const QString& id, const QByt
     if (checked.verdict == RequestProof::Verdict::proven)
         m_seen->note(id, now);
     return checked;
+}
+
+std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+AutomationDoor::prover(Refusals refusals, const QDateTime& now) const
+{
+    QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
+    for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+        secrets.append({it.key(), it.value()});
+    return [secrets, seen = m_seen, refusals = std::move(refusals),
+            at = now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+        QList<QString> keys;
+        keys.reserve(secrets.size());
+        for (const auto& [secret, chat] : secrets)
+            keys.append(secret);
+        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at);
+        if (checked.verdict != RequestProof::Verdict::proven)
+            return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}};
+        QString writer;
+        for (const auto& [secret, chat] : secrets) {
+            if (secret == checked.secret)
+                writer = chat.toString(QUuid::WithoutBraces);
+        }
+        return {writer, {}, std::move(checked.bytes), [seen, id, at] { seen->note(id, at); }};
+    };
 }
 
 std::optional<QUuid> AutomationDoor::chatOfToken(const QString& token) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
 #include "core/services/SessionTokens.h"
 
@@ -52,13 +53,7 @@ public:
     // one whose proof is of no live chat or of other bytes, to one that holds its session's
     // secret itself, to one asked again under the same id, and to a stale one. A request must
     // prove its chat (RequestProof): without these answers the door proves nothing.
-    struct Refusals {
-        QJsonObject unnamed;
-        QJsonObject over;
-        QJsonObject secretInside;
-        QJsonObject replayed;
-        QJsonObject stale;
-    };
+    using Refusals = RequestProof::Refusals;
     void setRefusals(Refusals refusals) { m_refusals = std::move(refusals); }
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
@@ -84,6 +79,11 @@ public:
     // Request `id` of another door that acts for a chat, checked against the live sessions'
     // secrets (RequestProof); a proven id is used up.
     [[nodiscard]] RequestProof::Checked proveRequest(const QString& id, const QByteArray& bytes);
+    // The same for a pass on a worker, against the live sessions' secrets as they are now, at
+    // `now`: each proven request names its chat as its writer, and its id is used up once it
+    // is handed on; the others get their refusal there.
+    [[nodiscard]] std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    prover(Refusals refusals, const QDateTime& now) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
     // The tokens the chats' engine sessions are started with.
     [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }

@@ -47,6 +47,24 @@ bool RequestProof::Seen::note(const QString& id, qint64 nowSeconds)
     return true;
 }
 
+const QJsonObject& RequestProof::Refusals::of(Verdict verdict) const
+{
+    switch (verdict) {
+    case Verdict::proven:
+    case Verdict::unproven:
+        break;
+    case Verdict::secretInside:
+        return secretInside;
+    case Verdict::wrongProof:
+        return over;
+    case Verdict::replayed:
+        return replayed;
+    case Verdict::stale:
+        return stale;
+    }
+    return unnamed;
+}
+
 QString RequestProof::refusal(Verdict verdict)
 {
     switch (verdict) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -58,6 +59,15 @@ public:
         QHash<QString, qint64> m_at;
     };
 
+    // A door's answers to the requests that are not proven, one for each verdict but proven.
+    struct Refusals {
+        QJsonObject unnamed;
+        QJsonObject over;
+        QJsonObject secretInside;
+        QJsonObject replayed;
+        QJsonObject stale;
+        [[nodiscard]] const QJsonObject& of(Verdict verdict) const;
+    };
     // Why a request that is not proven is refused, in the user's language.
     [[nodiscard]] static QString refusal(Verdict verdict);
     [[nodiscard]] static QByteArray mac(QByteArrayView secret, const QString& id, QByteArrayView body);
