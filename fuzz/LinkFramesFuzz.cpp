@@ -55,17 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)prepared;
     const QByteArray payload(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Sessions go as the link lets them go, deleted later by the event loop: what they leave
+    // for it (their closing timers, queued answers) is theirs until it runs.
     {
-        LinkSession handshaking(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
-        handshaking.handleFrame(payload);
+        auto* handshaking = new LinkSession(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
+        handshaking->handleFrame(payload);
+        handshaking->deleteLater();
     }
     // "device.forget" removes the phone; the next input has one again.
     if (link.devices().devices().empty())
         link.devices().pair(QStringLiteral("Fuzz"), QStringLiteral("ios"), QStringLiteral("1"), QDateTime::currentDateTimeUtc());
     {
-        LinkSession ready(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
-        ready.setReady(link.devices().devices().front().id, LinkClientApp{});
-        ready.handleFrame(payload);
+        auto* ready = new LinkSession(nullptr, QStringLiteral("127.0.0.1"), &link, kTimings);
+        ready->setReady(link.devices().devices().front().id, LinkClientApp{});
+        ready->handleFrame(payload);
+        ready->deleteLater();
     }
     if (const auto object = LinkEnvelope::decode(payload)) {
         (void)LinkHello::fromJson(*object);

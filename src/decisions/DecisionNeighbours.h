@@ -3,11 +3,14 @@
 #include "model/chat/Chat.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "core/ToastMessage.h"
+#include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +47,14 @@ public:
     virtual void closeReport() = 0;
     // The chat whose running turn was handed this secret; none once the turn is over.
     [[nodiscard]] virtual std::optional<QUuid> chatOfTurn(const QString& turn) const = 0;
+    // What checks on the pass's worker that a request proves its session (RequestProof),
+    // answering with these refusals; none where requests carry no proof.
+    [[nodiscard]] virtual std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    requestProver(RequestProof::Refusals refusals)
+    {
+        (void)refusals;
+        return {};
+    }
     // The engine's instances in its last snapshot, newest start first.
     [[nodiscard]] virtual std::vector<SupervisorInstance> engineInstances() const = 0;
     // Shows a notice.

@@ -6,6 +6,7 @@
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionLogs.h"
 #include "decisions/DecisionNeighbours.h"
@@ -284,6 +285,15 @@ void DecisionRequests::pollRequests(std::function<void()> done)
     // being written comes here, to wait until it stands still.
     rules.junkReply = requestRefusal(uiText("The request is not readable."));
     rules.settle = kSettleTime;
+    // Who asks is the session whose proof the request carries, checked on the worker: a flood
+    // of requests that prove none costs this thread nothing, and each chat has its share.
+    rules.prove = m_neighbours.requestProver(
+        {requestRefusal(RequestProof::refusal(RequestProof::Verdict::unproven)),
+         requestRefusal(RequestProof::refusal(RequestProof::Verdict::wrongProof)),
+         requestRefusal(RequestProof::refusal(RequestProof::Verdict::secretInside)),
+         requestRefusal(RequestProof::refusal(RequestProof::Verdict::replayed)),
+         requestRefusal(RequestProof::refusal(RequestProof::Verdict::stale))});
+    rules.maxPerWriter = kRequestsPerWriter;
     for (const QString& path : std::as_const(m_inFlight))
         rules.skip.insert(QFileInfo(path).fileName().chopped(5));
     for (const QString& path : std::as_const(m_answered))

@@ -39,6 +39,8 @@ public:
 
     // The pause between the end of one pass and the start of the next.
     static constexpr std::chrono::milliseconds kPollInterval{400};
+    // One chat's requests handed on in one pass.
+    static constexpr int kRequestsPerWriter = 4;
     // The heartbeat is rewritten after every twelfth pass.
     static constexpr int kPassesPerHeartbeat = 12;
     // Far more than any report an agent writes.

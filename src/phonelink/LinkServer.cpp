@@ -6,6 +6,7 @@
 #include "phonelink/LinkIdentity.h"
 #include "phonelink/LinkLog.h"
 
+#include <QDateTime>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -116,18 +117,30 @@ void LinkServer::admit(qintptr descriptor)
         return;
     }
     // Unauthenticated peers may not hold more than a few handshakes each, nor all of them many;
-    // a full room makes the busiest peer give up its oldest.
+    // a full room makes a silent one give way (`ConnectionRoom`). What waits unread in the
+    // kernel counts as spoken.
+    const auto spoke = [](const QSslSocket* s) {
+        char byte = 0;
+        return ::recv(int(s->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    };
     QList<ConnectionRoom::Held> held;
-    for (const Pending& entry : std::as_const(m_pending))
-        held.append({entry.peer, true});
-    const ConnectionRoom::Choice choice = ConnectionRoom::choose(held, *host, kHandshakeLimit, kHandshakeLimitPerPeer);
+    for (Pending& entry : m_pending) {
+        entry.spoke = entry.spoke || spoke(entry.socket);
+        held.append({entry.peer, entry.spoke ? ConnectionRoom::Stage::opening : ConnectionRoom::Stage::silent});
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ConnectionRoom::Choice choice = ConnectionRoom::choose(
+        held, {*host, spoke(socket), m_pushedOut.lately(*host, now)}, kHandshakeLimit, kHandshakeLimitPerPeer);
     if (!choice.admit || !m_identity) {
         socket->abort();
         socket->deleteLater();
         return;
     }
     if (choice.evict) {
-        QSslSocket* victim = m_pending.at(*choice.evict).socket;
+        const Pending& taken = m_pending.at(*choice.evict);
+        if (!taken.spoke)
+            m_pushedOut.note(taken.peer, now);
+        QSslSocket* victim = taken.socket;
         settle(victim);
         victim->disconnect(this);
         victim->abort();
@@ -155,11 +168,17 @@ void LinkServer::admit(qintptr descriptor)
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, socket, drop);
-    deadline->start(kHandshakeTimeoutMs);
+    deadline->start(m_handshakeTimeoutMs);
     // The server answers the client's first flight, so having written anything means it spoke;
     // what waits unread in the kernel counts as spoken too, however late this turn runs.
     auto heard = std::make_shared<bool>(false);
-    connect(socket, &QSslSocket::encryptedBytesWritten, socket, [heard] { *heard = true; });
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket, heard] {
+        *heard = true;
+        for (Pending& entry : m_pending) {
+            if (entry.socket == socket)
+                entry.spoke = true;
+        }
+    });
     auto* firstByte = new QTimer(socket);
     firstByte->setSingleShot(true);
     connect(firstByte, &QTimer::timeout, socket, [socket, heard, drop] {
@@ -167,7 +186,7 @@ void LinkServer::admit(qintptr descriptor)
         if (!*heard && ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
             drop();
     });
-    firstByte->start(kFirstByteTimeoutMs);
+    firstByte->start(m_firstByteTimeoutMs);
     connect(socket, &QSslSocket::encrypted, this, [this, guarded, deadline, firstByte, peer] {
         if (!guarded)
             return;

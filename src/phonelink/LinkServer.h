@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ConnectionRoom.h"
+
 #include <QList>
 #include <QHostAddress>
 #include <QObject>
@@ -61,13 +63,21 @@ public:
     void stop();
 
     // TLS handshakes in flight: in all and per peer. When all are taken, a newcomer takes the
-    // place of the oldest handshake of the peer holding the most (`ConnectionRoom`); otherwise
-    // it is refused at once. A peer that sends nothing at all is let go sooner.
+    // place of one that has sent nothing, the oldest of the peer holding the most
+    // (`ConnectionRoom`); otherwise it is refused at once. A peer that sends nothing at all is
+    // let go sooner.
     static constexpr int kHandshakeLimit = 16;
     static constexpr int kHandshakeLimitPerPeer = 4;
     static constexpr int kHandshakeTimeoutMs = 10000;
     static constexpr int kFirstByteTimeoutMs = 5000;
     static constexpr int kKeepAliveIdleSeconds = 20;
+    // The handshake's deadlines for the connections admitted from now on (tests hold them
+    // longer or shorter).
+    void setDeadlines(int handshakeMs, int firstByteMs)
+    {
+        m_handshakeTimeoutMs = handshakeMs;
+        m_firstByteTimeoutMs = firstByteMs;
+    }
 
     [[nodiscard]] static bool isLocalNetwork(const QString& host);
     [[nodiscard]] static std::optional<QString> hostText(const QHostAddress& address);
@@ -98,9 +108,14 @@ private:
     struct Pending {
         QSslSocket* socket = nullptr;
         QString peer;
+        // Its first flight is in: a silent newcomer never takes its place.
+        bool spoke = false;
     };
     // In arrival order; an entry goes when its handshake ends, however it ends.
     QList<Pending> m_pending;
+    ConnectionRoom::PushedOut m_pushedOut;
+    int m_handshakeTimeoutMs = kHandshakeTimeoutMs;
+    int m_firstByteTimeoutMs = kFirstByteTimeoutMs;
     void settle(QSslSocket* socket);
 };
 

@@ -13,6 +13,7 @@
 #include "phonelink/endpoint/LinkTranscriptions.h"
 #include "phonelink/push/PushWatch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -316,25 +317,28 @@ void MobileLink::accept(QSslSocket* socket, const QString& peer)
         socket->deleteLater();
         return;
     }
-    // Sessions still waiting for their hello: a full room makes the busiest peer give up its
-    // oldest, as the TLS handshakes before them do.
+    // Sessions still waiting for their hello: a full room makes the oldest of the busiest peer
+    // give way, as the TLS handshakes before them do (none has said anything of its own yet).
     QList<LinkSession*> waiting;
     QList<ConnectionRoom::Held> held;
     for (LinkSession* session : std::as_const(m_sessions)) {
         if (session->phase() != LinkSession::Phase::Handshaking)
             continue;
         waiting.append(session);
-        held.append({session->peer(), true});
+        held.append({session->peer(), ConnectionRoom::Stage::silent});
     }
-    const ConnectionRoom::Choice choice =
-        ConnectionRoom::choose(held, peer, LinkServer::kHandshakeLimit, LinkServer::kHandshakeLimitPerPeer);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ConnectionRoom::Choice choice = ConnectionRoom::choose(
+        held, {peer, false, m_pushedOut.lately(peer, now)}, LinkServer::kHandshakeLimit, LinkServer::kHandshakeLimitPerPeer);
     if (!choice.admit) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    if (choice.evict)
+    if (choice.evict) {
+        m_pushedOut.note(waiting.at(*choice.evict)->peer(), now);
         waiting.at(*choice.evict)->close();
+    }
     auto* session = new LinkSession(socket, peer, this, m_options.timings);
     m_sessions.append(session);
     connect(session, &LinkSession::phaseChanged, this, &MobileLink::sessionsChanged);

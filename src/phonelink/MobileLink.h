@@ -229,6 +229,7 @@ private:
     QTimer* m_refresh = nullptr;
     QTimer* m_ticker = nullptr;
     QHash<QString, QList<QDateTime>> m_failures;
+    ConnectionRoom::PushedOut m_pushedOut;
     QHash<QString, Operation> m_operations;
     // Action id to the run that holds it.
     QHash<QString, quint64> m_actionsInFlight;

@@ -127,7 +127,7 @@ void InstanceChannel::accept()
                 oldest->abort();
         }
         m_waiting.append(socket);
-        QTimer::singleShot(kWaitMs, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(m_waitMs, socket, [socket] { socket->abort(); });
         const auto handle = [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxLine)

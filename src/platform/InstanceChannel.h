@@ -46,6 +46,8 @@ public:
     // place. Each may wait this long. Idle connections then hold a few descriptors only.
     static constexpr int kMaxWaiting = 8;
     static constexpr int kWaitMs = 5000;
+    // The wait of the connections accepted from now on (tests hold them longer or shorter).
+    void setWaitMs(int ms) { m_waitMs = ms; }
 
     // Asks the owner who it is; none when nobody answers in time.
     [[nodiscard]] std::optional<Owner> askOwner(int timeoutMs = 2000) const;
@@ -68,6 +70,7 @@ private:
     QLocalServer* m_server = nullptr;
     // In arrival order; an entry goes null when its socket does.
     QList<QPointer<QLocalSocket>> m_waiting;
+    int m_waitMs = kWaitMs;
 };
 
 // Whether a connected local socket's other end runs as this user.

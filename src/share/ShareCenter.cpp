@@ -416,8 +416,18 @@ void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generat
         if (item.acceptable && item.bytes && !json::parseObject(*item.bytes) && item.modified.isValid()
             && item.modified.msecsTo(QDateTime::currentDateTimeUtc()) < kSettleAge.count())
             continue;
+        std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
+        // Who asks is the session whose proof the request carries; the request never holds
+        // the secret itself.
+        if (m_neighbours.prove && bytes && json::parseObject(*bytes)) {
+            const RequestProof::Checked checked = m_neighbours.prove(item.id, *bytes);
+            if (checked.verdict != RequestProof::Verdict::proven) {
+                writeReply(reply, shareFailure(RequestProof::refusal(checked.verdict)));
+                continue;
+            }
+            bytes = checked.bytes;
+        }
         m_inFlight.insert(item.id);
-        const std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
         const QString id = item.id;
         handleRequest(bytes, [this, found = std::move(found), next, generation, id, reply,
                               done = std::move(done)](const QJsonObject& answer) mutable {

@@ -2,6 +2,7 @@
 
 #include "base/Waits.h"
 #include "core/services/ModelService.h"
+#include "core/services/RequestProof.h"
 #include "share/ShareServing.h"
 #include "share/ShareStore.h"
 
@@ -44,6 +45,8 @@ public:
         // The folder the chat whose secret a request carries works in; none for a secret of
         // no live chat. A request shares only from there, whatever project it names.
         std::function<std::optional<QString>(const QString& token)> askingFolder;
+        // Request `id` checked for the proof of its session (RequestProof), which it must carry.
+        std::function<RequestProof::Checked(const QString& id, const QByteArray& bytes)> prove;
         // Told of every link an agent made through the request folder: the user sees what
         // was opened to the phone without being asked.
         std::function<void(const ShareLink& link, const QString& projectName)> agentShared;

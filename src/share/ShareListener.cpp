@@ -172,6 +172,8 @@ private:
             // The peer closed or failed before its head was in.
             if (got <= 0)
                 return end();
+            if (had == 0)
+                m_snapshot->spoke(m_ticket);
             const qsizetype at = m_head.indexOf("\r\n\r\n", from);
             if (at >= 0) {
                 m_head.truncate(at);
@@ -182,6 +184,7 @@ private:
         }
     }
 
+public:
     // What waits unread in the kernel counts as sent, however late this turn runs.
     bool silent()
     {
@@ -189,6 +192,7 @@ private:
         return m_head.isEmpty() && ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
 
+protected:
     void answer()
     {
         m_phase = Phase::Sending;
@@ -507,8 +511,16 @@ void ShareListener::acceptSome()
 void ShareListener::take(int fd, const sockaddr* address)
 {
     const auto peer = LinkServer::hostText(QHostAddress(address));
-    const ShareSnapshot::Admission admission =
-        peer && m_snapshot->peerAllowed(*peer) ? m_snapshot->admit(*peer) : ShareSnapshot::Admission();
+    // Whether bytes wait: one that has spoken keeps its place over every silent newcomer.
+    const auto spoke = [this](quint64 ticket) {
+        QObject* held = m_connections.value(ticket);
+        return held && !static_cast<ShareConnection*>(held)->silent();
+    };
+    char byte = 0;
+    const bool newcomerSpoke = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    const ShareSnapshot::Admission admission = peer && m_snapshot->peerAllowed(*peer)
+                                                   ? m_snapshot->admit(*peer, spoke, newcomerSpoke)
+                                                   : ShareSnapshot::Admission();
     if (!admission) {
         ::close(fd);
         return;

@@ -62,22 +62,41 @@ bool ShareSnapshot::peerAllowed(const QString& host)
     return ShareServer::peerAllowed(host, subnets);
 }
 
-ShareSnapshot::Admission ShareSnapshot::admit(const QString& peer)
+ShareSnapshot::Admission ShareSnapshot::admit(const QString& peer, const std::function<bool(quint64 ticket)>& spoke,
+                                             bool newcomerSpoke)
 {
     const QMutexLocker locker(&m_lock);
     QList<ConnectionRoom::Held> held;
     held.reserve(m_held.size());
-    for (const Held& entry : std::as_const(m_held))
-        held.append({entry.peer, entry.waiting});
-    const ConnectionRoom::Choice choice = ConnectionRoom::choose(held, peer, kMaxOpen, kPerPeer);
+    for (Held& entry : m_held) {
+        if (entry.stage == ConnectionRoom::Stage::silent && spoke && spoke(entry.ticket))
+            entry.stage = ConnectionRoom::Stage::opening;
+        held.append({entry.peer, entry.stage});
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ConnectionRoom::Choice choice =
+        ConnectionRoom::choose(held, {peer, newcomerSpoke, m_pushedOut.lately(peer, now)}, kMaxOpen, kPerPeer);
     if (!choice.admit)
         return {};
     Admission admission;
-    if (choice.evict)
-        admission.evicted = m_held.takeAt(*choice.evict).ticket;
+    if (choice.evict) {
+        const Held taken = m_held.takeAt(*choice.evict);
+        if (taken.stage == ConnectionRoom::Stage::silent)
+            m_pushedOut.note(taken.peer, now);
+        admission.evicted = taken.ticket;
+    }
     admission.ticket = ++m_lastTicket;
-    m_held.append({admission.ticket, peer, true});
+    m_held.append({admission.ticket, peer, newcomerSpoke ? ConnectionRoom::Stage::opening : ConnectionRoom::Stage::silent});
     return admission;
+}
+
+void ShareSnapshot::spoke(quint64 ticket)
+{
+    const QMutexLocker locker(&m_lock);
+    for (Held& entry : m_held) {
+        if (entry.ticket == ticket && entry.stage == ConnectionRoom::Stage::silent)
+            entry.stage = ConnectionRoom::Stage::opening;
+    }
 }
 
 void ShareSnapshot::answering(quint64 ticket)
@@ -85,7 +104,7 @@ void ShareSnapshot::answering(quint64 ticket)
     const QMutexLocker locker(&m_lock);
     for (Held& entry : m_held) {
         if (entry.ticket == ticket)
-            entry.waiting = false;
+            entry.stage = ConnectionRoom::Stage::working;
     }
 }
 

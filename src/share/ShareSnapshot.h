@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ConnectionRoom.h"
 #include "share/ShareLink.h"
 
 #include <QElapsedTimer>
@@ -20,8 +21,8 @@ namespace orvane {
 class ShareSnapshot final {
 public:
     // At most this many connections are served at once, and at most kPerPeer from one address.
-    // When all are taken, a newcomer takes the place of the oldest one still waiting for its
-    // head from the address holding the most (`ConnectionRoom`), so hosts flooding from a few
+    // When all are taken, a newcomer takes the place of one that has sent nothing yet, the
+    // oldest of the peer holding the most (`ConnectionRoom`), so hosts flooding from many
     // addresses cannot shut every phone out.
     static constexpr int kMaxOpen = 48;
     static constexpr int kPerPeer = 8;
@@ -51,7 +52,12 @@ public:
         std::optional<quint64> evicted;
         explicit operator bool() const { return ticket != 0; }
     };
-    [[nodiscard]] Admission admit(const QString& peer);
+    // `spoke` tells of a held one that has sent nothing so far whether bytes wait for it now
+    // (called under the lock); `newcomerSpoke`, whether the newcomer's first bytes are in.
+    [[nodiscard]] Admission admit(const QString& peer, const std::function<bool(quint64 ticket)>& spoke = {},
+                                  bool newcomerSpoke = false);
+    // Its first bytes are in: from now on no silent newcomer takes its place.
+    void spoke(quint64 ticket);
     // Its head is in: from now on it is never pushed out.
     void answering(quint64 ticket);
     // Counts it out again; an unknown or pushed-out ticket changes nothing.
@@ -83,10 +89,11 @@ private:
     struct Held {
         quint64 ticket = 0;
         QString peer;
-        bool waiting = true;
+        ConnectionRoom::Stage stage = ConnectionRoom::Stage::silent;
     };
     // In arrival order.
     QList<Held> m_held;
+    ConnectionRoom::PushedOut m_pushedOut;
     quint64 m_lastTicket = 0;
     int m_draining = 0;
     int m_firstByteDeadlineMs = 5000;

@@ -1,6 +1,7 @@
 #include "core/services/AutomationDoor.h"
 #include "automations/requests/AutomationRequests.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "core/services/SessionTokens.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -12,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -24,7 +29,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -57,6 +64,25 @@ struct FakeDoorNeighbours final : AutomationDoorNeighbours {
     }
     QString triggerText(const AutomationTrigger& trigger) const override { return doorTriggerText(trigger); }
 };
+
+// A request as a session writes it: the secret its "turn" names is taken out, and the rest
+// proven under it for the file's name (RequestProof). Bytes that are no object go as they are.
+QByteArray provenAs(const QString& path, const QByteArray& bytes)
+{
+    QJsonObject body = QJsonDocument::fromJson(bytes).object();
+    if (!QJsonDocument::fromJson(bytes).isObject() || !body.value(u("turn")).isString())
+        return bytes;
+    const QString secret = body.take(u("turn")).toString();
+    body.insert(u("at"), QDateTime::currentSecsSinceEpoch());
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QString id = QFileInfo(path).fileName().chopped(5);
+    return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(secret.toUtf8(), id, text) + "\"}";
+}
+
+void writeRequest(const QString& path, const QByteArray& bytes)
+{
+    writeFileAtomically(path, provenAs(path, bytes));
+}
 
 // One pass of the door, waited for: its listing and reading run off this thread.
 void passOnce(AutomationRequests& requests)
@@ -370,7 +396,7 @@ TEST(AutomationRequests, RefusesUnreadableRequests)
     EXPECT_TRUE(world.model().automations().automations().empty());
 }
 
-TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
+TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
 {
     DoorWorld world(u("autodoor-folder"));
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
@@ -391,15 +417,16 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
                                          {u("when"), u("manual")}})
             .toJson();
     };
-    writeFileAtomically(folder + u("/b.json"), body("Same"));
-    writeFileAtomically(folder + u("/a.json"), body("Same"));
+    writeRequest(folder + u("/b.json"), body("Same"));
+    ASSERT_TRUE(waitForALaterChangeTime(folder + u("/b.json")));
+    writeRequest(folder + u("/a.json"), body("Same"));
     writeFileAtomically(folder + u("/.json"), "{oops");
     writeFileAtomically(folder + u("/notes.txt"), body("Text"));
     writeFileAtomically(folder + u("/A.JSON"), body("Upper"));
-    writeFileAtomically(folder + u("/answered.json"), body("Answered"));
+    writeRequest(folder + u("/answered.json"), body("Answered"));
     writeFileAtomically(folder + u("/answered.done"), "{}");
-    writeFileAtomically(folder + u("/stale.json"), body("Stale"));
-    writeFileAtomically(folder + u("/fresh.json"), body("Fresh"));
+    writeRequest(folder + u("/stale.json"), body("Stale"));
+    writeRequest(folder + u("/fresh.json"), body("Fresh"));
     const auto age = [&](const char* name, int seconds) {
         const QByteArray path = QFile::encodeName(folder + u(name));
         struct utimbuf times {};
@@ -411,9 +438,11 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 
     passOnce(*world.requests);
     const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
-    EXPECT_TRUE(reply("/a.done").value(u("ok")).toBool());
-    EXPECT_EQ(reply("/b.done"), refused("“Shop” already has an automation called “Same”."));
+    // b came first: a, though its name sorts before, is the second of that name.
+    EXPECT_TRUE(reply("/b.done").value(u("ok")).toBool());
+    EXPECT_EQ(reply("/a.done"), refused("“Shop” already has an automation called “Same”."));
     EXPECT_EQ(reply("/.done"), refused("The request is not readable."));
+    EXPECT_FALSE(QFile::exists(folder + u("/.json"))) << "answered junk goes";
     EXPECT_TRUE(reply("/fresh.done").value(u("ok")).toBool());
     EXPECT_EQ(readFile(folder + u("/answered.done")), QByteArray("{}"));
     EXPECT_FALSE(QFile::exists(folder + u("/stale.json")));
@@ -425,7 +454,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 
     // An answered request is never handled again, even when it changes.
     const QByteArray first = readFile(folder + u("/a.done"));
-    writeFileAtomically(folder + u("/a.json"), body("Changed"));
+    writeRequest(folder + u("/a.json"), body("Changed"));
     passOnce(*world.requests);
     EXPECT_EQ(readFile(folder + u("/a.done")), first);
     EXPECT_EQ(world.model().automations().automations().size(), 2u);
@@ -436,7 +465,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     QJsonObject hostile = QJsonDocument::fromJson(body("../../escape")).object();
     hostile.insert(u("project"), world.project + u("/../") + QFileInfo(world.project).fileName());
     hostile.insert(u("brief"), u("/etc/passwd"));
-    writeFileAtomically(folder + u("/h.json"), QJsonDocument(hostile).toJson());
+    writeRequest(folder + u("/h.json"), QJsonDocument(hostile).toJson());
     passOnce(*world.requests);
     EXPECT_TRUE(reply("/h.done").value(u("ok")).toBool());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 2);
@@ -444,7 +473,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     EXPECT_FALSE(QFile::exists(folder + u("/../../escape.done")));
 
     // Polling answers by itself.
-    writeFileAtomically(folder + u("/c.json"), body("Polled"));
+    writeRequest(folder + u("/c.json"), body("Polled"));
     EXPECT_TRUE(waitFor("the polled reply", [&] { return QFile::exists(folder + u("/c.done")); }));
 
     world.model().automationDoor().stop();
@@ -452,6 +481,69 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     EXPECT_FALSE(QFile::exists(folder + u("/service.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.done")));
+}
+
+// A request the engine's own tool writes proves its chat without holding the chat's secret, and
+// the door takes it; a copy of it changed, the same asked again, one without its proof, one
+// with the secret in the clear and a stale one are each refused, saying why.
+TEST(AutomationRequests, TheEnginesRequestIsProvenAndNoCopyOfItCounts)
+{
+    DoorWorld world(u("autodoor-proof"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    const QString folder = world.folder();
+    // Made as the door makes it, but not answered yet: the request is caught as it lies there.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u("SUPERVISOR_STATE_DIR"), world.fixture.engineState);
+    environment.insert(u("ORVANE_CHAT_TURN"), token);
+    tool.setProcessEnvironment(environment);
+    tool.setWorkingDirectory(world.project);
+    tool.start(u("bash"), {qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/resources/engine/bin/worker-automation.sh"), u("list")});
+    QString name;
+    ASSERT_TRUE(waitFor("the engine's request", [&] {
+        const QStringList found = QDir(folder).entryList({u("*.json")}, QDir::Files);
+        name = found.isEmpty() ? QString() : found.first();
+        return !name.isEmpty();
+    }));
+    const QByteArray written = readFile(folder + u("/") + name);
+    EXPECT_FALSE(written.contains(token.toUtf8())) << "the secret is in no file";
+    EXPECT_FALSE(QJsonDocument::fromJson(written).object().contains(u("turn")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    ASSERT_TRUE(waitFor("the tool to end", [&] { return tool.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(parsed(tool.readAllStandardOutput()).toObject().value(u("ok")).toBool());
+
+    const auto answerTo = [&](const QString& id, const QByteArray& bytes) {
+        QFile::remove(folder + u("/") + id + u(".done"));
+        writeFileAtomically(folder + u("/") + id + u(".json"), bytes);
+        passOnce(*world.requests);
+        const QJsonObject reply = parsed(readFile(folder + u("/") + id + u(".done"))).toObject();
+        QFile::remove(folder + u("/") + id + u(".json"));
+        return reply;
+    };
+    const QString id = name.chopped(5);
+    QByteArray changed = written;
+    changed.replace(world.project.toUtf8(), (world.project + u("/../") + QFileInfo(world.project).fileName()).toUtf8());
+    ASSERT_NE(changed, written);
+    EXPECT_EQ(answerTo(id, changed), refused("This chat's turn is over. Ask again in the chat.")) << "another body";
+    EXPECT_EQ(answerTo(u("aaaaaaaa-copy"), written), refused("This chat's turn is over. Ask again in the chat."))
+        << "another id";
+    EXPECT_EQ(answerTo(id, written), refused("This request was answered before. Nothing was done again.")) << "asked again";
+    const QByteArray bare = RequestProof::split(written)->body;
+    EXPECT_EQ(answerTo(u("bbbbbbbb-bare"), bare), refused("The request does not say which chat asks. Ask again in the chat."));
+    QJsonObject clear = QJsonDocument::fromJson(bare).object();
+    clear.insert(u("turn"), token);
+    EXPECT_EQ(answerTo(u("cccccccc-clear"), QJsonDocument(clear).toJson()),
+              refused("The request holds its session's secret, which no file may hold. Nothing was done."));
+    QJsonObject old = QJsonDocument::fromJson(bare).object();
+    old.insert(u("at"), QDateTime::currentSecsSinceEpoch() - RequestProof::kFreshSeconds - 60);
+    const QByteArray oldText = QJsonDocument(old).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(answerTo(u("dddddddd-old"), oldText.chopped(1) + ",\"proof\":\"" + RequestProof::mac(token.toUtf8(), u("dddddddd-old"), oldText)
+                                                   + "\"}"),
+              refused("The request is too old. Ask again."));
+    EXPECT_TRUE(world.model().automations().automations().empty());
 }
 
 // What the door cannot read is answered, never opened, never deleted, and never blocks a pass.
@@ -464,9 +556,10 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
     const auto path = [&](const char* name) { return QFile::encodeName(folder + u(name)); };
 
     const QString outside = makeTempDir(u("autodoor-outside")) + u("/target.json");
-    const QByteArray request = QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project},
-                                                         {u("turn"), token}})
-                                   .toJson(QJsonDocument::Compact);
+    const QByteArray request = provenAs(folder + u("/limit.json"),
+                                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project},
+                                                                  {u("turn"), token}})
+                                            .toJson(QJsonDocument::Compact));
     writeFile(outside, request);
     ASSERT_EQ(::mkfifo(path("/fifo.json").constData(), 0600), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), path("/link.json").constData()), 0);
@@ -526,7 +619,7 @@ TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
     } cases[] = {{"fresh", 0, true}, {"aged119", 119, true}, {"aged120", 120, true}, {"aged121", 121, false}};
     for (const auto& c : cases) {
         const QString file = folder + u("/") + u(c.name) + u(".json");
-        writeFileAtomically(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+        writeRequest(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
                             .toJson());
         struct utimbuf times {};
         times.actime = times.modtime = now.toSecsSinceEpoch() - c.age;
@@ -555,7 +648,7 @@ TEST(AutomationRequests, AFloodOfJunkDoesNotKeepAGoodRequestWaiting)
         else
             writeFileAtomically(name, i % 2 ? QByteArray("not json") : QByteArray("[1, 2]"));
     }
-    writeFileAtomically(folder + u("/zz-good.json"),
+    writeRequest(folder + u("/zz-good.json"),
                         QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
     int passes = 0;
     while (!QFile::exists(folder + u("/zz-good.done")) && passes < 3) {
@@ -571,6 +664,81 @@ TEST(AutomationRequests, AFloodOfJunkDoesNotKeepAGoodRequestWaiting)
     EXPECT_EQ(QDir(folder).entryList({u(".*")}, QDir::Files | QDir::Hidden).size(), 0) << "nothing is left aside";
 }
 
+// A writer floods the folder with requests that prove no chat, a hundred a second, named to
+// sort first: each is answered and removed on the worker, and a chat's request written among
+// them is answered within a few passes, however many more came meanwhile.
+TEST(AutomationRequests, AFloodOfUnprovenRequestsDoesNotStarveAChatsRequest)
+{
+    DoorWorld world(u("autodoor-unproven"));
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int i = 0; !stop.load() && std::chrono::steady_clock::now() < until; ++i) {
+            const QString name = folder + u("/00000000-%1.json").arg(i, 8, 10, QLatin1Char('0'));
+            // Well-formed, but they name no chat, or one whose token nobody was given.
+            writeFileAtomically(name, i % 3 == 0 ? QByteArray("{}")
+                                                 : QByteArray(R"({"op":"create","project":"/p","turn":"s.forged"})"));
+            ++written;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto guard = qScopeGuard([&] {
+        stop = true;
+        writer.join();
+    });
+    // More than a pass takes comes before each pass.
+    const auto moreThanAPass = [&] {
+        const int from = written.load();
+        return waitFor("the writer to write more than a pass takes",
+                       [&] { return written.load() >= from + 2 * RequestPass::kRequestsPerPass + 4; });
+    };
+    ASSERT_TRUE(moreThanAPass());
+    writeRequest(folder + u("/ffffffff-good.json"),
+                        QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
+    int passes = 0;
+    while (!QFile::exists(folder + u("/ffffffff-good.done")) && passes < 3) {
+        ASSERT_TRUE(moreThanAPass());
+        passOnce(*world.requests);
+        ++passes;
+    }
+    ASSERT_TRUE(QFile::exists(folder + u("/ffffffff-good.done"))) << "after " << passes << " passes";
+    EXPECT_TRUE(parsed(readFile(folder + u("/ffffffff-good.done"))).toObject().value(u("ok")).toBool());
+    stop = true;
+    passOnce(*world.requests);
+    EXPECT_EQ(parsed(readFile(folder + u("/00000000-00000000.done"))).toObject(),
+              refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_EQ(parsed(readFile(folder + u("/00000000-00000001.done"))).toObject(),
+              refused("The request holds its session's secret, which no file may hold. Nothing was done."));
+    EXPECT_FALSE(QFile::exists(folder + u("/00000000-00000000.json"))) << "answered junk goes";
+    EXPECT_TRUE(world.model().automations().automations().empty());
+}
+
+// One chat asking without end leaves another chat its turn: each has its share of a pass.
+TEST(AutomationRequests, EachChatHasItsShareOfAPass)
+{
+    DoorWorld world(u("autodoor-shares"));
+    const QString busy = world.token(world.chatWorkingIn(u("run-1"), u("one")));
+    const QString quiet = world.token(world.chatWorkingIn(u("run-2"), u("two")));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const auto list = [&](const QString& turn) {
+        return QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), turn}}).toJson();
+    };
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        writeRequest(folder + u("/0-busy-%1.json").arg(i, 3, 10, QLatin1Char('0')), list(busy));
+    writeRequest(folder + u("/z-quiet.json"), list(quiet));
+    passOnce(*world.requests);
+    EXPECT_TRUE(QFile::exists(folder + u("/z-quiet.done"))) << "in the first pass";
+    int busyAnswered = 0;
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        busyAnswered += QFile::exists(folder + u("/0-busy-%1.done").arg(i, 3, 10, QLatin1Char('0'))) ? 1 : 0;
+    EXPECT_LT(busyAnswered, 3 * RequestPass::kRequestsPerPass) << "not all of the busy chat's went first";
+}
+
 // Requests that each need the main thread's answer are taken a bounded number per pass; the
 // rest wait for the next passes, and each is answered once.
 TEST(AutomationRequests, APassAnswersABoundedNumberOfRequests)
@@ -581,7 +749,7 @@ TEST(AutomationRequests, APassAnswersABoundedNumberOfRequests)
     const QString folder = world.folder();
     constexpr int kRequests = 40;
     for (int i = 0; i < kRequests; ++i)
-        writeFileAtomically(folder + u("/r-%1.json").arg(i, 2, 10, QLatin1Char('0')),
+        writeRequest(folder + u("/r-%1.json").arg(i, 2, 10, QLatin1Char('0')),
                             QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
                                 .toJson());
     const auto answered = [&] {
@@ -609,7 +777,7 @@ TEST(AutomationRequests, ThePassListsAndReadsOffTheMainThread)
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     ASSERT_TRUE(waitFor("the timer's pass", [&] { return !world.requests->passRunning(); }));
-    writeFileAtomically(world.folder() + u("/held.json"),
+    writeRequest(world.folder() + u("/held.json"),
                         QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}}).toJson());
     QSemaphore entered;
     QSemaphore release;
@@ -659,7 +827,7 @@ TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
     const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
-    writeFileAtomically(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
+    writeRequest(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
                                                                {u("turn"), token}, {u("name"), u("Once")},
                                                                {u("brief"), u("Test.")}, {u("when"), u("manual")}})
                                         .toJson());

@@ -1,4 +1,5 @@
 #include "DecisionsTestSupport.h"
+#include "core/services/RequestProof.h"
 
 #include "core/services/AutomationDoor.h"
 #include "decisions/DecisionCenter.h"
@@ -116,6 +117,63 @@ QJsonObject replyIn(const QDir& folder, const QString& id)
 }
 
 } // namespace
+
+// A request in the folder proves its chat without holding the chat's secret: one proven is
+// taken; a copy with another body, one without a proof and one holding the secret are each
+// refused, saying why.
+TEST(DecisionRequests, OnlyARequestProvenUnderItsSessionsSecretIsTaken)
+{
+    RequestWorld world(u("decision-proofs"));
+    world.fixture.neighbours->proofs = true;
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    const QDir folder(world.folder());
+    const auto proven = [&](const QString& id, QJsonObject body) {
+        body.insert(u("at"), QDateTime::currentSecsSinceEpoch());
+        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(world.token.toUtf8(), id, text) + "\"}";
+    };
+    const auto answerTo = [&](const QString& id, const QByteArray& bytes) {
+        QFile::remove(folder.filePath(id + u(".done")));
+        writeFileAtomically(folder.filePath(id + u(".json")), bytes);
+        passOnce(world.fixture.desk->requests());
+        const QJsonObject reply = replyIn(folder, id);
+        QFile::remove(folder.filePath(id + u(".json")));
+        return reply;
+    };
+    const QJsonObject body{{u("path"), u("reports/r.html")}, {u("project"), world.project}};
+    const QByteArray good = proven(u("a1"), body);
+    EXPECT_TRUE(answerTo(u("a1"), good).value(u("ok")).toBool());
+    QByteArray changed = good;
+    changed.replace("r.html", "notes.md");
+    EXPECT_EQ(answerTo(u("a2"), changed), refused("This chat's turn is over. Ask again in the chat."));
+    EXPECT_EQ(answerTo(u("a3"), QJsonDocument(body).toJson()),
+              refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_EQ(answerTo(u("a4"), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson()),
+              refused("The request holds its session's secret, which no file may hold. Nothing was done."));
+}
+
+// Requests that prove no chat, many more than a pass takes, written before a chat's own: each
+// is answered on the worker, and the chat's request is answered in the first pass.
+TEST(DecisionRequests, AFloodOfUnprovenRequestsDoesNotKeepAChatsRequestWaiting)
+{
+    RequestWorld world(u("decision-flood"));
+    world.fixture.neighbours->proofs = true;
+    const QDir folder(world.folder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (int i = 0; i < 3 * RequestPass::kRequestsPerPass; ++i)
+        writeFileAtomically(folder.filePath(u("000-%1.json").arg(i, 3, 10, QLatin1Char('0'))),
+                            QJsonDocument(QJsonObject{{u("path"), u("reports/r.html")}}).toJson());
+    QJsonObject body{{u("path"), u("reports/r.html")}, {u("project"), world.project}, {u("at"), QDateTime::currentSecsSinceEpoch()}};
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    writeFileAtomically(folder.filePath(u("zz.json")),
+                        text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(world.token.toUtf8(), u("zz"), text) + "\"}");
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    passOnce(world.fixture.desk->requests());
+    EXPECT_TRUE(replyIn(folder, u("zz")).value(u("ok")).toBool()) << "in the first pass";
+    EXPECT_EQ(replyIn(folder, u("000-000")), refused("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_FALSE(folder.exists(u("000-000.json"))) << "answered junk goes";
+}
 
 TEST(DecisionRequests, RequestsAreCheckedInOrder)
 {

@@ -55,6 +55,15 @@ struct FakeDecisionNeighbours final : DecisionNeighbours {
     void openReport(const QString& path, const QString& title) override { opened.push_back({path, title}); }
     void closeReport() override { model->setReportViewer(std::nullopt); }
     std::optional<QUuid> chatOfTurn(const QString& turn) const override { return model->automationDoor().chatOfToken(turn); }
+    // Whether requests must carry their session's proof, as the application asks.
+    bool proofs = false;
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    requestProver(RequestProof::Refusals refusals) override
+    {
+        if (!proofs)
+            return {};
+        return model->automationDoor().prover(std::move(refusals), QDateTime::currentDateTimeUtc());
+    }
     std::vector<SupervisorInstance> engineInstances() const override { return model->snapshot().instances; }
     void postToast(ToastMessage toast) override { model->postToast(std::move(toast)); }
 };

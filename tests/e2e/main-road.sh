@@ -117,14 +117,11 @@ printf '%s' '{"title":"Launch plan","items":[{"id":"a","title":"Ship the beta","
 session="$(tmux list-sessions -F '#S' 2>/dev/null | grep '^corvathane-' | head -n 1)"
 turn="$(tmux show-environment -t "=$session" ORVANE_CHAT_TURN 2>/dev/null | sed -n 's/^ORVANE_CHAT_TURN=//p')"
 [ -n "$turn" ] || fail "the engine session was not handed its chat's secret"
-printf '{"path":"reports/report.html","project":"%s","turn":"%s"}' "$repo" "$turn" > "$requests/.e2e-handover"
-mv "$requests/.e2e-handover" "$requests/e2e-handover.json"
-deadline=$((SECONDS + 30))
-until [ -f "$requests/e2e-handover.done" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the hand-over got no reply"
-  sleep 0.2
-done
-python3 - "$requests/e2e-handover.done" "$repo/reports/report.html" <<'PY' || fail "the hand-over was refused: $(cat "$requests/e2e-handover.done")"
+# The installed engine's own tool writes the request, proven under that secret.
+handover="$(cd "$repo" && ORVANE_CHAT_TURN="$turn" SUPERVISOR_REQUEST_WAIT=30 \
+  "$XDG_DATA_HOME/Orvane/engine/idir/decide" reports/report.html 2>&1)" || fail "the hand-over was refused: $handover"
+printf '%s' "$handover" > "$tmp/e2e-handover.done"
+python3 - "$tmp/e2e-handover.done" "$repo/reports/report.html" <<'PY' || fail "the hand-over was refused: $handover"
 import json, os, sys
 reply = json.load(open(sys.argv[1], encoding="utf-8"))
 sys.exit(0 if reply.get("ok") is True and reply.get("chat") and os.path.samefile(reply.get("report"), sys.argv[2]) else 1)

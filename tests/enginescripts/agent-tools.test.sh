@@ -21,6 +21,7 @@ serve() { # FOLDER REPLY_JQ
             [ "$id" = service ] && continue
             [ -e "$dir/$id.done" ] && continue
             cp "$f" "$WORLD/seen/$(basename "$dir").json"
+            printf '%s' "$id" >"$WORLD/seen/$(basename "$dir").id"
             jq -c "$reply" "$f" >"$dir/.$id" && mv "$dir/.$id" "$dir/$id.done"
         done
         sleep 0.1
@@ -28,6 +29,21 @@ serve() { # FOLDER REPLY_JQ
 }
 heartbeat() { mkdir -p "$(dirname "$1")"; jq -cn --argjson pid "$$" "{pid: \$pid, since: (now | floor)} + ${2:-{\}}" >"$1"; }
 seen() { local f="$1"; shift; jq -c "$@" "$WORLD/seen/$f.json"; }
+# Whether the request last seen in FOLDER is proven under SECRET: the HMAC-SHA256 of its id, a
+# line feed and its text before "proof".
+proven_under() { # FOLDER SECRET
+    python3 - "$WORLD/seen/$1.json" "$(cat "$WORLD/seen/$1.id")" "$2" <<'PY'
+import hashlib, hmac, re, sys
+path, ident, secret = sys.argv[1], sys.argv[2], sys.argv[3]
+text = open(path, 'rb').read().rstrip(b'\n')
+m = re.fullmatch(rb'(\{.*),"proof":"([0-9a-f]{64})"\}', text, re.S)
+if not m:
+    print('no proof')
+    sys.exit()
+mac = hmac.new(secret.encode(), ident.encode() + b'\n' + m.group(1) + b'}', hashlib.sha256).hexdigest().encode()
+print('proven' if hmac.compare_digest(mac, m.group(2)) else 'not proven')
+PY
+}
 
 S="$SUPERVISOR_STATE_DIR"
 # A heartbeat stays fresh for an hour here, so a slow machine does not age it between two
@@ -43,9 +59,10 @@ out="$(CORVATHANE_INSTANCE=other-product ORVANE_CHAT_TURN=s.own "$IDIR/decide" "
 check "decide: the reply of the service" equals "$code:$(jq -r .chat <<<"$out")" "0:Chat"
 check "decide: the request names the report and the project, absolute" equals "$(seen decision-requests '[.path, .project]')" \
     "$(jq -cn --arg p "$(pwd -P)" '[$p + "/report.md", $p]')"
-check "decide: the session's own secret" equals "$(seen decision-requests '.turn')" '"s.own"'
+check "decide: proven under the session's own secret" equals "$(proven_under decision-requests s.own)" "proven"
+check "decide: the secret is in no file" equals "$(seen decision-requests 'has("turn")'):$(grep -c s.own "$WORLD/seen/decision-requests.json")" "false:0"
 CORVATHANE_INSTANCE=other-product env -u ORVANE_CHAT_TURN "$IDIR/decide" "report.md" >/dev/null
-check "decide: without one of its own, none" equals "$(seen decision-requests 'has("turn")')" "false"
+check "decide: without one of its own, no proof" equals "$(seen decision-requests '[has("turn"), has("proof")]')" "[false,false]"
 kill %1
 
 heartbeat "$S/share-requests/service.json" '{enabled: true}'
@@ -53,7 +70,7 @@ serve "$S/share-requests" 'if .title == "Site" then {ok: true, token: "t", scope
 out="$(CORVATHANE_INSTANCE=other-product ORVANE_CHAT_TURN=s.own "$IDIR/phone-link" /srv/site --title Site)"; code=$?
 check "phone-link: shared" equals "$code:$(jq -r .scope <<<"$out")" "0:site"
 check "phone-link: the request" equals "$(seen share-requests '[.path, .title]')" '["/srv/site","Site"]'
-check "phone-link: the session's own secret" equals "$(seen share-requests '.turn')" '"s.own"'
+check "phone-link: proven under the session's own secret" equals "$(proven_under share-requests s.own)" "proven"
 out="$("$IDIR/phone-link" -- "-odd name" 2>&1)"; code=$?
 check "phone-link: a refusal is exit 1 with the service's words" equals "$code:$out" "1:no title"
 check "phone-link: a name beginning with - is a path" equals "$(seen share-requests '.path')" "\"$(pwd -P)/-odd name\""

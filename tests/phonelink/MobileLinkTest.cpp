@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 using namespace orvane;
@@ -318,6 +319,25 @@ TEST(MobileLinkServer, ARealClientGetsThroughAFloodOfIdleHandshakes)
     EXPECT_LE(link->server().handshakesInFlight(), LinkServer::kHandshakeLimit) << "the caps hold";
 }
 
+// One device with many addresses holds every handshake place with a silent connection from
+// each, each reopened as soon as it is closed: a real TLS 1.3 client still gets through every time.
+TEST(MobileLinkServer, ARealClientGetsThroughASilentHandshakeFromEachOfManyAddresses)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    auto link = makeLink("many-addresses");
+    ASSERT_TRUE(link->makePairingPayload());
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    test::ConnectionFlood flood(link->serverState().port, floodSources(LinkServer::kHandshakeLimit), 1);
+    ASSERT_TRUE(test::waitFor("the flood to hold every place",
+                              [&] { return link->server().handshakesInFlight() == LinkServer::kHandshakeLimit; }));
+    int through = 0;
+    for (int i = 0; i < 20; ++i)
+        through += tlsClientGetsThrough(portOf(*link)) ? 1 : 0;
+    EXPECT_EQ(through, 20);
+    EXPECT_LE(link->server().handshakesInFlight(), LinkServer::kHandshakeLimit) << "the caps hold";
+}
+
 // TLS done but never a hello, from four addresses holding every place a session waits in:
 // a phone nobody here wrote still pairs.
 TEST(MobileLinkServer, APhonePairsThroughAFloodOfSilentSessions)
@@ -355,6 +375,24 @@ TEST(MobileLinkServer, APhonePairsThroughAFloodOfSilentSessions)
         openssl->kill();
         openssl->waitForFinished(30000);
     }
+}
+
+// A connection that sends nothing is let go at the first-byte deadline, long before the
+// handshake's; a client that speaks at once is not.
+TEST(MobileLinkServer, ASilentConnectionIsCutAtTheFirstByteDeadline)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    auto link = makeLink("first-byte");
+    ASSERT_TRUE(link->makePairingPayload());
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    link->server().setDeadlines(600000, 300);
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, link->serverState().port);
+    ASSERT_TRUE(silent.waitForConnected(30000));
+    EXPECT_TRUE(test::waitFor("the silent one to be closed", [&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(test::waitFor("its place to be free", [&] { return link->server().handshakesInFlight() == 0; }));
+    EXPECT_TRUE(tlsClientGetsThrough(portOf(*link)));
 }
 
 // A peer off the local network is closed before TLS: openssl, connecting to an address of this

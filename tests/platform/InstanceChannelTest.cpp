@@ -109,13 +109,17 @@ TEST(InstanceChannel, IdleConnectionsAreCappedAndEndAfterTheirWait)
     const QString folder = test::makeTempDir(QStringLiteral("idle"));
     InstanceChannel owner(folder, QStringLiteral("202501010000"));
     ASSERT_TRUE(owner.claim());
+    // No wait ends within the test: only the cap can end one.
+    owner.setWaitMs(600000);
     const QString name = InstanceChannel::serverName(folder);
     std::vector<std::unique_ptr<QLocalSocket>> idle;
-    for (int i = 0; i < 50; ++i) {
+    const auto open = [&] {
         idle.push_back(std::make_unique<QLocalSocket>());
         idle.back()->connectToServer(name);
-        ASSERT_TRUE(idle.back()->waitForConnected(30'000));
-    }
+        return idle.back()->waitForConnected(30'000);
+    };
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(open());
     const auto ended = [&] {
         return std::count_if(idle.begin(), idle.end(),
                              [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
@@ -123,6 +127,10 @@ TEST(InstanceChannel, IdleConnectionsAreCappedAndEndAfterTheirWait)
     EXPECT_TRUE(test::waitFor("all but the newest few to be ended",
                               [&] { return ended() >= qsizetype(idle.size()) - InstanceChannel::kMaxWaiting; }));
     EXPECT_EQ(exchange(name, "who\n"), QByteArray::number(QCoreApplication::applicationPid()) + " 202501010000\n");
+    // New ones with a short wait push the last of those out, and end after their own wait.
+    owner.setWaitMs(200);
+    for (int i = 0; i < InstanceChannel::kMaxWaiting; ++i)
+        ASSERT_TRUE(open());
     EXPECT_TRUE(test::waitFor("the rest to end after their wait", [&] { return ended() == qsizetype(idle.size()); },
                               std::chrono::seconds(60)));
 }

@@ -10,35 +10,41 @@
 #include <QFile>
 #include <QUuid>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace orvane {
 namespace {
 
-// The nice value of each thread of this process, read from /proc, by thread id.
-QHash<int, int> threadNices()
+// How each thread of this process is scheduled, by thread id: its nice value, and whether
+// it is in the idle class (below every nice value).
+struct Scheduled {
+    int nice = 0;
+    bool idle = false;
+};
+QHash<int, Scheduled> threadPriorities()
 {
-    QHash<int, int> nices;
+    QHash<int, Scheduled> found;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         errno = 0;
         const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid.toInt()));
         if (errno == 0)
-            nices.insert(tid.toInt(), nice);
+            found.insert(tid.toInt(), {nice, sched_getscheduler(tid.toInt()) == SCHED_IDLE});
     }
-    return nices;
+    return found;
 }
 
+// Also when the suite itself runs under `nice`, however low.
 TEST(ProseAhead, TheWorkersRenderingAheadRunBelowTheGuiThreadAndLeaveItsPriorityAlone)
 {
     errno = 0;
     const int mine = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     ASSERT_EQ(errno, 0);
-    if (mine >= MarkdownProse::kAheadNice)
-        GTEST_SKIP() << "the test runs at nice " << mine << ", not above the workers";
     // Texts of their own, so no earlier test has them in the cache.
     QList<MarkdownProse::Ahead> texts;
     QStringList keys;
@@ -54,12 +60,17 @@ TEST(ProseAhead, TheWorkersRenderingAheadRunBelowTheGuiThreadAndLeaveItsPriority
             return ProseDocumentCache::shared().lookup(ProseDocument::cacheKey(text, {}), appearance) != nullptr;
         }));
     }
-    const QHash<int, int> nices = threadNices();
-    EXPECT_EQ(nices.value(int(gettid()), -100), mine) << "the GUI thread keeps its priority";
+    const QHash<int, Scheduled> threads = threadPriorities();
+    ASSERT_TRUE(threads.contains(int(gettid())));
+    EXPECT_EQ(threads.value(int(gettid())).nice, mine) << "the GUI thread keeps its priority";
+    EXPECT_FALSE(threads.value(int(gettid())).idle);
+    const int expected = std::min(19, mine + MarkdownProse::kAheadNice);
     int lowered = 0;
-    for (auto it = nices.cbegin(); it != nices.cend(); ++it)
-        lowered += it.key() != int(gettid()) && it.value() == MarkdownProse::kAheadNice ? 1 : 0;
-    EXPECT_GE(lowered, 1) << "a worker rendered the texts at the GUI thread's priority";
+    for (auto it = threads.cbegin(); it != threads.cend(); ++it) {
+        const bool below = mine < 19 ? it.value().nice == expected : it.value().idle;
+        lowered += it.key() != int(gettid()) && below ? 1 : 0;
+    }
+    EXPECT_GE(lowered, 1) << "a worker rendered the texts at the GUI thread's priority (nice " << mine << ")";
 }
 
 } // namespace

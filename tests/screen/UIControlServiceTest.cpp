@@ -60,18 +60,21 @@ QJsonObject failure(const char* text)
     return {{u("ok"), false}, {u("error"), u(text)}};
 }
 
-TEST(UIControlService, AnswersInNameOrderAndJournalsEachAction)
+TEST(UIControlService, AnswersInTheOrderTheyCameAndJournalsEachAction)
 {
     Service s;
     s.request(u("b"), R"({"action":"click","pid":4711,"at":"5,5"})");
+    ASSERT_TRUE(test::waitForALaterChangeTime(s.folder + u("/b.json")));
     s.request(u("a"), R"({"action":"click","pid":4711,"ref":"w0.c0"})");
+    ASSERT_TRUE(test::waitForALaterChangeTime(s.folder + u("/a.json")));
     s.request(u("c"), R"({"action":"tree","pid":"4711"})");
     s.pass();
     EXPECT_EQ(s.reply(u("a")), (QJsonObject{{u("ok"), true}, {u("result"), u("pressed w0.c0")}}));
     EXPECT_EQ(s.reply(u("b")), (QJsonObject{{u("ok"), true}, {u("result"), u("clicked 5,5")}}));
     EXPECT_EQ(s.reply(u("c")), failure("this action needs a target pid"));
-    EXPECT_EQ(s.journalLines(), (QStringList{u("2025-03-01T10:00:00Z\tclick\tTextEdit(4711)\tw0.c0\tok"),
-                                             u("2025-03-01T10:00:00Z\tclick\tTextEdit(4711)\t\tok"),
+    // b came first, though its name sorts after a's.
+    EXPECT_EQ(s.journalLines(), (QStringList{u("2025-03-01T10:00:00Z\tclick\tTextEdit(4711)\t\tok"),
+                                             u("2025-03-01T10:00:00Z\tclick\tTextEdit(4711)\tw0.c0\tok"),
                                              u("2025-03-01T10:00:00Z\ttree\t-(-)\t\trefused: this action needs a target pid")}));
     EXPECT_EQ(QFileInfo(s.journal).permissions() & 0x0077, QFileDevice::Permissions{});
     EXPECT_FALSE(QFile::exists(s.folder + u("/service.done")));

@@ -386,6 +386,27 @@ TEST_F(ShareLive, CurlGetsThroughAFloodOfIdleConnections)
     EXPECT_LE(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
 }
 
+// One device with many addresses holds every place with a silent connection from each, each
+// reopened as soon as it is closed: curl still gets its file every time.
+TEST_F(ShareLive, CurlGetsThroughASilentConnectionFromEachOfManyAddresses)
+{
+    // Held for the whole test, however slow this machine is.
+    server.snapshot()->setFirstByteDeadlineMs(600000);
+    server.snapshot()->setHeadDeadlineMs(600000);
+    QStringList sources;
+    for (int i = 0; i < ShareSnapshot::kMaxOpen; ++i)
+        sources.append(u"127.0.0.%1"_s.arg(2 + i));
+    ConnectionFlood flood(port, sources, 1);
+    ASSERT_TRUE(waitFor("the flood to hold every place", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    int served = 0;
+    for (int i = 0; i < 20; ++i) {
+        const CurlResult got = curl({url(u"/s/FileFileFileFileFile01/about.txt"_s)});
+        served += got.head.startsWith("HTTP/1.1 200") && got.body == "about" ? 1 : 0;
+    }
+    EXPECT_EQ(served, 20);
+    EXPECT_LE(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
+}
+
 // A peer that sends nothing loses its place well before the head deadline; one byte keeps it.
 TEST_F(ShareLive, ASilentPeerIsCutAtTheFirstByteDeadline)
 {

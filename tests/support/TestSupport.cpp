@@ -206,6 +206,31 @@ bool returnsWithoutWaitingOn(const QString& pipe, const std::function<void()>& r
     return returned;
 }
 
+bool waitForALaterChangeTime(const QString& path)
+{
+    const auto changed = [](const QByteArray& name) -> std::optional<std::pair<qint64, qint64>> {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0)
+            return std::nullopt;
+        return std::pair{qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    };
+    const std::optional<std::pair<qint64, qint64>> before = changed(QFile::encodeName(path));
+    if (!before)
+        return false;
+    const QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.clock-probe"));
+    const bool later = waitFor("the file clock to move on", [&] {
+        ::unlink(probe.constData());
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        const auto now = changed(probe);
+        return now && *now > *before;
+    });
+    ::unlink(probe.constData());
+    return later;
+}
+
 bool waitFor(const char* what, const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     if (waitFor(condition, timeout))

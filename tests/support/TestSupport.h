@@ -64,6 +64,10 @@ void claudeCodeSetUp();
 // Runs the event loop until the condition holds or the time runs out. The deadline is generous
 // (an overloaded machine may take seconds to start a process); it costs nothing when the
 // condition comes true.
+// Waits until a file made now beside `path` gets a later status-change time than it has
+// (the kernel's file clock moves in steps of a few milliseconds), so what is written next
+// came after it.
+bool waitForALaterChangeTime(const QString& path);
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // The same, and a time-out fails the test naming what it waited for.
 bool waitFor(const char* what, const std::function<bool()>& condition,

@@ -10,8 +10,9 @@
 # WHEN is "manual", "hourly N", "daily HH:MM", "weekdays HH:MM", "weekly mon,thu HH:MM" or
 # "monthly D HH:MM", optionally followed by "away". The request goes to
 # automation-requests/<id>.json of the state folder ({"op","project" (the working folder),
-# "turn" (the asking chat's secret: $ORVANE_CHAT_TURN, which its session was started with;
-# without it the application refuses), "run"} and the operation's keys); the answer <id>.done is
+# "run"} and the operation's keys, proven under the asking chat's secret, $ORVANE_CHAT_TURN,
+# which its session was started with and which no file holds: lib/agent-request.sh
+# agent_request_proven; without it the application refuses); the answer <id>.done is
 # printed as it came. Exit 0 when it says "ok", 1 when it refuses (its "error" printed), 3 when
 # no answer came within 120 s (the application removes older requests unanswered), 2 a bad call.
 set -u -o pipefail
@@ -19,6 +20,8 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/agent-request.sh
+source "$ENGINE_DIR/lib/agent-request.sh"
 STATE_DIR="$(engine_state_dir)"
 
 usage() {
@@ -54,18 +57,15 @@ if [[ "$op" != list ]]; then
     brief="$(cat -- "$brief_file")"
 fi
 run=""
-# Only the secret this session was handed: never one found by a name the caller chooses.
-turn="${ORVANE_CHAT_TURN:-}"
 if engine_plain_component "${CORVATHANE_INSTANCE:-}"; then
     run="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$CORVATHANE_INSTANCE/run-id")" || run=""
 fi
 
 list_json() { printf '%s\n' "$@" | jq -cRs 'split("\n") | map(select(length > 0))'; }
-request="$(jq -cn --arg op "$op" --arg project "$(pwd -P)" --arg turn "$turn" --arg run "$run" \
+request="$(jq -cn --arg op "$op" --arg project "$(pwd -P)" --arg run "$run" \
     --arg name "$name" --arg brief "$brief" --arg when "$when" --arg mode "$mode" --argjson confirm "$confirm" \
     --arg report "$report" --argjson reads "$(list_json "${reads[@]}")" --argjson tools "$(list_json "${tools[@]}")" '
     {op: $op, project: $project}
-    + (if $turn != "" then {turn: $turn} else {} end)
     + (if $run != "" then {run: $run} else {} end)
     + (if $op == "list" then {} else {name: $name, brief: $brief} end)
     + (if $op == "create" then
@@ -78,8 +78,10 @@ request="$(jq -cn --arg op "$op" --arg project "$(pwd -P)" --arg turn "$turn" --
 folder="$STATE_DIR/automation-requests"
 mkdir -p -- "$folder" || exit 1
 id="$(engine_new_uuid)"
+# Proven when the session has its secret; without one it goes as it is, and is refused.
+proven="$(agent_request_proven "$id" "$request")" || proven="$request"
 # Written aside under a name the application does not take for a request, then renamed.
-printf '%s\n' "$request" >"$folder/.$id.new" && mv -f -- "$folder/.$id.new" "$folder/$id.json" || exit 1
+printf '%s\n' "$proven" >"$folder/.$id.new" && mv -f -- "$folder/.$id.new" "$folder/$id.json" || exit 1
 deadline=$((SECONDS + 120))
 while ((SECONDS < deadline)); do
     if [[ -s "$folder/$id.done" ]]; then

@@ -2,14 +2,16 @@
 # file <id>.json, written aside and renamed in, answered by <id>.done beside it. Sourced after
 # engine-common.sh.
 #
-# agent_request FOLDER SERVICE_FILE JSON: 0 and the reply when its "ok" is true, 1 and the
+# agent_request FOLDER SERVICE_FILE JSON [proven]: 0 and the reply when its "ok" is true, 1 and the
 # reply's "error" when not, 3 when the application's service is not running (no heartbeat
 # younger than SUPERVISOR_SERVICE_STALE, 30 s, or, for a heartbeat without "since", none
 # whose "pid" lives: nothing is written) or did not answer within
-# SUPERVISOR_REQUEST_WAIT seconds (120: the request is taken back), 2 a bad call.
+# SUPERVISOR_REQUEST_WAIT seconds (120: the request is taken back), 2 a bad call. With
+# "proven", a request of a session with its secret goes proven (agent_request_proven); one of a
+# session without goes as it is, and the application refuses it.
 
-agent_request() { # FOLDER SERVICE_FILE JSON
-    local dir="$1" service="$2" json="$3" id since stale wait deadline reply
+agent_request() { # FOLDER SERVICE_FILE JSON [proven]
+    local dir="$1" service="$2" json="$3" id since stale wait deadline reply text
     stale="${SUPERVISOR_SERVICE_STALE:-30}"; [[ "$stale" =~ ^[0-9]+$ ]] || stale=30
     wait="${SUPERVISOR_REQUEST_WAIT:-120}"; [[ "$wait" =~ ^[0-9]+$ ]] || wait=120
     local alive=0 pid
@@ -27,7 +29,11 @@ agent_request() { # FOLDER SERVICE_FILE JSON
     fi
     mkdir -p -- "$dir" || return 1
     id="$(engine_new_uuid)"
-    jq -c . <<<"$json" >"$dir/.$id.tmp" && mv -f -- "$dir/.$id.tmp" "$dir/$id.json" ||
+    text="$(jq -c . <<<"$json")" || { echo "not a request: $json" >&2; return 2; }
+    if [[ "${4:-}" == proven && -n "${ORVANE_CHAT_TURN:-}" ]]; then
+        text="$(agent_request_proven "$id" "$text")" || { echo "could not prove the request" >&2; return 1; }
+    fi
+    printf '%s\n' "$text" >"$dir/.$id.tmp" && mv -f -- "$dir/.$id.tmp" "$dir/$id.json" ||
         { rm -f -- "$dir/.$id.tmp"; echo "could not write the request into $dir" >&2; return 1; }
     deadline=$((SECONDS + wait))
     until [[ -s "$dir/$id.done" ]]; do
@@ -39,8 +45,8 @@ agent_request() { # FOLDER SERVICE_FILE JSON
         sleep 0.2
     done
     reply="$(cat -- "$dir/$id.done")"
-    # Answered: the request goes at once, as it may carry the session's secret, which no file
-    # another agent reads may keep (the application keeps the answer for its own bookkeeping).
+    # Answered: the request goes at once (the application keeps the answer for its own
+    # bookkeeping).
     rm -f -- "$dir/$id.json"
     if [[ "$(jq -r '.ok' <<<"$reply" 2>/dev/null)" == true ]]; then
         printf '%s\n' "$reply"
@@ -50,13 +56,26 @@ agent_request() { # FOLDER SERVICE_FILE JSON
     return 1
 }
 
+# The request JSON, proven for the application without its secret in it (no file may hold a
+# secret: every agent reads the request folders): "turn" dropped, "at" (now, in seconds) added,
+# and last "proof", the lower-case hex HMAC-SHA256 under the session's own secret
+# (ORVANE_CHAT_TURN) of ID, a line feed and the text before "proof". The secret reaches python
+# through its environment, on no command line. 1 when the session has no secret.
+agent_request_proven() { # ID JSON
+    local body proof
+    [[ -n "${ORVANE_CHAT_TURN:-}" ]] || return 1
+    body="$(jq -c --argjson at "$(date +%s)" 'del(.turn) + {at: $at}' <<<"$2")" || return 1
+    proof="$(printf '%s\n%s' "$1" "$body" | python3 -c '
+import hashlib, hmac, os, sys
+sys.stdout.write(hmac.new(os.environ["ORVANE_CHAT_TURN"].encode(), sys.stdin.buffer.read(), hashlib.sha256).hexdigest())')" || return 1
+    [[ "$proof" =~ ^[0-9a-f]{64}$ ]] || return 1
+    printf '%s,"proof":"%s"}\n' "${body%\}}" "$proof"
+}
+
 # The folder an agent works in, made absolute, for the requests that name their project (the
 # application takes the project from the asking chat, never from this).
 agent_project() { pwd -P; }
 
-# The secret the agent's own session was started with (its environment's ORVANE_CHAT_TURN),
-# which the application asks of every request that acts for a chat; never one found by a name.
-agent_turn() { printf '%s' "${ORVANE_CHAT_TURN:-}"; }
 
 # An absolute path from one relative to the working folder.
 agent_absolute() { [[ "$1" == /* ]] && printf '%s' "$1" || printf '%s/%s' "$(pwd -P)" "$1"; }

@@ -79,6 +79,12 @@ public:
         return m_model.automationDoor().chatOfToken(turn);
     }
 
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    requestProver(RequestProof::Refusals refusals) override
+    {
+        return m_model.automationDoor().prover(std::move(refusals), m_model.now());
+    }
+
     std::vector<SupervisorInstance> engineInstances() const override { return m_model.snapshot().instances; }
 
     void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }

@@ -2,6 +2,7 @@
 
 #include "app/wiring/AskingChats.h"
 #include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
 #include "share/ShareCenter.h"
 #include "model/common/UiText.h"
 #include "persistence/ProjectsStore.h"
@@ -33,6 +34,9 @@ ShareWiring::ShareWiring(AppModel& model)
     neighbours.askingFolder = [owner](const QString& token) -> std::optional<QString> {
         const auto asking = AskingChats::of(*owner, token);
         return asking ? std::optional<QString>(asking->folder) : std::nullopt;
+    };
+    neighbours.prove = [owner](const QString& id, const QByteArray& bytes) {
+        return owner->automationDoor().proveRequest(id, bytes);
     };
     neighbours.agentShared = [owner](const ShareLink& link, const QString& projectName) {
         ToastMessage toast;

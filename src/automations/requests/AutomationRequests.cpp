@@ -78,6 +78,12 @@ AutomationRequests::AutomationRequests(ChatModel& model, AutomationDoor& door, A
     , m_neighbours(neighbours)
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
+    m_door.setRefusals(
+        {AutomationCreation::refusal(uiText("The request does not say which chat asks. Ask again in the chat.")),
+         AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat.")),
+         AutomationCreation::refusal(uiText("The request holds its session's secret, which no file may hold. Nothing was done.")),
+         AutomationCreation::refusal(uiText("This request was answered before. Nothing was done again.")),
+         AutomationCreation::refusal(uiText("The request is too old. Ask again."))});
     m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
     m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { followSessions(); });
 }

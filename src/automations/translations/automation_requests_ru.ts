@@ -95,5 +95,17 @@
         <source>Turn on</source>
         <translation>Включить</translation>
     </message>
+    <message>
+        <source>The request holds its session's secret, which no file may hold. Nothing was done.</source>
+        <translation>Запрос содержит секрет своей сессии, которого не может содержать ни один файл. Ничего не сделано.</translation>
+    </message>
+    <message>
+        <source>This request was answered before. Nothing was done again.</source>
+        <translation>На этот запрос уже ответили. Ничего не сделано повторно.</translation>
+    </message>
+    <message>
+        <source>The request is too old. Ask again.</source>
+        <translation>Запрос устарел. Попросите ещё раз.</translation>
+    </message>
 </context>
 </TS>

@@ -95,5 +95,17 @@
         <source>Turn on</source>
         <translation>Увімкнути</translation>
     </message>
+    <message>
+        <source>The request holds its session's secret, which no file may hold. Nothing was done.</source>
+        <translation>Запит містить секрет своєї сесії, якого не може містити жоден файл. Нічого не зроблено.</translation>
+    </message>
+    <message>
+        <source>This request was answered before. Nothing was done again.</source>
+        <translation>На цей запит уже відповіли. Нічого не зроблено вдруге.</translation>
+    </message>
+    <message>
+        <source>The request is too old. Ask again.</source>
+        <translation>Запит застарів. Попросіть ще раз.</translation>
+    </message>
 </context>
 </TS>

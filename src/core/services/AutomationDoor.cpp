@@ -3,6 +3,7 @@
 #include "base/HeldFolder.h"
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -66,8 +67,13 @@ void AutomationDoor::pollRequests(std::function<void()> done)
     // The handler's answer to a file it cannot read, given to every name that is no request.
     rules.junkReply = m_handler(std::nullopt);
     rules.staleAfter = kStaleAfter;
-    rules.skip = m_inFlight;
     rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    // Who asks is proven on the worker against the secrets of the live sessions as they are
+    // now: a request of no live chat is answered there, and each chat has its share of the pass.
+    if (!m_refusals.unnamed.isEmpty())
+        rules.prove = prover(m_refusals, rules.now);
+    rules.maxPerWriter = kRequestsPerWriter;
+    rules.skip = m_inFlight;
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.
@@ -98,6 +104,44 @@ std::optional<QUuid> AutomationDoor::chatOfCodexTurn(const QString& turnID) cons
             found = it.value();
     }
     return found;
+}
+
+RequestProof::Checked AutomationDoor::proveRequest(const QString& id, const QByteArray& bytes)
+{
+    QList<QString> secrets;
+    for (const auto& [secret, chat] : m_sessionTokens.liveTokens())
+        secrets.append(secret);
+    for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+        secrets.append(it.key());
+    const qint64 now = (m_clock ? m_clock() : QDateTime::currentDateTimeUtc()).toSecsSinceEpoch();
+    RequestProof::Checked checked = RequestProof::check(id, bytes, secrets, *m_seen, now);
+    if (checked.verdict == RequestProof::Verdict::proven)
+        m_seen->note(id, now);
+    return checked;
+}
+
+std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+AutomationDoor::prover(Refusals refusals, const QDateTime& now) const
+{
+    QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
+    for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+        secrets.append({it.key(), it.value()});
+    return [secrets, seen = m_seen, refusals = std::move(refusals),
+            at = now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+        QList<QString> keys;
+        keys.reserve(secrets.size());
+        for (const auto& [secret, chat] : secrets)
+            keys.append(secret);
+        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at);
+        if (checked.verdict != RequestProof::Verdict::proven)
+            return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}};
+        QString writer;
+        for (const auto& [secret, chat] : secrets) {
+            if (secret == checked.secret)
+                writer = chat.toString(QUuid::WithoutBraces);
+        }
+        return {writer, {}, std::move(checked.bytes), [seen, id, at] { seen->note(id, at); }};
+    };
 }
 
 std::optional<QUuid> AutomationDoor::chatOfToken(const QString& token) const

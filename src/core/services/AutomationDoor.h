@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 #include "core/services/SessionTokens.h"
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -33,6 +36,9 @@ public:
     // Far more than any request the engine's command writes; a larger file is answered as
     // unreadable, never read whole.
     static constexpr qint64 kMaxRequestBytes = qint64(256) * 1024;
+    // One chat's requests handed on in one pass: a chat asking without end leaves the others
+    // their turn.
+    static constexpr int kRequestsPerWriter = 4;
 
     // The reply to one request's bytes (none: the file could not be read).
     using Handler = std::function<QJsonObject(const std::optional<QByteArray>& bytes)>;
@@ -43,11 +49,18 @@ public:
 
     // Without a handler the door answers nothing and keeps no heartbeat.
     void setHandler(Handler handler);
+    // The handler's answers, given off the main thread, to a request that proves no chat, to
+    // one whose proof is of no live chat or of other bytes, to one that holds its session's
+    // secret itself, to one asked again under the same id, and to a stale one. A request must
+    // prove its chat (RequestProof): without these answers the door proves nothing.
+    using Refusals = RequestProof::Refusals;
+    void setRefusals(Refusals refusals) { m_refusals = std::move(refusals); }
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
     void tick();
     // One pass over the folder: listed and read off the main thread, what is no request
-    // answered there, the rest (at most RequestPass::kRequestsPerPass) handled here one after
+    // answered there, the rest (at most RequestPass::kRequestsPerPass, kRequestsPerWriter of one
+    // chat, in the order they came) handled here one after
     // another. `done` runs once the pass ended, also when none could start (one is under way).
     void pollRequests(std::function<void()> done = {});
     [[nodiscard]] bool passRunning() const { return m_passRunning; }
@@ -63,6 +76,14 @@ public:
     // The chat a request's token speaks for: a running Codex turn's, or the chat whose engine
     // session was given the token and has not ended.
     [[nodiscard]] std::optional<QUuid> chatOfToken(const QString& token) const;
+    // Request `id` of another door that acts for a chat, checked against the live sessions'
+    // secrets (RequestProof); a proven id is used up.
+    [[nodiscard]] RequestProof::Checked proveRequest(const QString& id, const QByteArray& bytes);
+    // The same for a pass on a worker, against the live sessions' secrets as they are now, at
+    // `now`: each proven request names its chat as its writer, and its id is used up once it
+    // is handed on; the others get their refusal there.
+    [[nodiscard]] std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
+    prover(Refusals refusals, const QDateTime& now) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
     // The tokens the chats' engine sessions are started with.
     [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }
@@ -78,6 +99,8 @@ private:
     QSet<QString> m_inFlight;
     bool m_passRunning = false;
     std::function<QDateTime()> m_clock;
+    Refusals m_refusals;
+    std::shared_ptr<RequestProof::Seen> m_seen = std::make_shared<RequestProof::Seen>();
 };
 
 } // namespace orvane

@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -129,6 +131,9 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
         return false;
     };
 
+    // The entries themselves, a link as a link, taken in the order they came.
+    QList<Request> pending;
+    pending.reserve(entries.size());
     for (const RequestFiles::Entry& entry : entries) {
         Request request;
         request.path = entry.path;
@@ -137,28 +142,44 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
         request.acceptable = entry.acceptable;
         if (rules.skip.contains(request.id))
             continue;
-        if (found.requests.size() >= rules.maxRequests || budget <= 0) {
-            // Only names that need no reading are still answered in this pass.
-            if (!entry.acceptable && rules.junkReply && answerJunk(request))
-                continue;
-            found.more = true;
-            continue;
-        }
-        // The entry itself, a link as a link.
         struct stat st {};
         if (::lstat(QFile::encodeName(entry.path).constData(), &st) == 0) {
             request.size = qint64(st.st_size);
             request.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            request.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
             request.modified = QDateTime::fromMSecsSinceEpoch(request.modifiedNs / 1000000, QTimeZone::utc());
         }
-        if (entry.acceptable) {
+        pending.append(std::move(request));
+    }
+    std::stable_sort(pending.begin(), pending.end(), [](const Request& a, const Request& b) {
+        return a.changedNs != b.changedNs ? a.changedNs < b.changedNs : a.id < b.id;
+    });
+    // Answered on the worker: an own file goes with its answer, so junk does not pile up.
+    const auto answerAndRemove = [&](const Request& request, const std::optional<QByteArray>& reply) {
+        if (!reply || !replies.writeReply(QFileInfo(request.reply).fileName(), *reply))
+            return false;
+        ++found.junkAnswered;
+        if (request.acceptable)
+            replies.remove(QFileInfo(request.path).fileName());
+        return true;
+    };
+    QHash<QString, int> perWriter;
+    for (Request& request : pending) {
+        if (found.requests.size() >= rules.maxRequests || budget <= 0) {
+            // Only names that need no reading are still answered in this pass.
+            if (!request.acceptable && rules.junkReply && answerJunk(request))
+                continue;
+            found.more = true;
+            continue;
+        }
+        if (request.acceptable) {
             if (rules.staleAfter.count() > 0 && request.modified.isValid()
                 && request.modified.msecsTo(now) > rules.staleAfter.count()) {
-                if (replies.remove(QFileInfo(entry.path).fileName()))
+                if (replies.remove(QFileInfo(request.path).fileName()))
                     ++found.staleRemoved;
                 continue;
             }
-            request.bytes = RequestFiles::read(entry.path, rules.maxBytes);
+            request.bytes = RequestFiles::read(request.path, rules.maxBytes);
             budget -= request.bytes ? request.bytes->size() : 0;
         }
         const bool wellFormed = request.bytes && (!rules.wellFormed || rules.wellFormed(*request.bytes));
@@ -167,8 +188,25 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
             // still; what stood still long ago is answered here.
             const bool fresh = rules.settle.count() > 0
                                && (!request.modified.isValid() || request.modified.msecsTo(now) < rules.settle.count());
-            if (!fresh && answerJunk(request))
+            if (!fresh && (request.acceptable ? answerAndRemove(request, junk) : answerJunk(request)))
                 continue;
+        }
+        if (wellFormed && rules.prove) {
+            Rules::Proof proof = rules.prove(request.id, *request.bytes);
+            if (proof.writer && proof.bytes)
+                request.bytes = std::move(proof.bytes);
+            if (!proof.writer) {
+                const auto refusal = json::write(proof.refusal);
+                if (answerAndRemove(request, refusal ? std::optional<QByteArray>(*refusal) : std::nullopt))
+                    continue;
+            } else if (perWriter[*proof.writer]++ >= rules.maxPerWriter) {
+                // Its writer has had its share of this pass.
+                request.bytes.reset();
+                found.more = true;
+                continue;
+            } else if (proof.taken) {
+                proof.taken();
+            }
         }
         found.requests.append(std::move(request));
     }

@@ -20,12 +20,15 @@ namespace orvane {
 
 // One pass over a request folder, made off the main thread: the folder listed and its
 // requests read (bounded, never following a link or opening anything but an own regular
-// file). What is no request at all (a link, a pipe, another user's file, an unreadable or
-// oversized file, bytes that are no request) is answered there with the service's refusal,
-// written aside and renamed in without a sync, so a flood of junk costs the window nothing
+// file), in the order they came (their status-change time, which no writer can set back;
+// the name among equals). What is no request at all (a link, a pipe, another user's file,
+// an unreadable or oversized file, bytes that are no request) and a request that proves no
+// writer is answered there with the service's refusal, written aside and renamed in without
+// a sync, and an own file so answered is removed, so a flood of junk costs the window nothing
 // and its disk no sync per file. Only well-formed requests go back to the main thread, at
-// most `maxRequests` per pass, so a pass never holds the window for long; the rest wait for
-// the next passes. Any thread for run; start from the owner's thread.
+// most `maxRequests` per pass and `maxPerWriter` of one writer, so a pass never holds the
+// window for long and no writer crowds out another; the rest wait for the next passes. Any
+// thread for run; start from the owner's thread.
 class RequestPass final {
 public:
     static constexpr int kRequestsPerPass = 16;
@@ -45,6 +48,19 @@ public:
         std::chrono::milliseconds settle{0};
         // Readable requests changed longer ago than this are removed unanswered (0: never).
         std::chrono::milliseconds staleAfter{0};
+        // Who wrote well-formed bytes of the request `id`: the writer a request proves (and the
+        // bytes the main thread is to read instead, if any), or the refusal of one that proves
+        // none (answered on the worker). Without it every request is of one writer.
+        struct Proof {
+            std::optional<QString> writer;
+            QJsonObject refusal;
+            std::optional<QByteArray> bytes;
+            // Called once the request is handed on (its id is then used up).
+            std::function<void()> taken;
+        };
+        std::function<Proof(const QString& id, const QByteArray& bytes)> prove;
+        // The requests of one writer handed to the main thread in one pass.
+        int maxPerWriter = kRequestsPerPass;
         // Names the main thread holds (being answered, or owing a reply): passed by.
         QSet<QString> skip;
         // The moment ages are measured from; the current time when not set.
@@ -63,6 +79,8 @@ public:
         QDateTime modified;
         qint64 size = -1;
         qint64 modifiedNs = -1;
+        // When it came (its status-change time).
+        qint64 changedNs = -1;
     };
 
     struct Found {

@@ -115,6 +115,36 @@ std::optional<QUuid> SessionTokens::chatOf(const QString& token) const
     return found;
 }
 
+QList<std::pair<QString, QUuid>> SessionTokens::liveTokens() const
+{
+    QList<std::pair<QString, QUuid>> tokens;
+    for (auto it = m_held.constBegin(); it != m_held.constEnd(); ++it) {
+        if (!it->token.isEmpty())
+            tokens.append({it->token, it.key()});
+    }
+    return tokens;
+}
+
+SessionTokens::Reader SessionTokens::reader() const
+{
+    QList<std::pair<QByteArray, QUuid>> digests;
+    for (auto it = m_held.constBegin(); it != m_held.constEnd(); ++it) {
+        for (const QByteArray& digest : it->digests)
+            digests.append({digest, it.key()});
+    }
+    return [digests](const QString& token) -> std::optional<QUuid> {
+        if (token.isEmpty())
+            return std::nullopt;
+        const QByteArray asked = digestOf(token);
+        std::optional<QUuid> found;
+        for (const auto& [digest, chatID] : digests) {
+            if (constantTimeEquals(digest, asked))
+                found = chatID;
+        }
+        return found;
+    };
+}
+
 void SessionTokens::end(const QUuid& chatID)
 {
     if (m_held.remove(chatID) > 0)

@@ -35,6 +35,11 @@ public:
     // The chat a token was given to and whose session has not ended; none for anything else.
     // Every digest is compared in constant time.
     [[nodiscard]] std::optional<QUuid> chatOf(const QString& token) const;
+    // The tokens this application made and handed to sessions still up, with their chats.
+    [[nodiscard]] QList<std::pair<QString, QUuid>> liveTokens() const;
+    // The same reading of the tokens as they are now, for another thread.
+    using Reader = std::function<std::optional<QUuid>(const QString& token)>;
+    [[nodiscard]] Reader reader() const;
     // Ends the chat's tokens, if it has any.
     void end(const QUuid& chatID);
     // Follows the sessions after a whole reading of the engine: a token whose session was seen

@@ -55,5 +55,25 @@
         <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
         <translation>Другая копия Orvane работает с движком в %@, поэтому эта его не трогает: не запускает там работу и не отвечает агентам. Как только другая копия закроется, эта перехватит движок; чтобы работать тем временем, выберите другую папку состояния движка в Настройках.</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>В запросе не сказано, какой чат просит. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Ход этого чата уже завершён. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>The request holds its session's secret, which no file may hold. Nothing was done.</source>
+        <translation>Запрос содержит секрет своей сессии, которого не может содержать ни один файл. Ничего не сделано.</translation>
+    </message>
+    <message>
+        <source>This request was answered before. Nothing was done again.</source>
+        <translation>На этот запрос уже ответили. Ничего не сделано повторно.</translation>
+    </message>
+    <message>
+        <source>The request is too old. Ask again.</source>
+        <translation>Запрос устарел. Попросите ещё раз.</translation>
+    </message>
 </context>
 </TS>

@@ -55,5 +55,25 @@
         <source>Another copy of Orvane works with the engine in %@, so this one leaves that engine alone: it starts no work there and answers no agents. Once the other copy quits, this one takes the engine over; to work meanwhile, choose another engine state folder in Settings.</source>
         <translation>Інша копія Orvane працює з рушієм у %@, тож ця його не чіпає: не запускає там роботу й не відповідає агентам. Щойно інша копія закриється, ця перейме рушій; щоб працювати тим часом, виберіть іншу теку стану рушія в Налаштуваннях.</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>У запиті не сказано, який чат просить. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Хід цього чату вже завершився. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>The request holds its session's secret, which no file may hold. Nothing was done.</source>
+        <translation>Запит містить секрет своєї сесії, якого не може містити жоден файл. Нічого не зроблено.</translation>
+    </message>
+    <message>
+        <source>This request was answered before. Nothing was done again.</source>
+        <translation>На цей запит уже відповіли. Нічого не зроблено вдруге.</translation>
+    </message>
+    <message>
+        <source>The request is too old. Ask again.</source>
+        <translation>Запит застарів. Попросіть ще раз.</translation>
+    </message>
 </context>
 </TS>

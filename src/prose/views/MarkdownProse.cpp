@@ -21,6 +21,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -155,18 +156,27 @@ struct AheadBatch {
 std::atomic<quint64> aheadCalls{0};
 
 // A worker yields to the GUI thread once, at its first text: a pool's thread keeps its nice
-// value for every task after. Only ever lowered, which needs no rights.
+// value for every task after. Only ever lowered, which needs no rights: below the priority it
+// was made with (the GUI thread's, which a user's `nice` may have lowered already), and where
+// no nice value is left below that, to the idle class.
 void yieldToGuiThread()
 {
     thread_local bool lowered = false;
     if (lowered)
         return;
     lowered = true;
+    constexpr int kLowest = 19;
     const auto self = static_cast<id_t>(gettid());
     errno = 0;
     const int now = getpriority(PRIO_PROCESS, self);
-    if (errno == 0 && now < MarkdownProse::kAheadNice)
-        (void)setpriority(PRIO_PROCESS, self, MarkdownProse::kAheadNice);
+    if (errno != 0)
+        return;
+    if (now < kLowest) {
+        (void)setpriority(PRIO_PROCESS, self, std::min(kLowest, now + MarkdownProse::kAheadNice));
+        return;
+    }
+    const sched_param idle{};
+    (void)sched_setscheduler(0, SCHED_IDLE, &idle);
 }
 
 void renderBatch(const std::shared_ptr<AheadBatch>& batch)

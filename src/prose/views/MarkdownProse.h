@@ -69,7 +69,7 @@ public:
     // views were made meanwhile.
     static void renderAhead(QList<Ahead> texts);
     // How far below the GUI thread's priority the workers rendering ahead run (their nice
-    // value, Linux's own measure): they share the process's slice of a busy machine with the
+    // value, Linux's own measure, down to its lowest, then the idle class): they share the process's slice of a busy machine with the
     // thread that waits for their texts, and took half its time in the very frames they served.
     static constexpr int kAheadNice = 10;
     // The appearance documents are rendered in now.

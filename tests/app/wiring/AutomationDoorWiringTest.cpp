@@ -10,6 +10,7 @@
 #include "core/AppModel.h"
 #include "core/ModelRun.h"
 #include "core/services/RefreshNeighbours.h"
+#include "core/services/RequestProof.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/AutomationDoor.h"
 #include "automations/requests/AutomationRequests.h"
@@ -29,6 +30,14 @@
 
 namespace orvane::test {
 namespace {
+
+// A request as the chat's session writes it: proven under its secret, which the file does not hold.
+QByteArray provenUnder(const QString& secret, const QString& id, QJsonObject body)
+{
+    body.insert(u("at"), QDateTime::currentSecsSinceEpoch());
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(secret.toUtf8(), id, text) + "\"}";
+}
 
 // The English interface again however the test ends.
 struct BackToEnglish {
@@ -76,9 +85,8 @@ TEST(AutomationDoorWiring, ListedAndMadeAutomationsAreWordedAsTheScreensWordThem
     model.automationDoor().addCodexTurn(u("turn-of-the-chat"), chat.id);
     const auto answer = [&](const char* name, QJsonObject request) {
         request.insert(u("project"), project);
-        request.insert(u("turn"), u("turn-of-the-chat"));
         const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
-        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), provenUnder(u("turn-of-the-chat"), u(name), request));
         const QString done = folderPath + u("/") + u(name) + u(".done");
         wiring.requests().pollRequests();
         EXPECT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(done); })) << name;
@@ -144,9 +152,8 @@ TEST(AutomationDoorWiring, AnAgentsBriefWaitsForTheUserBeforeItRunsByItself)
     model.automationDoor().addCodexTurn(u("turn-of-the-chat"), chat.id);
     const auto answer = [&](const char* name, QJsonObject request) {
         request.insert(u("project"), project);
-        request.insert(u("turn"), u("turn-of-the-chat"));
         const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
-        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        writeFileAtomically(folderPath + u("/") + u(name) + u(".json"), provenUnder(u("turn-of-the-chat"), u(name), request));
         const QString done = folderPath + u("/") + u(name) + u(".done");
         wiring.requests().pollRequests();
         EXPECT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(done); })) << name;

@@ -2,6 +2,7 @@
 // center, the request folder answered over the model's projects, the user told of each share
 // an agent made, and the settings window's list of links.
 #include "app/wiring/ShareWiring.h"
+#include "core/services/RequestProof.h"
 
 #include "app/SettingsWindow.h"
 #include "app/root/SurfaceFactory.h"
@@ -19,6 +20,7 @@
 #include "share/views/SharedLinksList.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -29,6 +31,14 @@
 
 namespace orvane::test {
 namespace {
+
+// A request as the chat's session writes it: proven under its secret, which the file does not hold.
+QByteArray provenUnder(const QString& secret, const QString& id, QJsonObject body)
+{
+    body.insert(QStringLiteral("at"), QDateTime::currentSecsSinceEpoch());
+    const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(secret.toUtf8(), id, text) + "\"}";
+}
 
 TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
 {
@@ -66,20 +76,22 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
 
         const QString folder = engine + QStringLiteral("/share-requests");
         writeFile(folder + QStringLiteral("/r1.json"),
-                  QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("out")},
-                                            {QStringLiteral("project"), other},
-                                            {QStringLiteral("turn"), token},
-                                            {QStringLiteral("title"), QStringLiteral("Build <output>")}})
-                      .toJson());
+                  provenUnder(token, QStringLiteral("r1"),
+                              QJsonObject{{QStringLiteral("path"), QStringLiteral("out")},
+                                          {QStringLiteral("project"), other},
+                                          {QStringLiteral("title"), QStringLiteral("Build <output>")}}));
         // Naming another product's project, with or without a secret, reaches nothing there.
         writeFile(folder + QStringLiteral("/r2.json"),
-                  QJsonDocument(QJsonObject{{QStringLiteral("path"), other + QStringLiteral("/customers.csv")},
-                                            {QStringLiteral("project"), other},
-                                            {QStringLiteral("turn"), token}})
-                      .toJson());
+                  provenUnder(token, QStringLiteral("r2"),
+                              QJsonObject{{QStringLiteral("path"), other + QStringLiteral("/customers.csv")},
+                                          {QStringLiteral("project"), other}}));
         writeFile(folder + QStringLiteral("/r3.json"),
                   QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("customers.csv")},
                                             {QStringLiteral("project"), other}})
+                      .toJson());
+        // The secret itself in the file: refused, whatever it asks.
+        writeFile(folder + QStringLiteral("/r4.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("path"), QStringLiteral("out")}, {QStringLiteral("turn"), token}})
                       .toJson());
         ASSERT_TRUE(waitFor("the reply", [&] { return QFileInfo::exists(folder + QStringLiteral("/r1.done")); }));
         const QJsonObject reply = QJsonDocument::fromJson(readFile(folder + QStringLiteral("/r1.done"))).object();
@@ -89,6 +101,9 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
             ASSERT_TRUE(waitFor("the refusal", [&] { return QFileInfo::exists(done); })) << refused;
             EXPECT_FALSE(QJsonDocument::fromJson(readFile(done)).object().value(QStringLiteral("ok")).toBool(true)) << refused;
         }
+        ASSERT_TRUE(waitFor("the refusal", [&] { return QFileInfo::exists(folder + QStringLiteral("/r4.done")); }));
+        EXPECT_EQ(QJsonDocument::fromJson(readFile(folder + QStringLiteral("/r4.done"))).object().value(QStringLiteral("error")),
+                  QStringLiteral("The request holds its session's secret, which no file may hold. Nothing was done."));
         ASSERT_EQ(shares.store().links().size(), 1u);
         EXPECT_EQ(shares.store().links().front().project, project) << "the asking chat's folder, not the one named";
         EXPECT_EQ(wiring->server().state().kind, ShareServer::State::Kind::Listening);
