@@ -98,7 +98,7 @@ EOF
     send checks "add a note" >/dev/null
     wait_for "the run ends" ended
     check "the failing output went back to the worker" grep -qF "the note is not fixed yet" <(prompts)
-    check "saying which check it was" grep -qF "The project's checks failed after your change (check 1 of 2)" <(prompts)
+    check "saying which check it was, of the three the loop allows" grep -qF "The project's checks failed after your change (check 1 of 3)" <(prompts)
     check "no review ran: the document has none" test ! -e "$FAKE_AGENT_LOG/codex.args"
     check "the checks left their evidence in the run's folder" \
         test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
@@ -111,7 +111,7 @@ EOF
     check "the run's report is written" equals "$(jq -r '.format + " | " + .title + " | " + .language' "$report/report.json")" \
         "notes | add a note | English"
     check "with the worker's last answer" grep -qF "fake claude answer to:" <(jq -r .summary "$report/report.json")
-    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 2): The project's checks pass." \
+    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 3): The project's checks pass." \
         <(jq -r .body "$report/report.json")
     check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
     check "the page holds the report" grep -qF "How it was checked" "$report/index.html"
@@ -148,8 +148,8 @@ EOF2
     matches_fixture two-reviews
 }
 
-# The checks fail every time: the loop goes back once (its limit is two rounds), then the run
-# ends with the debt.
+# The checks fail every time: the work goes back twice (the loop's limit), the check looks a
+# third time, and the run then waits for the user: nothing is finished, no report written.
 case_loop_limit() {
     make_chat l1
     printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
@@ -165,9 +165,49 @@ case_loop_limit() {
 EOF
     send limit "add a note" >/dev/null
     wait_for "the run ends" ended
-    check "sent back once" equals "$(prompts | grep -c "The project's checks failed")" "1"
-    check "the run ends with its debt" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "debt"
+    check "sent back twice" equals "$(prompts | grep -c "The project's checks failed")" "2"
+    check "the last time as the last check of three" grep -qF "(check 2 of 3)" <(prompts)
+    check "the check looked three times" equals "$(ls -d "$run_dir"/evidence/pipeline-* | wc -l)" "3"
+    check "the run waits for the user, asking how to go on" equals \
+        "$(events | tail -n 2 | jq -r '.stage + " " + .state + ": " + .note')" \
+        "gate.verify waiting: The project's checks fail: make --no-print-directory test exits 2."$'\n'"run waiting: $(limit_note 2)"
+    check "nothing is finished: no report" test -z "$(ls "$instance/dispatches" 2>/dev/null)"
     matches_fixture loop-limit
+}
+limit_note() { # SENT [unlimited]
+    if [ "${2:-}" = unlimited ]; then
+        printf 'The check still fails after the work went back the most times the engine sends it without a limit (%d). It waits for you: send a message to say how to go on.' "$1"
+    else
+        printf 'The check still fails after the work went back the most times this loop allows (%d). It waits for you: send a message to say how to go on.' "$1"
+    fi
+}
+
+# A loop without a limit (max 0) goes on sending back; the registry's ceiling still stops one
+# that never passes, and the run then waits for the user, saying so.
+case_loop_without_limit() {
+    make_chat l0
+    printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    cp "$ENGINE_COPY/pipelines/registry.json" "$WORLD/registry.kept"
+    jq '.review_ceiling = 2' "$WORLD/registry.kept" >"$ENGINE_COPY/pipelines/registry.json"
+    library nolimit <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 0}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send nolimit "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "sent back as often as the ceiling, naming no limit" equals \
+        "$(prompts | grep -o "The project's checks failed after your change ([^)]*)" | paste -sd,)" \
+        "The project's checks failed after your change (check 1),The project's checks failed after your change (check 2)"
+    check "the check's events name no limit" equals "$(events | jq -s '[.[] | select(.stage == "gate.verify" and has("max"))] | length')" "0"
+    check "the run waits for the user, saying no limit was set" equals \
+        "$(events | tail -n 1 | jq -r '.stage + " " + .state + ": " + .note')" "run waiting: $(limit_note 2 unlimited)"
+    cp "$WORLD/registry.kept" "$ENGINE_COPY/pipelines/registry.json"
 }
 
 # Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,

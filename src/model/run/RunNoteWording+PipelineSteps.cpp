@@ -30,6 +30,10 @@ std::vector<Row> pipelineStepRows()
     /* 133 */ {R"re(^No skill is named\.$)re", sentence("No skill is named.")},
     /* 134 */ {R"re(^Waits for (\d+) of (\d+) wires\.$)re", sentence("Waits for %@ of %@ wires.", {captured(1), captured(2)})},
     /* 135 */ {R"re(^The engine does not run this step\.$)re", sentence("The engine does not run this step.")},
+    /* 136 */ {R"re(^The check still fails after the work went back the most times this loop allows \((\d+)\)\. It waits for you: send a message to say how to go on\.$)re",
+     sentence("The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.", {captured(1)})},
+    /* 137 */ {R"re(^The check still fails after the work went back the most times the engine sends it without a limit \((\d+)\)\. It waits for you: send a message to say how to go on\.$)re",
+     sentence("The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.", {captured(1)})},
     };
 }
 

@@ -1164,6 +1164,14 @@
         <translation>Ждёт %@ из %@ соединений.</translation>
     </message>
     <message>
+        <source>The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.</source>
+        <translation>Проверка всё ещё не проходит, хотя работу возвращали столько раз, сколько позволяет этот цикл (%@). Теперь очередь за вами: отправьте сообщение, чтобы сказать, как быть дальше.</translation>
+    </message>
+    <message>
+        <source>The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.</source>
+        <translation>Проверка всё ещё не проходит, хотя работу возвращали столько раз, сколько движок возвращает её без ограничения (%@). Теперь очередь за вами: отправьте сообщение, чтобы сказать, как быть дальше.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Движок не выполняет этот шаг.</translation>
     </message>

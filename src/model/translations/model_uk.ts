@@ -1164,6 +1164,14 @@
         <translation>Чекає на %@ з %@ з’єднань.</translation>
     </message>
     <message>
+        <source>The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.</source>
+        <translation>Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки дозволяє цей цикл (%@). Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі.</translation>
+    </message>
+    <message>
+        <source>The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.</source>
+        <translation>Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (%@). Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Рушій не виконує цей крок.</translation>
     </message>

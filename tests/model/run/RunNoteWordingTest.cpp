@@ -288,6 +288,10 @@ const CorpusNote kCorpus[] = {
          u"Waits for 1 of 2 wires."},
         {135, u"The engine does not run this step.",
          u"The engine does not run this step."},
+        {136, u"The check still fails after the work went back the most times this loop allows (2). It waits for you: send a message to say how to go on.",
+         u"The check still fails after the work went back the most times this loop allows (2). It waits for you: send a message to say how to go on."},
+        {137, u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on.",
+         u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on."},
 };
 
 QString s(const char16_t* text)
@@ -317,8 +321,8 @@ private:
 
 TEST(RunNoteWording, CorpusOneNotePerRow)
 {
-    ASSERT_EQ(RunNoteWording::templates().size(), 135u);
-    ASSERT_EQ(std::size(kCorpus), 135u);
+    ASSERT_EQ(RunNoteWording::templates().size(), 137u);
+    ASSERT_EQ(std::size(kCorpus), 137u);
     for (const CorpusNote& c : kCorpus) {
         EXPECT_EQ(RunNoteWording::display(s(c.note)), s(c.english)) << "row " << c.row;
         // The row itself is the first that matches: no earlier row takes its note.
@@ -591,6 +595,15 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The review passed.")), QStringLiteral("Рецензію пройдено."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
+    // A loop at its limit.
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The check still fails after the work went back the most times this loop allows (2). "
+                                                     "It waits for you: send a message to say how to go on.")),
+              QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки дозволяє цей цикл (2). "
+                             "Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The check still fails after the work went back the most times the engine sends it "
+                                                     "without a limit (8). It waits for you: send a message to say how to go on.")),
+              QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (8). "
+                             "Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі."));
     QCoreApplication::removeTranslator(&table);
 }
 
