@@ -210,6 +210,50 @@ EOF
     cp "$WORLD/registry.kept" "$ENGINE_COPY/pipelines/registry.json"
 }
 
+# While the steps after the worker's turn run, the chat reads as busy with them as with a
+# review: "review-active" with the stage "verifying", as the application's phase reads them
+# (the fixture its test binds); a message sent meanwhile waits with the pipeline's words. The
+# marks go when the checks end, and when the run's tool is killed midway.
+case_checks_busy() {
+    make_chat b1
+    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$WORLD/go" >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library slow <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    local later=9C9619FF-8B86-D011-B42D-00C04FC964FF third=9D9619FF-8B86-D011-B42D-00C04FC964FF out
+    marked() { [ -e "$instance/review-active" ] && [ "$(cat "$instance/review-stage" 2>/dev/null)" = verifying ]; }
+    unmarked() { [ ! -e "$instance/review-active" ] && [ ! -e "$instance/review-stage" ]; }
+    run_of() { events | jq -e -s --arg m "$1" 'any(.message_id == $m and .stage == "run")' >/dev/null 2>&1; }
+    send slow "add a note" >/dev/null
+    wait_for "while the checks run, the chat reads as checking" marked
+    check "it is the checks that run" has_event gate.verify running
+    check "in the words the application reads" equals "$(cat "$instance/review-stage")" "$(cat "$FIXTURES/../engine/review-stage.checks")"
+    out="$(send plain "later" "$later")"
+    check "a message sent meanwhile waits, with the pipeline's words" \
+        grep -qF "The pipeline is still at work on the last message" <<<"$out"
+    check "and the reason the application shows" equals "$(jq -r .reason "$instance/queue-wait.json")" "pipeline"
+    touch "$WORLD/go"
+    wait_for "the run ends" run_of "$MESSAGE"
+    check "the marks went with the checks" unmarked
+    wait_for "the message sent meanwhile has its run" run_of "$later"
+    check "the checks passed" equals "$(events | jq -r --arg m "$MESSAGE" 'select(.message_id == $m and .stage == "run") | .disposition')" "passed"
+
+    # The run's tool killed while its checks wait: the marks go all the same.
+    rm -f "$WORLD/go"
+    send slow "another note" "$third" >/dev/null
+    wait_for "the checks of the next run hold the chat busy" marked
+    local pid
+    pid="$(pgrep -f "pipeline-run.py turn $name" | head -n 1)"
+    check "the run's tool is found" test -n "$pid"
+    kill -KILL "$pid"
+    wait_for "the marks go with the killed tool" unmarked
+    touch "$WORLD/go"
+}
+
 # Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,
 # the join waits for its second wire.
 case_prepared() {

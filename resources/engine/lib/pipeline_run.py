@@ -6,6 +6,7 @@ lib/pipeline-steps.sh; this module decides which step comes next.
 Everything under the state folder can be written by the agents: folders are opened without
 following links and files are created aside and renamed into place."""
 
+import contextlib
 import errno
 import fcntl
 import json
@@ -250,14 +251,14 @@ class Run:
         finally:
             os.close(dfd)
 
-    def mark(self, name, on):
+    def mark(self, name, on, content=b""):
         try:
             dfd = open_dir(self.instance)
         except OSError:
             return
         try:
             if on:
-                write_aside(dfd, name, b"")
+                write_aside(dfd, name, content)
             else:
                 try:
                     os.unlink(name, dir_fd=dfd)
@@ -525,7 +526,8 @@ class Run:
         # Messages sent meanwhile wait (worker-send queues while "pipeline-gate" stands).
         self.mark("pipeline-gate", True)
         try:
-            verdict = self.steps(self, nid, key, round_, rounds)
+            with self.busy("reviewing" if key in ("gate.review", "gate.reportReview") else "verifying"):
+                verdict = self.steps(self, nid, key, round_, rounds)
         finally:
             self.mark("pipeline-gate", False)
         if not self.active():
@@ -587,6 +589,19 @@ class Run:
         self.s["debt"] = True
         return None
 
+    @contextlib.contextmanager
+    def busy(self, stage):
+        """While a step after the worker's turn runs, the chat reads as busy with it as with
+        a review ("review-active", "review-stage"); the marks go when the step ends, however
+        it ends (the shell's pipeline_turn takes them away after a killed run too)."""
+        self.mark("review-stage", True, (stage + "\n").encode("utf-8"))
+        self.mark("review-active", True)
+        try:
+            yield
+        finally:
+            self.mark("review-active", False)
+            self.mark("review-stage", False)
+
     def checks_after(self, nid):
         """Whether a check or another agent can follow NID."""
         seen, todo = set(), [nid]
@@ -623,8 +638,11 @@ class Run:
         # only say that again after every message.
         outputs = [] if self.s.get("pipeline") == "plain" else (self.s.get("outputs") or [])
         for nid in outputs:
-            if self.reporter and not self.reporter(self, nid, disposition):
-                note = "The run's report could not be written."
+            if self.reporter:
+                with self.busy("verifying"):
+                    written = self.reporter(self, nid, disposition)
+                if not written:
+                    note = "The run's report could not be written."
         self.emit("run", "done", disposition=disposition, note=note)
 
     def checks_text(self):
