@@ -510,6 +510,40 @@ case_steps() {
     check "a call before this session's start does not count" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
 }
 
+# A strict checks step names what failed, or says that no check could run and that the step is
+# strict; without "strict" the same project is skipped.
+case_strict_checks() {
+    local project="$WORLD/strict" name instance
+    mkdir -p "$project"
+    name="$(engine_instance_name "$project")"
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance"
+    git init -q -b main "$project"
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first
+    printf '%s\n' "$project" >"$instance/project"
+    echo run-strict >"$instance/run-id"
+    checks() { bash "$ENGINE_COPY/lib/pipeline-steps.sh" checks "$name" "$1"; }
+    check "no checks, not strict: skipped" equals "$(checks 0 | jq -r '.state + ": " + .note')" \
+        "skipped: The project has no checks the engine can run."
+    local out
+    out="$(checks 1)"
+    check "no checks, strict: it fails saying none could run and the step is strict" equals "$(jq -r '.state + ": " + .note' <<<"$out")" \
+        "failed: No check of the project could run, and the step is strict."
+    check "what goes back to the worker says so too" equals "$(jq -r .findings <<<"$out")" \
+        "No check of the project could run, and this step of the pipeline is strict: it passes only when the project's checks run and pass."
+    # A check that runs out of its time could not run to its end: named, with why.
+    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$WORLD/never" >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    out="$(SUPERVISOR_VERIFY_STEP_TIMEOUT=1 checks 1)"
+    check "a check stopped on its time, strict: named in the note" equals "$(jq -r '.state + ": " + .note' <<<"$out")" \
+        "failed: The project's checks fail: make --no-print-directory test stopped after 1 s."
+    check "and in what goes back" grep -qF -- '- the tests pass: `make --no-print-directory test` (exit 124)' <<<"$(jq -r .findings <<<"$out")"
+    check "the same, not strict: skipped" equals "$(SUPERVISOR_VERIFY_STEP_TIMEOUT=1 checks 0 | jq -r .state)" "skipped"
+    printf 'test:\n\t@echo broken; exit 3\n' >"$project/Makefile"
+    check "a failing check is named with its exit" equals "$(checks 1 | jq -r .note)" \
+        "The project's checks fail: make --no-print-directory test exits 2."
+}
+
 # What validation says is what will run.
 case_validation() {
     local doc="$WORLD/v.json"

@@ -34,6 +34,8 @@ std::vector<Row> pipelineStepRows()
      sentence("The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.", {captured(1)})},
     /* 137 */ {R"re(^The check still fails after the work went back the most times the engine sends it without a limit \((\d+)\)\. It waits for you: send a message to say how to go on\.$)re",
      sentence("The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.", {captured(1)})},
+    /* 138 */ {R"re(^No check of the project could run, and the step is strict\.$)re", sentence("No check of the project could run, and the step is strict.")},
+    /* 139 */ {R"re(^No check of the project could run, and the step is strict: (.+)\.$)re", sentence("No check of the project could run, and the step is strict: %@.", {captured(1)})},
     };
 }
 

@@ -1172,6 +1172,14 @@
         <translation>Проверка всё ещё не проходит, хотя работу возвращали столько раз, сколько движок возвращает её без ограничения (%@). Теперь очередь за вами: отправьте сообщение, чтобы сказать, как быть дальше.</translation>
     </message>
     <message>
+        <source>No check of the project could run, and the step is strict.</source>
+        <translation>Ни одна проверка проекта не смогла запуститься, а этот шаг строгий.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict: %@.</source>
+        <translation>Ни одна проверка проекта не смогла запуститься, а этот шаг строгий: %@.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Движок не выполняет этот шаг.</translation>
     </message>

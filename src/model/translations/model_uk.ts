@@ -1172,6 +1172,14 @@
         <translation>Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (%@). Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі.</translation>
     </message>
     <message>
+        <source>No check of the project could run, and the step is strict.</source>
+        <translation>Жодна перевірка проєкту не змогла запуститися, а цей крок суворий.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict: %@.</source>
+        <translation>Жодна перевірка проєкту не змогла запуститися, а цей крок суворий: %@.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Рушій не виконує цей крок.</translation>
     </message>

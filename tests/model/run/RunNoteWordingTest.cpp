@@ -292,6 +292,10 @@ const CorpusNote kCorpus[] = {
          u"The check still fails after the work went back the most times this loop allows (2). It waits for you: send a message to say how to go on."},
         {137, u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on.",
          u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on."},
+        {138, u"No check of the project could run, and the step is strict.",
+         u"No check of the project could run, and the step is strict."},
+        {139, u"No check of the project could run, and the step is strict: cargo test (cargo is not installed).",
+         u"No check of the project could run, and the step is strict: cargo test (cargo is not installed)."},
 };
 
 QString s(const char16_t* text)
@@ -321,8 +325,8 @@ private:
 
 TEST(RunNoteWording, CorpusOneNotePerRow)
 {
-    ASSERT_EQ(RunNoteWording::templates().size(), 137u);
-    ASSERT_EQ(std::size(kCorpus), 137u);
+    ASSERT_EQ(RunNoteWording::templates().size(), 139u);
+    ASSERT_EQ(std::size(kCorpus), 139u);
     for (const CorpusNote& c : kCorpus) {
         EXPECT_EQ(RunNoteWording::display(s(c.note)), s(c.english)) << "row " << c.row;
         // The row itself is the first that matches: no earlier row takes its note.
@@ -595,7 +599,7 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The review passed.")), QStringLiteral("Рецензію пройдено."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
-    // A loop at its limit.
+    // A loop at its limit, and a strict checks step with nothing that could run.
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The check still fails after the work went back the most times this loop allows (2). "
                                                      "It waits for you: send a message to say how to go on.")),
               QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки дозволяє цей цикл (2). "
@@ -604,6 +608,10 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
                                                      "without a limit (8). It waits for you: send a message to say how to go on.")),
               QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (8). "
                              "Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict.")),
+              QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict: cargo test (cargo is not installed).")),
+              QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий: cargo test (cargo is not installed)."));
     QCoreApplication::removeTranslator(&table);
 }
 
