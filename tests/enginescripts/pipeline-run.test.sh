@@ -99,7 +99,7 @@ EOF
     wait_for "the run ends" ended
     check "the failing output went back to the worker" grep -qF "the note is not fixed yet" <(prompts)
     check "saying which check it was, of the three the loop allows" grep -qF "The project's checks failed after your change (check 1 of 3)" <(prompts)
-    check "no review ran: the document has none" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    no_review_after_the_run
     check "the checks left their evidence in the run's folder" \
         test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
     matches_fixture checks-gate
@@ -148,6 +148,15 @@ EOF2
     matches_fixture two-reviews
 }
 
+# A document without a review is not reviewed once its run ends either: the watchdog's turn
+# ends (its outcome is written after the steps of the turn) with no review asked for.
+no_review_after_the_run() {
+    turn_over() { [ -s "$instance/outcome.json" ]; }
+    wait_for "the watchdog ends the turn" turn_over
+    check "no review was asked for: the document has none" test ! -e "$instance/review-request.md"
+    check "Codex was not run" test ! -e "$FAKE_AGENT_LOG/codex.args"
+}
+
 # The checks fail every time: the work goes back twice (the loop's limit), the check looks a
 # third time, and the run then waits for the user: nothing is finished, no report written.
 case_loop_limit() {
@@ -172,6 +181,7 @@ EOF
         "$(events | tail -n 2 | jq -r '.stage + " " + .state + ": " + .note')" \
         "gate.verify waiting: The project's checks fail: make --no-print-directory test exits 2."$'\n'"run waiting: $(limit_note 2)"
     check "nothing is finished: no report" test -z "$(ls "$instance/dispatches" 2>/dev/null)"
+    no_review_after_the_run
     matches_fixture loop-limit
 }
 limit_note() { # SENT [unlimited]
