@@ -186,9 +186,9 @@ EOF
 }
 limit_note() { # SENT [unlimited]
     if [ "${2:-}" = unlimited ]; then
-        printf 'The check still fails after the work went back the most times the engine sends it without a limit (%d). It waits for you: send a message to say how to go on.' "$1"
+        printf "Rounds back: %d, the most without a limit; the check still fails. Send a message to say how to go on." "$1"
     else
-        printf 'The check still fails after the work went back the most times this loop allows (%d). It waits for you: send a message to say how to go on.' "$1"
+        printf "Rounds back: %d, the loop's limit; the check still fails. Send a message to say how to go on." "$1"
     fi
 }
 

@@ -683,10 +683,8 @@ def send_back_text(key, round_, rounds, findings):
 def limit_note(sent, unlimited):
     """What the run says as it waits for the user at its loop's limit: SENT times back."""
     if unlimited:
-        return ("The check still fails after the work went back the most times the engine sends it without a limit (%d). "
-                "It waits for you: send a message to say how to go on." % sent)
-    return ("The check still fails after the work went back the most times this loop allows (%d). "
-            "It waits for you: send a message to say how to go on." % sent)
+        return "Rounds back: %d, the most without a limit; the check still fails. Send a message to say how to go on." % sent
+    return "Rounds back: %d, the loop's limit; the check still fails. Send a message to say how to go on." % sent
 
 
 def fill(text, task, context):

@@ -1164,12 +1164,12 @@
         <translation>Ждёт %@ из %@ соединений.</translation>
     </message>
     <message>
-        <source>The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.</source>
-        <translation>Проверка всё ещё не проходит, хотя работу возвращали столько раз, сколько позволяет этот цикл (%@). Теперь очередь за вами: отправьте сообщение, чтобы сказать, как быть дальше.</translation>
+        <source>Rounds back: %@, the loop's limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Возвратов: %@ — предел цикла; проверка всё ещё не проходит. Напишите, как быть дальше.</translation>
     </message>
     <message>
-        <source>The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.</source>
-        <translation>Проверка всё ещё не проходит, хотя работу возвращали столько раз, сколько движок возвращает её без ограничения (%@). Теперь очередь за вами: отправьте сообщение, чтобы сказать, как быть дальше.</translation>
+        <source>Rounds back: %@, the most without a limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Возвратов: %@ — больше всего без ограничения; проверка всё ещё не проходит. Напишите, как быть дальше.</translation>
     </message>
     <message>
         <source>No check of the project could run, and the step is strict.</source>

@@ -1164,12 +1164,12 @@
         <translation>Чекає на %@ з %@ з’єднань.</translation>
     </message>
     <message>
-        <source>The check still fails after the work went back the most times this loop allows (%@). It waits for you: send a message to say how to go on.</source>
-        <translation>Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки дозволяє цей цикл (%@). Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі.</translation>
+        <source>Rounds back: %@, the loop's limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Повернень: %@ — межа циклу; перевірка досі не проходить. Напишіть, як бути далі.</translation>
     </message>
     <message>
-        <source>The check still fails after the work went back the most times the engine sends it without a limit (%@). It waits for you: send a message to say how to go on.</source>
-        <translation>Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (%@). Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі.</translation>
+        <source>Rounds back: %@, the most without a limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Повернень: %@ — найбільше без обмеження; перевірка досі не проходить. Напишіть, як бути далі.</translation>
     </message>
     <message>
         <source>No check of the project could run, and the step is strict.</source>

@@ -126,8 +126,7 @@ TEST(RunEventFixtureReading, aLoopAtItsLimitWaitsForTheUser)
     const auto* waiting = graph.overall.as<RunOverall::WaitingForYou>();
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(waiting->note.has_value());
-    EXPECT_EQ(waiting->note->toStdString(), "The check still fails after the work went back the most times this loop allows (2). "
-                                            "It waits for you: send a message to say how to go on.");
+    EXPECT_EQ(waiting->note->toStdString(), "Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.");
     EXPECT_EQ(runstates::overallLabel(graph.overall).toStdString(), "Waiting for you");
     EXPECT_FALSE(runstates::isMoving(graph.overall));
     const RunNodeStatus checks = graph.nodeStatus(QStringLiteral("checks"));

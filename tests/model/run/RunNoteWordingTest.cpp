@@ -288,10 +288,10 @@ const CorpusNote kCorpus[] = {
          u"Waits for 1 of 2 wires."},
         {135, u"The engine does not run this step.",
          u"The engine does not run this step."},
-        {136, u"The check still fails after the work went back the most times this loop allows (2). It waits for you: send a message to say how to go on.",
-         u"The check still fails after the work went back the most times this loop allows (2). It waits for you: send a message to say how to go on."},
-        {137, u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on.",
-         u"The check still fails after the work went back the most times the engine sends it without a limit (8). It waits for you: send a message to say how to go on."},
+        {136, u"Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.",
+         u"Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on."},
+        {137, u"Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on.",
+         u"Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on."},
         {138, u"No check of the project could run, and the step is strict.",
          u"No check of the project could run, and the step is strict."},
         {139, u"No check of the project could run, and the step is strict: cargo test (cargo is not installed).",
@@ -600,14 +600,10 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
     // A loop at its limit, and a strict checks step with nothing that could run.
-    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The check still fails after the work went back the most times this loop allows (2). "
-                                                     "It waits for you: send a message to say how to go on.")),
-              QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки дозволяє цей цикл (2). "
-                             "Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі."));
-    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The check still fails after the work went back the most times the engine sends it "
-                                                     "without a limit (8). It waits for you: send a message to say how to go on.")),
-              QStringLiteral("Перевірка досі не проходить, хоча роботу повертали стільки разів, скільки рушій повертає її без обмеження (8). "
-                             "Тепер черга за вами: надішліть повідомлення, щоб сказати, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.")),
+              QStringLiteral("Повернень: 2 — межа циклу; перевірка досі не проходить. Напишіть, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on.")),
+              QStringLiteral("Повернень: 8 — найбільше без обмеження; перевірка досі не проходить. Напишіть, як бути далі."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict.")),
               QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict: cargo test (cargo is not installed).")),
