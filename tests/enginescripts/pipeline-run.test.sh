@@ -98,8 +98,8 @@ EOF
     send checks "add a note" >/dev/null
     wait_for "the run ends" ended
     check "the failing output went back to the worker" grep -qF "the note is not fixed yet" <(prompts)
-    check "saying which check it was" grep -qF "The project's checks failed after your change (check 1 of 2)" <(prompts)
-    check "no review ran: the document has none" test ! -e "$FAKE_AGENT_LOG/codex.args"
+    check "saying which check it was, of the three the loop allows" grep -qF "The project's checks failed after your change (check 1 of 3)" <(prompts)
+    no_review_after_the_run
     check "the checks left their evidence in the run's folder" \
         test "$(jq -r .overall_status "$run_dir"/evidence/pipeline-*/evidence.json | paste -sd,)" = "fail,pass"
     matches_fixture checks-gate
@@ -114,7 +114,7 @@ EOF
     check "the run's report is written" equals "$(jq -r '.format + " | " + .title + " | " + .language' "$report/report.json")" \
         "notes | add a note | English"
     check "with the worker's last answer" grep -qF "fake claude answer to:" <(jq -r .summary "$report/report.json")
-    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 2): The project's checks pass." \
+    check "and how the run was checked" grep -qF -- "- checks: passed (round 2 of 3): The project's checks pass." \
         <(jq -r .body "$report/report.json")
     check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
     check "the page holds the report, its headings and lists drawn" \
@@ -178,8 +178,17 @@ EOF2
     matches_fixture two-reviews
 }
 
-# The checks fail every time: the loop goes back once (its limit is two rounds), then the run
-# ends with the debt.
+# A document without a review is not reviewed once its run ends either: the watchdog's turn
+# ends (its outcome is written after the steps of the turn) with no review asked for.
+no_review_after_the_run() {
+    turn_over() { [ -s "$instance/outcome.json" ]; }
+    wait_for "the watchdog ends the turn" turn_over
+    check "no review was asked for: the document has none" test ! -e "$instance/review-request.md"
+    check "Codex was not run" test ! -e "$FAKE_AGENT_LOG/codex.args"
+}
+
+# The checks fail every time: the work goes back twice (the loop's limit), the check looks a
+# third time, and the run then waits for the user: nothing is finished, no report written.
 case_loop_limit() {
     make_chat l1
     printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
@@ -195,9 +204,94 @@ case_loop_limit() {
 EOF
     send limit "add a note" >/dev/null
     wait_for "the run ends" ended
-    check "sent back once" equals "$(prompts | grep -c "The project's checks failed")" "1"
-    check "the run ends with its debt" equals "$(events | jq -r 'select(.stage == "run") | .disposition')" "debt"
+    check "sent back twice" equals "$(prompts | grep -c "The project's checks failed")" "2"
+    check "the last time as the last check of three" grep -qF "(check 2 of 3)" <(prompts)
+    check "the check looked three times" equals "$(ls -d "$run_dir"/evidence/pipeline-* | wc -l)" "3"
+    check "the run waits for the user, asking how to go on" equals \
+        "$(events | tail -n 2 | jq -r '.stage + " " + .state + ": " + .note')" \
+        "gate.verify waiting: The project's checks fail: make --no-print-directory test exits 2."$'\n'"run waiting: $(limit_note 2)"
+    check "nothing is finished: no report" test -z "$(ls "$instance/dispatches" 2>/dev/null)"
+    no_review_after_the_run
     matches_fixture loop-limit
+}
+limit_note() { # SENT [unlimited]
+    if [ "${2:-}" = unlimited ]; then
+        printf "Rounds back: %d, the most without a limit; the check still fails. Send a message to say how to go on." "$1"
+    else
+        printf "Rounds back: %d, the loop's limit; the check still fails. Send a message to say how to go on." "$1"
+    fi
+}
+
+# A loop without a limit (max 0) goes on sending back; the registry's ceiling still stops one
+# that never passes, and the run then waits for the user, saying so.
+case_loop_without_limit() {
+    make_chat l0
+    printf 'test:\n\t@echo "never good"; exit 1\n' >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    cp "$ENGINE_COPY/pipelines/registry.json" "$WORLD/registry.kept"
+    jq '.review_ceiling = 2' "$WORLD/registry.kept" >"$ENGINE_COPY/pipelines/registry.json"
+    library nolimit <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"},
+           {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 0}},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    send nolimit "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "sent back as often as the ceiling, naming no limit" equals \
+        "$(prompts | grep -o "The project's checks failed after your change ([^)]*)" | paste -sd,)" \
+        "The project's checks failed after your change (check 1),The project's checks failed after your change (check 2)"
+    check "the check's events name no limit" equals "$(events | jq -s '[.[] | select(.stage == "gate.verify" and has("max"))] | length')" "0"
+    check "the run waits for the user, saying no limit was set" equals \
+        "$(events | tail -n 1 | jq -r '.stage + " " + .state + ": " + .note')" "run waiting: $(limit_note 2 unlimited)"
+    cp "$WORLD/registry.kept" "$ENGINE_COPY/pipelines/registry.json"
+}
+
+# While the steps after the worker's turn run, the chat reads as busy with them as with a
+# review: "review-active" with the stage "verifying", as the application's phase reads them
+# (the fixture its test binds); a message sent meanwhile waits with the pipeline's words. The
+# marks go when the checks end, and when the run's tool is killed midway.
+case_checks_busy() {
+    make_chat b1
+    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$WORLD/go" >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library slow <<'EOF'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"}, {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.pass", "to": "report.result"}]}
+EOF
+    local later=9C9619FF-8B86-D011-B42D-00C04FC964FF third=9D9619FF-8B86-D011-B42D-00C04FC964FF out
+    marked() { [ -e "$instance/review-active" ] && [ "$(cat "$instance/review-stage" 2>/dev/null)" = verifying ]; }
+    unmarked() { [ ! -e "$instance/review-active" ] && [ ! -e "$instance/review-stage" ]; }
+    run_of() { events | jq -e -s --arg m "$1" 'any(.message_id == $m and .stage == "run")' >/dev/null 2>&1; }
+    send slow "add a note" >/dev/null
+    wait_for "while the checks run, the chat reads as checking" marked
+    check "it is the checks that run" has_event gate.verify running
+    check "in the words the application reads" equals "$(cat "$instance/review-stage")" "$(cat "$FIXTURES/../engine/review-stage.checks")"
+    out="$(send plain "later" "$later")"
+    check "a message sent meanwhile waits, with the pipeline's words" \
+        grep -qF "The pipeline is still at work on the last message" <<<"$out"
+    check "and the reason the application shows" equals "$(jq -r .reason "$instance/queue-wait.json")" "pipeline"
+    touch "$WORLD/go"
+    wait_for "the run ends" run_of "$MESSAGE"
+    check "the marks went with the checks" unmarked
+    wait_for "the message sent meanwhile has its run" run_of "$later"
+    check "the checks passed" equals "$(events | jq -r --arg m "$MESSAGE" 'select(.message_id == $m and .stage == "run") | .disposition')" "passed"
+
+    # The run's tool killed while its checks wait: the marks go all the same.
+    rm -f "$WORLD/go"
+    send slow "another note" "$third" >/dev/null
+    wait_for "the checks of the next run hold the chat busy" marked
+    local pid
+    pid="$(pgrep -f "pipeline-run.py turn $name" | head -n 1)"
+    check "the run's tool is found" test -n "$pid"
+    kill -KILL "$pid"
+    wait_for "the marks go with the killed tool" unmarked
+    touch "$WORLD/go"
 }
 
 # Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,
@@ -457,6 +551,40 @@ case_steps() {
     check "the named skill: passed" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "passed"
     stat -c %s "$transcript" >"$instance/transcript-start"
     check "a call before this session's start does not count" equals "$(step skill "$name" tidy-notes "$transcript" | jq -r .state)" "failed"
+}
+
+# A strict checks step names what failed, or says that no check could run and that the step is
+# strict; without "strict" the same project is skipped.
+case_strict_checks() {
+    local project="$WORLD/strict" name instance
+    mkdir -p "$project"
+    name="$(engine_instance_name "$project")"
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance"
+    git init -q -b main "$project"
+    git -C "$project" -c user.name=t -c user.email=t@e commit -q --allow-empty -m first
+    printf '%s\n' "$project" >"$instance/project"
+    echo run-strict >"$instance/run-id"
+    checks() { bash "$ENGINE_COPY/lib/pipeline-steps.sh" checks "$name" "$1"; }
+    check "no checks, not strict: skipped" equals "$(checks 0 | jq -r '.state + ": " + .note')" \
+        "skipped: The project has no checks the engine can run."
+    local out
+    out="$(checks 1)"
+    check "no checks, strict: it fails saying none could run and the step is strict" equals "$(jq -r '.state + ": " + .note' <<<"$out")" \
+        "failed: No check of the project could run, and the step is strict."
+    check "what goes back to the worker says so too" equals "$(jq -r .findings <<<"$out")" \
+        "No check of the project could run, and this step of the pipeline is strict: it passes only when the project's checks run and pass."
+    # A check that runs out of its time could not run to its end: named, with why.
+    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$WORLD/never" >"$project/Makefile"
+    git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    out="$(SUPERVISOR_VERIFY_STEP_TIMEOUT=1 checks 1)"
+    check "a check stopped on its time, strict: named in the note" equals "$(jq -r '.state + ": " + .note' <<<"$out")" \
+        "failed: The project's checks fail: make --no-print-directory test stopped after 1 s."
+    check "and in what goes back" grep -qF -- '- the tests pass: `make --no-print-directory test` (exit 124)' <<<"$(jq -r .findings <<<"$out")"
+    check "the same, not strict: skipped" equals "$(SUPERVISOR_VERIFY_STEP_TIMEOUT=1 checks 0 | jq -r .state)" "skipped"
+    printf 'test:\n\t@echo broken; exit 3\n' >"$project/Makefile"
+    check "a failing check is named with its exit" equals "$(checks 1 | jq -r .note)" \
+        "The project's checks fail: make --no-print-directory test exits 2."
 }
 
 # What validation says is what will run.

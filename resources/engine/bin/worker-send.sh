@@ -158,7 +158,8 @@ engine_app_version_note "$name"
 paused=0
 [ -f "$instance/paused-for-limit.json" ] && paused=1
 [ "$paused" = 0 ] && [ -f "$instance/offline.json" ] && paused=4
-[ -f "$instance/review-active" ] && paused=2
+# A pipeline's checks mark the chat busy as a review does, with the stage "verifying".
+[ -f "$instance/review-active" ] && [ "$(head -c 64 -- "$instance/review-stage" 2>/dev/null)" != verifying ] && paused=2
 [ "$paused" = 0 ] && { [ -f "$instance/pipeline-gate" ] || [ -f "$instance/pipeline-codex.running" ]; } && paused=3
 engine_is_outdated "$name" && paused=5
 # The chat's review asks which pipeline its messages came with ("plain": none).

@@ -81,7 +81,8 @@ engine_queue_reason() { # NAME
         fi
     elif [[ -f "$instance/offline.json" ]]; then
         printf network
-    elif [[ -f "$instance/review-active" || -f "$instance/awaiting-codex" ]]; then
+    elif [[ -f "$instance/awaiting-codex" ]] ||
+        [[ -f "$instance/review-active" && "$(head -c 64 -- "$instance/review-stage" 2>/dev/null)" != verifying ]]; then
         printf codex
     elif [[ -f "$instance/pipeline-gate" || -f "$instance/pipeline-codex.running" ]]; then
         printf pipeline

@@ -77,8 +77,9 @@ pipeline_turn() { # NAME TRANSCRIPT
     instance="$(engine_state_dir)/instances/$1"
     "$ENGINE_PYTHON" "$ENGINE_DIR/bin/pipeline-run.py" turn "$1" "$2" >>"$instance/pipeline.log" 2>&1
     status=$?
-    # The checks' mark goes with them, also when the tool did not end as it should.
-    rm -f -- "$instance/pipeline-gate"
+    # The marks of the steps after the turn go with them, also when the tool did not end as
+    # it should (killed): the chat no longer reads as checking.
+    rm -f -- "$instance"/{pipeline-gate,review-active,review-stage}
     return $status
 }
 

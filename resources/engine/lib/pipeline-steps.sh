@@ -78,7 +78,15 @@ step_checks() {
                         printf '\n```\n%s\n```\n\n' "$(tail -c 3000 -- "$artifact" | tail -n 60)"
                     fi
                 done)"
-            verdict failed "The project's checks fail: $(jq -r '[.criteria[] | select(.status != "pass" and .status != "skipped") | "\(.command) exits \(.exit_code)"] | join("; ")' -- "$evidence" 2>/dev/null)." \
+            # A strict step whose checks could not run at all says so, and why each did not.
+            if ! jq -e '[.criteria[] | select(.status == "fail" or .status == "inconclusive")] | length > 0' -- "$evidence" >/dev/null 2>&1; then
+                failing="$(jq -r '[.criteria[] | select(.status == "skipped") | "\(.command) (\(.note))"] | join("; ")' -- "$evidence" 2>/dev/null)"
+                verdict failed "No check of the project could run, and the step is strict${failing:+: $failing}." \
+                    "No check of the project could run${failing:+ ($failing)}, and this step of the pipeline is strict: it passes only when the project's checks run and pass." 1
+                return
+            fi
+            verdict failed "The project's checks fail: $(jq -r '[.criteria[] | select(.status == "fail" or .status == "inconclusive")
+                | if .status == "fail" then "\(.command) exits \(.exit_code)" else "\(.command) \(.note)" end] | join("; ")' -- "$evidence" 2>/dev/null)." \
                 "$failing" "${count:-1}" ;;
         *) verdict failed "The project's checks could not be run." "" "" 1 ;;
     esac

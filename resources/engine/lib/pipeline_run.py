@@ -6,6 +6,7 @@ lib/pipeline-steps.sh; this module decides which step comes next.
 Everything under the state folder can be written by the agents: folders are opened without
 following links and files are created aside and renamed into place."""
 
+import contextlib
 import errno
 import fcntl
 import json
@@ -250,14 +251,14 @@ class Run:
         finally:
             os.close(dfd)
 
-    def mark(self, name, on):
+    def mark(self, name, on, content=b""):
         try:
             dfd = open_dir(self.instance)
         except OSError:
             return
         try:
             if on:
-                write_aside(dfd, name, b"")
+                write_aside(dfd, name, content)
             else:
                 try:
                     os.unlink(name, dir_fd=dfd)
@@ -498,31 +499,43 @@ class Run:
 
     def gate(self, nid, key, task):
         """Runs a check on the worker's result; on a failure the findings go back on the
-        "fail" wire (a loop back to an agent at most its limit of rounds)."""
+        "fail" wire: along a loop back to an agent at most the loop's "max" times (0: no
+        limit), after which the run waits for the user. A check with a loop looks at most
+        max + 1 times; its events count those looks ("round" of "max"; no "max" without a
+        limit)."""
         back = [e for e in self.graph.out(nid, "fail")]
         loop = next((e for e in back if e["loop"] is not None), None)
-        limit = None
+        sends = None
+        unlimited = False
         if loop is not None:
             m = loop["loop"].get("max")
-            limit = m if ps.whole(m) and m > 0 else review_ceiling()
+            if ps.whole(m) and m > 0:
+                sends = m
+            else:
+                # No limit set: the registry's ceiling still stops a loop that never ends, and
+                # the run then waits for the user, saying so.
+                sends, unlimited = review_ceiling(), True
         round_ = self.s["rounds"].get(nid, 0) + 1
         self.s["rounds"][nid] = round_
         # Without a loop each look is the last one it may have.
-        rounds = limit if limit is not None else round_
+        rounds = sends + 1 if sends is not None else round_
+        shown = None if unlimited else rounds
         self.emit("gate", "running", node=nid)
-        self.node_event(nid, "running", round=round_, max=rounds)
+        self.node_event(nid, "running", round=round_, max=shown)
         self.save()
         # Messages sent meanwhile wait (worker-send queues while "pipeline-gate" stands).
         self.mark("pipeline-gate", True)
         try:
-            verdict = self.steps(self, nid, key, round_, rounds)
+            with self.busy("reviewing" if key in ("gate.review", "gate.reportReview") else "verifying"):
+                verdict = self.steps(self, nid, key, round_, rounds)
         finally:
             self.mark("pipeline-gate", False)
         if not self.active():
             return {"action": "end"}
         state, findings, count, prompt = verdict["state"], verdict.get("findings", ""), verdict.get("count"), verdict.get("prompt")
-        self.s.setdefault("verdicts", {})[nid] = "%s (round %d of %d)%s" % (
-            state, round_, rounds, (": " + verdict["note"]) if verdict.get("note") else "")
+        self.s.setdefault("verdicts", {})[nid] = "%s (round %s)%s" % (
+            state, "%d of %d" % (round_, rounds) if shown else str(round_),
+            (": " + verdict["note"]) if verdict.get("note") else "")
         if state == "skipped":
             self.node_event(nid, "skipped", note=verdict.get("note"))
             self.forward(nid, "pass", task=task)
@@ -539,14 +552,15 @@ class Run:
         if key in ("gate.review", "gate.reportReview") and findings.strip():
             note = findings.strip()[:600]
         if loop is not None and round_ < rounds and not verdict.get("final"):
-            prompt = prompt or send_back_text(key, round_, rounds, findings)
+            prompt = prompt or send_back_text(key, round_, shown, findings)
             stage_state = "retrying"
             if key == "skill.require":
-                self.emit("gate.skill", "failed", node=nid, attempt=round_, max=rounds, note=note, findings=count)
+                # A skill check's failure with a "max" is a sending back; 0: no limit.
+                self.emit("gate.skill", "failed", node=nid, attempt=round_, max=shown or 0, note=note, findings=count)
             elif key in ("gate.review", "gate.reportReview"):
-                self.emit(key, stage_state, node=nid, round=round_, max=rounds, findings=count, note=note)
+                self.emit(key, stage_state, node=nid, round=round_, max=shown, findings=count, note=note)
             else:
-                self.node_event(nid, stage_state, round=round_, max=rounds, findings=count, note=note)
+                self.node_event(nid, stage_state, round=round_, max=shown, findings=count, note=note)
             target = loop["dst"]
             self.forget_after(target)
             if self.graph.key(target) in AGENTS:
@@ -554,16 +568,39 @@ class Run:
             self.s["queue"].append({"node": target, "port": loop["dport"], "from": loop["key"], "task": task,
                                     "feedback": prompt or findings})
             return None
+        plain = [e for e in back if e["loop"] is None]
+        if loop is not None and not plain and not verdict.get("final"):
+            # The loop has gone back as often as it may: the work waits for the user, and
+            # nothing of the run is finished. The step says what still fails, the run asks.
+            ask = limit_note(round_ - 1, unlimited)
+            if key == "skill.require":
+                self.emit("gate.skill", "waiting", node=nid, attempt=round_, note=note, findings=count)
+            else:
+                self.node_event(nid, "waiting", round=round_, max=shown, findings=count, note=note)
+            self.emit("run", "waiting", note=ask)
+            return {"action": "end"}
         if key == "skill.require":
             self.emit("gate.skill", "failed", node=nid, attempt=round_, note=note, findings=count)
         else:
-            self.node_event(nid, "failed", round=round_, max=rounds, findings=count, note=note)
-        plain = [e for e in back if e["loop"] is None]
+            self.node_event(nid, "failed", round=round_, max=shown, findings=count, note=note)
         if plain:
             self.forward(nid, "fail", task=task, feedback=findings)
             return None
         self.s["debt"] = True
         return None
+
+    @contextlib.contextmanager
+    def busy(self, stage):
+        """While a step after the worker's turn runs, the chat reads as busy with it as with
+        a review ("review-active", "review-stage"); the marks go when the step ends, however
+        it ends (the shell's pipeline_turn takes them away after a killed run too)."""
+        self.mark("review-stage", True, (stage + "\n").encode("utf-8"))
+        self.mark("review-active", True)
+        try:
+            yield
+        finally:
+            self.mark("review-active", False)
+            self.mark("review-stage", False)
 
     def checks_after(self, nid):
         """Whether a check or another agent can follow NID."""
@@ -601,8 +638,11 @@ class Run:
         # only say that again after every message.
         outputs = [] if self.s.get("pipeline") == "plain" else (self.s.get("outputs") or [])
         for nid in outputs:
-            if self.reporter and not self.reporter(self, nid, disposition):
-                note = "The run's report could not be written."
+            if self.reporter:
+                with self.busy("verifying"):
+                    written = self.reporter(self, nid, disposition)
+                if not written:
+                    note = "The run's report could not be written."
         self.emit("run", "done", disposition=disposition, note=note)
 
     def checks_text(self):
@@ -627,15 +667,24 @@ class Run:
 
 
 def send_back_text(key, round_, rounds, findings):
+    """ROUNDS: the most looks of the check, or None without a limit."""
+    which = "check %d of %d" % (round_, rounds) if rounds else "check %d" % round_
     if key == "gate.verify":
-        head = ("The project's checks failed after your change (check %d of %d). Fix what fails, run the checks, "
-                "and end your turn with a short summary of what you changed." % (round_, rounds))
+        head = ("The project's checks failed after your change (%s). Fix what fails, run the checks, "
+                "and end your turn with a short summary of what you changed." % which)
     elif key == "skill.require":
-        head = "Your turn was checked for the skill it has to use (check %d of %d)." % (round_, rounds)
+        head = "Your turn was checked for the skill it has to use (%s)." % which
     else:
-        head = ("Your change was checked and sent back (check %d of %d). Fix this, and end your turn with a short "
-                "summary of what you changed." % (round_, rounds))
+        head = ("Your change was checked and sent back (%s). Fix this, and end your turn with a short "
+                "summary of what you changed." % which)
     return head + "\n\n" + findings.strip() + "\n"
+
+
+def limit_note(sent, unlimited):
+    """What the run says as it waits for the user at its loop's limit: SENT times back."""
+    if unlimited:
+        return "Rounds back: %d, the most without a limit; the check still fails. Send a message to say how to go on." % sent
+    return "Rounds back: %d, the loop's limit; the check still fails. Send a message to say how to go on." % sent
 
 
 def fill(text, task, context):

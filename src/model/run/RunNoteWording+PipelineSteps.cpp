@@ -30,6 +30,12 @@ std::vector<Row> pipelineStepRows()
     /* 133 */ {R"re(^No skill is named\.$)re", sentence("No skill is named.")},
     /* 134 */ {R"re(^Waits for (\d+) of (\d+) wires\.$)re", sentence("Waits for %@ of %@ wires.", {captured(1), captured(2)})},
     /* 135 */ {R"re(^The engine does not run this step\.$)re", sentence("The engine does not run this step.")},
+    /* 136 */ {R"re(^Rounds back: (\d+), the loop's limit; the check still fails\. Send a message to say how to go on\.$)re",
+     sentence("Rounds back: %@, the loop's limit; the check still fails. Send a message to say how to go on.", {captured(1)})},
+    /* 137 */ {R"re(^Rounds back: (\d+), the most without a limit; the check still fails\. Send a message to say how to go on\.$)re",
+     sentence("Rounds back: %@, the most without a limit; the check still fails. Send a message to say how to go on.", {captured(1)})},
+    /* 138 */ {R"re(^No check of the project could run, and the step is strict\.$)re", sentence("No check of the project could run, and the step is strict.")},
+    /* 139 */ {R"re(^No check of the project could run, and the step is strict: (.+)\.$)re", sentence("No check of the project could run, and the step is strict: %@.", {captured(1)})},
     };
 }
 

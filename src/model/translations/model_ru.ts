@@ -1168,6 +1168,22 @@
         <translation>Ждёт %@ из %@ соединений.</translation>
     </message>
     <message>
+        <source>Rounds back: %@, the loop's limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Возвратов: %@ — предел цикла; проверка всё ещё не проходит. Напишите, как быть дальше.</translation>
+    </message>
+    <message>
+        <source>Rounds back: %@, the most without a limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Возвратов: %@ — больше всего без ограничения; проверка всё ещё не проходит. Напишите, как быть дальше.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict.</source>
+        <translation>Ни одна проверка проекта не смогла запуститься, а этот шаг строгий.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict: %@.</source>
+        <translation>Ни одна проверка проекта не смогла запуститься, а этот шаг строгий: %@.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Движок не выполняет этот шаг.</translation>
     </message>

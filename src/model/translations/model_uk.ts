@@ -1168,6 +1168,22 @@
         <translation>Чекає на %@ з %@ з’єднань.</translation>
     </message>
     <message>
+        <source>Rounds back: %@, the loop's limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Повернень: %@ — межа циклу; перевірка досі не проходить. Напишіть, як бути далі.</translation>
+    </message>
+    <message>
+        <source>Rounds back: %@, the most without a limit; the check still fails. Send a message to say how to go on.</source>
+        <translation>Повернень: %@ — найбільше без обмеження; перевірка досі не проходить. Напишіть, як бути далі.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict.</source>
+        <translation>Жодна перевірка проєкту не змогла запуститися, а цей крок суворий.</translation>
+    </message>
+    <message>
+        <source>No check of the project could run, and the step is strict: %@.</source>
+        <translation>Жодна перевірка проєкту не змогла запуститися, а цей крок суворий: %@.</translation>
+    </message>
+    <message>
         <source>The engine does not run this step.</source>
         <translation>Рушій не виконує цей крок.</translation>
     </message>

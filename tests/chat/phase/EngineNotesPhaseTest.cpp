@@ -63,6 +63,20 @@ struct NotesChat {
     DirectChatPhase phase() const { return ChatPhase(*model).directChatPhase(chatID); }
 };
 
+// A pipeline's checks after the worker's turn keep the chat busy, named as the checking they
+// are, with the marks the engine's test sees its checks step write.
+TEST(EngineNotesPhase, APipelinesChecksKeepTheChatBusyWhileTheyRun)
+{
+    NotesChat f;
+    f.bind({{QStringLiteral("review-active"), QByteArray()},
+            {QStringLiteral("review-stage"), engineFixture("review-stage.checks")},
+            {QStringLiteral("pipeline-gate"), QByteArray()}});
+    const DirectChatPhase phase = f.phase();
+    EXPECT_EQ(phase.kind, DirectChatPhase::Kind::Verifying);
+    EXPECT_EQ(f.texts.phaseTitle(phase), QStringLiteral("Checking…"));
+    EXPECT_TRUE(ChatPhase(*f.model).isChatBusy(f.chatID));
+}
+
 TEST(EngineNotesPhase, ClaudeReadingInCodexsPlaceShowsWhileTheWorkIsPrepared)
 {
     NotesChat f;

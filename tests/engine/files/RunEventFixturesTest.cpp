@@ -7,6 +7,7 @@
 #include "engine/files/RunEventLog.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/run/RunGraph.h"
+#include "model/run/RunStates.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,35 @@ TEST_P(RunEventFixtures, eachLineFoldsToWhatTheRunShows)
     EXPECT_EQ(again.snapshot, std::optional<QString>(QStringLiteral("SNAPSHOT")));
 }
 
+// A loop at its limit: the run is not finished but waits for the user, asking how to go on,
+// and the check's node says what still fails.
+TEST(RunEventFixtureReading, aLoopAtItsLimitWaitsForTheUser)
+{
+    const auto document = PipelineDocument::fromJson(QJsonDocument::fromJson(fixture(QStringLiteral("loop-limit.pipeline.json"))).object());
+    ASSERT_TRUE(document.has_value());
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    ASSERT_TRUE(QDir(state.path()).mkpath(QStringLiteral("runs/RUN")));
+    QFile events(state.path() + QStringLiteral("/runs/RUN/run-events.jsonl"));
+    ASSERT_TRUE(events.open(QIODevice::WriteOnly));
+    events.write(fixture(QStringLiteral("loop-limit.jsonl")));
+    events.close();
+    const RunGraph graph = RunGraph::apply(RunEventLog(SupervisorPaths{state.path()}).events(QStringLiteral("/nowhere"), QStringLiteral("RUN")),
+                                           kMessage, &*document);
+    const auto* waiting = graph.overall.as<RunOverall::WaitingForYou>();
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(waiting->note.has_value());
+    EXPECT_EQ(waiting->note->toStdString(), "Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.");
+    EXPECT_EQ(runstates::overallLabel(graph.overall).toStdString(), "Waiting for you");
+    EXPECT_FALSE(runstates::isMoving(graph.overall));
+    const RunNodeStatus checks = graph.nodeStatus(QStringLiteral("checks"));
+    EXPECT_EQ(checks.state, RunNodeState::Waiting);
+    EXPECT_EQ(checks.note.value_or(QString()).toStdString(), "The project's checks fail: make --no-print-directory test exits 2.");
+    EXPECT_EQ(checks.round, std::optional<qint64>(3));
+    EXPECT_EQ(checks.max, std::optional<qint64>(3));
+    EXPECT_EQ(graph.nodeStatus(QStringLiteral("report")).state, RunNodeState::Queued);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EngineRuns, RunEventFixtures,
     ::testing::Values(
@@ -143,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
               "chat=done work=done checks=running report=queued | checking",
               "chat=done work=done checks=verified report=queued | checking",
               "chat=done work=done checks=verified report=done | finished passed"}},
-        // The checks fail at their limit: the run ends with its debt.
+        // The checks never pass: the work goes back twice, the loop's limit, and after the
+        // third look the run waits for the user, with nothing finished.
         Case{"loop-limit",
              {"chat=done work=queued checks=queued report=queued | preparing",
               "chat=done work=running checks=queued report=queued | preparing",
@@ -154,8 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
               "chat=done work=running checks=retrying report=queued | checking",
               "chat=done work=done checks=retrying report=queued | checking",
               "chat=done work=done checks=running report=queued | checking",
-              "chat=done work=done checks=failed report=queued | checking",
-              "chat=done work=done checks=failed report=done | finished debt"}},
+              "chat=done work=done checks=retrying report=queued | checking",
+              "chat=done work=running checks=retrying report=queued | checking",
+              "chat=done work=done checks=retrying report=queued | checking",
+              "chat=done work=done checks=running report=queued | checking",
+              "chat=done work=done checks=waiting report=queued | checking",
+              "chat=done work=done checks=waiting report=queued | waiting for you"}},
         // A skill and prepared text joined before the worker.
         Case{"prepared",
              {"chat=done skill=queued compose=queued join=queued work=queued report=queued | preparing",
@@ -177,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
               "chat=done work=done first=verified second=queued report=queued | checking",
               "chat=done work=done first=verified second=queued report=queued | checking",
               "chat=done work=done first=verified second=running report=queued | checking",
-              "chat=done work=running first=queued second=retrying report=queued | returned 1/2",
-              "chat=done work=running first=queued second=retrying report=queued | returned 1/2",
+              "chat=done work=running first=queued second=retrying report=queued | returned 1/3",
+              "chat=done work=running first=queued second=retrying report=queued | returned 1/3",
               "chat=done work=done first=queued second=retrying report=queued | checking",
               "chat=done work=done first=running second=retrying report=queued | checking",
               "chat=done work=done first=verified second=retrying report=queued | checking",

@@ -288,6 +288,14 @@ const CorpusNote kCorpus[] = {
          u"Waits for 1 of 2 wires."},
         {135, u"The engine does not run this step.",
          u"The engine does not run this step."},
+        {136, u"Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.",
+         u"Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on."},
+        {137, u"Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on.",
+         u"Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on."},
+        {138, u"No check of the project could run, and the step is strict.",
+         u"No check of the project could run, and the step is strict."},
+        {139, u"No check of the project could run, and the step is strict: cargo test (cargo is not installed).",
+         u"No check of the project could run, and the step is strict: cargo test (cargo is not installed)."},
 };
 
 QString s(const char16_t* text)
@@ -317,8 +325,8 @@ private:
 
 TEST(RunNoteWording, CorpusOneNotePerRow)
 {
-    ASSERT_EQ(RunNoteWording::templates().size(), 135u);
-    ASSERT_EQ(std::size(kCorpus), 135u);
+    ASSERT_EQ(RunNoteWording::templates().size(), 139u);
+    ASSERT_EQ(std::size(kCorpus), 139u);
     for (const CorpusNote& c : kCorpus) {
         EXPECT_EQ(RunNoteWording::display(s(c.note)), s(c.english)) << "row " << c.row;
         // The row itself is the first that matches: no earlier row takes its note.
@@ -591,6 +599,15 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The review passed.")), QStringLiteral("Рецензію пройдено."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
+    // A loop at its limit, and a strict checks step with nothing that could run.
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Rounds back: 2, the loop's limit; the check still fails. Send a message to say how to go on.")),
+              QStringLiteral("Повернень: 2 — межа циклу; перевірка досі не проходить. Напишіть, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("Rounds back: 8, the most without a limit; the check still fails. Send a message to say how to go on.")),
+              QStringLiteral("Повернень: 8 — найбільше без обмеження; перевірка досі не проходить. Напишіть, як бути далі."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict.")),
+              QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict: cargo test (cargo is not installed).")),
+              QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий: cargo test (cargo is not installed)."));
     QCoreApplication::removeTranslator(&table);
 }
 
