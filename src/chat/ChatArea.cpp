@@ -452,8 +452,9 @@ ChatArea::ChatArea(ChatModel& model, ModelRun* run, std::unique_ptr<ReplaceableR
 
     // What holds a message and the user's answers to it.
     m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);
-    // The repairs of undelivered messages; run care hands in the agent (findChild<ChatAreaRepairs*>).
-    repairHook->setRepairs(new ChatAreaRepairs(model, holds, state, *m_resend, this));
+    // The repairs of undelivered messages; run care hands in the agent (`repairCare`).
+    m_repairs = new ChatAreaRepairs(model, holds, state, *m_resend, this);
+    repairHook->setRepairs(m_repairs);
     m_watchers =
         std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.engineCommands()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
@@ -482,8 +483,7 @@ void ChatArea::setRunSessions(RunSessionPort* port)
 
 RepairCare* ChatArea::repairCare() const
 {
-    auto* repairs = findChild<ChatAreaRepairs*>(QString(), Qt::FindDirectChildrenOnly);
-    return repairs ? &repairs->care() : nullptr;
+    return m_repairs ? &m_repairs->care() : nullptr;
 }
 
 RunSessionPort* ChatArea::runSessions() const
@@ -494,7 +494,8 @@ RunSessionPort* ChatArea::runSessions() const
 ChatArea::~ChatArea()
 {
     // The repairs send again through the resend, which goes below.
-    delete findChild<ChatAreaRepairs*>(QString(), Qt::FindDirectChildrenOnly);
+    delete m_repairs;
+    m_repairs = nullptr;
     // The answers first: the gate holds the resend and the watchers, and every watcher ends
     // at its next look once its owner is gone.
     m_notes.reset();

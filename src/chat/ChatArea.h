@@ -17,6 +17,7 @@ class AppModel;
 class ChatModel;
 class ChatFolderNeighbours;
 class ChatFolders;
+class ChatAreaRepairs;
 class ChatHolds;
 class ChatReportRequests;
 class ChatResend;
@@ -94,6 +95,8 @@ public:
     [[nodiscard]] ForemanNotes& foremanNotes() const { return *m_notes; }
     // The repairs of undelivered messages; none once the area is being taken down.
     [[nodiscard]] RepairCare* repairCare() const;
+    // The repairs of undelivered messages the area made, which the wiring hands an agent.
+    [[nodiscard]] ChatAreaRepairs* repairs() const { return m_repairs; }
 
     // How a task held by a question (tool servers, uncommitted changes) goes again once it is
     // answered: the task side hands it in; until then such a task stays where it is.
@@ -159,6 +162,9 @@ private:
     std::unique_ptr<UndeliveredMessages> m_undelivered;
     std::unique_ptr<ChatSync> m_sync;
     std::unique_ptr<HeldResend> m_heldResend;
+    // A child of the area, handed to the repair hook; it sends again through the resend and
+    // goes before it.
+    ChatAreaRepairs* m_repairs = nullptr;
     std::unique_ptr<FolderWatchers> m_watchers;
     // Handed to the delivery's neighbours; it holds the resend and the watchers above and goes
     // before them.

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QComboBox;
 class QWidget;
 
 namespace orvane::kit {
@@ -18,6 +19,20 @@ void nameFromToolTip(QWidget* widget);
 // otherwise describes it. A glyph button inside it is a control of its own and names
 // itself. A name given with setAccessibleName wins. Main thread only.
 void nameByShownWords(QAbstractButton* button);
+
+// Makes assistive technologies hear the checkable button as a tab (named by its text),
+// selected while it is checked: one of a row of buttons that switch the page below them.
+// Main thread only.
+void hearAsTab(QAbstractButton* button);
+
+// Makes assistive technologies hear the menu by the name it is given (its label's words) and
+// its choice as its value: Qt names a menu by its choice here, so a row of them reads as a
+// list of values. Without a name it is heard by its choice. Main thread only.
+void nameByLabel(QComboBox* menu);
+
+// The words of a control's labels as one name: a sentence's end is followed by a space, other
+// words by a comma.
+[[nodiscard]] QString joinedWords(const QStringList& words);
 
 // The words a screen reader says for a tooltip: its plain text, on one line.
 [[nodiscard]] QString toolTipWords(const QString& toolTip);

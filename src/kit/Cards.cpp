@@ -201,6 +201,9 @@ InviteState::InviteState(Symbol symbol, const QString& title, const QString& mes
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The block stays together in the middle of whatever room it is given: given to the
+    // message, the room put its lines far under the title.
+    column->addStretch(1);
     column->addWidget(new InviteTile(symbol, this), 0, Qt::AlignHCenter);
     column->addSpacing(17);
     m_title = new QLabel(title, this);
@@ -215,8 +218,9 @@ InviteState::InviteState(Symbol symbol, const QString& title, const QString& mes
     m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(fonts::bodyText());
     m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(m_message);
+    column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     restyle();
     connect(&Theme::shared(), &Theme::schemeChanged, this, &InviteState::restyle);

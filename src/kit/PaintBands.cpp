@@ -25,12 +25,15 @@ void paintInBands(QPainter& painter, const QRectF& area, const std::function<voi
     // Even a low area is clipped: a wide card's border stroked unclipped, its top and bottom
     // lines the device's own, went to the pool at forty rows.
     // The bands reach a few rows past the area, which a stroke's edge may touch, and across every
-    // column of the device: only rows are banded.
+    // column of the device: only rows are banded. The device is the engine's (a window's backing
+    // store, a grab's picture): a widget's painter is moved to where the widget stands in it, and
+    // the widget's own width, taken from the device's left edge, cut what stands further right.
     const qreal dy = transform.dy();
     const int first = int(std::floor(area.top() + dy)) - 8;
     const int last = int(std::ceil(area.bottom() + dy)) + 8;
     const qreal left = -transform.dx();
-    const qreal width = painter.device() ? painter.device()->width() : 0;
+    const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    const qreal width = device ? device->width() : 0;
     // Bands end on whole device rows, so no row is painted twice or left out; each edge is taken a
     // quarter of a row inside, so that whether the engine rounds a clip's edges or widens them to
     // whole rows, it lands on the same row at any offset.

@@ -21,10 +21,11 @@ class ToastKindMark;
 class CapsuleLabel;
 
 // How long a card waits before it goes by itself, and how long "Copied" shows. Tests
-// shorten them.
+// shorten them. An error waits longer, as long as reading and copying it takes.
 struct ToastTimings {
     int dismissAfterMs = 4000;
     int copiedForMs = 1500;
+    int errorDismissAfterMs = 15000;
 };
 
 // The words a card derives from its notice.
@@ -52,6 +53,9 @@ public:
     [[nodiscard]] bool dismissalPending() const;
 
     void dismiss();
+    // Whether the card goes when the user moves to another screen: an error that offers
+    // nothing to do (what offers an action stays within reach).
+    [[nodiscard]] bool goesWithTheScreen() const;
 
     static constexpr int kWidth = 368;
     [[nodiscard]] QSize sizeHint() const override;

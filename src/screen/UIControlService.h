@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
 
@@ -66,7 +67,7 @@ public:
     // The X11 display, XTest and AT-SPI of the environment unless set.
     void setBackends(Backends backends);
     void setReplyWriter(ReplyWriter writer);
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     void tick();
@@ -99,7 +100,7 @@ private:
     QHash<QString, QJsonObject> m_unwritten;
     Backends m_backends;
     ReplyWriter m_writeReply;
-    std::function<QDateTime()> m_clock;
+    Clock m_clock;
     // One worker: the back ends are used by one thread at a time.
     QThreadPool m_worker;
 };

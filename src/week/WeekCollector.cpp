@@ -345,7 +345,7 @@ namespace {
 
 class WeekCollectionTask final : public QRunnable {
 public:
-    WeekCollectionTask(std::shared_ptr<WeekCollector> collector, std::function<QDateTime()> now, QObject* context,
+    WeekCollectionTask(std::shared_ptr<WeekCollector> collector, Clock now, QObject* context,
                        std::function<void(WeekRaw)> done)
         : m_collector(std::move(collector))
         , m_now(std::move(now))
@@ -374,14 +374,14 @@ public:
 
 private:
     std::shared_ptr<WeekCollector> m_collector;
-    std::function<QDateTime()> m_now;
+    Clock m_now;
     QPointer<QObject> m_context;
     std::function<void(WeekRaw)> m_done;
 };
 
 } // namespace
 
-void collectWeekInBackground(std::shared_ptr<WeekCollector> collector, std::function<QDateTime()> now,
+void collectWeekInBackground(std::shared_ptr<WeekCollector> collector, Clock now,
                              QObject* context, std::function<void(WeekRaw)> done)
 {
     QThreadPool::globalInstance()->start(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "week/WeekRaw.h"
 #include "week/WeekRollouts.h"
 #include "week/WeekTranscript.h"
@@ -101,7 +102,7 @@ private:
 // Runs one collection in the background at low priority and hands the record to `done` on
 // `context`'s thread; nothing is handed when `context` is gone by then.
 // `now` is asked when the collection begins, the zone is the system's then.
-void collectWeekInBackground(std::shared_ptr<WeekCollector> collector, std::function<QDateTime()> now,
+void collectWeekInBackground(std::shared_ptr<WeekCollector> collector, Clock now,
                              QObject* context, std::function<void(WeekRaw)> done);
 
 } // namespace orvane

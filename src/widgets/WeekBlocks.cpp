@@ -432,10 +432,11 @@ double heatGridWidth(double cell, double gap, bool labels)
 }
 
 double paintHeatGrid(QPainter* p, const QRectF& room, const DaySeries<std::vector<qint64>>& heat,
-                     const std::vector<QString>& days, double cell, double gap, bool labels, bool dark)
+                     const std::vector<QString>& days, double cell, double gap, bool labels, bool dark,
+                     double rowHeight)
 {
     const double top = heatTop(heat);
-    const double cellHeight = cell + (labels ? 2 : 3);
+    const double cellHeight = rowHeight > 0 ? rowHeight : cell + (labels ? 2 : 3);
     const QFont small = faceFont(9);
     const double scaleHeight = labels ? blockLineHeight(small) : 0;
     double y = room.top();
@@ -556,7 +557,13 @@ double paintTile(QPainter* p, const QRectF& room, const QString& value, const QS
     const QFont noteFont = faceFont(10);
     const QRectF inner = room.adjusted(9, 7, -9, 0);
     const double valueH = blockLineHeight(faceFont(18, QFont::DemiBold));
-    double h = 7 + valueH + 3 + blockLineHeight(labelFont) + (note ? 3 + blockLineHeight(noteFont) : 0) + 7;
+    // The note wraps to a second line rather than being cut in its first words.
+    const QColor noteColour = blockColour(WeekPalette::Role::Faint, dark);
+    const std::vector<FaceRun> noteRuns{{note.value_or(QString()), noteFont, noteColour}};
+    const QRectF noteRoom(inner.left(), 0, inner.width(), 10000);
+    const double noteH = note ? paintFaceText(nullptr, noteRoom, noteRuns, 2) : 0;
+    const double natural = 7 + valueH + 3 + blockLineHeight(labelFont) + (note ? 3 + noteH : 0) + 7;
+    const double h = std::max(natural, room.height());
     if (p) {
         QPainterPath ground;
         ground.addRoundedRect(QRectF(room.left(), room.top(), room.width(), h), 11, 11);
@@ -570,8 +577,7 @@ double paintTile(QPainter* p, const QRectF& room, const QString& value, const QS
                   blockColour(WeekPalette::Role::Muted, dark));
         y += blockLineHeight(labelFont) + 3;
         if (note)
-            blockLine(*p, QRectF(inner.left(), y, inner.width(), blockLineHeight(noteFont)), *note, noteFont,
-                      blockColour(WeekPalette::Role::Faint, dark));
+            paintFaceText(p, QRectF(inner.left(), y, inner.width(), noteH), noteRuns, 2);
     }
     return h;
 }

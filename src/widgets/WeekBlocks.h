@@ -93,8 +93,11 @@ struct HeatShade {
                                   double top);
 // The width the grid takes with these cells.
 [[nodiscard]] double heatGridWidth(double cell, double gap, bool labels);
+// `rowHeight` above 0 makes the rows that high (a face with room to spare), else a little
+// above the cell's width.
 double paintHeatGrid(QPainter* p, const QRectF& room, const DaySeries<std::vector<qint64>>& heat,
-                     const std::vector<QString>& days, double cell, double gap, bool labels, bool dark);
+                     const std::vector<QString>& days, double cell, double gap, bool labels, bool dark,
+                     double rowHeight = 0);
 
 // The fill's width on a bar `width` wide; a percentage out of 0 to 100 is taken as its bound.
 [[nodiscard]] double meterFillWidth(double width, qint64 used);
@@ -103,6 +106,8 @@ double paintHeatGrid(QPainter* p, const QRectF& room, const DaySeries<std::vecto
 double paintMeter(QPainter* p, const QRectF& room, const WeekMeter& meter, bool compact, bool dark);
 
 double paintRunRow(QPainter* p, const QRectF& room, const WeekRun& run, bool dark);
+// A figure over its label and a note of up to two lines; `room` with a height draws the tile
+// that high, so a row of tiles stands even.
 double paintTile(QPainter* p, const QRectF& room, const QString& value, const QString& label,
                  const std::optional<QString>& note, bool dark);
 

@@ -178,7 +178,7 @@ void WeekWidgetWindow::mouseReleaseEvent(QMouseEvent* event)
 }
 
 WeekDesktop::WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
-                         std::function<QDateTime()> clock, std::function<void(const QUrl&)> open)
+                         Clock clock, std::function<void(const QUrl&)> open)
     : provider_(std::move(provider)), clock_(std::move(clock)), open_(std::move(open)), placed_(placements)
 {
     if (!open_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
 
@@ -82,7 +83,7 @@ class WeekDesktop final : public QObject {
     Q_OBJECT
 public:
     WeekDesktop(WeekProvider provider, const std::vector<WeekPlacement>& placements,
-                std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); },
+                Clock clock = [] { return QDateTime::currentDateTimeUtc(); },
                 std::function<void(const QUrl&)> open = {});
     ~WeekDesktop() override;
 
@@ -120,7 +121,7 @@ private:
     void place(const std::vector<WeekPlacement>& placements);
 
     WeekProvider provider_;
-    std::function<QDateTime()> clock_;
+    Clock clock_;
     std::function<void(const QUrl&)> open_;
     std::vector<WeekPlacement> placed_;
     std::vector<std::unique_ptr<WeekWidgetWindow>> windows_;

@@ -440,23 +440,57 @@ void paintGlance(QPainter& p, const QRectF& c, const WeekSnapshot& s, bool dark)
                     facesColour(WeekPalette::Role::Muted, dark), 0) + 1;
     if (withLine)
         paintLineText(&p, QRectF(side.left(), sy, side.width(), lineH), a.lines.front(), 2, dark);
-    y += heroH + 12;
+    const double heroTaken = heroH + 12;
 
     const double tileW = (c.width() - 16) / 3;
     const std::optional<QString> outcomesNote =
         s.outcomes.legend.empty() ? std::nullopt : std::optional<QString>(s.outcomes.legend.back().text);
+    struct Tile {
+        QString value;
+        QString label;
+        std::optional<QString> note;
+    };
+    const Tile tiles[] = {{s.outcomes.hero, s.outcomes.unit, outcomesNote},
+                          {s.receipt.hero, s.receipt.caption, s.receipt.note},
+                          {s.volume.added, s.volume.title.toLower(), glanceRemovedNote(s.volume)}};
     double tileH = 0;
-    tileH = std::max(tileH, paintTile(&p, QRectF(c.left(), y, tileW, 0), s.outcomes.hero, s.outcomes.unit, outcomesNote, dark));
-    tileH = std::max(tileH, paintTile(&p, QRectF(c.left() + tileW + 8, y, tileW, 0), s.receipt.hero, s.receipt.caption,
-                                      s.receipt.note, dark));
-    tileH = std::max(tileH, paintTile(&p, QRectF(c.left() + 2 * (tileW + 8), y, tileW, 0), s.volume.added,
-                                      s.volume.title.toLower(), s.volume.removed, dark));
-    y += tileH + 12;
+    for (const Tile& tile : tiles)
+        tileH = std::max(tileH, paintTile(nullptr, QRectF(0, 0, tileW, 0), tile.value, tile.label, tile.note, dark));
     const double cell = fittingHeatCell(c.width(), {10, 9, 8}, 1.5);
-    paintHeatGrid(&p, facesBelow(c, y), s.rhythm.heat, s.days, cell, 1.5, true, dark);
+    const double naturalRow = cell + 2;
+    const double gridFixed = 7 * 1.5 + blockLineHeight(faceFont(9));
+    const GlanceRows rows = glanceRows(y + heroTaken, c.bottom(), 0, tileH + 12, gridFixed, naturalRow);
+    for (int i = 0; i < 3; ++i) {
+        const Tile& tile = tiles[i];
+        paintTile(&p, QRectF(c.left() + i * (tileW + 8), rows.tilesTop, tileW, tileH), tile.value, tile.label, tile.note,
+                  dark);
+    }
+    paintHeatGrid(&p, facesBelow(c, rows.gridTop), s.rhythm.heat, s.days, cell, 1.5, true, dark, rows.rowHeight);
 }
 
 } // namespace
+
+std::optional<QString> glanceRemovedNote(const VolumeFace& volume)
+{
+    for (const std::optional<std::vector<qint64>>& day : volume.perDay) {
+        if (day && day->size() > 1 && day->at(1) > 0)
+            return volume.removed;
+    }
+    return std::nullopt;
+}
+
+GlanceRows glanceRows(double top, double bottom, double hero, double tiles, double gridFixed, double naturalRow)
+{
+    const double natural = hero + tiles + gridFixed + 7 * naturalRow;
+    const double spare = std::max(0.0, bottom - top - natural);
+    GlanceRows rows;
+    rows.rowHeight = naturalRow + std::min(spare / 7, naturalRow / 2);
+    // What the rows leave stands in the two gaps, above the tiles and above the grid.
+    const double gap = std::max(0.0, spare - 7 * (rows.rowHeight - naturalRow)) / 2;
+    rows.tilesTop = top + hero + gap;
+    rows.gridTop = rows.tilesTop + tiles + gap;
+    return rows;
+}
 
 int faceCharacters(const QString& text)
 {

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -29,6 +30,19 @@ void paintKindFace(QPainter& p, const QRectF& content, WeekFaceKind kind, WeekFa
 [[nodiscard]] double volumeAddedSize(const QString& added);
 // The first of the cells whose grid fits the width, else the last.
 [[nodiscard]] double fittingHeatCell(double width, const std::vector<double>& cells, double gap);
+// The note under the glance's changes: the lines removed, none when none were.
+[[nodiscard]] std::optional<QString> glanceRemovedNote(const VolumeFace& volume);
+// Where the glance's tiles and heat grid stand in a face from `top` to `bottom`, the hero
+// taking `hero`, the tiles `tiles` and the grid `gridFixed` beside its seven rows of
+// `naturalRow`: the room to spare grows the rows by half at most, and the rest stands
+// evenly between the blocks, so the grid ends at the bottom.
+struct GlanceRows {
+    double tilesTop = 0;
+    double gridTop = 0;
+    double rowHeight = 0;
+};
+[[nodiscard]] GlanceRows glanceRows(double top, double bottom, double hero, double tiles, double gridFixed,
+                                    double naturalRow);
 // The weekly meters (all when none is weekly), at most two.
 [[nodiscard]] std::vector<WeekMeter> limitsSmallMeters(const std::vector<WeekMeter>& meters);
 // The engines of the meters, each once, in ascending order.

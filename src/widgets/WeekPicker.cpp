@@ -1,5 +1,10 @@
 #include "widgets/WeekPicker.h"
 
+#include "kit/Buttons.h"
+#include "kit/PlainLabel.h"
+#include "kit/PopupPlacement.h"
+#include "kit/Theme.h"
+#include "platform/AppIcon.h"
 #include "widgets/WeekDesktop.h"
 
 #include <QComboBox>
@@ -8,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -43,41 +48,68 @@ QSpinBox* pickerCoordinate(QWidget* parent, int value)
 
 WeekPicker::WeekPicker(QString placementsPath, QWidget* parent) : QWidget(parent), path_(std::move(placementsPath))
 {
+    setObjectName(QStringLiteral("weekPicker"));
     setWindowTitle(pickerText("Place a week widget"));
+    setWindowIcon(platform::appIcon());
+    auto* heading = kit::plainLabel(pickerText("Place a week widget"), 17, QFont::DemiBold, kit::colors::textPrimary(), this);
     list_ = new QListWidget(this);
+    list_->setFont(kit::fonts::bodyText());
+    list_->setSpacing(2);
     for (const WeekWidget& w : weekWidgets()) {
         auto* item = new QListWidgetItem(w.displayNameText(), list_);
         item->setData(Qt::UserRole, QString::fromLatin1(w.kindString));
     }
-    description_ = new QLabel(this);
-    description_->setTextFormat(Qt::PlainText);
+    description_ = kit::plainLabel(QString(), 13, QFont::Normal, kit::colors::textSecondary(), this);
     description_->setWordWrap(true);
     family_ = new QComboBox(this);
     // Each new widget a little below and right of the ones already placed, so none hides another.
     const int placed = int(WeekPlacements::read(path_).placements.size());
     x_ = pickerCoordinate(this, 40 + 32 * placed);
     y_ = pickerCoordinate(this, 40 + 32 * placed);
-    addButton_ = new QPushButton(pickerText("Add to the desktop"), this);
-    status_ = new QLabel(this);
-    status_->setTextFormat(Qt::PlainText);
+    addButton_ = new kit::OrvaneButton(pickerText("Add to the desktop"), kit::ButtonRole::Primary, this);
+    addButton_->setObjectName(QStringLiteral("weekPicker.add"));
+    status_ = kit::plainLabel(QString(), 12, QFont::Normal, kit::colors::textSecondary(), this);
     status_->setWordWrap(true);
 
     auto* form = new QFormLayout;
-    form->addRow(pickerText("Size"), family_);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(8);
+    const auto formLabel = [this](const char* text) {
+        return kit::plainLabel(pickerText(text), 13, QFont::Medium, kit::colors::textPrimary(), this);
+    };
+    form->addRow(formLabel("Size"), family_);
     auto* where = new QHBoxLayout;
     where->addWidget(x_);
     where->addWidget(y_);
-    form->addRow(pickerText("Position"), where);
+    form->addRow(formLabel("Position"), where);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(addButton_);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
     layout->addWidget(list_, 1);
     layout->addWidget(description_);
     layout->addLayout(form);
-    layout->addWidget(addButton_);
+    layout->addLayout(buttons);
     layout->addWidget(status_);
 
     connect(list_, &QListWidget::currentRowChanged, this, &WeekPicker::showWidget);
-    connect(addButton_, &QPushButton::clicked, this, &WeekPicker::add);
+    connect(addButton_, &QAbstractButton::clicked, this, &WeekPicker::add);
     list_->setCurrentRow(0);
+}
+
+void WeekPicker::showOn(const QScreen* screen)
+{
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect placed = kit::centredOnScreen(kOpeningSize.expandedTo(minimumSizeHint()), area);
+    resize(placed.size());
+    move(placed.topLeft());
+    show();
+    // The window manager's frame comes around the size asked for: kept whole on the screen still.
+    if (area.isValid() && !area.contains(frameGeometry()))
+        move(kit::keptOnScreen(frameGeometry(), area));
 }
 
 const WeekWidget* WeekPicker::chosenWidget() const

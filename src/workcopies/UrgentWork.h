@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/work/BacklogTask.h"
 #include "model/work/TaskChanges.h"
 #include "model/work/WorkItem.h"
@@ -33,7 +34,7 @@ struct UrgentWorkSources {
     WorkItemStore* workItems = nullptr;
     ConversationStore* conversations = nullptr;
     std::function<const SupervisorSnapshot&()> snapshot;
-    std::function<QDateTime()> now;
+    Clock now;
     // A launch of the task failed a short while ago.
     std::function<bool(const QUuid& taskID)> launchFailedRecently;
     // Calls `changed` after every snapshot applied while `receiver` lives.

@@ -1,8 +1,10 @@
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/Switch.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
@@ -220,6 +222,63 @@ TEST_F(KitFocusRing, TheRingComesBackWithTheWindow)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(icon->feedback().showsFocusRing());
+}
+
+TEST(KitAccessibility, TabsMenusAndSentencesAreHeardAsWhatTheyAre)
+{
+    // A checkable button heard as a tab, selected while checked.
+    kit::OrvaneButton tab(QStringLiteral("Checks"), kit::ButtonRole::Quiet);
+    tab.setCheckable(true);
+    kit::hearAsTab(&tab);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&tab);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::PageTab);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Checks"));
+    EXPECT_FALSE(face->state().selected);
+    tab.setChecked(true);
+    EXPECT_TRUE(face->state().selected);
+    EXPECT_FALSE(face->state().checkable);
+    tab.setText(QStringLiteral("Checks 2"));
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Checks 2"));
+
+    // A menu heard by its label, its choice its value; without a name by its choice.
+    QComboBox menu;
+    menu.addItems({QStringLiteral("Українська"), QStringLiteral("English")});
+    kit::nameByLabel(&menu);
+    menu.setAccessibleName(QStringLiteral("Interface language"));
+    QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_NE(menuFace, nullptr);
+    EXPECT_EQ(menuFace->role(), QAccessible::ComboBox);
+    EXPECT_EQ(menuFace->text(QAccessible::Name), QStringLiteral("Interface language"));
+    EXPECT_EQ(menuFace->text(QAccessible::Value), QStringLiteral("Українська"));
+    menu.setCurrentIndex(1);
+    EXPECT_EQ(menuFace->text(QAccessible::Value), QStringLiteral("English"));
+    QComboBox unnamed;
+    unnamed.addItem(QStringLiteral("Як у системі"));
+    kit::nameByLabel(&unnamed);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&unnamed)->text(QAccessible::Name), QStringLiteral("Як у системі"));
+
+    // A row's labels that are sentences are read as sentences.
+    struct Case {
+        QStringList words;
+        QString heard;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Claude does the work and reports."), QStringLiteral("Nothing reviews the result."),
+          QStringLiteral("3 steps")},
+         QStringLiteral("Claude does the work and reports. Nothing reviews the result. 3 steps")},
+        {{QStringLiteral("Review team"), QStringLiteral("3 steps")}, QStringLiteral("Review team, 3 steps")},
+        {{QStringLiteral("Ready?"), QStringLiteral("Wait…"), QStringLiteral("Go!"), QStringLiteral("now")},
+         QStringLiteral("Ready? Wait… Go! now")},
+        {{}, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::joinedWords(c.words), c.heard);
+    kit::RowButton row(false, 7);
+    auto* layout = new QHBoxLayout(&row);
+    layout->addWidget(new QLabel(QStringLiteral("Claude does the work and reports.")));
+    layout->addWidget(new QLabel(QStringLiteral("3 steps")));
+    EXPECT_EQ(nameOf(&row), QStringLiteral("Claude does the work and reports. 3 steps"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -140,6 +141,32 @@ TEST(KitCards, PanelTitleAndInviteStateShowPlainText)
     empty.resize(700, empty.heightForWidth(700) > 0 ? empty.heightForWidth(700) : 300);
     empty.show();
     EXPECT_EQ(labels.at(1)->contentsRect().width(), 420);
+}
+
+// Given more room than it needs (a whole screen's list area), the block stays together in
+// its middle: the message right under the title, the room above and below it.
+TEST(KitCards, InviteStateKeepsItsBlockTogetherInTheMiddleOfItsRoom)
+{
+    for (const QSize size : {QSize(900, 700), QSize(520, 1200), QSize(1100, 400)}) {
+        kit::InviteState empty(kit::Symbol::Sparkles, QStringLiteral("No skills installed."),
+                               QStringLiteral("Orvane installs what a project turns out to need, after an audit."));
+        empty.resize(size);
+        empty.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+        const QList<QLabel*> labels = empty.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        const QLabel* title = labels.at(0);
+        const QLabel* message = labels.at(1);
+        const int between = message->geometry().top() - title->geometry().bottom();
+        EXPECT_GE(between, 0) << size.height();
+        EXPECT_LE(between, 12) << size.height();
+        EXPECT_LE(message->height(), message->heightForWidth(message->width()) + 2) << size.height();
+        // As much room above the block as below it.
+        const int above = empty.childrenRect().top();
+        const int below = empty.height() - message->geometry().bottom();
+        EXPECT_GT(above, 20) << size.height();
+        EXPECT_LE(std::abs(above - below), 4) << size.height();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "kit/Buttons.h"
+#include "kit/Cards.h"
 #include "kit/PaintBands.h"
 
 #include <QImage>
@@ -10,10 +11,12 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace orvane::test {
@@ -119,6 +122,129 @@ void beginOn(QPainter& painter, QImage& image, bool region)
     if (region)
         image.paintEngine()->setSystemClip(paintRegion());
     painter.begin(&image);
+}
+
+// A card's border as a widget paints it: banded through the kit, or stroked at once.
+class BorderWidget final : public QWidget {
+public:
+    BorderWidget(bool banded, QWidget* parent)
+        : QWidget(parent)
+        , m_banded(banded)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor border(20, 40, 60, 120);
+        if (m_banded) {
+            kit::strokeInside(painter, rect(), 10, border);
+            return;
+        }
+        painter.setPen(QPen(border, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    }
+
+private:
+    bool m_banded;
+};
+
+// A window of cards standing right of its left edge, drawn as the window's backing store or a
+// grab draws it: the widget's painter is moved to where the widget stands.
+QImage drawnWindow(bool banded, const QRect& card, qreal ratio, const QRegion& region)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1280, 300);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    auto* border = new BorderWidget(banded, &window);
+    border->setGeometry(card);
+    QImage image(QSize(1280, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    window.render(&image, QPoint(), region);
+    return image;
+}
+
+TEST(KitPaintBands, AWideCardsBorderRunsItsWholeWidthWhereverItStands)
+{
+    struct Case {
+        const char* name;
+        QRect card;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {"wide, right of the edge", QRect(430, 40, 735, 120), 1},
+        {"narrow, far right", QRect(980, 12, 260, 60), 1},
+        {"almost the window's width", QRect(6, 20, 1268, 200), 1},
+        {"scrolled half out of sight", QRect(250, -90, 900, 240), 1},
+        {"at half a row", QRect(331, 77, 610, 95), 1},
+        {"scaled by one and a half", QRect(430, 40, 735, 120), 1.5},
+        {"scaled twice", QRect(430, 40, 735, 120), 2},
+    };
+    // The whole window, and a paint event's region of several rectangles.
+    const QRegion regions[] = {QRegion(0, 0, 1280, 300),
+                               QRegion(0, 0, 1280, 300) - QRegion(700, 100, 30, 30) - QRegion(0, 150, 300, 8)};
+    for (const Case& c : cases) {
+        for (const QRegion& region : regions) {
+            const bool several = region.rectCount() > 1;
+            QImage banded;
+            if (c.ratio == 1) {
+                // Moved, the border is still painted on this thread alone.
+                PoolHeld held;
+                ASSERT_TRUE(held.holding());
+                banded = drawnWindow(true, c.card, c.ratio, region);
+                EXPECT_TRUE(held.release()) << c.name << ": the painting waited for the process's pool";
+            } else {
+                banded = drawnWindow(true, c.card, c.ratio, region);
+            }
+            const QImage reference = drawnWindow(false, c.card, c.ratio, region);
+            ASSERT_EQ(banded.size(), reference.size());
+            for (int y = 0; y < banded.height(); ++y) {
+                for (int x = 0; x < banded.width(); ++x) {
+                    ASSERT_EQ(banded.pixel(x, y), reference.pixel(x, y))
+                        << c.name << (several ? " within a region" : "") << ": device pixel " << x << "," << y;
+                }
+            }
+            // Near the right edge the border stands as it does near the left: the top line, and
+            // the right side where the card is in sight.
+            const QRect seen = c.card.intersected(QRect(0, 0, 1280, 300));
+            const int right = int(std::floor((c.card.right() + 0.5) * c.ratio));
+            const int middle = int((seen.center().y() + 0.5) * c.ratio);
+            EXPECT_NE(banded.pixel(right, middle), qRgb(255, 255, 255)) << c.name << ": the right side";
+            EXPECT_EQ(banded.pixel(right, middle), banded.pixel(int(std::floor((c.card.left() + 0.5) * c.ratio)), middle))
+                << c.name << ": the right side as the left";
+            if (c.card.top() >= 0) {
+                const int top = int(std::floor((c.card.top() + 0.5) * c.ratio));
+                const int nearRight = int((c.card.right() - 20) * c.ratio);
+                EXPECT_NE(banded.pixel(nearRight, top), qRgb(255, 255, 255)) << c.name << ": the top line near the right";
+                EXPECT_EQ(banded.pixel(nearRight, top), banded.pixel(int((c.card.left() + 20) * c.ratio), top))
+                    << c.name << ": the top line near the right as near the left";
+            }
+        }
+    }
+}
+
+TEST(KitPaintBands, AKitCardsBorderReachesItsRightEdgeInAWindow)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1400, 260);
+    auto* card = new kit::Card(12, kit::colors::floatingPanel(), kit::colors::line(), kit::Card::Shadow::Yes, &window);
+    card->setGeometry(470, 30, 820, 180);
+    const QImage drawn = window.grab().toImage();
+    const QRect surface = card->surface()->geometry().translated(card->pos());
+    const int middle = surface.center().y();
+    // The card's left and right sides, and its top line near either end, are drawn alike.
+    EXPECT_EQ(drawn.pixel(surface.right(), middle), drawn.pixel(surface.left(), middle));
+    EXPECT_NE(drawn.pixel(surface.right(), middle), drawn.pixel(surface.right() - 4, middle));
+    EXPECT_EQ(drawn.pixel(surface.right() - 30, surface.top()), drawn.pixel(surface.left() + 30, surface.top()));
+    EXPECT_NE(drawn.pixel(surface.right() - 30, surface.top()), drawn.pixel(surface.right() - 30, surface.top() + 4));
 }
 
 TEST(KitPaintBands, TallStrokesAndScrollBarsArePaintedOnTheirOwnThreadAsTheyWere)

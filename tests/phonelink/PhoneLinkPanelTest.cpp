@@ -219,6 +219,33 @@ TEST(PhoneLinkButtonLook, ThePanelOpensWholeOnTheScreenAtItsEdge)
                                                     << screen.width() << " wide";
 }
 
+// A window narrower than the screen with the button at its right edge: the panel opens over
+// the window, whole inside it, not past its edge.
+TEST(PhoneLinkButtonLook, ThePanelOpensInsideItsWindowAtTheWindowsEdge)
+{
+    auto link = panelLink("inside");
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    auto* button = new PhoneLinkButton(*link, {}, &window);
+    button->setOpen(true);
+    ASSERT_TRUE(test::waitFor("the panel to show", [&] { return button->isOpen(); }));
+    const QWidget* popup = button->findChild<PhoneLinkPanel*>()->window();
+    const int panelWidth = popup->width();
+    button->setOpen(false);
+    // Room for the panel, with the window's right edge well inside the screen.
+    window.setGeometry(screen.left() + 10, screen.top() + 10, panelWidth + 120, popup->height() + 80);
+    ASSERT_LT(window.geometry().right() + panelWidth / 2, screen.right());
+    button->move(window.width() - 32, 8);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button->setOpen(true);
+    ASSERT_TRUE(test::waitFor("the panel to show", [&] { return button->isOpen(); }));
+    EXPECT_TRUE(window.geometry().contains(popup->geometry()))
+        << "panel from " << popup->geometry().left() << " to " << popup->geometry().right() << " in a window from "
+        << window.geometry().left() << " to " << window.geometry().right();
+    EXPECT_TRUE(screen.contains(popup->geometry()));
+}
+
 TEST(PairingQr, TheCodeHasEightPixelModules)
 {
     const auto image = pairingQrImage(u("https://orvane.app/pair#abc"));

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -175,6 +176,39 @@ TEST(SettingsView, TheAdvancedBlockOpensCollapsedAndEditsOnlyTheDraft)
     EXPECT_EQ(w.services.live.orchestratorHomePath, std::nullopt);
     EXPECT_FALSE(w.services.live.shareLinksEnabled);
     EXPECT_EQ(w.services.live.stateDirPath, QStringLiteral("/state/engine"));
+}
+
+// Assistive technologies hear each menu by the setting it changes, its choice as its value.
+TEST(SettingsView, EachMenuIsHeardByItsSettingAndItsChoiceAsItsValue)
+{
+    Window w;
+    struct Case {
+        const char* name;
+        QString title;
+    };
+    const Case cases[] = {
+        {"appearance.interface", QStringLiteral("Interface language")},
+        {"appearance.report", QStringLiteral("Report language")},
+        {"appearance.dictation", QStringLiteral("Dictation language")},
+        {"appearance.writer", QStringLiteral("Report written by")},
+    };
+    for (const Case& c : cases) {
+        auto* menu = w.view->findChild<QComboBox*>(QString::fromLatin1(c.name));
+        ASSERT_NE(menu, nullptr) << c.name;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(face, nullptr) << c.name;
+        EXPECT_EQ(face->role(), QAccessible::ComboBox) << c.name;
+        EXPECT_EQ(face->text(QAccessible::Name), c.title) << c.name;
+        EXPECT_FALSE(menu->currentText().isEmpty()) << c.name;
+        EXPECT_EQ(face->text(QAccessible::Value), menu->currentText()) << c.name;
+        // The list of choices is still there to walk, and the menu opens by its action.
+        EXPECT_EQ(face->childCount(), 1) << c.name;
+        ASSERT_NE(face->actionInterface(), nullptr) << c.name;
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    }
+    auto* agents = w.view->findChild<QComboBox*>(QStringLiteral("codex.model"));
+    ASSERT_NE(agents, nullptr);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(agents)->text(QAccessible::Name), agents->currentText());
 }
 
 TEST(SettingsView, TheAgentMenusFollowTheCatalogues)

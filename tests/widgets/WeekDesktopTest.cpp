@@ -94,7 +94,7 @@ protected:
     QList<QUrl> opened;
 
     std::unique_ptr<WeekDesktop> place(const char* kind, const char* family,
-                                       std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); })
+                                       Clock clock = [] { return QDateTime::currentDateTimeUtc(); })
     {
         const WeekPlacement placement{weekWidgetFrom(QString::fromLatin1(kind)), QString::fromLatin1(family), {10, 10}};
         return std::make_unique<WeekDesktop>(WeekProvider{path}, std::vector<WeekPlacement>{placement}, std::move(clock),

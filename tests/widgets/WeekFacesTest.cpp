@@ -1,4 +1,5 @@
 #include "widgets/WeekFaceView.h"
+#include "widgets/WeekBlocks.h"
 #include "widgets/WeekFaces.h"
 #include "widgets/WeekProvider.h"
 
@@ -211,6 +212,45 @@ TEST(WeekFaces, TheHeatGridFallsBackToSmallerCells)
     EXPECT_EQ(fittingHeatCell(heatGridWidth(8, 1.5, true) - 0.1, cells, 1.5), 7);
     EXPECT_EQ(fittingHeatCell(heatGridWidth(6, 1.5, true), cells, 1.5), 6);
     EXPECT_EQ(fittingHeatCell(10, cells, 1.5), 6) << "the last when none fits";
+}
+
+// The glance: the changes tile says nothing of removed lines when none were removed, a note
+// wraps to its second line rather than being cut, and the room to spare goes to the grid's
+// rows and between the blocks, the grid ending at the face's bottom.
+TEST(WeekFaces, TheGlanceFillsItsFaceAndCutsNoNote)
+{
+    VolumeFace volume;
+    volume.removed = u"\u22120"_s;
+    volume.perDay = {std::vector<qint64>{0, 0}, std::vector<qint64>{0, 0}, std::nullopt};
+    EXPECT_EQ(glanceRemovedNote(volume), std::nullopt);
+    volume.removed = u"\u22121,207"_s;
+    volume.perDay[1] = std::vector<qint64>{40, 1207};
+    EXPECT_EQ(glanceRemovedNote(volume), u"\u22121,207"_s);
+
+    const double width = 108;
+    const double oneLine = paintTile(nullptr, QRectF(0, 0, width, 0), u"\u2248 $412"_s, u"at API prices"_s, u"An"_s, false);
+    const double twoLines = paintTile(nullptr, QRectF(0, 0, width, 0), u"\u2248 $412"_s, u"at API prices"_s,
+                                      u"An estimate, not what you pay."_s, false);
+    EXPECT_GT(twoLines, oneLine + 8) << "the note's second line";
+    EXPECT_EQ(paintTile(nullptr, QRectF(0, 0, width, twoLines), u"11"_s, u"accepted"_s, u"2"_s, false), twoLines)
+        << "a row of tiles stands even";
+
+    struct Case {
+        double bottom;
+        bool spare;
+    };
+    for (const Case c : {Case{380, true}, Case{290, true}, Case{200, false}}) {
+        const GlanceRows rows = glanceRows(100, c.bottom, 0, 60, 20, 12);
+        EXPECT_GE(rows.tilesTop, 100) << c.bottom;
+        EXPECT_GE(rows.gridTop, rows.tilesTop + 60) << c.bottom;
+        EXPECT_GE(rows.rowHeight, 12) << c.bottom;
+        EXPECT_LE(rows.rowHeight, 18) << c.bottom;
+        const double gridBottom = rows.gridTop + 20 + 7 * rows.rowHeight;
+        if (c.spare)
+            EXPECT_NEAR(gridBottom, c.bottom, 0.5) << c.bottom;
+        else
+            EXPECT_DOUBLE_EQ(rows.gridTop, 160) << "no room to spare: the blocks one under the other";
+    }
 }
 
 TEST(WeekFaces, TheSmallAutonomyFaceDropsColumnsThenALine)

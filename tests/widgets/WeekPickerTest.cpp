@@ -1,3 +1,4 @@
+#include "kit/Buttons.h"
 #include "widgets/WeekDesktop.h"
 #include "widgets/WeekPicker.h"
 
@@ -10,7 +11,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,7 +186,8 @@ TEST_F(WeekPickerTest, AddWritesThePlacementAndAProblemIsShownWithTheFileKept)
 {
     WeekPicker picker(path);
     auto* list = picker.findChild<QListWidget*>();
-    auto* add = picker.findChild<QPushButton*>();
+    auto* add = picker.findChild<QAbstractButton*>(u"weekPicker.add"_s);
+    ASSERT_NE(add, nullptr);
     const auto& widgets = weekWidgets();
     list->setCurrentRow(int(weekWidgetFrom(u"orvane.week.glance") - widgets.data()));
     int added = 0;
@@ -210,6 +213,26 @@ TEST_F(WeekPickerTest, AddWritesThePlacementAndAProblemIsShownWithTheFileKept)
     for (const QLabel* label : picker.findChildren<QLabel*>())
         told = told || label->text().contains(u"left as it is"_s);
     EXPECT_TRUE(told);
+}
+
+// The picker opens in the middle of the screen's free area and whole on it, under the
+// application's icon, its add button the kit's own.
+TEST_F(WeekPickerTest, OpensWholeInTheMiddleOfTheScreenInTheApplicationsLook)
+{
+    WeekPicker picker(path);
+    EXPECT_FALSE(picker.windowIcon().isNull());
+    const auto* add = picker.findChild<kit::OrvaneButton*>(u"weekPicker.add"_s);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->role(), kit::ButtonRole::Primary);
+    const QRect area = picker.screen()->availableGeometry();
+    picker.showOn(picker.screen());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_TRUE(area.contains(picker.frameGeometry())) << picker.frameGeometry().x() << "," << picker.frameGeometry().y()
+                                                       << " " << picker.width() << "x" << picker.height();
+    EXPECT_LE(std::abs(picker.frameGeometry().center().x() - area.center().x()), 4);
+    EXPECT_LE(std::abs(picker.frameGeometry().center().y() - area.center().y()), 4);
+    // Every part of it shows: nothing is squeezed below what it needs.
+    EXPECT_GE(picker.height(), picker.minimumSizeHint().height());
 }
 
 } // namespace

@@ -97,7 +97,7 @@ RepairSession::Request request(const AppModel& model, const ChatRepair& repair, 
 
 RepairAgents* attach(AppModel& model, ChatArea& area, RepairSession::Host host)
 {
-    auto* repairs = area.findChild<ChatAreaRepairs*>();
+    ChatAreaRepairs* repairs = area.repairs();
     if (!repairs)
         return nullptr;
     auto* filing = new ReportFiling(model, repairs);

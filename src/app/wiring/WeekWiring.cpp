@@ -9,6 +9,7 @@
 #include "care/reports/ReportTransport.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
+#include "kit/Theme.h"
 #include "model/common/AppChannel.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -218,7 +219,13 @@ bool WeekWiring::startWidgets(const QString& folder, const QString& placementsPa
 bool WeekWiring::startWidgetPicker(const QString& folder)
 {
     const std::optional<QString> program = widgetsProgram(folder);
-    return program && QProcess::startDetached(*program, {QStringLiteral("--pick")});
+    if (!program)
+        return false;
+    // In the application's look: dark while the application is.
+    QStringList arguments{QStringLiteral("--pick")};
+    if (kit::Theme::shared().scheme() == kit::ColorScheme::Dark)
+        arguments << QStringLiteral("--dark");
+    return QProcess::startDetached(*program, arguments);
 }
 
 void WeekWiring::followSettings(const AppSettings& previous)

@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "automations/watches/WatchRuns.h"
+#include "base/Clock.h"
 #include "core/ToastMessage.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/product/Product.h"
@@ -49,7 +50,7 @@ public:
         // Starts the preparation of a run just recorded as preparing (later, on the main
         // thread; the preparation guards itself against running twice).
         std::function<void(const QUuid& runID)> prepare;
-        std::function<QDateTime()> now;
+        Clock now;
         // The home folder, shown as "~" in texts; the user's by default.
         QString home{};
         // The words of moments; the process's when null.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/AutomationSteps.h"
+#include "base/Clock.h"
 
 #include <QObject>
 #include <QUuid>
@@ -23,7 +24,7 @@ class RunDecisions final : public QObject {
 
 public:
     struct Neighbours {
-        std::function<QDateTime()> now;
+        Clock now;
         // Starts the preparation of a run (later, on the main thread).
         std::function<void(const QUuid& runID)> prepare;
         // Starts one copy sweep pass (later, on the main thread).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/AutomationSteps.h"
+#include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/run/Automation.h"
 #include "model/run/AutomationRun.h"
@@ -49,7 +50,7 @@ public:
         // The ordinary send of a message into the chat, leaving the product's worked-on dates.
         std::function<void(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID)>
             send;
-        std::function<QDateTime()> now;
+        Clock now;
         // The words of dates; the shared ones when null.
         const TimeWords* words = nullptr;
     };

@@ -1,5 +1,6 @@
 #include "automations/catalogue/AutomationTemplate.h"
 
+#include "automations/sources/WatchSources.h"
 #include "model/common/UiText.h"
 
 #include <QTimeZone>
@@ -190,6 +191,16 @@ std::vector<AutomationTemplate> AutomationTemplate::catalog(const QString& timeZ
             uiText("Mail open on this Mac, Orvane allowed to read it, and a sender or subject to listen for."),
         },
     };
+}
+
+std::vector<AutomationTemplate> AutomationTemplate::offered()
+{
+    std::vector<AutomationTemplate> works;
+    for (AutomationTemplate& entry : catalog()) {
+        if (WatchSources::worksHere(entry.trigger))
+            works.push_back(std::move(entry));
+    }
+    return works;
 }
 
 std::optional<AutomationTemplate> AutomationTemplate::find(const QString& id)

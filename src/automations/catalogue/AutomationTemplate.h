@@ -43,6 +43,9 @@ struct AutomationTemplate {
     [[nodiscard]] static std::vector<AutomationTemplate> catalog();
     // The same with the schedules in `timeZoneID`.
     [[nodiscard]] static std::vector<AutomationTemplate> catalog(const QString& timeZoneID);
+    // The catalogue's templates whose trigger works on this system, in catalogue order: what
+    // the grid and the editor's gallery offer (a Mail watch cannot read letters here).
+    [[nodiscard]] static std::vector<AutomationTemplate> offered();
     // The first template of the catalogue with this id; none for any other text.
     [[nodiscard]] static std::optional<AutomationTemplate> find(const QString& id);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/AutomationSteps.h"
+#include "base/Clock.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/WorkCopy.h"
@@ -22,7 +23,7 @@ class AutomationState;
 // does the least that loses nothing (nothing stopped counts as nothing running, nothing sent
 // counts as not sent). All are called on the main thread.
 struct AfterRunNeighbours {
-    std::function<QDateTime()> now;
+    Clock now;
     // The area's busy marks; the area is made after its steps, so they are asked for.
     std::function<AutomationState*()> state;
     // The chat's phase is a working one.

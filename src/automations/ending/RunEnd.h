@@ -3,6 +3,7 @@
 #include "automations/AutomationSteps.h"
 #include "automations/ending/CopyBranchCheck.h"
 #include "automations/ending/RunResult.h"
+#include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/snapshot/EngineInstance.h"
@@ -34,7 +35,7 @@ class RunEnd final : public QObject, public RunEndSteps {
 
 public:
     struct Neighbours {
-        std::function<QDateTime()> now;
+        Clock now;
         std::function<std::optional<Chat>(const QUuid& chatID)> chat;
         // The id of the chat's newest entry the user wrote; none without one.
         std::function<std::optional<QUuid>(const QUuid& chatID)> lastUserEntry;

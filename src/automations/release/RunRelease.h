@@ -2,6 +2,7 @@
 
 #include "automations/AutomationSteps.h"
 #include "automations/release/CopyRelease.h"
+#include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/snapshot/EngineInstance.h"
 
@@ -25,7 +26,7 @@ class RunRelease final : public QObject, public RunReleaseSteps {
 
 public:
     struct Neighbours {
-        std::function<QDateTime()> now;
+        Clock now;
         // The engine's instances in the current reading.
         std::function<std::vector<SupervisorInstance>()> instances;
         // Whether that reading saw every instance; a listing that failed is not whole.

@@ -123,7 +123,7 @@ void AutomationRequests::pollRequests(std::function<void()> done)
     m_door.pollRequests(std::move(done));
 }
 
-void AutomationRequests::setClock(std::function<QDateTime()> clock)
+void AutomationRequests::setClock(Clock clock)
 {
     m_door.setClock(std::move(clock));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/requests/AutomationCreation.h"
+#include "base/Clock.h"
 #include "core/services/AutomationDoor.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -55,7 +56,7 @@ public:
     void tick();
     void pollRequests(std::function<void()> done = {});
     [[nodiscard]] bool passRunning() const { return m_door.passRunning(); }
-    void setClock(std::function<QDateTime()> clock);
+    void setClock(Clock clock);
     // The reply to one request's bytes (none: the file could not be read).
     [[nodiscard]] QJsonObject handleRequest(const std::optional<QByteArray>& bytes);
     // The chat that works in the folder: with a run, only the chat whose session runs it on

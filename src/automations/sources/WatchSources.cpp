@@ -4,6 +4,7 @@
 #include "automations/sources/local/CalendarSource.h"
 #include "automations/sources/local/CommitsCheck.h"
 #include "automations/sources/local/FolderCheck.h"
+#include "automations/web/MailWatch.h"
 #include "model/common/UiText.h"
 
 #include <QTimer>
@@ -18,6 +19,12 @@ WatchSources::WatchSources(Options options)
 std::optional<QDateTime> WatchSources::lastLook(const WatchState& state)
 {
     return state.lastSucceededAt ? state.lastSucceededAt : state.lastCheckedAt;
+}
+
+bool WatchSources::worksHere(const AutomationTrigger& trigger)
+{
+    const AutomationEvent* event = trigger.event();
+    return !event || !std::holds_alternative<AutomationEvent::Mail>(event->kind) || MailWatch::kWorksHere;
 }
 
 WatchCheck WatchSources::notAvailable()

@@ -49,6 +49,9 @@ public:
 
     // The last successful look, else the last look, else none.
     [[nodiscard]] static std::optional<QDateTime> lastLook(const WatchState& state);
+    // Whether a look of this trigger can find anything on this system: a Mail watch cannot
+    // (there is no mail program to ask); every other trigger can.
+    [[nodiscard]] static bool worksHere(const AutomationTrigger& trigger);
     // The answer of a look whose source this build cannot reach.
     [[nodiscard]] static WatchCheck notAvailable();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/run/Automation.h"
@@ -25,7 +26,7 @@ class RunStop final : public QObject {
 
 public:
     struct Neighbours {
-        std::function<QDateTime()> now;
+        Clock now;
         std::function<std::optional<Chat>(const QUuid& chatID)> chat;
         // The chat's phase is a working one.
         std::function<bool(const QUuid& chatID)> chatWorking;

@@ -30,6 +30,8 @@ public:
     // The letters of the script's output, in its order; malformed records give none.
     [[nodiscard]] static std::vector<WatchItem> items(const QString& output);
     [[nodiscard]] static std::optional<WatchItem> item(const QString& record);
+    // Whether a look can read letters on this system.
+    static constexpr bool kWorksHere = false;
     // What a look answers on this system.
     [[nodiscard]] static WatchCheck unavailable();
 };

@@ -95,8 +95,11 @@ QString RunTitles::depthTitle(Engine engine, const Inputs& in)
 
 QString RunTitles::engineSummary(Engine engine, const Inputs& in)
 {
-    QStringList parts{engine == Engine::Claude ? QStringLiteral("Claude") : QStringLiteral("Codex"),
-                      modelTitle(engine, in), effortTitle(engine, in)};
+    const QString name = engine == Engine::Claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
+    QStringList parts{name, modelTitle(engine, in), effortTitle(engine, in)};
+    // An automatic model is titled by the engine's name: said once.
+    if (parts.at(1) == name)
+        parts.removeAt(1);
     parts.removeAll(QString());
     return parts.join(QLatin1Char(' '));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
@@ -65,7 +66,7 @@ public:
     void pollRequests(std::function<void()> done = {});
     [[nodiscard]] bool passRunning() const { return m_passRunning; }
     // The moment a pass compares the requests' ages with (tests set it).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Running Codex chat turns by turn id: a request carrying a turn id belongs to that chat.
     void addCodexTurn(const QString& turnID, const QUuid& chatID) { m_codexTurns.insert(turnID, chatID); }
@@ -98,7 +99,7 @@ private:
     int m_passes = 0;
     QSet<QString> m_inFlight;
     bool m_passRunning = false;
-    std::function<QDateTime()> m_clock;
+    Clock m_clock;
     Refusals m_refusals;
     std::shared_ptr<RequestProof::Seen> m_seen = std::make_shared<RequestProof::Seen>();
 };

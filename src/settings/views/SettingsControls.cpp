@@ -1,5 +1,6 @@
 #include "settings/views/SettingsControls.h"
 
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/PlainLabel.h"
 
@@ -81,6 +82,8 @@ QComboBox* settingsMenu(const QStringList& labels, int width, const QString& nam
     menu->addItems(labels);
     menu->setFixedWidth(width);
     menu->setObjectName(name);
+    // Heard by the setting's title its row gives it, its choice as its value.
+    kit::nameByLabel(menu);
     return menu;
 }
 

@@ -1,7 +1,10 @@
 // orvane-widgets: the week widgets on the desktop, placed as the placements file lists them.
 // `--render KIND FAMILY OUT.png` draws one face offscreen from the week file and exits;
-// `--pick` opens the window that adds a widget to the placements file.
+// `--pick` opens the window that adds a widget to the placements file (`--dark` in the dark
+// appearance).
 
+#include "kit/Theme.h"
+#include "platform/AppIcon.h"
 #include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
 #include "widgets/WeekPicker.h"
@@ -9,6 +12,7 @@
 #include "widgets/WeekWidgets.h"
 
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QDateTime>
 #include <QApplication>
 #include <QDir>
@@ -64,12 +68,19 @@ int main(int argc, char** argv)
     if (parser.isSet(pick)) {
         if (parser.isSet(render) || !parser.positionalArguments().isEmpty())
             return failWidgets(QStringLiteral("--pick takes no other arguments"));
+        // The application's look: its icon, the kit's theme, dark when asked (as the
+        // application asks when it is dark) or as the desktop prefers.
+        QApplication::setWindowIcon(orvane::platform::appIcon());
+        if (parser.isSet(dark))
+            orvane::kit::Theme::shared().setAppearance(orvane::AppAppearance::Dark);
+        orvane::kit::Theme::shared().applyTo(app);
         orvane::WeekPicker picker(orvane::WeekPlacements::filePath());
         // The placed widgets show at once: a copy already running follows the file and this
         // new one leaves; otherwise it is the one that places them.
         QObject::connect(&picker, &orvane::WeekPicker::added, &app,
                          [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); });
-        picker.show();
+        picker.showOn(QGuiApplication::screenAt(QCursor::pos()) ? QGuiApplication::screenAt(QCursor::pos())
+                                                                 : QGuiApplication::primaryScreen());
         return app.exec();
     }
 

@@ -1,4 +1,5 @@
 #include "automations/catalogue/AutomationTemplate.h"
+#include "automations/sources/WatchSources.h"
 
 #include "automations/presentation/PresentationPrinters.h"
 #include "support/TestSupport.h"
@@ -152,6 +153,35 @@ TEST(AutomationTemplate, EveryCallReadsTheZoneAndLanguageOfThatMoment)
     }
     EXPECT_EQ(translated[0].name, u"Підсумок змін"_s);
     EXPECT_EQ(AutomationTemplate::catalog(u"Europe/Kyiv"_s), english) << "the language is read at each call";
+}
+
+// Offered are the catalogue's templates whose watch works here, in its order: all but Mail's.
+TEST(AutomationTemplate, OfferedAreTheTemplatesThatWorkOnThisSystem)
+{
+    const auto catalog = AutomationTemplate::catalog();
+    const auto offered = AutomationTemplate::offered();
+    ASSERT_EQ(offered.size(), catalog.size() - 1);
+    size_t at = 0;
+    for (const AutomationTemplate& entry : catalog) {
+        if (entry.id == u"mail"_s) {
+            EXPECT_FALSE(WatchSources::worksHere(entry.trigger));
+            continue;
+        }
+        ASSERT_LT(at, offered.size());
+        EXPECT_EQ(offered[at++], entry);
+    }
+    // A watch of each other kind works; a Mail event does not.
+    const AutomationTrigger works[] = {
+        AutomationTrigger(AutomationWatch{AutomationWatch::Feed{}, 60}),
+        AutomationTrigger(AutomationWatch{AutomationWatch::Commits{}, 60}),
+        AutomationTrigger(AutomationEvent{AutomationEvent::Folder{}}),
+        AutomationTrigger(AutomationEvent{AutomationEvent::MeetingEnded{}}),
+    };
+    for (const AutomationTrigger& trigger : works)
+        EXPECT_TRUE(WatchSources::worksHere(trigger));
+    EXPECT_FALSE(WatchSources::worksHere(AutomationTrigger(AutomationEvent{AutomationEvent::Mail{}})));
+    // A stored draft of the Mail template still finds it.
+    EXPECT_TRUE(AutomationTemplate::find(u"mail"_s).has_value());
 }
 
 // The texts of every template, in English as they are the keys.

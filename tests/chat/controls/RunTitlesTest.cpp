@@ -91,6 +91,10 @@ TEST(RunTitles, ModesSummariesAndSliderLevels)
     const auto haiku = inputs("haiku", CE::High, "gpt-5-codex", XE::High);
     EXPECT_EQ(RunTitles::summary(ChatEngineMode::ClaudeAndCodex, haiku),
               QStringLiteral("Claude Haiku 3, Codex GPT-5 Codex High"));
+    // Automatic models are named by the engine alone, not twice.
+    const auto automatic = inputs("auto", CE::High, "", XE::Medium);
+    EXPECT_EQ(RunTitles::summary(ChatEngineMode::ClaudeAndCodex, automatic), QStringLiteral("Claude High, Codex Medium"));
+    EXPECT_EQ(RunTitles::summary(ChatEngineMode::Codex, automatic), QStringLiteral("Codex Medium"));
     EXPECT_FALSE(RunTitles::claudeHasDepth(haiku));
     EXPECT_EQ(RunTitles::codexLevels(haiku), (QList{XE::Auto, XE::Low, XE::High}));
     EXPECT_EQ(RunTitles::codexStop(haiku), 2);

@@ -194,9 +194,10 @@ void TemplateCard::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box, 10, 10);
 }
 
-AutomationTemplateGrid::AutomationTemplateGrid(Choose choose, QWidget* parent)
+AutomationTemplateGrid::AutomationTemplateGrid(Choose choose, QWidget* parent, Templates templates)
     : QWidget(parent)
     , m_choose(std::move(choose))
+    , m_templates(templates)
 {
     setObjectName(QStringLiteral("automationTemplateGrid"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -235,7 +236,7 @@ QList<TemplateCard*> AutomationTemplateGrid::cards() const
 
 void AutomationTemplateGrid::rebuild()
 {
-    const std::vector<AutomationTemplate> catalog = AutomationTemplate::catalog();
+    const std::vector<AutomationTemplate> catalog = m_templates();
     for (Section& section : m_sections) {
         section.title->setText(AutomationTemplate::groupTitle(section.group));
         // Later: the language and palette changes that ask for this go on to every widget.

@@ -48,13 +48,15 @@ private:
 
 // The built-in templates in two titled sections, "For any repository" and "Need a little
 // setup", two cards a row from 460 px on and one under the other below it. A click hands the
-// card's template to `choose`; the grid changes nothing itself. The catalogue is read again
-// whenever the interface language changes.
+// card's template to `choose`; the grid changes nothing itself. The templates (those offered
+// on this system unless told) are read again whenever the interface language changes.
 class AutomationTemplateGrid final : public QWidget {
     Q_OBJECT
 public:
     using Choose = std::function<void(const AutomationTemplate&)>;
-    explicit AutomationTemplateGrid(Choose choose, QWidget* parent = nullptr);
+    using Templates = std::vector<AutomationTemplate> (*)();
+    explicit AutomationTemplateGrid(Choose choose, QWidget* parent = nullptr,
+                                    Templates templates = &AutomationTemplate::offered);
 
     static constexpr int kTwoColumnWidth = 460;
 
@@ -79,6 +81,7 @@ private:
     void arrange(bool twoColumns);
 
     Choose m_choose;
+    Templates m_templates;
     std::vector<Section> m_sections;
     bool m_twoColumns = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automations/presentation/AutomationPresentation.h"
+#include "base/Clock.h"
 #include "model/product/Product.h"
 #include "model/run/Automation.h"
 #include "model/run/AutomationRun.h"
@@ -66,7 +67,7 @@ public:
         const ProductsStore* products = nullptr;
         const ProjectsStore* projects = nullptr;
         const TimeWords* words = nullptr;
-        std::function<QDateTime()> now;
+        Clock now;
         ChatWantsAnswer chatWantsAnswer;
     };
 

@@ -290,7 +290,9 @@ TEST(AutomationsScreen, WaitingRunsStandFirstLatestFirstAndOpenTheirAutomation)
 TEST(AutomationsScreen, TemplateGridHasTwoColumnsFrom460AndTheLoneCardKeepsAColumnsWidth)
 {
     std::vector<QString> chosen;
-    AutomationTemplateGrid grid([&](const AutomationTemplate& t) { chosen.push_back(t.id); });
+    // The whole catalogue, its last section of three.
+    AutomationTemplateGrid grid([&](const AutomationTemplate& t) { chosen.push_back(t.id); }, nullptr,
+                                [] { return AutomationTemplate::catalog(); });
     grid.resize(620, grid.heightForWidth(620));
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -321,6 +323,27 @@ TEST(AutomationsScreen, TemplateGridHasTwoColumnsFrom460AndTheLoneCardKeepsAColu
 
     QTest::mouseClick(card("deps"), Qt::LeftButton, {}, QPoint(1, card("deps")->height() - 2));
     EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("deps")});
+}
+
+// The grid offers what works on this system: no Mail watch, which cannot read letters here.
+TEST(AutomationsScreen, TheGridOffersOnlyTemplatesThatWorkOnThisSystem)
+{
+    AutomationTemplateGrid grid([](const AutomationTemplate&) {});
+    grid.resize(620, grid.heightForWidth(620));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QStringList shown;
+    for (const TemplateCard* card : grid.cards())
+        shown << card->item().id;
+    QStringList catalogue;
+    for (const AutomationTemplate& item : AutomationTemplate::catalog())
+        catalogue << item.id;
+    catalogue.removeAll(QStringLiteral("mail"));
+    EXPECT_EQ(shown, catalogue);
+    EXPECT_EQ(grid.findChild<TemplateCard*>(QStringLiteral("templateCard.mail")), nullptr);
+    // Both sections keep their cards.
+    EXPECT_NE(grid.findChild<TemplateCard*>(QStringLiteral("templateCard.releases")), nullptr);
+    EXPECT_NE(grid.findChild<TemplateCard*>(QStringLiteral("templateCard.digest")), nullptr);
 }
 
 TEST(AutomationsScreen, StripTellsTheRunUnderThePointer)

@@ -72,7 +72,7 @@ TEST_F(RunControlTest, RowsFollowTheChatMode)
     button.setChat(ClaudeSession::None, m_chat);
     EXPECT_EQ(button.toolTip(), QStringLiteral("Talk to Codex directly, in its own thread. Claude is not involved."));
     EXPECT_EQ(button.shownTexts(), (QStringList{QStringLiteral("Codex"), QStringLiteral("Medium")}));
-    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Codex Codex Medium"));
+    EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Codex Medium"));
 }
 
 TEST_F(RunControlTest, DraggingStopsAtEitherEndAndWritesTheChatsChoice)

@@ -46,8 +46,9 @@ kit::RowButton* paletteRow(const modulepalette::Row& row, const QString& categor
                                   row.runnable ? kit::colors::textPrimary() : kit::colors::textFaint(), button));
     QLabel* detail = paletteLabel(row.detail, 10.5, QFont::Normal, kit::colors::textTertiary(), button);
     detail->setWordWrap(true);
-    // At most two lines; a longer description is cut at the second.
-    detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 2);
+    // The row grows with the whole description: a label held lower than its lines centres them
+    // over the title above it.
+    detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(detail);
     line->addLayout(texts, 1);
     return button;

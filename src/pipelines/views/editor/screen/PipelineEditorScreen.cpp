@@ -11,6 +11,7 @@
 #include "pipelines/views/editor/screen/PipelineEditorScreenServices.h"
 #include "pipelines/views/library/PipelineDeleteQuestion.h"
 #include "pipelines/views/library/PipelineNameSheet.h"
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
@@ -309,13 +310,15 @@ QWidget* PipelineEditorScreen::buildEditor()
     column->setSpacing(0);
     auto* segments = new QHBoxLayout;
     segments->setContentsMargins(10, 10, 10, 10);
-    segments->setSpacing(0);
+    segments->setSpacing(2);
     m_tabGroup = new QButtonGroup(pane);
     m_tabGroup->setExclusive(true);
     for (const ScreenTab tab : {ScreenTab::Step, ScreenTab::Checks, ScreenTab::Chat}) {
-        auto* segment = new QPushButton(pane);
+        // The kit's segments, as the settings' pickers: the chosen one raised.
+        auto* segment = new kit::OrvaneButton(QString(), kit::ButtonRole::Quiet, pane);
         segment->setObjectName(QStringLiteral("pipelineEditor.tab"));
         segment->setCheckable(true);
+        kit::hearAsTab(segment);
         m_tabGroup->addButton(segment, static_cast<int>(tab));
         segments->addWidget(segment, 1);
     }
@@ -441,6 +444,10 @@ void PipelineEditorScreen::syncTab()
 {
     tabButton(ScreenTab::Checks)->setText(m_state->checksTabTitle());
     tabButton(m_state->tab())->setChecked(true);
+    for (QAbstractButton* button : m_tabGroup->buttons()) {
+        auto* segment = static_cast<kit::OrvaneButton*>(button);
+        segment->setRole(segment->isChecked() ? kit::ButtonRole::Secondary : kit::ButtonRole::Quiet);
+    }
     m_tabs->setCurrentIndex(static_cast<int>(m_state->tab()));
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -151,6 +152,45 @@ TEST(ModulePaletteView, TheKeyboardReachesAndPicksTheRows)
     // The next stop is not the greyed row below it but the way back to the field.
     QTest::keyClick(palette.row(u"agent.claude"_s), Qt::Key_Tab);
     EXPECT_TRUE(palette.searchField()->hasFocus());
+}
+
+// Every row is as tall as its texts: the title and the whole description, one under the other,
+// inside the row, over the engine's own registry and a description of several lines.
+TEST(ModulePaletteView, EachRowHoldsItsTitleAndWholeDescriptionApart)
+{
+    const QByteArray bytes =
+        readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/resources/engine/pipelines/registry.json"_s);
+    const auto engine = PipelineRegistry::fromJson(QJsonDocument::fromJson(bytes).object());
+    ASSERT_TRUE(engine.has_value());
+    for (const PipelineRegistry& registry : {*engine, viewRegistry()}) {
+        ModulePalette palette(registry);
+        palette.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        QCoreApplication::processEvents();
+        int several = 0;
+        for (const QString& key : palette.shownKeys()) {
+            kit::RowButton* row = palette.row(key);
+            ASSERT_NE(row, nullptr);
+            const QList<QLabel*> labels = row->findChildren<QLabel*>();
+            ASSERT_EQ(labels.size(), 2) << key.toStdString();
+            const QLabel* title = labels.at(0);
+            const QLabel* detail = labels.at(1);
+            const QRect titleRect = title->geometry();
+            const QRect detailRect = detail->geometry();
+            EXPECT_FALSE(titleRect.intersects(detailRect)) << key.toStdString();
+            EXPECT_LE(titleRect.bottom(), detailRect.top()) << key.toStdString();
+            EXPECT_TRUE(row->rect().contains(titleRect)) << key.toStdString();
+            EXPECT_TRUE(row->rect().contains(detailRect)) << key.toStdString();
+            EXPECT_GE(titleRect.height(), title->fontMetrics().height()) << key.toStdString();
+            // The whole description, wrapped at the width it was given, fits its label.
+            const QRect wrapped = detail->fontMetrics().boundingRect(QRect(0, 0, detailRect.width(), 10000),
+                                                                     Qt::TextWordWrap, detail->text());
+            EXPECT_GE(detailRect.height(), wrapped.height()) << key.toStdString() << ": " << detail->text().toStdString();
+            several += wrapped.height() > 2 * detail->fontMetrics().lineSpacing();
+        }
+        // The fixture holds a description longer than two lines.
+        EXPECT_GT(several, 0);
+    }
 }
 
 TEST(ModulePaletteView, WithoutARegistryOnlyTheSearchFieldShows)

@@ -165,6 +165,36 @@ TEST(PipelineEditorScreenView, ChatTabOpensForAWish)
     EXPECT_TRUE(screen->tabButton(PipelineEditorScreenState::Tab::Chat)->isChecked());
 }
 
+// The Step, Checks and Chat switches are the kit's segments, heard as tabs, the shown one
+// selected and raised.
+TEST(PipelineEditorScreenView, TheInspectorsSwitchesAreTabsInTheKitsLook)
+{
+    auto fake = std::make_unique<FakeScreenNeighbours>();
+    fake->backend.stored = viewDetail();
+    auto screen = std::make_unique<PipelineEditorScreen>(QStringLiteral("mine"), std::move(fake),
+                                                         std::make_unique<FakeScreenServices>());
+    screen->show();
+    using Tab = PipelineEditorScreenState::Tab;
+    for (const Tab tab : {Tab::Step, Tab::Checks, Tab::Chat}) {
+        auto* segment = qobject_cast<kit::OrvaneButton*>(screen->tabButton(tab));
+        ASSERT_NE(segment, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::PageTab);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(face->text(QAccessible::Name), segment->text());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen->tabButton(Tab::Step))->text(QAccessible::Name),
+              QStringLiteral("Step"));
+    QTest::mouseClick(screen->tabButton(Tab::Chat), Qt::LeftButton);
+    for (const Tab tab : {Tab::Step, Tab::Checks, Tab::Chat}) {
+        auto* segment = static_cast<kit::OrvaneButton*>(screen->tabButton(tab));
+        const bool shown = tab == Tab::Chat;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(segment)->state().selected, shown);
+        EXPECT_EQ(segment->role(), shown ? kit::ButtonRole::Secondary : kit::ButtonRole::Quiet);
+    }
+}
+
 // The actions menu follows the settings and the library while the screen shows: a built-in
 // pipeline that new chats get offers nothing (the menu button hides), and offers "Use for new
 // chats" again once another window picks another default; a row in the library brings "Share…".
