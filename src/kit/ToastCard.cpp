@@ -433,17 +433,9 @@ void ToastCard::rearmDismissal()
         return;
     m_timerKey = key;
     m_dismissTimer->stop();
-    // An error goes too, after a longer wait: one left over every screen until closed covered
-    // what the user went on to read. What offers an action stays until it is used or closed.
-    if (m_toast.inProgress || !m_toast.actions.isEmpty() || m_hovering)
+    if (m_toast.kind == ToastMessage::Kind::Error || m_toast.inProgress || !m_toast.actions.isEmpty() || m_hovering)
         return;
-    m_dismissTimer->start(m_toast.kind == ToastMessage::Kind::Error ? m_timings.errorDismissAfterMs
-                                                                     : m_timings.dismissAfterMs);
-}
-
-bool ToastCard::goesWithTheScreen() const
-{
-    return m_toast.kind == ToastMessage::Kind::Error && m_toast.actions.isEmpty() && !m_toast.inProgress;
+    m_dismissTimer->start(m_timings.dismissAfterMs);
 }
 
 void ToastCard::dismiss()

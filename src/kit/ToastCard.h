@@ -21,11 +21,10 @@ class ToastKindMark;
 class CapsuleLabel;
 
 // How long a card waits before it goes by itself, and how long "Copied" shows. Tests
-// shorten them. An error waits longer, as long as reading and copying it takes.
+// shorten them.
 struct ToastTimings {
     int dismissAfterMs = 4000;
     int copiedForMs = 1500;
-    int errorDismissAfterMs = 15000;
 };
 
 // The words a card derives from its notice.
@@ -53,9 +52,6 @@ public:
     [[nodiscard]] bool dismissalPending() const;
 
     void dismiss();
-    // Whether the card goes when the user moves to another screen: an error that offers
-    // nothing to do (what offers an action stays within reach).
-    [[nodiscard]] bool goesWithTheScreen() const;
 
     static constexpr int kWidth = 368;
     [[nodiscard]] QSize sizeHint() const override;

@@ -81,20 +81,6 @@ bool ToastStack::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ToastStack::screenChanged()
-{
-    // By id: each dismissal changes the notices, and the cards with them.
-    QList<QUuid> going;
-    for (const ToastCard* card : cards()) {
-        if (card->goesWithTheScreen())
-            going.append(card->toast().id);
-    }
-    for (const QUuid& id : going) {
-        if (m_neighbours.dismiss)
-            m_neighbours.dismiss(id);
-    }
-}
-
 void ToastStack::sync()
 {
     const QList<ToastMessage> toasts = m_neighbours.toasts ? m_neighbours.toasts() : QList<ToastMessage>();

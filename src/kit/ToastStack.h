@@ -32,9 +32,6 @@ public:
     ToastStack(ToastNeighbours neighbours, QWidget* host, ToastTimings timings = {});
 
     [[nodiscard]] QList<ToastCard*> cards() const;
-    // The user moved to another screen: the errors that offer nothing to do go with the one
-    // they were about.
-    void screenChanged();
     [[nodiscard]] ToastCard* card(const QUuid& id) const { return m_cards.value(id); }
 
 protected:

@@ -64,7 +64,7 @@ protected:
         kit::Motion::shared().resolveFrom(nullptr);
         model = &fixture.open();
         host.resize(900, 600);
-        stack = new kit::ToastStack(toastNeighbours(*model), &host, kit::ToastTimings{300, 200, 600});
+        stack = new kit::ToastStack(toastNeighbours(*model), &host, kit::ToastTimings{300, 200});
         host.show();
     }
 
@@ -140,55 +140,22 @@ TEST_F(ToastStackFixture, SuccessGoesByItselfButNotWhileHovered)
     EXPECT_TRUE(waitFor("card removed", [&] { return stack->findChildren<kit::ToastCard*>().isEmpty(); }));
 }
 
-TEST_F(ToastStackFixture, ActionsAndProgressStayAndAnErrorWaitsLonger)
+TEST_F(ToastStackFixture, ErrorsActionsAndProgressStay)
 {
     ToastMessage error = noticeOf(Kind::Error, QStringLiteral("Broke"));
     ToastMessage withAction = noticeOf(Kind::Info, QStringLiteral("Sign in"));
     withAction.actions.append(ToastAction{QUuid::createUuid(), QStringLiteral("Later"), false, false, {}});
-    ToastMessage errorWithAction = noticeOf(Kind::Error, QStringLiteral("Not sent"));
-    errorWithAction.actions.append(ToastAction{QUuid::createUuid(), QStringLiteral("Fix it"), true, false, {}});
     ToastMessage busy = noticeOf(Kind::Info, QStringLiteral("Working"));
     busy.inProgress = true;
-    for (const auto& t : {error, withAction, errorWithAction, busy})
+    for (const auto& t : {error, withAction, busy})
         model->postToast(t);
-    for (kit::ToastCard* card : stack->cards()) {
-        if (card->toast().id != error.id)
-            EXPECT_FALSE(card->dismissalPending()) << card->toast().text.toStdString();
-    }
-    // The error that offers nothing to do goes too, after its own longer wait.
-    EXPECT_TRUE(stack->card(error.id)->dismissalPending());
+    for (kit::ToastCard* card : stack->cards())
+        EXPECT_FALSE(card->dismissalPending()) << card->toast().text.toStdString();
     // An error always offers its close button and a copy button.
     kit::ToastCard* errorCard = stack->card(error.id);
     EXPECT_EQ(buttonTexts(errorCard), QStringList{QStringLiteral("Copy")});
     EXPECT_EQ(visibleChildren<kit::IconButton>(errorCard).size(), 1);
     EXPECT_EQ(visibleChildren<kit::IconButton>(stack->card(busy.id)).size(), 0);
-}
-
-// An error that offers nothing goes after its wait, never while hovered, and at once when the
-// user moves to another screen; one that offers an action stays within reach.
-TEST_F(ToastStackFixture, AnErrorGoesAfterAWhileOrWithTheScreen)
-{
-    const ToastMessage error = noticeOf(Kind::Error, QStringLiteral("claude is not installed"));
-    model->postToast(error);
-    kit::ToastCard* card = stack->card(error.id);
-    ASSERT_NE(card, nullptr);
-    hover(card, true);
-    EXPECT_FALSE(card->dismissalPending());
-    hover(card, false);
-    EXPECT_TRUE(card->dismissalPending());
-    EXPECT_TRUE(waitFor("the error gone by itself", [&] { return model->toasts().isEmpty(); }));
-
-    const ToastMessage again = noticeOf(Kind::Error, QStringLiteral("codex is not installed"));
-    ToastMessage withAction = noticeOf(Kind::Error, QStringLiteral("Not sent"));
-    withAction.actions.append(ToastAction{QUuid::createUuid(), QStringLiteral("Fix it"), true, false, {}});
-    const ToastMessage saved = noticeOf(Kind::Success, QStringLiteral("Saved"));
-    for (const auto& t : {again, withAction, saved})
-        model->postToast(t);
-    stack->screenChanged();
-    QStringList left;
-    for (const ToastMessage& t : model->toasts())
-        left << t.text;
-    EXPECT_EQ(left, (QStringList{QStringLiteral("Not sent"), QStringLiteral("Saved")}));
 }
 
 TEST_F(ToastStackFixture, OutcomeReplacingProgressStartsItsOwnWait)

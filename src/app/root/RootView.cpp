@@ -140,13 +140,6 @@ RootView::RootView(ShellModel& model, RootNeighbours neighbours, ShellState& she
     m_splitter->setSizes({RootRules::kSidebarIdeal, RootRules::kDetailIdeal});
 
     m_toasts = new kit::ToastStack(m_neighbours.toasts, this);
-    // An error that offers nothing to do goes with the screen it was about.
-    m_chats.whenChanged(ChatModel::Change::Route, this, [this, route = m_chats.route()]() mutable {
-        if (m_chats.route() == route)
-            return;
-        route = m_chats.route();
-        m_toasts->screenChanged();
-    });
 
     buildToolbar(window);
     buildSheets(window);

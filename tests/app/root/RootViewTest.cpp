@@ -274,30 +274,6 @@ TEST(RootView, AScreenLeftWaitsForItsSuccessorsBuildingWithinALongerWait)
     }
 }
 
-// An error that offers nothing to do goes when the user moves to another screen; one that
-// offers an action, and a change that keeps the screen, leave the notices as they are.
-TEST(RootView, AnErrorGoesWithTheScreenItWasAbout)
-{
-    CountingScreens screens;
-    Window w(QStringLiteral("root-toasts"));
-    const QUuid a = w.product(QStringLiteral("A"));
-    w.model.navigation().navigate(Route::product(a));
-    ToastMessage error;
-    error.kind = ToastMessage::Kind::Error;
-    error.text = QStringLiteral("claude is not installed");
-    ToastMessage withAction;
-    withAction.kind = ToastMessage::Kind::Error;
-    withAction.text = QStringLiteral("Not sent");
-    withAction.actions.append(ToastAction{QUuid::createUuid(), QStringLiteral("Fix it"), true, false, {}});
-    w.model.postToast(error);
-    w.model.postToast(withAction);
-    w.model.conversations().createChat(a);
-    EXPECT_EQ(w.model.toasts().size(), 2);
-    w.model.navigation().navigate(Route::of(Route::Kind::Skills));
-    ASSERT_EQ(w.model.toasts().size(), 1);
-    EXPECT_EQ(w.model.toasts().first().text, QStringLiteral("Not sent"));
-}
-
 TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
 {
     // The buttons and rows under test open these places.
