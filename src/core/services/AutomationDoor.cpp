@@ -60,18 +60,21 @@ void AutomationDoor::pollRequests(std::function<void()> done)
         return;
     }
     m_passRunning = true;
-    RequestPass::Rules rules;
-    rules.maxBytes = kMaxRequestBytes;
-    rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
-    // The handler's answer to a file it cannot read, given to every name that is no request.
-    rules.junkReply = m_handler(std::nullopt);
-    rules.staleAfter = kStaleAfter;
-    rules.skip = m_inFlight;
-    rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.maxBytes = kMaxRequestBytes;
+        rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
+        // The handler's answer to a file it cannot read, given to every name that is no request.
+        rules.junkReply = m_handler(std::nullopt);
+        rules.staleAfter = kStaleAfter;
+        rules.skip = m_inFlight;
+        rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+        return rules;
+    };
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.
-    RequestPass::start(this, *folder, requestListing(), std::move(rules),
+    RequestPass::start(this, *folder, requestListing(), rules,
                        [this, done = std::move(done)](const RequestPass::Found& found) {
                            for (const RequestPass::Request& request : found.requests) {
                                if (!m_handler || !running())
