@@ -308,6 +308,15 @@ TEST(RequestFolderListing, IsQuietOnlyWhileTheWatchHasNoNewsAndNoRequestWaits)
         EXPECT_EQ(listing->quiet(folder), !c.requestWaits) << "quiet unless a request waits";
     }
 
+    // A kept reply counts only for a service that clears replies away.
+    writeFile(folder + u("/x.done"), "{}");
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_FALSE(listing->quiet(folder, RequestFolderListing::Held::Nothing));
+    EXPECT_TRUE(listing->quiet(folder));
+    ASSERT_TRUE(QFile::remove(folder + u("/x.done")));
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_TRUE(listing->quiet(folder, RequestFolderListing::Held::Nothing));
+
     // A folder put in under the name by moving the one above tells the old folder's watch
     // nothing: a look comes after a bounded run of quiet answers, and sees the new folder.
     ASSERT_TRUE(service.requestEntries().isEmpty());

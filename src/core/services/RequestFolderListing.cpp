@@ -137,11 +137,11 @@ QList<RequestFiles::Entry> RequestFolderListing::entries(const QString& folder)
     return m_entries;
 }
 
-bool RequestFolderListing::quiet(const QString& folder)
+bool RequestFolderListing::quiet(const QString& folder, Held held)
 {
     const std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock() || folder != m_folder || !m_kept || !m_entries.isEmpty() || m_fd < 0 || m_watch < 0
-        || m_quietAnswers >= kQuietPassesBeforeLook)
+        || m_quietAnswers >= kQuietPassesBeforeLook || (held == Held::Nothing && !m_replies.isEmpty()))
         return false;
     int waiting = 0;
     if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting != 0)

@@ -41,8 +41,10 @@ public:
     // told without touching the disk or waiting for a pass that holds the listing: the watch
     // holds no event (the heartbeat's own leave one, so the next pass drains them), and no
     // more than kQuietPassesBeforeLook quiet answers came since the last look. For the owner's
-    // thread, so an idle service's pass costs no other thread a wake-up.
-    [[nodiscard]] bool quiet(const QString& folder);
+    // thread, so an idle service's pass costs no other thread a wake-up. With Held::Nothing,
+    // a kept reply also counts against it (a service that clears old replies away).
+    enum class Held { NoRequest, Nothing };
+    [[nodiscard]] bool quiet(const QString& folder, Held held = Held::NoRequest);
 
     // How often a folder was read (tests count them).
     [[nodiscard]] int listings() const;
