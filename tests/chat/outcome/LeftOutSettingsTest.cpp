@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
@@ -131,7 +132,16 @@ TEST_F(LeftOutSettingsRowTest, AnIdleChatWithTheNoteShowsTheCardAndOneWithoutSho
                            "Claude Code in this chat runs without them until you take them. What they name runs as "
                            "you, so look at them first.",
                            "Take the changes"}));
-    EXPECT_GT(m_row.heightForWidth(500), 0);
+    // Laid out at the height it asks for at a column's width, no line is cut.
+    for (const int width : {900, 420}) {
+        m_row.resize(width, m_row.heightForWidth(width));
+        m_row.show();
+        QCoreApplication::processEvents();
+        for (const QLabel* label : m_row.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << width << " " << label->text().toStdString();
+        }
+    }
     ASSERT_TRUE(m_row.shown());
     EXPECT_EQ(m_row.shown()->folder, m_chat.folder);
 

@@ -30,7 +30,9 @@ LeftOutSettingsRow::LeftOutSettingsRow(ChatModel& model, ConversationOperations&
     outer->setContentsMargins(0, 0, 0, 0);
     m_card->setMaximumWidth(kMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_card, 1, Qt::AlignLeft);
+    // As wide as the column up to the card's width, at the column's left.
+    outer->addWidget(m_card, 1);
+    outer->addStretch(0);
 
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
