@@ -326,6 +326,7 @@ TEST(RequestFolderListing, IsQuietOnlyWhileTheWatchHasNoNewsAndNoRequestWaits)
 
     // Even the heartbeat's own events wait for a pass to drain them.
     service.writeHeartbeat();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(listing->quiet(folder));
     ASSERT_TRUE(service.requestEntries().isEmpty());
     EXPECT_TRUE(listing->quiet(folder));

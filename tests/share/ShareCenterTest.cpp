@@ -387,6 +387,7 @@ TEST(ShareCenter, SwitchFollowsTheStoreAndTheHeartbeat)
     EXPECT_TRUE(beat().value(u"enabled"_s).toBool());
 
     center.stop();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFileInfo::exists(heartbeat));
     EXPECT_FALSE(center.polling());
     center.setServer(nullptr);
