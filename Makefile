@@ -32,7 +32,9 @@ test: deps
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status
 
-# The whole suite built with AddressSanitizer and UBSan: any finding fails its test. Only
+# The whole suite built with AddressSanitizer and UBSan: any finding fails its test. Its programs
+# are linked without PIE: each test program holds all of the code, and a position-independent
+# one's relocations made the build a third larger on disk (26 GB), past what CI had free. Only
 # leaks of libraries, not ours, are set aside (scripts/lsan.supp says which and why). The
 # build has the same settings, as it runs each test program to list its tests.
 # Chromium inside Qt WebEngine frees some objects with a smaller size than it made them with,

@@ -223,6 +223,7 @@ AutomationTemplateGrid::AutomationTemplateGrid(Choose choose, QWidget* parent, T
         column->addWidget(box);
         m_sections.push_back(section);
     }
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &AutomationTemplateGrid::rebuild);
     rebuild();
 }
 
@@ -295,13 +296,6 @@ void AutomationTemplateGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         rebuild();
     QWidget::changeEvent(event);
-}
-
-bool AutomationTemplateGrid::event(QEvent* event)
-{
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        rebuild();
-    return QWidget::event(event);
 }
 
 } // namespace orvane

@@ -235,6 +235,13 @@ AutomationsScreen::AutomationsScreen(AutomationScreenSources sources, Automation
     connect(m_sources.projects, &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
     if (m_sources.watchSettings)
         m_sources.watchSettings(this, [this] { refresh(); });
+    // The theme's colours are read when set: a change of scheme sets them again. Qt tells
+    // widgets of a new application palette by PaletteChange only where they hold none of their
+    // own, and this screen and its rows hold theirs.
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] {
+        restyle();
+        refresh();
+    });
     syncTexts();
     restyle();
     refresh();
@@ -717,16 +724,6 @@ bool AutomationsScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         fillView();
     return QWidget::eventFilter(watched, event);
-}
-
-bool AutomationsScreen::event(QEvent* event)
-{
-    // The theme's colours are read when set: a change of scheme sets them again.
-    if (event->type() == QEvent::ApplicationPaletteChange) {
-        restyle();
-        refresh();
-    }
-    return QWidget::event(event);
 }
 
 void AutomationsScreen::changeEvent(QEvent* event)

@@ -105,7 +105,6 @@ public:
     static constexpr int kBuildAhead = 240;
 
 protected:
-    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,6 +30,7 @@ OpenAtLoginRow::OpenAtLoginRow(std::shared_ptr<platform::LoginItem> item, QWidge
     m_problemLabel->setObjectName(QStringLiteral("openAtLoginProblem"));
     m_problemLabel->setTextFormat(Qt::PlainText);
     m_problemLabel->setFont(kit::fonts::captionText());
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &OpenAtLoginRow::restyle);
     restyle();
     // One line, cut at the row's end.
     m_problemLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -93,13 +94,6 @@ void OpenAtLoginRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutProblem();
-}
-
-bool OpenAtLoginRow::event(QEvent* event)
-{
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        restyle();
-    return QWidget::event(event);
 }
 
 void OpenAtLoginRow::changeEvent(QEvent* event)

@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,10 @@ struct ScreenOnDisplay {
     std::vector<QUuid> runNows;
     bool withEditor = true;
     bool withRunNow = true;
+    // Shown inside a window of its own, as the application's shell holds it, rather than as
+    // a window itself.
+    bool inWindow = false;
+    std::unique_ptr<QWidget> window;
     std::unique_ptr<AutomationsScreen> screen;
 
     void show(int width = 900, int height = 800)
@@ -71,6 +76,16 @@ struct ScreenOnDisplay {
         n.developmentChannel = false;
         n.loginItem = login;
         screen = std::make_unique<AutomationsScreen>(automationScreenSources(*f.model), std::move(n));
+        if (inWindow) {
+            window = std::make_unique<QWidget>();
+            auto* layout = new QVBoxLayout(window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(screen.get());
+            window->resize(width, height);
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            return;
+        }
         screen->resize(width, height);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -445,11 +460,15 @@ namespace listscreen {
 TEST(AutomationsScreen, AChangeOfSchemeDrawsTheTextsInTheNewColours)
 {
     ScreenOnDisplay s;
+    s.inWindow = true;
+    // The application's own theme, applied as it starts.
+    kit::Theme::shared().applyTo(*qApp);
     const Project folder = s.f.project(QStringLiteral("app"));
     const Product product = s.f.product(QStringLiteral("App"), folder);
     const Automation a = s.f.automation(product, folder, QStringLiteral("one"), {}, false);
     s.f.store().updateAutomation(a.id, [](Automation& x) { x.pausedReason = QStringLiteral("failed twice"); });
     s.f.run(a, AutomationRun::State::AwaitingApproval, std::nullopt, s.f.clockNow.addSecs(-60));
+    const Automation on = s.f.automation(product, folder, QStringLiteral("two"), {}, true);
     s.show();
     const auto ink = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
     AutomationRow* row = s.screen->row(a.id);
@@ -457,31 +476,25 @@ TEST(AutomationsScreen, AChangeOfSchemeDrawsTheTextsInTheNewColours)
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().light);
 
-    const QPalette before = QApplication::palette();
+    // As the running application switches: through the theme alone, with no event of the
+    // test's own making.
     kit::Theme::shared().setAppearance(AppAppearance::Dark);
-    QApplication::setPalette(kit::Theme::palette(kit::ColorScheme::Dark));
-    // What the running application sends every widget (not sent outside its event loop).
-    const auto tellPaletteChanged = [&] {
-        QEvent change(QEvent::ApplicationPaletteChange);
-        QCoreApplication::sendEvent(s.screen.get(), &change);
-        QList<QPointer<QWidget>> all;
-        for (QWidget* w : s.screen->findChildren<QWidget*>())
-            all.append(w);
-        for (const QPointer<QWidget>& w : all) {
-            if (w)
-                QCoreApplication::sendEvent(w, &change);
-        }
-    };
-    tellPaletteChanged();
+    QCoreApplication::processEvents();
     const QColor status = ink(row->statusLabel());
     const QColor name = ink(waiting->nameLabel());
     const QColor note = ink(s.screen->note()->labels().front());
+    const QColor canvas = s.screen->palette().color(QPalette::Window);
+    const QColor offTitle = ink(row->nameLabel());
+    const QColor onTitle = ink(s.screen->row(on.id)->nameLabel());
     kit::Theme::shared().setAppearance(AppAppearance::Light);
-    QApplication::setPalette(before);
-    tellPaletteChanged();
+    QCoreApplication::processEvents();
     EXPECT_EQ(status, kit::colors::attention().dark);
     EXPECT_EQ(name, kit::colors::textPrimary().dark);
     EXPECT_EQ(note, kit::colors::textTertiary().dark);
+    EXPECT_EQ(canvas, kit::colors::field().dark);
+    EXPECT_EQ(offTitle, kit::colors::textTertiary().dark);
+    EXPECT_EQ(onTitle, kit::colors::textPrimary().dark);
+    EXPECT_EQ(s.screen->palette().color(QPalette::Window), kit::colors::field().light);
     EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().light);
 }
 
