@@ -2,7 +2,6 @@
 
 #include "base/HeldFolder.h"
 #include "core/AppModelParts.h"
-#include "core/services/RequestFiles.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "model/product/AppSettings.h"
@@ -12,10 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QtConcurrent>
 
 #include <sys/stat.h>
 
@@ -368,38 +365,44 @@ void ShareCenter::pollRequests(std::function<void()> done)
     }
     m_passRunning = true;
     const quint64 generation = m_generation;
-    if (requestListing()->quiet(*folder)) {
-        // No request and nothing changed: the pass's end with no pool thread woken.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, done = std::move(done)]() mutable { answerNext({}, 0, generation, std::move(done)); },
-            Qt::QueuedConnection);
-        return;
-    }
-    // Listing and reading touch files agents write: a pipe or a slow disk never holds the
-    // window up.
-    QtConcurrent::run([folder = *folder, listing = requestListing()] {
-        QList<Found> found;
-        for (const RequestFiles::Entry& entry : listing->entries(folder)) {
-            Found item;
-            item.path = entry.path;
-            item.id = QFileInfo(entry.path).fileName().chopped(5);
-            item.acceptable = entry.acceptable;
-            if (entry.acceptable) {
-                item.modified = QFileInfo(entry.path).lastModified().toUTC();
-                item.bytes = RequestFiles::read(entry.path, kMaxRequestBytes);
-            }
-            found.append(std::move(item));
+    // Answered requests their writers have long given up on are forgotten: a writer takes a
+    // request back after two minutes, and a copy left behind no longer proves anything.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto it = m_answered.begin(); it != m_answered.end();)
+        it = it.value().secsTo(now) > 2 * RequestProof::kFreshSeconds ? m_answered.erase(it) : std::next(it);
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.maxBytes = kMaxRequestBytes;
+        rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
+        rules.junkReply = shareFailure(uiText("The request is not readable."));
+        rules.settle = kSettleAge;
+        if (m_neighbours.prover) {
+            rules.prove = m_neighbours.prover({shareFailure(RequestProof::refusal(RequestProof::Verdict::unproven)),
+                                               shareFailure(RequestProof::refusal(RequestProof::Verdict::wrongProof)),
+                                               shareFailure(RequestProof::refusal(RequestProof::Verdict::secretInside)),
+                                               shareFailure(RequestProof::refusal(RequestProof::Verdict::replayed)),
+                                               shareFailure(RequestProof::refusal(RequestProof::Verdict::stale))});
         }
-        return found;
-    }).then(this, [this, generation, done = std::move(done)](QList<Found> found) mutable {
-        if (generation != m_generation) {
-            if (done)
-                done();
-            return;
-        }
-        answerNext(std::move(found), 0, generation, std::move(done));
-    });
+        rules.maxPerWriter = kRequestsPerWriter;
+        for (const QString& id : std::as_const(m_inFlight))
+            rules.skip.insert(id);
+        for (auto it = m_answered.cbegin(); it != m_answered.cend(); ++it)
+            rules.skip.insert(it.key());
+        return rules;
+    };
+    RequestPass::start(this, *folder, requestListing(), rules,
+                       [this, generation, done = std::move(done)](const RequestPass::Found& pass) mutable {
+                           if (generation != m_generation) {
+                               if (done)
+                                   done();
+                               return;
+                           }
+                           QList<Found> found;
+                           found.reserve(pass.requests.size());
+                           for (const RequestPass::Request& request : pass.requests)
+                               found.append(Found{request.id, request.path, request.acceptable, request.bytes, request.modified});
+                           answerNext(std::move(found), 0, generation, std::move(done));
+                       });
 }
 
 void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generation, std::function<void()> done)
@@ -418,29 +421,20 @@ void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generat
     for (; folder && next < found.size(); ++next) {
         const Found& item = found.at(next);
         const QString reply = QDir(*folder).filePath(item.id + QStringLiteral(".done"));
-        if (m_inFlight.contains(item.id) || shareReplyExists(reply))
+        if (m_inFlight.contains(item.id) || m_answered.contains(item.id) || shareReplyExists(reply))
             continue;
         // Half of a request its agent is still writing: looked at again in a later pass.
         if (item.acceptable && item.bytes && !json::parseObject(*item.bytes) && item.modified.isValid()
             && item.modified.msecsTo(QDateTime::currentDateTimeUtc()) < kSettleAge.count())
             continue;
-        std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
-        // Who asks is the session whose proof the request carries; the request never holds
-        // the secret itself.
-        if (m_neighbours.prove && bytes && json::parseObject(*bytes)) {
-            const RequestProof::Checked checked = m_neighbours.prove(item.id, *bytes);
-            if (checked.verdict != RequestProof::Verdict::proven) {
-                writeReply(reply, shareFailure(RequestProof::refusal(checked.verdict)));
-                continue;
-            }
-            bytes = checked.bytes;
-        }
+        // Proven on the worker, where the request's bytes became what its handler reads.
+        const std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
         m_inFlight.insert(item.id);
         const QString id = item.id;
         handleRequest(bytes, [this, found = std::move(found), next, generation, id, reply,
                               done = std::move(done)](const QJsonObject& answer) mutable {
-            if (generation == m_generation)
-                writeReply(reply, answer);
+            if (generation == m_generation && writeReply(reply, answer))
+                m_answered.insert(id, QDateTime::currentDateTimeUtc());
             m_inFlight.remove(id);
             // The next request in a later turn of the event loop: a folder of many unreadable
             // requests answers them without nesting deeper for each.

@@ -2,11 +2,13 @@
 
 #include "base/Waits.h"
 #include "core/services/ModelService.h"
+#include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
 #include "share/ShareServing.h"
 #include "share/ShareStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -45,8 +47,12 @@ public:
         // The folder the chat whose secret a request carries works in; none for a secret of
         // no live chat. A request shares only from there, whatever project it names.
         std::function<std::optional<QString>(const QString& token)> askingFolder;
-        // Request `id` checked for the proof of its session (RequestProof), which it must carry.
-        std::function<RequestProof::Checked(const QString& id, const QByteArray& bytes)> prove;
+        // What checks a request for the proof of its session (RequestProof), which it must
+        // carry, on the pass's worker; one that proves none gets its refusal there. Without
+        // it, every request comes to the center as it is.
+        std::function<std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>(
+            RequestProof::Refusals refusals)>
+            prover;
         // Told of every link an agent made through the request folder: the user sees what
         // was opened to the phone without being asked.
         std::function<void(const ShareLink& link, const QString& projectName)> agentShared;
@@ -60,6 +66,9 @@ public:
     static constexpr qint64 kMaxRequestBytes = qint64(64) * 1024;
     // A request that does not parse yet and is younger than this may still be being written.
     static constexpr std::chrono::milliseconds kSettleAge{2000};
+    // The requests of one chat answered in one pass: one that asks without end leaves the
+    // others their turn.
+    static constexpr int kRequestsPerWriter = 4;
 
     explicit ShareCenter(const QString& linksFile, QObject* parent = nullptr);
     ~ShareCenter() override;
@@ -114,9 +123,10 @@ public:
     void remove(const QString& token);
     void removeAll();
 
-    // One pass over the request folder: the listing and the reading happen off the main
-    // thread, the requests are answered one after another in name order. `done` runs when
-    // the pass ended (also when there was nothing to do).
+    // One pass over the request folder (RequestPass): the listing, the reading, the proofs
+    // and the refusals of what is no request or proves no chat happen off the main thread;
+    // the rest are answered one after another in the order they came. `done` runs when the
+    // pass ended (also when there was nothing to do).
     void pollRequests(std::function<void()> done = {});
     // The reply to one request's bytes (none: the file could not be read).
     void handleRequest(const std::optional<QByteArray>& bytes, std::function<void(const QJsonObject& reply)> done);
@@ -152,6 +162,9 @@ private:
     // Bumped by stop, so a pass under way ends without answering more.
     quint64 m_generation = 0;
     QSet<QString> m_inFlight;
+    // Requests answered lately, by id, with when: their writer takes them away once it read
+    // the reply, and until then no pass answers them again.
+    QHash<QString, QDateTime> m_answered;
 };
 
 } // namespace orvane

@@ -12,8 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -541,13 +544,80 @@ TEST_F(ShareRequests, AnswersEachRequestOnceWithTheLinkOrTheReason)
     EXPECT_FALSE(QFileInfo::exists(done(u"upper"_s)));
     EXPECT_FALSE(QFileInfo::exists(rig.requests() + u"/note.done"_s));
     EXPECT_FALSE(QFileInfo::exists(done(u"service"_s)));
-    // Nothing is deleted: requests stay beside their replies.
+    // A request stays beside its reply until its writer takes both away.
     EXPECT_TRUE(QFileInfo::exists(rig.requests() + u"/a-relative.json"_s));
-    EXPECT_TRUE(QFileInfo::exists(rig.requests() + u"/i-too-large.json"_s));
+}
 
-    // A reply deleted by hand is answered again.
-    QFile::remove(done(u"d-outside"_s));
-    EXPECT_FALSE(reply(u"d-outside"_s).value(u"ok"_s).toBool(true));
+// What is no request and stood still is answered and taken away, so a writer of junk fills
+// neither the folder nor the window's time; a request beside it is answered as ever.
+TEST_F(ShareRequests, WhatIsNoRequestIsAnsweredAndTakenAwaySoJunkDoesNotPileUp)
+{
+    QByteArray large = "{\"path\": \"notes.md\", \"pad\": \"" + QByteArray(70 * 1024, 'x') + "\"}";
+    const QList<QByteArray> junk{"[\"report.txt\"]", "{\"path\":", large, "\x01\x02 not json"};
+    const timeval old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    QStringList names;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = u"junk-%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        request(name + u".json"_s, junk.at(i % junk.size()));
+        ASSERT_EQ(::utimes(QFile::encodeName(rig.requests() + u'/' + name + u".json"_s).constData(), old), 0);
+        names << name;
+    }
+    request(u"good.json"_s, ask(u"report.txt"_s, rig.project));
+    EXPECT_TRUE(reply(u"good"_s).value(u"ok"_s).toBool());
+    for (const QString& name : std::as_const(names)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(reply(name).value(u"error"_s).toString(), u"The request is not readable."_s);
+        EXPECT_TRUE(waitFor("the junk to go", [&] { return !QFileInfo::exists(rig.requests() + u'/' + name + u".json"_s); }));
+    }
+    EXPECT_TRUE(QFileInfo::exists(rig.requests() + u"/good.json"_s)) << "a request stays until its writer read the reply";
+}
+
+// Who asks is proven off the window's thread: a request that proves no chat is refused and
+// taken away there, and one chat asking without end leaves another its turn.
+TEST_F(ShareRequests, OnlyProvenRequestsComeInAndEachChatHasItsShareOfAPass)
+{
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [this] { return QStringList{rig.project}; };
+    neighbours.instanceFolders = [this] { return QStringList{rig.base + u"/instance-project"_s}; };
+    neighbours.askingFolder = [this](const QString& token) -> std::optional<QString> {
+        if (token == u"s.project"_s)
+            return rig.project;
+        if (token == u"s.other"_s)
+            return rig.base + u"/instance-project"_s;
+        return std::nullopt;
+    };
+    const Qt::HANDLE window = QThread::currentThreadId();
+    std::atomic<int> provenOnTheWindowsThread{0};
+    // A stand-in for the chats' proofs: "turn" names the writer, and only these two prove one.
+    neighbours.prover = [&](RequestProof::Refusals refusals) {
+        return [&, refusals](const QString&, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+            if (QThread::currentThreadId() == window)
+                ++provenOnTheWindowsThread;
+            const QString turn = QJsonDocument::fromJson(bytes).object().value(u"turn"_s).toString();
+            if (turn == u"s.project"_s || turn == u"s.other"_s)
+                return {turn, {}, std::nullopt, {}};
+            return {std::nullopt, refusals.of(RequestProof::Verdict::unproven), std::nullopt, {}};
+        };
+    };
+    center->setNeighbours(std::move(neighbours));
+    QDir().mkpath(rig.base + u"/instance-project"_s);
+    writeFile(rig.base + u"/instance-project/out.txt"_s, "out");
+    constexpr int kBusy = 3 * RequestPass::kRequestsPerPass;
+    for (int i = 0; i < kBusy; ++i)
+        request(u"a-busy-%1.json"_s.arg(i, 3, 10, QLatin1Char('0')), ask(u"report.txt"_s, rig.project));
+    request(u"b-forged.json"_s, ask(u"report.txt"_s, rig.project, {}, u"s.guessed"_s));
+    request(u"c-quiet.json"_s, ask(u"out.txt"_s, rig.project, {}, u"s.other"_s));
+    ASSERT_TRUE(waitFor("the quiet chat's reply", [&] { return QFileInfo::exists(done(u"c-quiet"_s)); }));
+    int busyAnswered = 0;
+    for (int i = 0; i < kBusy; ++i)
+        busyAnswered += QFileInfo::exists(done(u"a-busy-%1"_s.arg(i, 3, 10, QLatin1Char('0')))) ? 1 : 0;
+    EXPECT_LT(busyAnswered, kBusy) << "the busy chat's requests did not all go first";
+    EXPECT_TRUE(reply(u"c-quiet"_s).value(u"ok"_s).toBool());
+    EXPECT_EQ(reply(u"b-forged"_s).value(u"error"_s).toString(), RequestProof::refusal(RequestProof::Verdict::unproven));
+    EXPECT_TRUE(waitFor("the forged request to go", [&] { return !QFileInfo::exists(rig.requests() + u"/b-forged.json"_s); }));
+    for (int i = 0; i < kBusy; ++i)
+        EXPECT_TRUE(reply(u"a-busy-%1"_s.arg(i, 3, 10, QLatin1Char('0'))).value(u"ok"_s).toBool()) << i;
+    EXPECT_EQ(provenOnTheWindowsThread.load(), 0);
 }
 
 // The agent puts a link to a file of the user's at the reply's name while its share is made:

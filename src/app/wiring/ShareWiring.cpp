@@ -8,6 +8,8 @@
 #include "persistence/ProjectsStore.h"
 #include "share/ShareServer.h"
 
+#include <QDateTime>
+
 namespace orvane::app {
 
 ShareWiring::ShareWiring(AppModel& model)
@@ -35,8 +37,9 @@ ShareWiring::ShareWiring(AppModel& model)
         const auto asking = AskingChats::of(*owner, token);
         return asking ? std::optional<QString>(asking->folder) : std::nullopt;
     };
-    neighbours.prove = [owner](const QString& id, const QByteArray& bytes) {
-        return owner->automationDoor().proveRequest(id, bytes);
+    neighbours.prover = [owner](RequestProof::Refusals refusals) {
+        // The clock a writer stamps its request by, as the door's own proofs go.
+        return owner->automationDoor().prover(std::move(refusals), QDateTime::currentDateTimeUtc());
     };
     neighbours.agentShared = [owner](const ShareLink& link, const QString& projectName) {
         ToastMessage toast;
