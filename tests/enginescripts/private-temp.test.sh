@@ -145,7 +145,17 @@ case_codex_gets_the_users_temporary_folder() {
 # finds the running one. The engine is started as a user would start it: no TMUX_TMPDIR, no
 # runtime folder.
 case_renaming_anything_in_tmp_cuts_the_engine_off_from_no_session() {
-    if ! bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" -- true 2>/dev/null; then
+    # The engine and the programs on the path stay where they are, even in a checkout that
+    # lies in /tmp itself.
+    local keep=() dir
+    local IFS=:
+    local source_tree
+    source_tree="$(cd "$FIXTURE_BIN/../../.." && pwd)"
+    for dir in "$ENGINE_DIR" "$source_tree" $PATH; do
+        case "$dir" in /tmp/*) [ -d "$dir" ] && keep+=(--ro-bind "$dir" "$dir") ;; esac
+    done
+    unset IFS
+    if ! bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" "${keep[@]}" -- true 2>/dev/null; then
         echo "skip: bubblewrap cannot make a mount namespace here"
         return
     fi
@@ -163,6 +173,8 @@ echo "an agent's own" >/tmp/agent-file
 for f in /tmp/* /tmp/.[!.]*; do
     [ -e "$f" ] || [ -L "$f" ] || continue
     [ "$f" = "$WORLD" ] && continue
+    # Only what lies above the engine or the path of a checkout in /tmp stays put.
+    case ":$ENGINE_DIR:$SOURCE_TREE:$PATH:" in *":$f/"*) continue ;; esac
     mv -- "$f" "$f.moved" && echo "moved $f" >>"$WORLD/inside-moved"
 done
 alive() { bash -c 'source "$ENGINE_DIR/lib/engine-common.sh" && engine_session_alive "$1"' _ "$1"; }
@@ -170,8 +182,8 @@ alive "$SESSION" && echo "alive=yes" || echo "alive=no"
 engine start "$PROJECT" --no-attach >"$WORLD/inside-again" 2>&1
 echo "sessions=$(tmux -S "$socket" list-sessions -F '#S' 2>/dev/null | grep -c -x -- "$SESSION")"
 INSIDE
-    bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" -- \
-        env WORLD="$WORLD" PROJECT="$project" SESSION="$session" bash "$WORLD/inside.sh" >"$WORLD/inside" 2>&1
+    bwrap --dev-bind / / --tmpfs /tmp --bind "$WORLD" "$WORLD" "${keep[@]}" -- \
+        env WORLD="$WORLD" SOURCE_TREE="$source_tree" PROJECT="$project" SESSION="$session" bash "$WORLD/inside.sh" >"$WORLD/inside" 2>&1
     grep -qx "start=ok" "$WORLD/inside" || cat "$WORLD/inside"
     check "the engine starts" grep -qx "start=ok" "$WORLD/inside"
     check "its socket lies in the state folder" grep -qx "socket=state" "$WORLD/inside"
