@@ -121,18 +121,18 @@ RequestProof::Checked AutomationDoor::proveRequest(const QString& id, const QByt
 }
 
 std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
-AutomationDoor::prover(Refusals refusals, const QDateTime& now) const
+AutomationDoor::prover(Refusals refusals, const QDateTime& now, const QString& timeKey) const
 {
     QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
     for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
         secrets.append({it.key(), it.value()});
-    return [secrets, seen = m_seen, refusals = std::move(refusals),
-            at = now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+    return [secrets, seen = m_seen, refusals = std::move(refusals), at = now.toSecsSinceEpoch(),
+            timeKey](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
         QList<QString> keys;
         keys.reserve(secrets.size());
         for (const auto& [secret, chat] : secrets)
             keys.append(secret);
-        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at);
+        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at, timeKey);
         if (checked.verdict != RequestProof::Verdict::proven)
             return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}};
         QString writer;

@@ -82,9 +82,9 @@ public:
     [[nodiscard]] RequestProof::Checked proveRequest(const QString& id, const QByteArray& bytes);
     // The same for a pass on a worker, against the live sessions' secrets as they are now, at
     // `now`: each proven request names its chat as its writer, and its id is used up once it
-    // is handed on; the others get their refusal there.
+    // is handed on; the others get their refusal there. `timeKey` as RequestProof::check takes it.
     [[nodiscard]] std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
-    prover(Refusals refusals, const QDateTime& now) const;
+    prover(Refusals refusals, const QDateTime& now, const QString& timeKey = QStringLiteral("at")) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
     // The tokens the chats' engine sessions are started with.
     [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }
