@@ -67,6 +67,9 @@ struct AskingWorld {
         environment.insert(QStringLiteral("ORVANE_CHAT_TURN"), secret);
         environment.insert(QStringLiteral("CORVATHANE_INSTANCE"), name);
         environment.insert(QStringLiteral("SUPERVISOR_REQUEST_WAIT"), QStringLiteral("240"));
+        // The service's heartbeat counts for an hour, so a slow machine does not age it between
+        // two runs of a tool.
+        environment.insert(QStringLiteral("SUPERVISOR_SERVICE_STALE"), QStringLiteral("3600"));
         for (const QString& gone : without)
             environment.remove(gone);
         QProcess process;
