@@ -94,5 +94,5 @@ awk -v u="$((u1 - u0))" -v s="$((s1 - s0))" -v cu="$((cu1 - cu0))" -v cs="$((cs1
   all = own + (cu + cs) / hz
   printf "idle over %d engine instances, %d s: %.2f s of CPU, %.2f%% of a core (user %.2f s, system %.2f s)\n", n, w, own, 100 * own / w, u / hz, s / hz
   printf "with the programs it started: %.2f s, %.2f%% of a core\n", all, 100 * all / w
-  printf "goal: under 0.5%% of a core\n"
+  printf "goal: under 0.25%% of a core\n"
 }'

@@ -415,7 +415,8 @@ void AccountBrowser::writeServiceFile()
 void AccountBrowser::pollRequests()
 {
     const std::optional<QString> folder = requestFolder();
-    if (!folder)
+    // No request to answer and no reply to clear away, and nothing changed.
+    if (!folder || requestListing()->quiet(*folder, RequestFolderListing::Held::Nothing))
         return;
     forgetOldPairs(*folder);
     for (const RequestFiles::Entry& entry : requestEntries()) {

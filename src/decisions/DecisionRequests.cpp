@@ -279,26 +279,29 @@ void DecisionRequests::pollRequests(std::function<void()> done)
         return;
     }
     m_passRunning = true;
-    RequestPass::Rules rules;
-    rules.wellFormed = [](const QByteArray& bytes) { return readableRequest(bytes).has_value(); };
-    // What stood still long ago and is no request is answered on the worker; what may still be
-    // being written comes here, to wait until it stands still.
-    rules.junkReply = requestRefusal(uiText("The request is not readable."));
-    rules.settle = kSettleTime;
-    // Who asks is the session whose proof the request carries, checked on the worker: a flood
-    // of requests that prove none costs this thread nothing, and each chat has its share.
-    rules.prove = m_neighbours.requestProver(
-        {requestRefusal(RequestProof::refusal(RequestProof::Verdict::unproven)),
-         requestRefusal(RequestProof::refusal(RequestProof::Verdict::wrongProof)),
-         requestRefusal(RequestProof::refusal(RequestProof::Verdict::secretInside)),
-         requestRefusal(RequestProof::refusal(RequestProof::Verdict::replayed)),
-         requestRefusal(RequestProof::refusal(RequestProof::Verdict::stale))});
-    rules.maxPerWriter = kRequestsPerWriter;
-    for (const QString& path : std::as_const(m_inFlight))
-        rules.skip.insert(QFileInfo(path).fileName().chopped(5));
-    for (const QString& path : std::as_const(m_answered))
-        rules.skip.insert(QFileInfo(path).fileName().chopped(5));
-    RequestPass::start(this, *folder, m_service.requestListing(), std::move(rules),
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.wellFormed = [](const QByteArray& bytes) { return readableRequest(bytes).has_value(); };
+        // What stood still long ago and is no request is answered on the worker; what may still
+        // be being written comes here, to wait until it stands still.
+        rules.junkReply = requestRefusal(uiText("The request is not readable."));
+        rules.settle = kSettleTime;
+        // Who asks is the session whose proof the request carries, checked on the worker: a flood
+        // of requests that prove none costs this thread nothing, and each chat has its share.
+        rules.prove = m_neighbours.requestProver(
+            {requestRefusal(RequestProof::refusal(RequestProof::Verdict::unproven)),
+             requestRefusal(RequestProof::refusal(RequestProof::Verdict::wrongProof)),
+             requestRefusal(RequestProof::refusal(RequestProof::Verdict::secretInside)),
+             requestRefusal(RequestProof::refusal(RequestProof::Verdict::replayed)),
+             requestRefusal(RequestProof::refusal(RequestProof::Verdict::stale))});
+        rules.maxPerWriter = kRequestsPerWriter;
+        for (const QString& path : std::as_const(m_inFlight))
+            rules.skip.insert(QFileInfo(path).fileName().chopped(5));
+        for (const QString& path : std::as_const(m_answered))
+            rules.skip.insert(QFileInfo(path).fileName().chopped(5));
+        return rules;
+    };
+    RequestPass::start(this, *folder, m_service.requestListing(), rules,
                        [this, done = std::move(done)](const RequestPass::Found& found) mutable {
                            take(found, std::move(done));
                        });

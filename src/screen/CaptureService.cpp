@@ -124,15 +124,18 @@ void CaptureService::pollRequests()
     if (!folder || m_busy || m_passRunning)
         return;
     m_passRunning = true;
-    RequestPass::Rules rules;
-    rules.maxBytes = kMaxRequestBytes;
-    rules.wellFormed = [](const QByteArray& bytes) { return ScreenCapture::readRequest(bytes).has_value(); };
-    rules.junkReply = notReadable();
-    rules.skip = m_inFlight;
-    rules.prove = m_askers.prover([](const QString& text) {
-        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), text}};
-    });
-    RequestPass::start(this, *folder, requestListing(), std::move(rules), [this](const RequestPass::Found& found) {
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.maxBytes = kMaxRequestBytes;
+        rules.wellFormed = [](const QByteArray& bytes) { return ScreenCapture::readRequest(bytes).has_value(); };
+        rules.junkReply = notReadable();
+        rules.skip = m_inFlight;
+        rules.prove = m_askers.prover([](const QString& text) {
+            return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), text}};
+        });
+        return rules;
+    };
+    RequestPass::start(this, *folder, requestListing(), rules, [this](const RequestPass::Found& found) {
         m_passRunning = false;
         if (running())
             take(found.requests);

@@ -179,13 +179,16 @@ void UIControlService::pollRequests()
     if (!folder || m_busy || m_passRunning)
         return;
     m_passRunning = true;
-    RequestPass::Rules rules;
-    rules.maxBytes = kMaxRequestBytes;
-    rules.wellFormed = [](const QByteArray& bytes) { return uiRequest(bytes).has_value(); };
-    rules.junkReply = uiReply({QStringLiteral("request is not readable"), true});
-    rules.skip = m_inFlight;
-    rules.prove = m_askers.prover([](const QString& text) { return uiReply({text, true}); });
-    RequestPass::start(this, *folder, requestListing(), std::move(rules), [this](const RequestPass::Found& found) {
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.maxBytes = kMaxRequestBytes;
+        rules.wellFormed = [](const QByteArray& bytes) { return uiRequest(bytes).has_value(); };
+        rules.junkReply = uiReply({QStringLiteral("request is not readable"), true});
+        rules.skip = m_inFlight;
+        rules.prove = m_askers.prover([](const QString& text) { return uiReply({text, true}); });
+        return rules;
+    };
+    RequestPass::start(this, *folder, requestListing(), rules, [this](const RequestPass::Found& found) {
         m_passRunning = false;
         if (running())
             take(found.requests);

@@ -368,6 +368,14 @@ void ShareCenter::pollRequests(std::function<void()> done)
     }
     m_passRunning = true;
     const quint64 generation = m_generation;
+    if (requestListing()->quiet(*folder)) {
+        // No request and nothing changed: the pass's end with no pool thread woken.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, done = std::move(done)]() mutable { answerNext({}, 0, generation, std::move(done)); },
+            Qt::QueuedConnection);
+        return;
+    }
     // Listing and reading touch files agents write: a pipe or a slow disk never holds the
     // window up.
     QtConcurrent::run([folder = *folder, listing = requestListing()] {

@@ -141,6 +141,7 @@ struct ScriptedOperations final : ConversationOperations {
         hold(QStringLiteral("move"), std::move(a));
     }
     QStringList logFolders() override { return logRoots; }
+    void takeLeftOutSettings(const QString& folder, Answer a) override { hold(QStringLiteral("take ") + folder, std::move(a)); }
     void answer(std::optional<QString> problem)
     {
         Answer next = std::move(waiting.front());

@@ -1,6 +1,7 @@
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderListing.h"
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestPass.h"
 
 #include "RunTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -249,6 +251,128 @@ TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNext
         EXPECT_EQ(listing->listings(), before + c.listings) << "listed once for the change, then kept";
     }
     EXPECT_EQ(service.pendingRequests(), RequestFiles::pending(folder));
+}
+
+// A folder with no request in which nothing changed is told quiet without a look at the disk;
+// any news in its watch, a request in it or a run of quiet answers makes the next pass look.
+TEST(RequestFolderListing, IsQuietOnlyWhileTheWatchHasNoNewsAndNoRequestWaits)
+{
+    const QString engineState = makeTempDir(u("requests-quiet"));
+    RequestFolderService service(u("capture-requests"));
+    service.start(engineState);
+    const QString folder = *service.requestFolder();
+    const std::shared_ptr<RequestFolderListing> listing = service.requestListing();
+    EXPECT_FALSE(listing->quiet(folder)) << "never listed";
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_TRUE(listing->quiet(folder));
+    EXPECT_FALSE(listing->quiet(engineState)) << "another folder";
+
+    // Even the heartbeat's own events wait for a pass to drain them.
+    service.writeHeartbeat();
+    EXPECT_FALSE(listing->quiet(folder));
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_TRUE(listing->quiet(folder));
+
+    const QByteArray path = QFile::encodeName(folder);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool requestWaits = false;
+    };
+    const std::vector<Case> cases = {
+        {"a new request", [&] { writeFile(folder + u("/a.json"), "{}"); }, true},
+        {"the request answered", [&] { writeFile(folder + u("/a.done"), "{}"); }},
+        {"the pair taken away",
+         [&] {
+             ASSERT_TRUE(QFile::remove(folder + u("/a.json")));
+             ASSERT_TRUE(QFile::remove(folder + u("/a.done")));
+         }},
+        {"a file beside the requests", [&] { writeFile(folder + u("/notes.txt"), "x"); }},
+        {"the folder opened to others", [&] { ASSERT_EQ(::chmod(path.constData(), 0777), 0); }},
+        {"the folder closed again", [&] { ASSERT_EQ(::chmod(path.constData(), 0700), 0); }},
+        {"another folder moved in under its name, with a request",
+         [&] {
+             ASSERT_TRUE(QDir().rename(folder, folder + u(".gone")));
+             ASSERT_TRUE(QDir().mkdir(folder));
+             ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+             writeFile(folder + u("/b.json"), "{}");
+         },
+         true},
+        {"its request taken back", [&] { ASSERT_TRUE(QFile::remove(folder + u("/b.json"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FALSE(listing->quiet(folder)) << "the watch has news";
+        EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+        EXPECT_EQ(listing->quiet(folder), !c.requestWaits) << "quiet unless a request waits";
+    }
+
+    // A kept reply counts only for a service that clears replies away.
+    writeFile(folder + u("/x.done"), "{}");
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_FALSE(listing->quiet(folder, RequestFolderListing::Held::Nothing));
+    EXPECT_TRUE(listing->quiet(folder));
+    ASSERT_TRUE(QFile::remove(folder + u("/x.done")));
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    EXPECT_TRUE(listing->quiet(folder, RequestFolderListing::Held::Nothing));
+
+    // A folder put in under the name by moving the one above tells the old folder's watch
+    // nothing: a look comes after a bounded run of quiet answers, and sees the new folder.
+    ASSERT_TRUE(service.requestEntries().isEmpty());
+    ASSERT_TRUE(QDir().rename(engineState, engineState + u(".moved")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+    writeFile(folder + u("/c.json"), "{}");
+    int quietAnswers = 0;
+    while (quietAnswers <= RequestFolderListing::kQuietPassesBeforeLook && listing->quiet(folder))
+        ++quietAnswers;
+    EXPECT_EQ(quietAnswers, RequestFolderListing::kQuietPassesBeforeLook);
+    EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
+    EXPECT_EQ(service.requestEntries().size(), 1);
+}
+
+// A pass over a quiet folder wakes no pool thread and makes no rules: it ends later on the
+// asking thread with nothing found, and a request that comes is found at the next pass.
+TEST(RequestPass, APassOverAQuietFolderListsNothingAndEndsLater)
+{
+    const QString engineState = makeTempDir(u("requests-quiet-pass"));
+    RequestFolderService service(u("capture-requests"));
+    service.start(engineState);
+    const QString folder = *service.requestFolder();
+    std::atomic<int> listed{0};
+    RequestPass::setListingProbe([&] { ++listed; });
+    int rulesMade = 0;
+    const auto rules = [&] {
+        ++rulesMade;
+        return RequestPass::Rules{};
+    };
+    QObject context;
+    const auto pass = [&] {
+        const auto found = std::make_shared<std::optional<RequestPass::Found>>();
+        RequestPass::start(&context, folder, service.requestListing(), rules, [found](RequestPass::Found f) { *found = std::move(f); });
+        EXPECT_FALSE(found->has_value()) << "ended before the pass began";
+        EXPECT_TRUE(waitFor("the pass", [&] { return found->has_value(); }));
+        return found->value_or(RequestPass::Found{});
+    };
+
+    constexpr int kPasses = 3 * RequestFolderListing::kQuietPassesBeforeLook;
+    for (int i = 0; i < kPasses; ++i)
+        EXPECT_TRUE(pass().requests.isEmpty()) << i;
+    EXPECT_EQ(listed.load(), rulesMade);
+    EXPECT_LE(listed.load(), kPasses / RequestFolderListing::kQuietPassesBeforeLook + 1) << "a look now and then, no more";
+    EXPECT_GE(listed.load(), kPasses / (RequestFolderListing::kQuietPassesBeforeLook + 1));
+
+    writeFile(folder + u("/a.json"), "{}");
+    const int before = listed.load();
+    const RequestPass::Found found = pass();
+    ASSERT_EQ(found.requests.size(), 1);
+    EXPECT_EQ(found.requests.first().id, u("a"));
+    EXPECT_EQ(listed.load(), before + 1);
+    // While it waits, every pass reads it.
+    EXPECT_EQ(pass().requests.size(), 1);
+    EXPECT_EQ(listed.load(), before + 2);
+    RequestPass::setListingProbe({});
 }
 
 } // namespace

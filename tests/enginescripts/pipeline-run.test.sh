@@ -118,7 +118,7 @@ EOF
         <(jq -r .body "$report/report.json")
     check "its page is named for the application" equals "$(cat "$report/artifact-path")" "$report/index.html"
     check "the page holds the report, its headings and lists drawn" \
-        grep -qF "<h2>How it was checked</h2><ul><li>checks: passed (round 2 of 2)" "$report/index.html"
+        grep -qF "<h2>How it was checked</h2><ul><li>checks: passed (round 2 of 3)" "$report/index.html"
     check "and says the answer once" equals "$(grep -o "fake claude answer to:" "$report/index.html" | wc -l)" 1
     check "the chat is told of it as the application reads it" equals \
         "$(jq -cS '.id = "KEY" | .report_key = "KEY" | .at = "2026-12-31T09:00:00Z"' "$instance/dispatches/$key.json")" \
@@ -256,7 +256,8 @@ EOF
 # marks go when the checks end, and when the run's tool is killed midway.
 case_checks_busy() {
     make_chat b1
-    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$WORLD/go" >"$project/Makefile"
+    # The checks run confined, the checkout the one place of the test's they see: their go lies there.
+    printf "test:\n\t@while [ ! -e '%s' ]; do sleep 0.1; done\n" "$project/checks-go" >"$project/Makefile"
     git -C "$project" add Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
     library slow <<'EOF'
 {"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
@@ -276,14 +277,14 @@ EOF
     check "a message sent meanwhile waits, with the pipeline's words" \
         grep -qF "The pipeline is still at work on the last message" <<<"$out"
     check "and the reason the application shows" equals "$(jq -r .reason "$instance/queue-wait.json")" "pipeline"
-    touch "$WORLD/go"
+    touch "$project/checks-go"
     wait_for "the run ends" run_of "$MESSAGE"
     check "the marks went with the checks" unmarked
     wait_for "the message sent meanwhile has its run" run_of "$later"
     check "the checks passed" equals "$(events | jq -r --arg m "$MESSAGE" 'select(.message_id == $m and .stage == "run") | .disposition')" "passed"
 
     # The run's tool killed while its checks wait: the marks go all the same.
-    rm -f "$WORLD/go"
+    rm -f "$project/checks-go"
     send slow "another note" "$third" >/dev/null
     wait_for "the checks of the next run hold the chat busy" marked
     local pid
@@ -291,7 +292,7 @@ EOF
     check "the run's tool is found" test -n "$pid"
     kill -KILL "$pid"
     wait_for "the marks go with the killed tool" unmarked
-    touch "$WORLD/go"
+    touch "$project/checks-go"
 }
 
 # Steps before the worker: a skill and prepared text joined; the worker's prompt carries both,

@@ -6,10 +6,12 @@
 
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
+#include "chat/outcome/LeftOutSettings.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/ChatModel.h"
 #include "core/ToastMessage.h"
+#include "engine/client/EngineCommands.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -120,6 +122,14 @@ public:
     {
         const QString folder = m_neighbours->engineStateFolder();
         return folder.isEmpty() ? QStringList{} : QStringList{folder};
+    }
+    void takeLeftOutSettings(const QString& folder, Answer answer) override
+    {
+        m_model.engineCommands().takeClaudeSources(folder, &m_model.modelObject(),
+                                                   [answer = std::move(answer)](const CommandResult& result) {
+                                                       if (answer)
+                                                           answer(LeftOutSettings::takeProblem(result));
+                                                   });
     }
     void closeTask(const BacklogTask& task) override
     {

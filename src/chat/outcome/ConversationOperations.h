@@ -127,6 +127,9 @@ public:
                                 Answer answer) = 0;
     // Where check logs may be read from besides the checked folder: the engine's state folder.
     [[nodiscard]] virtual QStringList logFolders() = 0;
+    // The user takes the project settings a Codex turn changed in `folder` (LeftOutSettings):
+    // the engine's take, off the main thread.
+    virtual void takeLeftOutSettings(const QString& folder, Answer answer) = 0;
 
     // Takes the work out of the conversation, closed by the user; nothing is merged.
     virtual void closeTask(const BacklogTask& task) = 0;

@@ -99,5 +99,21 @@
         <source>Move</source>
         <translation>Перенести</translation>
     </message>
+    <message>
+        <source>A Codex turn changed the project's Claude Code settings</source>
+        <translation>Ход Codex изменил настройки Claude Code этого проекта</translation>
+    </message>
+    <message>
+        <source>Claude Code in this chat runs without them until you take them. What they name runs as you, so look at them first.</source>
+        <translation>Claude Code в этом чате работает без них, пока вы их не примете. То, что в них указано, запускается от вашего имени, поэтому сначала просмотрите их.</translation>
+    </message>
+    <message>
+        <source>Take the changes</source>
+        <translation>Принять изменения</translation>
+    </message>
+    <message>
+        <source>Taking the changes…</source>
+        <translation>Принимаем изменения…</translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,21 @@
         <source>Move</source>
         <translation>Перенести</translation>
     </message>
+    <message>
+        <source>A Codex turn changed the project's Claude Code settings</source>
+        <translation>Хід Codex змінив налаштування Claude Code цього проєкту</translation>
+    </message>
+    <message>
+        <source>Claude Code in this chat runs without them until you take them. What they name runs as you, so look at them first.</source>
+        <translation>Claude Code у цьому чаті працює без них, доки ви їх не приймете. Те, що в них вказано, запускається від вашого імені, тож спершу перегляньте їх.</translation>
+    </message>
+    <message>
+        <source>Take the changes</source>
+        <translation>Прийняти зміни</translation>
+    </message>
+    <message>
+        <source>Taking the changes…</source>
+        <translation>Приймаємо зміни…</translation>
+    </message>
 </context>
 </TS>

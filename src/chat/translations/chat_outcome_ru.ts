@@ -115,5 +115,9 @@
         <source>The conversation stays here. The agent starts a new session in “%@” and gets the last messages of this chat. Its session in “%@” ends, along with anything it left running there.</source>
         <translation>Разговор остаётся здесь. Агент начинает новый сеанс в «%@» и получает последние сообщения этого чата. Его сеанс в «%@» завершается вместе со всем, что он там оставил запущенным.</translation>
     </message>
+    <message>
+        <source>Could not take the changes: %@</source>
+        <translation>Не удалось принять изменения: %@</translation>
+    </message>
 </context>
 </TS>

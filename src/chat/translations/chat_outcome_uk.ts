@@ -115,5 +115,9 @@
         <source>The conversation stays here. The agent starts a new session in “%@” and gets the last messages of this chat. Its session in “%@” ends, along with anything it left running there.</source>
         <translation>Розмова лишається тут. Агент починає новий сеанс у «%@» і отримує останні повідомлення цього чату. Його сеанс у «%@» завершується разом з усім, що він там лишив запущеним.</translation>
     </message>
+    <message>
+        <source>Could not take the changes: %@</source>
+        <translation>Не вдалося прийняти зміни: %@</translation>
+    </message>
 </context>
 </TS>

@@ -61,23 +61,26 @@ void AutomationDoor::pollRequests(std::function<void()> done)
         return;
     }
     m_passRunning = true;
-    RequestPass::Rules rules;
-    rules.maxBytes = kMaxRequestBytes;
-    rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
-    // The handler's answer to a file it cannot read, given to every name that is no request.
-    rules.junkReply = m_handler(std::nullopt);
-    rules.staleAfter = kStaleAfter;
-    rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-    // Who asks is proven on the worker against the secrets of the live sessions as they are
-    // now: a request of no live chat is answered there, and each chat has its share of the pass.
-    if (!m_refusals.unnamed.isEmpty())
-        rules.prove = prover(m_refusals, rules.now);
-    rules.maxPerWriter = kRequestsPerWriter;
-    rules.skip = m_inFlight;
+    const auto rules = [this] {
+        RequestPass::Rules rules;
+        rules.maxBytes = kMaxRequestBytes;
+        rules.wellFormed = [](const QByteArray& bytes) { return json::parseObject(bytes).has_value(); };
+        // The handler's answer to a file it cannot read, given to every name that is no request.
+        rules.junkReply = m_handler(std::nullopt);
+        rules.staleAfter = kStaleAfter;
+        rules.now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+        // Who asks is proven on the worker against the secrets of the live sessions as they are
+        // now: a request of no live chat is answered there, and each chat has its share of the pass.
+        if (!m_refusals.unnamed.isEmpty())
+            rules.prove = prover(m_refusals, rules.now);
+        rules.maxPerWriter = kRequestsPerWriter;
+        rules.skip = m_inFlight;
+        return rules;
+    };
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.
-    RequestPass::start(this, *folder, requestListing(), std::move(rules),
+    RequestPass::start(this, *folder, requestListing(), rules,
                        [this, done = std::move(done)](const RequestPass::Found& found) {
                            for (const RequestPass::Request& request : found.requests) {
                                if (!m_handler || !running())

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QS
         return std::nullopt;
     }
     const Stamp stamp{quint64(info.st_dev), quint64(info.st_ino), quint32(info.st_uid), quint32(info.st_mode)};
+    m_quietAnswers = 0;
     const bool changed = drainChanges();
     if (!changed && m_kept && *m_kept == stamp)
         return stamp;
@@ -133,6 +135,19 @@ QList<RequestFiles::Entry> RequestFolderListing::entries(const QString& folder)
     if (!stamp || !RequestFiles::privateFolder(folder, stamp->owner, stamp->mode))
         return {};
     return m_entries;
+}
+
+bool RequestFolderListing::quiet(const QString& folder, Held held)
+{
+    const std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || folder != m_folder || !m_kept || !m_entries.isEmpty() || m_fd < 0 || m_watch < 0
+        || m_quietAnswers >= kQuietPassesBeforeLook || (held == Held::Nothing && !m_replies.isEmpty()))
+        return false;
+    int waiting = 0;
+    if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting != 0)
+        return false;
+    ++m_quietAnswers;
+    return true;
 }
 
 QStringList RequestFolderListing::replies(const QString& folder)

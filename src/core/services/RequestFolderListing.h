@@ -22,6 +22,10 @@ namespace orvane {
 // lists the folder. What it gives is what RequestFiles gives. Safe from any thread.
 class RequestFolderListing final {
 public:
+    // Quiet answers in a row before a pass looks at the folder's name again: a folder put in
+    // under its name by moving a folder above it tells the watch nothing.
+    static constexpr int kQuietPassesBeforeLook = 10;
+
     RequestFolderListing();
     ~RequestFolderListing();
     RequestFolderListing(const RequestFolderListing&) = delete;
@@ -32,6 +36,15 @@ public:
     // Every name ending in ".done" in the folder, in plain name order; none when it is no
     // folder.
     [[nodiscard]] QStringList replies(const QString& folder);
+
+    // Whether a pass over `folder` would find the kept listing as it is and no request in it,
+    // told without touching the disk or waiting for a pass that holds the listing: the watch
+    // holds no event (the heartbeat's own leave one, so the next pass drains them), and no
+    // more than kQuietPassesBeforeLook quiet answers came since the last look. For the owner's
+    // thread, so an idle service's pass costs no other thread a wake-up. With Held::Nothing,
+    // a kept reply also counts against it (a service that clears old replies away).
+    enum class Held { NoRequest, Nothing };
+    [[nodiscard]] bool quiet(const QString& folder, Held held = Held::NoRequest);
 
     // How often a folder was read (tests count them).
     [[nodiscard]] int listings() const;
@@ -64,6 +77,7 @@ private:
     QStringList m_replies;
     QList<RequestFiles::Entry> m_entries;
     int m_listings = 0;
+    int m_quietAnswers = 0;
 };
 
 } // namespace orvane

@@ -213,11 +213,18 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
     return found;
 }
 
-void RequestPass::start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing, Rules rules,
-                        std::function<void(Found)> found)
+void RequestPass::start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing,
+                        const std::function<Rules()>& makeRules, std::function<void(Found)> found)
 {
+    if (context && listing->quiet(folder)) {
+        // What the pass would find, with no pool thread woken: nothing, told later on this
+        // thread as a pass's end is.
+        QMetaObject::invokeMethod(context, [found = std::move(found)] { found(Found{}); }, Qt::QueuedConnection);
+        return;
+    }
     runInBackground(
-        nullptr, context, [folder, listing = std::move(listing), rules = std::move(rules)] { return run(folder, *listing, rules); },
+        nullptr, context,
+        [folder, listing = std::move(listing), rules = makeRules()] { return run(folder, *listing, rules); },
         std::move(found));
 }
 

@@ -94,9 +94,11 @@ public:
     // The pass itself, on the calling thread.
     [[nodiscard]] static Found run(const QString& folder, RequestFolderListing& listing, const Rules& rules);
 
-    // The pass on a pool thread; `found` runs on `context`'s thread unless it is gone.
-    static void start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing, Rules rules,
-                      std::function<void(Found)> found);
+    // The pass on a pool thread, or none where the listing is quiet (a folder with no request
+    // that did not change); `found` runs later on `context`'s thread unless it is gone. The
+    // rules are made, on this thread, only for a pass that runs.
+    static void start(QObject* context, const QString& folder, std::shared_ptr<RequestFolderListing> listing,
+                      const std::function<Rules()>& rules, std::function<void(Found)> found);
 
     // Called on the thread that lists, before each listing (tests hold a pass there).
     static void setListingProbe(std::function<void()> probe);

@@ -1,6 +1,7 @@
 #include "engine/client/EngineCommands.h"
 
 #include "engine/client/ClientCore.h"
+#include "engine/client/EngineProgram.h"
 #include "engine/files/ElsewhereEvidence.h"
 #include "persistence/PrivateTempFolder.h"
 #include "engine/client/RunEnvironment.h"
@@ -137,6 +138,18 @@ void EngineCommands::allowGit(const QString& folder, QObject* context, Done done
 {
     m_client.run(QLatin1String("corvathane allow-git"),
                  m_client.corvathaneCmd().request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout),
+                 context, std::move(done));
+}
+
+void EngineCommands::takeClaudeSources(const QString& folder, QObject* context, Done done) const
+{
+    const EngineProgram program = EngineProgram::of(EngineProgramId::ClaudeSources);
+    const std::expected<QString, QString> script = program.locate(SupervisorPaths::engineRoot());
+    if (!script) {
+        answerLater(context, std::move(done), notLaunched(script.error()));
+        return;
+    }
+    m_client.run(QLatin1String("claude-sources take"), program.request(*script, {QStringLiteral("take"), folder}),
                  context, std::move(done));
 }
 

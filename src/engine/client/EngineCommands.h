@@ -65,6 +65,10 @@ public:
     // Gives a work copy the tool-server decisions of its source folder.
     void mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context,
                   std::function<void(const CommandResult&)> done) const;
+    // "claude-sources.sh take": the user takes the project's Claude Code settings and tool
+    // servers as they are now; every Claude Code started in the folder from then on reads them,
+    // and the chats' notes of them go. Without the engine's script: a result that was not launched.
+    void takeClaudeSources(const QString& folder, QObject* context, std::function<void(const CommandResult&)> done) const;
     void stopRun(const QString& projectFolder, QObject* context, std::function<void(const CommandResult&)> done) const;
     void stopAll(QObject* context, std::function<void(const CommandResult&)> done) const;
     // The longest mission passed as an argument; a longer one goes to the engine in a private

@@ -37,6 +37,8 @@ EngineProgram EngineProgram::of(EngineProgramId id)
         return {id, QStringLiteral("dispatch.sh"), bash, 120, kShared};
     case EngineProgramId::Queue:
         return {id, QStringLiteral("queue.sh"), bash, 30, kShared};
+    case EngineProgramId::ClaudeSources:
+        return {id, QStringLiteral("claude-sources.sh"), bash, 30, kShared};
     }
     return {};
 }

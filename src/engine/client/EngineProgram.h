@@ -23,6 +23,7 @@ enum class EngineProgramId {
     PipelineShare,
     Dispatch,
     Queue,
+    ClaudeSources,
 };
 
 // How one program of the engine folder is run: "<engine folder>/bin/<name>" under its

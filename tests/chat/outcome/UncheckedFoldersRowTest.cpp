@@ -203,6 +203,7 @@ TEST_F(UncheckedFoldersRowTest, AStaleReportIsDropped)
         bool canMoveChatFolder(const std::optional<QUuid>&) override { return true; }
         void moveChatFolder(const QUuid&, const QUuid&, const QUuid&, Answer) override {}
         QStringList logFolders() override { return {}; }
+        void takeLeftOutSettings(const QString&, Answer) override {}
         void closeTask(const BacklogTask&) override {}
         void closeWorkItem(const WorkItem&) override {}
     } holding(m_operations, held);

@@ -17,6 +17,7 @@
 #include "chat/views/composer/WorkCopyBar.h"
 #include "chat/views/conversation/FindBar.h"
 #include "chat/views/conversation/LazyRows.h"
+#include "chat/views/conversation/LeftOutSettingsRow.h"
 #include "chat/views/conversation/SessionStatusRow.h"
 #include "chat/views/conversation/UncheckedFoldersRow.h"
 #include "core/ChatModel.h"
@@ -93,6 +94,7 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     , m_area(new QScrollArea(this))
     , m_rows(new LazyRows(m_parts.rows, EntryRowContext{&model, productID, m_context}))
     , m_status(new SessionStatusRow(m_phaseTexts))
+    , m_leftOut(new LeftOutSettingsRow(model, *m_parts.operations))
     , m_unchecked(new UncheckedFoldersRow(model, state, *m_parts.operations))
     , m_outcome(new ChatOutcomeActions(model, *m_parts.operations))
     , m_bottomAnchor(new QWidget)
@@ -134,7 +136,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
                "resume it later.")));
     m_bottomAnchor->setObjectName(QStringLiteral("conversation.bottom"));
     m_bottomAnchor->setFixedHeight(1);
-    m_rows->setTrailing({{m_status, 12}, {m_unchecked, 0}, {m_outcome, 0}, {m_bottomAnchor, 0}});
+    m_rows->setTrailing({{m_status, 12}, {m_leftOut, 10}, {m_unchecked, 0}, {m_outcome, 0}, {m_bottomAnchor, 0}});
+    connect(m_leftOut, &LeftOutSettingsRow::shapeChanged, this, [this] { arrange(); });
     // The chat's pipeline run in the status row; its full view is the inspector's.
     m_runStrip = new kit::RunStrip(m_status->runStripSlot());
     m_status->runStripSlot()->layout()->addWidget(m_runStrip);
@@ -335,6 +338,7 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     m_status->setVisible(!question);
     if (auto* bar = qobject_cast<WorkCopyBar*>(m_topBar))
         bar->setChat(chat);
+    m_leftOut->setChat(chat);
     m_unchecked->setChat(chat);
     m_outcome->setChat(chat);
     const bool archived = store.viewedArchivedChat(m_productID).has_value();

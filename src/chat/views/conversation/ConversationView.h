@@ -36,6 +36,7 @@ class FindBar;
 class LazyRows;
 class ViewScheduler;
 class SessionStatusRow;
+class LeftOutSettingsRow;
 class UncheckedFoldersRow;
 
 namespace kit {
@@ -89,6 +90,7 @@ public:
     [[nodiscard]] kit::RunStrip* runStrip() const { return m_runStrip; }
     [[nodiscard]] ChatOutcomeActions* outcomeRow() const { return m_outcome; }
     [[nodiscard]] UncheckedFoldersRow* uncheckedRow() const { return m_unchecked; }
+    [[nodiscard]] LeftOutSettingsRow* leftOutSettingsRow() const { return m_leftOut; }
     [[nodiscard]] ArchivedChatBar* archivedBar() const { return m_archivedBar; }
     [[nodiscard]] QWidget* composer() const { return m_composer; }
     [[nodiscard]] QString tailSignature() const { return m_signature; }
@@ -173,6 +175,7 @@ private:
     LazyRows* m_rows;
     SessionStatusRow* m_status;
     kit::RunStrip* m_runStrip = nullptr;
+    LeftOutSettingsRow* m_leftOut;
     UncheckedFoldersRow* m_unchecked;
     ChatOutcomeActions* m_outcome;
     QWidget* m_bottomAnchor;
