@@ -55,6 +55,7 @@
 #include "core/ModelRun.h"
 #include "chat/controls/ComposerDictation.h"
 #include "core/SettingsChange.h"
+#include "core/services/RequestFolderService.h"
 #include "media/WhisperTranscriber.h"
 #include "engine/process/ProcessRunner.h"
 #include "pipelines/editor/PipelineEditorState.h"
@@ -539,6 +540,9 @@ void AppEntry::stopAndFlush()
     if (m_window)
         WindowFrames::save(*AppSettingsStore::userDefaults(), *m_window, nullptr);
     CoalescedWrites::shared().flushAll();
+    // The last settings save and the stopped services' heartbeat removals land before the end.
+    AppSettingsStore::waitForSaves();
+    RequestFolderService::flushHeartbeats();
 }
 
 void AppEntry::finish()
@@ -551,6 +555,8 @@ void AppEntry::finish()
     QThreadPool::globalInstance()->waitForDone();
     // Writes scheduled by the last replies land too.
     CoalescedWrites::shared().flushAll();
+    AppSettingsStore::waitForSaves();
+    RequestFolderService::flushHeartbeats();
     Trace::waitForLines();
     // The state folder is free for the next copy only now.
     if (m_channel)

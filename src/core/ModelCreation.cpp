@@ -1,5 +1,7 @@
 #include "core/ModelCreation.h"
 
+#include "base/HeldFolder.h"
+
 #include "base/FolderLock.h"
 #include "base/SocketFolder.h"
 #include "core/AppModel.h"
@@ -23,6 +25,7 @@
 #include "persistence/WorkItemStore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <unistd.h>
@@ -58,9 +61,10 @@ void ModelCreation::prepareChannel(Channel channel, const QProcessEnvironment& e
         const QString tmux = SocketFolder::shortFor(inState, socket, QStringLiteral("orvane-tmux")).value_or(inState);
         if (tmux == inState && !SocketFolder::fits(inState + socket))
             qCWarning(lcLifecycle) << "no short folder for the tmux socket of" << engineState;
-        QDir().mkpath(tmux);
-        QFile::setPermissions(tmux, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QDir().mkpath(QFileInfo(tmux).absolutePath());
+        // Tightened on its descriptor: a link planted at its name is not followed.
+        if (const auto held = HeldFolder::open(tmux, HeldFolder::Create::Yes))
+            held->setMode(0700);
         qputenv("TMUX_TMPDIR", tmux.toUtf8());
     }
     if (channel == Channel::Development)

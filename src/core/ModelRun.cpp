@@ -582,7 +582,7 @@ void ModelRun::start()
     // A first launch stores the default settings; a record whose empty path was filled in is
     // stored again with it.
     if (AppSettingsStore::storedStateDirPath() != m_model.settings().stateDirPath)
-        m_model.settingsStore().save(m_model.settings());
+        m_model.settingsStore().saveLater(m_model.settings(), nullptr, {});
 
     // Taken again: the copy that held the folder when the model was made may have quit.
     m_model.takeEngineLock(engineStateDir());

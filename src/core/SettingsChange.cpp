@@ -29,18 +29,8 @@ SettingsChange::SettingsChange(AppModel& model, SettingsChangeNeighbours& neighb
 void SettingsChange::apply(const AppSettings& previous)
 {
     const AppSettings& now = m_model.settings();
-    m_saved = m_model.settingsStore().save(now);
-    if (m_saved) {
-        m_model.dismissToasts(QString::fromLatin1(kNotSavedKey));
-    } else {
-        qCCritical(lcState, "the settings could not be written; the stored ones are kept");
-        ToastMessage toast;
-        toast.text = uiText("Orvane could not write its settings file, so this change is not saved: it holds until Orvane "
-                            "quits, and the file keeps the settings it had.");
-        toast.kind = ToastMessage::Kind::Error;
-        toast.key = QString::fromLatin1(kNotSavedKey);
-        m_model.postToast(std::move(toast));
-    }
+    // Written off the GUI thread: a busy disk holds the settings file's sync for a second.
+    m_model.settingsStore().saveLater(now, &m_model, [this](bool saved) { noteSaved(saved); });
     if (now.appearance != previous.appearance)
         m_neighbours.applyAppearance(now.appearance);
     if (ModelService* shares = m_model.sharesService())
@@ -64,6 +54,22 @@ void SettingsChange::apply(const AppSettings& previous)
     const qint64 seconds = std::min<qint64>(qint64(now.askUserWaitMinutes) * 60, std::numeric_limits<int>::max());
     m_model.client().perform(
         &m_model, [folder, asking, seconds] { AnswerHandshake::writeAskUserSetting(folder, asking, seconds); }, [] {});
+}
+
+void SettingsChange::noteSaved(bool saved)
+{
+    m_saved = saved;
+    if (saved) {
+        m_model.dismissToasts(QString::fromLatin1(kNotSavedKey));
+        return;
+    }
+    qCCritical(lcState, "the settings could not be written; the stored ones are kept");
+    ToastMessage toast;
+    toast.text = uiText("Orvane could not write its settings file, so this change is not saved: it holds until Orvane "
+                        "quits, and the file keeps the settings it had.");
+    toast.kind = ToastMessage::Kind::Error;
+    toast.key = QString::fromLatin1(kNotSavedKey);
+    m_model.postToast(std::move(toast));
 }
 
 void SettingsChange::moveEngineState(const QString& folder)

@@ -31,15 +31,18 @@ public:
     // `neighbours` outlives the change.
     SettingsChange(AppModel& model, SettingsChangeNeighbours& neighbours);
 
-    // Runs after the new settings are stored, on every assignment, equal or not. When they
-    // cannot be written, the stored ones stay as they were and a notice says so.
+    // Runs after the new settings are stored, on every assignment, equal or not. Their save
+    // lands off the GUI thread; when they cannot be written, the stored ones stay as they
+    // were and a notice says so (withdrawn by the next save that lands).
     void apply(const AppSettings& previous);
-    // Whether the last assignment reached the settings file.
+    // Whether the last save that finished reached the settings file (after
+    // AppSettingsStore::waitForSaves, the last assignment's).
     [[nodiscard]] bool lastSaveSucceeded() const { return m_saved; }
 
     static constexpr const char* kNotSavedKey = "settings-not-saved";
 
 private:
+    void noteSaved(bool saved);
     // The engine state folder moved: the client, the services whose request folders live
     // there and the trace file follow it, and the decision key is published there.
     void moveEngineState(const QString& folder);

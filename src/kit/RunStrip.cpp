@@ -145,12 +145,13 @@ RunStrip::RunStrip(QWidget* parent)
     rebuild();
 }
 
-void RunStrip::setRun(const ChatRun& run, const std::optional<PipelineRegistry>& registry)
+void RunStrip::setRun(const ChatRun& run, const std::optional<PipelineRegistry>& registry, pipelinelayout::Titles titles)
 {
-    if (m_run == run && m_registry == registry)
+    if (m_run == run && m_registry == registry && m_titles == titles)
         return;
     m_run = run;
     m_registry = registry;
+    m_titles = titles;
     rebuild();
 }
 
@@ -172,9 +173,8 @@ void RunStrip::rebuild()
         m_segmentsLayout->addWidget(new StripSegment(state, motion && moving && isActive(state), m_segments));
     m_segments->setVisible(m_segmentsLayout->count() > 0);
     const PipelineNode* step = runstates::currentStep(*m_run);
-    // A title as the document or registry has it: shown as written, not looked up.
-    const QString title = step ? pipelinelayout::nodeTitle(*step, &*m_run->document, m_registry ? &*m_registry : nullptr,
-                                                           pipelinelayout::ukrainian())
+    const QString title = step ? pipelinelayout::stepTitle(*step, &*m_run->document, m_registry ? &*m_registry : nullptr,
+                                                           m_titles)
                                : QString();
     m_step->setText(title);
     m_step->setVisible(step != nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/pipeline/PipelineLayout.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/run/RunGraph.h"
 
@@ -27,8 +28,10 @@ public:
 
     explicit RunStrip(QWidget* parent = nullptr);
 
-    // The registry names nodes by their module when they have no title of their own.
-    void setRun(const ChatRun& run, const std::optional<PipelineRegistry>& registry);
+    // The registry names nodes by their module when they have no title of their own; a
+    // built-in pipeline's titles are shown in the interface language.
+    void setRun(const ChatRun& run, const std::optional<PipelineRegistry>& registry,
+                pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
     [[nodiscard]] const std::optional<ChatRun>& run() const { return m_run; }
 
     // The states of the bars as drawn, in column order, and which of them breathe.
@@ -46,6 +49,7 @@ private:
 
     std::optional<ChatRun> m_run;
     std::optional<PipelineRegistry> m_registry;
+    pipelinelayout::Titles m_titles = pipelinelayout::Titles::AsTyped;
     QWidget* m_segments;
     QHBoxLayout* m_segmentsLayout;
     ElidedLabel* m_step;

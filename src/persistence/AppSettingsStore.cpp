@@ -1,5 +1,6 @@
 #include "persistence/AppSettingsStore.h"
 
+#include "base/LatestWrites.h"
 #include "model/common/Log.h"
 #include "persistence/JSONFile.h"
 #include "persistence/Persistence.h"
@@ -8,9 +9,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
+
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvane {
 
@@ -140,22 +148,36 @@ std::unique_ptr<QSettings> openChecked(const QString& organization, const QStrin
     return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, organization, application);
 }
 
-std::unique_ptr<QSettings> openDomain()
+// Which settings domain a call means, taken when it is made: a save that lands later still
+// goes to the domain the caller had.
+struct Domain {
+    QByteArray overridePath;
+    QString organization;
+    QString application;
+
+    [[nodiscard]] static Domain current()
+    {
+        return {qgetenv("ORVANE_STATE_DIR"), QCoreApplication::organizationName(), QCoreApplication::applicationName()};
+    }
+    [[nodiscard]] QString key() const
+    {
+        return QString::fromUtf8(overridePath) + QChar(0) + organization + QChar(0) + application;
+    }
+};
+
+std::unique_ptr<QSettings> openDomain(const Domain& domain)
 {
-    const QByteArray overridePath = qgetenv("ORVANE_STATE_DIR");
-    if (!overridePath.isEmpty()) {
-        auto suite = openChecked(AppSettings::fixtureSuiteName(overridePath), QString());
+    if (!domain.overridePath.isEmpty()) {
+        auto suite = openChecked(AppSettings::fixtureSuiteName(domain.overridePath), QString());
         if (suite->status() != QSettings::AccessError)
             return suite;
     }
-    return openChecked(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    return openChecked(domain.organization, domain.application);
 }
 
-} // namespace
-
-std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
+std::unique_ptr<QSettings> openUserDefaults(const Domain& domain)
 {
-    std::unique_ptr<QSettings> settings = openDomain();
+    std::unique_ptr<QSettings> settings = openDomain(domain);
     // The file's sections are parsed when first read; only then does a format error show.
     static_cast<void>(settings->allKeys());
     if (settings->status() != QSettings::FormatError)
@@ -166,7 +188,79 @@ std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
     const QString file = settings->fileName();
     settings.reset();
     static_cast<void>(storefile::moveAside(file, QStringLiteral("not in the settings format")));
-    return openDomain();
+    return openDomain(domain);
+}
+
+bool writeRecord(const Domain& domain, const QByteArray& bytes)
+{
+    const std::unique_ptr<QSettings> settings = openUserDefaults(domain);
+    if (settings->status() == QSettings::FormatError) {
+        qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
+        return false;
+    }
+    settings->setValue(kKey, bytes);
+    settings->sync();
+    makePrivate(*settings);
+    return settings->status() == QSettings::NoError;
+}
+
+// The settings writer of the process: a sync of the settings file (its lock file's and its
+// own) waits on the disk, never on the GUI thread. Each save's report goes back to the main
+// thread. Never released: a post routine lands what is pending while the application object
+// still exists.
+struct SettingsSaves {
+    struct Report {
+        QPointer<QObject> context;
+        AppSettingsStore::Saved saved;
+        bool ok = false;
+    };
+
+    LatestWrites writer;
+    std::mutex lock;
+    std::vector<Report> reports; // finished saves not yet reported, oldest first
+
+    static SettingsSaves& shared()
+    {
+        static SettingsSaves* const saves = [] {
+            auto* made = new SettingsSaves;
+            qAddPostRoutine([] { AppSettingsStore::waitForSaves(); });
+            return made;
+        }();
+        return *saves;
+    }
+
+    void finished(Report report)
+    {
+        {
+            std::lock_guard guard(lock);
+            reports.push_back(std::move(report));
+        }
+        if (QCoreApplication* const app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+
+    // On the main thread.
+    void deliver()
+    {
+        std::vector<Report> taken;
+        {
+            std::lock_guard guard(lock);
+            taken.swap(reports);
+        }
+        for (const Report& report : taken) {
+            if (report.context && report.saved)
+                report.saved(report.ok);
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
+{
+    // A read after a change sees it.
+    SettingsSaves::shared().writer.flush();
+    return openUserDefaults(Domain::current());
 }
 
 AppSettings AppSettingsStore::defaults() const
@@ -193,15 +287,40 @@ bool AppSettingsStore::save(const AppSettings& record) const
     const auto bytes = record.encode();
     if (!bytes)
         return false;
-    const std::unique_ptr<QSettings> settings = userDefaults();
-    if (settings->status() == QSettings::FormatError) {
-        qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
-        return false;
+    const Domain domain = Domain::current();
+    // On the writer, after the saves asked before.
+    auto ok = std::make_shared<bool>(false);
+    SettingsSaves& saves = SettingsSaves::shared();
+    saves.writer.put(domain.key(), [domain, bytes = *bytes, ok] { *ok = writeRecord(domain, bytes); });
+    saves.writer.flush();
+    return *ok;
+}
+
+void AppSettingsStore::saveLater(const AppSettings& record, QObject* context, Saved saved) const
+{
+    const Domain domain = Domain::current();
+    SettingsSaves& saves = SettingsSaves::shared();
+    SettingsSaves::Report report{context, std::move(saved), false};
+    const auto bytes = record.encode();
+    if (!bytes) {
+        // Nothing to write, and the save still pending keeps its value: this failure is
+        // reported after it, in the order the saves were asked.
+        saves.writer.put(domain.key() + QStringLiteral("\nunencodable"),
+                         [&saves, report = std::move(report)]() mutable { saves.finished(std::move(report)); });
+        return;
     }
-    settings->setValue(kKey, *bytes);
-    settings->sync();
-    makePrivate(*settings);
-    return settings->status() == QSettings::NoError;
+    saves.writer.put(domain.key(), [&saves, domain, bytes = *bytes, report = std::move(report)]() mutable {
+        report.ok = writeRecord(domain, bytes);
+        saves.finished(std::move(report));
+    });
+}
+
+void AppSettingsStore::waitForSaves()
+{
+    SettingsSaves& saves = SettingsSaves::shared();
+    saves.writer.flush();
+    if (QCoreApplication* const app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        saves.deliver();
 }
 
 std::optional<QString> AppSettingsStore::storedStateDirPath()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QSettings;
 
 namespace orvane {
@@ -16,7 +17,8 @@ namespace orvane {
 // Where the settings record lives: one data value under AppSettings::kStorageKey in the
 // user's settings domain (the standard one, or the fixture suite an ORVANE_STATE_DIR
 // override selects). Loading never fails and never writes the record back; the caller
-// decides when to save. Main thread only.
+// decides when to save. Saves are written on a writer thread of their own, newest first
+// (AppSettingsStore.cpp); every read waits for the saves asked before it. Main thread only.
 class AppSettingsStore final {
 public:
     // The engine folder, when one is installed; asked each time the defaults are made. It
@@ -25,7 +27,10 @@ public:
 
     explicit AppSettingsStore(EngineRootLookup engineRoot = {});
 
-    // The settings domain, resolved anew on every call: the fixture suite named after the
+    // Whether a save reached the settings file.
+    using Saved = std::function<void(bool)>;
+
+    // The settings domain, resolved anew on every call (after the saves asked before): the fixture suite named after the
     // SHA-256 of ORVANE_STATE_DIR when that is set and not empty, else the standard domain.
     // A settings file that is not in the settings format is first set aside as
     // "NAME.corrupt-<UTC stamp>"; when that fails the domain keeps its FormatError status
@@ -48,7 +53,15 @@ public:
     // as they were, unless the record's field was changed since. False, with nothing
     // stored, when the record cannot be encoded (a poll period that is not a finite
     // number) or the domain cannot be written.
+    // Waits for the write.
     bool save(const AppSettings& settings) const;
+    // The same without waiting: the write lands on the settings writer, where a newer save of
+    // the domain replaces one still pending. `saved` runs on the main thread once the write
+    // is done, unless `context` is gone by then or the save was replaced.
+    void saveLater(const AppSettings& settings, QObject* context, Saved saved) const;
+    // Returns once every save asked before has landed; on the main thread their reports
+    // have run too. The application calls it on its way out.
+    static void waitForSaves();
 
     // The stored "stateDirPath" text, looked at alone and unrepaired.
     [[nodiscard]] static std::optional<QString> storedStateDirPath();

@@ -403,6 +403,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
     world.model().automationDoor().start(world.fixture.engineState);
     ASSERT_TRUE(world.requests->polling());
     const QString folder = world.folder();
+    RequestFolderService::flushHeartbeats();
     EXPECT_TRUE(QFile::exists(folder + u("/service.json")));
     const QJsonObject heartbeat = parsed(readFile(folder + u("/service.json"))).toObject();
     EXPECT_TRUE(heartbeat.value(u("pid")).isDouble());
@@ -478,6 +479,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
 
     world.model().automationDoor().stop();
     EXPECT_FALSE(world.requests->polling());
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(folder + u("/service.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.done")));
@@ -807,14 +809,17 @@ TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
     DoorWorld world(u("autodoor-heartbeat"));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString heartbeat = world.folder() + u("/service.json");
+    RequestFolderService::flushHeartbeats();
     ASSERT_TRUE(QFile::exists(heartbeat)) << "written at start";
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(QFile::remove(heartbeat));
         for (int pass = 1; pass < AutomationRequests::kPassesPerHeartbeat; ++pass) {
             world.requests->tick();
+            RequestFolderService::flushHeartbeats();
             EXPECT_FALSE(QFile::exists(heartbeat)) << "pass " << pass;
         }
         world.requests->tick();
+        RequestFolderService::flushHeartbeats();
         EXPECT_TRUE(QFile::exists(heartbeat)) << "round " << round;
     }
     EXPECT_EQ(parsed(readFile(heartbeat)).toObject().value(u("pid")).toInteger(), QCoreApplication::applicationPid());

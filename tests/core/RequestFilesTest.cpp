@@ -1,5 +1,6 @@
 #include "core/services/RequestFiles.h"
 #include "core/services/RequestFolderListing.h"
+#include "base/LatestWrites.h"
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
 
@@ -8,17 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +87,10 @@ TEST(RequestFiles, TheHeartbeatNeitherWaitsOnAPipeNorWritesThroughALink)
     RequestFolderService service(u("capture-requests"));
     service.start(engineState);
 
-    auto beating = std::async(std::launch::async, [&] { service.writeHeartbeat(); });
+    auto beating = std::async(std::launch::async, [&] {
+        service.writeHeartbeat();
+        RequestFolderService::flushHeartbeats();
+    });
     const bool returned = beating.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     if (!returned) {
         const int reader = ::open(aside.constData(), O_RDONLY | O_NONBLOCK);
@@ -106,6 +113,54 @@ TEST(RequestFiles, TheHeartbeatNeitherWaitsOnAPipeNorWritesThroughALink)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(linked).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+// A busy disk holds a rename for a while: the beat is written on the heartbeat writer, the
+// main thread's event loop turns meanwhile, and the last word of each file lands by the way
+// out (a removal after a write included).
+TEST(RequestFiles, AHeartbeatWaitsOnTheDiskOffTheMainThreadAndItsLastWordLands)
+{
+    const QString engineState = makeTempDir(u("requests-beat-held"));
+    RequestFolderService removed(u("capture-requests"));
+    RequestFolderService rewritten(u("ui-requests"));
+    removed.start(engineState);
+    rewritten.start(engineState);
+    const QString removedBeat = engineState + u("/capture-requests/service.json");
+    const QString rewrittenBeat = engineState + u("/ui-requests/service.json");
+    removed.writeHeartbeat();
+    RequestFolderService::flushHeartbeats();
+    ASSERT_TRUE(QFile::exists(removedBeat));
+
+    // The writer held, as the disk would hold its rename.
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    RequestFolderService::heartbeatWriter().put(u("a held write"), [&] {
+        held = true;
+        const QDeadlineTimer deadline(std::chrono::minutes(1));
+        while (!released && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(waitFor("the writer to be held", [&] { return held.load(); }));
+
+    removed.writeHeartbeat({{u("n"), 2}});
+    removed.removeHeartbeat();
+    rewritten.writeHeartbeat({{u("n"), 1}});
+    rewritten.removeHeartbeat();
+    rewritten.writeHeartbeat({{u("n"), 3}});
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_TRUE(waitFor("the event loop to turn while the disk holds the beats", [&] { return turned; }));
+    EXPECT_FALSE(QFile::exists(rewrittenBeat)) << "the beat was written on the main thread";
+    EXPECT_TRUE(QFile::exists(removedBeat));
+
+    released = true;
+    RequestFolderService::flushHeartbeats();
+    EXPECT_FALSE(QFile::exists(removedBeat)) << "the removal after the write wins";
+    ASSERT_TRUE(QFileInfo(rewrittenBeat).isFile());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(rewrittenBeat)).object().value(u("n")).toInt(), 3);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(rewrittenBeat).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(RequestFiles, AServiceReadsOnlyOwnRegularRequestsInItsPrivateFolder)
@@ -191,6 +246,7 @@ TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNext
 
     // The heartbeat, a request's bytes and other names leave the listing as it is.
     service.writeHeartbeat();
+    RequestFolderService::flushHeartbeats();
     writeFile(folder + u("/a.json"), "{\"more\":true}");
     writeFile(folder + u("/notes.txt"), "x");
     writeFile(folder + u("/.b.tmp"), "{}");
@@ -247,6 +303,7 @@ TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNext
         EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
         EXPECT_EQ(listing->replies(folder), repliesIn(folder));
         service.writeHeartbeat();
+        RequestFolderService::flushHeartbeats();
         EXPECT_EQ(service.requestEntries(), RequestFiles::entries(folder));
         EXPECT_EQ(listing->listings(), before + c.listings) << "listed once for the change, then kept";
     }
@@ -269,6 +326,7 @@ TEST(RequestFolderListing, IsQuietOnlyWhileTheWatchHasNoNewsAndNoRequestWaits)
 
     // Even the heartbeat's own events wait for a pass to drain them.
     service.writeHeartbeat();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(listing->quiet(folder));
     ASSERT_TRUE(service.requestEntries().isEmpty());
     EXPECT_TRUE(listing->quiet(folder));

@@ -150,6 +150,7 @@ TEST(SettingsChange, MovingToAnEngineFolderAnotherCopyDrivesLeavesItAlone)
     AppModel& model = fixture.open();
     model.decisions().start(fixture.engineState);
     model.shares().start(fixture.engineState);
+    RequestFolderService::flushHeartbeats();
     ASSERT_TRUE(QFile::exists(fixture.engineState + QStringLiteral("/share-requests/service.json")));
     const QString held = makeTempDir(QStringLiteral("move-held-other")) + QStringLiteral("/engine");
     FolderLock otherCopy;
@@ -165,6 +166,7 @@ TEST(SettingsChange, MovingToAnEngineFolderAnotherCopyDrivesLeavesItAlone)
     EXPECT_EQ(model.engineLock().last(), FolderLock::Hold::HeldElsewhere);
     EXPECT_FALSE(model.decisions().running());
     EXPECT_FALSE(model.shares().running());
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(fixture.engineState + QStringLiteral("/share-requests/service.json")));
     EXPECT_EQ(QDir(held).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     FolderLock next;
@@ -223,6 +225,7 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     AppSettings first = model.settings();
     first.learningProfile = QStringLiteral("kept on disk");
     model.setSettings(first);
+    AppSettingsStore::waitForSaves();
     ASSERT_TRUE(model.settingsChange().lastSaveSucceeded());
     const QString file = AppSettingsStore::userDefaults()->fileName();
     const QByteArray before = readFile(file);
@@ -233,6 +236,8 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     {
         const FileSizeCap cap;
         model.setSettings(second);
+        // The save lands on the settings writer: it is waited for while the cap holds.
+        AppSettingsStore::waitForSaves();
     }
     EXPECT_FALSE(model.settingsChange().lastSaveSucceeded());
     EXPECT_EQ(readFile(file), before);
@@ -244,6 +249,7 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
 
     // The next save that works withdraws the notice.
     model.setSettings(second);
+    AppSettingsStore::waitForSaves();
     EXPECT_TRUE(model.settingsChange().lastSaveSucceeded());
     EXPECT_TRUE(readFile(file).contains("never reaches the disk"));
     EXPECT_TRUE(std::none_of(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {

@@ -375,6 +375,7 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
     service.start(world.fixture.engineState);
     EXPECT_TRUE(world.fixture.desk->requests().polling());
     const QDir folder(world.folder());
+    RequestFolderService::flushHeartbeats();
     const QJsonObject heartbeat = parsed(readFile(folder.filePath(u("service.json")))).toObject();
     EXPECT_EQ(heartbeat.value(u("pid")).toInteger(), QCoreApplication::applicationPid());
     EXPECT_NEAR(double(heartbeat.value(u("since")).toInteger()), double(QDateTime::currentSecsSinceEpoch()), 60.0);
@@ -395,6 +396,7 @@ TEST(DecisionRequests, ThePollAnswersEachRequestOnceAndFollowsTheService)
 
     service.stop();
     EXPECT_FALSE(world.fixture.desk->requests().polling());
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(folder.exists(u("service.json")));
     EXPECT_TRUE(folder.exists(u("a.b.json")) && folder.exists(u("a.b.done"))) << "requests and replies stay";
 }

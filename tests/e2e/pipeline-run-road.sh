@@ -7,7 +7,9 @@
 # works and while the checks run, of the chat after the run, of the Run section and of its
 # event log are kept. Then the pipeline is switched off outside the application: the engine
 # refuses the next message, which the chat keeps unsent with the way to the pipeline, and no
-# repair follows. Every wait has a deadline; nothing sleeps for a fixed time.
+# repair follows. Last, a new chat runs the built-in review team, and the strip is pictured while
+# its review runs, named in the interface language. Every wait has a deadline; nothing sleeps
+# for a fixed time.
 # Usage: pipeline-run-road.sh <orvane> <fixture program> <source folder> <output folder>
 set -uo pipefail
 app="$1" fixture="$2" src="$3" out="$4"
@@ -60,6 +62,7 @@ run_ended() { run_events | grep -q '"stage":"run".*"state":"done"\|"state":"done
 review_events="$(
   jq -cn '{type: "thread.started", thread_id: "019a2d7b-0000-7000-8000-0000000000e2"}'
   jq -cn '{type: "turn.started"}'
+  printf '@wait-file %s\n' "$tmp/review-go"
   jq -cn --arg t $'STATE: done\nVERDICT: PASS' '{type: "item.completed", item: {id: "item_1", type: "agent_message", text: $t}}'
   jq -cn '{type: "turn.completed", usage: {input_tokens: 100, cached_input_tokens: 0, output_tokens: 10}}'
 )"
@@ -68,9 +71,11 @@ export FAKE_CODEX=events FAKE_CODEX_EVENTS="$review_events"
 for language in en uk; do
   case "$language" in
     en) picker="Pipeline" worker="Claude works" checks="Checks" event_log="Event log" done_word="Done"
+        builtin="Review team" review_step="Codex review"
         sent_back="The checks sent the work back" accepted="Work accepted"
         refused="This pipeline cannot run as it is. Open it to see why. (switched off)" open_it="Open the pipeline" ;;
     uk) picker="Конвеєр" worker="Claude працює" checks="Перевірки" event_log="Журнал подій"
+        builtin="Команда з рецензією" review_step="Рев’ю Codex"
         done_word="Готово" sent_back="Перевірки повернули роботу" accepted="Роботу прийнято"
         refused="Цей конвеєр не може працювати в такому вигляді. Відкрийте його, щоб побачити чому. (вимкнено)"
         open_it="Відкрити конвеєр" ;;
@@ -78,6 +83,7 @@ for language in en uk; do
   step "1 ($language). an empty state folder, a repository whose checks pass only once the worker fixed its note, and a user's pipeline with a checks gate and a review"
   rm -rf "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR" && mkdir -p "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR/pipelines"
   rm -f "$FAKE_CLAUDE_HOLD"
+  touch "$tmp/review-go"
   repo="$tmp/repo-$language"
   git init -q -b main "$repo" || fail "git init"
   # The checks run confined, the checkout the one place they write: their marks lie there.
@@ -176,6 +182,29 @@ JSON
   wait_delivery "Another note" failed 30
   picture "refused-$language"
   ! grep -q "could not fix\|repair" "$tmp/app.log" || fail "a repair followed the refusal: $(grep "could not fix\|repair" "$tmp/app.log" | head -n 3)"
+
+  step "7c ($language). a new chat runs the built-in review team; the run strip names its review in the interface language"
+  rm -f "$tmp/review-go"
+  # The first run's note is the user's to keep: committed, the folder is clean for the next.
+  git -C "$repo" add notes.txt && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q -m "the note" \
+    || fail "git commit of the note"
+  at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
+  wait_reply "$at" "key: n 1048576 menu=true" >/dev/null
+  deadline=$((SECONDS + 60))
+  until at="$(replies)" && send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"composer.pipeline\",\"label\":\"$picker\"}" \
+        && wait_reply "$at" "press: " >/dev/null && at="$(replies)" \
+        && send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"pipeline:review-team\",\"label\":\"$builtin\"}" \
+        && wait_reply "$at" "press: " | grep -q "press: pipeline:review-team “"; do
+    [ "$SECONDS" -lt "$deadline" ] || { picture "picker-builtin-$language"; fail "the picker never offered the built-in review team"; }
+    sleep 0.3
+  done
+  shows_in composer.pipeline "$builtin" 30 || { picture "picker-builtin-$language"; fail "the new chat does not run the review team"; }
+  at="$(replies)"; send '{"do":"compose","product":"Shop","text":"Review the note"}'; wait_reply "$at" "said to Shop: Review the note" >/dev/null
+  shows_in runStripStep "$review_step" 120 || { picture "strip-builtin-$language"; fail "the run strip does not name the review as “$review_step”"; }
+  picture "strip-builtin-$language"
+  passed="$(run_events | grep -c '"passed"')"
+  touch "$tmp/review-go"
+  until_true "the review team's review" 120 sh -c "[ \$(cat '$SUPERVISOR_STATE_DIR'/runs/*/run-events.jsonl | grep -c '\"passed\"') -gt $passed ]"
 
   step "8 ($language). quit through the application's own menu command (Ctrl+Q)"
   quit_by_menu

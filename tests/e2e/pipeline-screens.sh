@@ -11,7 +11,7 @@
 # download that found nothing, the export sheet before and after publishing, and the
 # pipeline editor: a pipeline without steps, a pipeline of twelve steps with review loops and a
 # connection to a step that is gone, its checks, the conflict with a change saved behind its
-# back, and its chat. The texts each picture must show are checked in the language shown.
+# back, its chat, and the built-in review team with its steps named in the language shown. The texts each picture must show are checked in the language shown.
 # Downloads come from bare repositories of the run's own: a git in front of the real one, put
 # first on the login shell's PATH, reads "https://github.com/test/NAME" as the local
 # repository NAME.git; publishing goes to the fake GitHub command line, first there as well.
@@ -245,6 +245,7 @@ texts() { # LANGUAGE
         share="Share…" sharing="Share “Daily check”" publish="Publish as a public repository"
         published="Published. Anyone with the link" done="Done"
         step_tab="Step" checks="Checks" chat_tab="Chat" add_step="Add step" twelve="Twelve steps"
+        review_step="Codex review"
         conflict="Somebody else changed this pipeline while it was open" keep_mine="Keep mine"
         chat_empty="Make Codex review the research report, two rounds at most" ;;
     uk) review_team="Команда з рецензією" nothing="Власних поки немає." unreadable="Не вдається прочитати: " daily="Daily check" pipeline="Конвеєр"
@@ -255,6 +256,7 @@ texts() { # LANGUAGE
         share="$(uk_text 'Share…')" sharing="Поділитися «Daily check»" publish="$(uk_text 'Publish as a public repository')"
         published="Опубліковано. Будь-хто з посиланням" done="$(uk_text 'Done')"
         step_tab="$(uk_text 'Step')" checks="$(uk_text 'Checks')" chat_tab="$(uk_text 'Chat')" add_step="$(uk_text 'Add step')"
+        review_step="Рев’ю Codex"
         twelve="Twelve steps" conflict="$(uk_text 'Somebody else changed this pipeline while it was open: the chat or another window. Your last change is not saved.')"
         keep_mine="$(uk_text 'Keep mine')" chat_empty="$(uk_text 'Make Codex review the research report, two rounds at most')" ;;
   esac
@@ -391,6 +393,10 @@ for language in en uk; do
   press pipelineEditor.tab "$chat_tab"
   shows "$chat_empty" 30 || { picture "$language-editor-chat-failed"; fail "the chat tab does not show"; }
   picture "$language-16-editor-chat"
+  # A built-in pipeline, read only: its steps are named in the language on screen.
+  open_pipeline review-team
+  shows "$review_step" 60 || { picture "$language-editor-builtin-failed"; fail "the review team's steps are not named as “$review_step”"; }
+  picture "$language-17-editor-review-team"
   quit_by_menu
 done
 step "done: pictures in $out"

@@ -61,8 +61,9 @@ case_folder_whole() {
 # runner that ended stays a zombie: that is no runner running, here or for any recorded process.
 case_a_zombie_runner_is_not_running() {
     local holder zombie="" out
-    # The exec'd sleep is the ended child's parent and never reaps it.
-    bash -c 'sleep 0 & exec sleep 300' &
+    # The exec'd sleep is the ended child's parent and never reaps it. The child ends only once
+    # its parent is the sleep: ended earlier, bash could reap it before its exec.
+    bash -c '( until [ "$(cat /proc/$$/comm 2>/dev/null)" = sleep ]; do sleep 0.01; done ) & exec sleep 300' &
     holder=$!
     is_zombie() {
         zombie="$(ps -o pid= --ppid "$holder" 2>/dev/null | tr -d ' ' | head -n 1)"

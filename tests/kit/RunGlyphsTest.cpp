@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,61 @@ TEST_F(KitRunGlyphs, StripShowsColumnsTheStepAndTheState)
     strip.showRunButton()->click();
     EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(strip.showRunButton()->text(), QStringLiteral("Show the run"));
+}
+
+// In Ukrainian the strip names a built-in pipeline's step as the rest of the interface does;
+// the same title in the user's own pipeline is shown as it was typed.
+TEST_F(KitRunGlyphs, StripNamesABuiltInsStepInTheInterfaceLanguage)
+{
+    ChatRun run;
+    run.document = *PipelineDocument::fromJson(QJsonDocument::fromJson(R"({"id":"review-team","nodes":[
+        {"id":"chat","module":"orvane/trigger.chat@1","title":"Message"},
+        {"id":"work","module":"orvane/agent.claude@1","title":"Claude"},
+        {"id":"review","module":"orvane/gate.review@1","title":"Codex review"},
+        {"id":"report","module":"orvane/out.report@1","title":"Report"}],
+      "edges":[{"from":"chat.task","to":"work.task"},{"from":"work.result","to":"review.result"},
+               {"from":"review.pass","to":"report.result"}]})")
+                                                       .object());
+    run.graph.pipeline = QStringLiteral("review-team");
+    run.graph.overall = RunOverall::Checking{};
+    const auto at = [&](const char* step) {
+        ChatRun out = run;
+        for (const PipelineNode& node : out.document->nodes)
+            out.graph.nodes[node.id].state = node.id == QLatin1StringView(step) ? S::Running : S::Done;
+        return out;
+    };
+    kit::RunStrip strip;
+    strip.show();
+    {
+        QTranslator ukrainian;
+        ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/model_uk.qm")));
+        ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Ukrainian));
+        const auto restore = qScopeGuard([&] {
+            QLocale::setDefault(before);
+            QCoreApplication::removeTranslator(&ukrainian);
+        });
+        const struct {
+            const char* step;
+            pipelinelayout::Titles titles;
+            QString shown;
+        } cases[] = {
+            {"review", pipelinelayout::Titles::BuiltIn, QStringLiteral("Рев’ю Codex")},
+            {"review", pipelinelayout::Titles::AsTyped, QStringLiteral("Codex review")},
+            {"report", pipelinelayout::Titles::BuiltIn, QStringLiteral("Звіт")},
+            {"chat", pipelinelayout::Titles::BuiltIn, QStringLiteral("Повідомлення")},
+            {"chat", pipelinelayout::Titles::AsTyped, QStringLiteral("Message")},
+            {"work", pipelinelayout::Titles::BuiltIn, QStringLiteral("Claude")},
+        };
+        for (const auto& c : cases) {
+            strip.setRun(at(c.step), std::nullopt, c.titles);
+            EXPECT_EQ(strip.currentStepText().toStdString(), c.shown.toStdString()) << c.step << " " << int(c.titles);
+        }
+    }
+    // In English the built-in's titles are the interface's words.
+    strip.setRun(at("report"), std::nullopt, pipelinelayout::Titles::BuiltIn);
+    EXPECT_EQ(strip.currentStepText(), QStringLiteral("Report"));
 }
 
 // A run without a document: no bars, no step, only the button.

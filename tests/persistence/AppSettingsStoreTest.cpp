@@ -3,13 +3,20 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -332,6 +339,65 @@ TEST_F(AppSettingsStoreTest, TheStateFolderOverrideChoosesItsOwnSuite)
 
     qputenv("ORVANE_STATE_DIR", stateDir.toUtf8());
     EXPECT_EQ(store.load().learningProfile, QStringLiteral("fixture only"));
+}
+
+// The settings file's sync waits on the disk (here on its lock file, held as another writer
+// would hold it): the save waits on the settings writer, the main thread's event loop turns
+// meanwhile, and the newest of the saves asked lands, and is reported, by the way out.
+TEST_F(AppSettingsStoreTest, ASaveWaitsOffTheMainThreadAndTheNewestLandsByTheWayOut)
+{
+    AppSettings record = store.defaults();
+    ASSERT_TRUE(store.save(record));
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    QLockFile held(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    // Let go once the checks below are done, or after a minute: a save that waits on the
+    // main thread then fails them instead of hanging.
+    std::atomic<bool> checked{false};
+    std::thread letGo([&] {
+        const QDeadlineTimer deadline(std::chrono::minutes(1));
+        while (!checked && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.unlock();
+    });
+
+    QObject context;
+    std::vector<bool> reports;
+    for (const char* profile : {"profile-one", "profile-two", "profile-newest"}) {
+        record.learningProfile = QString::fromLatin1(profile);
+        store.saveLater(record, &context, [&reports](bool saved) { reports.push_back(saved); });
+    }
+    bool turned = false;
+    QTimer::singleShot(0, &context, [&turned] { turned = true; });
+    EXPECT_TRUE(test::waitFor("the event loop to turn while the disk holds the save", [&] { return turned; }));
+    EXPECT_FALSE(test::readFile(file).contains("profile-")) << "the save was written on the main thread";
+    EXPECT_TRUE(reports.empty());
+
+    checked = true;
+    letGo.join();
+    AppSettingsStore::waitForSaves();
+    const QByteArray stored = test::readFile(file);
+    EXPECT_TRUE(stored.contains("profile-newest"));
+    EXPECT_FALSE(stored.contains("profile-two")) << "a save replaced while pending is never written";
+    ASSERT_FALSE(reports.empty()) << "the way out reports the saves that landed";
+    EXPECT_LE(reports.size(), 2u);
+    EXPECT_TRUE(reports.back());
+    EXPECT_EQ(store.load().learningProfile, QStringLiteral("profile-newest"));
+}
+
+// A record that cannot be encoded is reported after the save asked before it, which still lands.
+TEST_F(AppSettingsStoreTest, ARecordThatCannotBeEncodedIsReportedInTurn)
+{
+    QObject context;
+    std::vector<bool> reports;
+    AppSettings record = store.defaults();
+    record.learningProfile = QStringLiteral("stored before");
+    store.saveLater(record, &context, [&reports](bool saved) { reports.push_back(saved); });
+    record.pollSeconds = std::numeric_limits<double>::quiet_NaN();
+    store.saveLater(record, &context, [&reports](bool saved) { reports.push_back(saved); });
+    AppSettingsStore::waitForSaves();
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    EXPECT_EQ(store.load().learningProfile, QStringLiteral("stored before"));
 }
 
 } // namespace

@@ -92,6 +92,7 @@ TEST(CaptureService, AnswersEachRequestOnce)
     EXPECT_FALSE(s.answered(u("service")));
     EXPECT_EQ(s.desktop->grabs, 1);
 
+    RequestFolderService::flushHeartbeats();
     const QJsonObject heartbeat = QJsonDocument::fromJson(test::readFile(s.folder + u("/service.json"))).object();
     EXPECT_EQ(heartbeat.value(u("pid")).toInteger(), QCoreApplication::applicationPid());
     EXPECT_GT(heartbeat.value(u("since")).toInteger(), 1'700'000'000);
@@ -209,6 +210,7 @@ TEST(CaptureService, PollsAndMovesWithTheStateFolder)
     const QString moved = test::makeTempDir(u("capture-moved"));
     s.service.stop();
     s.service.start(moved);
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(s.folder + u("/service.json"))) << "no heartbeat is left in the old folder";
     EXPECT_TRUE(QFile::exists(moved + u("/capture-requests/service.json")));
     EXPECT_EQ(QFileInfo(moved + u("/capture-requests")).permissions() & 0x0077, QFileDevice::Permissions{});

@@ -47,7 +47,12 @@ struct Service {
     void request(const QString& id, const QByteArray& bytes) { test::writeFile(folder + u("/") + id + u(".json"), bytes); }
     QJsonObject reply(const QString& id) { return QJsonDocument::fromJson(test::readFile(folder + u("/") + id + u(".done"))).object(); }
     QStringList journalLines() { return QString::fromUtf8(test::readFile(journal)).split(u'\n', Qt::SkipEmptyParts); }
-    QJsonObject heartbeat() { return QJsonDocument::fromJson(test::readFile(folder + u("/service.json"))).object(); }
+    QJsonObject heartbeat()
+    {
+        // Written on the heartbeat writer: what was asked before is waited for.
+        RequestFolderService::flushHeartbeats();
+        return QJsonDocument::fromJson(test::readFile(folder + u("/service.json"))).object();
+    }
     void pass()
     {
         service.pollRequests();
@@ -186,6 +191,7 @@ TEST(UIControlService, StopRemovesTheHeartbeatAndTheStatusNeedsNoPermission)
     EXPECT_TRUE(s.service.polling());
     s.service.stop();
     EXPECT_FALSE(s.service.polling());
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(s.folder + u("/service.json")));
     EXPECT_TRUE(QFile::exists(s.journal));
 }

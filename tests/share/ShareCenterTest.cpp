@@ -368,7 +368,10 @@ TEST(ShareCenter, SwitchFollowsTheStoreAndTheHeartbeat)
     EXPECT_EQ(server.starts, 1) << "a stored link starts the server";
 
     const QString heartbeat = rig.requests() + u"/service.json"_s;
-    const auto beat = [&] { return QJsonDocument::fromJson(readFile(heartbeat)).object(); };
+    const auto beat = [&] {
+        RequestFolderService::flushHeartbeats();
+        return QJsonDocument::fromJson(readFile(heartbeat)).object();
+    };
     EXPECT_EQ(beat().value(u"pid"_s).toInteger(), QCoreApplication::applicationPid());
     EXPECT_NEAR(double(beat().value(u"since"_s).toInteger()), double(QDateTime::currentSecsSinceEpoch()), 60.0);
     EXPECT_TRUE(beat().value(u"enabled"_s).toBool());
@@ -384,6 +387,7 @@ TEST(ShareCenter, SwitchFollowsTheStoreAndTheHeartbeat)
     EXPECT_TRUE(beat().value(u"enabled"_s).toBool());
 
     center.stop();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFileInfo::exists(heartbeat));
     EXPECT_FALSE(center.polling());
     center.setServer(nullptr);
@@ -600,6 +604,7 @@ TEST_F(ShareRequests, HalfWrittenRequestWaitsForItsWriter)
 TEST_F(ShareRequests, SwitchedOffEveryRequestIsRefused)
 {
     center->setEnabled(false);
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QJsonDocument::fromJson(readFile(rig.requests() + u"/service.json"_s)).object().value(u"enabled"_s).toBool(true));
     request(u"off.json"_s, ask(u"report.txt"_s, rig.project));
     EXPECT_EQ(reply(u"off"_s).value(u"error"_s).toString(), u"Links to the phone are switched off in Orvane's settings."_s);

@@ -48,7 +48,6 @@ engine_tmux_word() { # TEXT
 engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     local log="$1" session="$2" tries=0 said
     shift 2
-    said="$(mktemp)" || return 1
     # A server this starts keeps the starter's environment for every later pane: a chat's
     # secret must not be in it. The session's own secrets (ENGINE_SESSION_TURN, the chat's, and
     # ENGINE_SESSION_BROWSER, the run's browser token) go into that session's environment alone,
@@ -62,17 +61,16 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     # The agent's temporary folder is the user's, never the engine's own.
     [[ -n "$CORVATHANE_USER_TMPDIR" ]] && command+=" -e $(engine_tmux_word "TMPDIR=$CORVATHANE_USER_TMPDIR")"
     for arg in "$@"; do command+=" $(engine_tmux_word "$arg")"; done
-    until printf '%s\n' "$command" |
-            engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN -u ORVANE_BROWSER_TOKEN -u ENGINE_SESSION_BROWSER setsid tmux start-server \; source-file - >"$said" 2>&1; do
-        cat -- "$said" >>"$log"
-        if ! grep -q "server exited unexpectedly" -- "$said" || ((++tries >= 5)); then
-            rm -f -- "$said"
+    # What tmux said is kept in the shell, never in a file.
+    until said="$(printf '%s\n' "$command" |
+            engine_as_user env -u ORVANE_CHAT_TURN -u ENGINE_SESSION_TURN -u ORVANE_BROWSER_TOKEN -u ENGINE_SESSION_BROWSER setsid tmux start-server \; source-file - 2>&1)"; do
+        [[ -z "$said" ]] || printf '%s\n' "$said" >>"$log"
+        if [[ "$said" != *"server exited unexpectedly"* ]] || ((++tries >= 5)); then
             return 1
         fi
         sleep 0.2
     done
-    cat -- "$said" >>"$log"
-    rm -f -- "$said"
+    [[ -z "$said" ]] || printf '%s\n' "$said" >>"$log"
 }
 
 engine_state_dir() {
@@ -388,9 +386,9 @@ engine_work_tree_diff() {
     if [[ -f "$gitdir/index" ]]; then
         cp "$gitdir/index" "$index"
     fi
-    local -a spec=(.)
-    engine_nested_excludes "$folder" spec
-    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- "${spec[@]}" >/dev/null 2>&1
+    local -a paths=(.)
+    engine_nested_excludes "$folder" paths
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- "${paths[@]}" >/dev/null 2>&1
     GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff --no-textconv "$@" "$(engine_git_base "$folder")" -- || status=$?
     engine_remove_tree "$aside"
     return $status
@@ -402,7 +400,7 @@ engine_dirty_digest() {
     { engine_git_base "$folder"; engine_work_tree_diff "$folder" --binary; } | sha256sum | cut -c1-16
 }
 
-# The repositories of their own inside FOLDER, as pathspecs that leave them out, added to the
+# The repositories of their own inside FOLDER, as exclusions for git's paths, added to the
 # array named ARRAY: the submodules the index records (gitlinks), which "git add" would look
 # into, running git there under their own configuration, and those git does not track yet, as
 # an agent can make one, which it would record as gitlinks, submodules nobody asked for.
@@ -410,18 +408,18 @@ engine_dirty_digest() {
 # commit moved.
 engine_nested_excludes() { # FOLDER ARRAY
     local folder="$1" n line
-    local -n engine_nested_spec="$2"
+    local -n engine_nested_paths="$2"
     ENGINE_LEFT_OUT=()
     while IFS= read -r -d '' line; do
         [[ "$line" == 160000\ * ]] || continue
         n="${line#*$'\t'}"
-        engine_nested_spec+=(":(exclude,literal)$n")
+        engine_nested_paths+=(":(exclude,literal)$n")
         engine_git -C "$folder" diff-files --quiet -- ":(literal)$n" 2>/dev/null || ENGINE_LEFT_OUT+=("$n")
     done < <(engine_git -C "$folder" ls-files -z --stage 2>/dev/null)
     while IFS= read -r -d '' n; do
         [[ "$n" == */ ]] || continue
         ENGINE_LEFT_OUT+=("${n%/}")
-        engine_nested_spec+=(":(exclude,literal)${n%/}")
+        engine_nested_paths+=(":(exclude,literal)${n%/}")
     done < <(engine_git -C "$folder" ls-files -z --others --exclude-standard 2>/dev/null)
 }
 
@@ -431,18 +429,18 @@ engine_nested_excludes() { # FOLDER ARRAY
 engine_add_all() { # FOLDER GIT-COMMAND...
     local folder="$1"
     shift
-    local -a spec=(.)
-    engine_nested_excludes "$folder" spec
-    "$@" add -A -- "${spec[@]}"
+    local -a paths=(.)
+    engine_nested_excludes "$folder" paths
+    "$@" add -A -- "${paths[@]}"
 }
 
 # Every change of FOLDER (untracked files too) into a stash named MESSAGE, the repositories of
 # their own inside it left out (engine_nested_excludes), as a stash would look into them.
 engine_stash_all() { # FOLDER MESSAGE
-    local -a spec=(.)
-    engine_nested_excludes "$1" spec
+    local -a paths=(.)
+    engine_nested_excludes "$1" paths
     engine_as_user engine_git -C "$1" -c user.name=Corvathane -c user.email=corvathane@localhost \
-        stash push -q -u -m "$2" -- "${spec[@]}"
+        stash push -q -u -m "$2" -- "${paths[@]}"
 }
 
 # Whether anything is staged for a commit in FOLDER.

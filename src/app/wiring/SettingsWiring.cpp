@@ -7,6 +7,7 @@
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
 #include "model/common/UiText.h"
+#include "persistence/AppSettingsStore.h"
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsViewServices.h"
 #include "share/ShareCenter.h"
@@ -35,6 +36,8 @@ public:
     bool assignSettings(const AppSettings& settings) override
     {
         m_model.setSettings(settings);
+        // The settings window's Save says whether it landed: that click waits for its write.
+        AppSettingsStore::waitForSaves();
         return m_model.settingsChange().lastSaveSucceeded();
     }
     const ClaudeModelCatalog& claudeModels() const override { return m_model.claudeModels(); }

@@ -1,6 +1,7 @@
 #include "core/services/RequestFolderService.h"
 
 #include "base/HeldFolder.h"
+#include "base/LatestWrites.h"
 #include "core/services/RequestFiles.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
@@ -12,6 +13,23 @@
 #include <QFileInfo>
 
 namespace orvane {
+
+LatestWrites& RequestFolderService::heartbeatWriter()
+{
+    // Never released: a post routine lands the last beats and removals while the
+    // application object still exists.
+    static LatestWrites* const writer = [] {
+        auto* made = new LatestWrites;
+        qAddPostRoutine([] { flushHeartbeats(); });
+        return made;
+    }();
+    return *writer;
+}
+
+void RequestFolderService::flushHeartbeats()
+{
+    heartbeatWriter().flush();
+}
 
 RequestFolderService::RequestFolderService(QString folderName, QObject* parent)
     : QObject(parent)
@@ -81,17 +99,22 @@ void RequestFolderService::writeHeartbeat(const QJsonObject& extra)
         return;
     const QString path = QDir(*m_requests).filePath(QStringLiteral("service.json"));
     // Replaced whole, so a reader never sees half of one, but not synced to disk as saved
-    // files are: each service beats every few seconds on the GUI thread, a sync on a busy
-    // disk holds the window for a second, and after a crash a heartbeat is stale anyway.
-    if (const auto failure = HeldFolder::writeFile(path, *bytes, 0600, HeldFolder::Sync::No))
-        qCWarning(lcState) << "could not write the heartbeat" << path << ":" << *failure;
+    // files are: after a crash a heartbeat is stale anyway. Even unsynced, the rename waits
+    // on a busy disk (the replaced file's blocks are discarded there): it is done on the
+    // heartbeat writer, not on the GUI thread.
+    heartbeatWriter().put(path, [path, bytes = *bytes] {
+        if (const auto failure = HeldFolder::writeFile(path, bytes, 0600, HeldFolder::Sync::No))
+            qCWarning(lcState) << "could not write the heartbeat" << path << ":" << *failure;
+    });
 }
 
 void RequestFolderService::removeHeartbeat()
 {
     if (!m_heartbeatFolder)
         return;
-    HeldFolder::removePath(QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json")));
+    const QString path = QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json"));
+    // After the beats asked before: a removal after a write wins.
+    heartbeatWriter().put(path, [path] { HeldFolder::removePath(path); });
     m_heartbeatFolder.reset();
 }
 

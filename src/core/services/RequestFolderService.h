@@ -14,6 +14,8 @@
 
 namespace orvane {
 
+class LatestWrites;
+
 // A service that agents reach through a request folder inside the engine state folder. It
 // is built idle; start makes its folder (0700: other users must not drop requests in it)
 // and stop forgets it. Moving the engine state folder is a stop and a start on the new
@@ -51,9 +53,15 @@ public:
 
     // "service.json" in the request folder, with the application's pid and the time (and the
     // service's own keys of `extra`): agents see the service is up. Nothing while stopped.
+    // Written on the heartbeat writer: it lands soon after, or at flushHeartbeats.
     void writeHeartbeat(const QJsonObject& extra = {});
-    // Removes the heartbeat last written, also from a folder the service has left since.
+    // Removes the heartbeat last written, also from a folder the service has left since; on
+    // the heartbeat writer, after the beats asked before.
     void removeHeartbeat();
+    // Returns once every heartbeat write and removal asked before has landed (the way out).
+    static void flushHeartbeats();
+    // The writer every service's heartbeats go through, one file's newest first.
+    [[nodiscard]] static LatestWrites& heartbeatWriter();
     // A reply or heartbeat written at once, aside and renamed in, so no reader sees half of
     // it; a failure is logged and answered false.
     static bool writeFile(const QString& path, const QJsonObject& object);

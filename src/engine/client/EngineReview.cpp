@@ -50,6 +50,8 @@ stale_scratch() {
   done
 }
 repository_of() { git rev-parse --path-format=absolute --git-common-dir 2>/dev/null; }
+# Removed by a walk of folder descriptors (Python's rmtree on Linux), never through a link.
+remove_tree() { python3 -c 'import shutil, sys; shutil.rmtree(sys.argv[1], ignore_errors=True)' "$1"; }
 prune_scratch() {
   local -a stale=() listed=()
   local common s r w
@@ -65,9 +67,9 @@ prune_scratch() {
       # One cut inside "git worktree add" is locked and may lack its ".git": gone, git lets
       # its registration go.
       git worktree remove --force --force "$s/checkout" >/dev/null 2>&1 \
-        || { rm -rf -- "$s/checkout"; git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; }
+        || { remove_tree "$s/checkout"; git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; }
     done
-    rm -rf -- "$s"
+    remove_tree "$s"
   done
   git worktree prune >/dev/null 2>&1
 })sh";

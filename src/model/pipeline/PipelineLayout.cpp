@@ -1,5 +1,7 @@
 #include "model/pipeline/PipelineLayout.h"
 
+#include "model/common/UiText.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -124,6 +126,34 @@ QString nodeTitle(const PipelineNode& node, const PipelineDocument* document, co
             return ukrainian ? module->second.t.uk : module->second.t.en;
     }
     return node.id;
+}
+
+Titles titlesOf(const std::optional<QString>& pipelineID, const QList<PipelineSummary>& library)
+{
+    if (!pipelineID)
+        return Titles::AsTyped;
+    for (const PipelineSummary& row : library)
+        if (row.id == *pipelineID)
+            return row.kind == QLatin1StringView("builtin") ? Titles::BuiltIn : Titles::AsTyped;
+    return Titles::AsTyped;
+}
+
+QString stepTitle(const PipelineNode& node, const PipelineDocument* document, const PipelineRegistry* registry,
+                  Titles titles)
+{
+    const QString title = nodeTitle(node, document, registry, ukrainian());
+    if (titles != Titles::BuiltIn || !node.title || title != *node.title)
+        return title;
+    // The titles the engine's built-in pipelines give their steps.
+    if (title == QLatin1StringView("Message"))
+        return uiText("Message");
+    if (title == QLatin1StringView("Claude"))
+        return uiText("Claude");
+    if (title == QLatin1StringView("Codex review"))
+        return uiText("Codex review");
+    if (title == QLatin1StringView("Report"))
+        return uiText("Report");
+    return title;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineSummary.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,17 @@ struct Layering {
 // module's title in the registry, else the node id.
 [[nodiscard]] QString nodeTitle(const PipelineNode& node, const PipelineDocument* document,
                                 const PipelineRegistry* registry, bool ukrainian);
+
+// Whose titles a document's steps carry: the user's own, shown as typed, or a built-in
+// pipeline's, whose titles (the engine's, in English) are shown in the interface language.
+enum class Titles { AsTyped, BuiltIn };
+// BuiltIn when the library lists the pipeline as built in; without an id, or with a library
+// that does not know it (not read yet), the titles are the user's.
+[[nodiscard]] Titles titlesOf(const std::optional<QString>& pipelineID, const QList<PipelineSummary>& library);
+// A step's title in the interface language (nodeTitle), a built-in's own title translated.
+// Every view that names a run's step or a pipeline's node to the user goes through it.
+[[nodiscard]] QString stepTitle(const PipelineNode& node, const PipelineDocument* document,
+                                const PipelineRegistry* registry, Titles titles);
 // The names and descriptions below prefer the document's (or row's) own i18n table of the
 // language on screen: "en" outside Ukrainian, "uk" in it. The engine writes its built-ins in
 // English with a Ukrainian table, documents from elsewhere may be the other way round; an

@@ -1187,5 +1187,21 @@
         <source>The engine does not run this step.</source>
         <translation>Движок не выполняет этот шаг.</translation>
     </message>
+    <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
+        <source>Claude</source>
+        <translation>Claude</translation>
+    </message>
+    <message>
+        <source>Codex review</source>
+        <translation>Ревью Codex</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчёт</translation>
+    </message>
 </context>
 </TS>

@@ -1187,5 +1187,21 @@
         <source>The engine does not run this step.</source>
         <translation>Рушій не виконує цей крок.</translation>
     </message>
+    <message>
+        <source>Message</source>
+        <translation>Повідомлення</translation>
+    </message>
+    <message>
+        <source>Claude</source>
+        <translation>Claude</translation>
+    </message>
+    <message>
+        <source>Codex review</source>
+        <translation>Рев’ю Codex</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Звіт</translation>
+    </message>
 </context>
 </TS>

@@ -117,6 +117,11 @@ bool PipelineEditorState::isReadOnly() const
     return m_kind == kBuiltinKind;
 }
 
+pipelinelayout::Titles PipelineEditorState::titles() const
+{
+    return isReadOnly() ? pipelinelayout::Titles::BuiltIn : pipelinelayout::Titles::AsTyped;
+}
+
 PipelineEditorBackend* PipelineEditorState::backend() const
 {
     return m_backendLife ? m_backend : nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/files/PipelineToolResults.h"
 #include "model/pipeline/PipelineDocument.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "model/pipeline/PipelineValidation.h"
 
 #include <QDateTime>
@@ -90,6 +91,8 @@ public:
     // The library kind the engine reports; "builtin" makes the pipeline read only.
     [[nodiscard]] const QString& kind() const { return m_kind; }
     [[nodiscard]] bool isReadOnly() const;
+    // A built-in's step titles are the engine's, shown in the interface language.
+    [[nodiscard]] pipelinelayout::Titles titles() const;
     [[nodiscard]] const std::optional<PipelineDocument>& doc() const { return m_doc; }
     [[nodiscard]] const PipelineValidation& validation() const { return m_validation; }
     [[nodiscard]] const std::optional<QString>& selection() const { return m_selection; }

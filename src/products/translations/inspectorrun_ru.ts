@@ -163,21 +163,5 @@
         <source>round %1$@ of %2$@</source>
         <translation>раунд %1$@ из %2$@</translation>
     </message>
-    <message>
-        <source>Message</source>
-        <translation>Сообщение</translation>
-    </message>
-    <message>
-        <source>Claude</source>
-        <translation>Claude</translation>
-    </message>
-    <message>
-        <source>Codex review</source>
-        <translation>Ревью Codex</translation>
-    </message>
-    <message>
-        <source>Report</source>
-        <translation>Отчёт</translation>
-    </message>
 </context>
 </TS>

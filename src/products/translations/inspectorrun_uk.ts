@@ -163,21 +163,5 @@
         <source>round %1$@ of %2$@</source>
         <translation>раунд %1$@ з %2$@</translation>
     </message>
-    <message>
-        <source>Message</source>
-        <translation>Повідомлення</translation>
-    </message>
-    <message>
-        <source>Claude</source>
-        <translation>Claude</translation>
-    </message>
-    <message>
-        <source>Codex review</source>
-        <translation>Рев’ю Codex</translation>
-    </message>
-    <message>
-        <source>Report</source>
-        <translation>Звіт</translation>
-    </message>
 </context>
 </TS>

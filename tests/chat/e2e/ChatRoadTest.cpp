@@ -572,6 +572,9 @@ TEST(ChatRoad, AKeyRefusedWhileTheSessionLivesHoldsTheMessageUntilApprovedAndThe
     ASSERT_TRUE(binding && binding->claudeSessionID);
     const QString session = *binding->claudeSessionID;
     // The notice asks to send it again: its failed mark, with Send again, outlives the passes.
+    // The mark follows the engine's answer, which a busy machine may bring after the block.
+    ASSERT_TRUE(waitFor("the failed mark", [&] { return road.entry(id).delivery == ConversationEntry::Delivery::Failed; },
+                        std::chrono::minutes(1)));
     const int tick = road.model->tick();
     ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
     EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);

@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,67 @@ TEST_F(ConversationViewTest, TheStatusRowShowsTheChatsRunStrip)
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Waiting for you"));
     strip->showRunButton()->click();
     EXPECT_EQ(m_showRuns, 1);
+}
+
+// In Ukrainian the strip names the step of a pipeline the library lists as built in as the
+// rest of the interface does, from when the library is read; a user's own pipeline with the
+// same titles keeps them as typed.
+TEST_F(ConversationViewTest, TheRunStripNamesABuiltInsStepInTheInterfaceLanguage)
+{
+    QTranslator ukrainian;
+    ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/model_uk.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Ukrainian));
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        QCoreApplication::removeTranslator(&ukrainian);
+    });
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("conversation-strip-uk"));
+    binding.activeRunID = QStringLiteral("run-3");
+    binding.startedAt = m_fixture.clockNow;
+    m_model.conversations().setSession(binding, m_chat.id);
+    const ConversationEntry message = entry(ConversationEntry::Kind::User, QStringLiteral("Make it so"), m_chat.id);
+    m_model.conversations().append(message);
+    const QString snapshot = m_fixture.engineState + QStringLiteral("/snapshots/strip-uk");
+    QDir().mkpath(snapshot + QStringLiteral("/pipeline"));
+    writeFile(snapshot + QStringLiteral("/pipeline/pipeline.json"),
+              R"({"schema":"orvane.pipeline/1","id":"review-team","name":"Review team",
+        "nodes":[{"id":"chat","module":"orvane/trigger.chat@1","title":"Message"},
+                 {"id":"work","module":"orvane/agent.claude@1","title":"Claude"},
+                 {"id":"review","module":"orvane/gate.review@1","title":"Codex review"},
+                 {"id":"report","module":"orvane/out.report@1","title":"Report"}],
+        "edges":[{"from":"chat.task","to":"work.task"},{"from":"work.result","to":"review.result"},
+                 {"from":"review.pass","to":"report.result"}]})");
+    const QByteArray id = message.id.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QString run = m_fixture.engineState + QStringLiteral("/runs/run-3");
+    QDir().mkpath(run);
+    writeFile(run + QStringLiteral("/run-events.jsonl"),
+              "{\"stage\":\"pipeline\",\"state\":\"running\",\"pipeline\":\"review-team\",\"snapshot\":\""
+                  + snapshot.toUtf8() + "\",\"message_id\":\"" + id + "\"}\n"
+                  + "{\"stage\":\"outcome\",\"state\":\"declared\",\"result\":\"done\",\"message_id\":\"" + id + "\"}\n"
+                  + "{\"stage\":\"gate.review\",\"state\":\"running\",\"round\":1,\"max\":3,\"message_id\":\"" + id
+                  + "\"}\n"
+                  + "{\"stage\":\"run\",\"state\":\"failed\",\"note\":\"The review stopped\",\"message_id\":\"" + id
+                  + "\"}\n");
+    PipelineSummary builtIn;
+    builtIn.id = QStringLiteral("review-team");
+    builtIn.kind = QStringLiteral("builtin");
+    PipelineSummary own = builtIn;
+    own.kind = QStringLiteral("user");
+
+    const auto view = makeView();
+    kit::RunStrip* strip = view->runStrip();
+    ASSERT_TRUE(waitFor("the strip", [&] { return view->statusRow()->runStripSlot()->isVisible(); }));
+    // Before the library is read nothing says the pipeline is the engine's.
+    EXPECT_EQ(strip->currentStepText(), QStringLiteral("Codex review"));
+    m_model.setPipelineLibrary({builtIn});
+    EXPECT_TRUE(waitFor("the built-in's title", [&] { return strip->currentStepText() == QStringLiteral("Рев’ю Codex"); }))
+        << strip->currentStepText().toStdString();
+    m_model.setPipelineLibrary({own});
+    EXPECT_TRUE(waitFor("the user's title", [&] { return strip->currentStepText() == QStringLiteral("Codex review"); }))
+        << strip->currentStepText().toStdString();
 }
 
 TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)

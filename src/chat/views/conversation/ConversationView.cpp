@@ -26,6 +26,7 @@
 #include "kit/ScrollBar.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "persistence/ConversationStore.h"
 #include "model/product/ExplainProfile.h"
 #include "model/product/Explanation.h"
@@ -205,6 +206,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
             refresh();
     });
     m_model.whenChanged(ChatModel::Change::PipelineRegistry, this, [this] { refresh(); });
+    // The library says which pipelines are built in, whose step titles are translated.
+    m_model.whenChanged(ChatModel::Change::PipelineLibrary, this, [this] { refresh(); });
 
     refresh();
 }
@@ -333,7 +336,8 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
     if (status.run)
-        m_runStrip->setRun(*status.run, m_model.pipelineRegistry());
+        m_runStrip->setRun(*status.run, m_model.pipelineRegistry(),
+                           pipelinelayout::titlesOf(status.run->graph.pipeline, m_model.pipelineLibrary()));
     m_status->setStatus(status);
     m_status->setVisible(!question);
     if (auto* bar = qobject_cast<WorkCopyBar*>(m_topBar))

@@ -374,7 +374,7 @@ std::vector<QRectF> separatedLabels(const std::vector<QRectF>& wanted, double ga
 }
 
 std::optional<ModuleLine> moduleLine(const PipelineNode& node, const PipelineDocument* document,
-                                     const PipelineRegistry* registry, bool ukrainian)
+                                     const PipelineRegistry* registry, bool ukrainian, pipelinelayout::Titles titles)
 {
     const PipelineModuleSpec* module = moduleSpec(node, registry);
     ModuleLine line;
@@ -384,7 +384,7 @@ std::optional<ModuleLine> moduleLine(const PipelineNode& node, const PipelineDoc
         line.text = shown(module->t, ukrainian);
     else
         line = {uiText("Not in the engine yet"), true};
-    if (line.text == pipelinelayout::nodeTitle(node, document, registry, ukrainian))
+    if (line.text == pipelinelayout::stepTitle(node, document, registry, titles))
         return std::nullopt;
     return line;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pipeline/PipelineDocument.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineValidation.h"
 
@@ -158,7 +159,8 @@ struct ModuleLine {
     bool operator==(const ModuleLine&) const = default;
 };
 [[nodiscard]] std::optional<ModuleLine> moduleLine(const PipelineNode& node, const PipelineDocument* document,
-                                                   const PipelineRegistry* registry, bool ukrainian);
+                                                   const PipelineRegistry* registry, bool ukrainian,
+                                                   pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
 
 enum class CardBorder { Error, Selected, Rest };
 enum class IssueMark { None, Error, Warning };

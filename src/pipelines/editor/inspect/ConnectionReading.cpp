@@ -22,11 +22,12 @@ constexpr qint64 kDefaultRoundsBeforeRegistry = 3;
 } // namespace
 
 QString endpointTitle(const QString& endpoint, const PipelineDocument& document, const PipelineRegistry* registry,
-                      bool ukrainian)
+                      bool ukrainian, pipelinelayout::Titles titles)
 {
     const QString nodeID = pipelineedits::endpointNode(endpoint);
     if (const PipelineNode* node = document.nodeWithID(nodeID))
-        return pipelinelayout::nodeTitle(*node, &document, registry, ukrainian);
+        return titles == pipelinelayout::Titles::BuiltIn ? pipelinelayout::stepTitle(*node, &document, registry, titles)
+                                                         : pipelinelayout::nodeTitle(*node, &document, registry, ukrainian);
     return nodeID;
 }
 
@@ -68,13 +69,13 @@ qint64 limitedRounds(const PipelineRegistry* registry)
 }
 
 ConnectionRowContent connectionRow(const PipelineEdge& edge, const PipelineDocument& document,
-                                   const PipelineRegistry* registry, bool ukrainian)
+                                   const PipelineRegistry* registry, bool ukrainian, pipelinelayout::Titles titles)
 {
     ConnectionRowContent row;
     row.key = edge.id();
     row.loop = edge.loop.has_value();
-    row.text = endpointTitle(edge.from, document, registry, ukrainian) + QStringLiteral(" → ")
-        + endpointTitle(edge.to, document, registry, ukrainian);
+    row.text = endpointTitle(edge.from, document, registry, ukrainian, titles) + QStringLiteral(" → ")
+        + endpointTitle(edge.to, document, registry, ukrainian, titles);
     if (edge.loop)
         row.rounds = RoundsControl{.value = edge.loop->max,
                                    .lower = kFewestRounds,

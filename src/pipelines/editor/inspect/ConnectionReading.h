@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pipeline/PipelineDocument.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "model/pipeline/PipelineRegistry.h"
 
 #include <QString>
@@ -44,9 +45,11 @@ struct ConnectionRowContent {
 // The connections of a document as the step and connection inspectors show and change them.
 namespace connectionreading {
 
-// The title of the step an endpoint names, or the step id when there is no such step.
+// The title of the step an endpoint names, or the step id when there is no such step; a
+// built-in's own titles in the interface language.
 [[nodiscard]] QString endpointTitle(const QString& endpoint, const PipelineDocument& document,
-                                    const PipelineRegistry* registry, bool ukrainian);
+                                    const PipelineRegistry* registry, bool ukrainian,
+                                    pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
 // Every connection that starts or ends at one of the step's ports, in document order.
 [[nodiscard]] std::vector<PipelineEdge> stepConnections(const PipelineDocument& document, const QString& nodeID);
 // The registry's review ceiling; 1000 when it sets none, 20 before it is loaded.
@@ -56,7 +59,8 @@ namespace connectionreading {
 // stepper's range.
 [[nodiscard]] qint64 limitedRounds(const PipelineRegistry* registry);
 [[nodiscard]] ConnectionRowContent connectionRow(const PipelineEdge& edge, const PipelineDocument& document,
-                                                 const PipelineRegistry* registry, bool ukrainian);
+                                                 const PipelineRegistry* registry, bool ukrainian,
+                                                 pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
 // What a selected connection does, said under its row.
 [[nodiscard]] QString explanation(bool loop);
 // The first connection with that key.

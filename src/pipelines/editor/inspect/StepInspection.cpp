@@ -78,7 +78,7 @@ StepTabContent StepInspection::content(bool ukrainian) const
     if (node)
         tab.shows = stepContent(*node, ukrainian);
     else if (edge)
-        tab.shows = ConnectionContent{connectionreading::connectionRow(*edge, *document, registry(), ukrainian),
+        tab.shows = ConnectionContent{connectionreading::connectionRow(*edge, *document, registry(), ukrainian, m_state.titles()),
                                       connectionreading::explanation(edge->loop.has_value())};
     else
         tab.shows = overview(ukrainian);
@@ -120,7 +120,7 @@ StepContent StepInspection::stepContent(const PipelineNode& node, bool ukrainian
     }
     const PipelineDocument& document = *m_state.doc();
     for (const PipelineEdge& edge : connectionreading::stepConnections(document, node.id))
-        step.connections.push_back(connectionreading::connectionRow(edge, document, modules, ukrainian));
+        step.connections.push_back(connectionreading::connectionRow(edge, document, modules, ukrainian, m_state.titles()));
     return step;
 }
 

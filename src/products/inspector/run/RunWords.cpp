@@ -178,34 +178,16 @@ QString startedText(const RunGraph& graph, bool moving, const QDateTime& now)
     return uiText("Started %1$@ · %2$@", {words.time(*graph.startedAt), words.duration(std::max(0.0, seconds))});
 }
 
-QString stepTitle(const PipelineNode& node, const PipelineDocument* document, const PipelineRegistry* registry,
-                  Titles titles)
-{
-    const QString title = pipelinelayout::nodeTitle(node, document, registry, pipelinelayout::ukrainian());
-    if (titles != Titles::BuiltIn || !node.title || title != *node.title)
-        return title;
-    // The titles the engine's built-in pipelines give their steps.
-    if (title == QLatin1StringView("Message"))
-        return uiText("Message");
-    if (title == QLatin1StringView("Claude"))
-        return uiText("Claude");
-    if (title == QLatin1StringView("Codex review"))
-        return uiText("Codex review");
-    if (title == QLatin1StringView("Report"))
-        return uiText("Report");
-    return title;
-}
-
 QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document, const PipelineRegistry* registry,
-                 Titles titles)
+                 pipelinelayout::Titles titles)
 {
     if (document) {
         const QString id = event.node.value_or(event.stage);
         if (const PipelineNode* node = document->nodeWithID(id))
-            return stepTitle(*node, &*document, registry, titles);
+            return pipelinelayout::stepTitle(*node, &*document, registry, titles);
         for (const PipelineNode& node : document->nodes)
             if (node.moduleKey() == event.stage)
-                return stepTitle(node, &*document, registry, titles);
+                return pipelinelayout::stepTitle(node, &*document, registry, titles);
     }
     const QString& stage = event.stage;
     if (stage == QLatin1StringView("pipeline"))

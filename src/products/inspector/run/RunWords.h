@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pipeline/PipelineDocument.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/run/RunGraph.h"
 
@@ -64,16 +65,10 @@ struct Step {
 // halted, else to the last event (now without one); empty without a start.
 [[nodiscard]] QString startedText(const RunGraph& graph, bool moving, const QDateTime& now);
 
-// Whose titles the run's steps carry: the user's own, shown as typed, or a built-in
-// pipeline's, whose titles (the engine's, in English) are shown in the interface language.
-enum class Titles { AsTyped, BuiltIn };
-// A step's title (pipelinelayout::nodeTitle), a built-in's own title translated.
-[[nodiscard]] QString stepTitle(const PipelineNode& node, const PipelineDocument* document,
-                                const PipelineRegistry* registry, Titles titles);
-
 // The event log: the event's step name, its state with " · round[/max]", its clock time.
 [[nodiscard]] QString stepName(const RunEvent& event, const std::optional<PipelineDocument>& document,
-                               const PipelineRegistry* registry, Titles titles = Titles::AsTyped);
+                               const PipelineRegistry* registry,
+                               pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
 [[nodiscard]] QString stateWithRound(const RunEvent& event);
 [[nodiscard]] QString clockText(const RunEvent& event);
 

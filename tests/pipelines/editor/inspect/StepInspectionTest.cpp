@@ -3,7 +3,11 @@
 #include "InspectFixtures.h"
 #include "model/pipeline/PipelineRegistry.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,38 @@ TEST(StepInspection, AStepShowsItsModuleAndName)
     EXPECT_TRUE(odd.params.empty());
     EXPECT_FALSE(odd.prompt);
     EXPECT_TRUE(odd.connections.empty());
+}
+
+// In Ukrainian the connections of a built-in pipeline's step name its steps as its cards do;
+// the same titles in the user's own pipeline are shown as typed.
+TEST(StepInspection, ABuiltInsConnectionsNameItsStepsInTheInterfaceLanguage)
+{
+    QTranslator ukrainian;
+    ASSERT_TRUE(ukrainian.load(u":/i18n/model_uk.qm"_s));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Ukrainian));
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        QCoreApplication::removeTranslator(&ukrainian);
+    });
+    PipelineDocument document = inspectionDocument();
+    document.nodes[0].title = u"Claude"_s;
+    document.nodes[1].title = u"Codex review"_s;
+    const auto connections = [&](const QString& kind) {
+        Inspected e(document, kind);
+        StepInspection inspection(*e.state);
+        e.state->setSelection(u"work"_s);
+        const StepTabContent content = inspection.content(true);
+        QStringList out;
+        for (const ConnectionRowContent& row : shownStep(content).connections)
+            out.append(row.text);
+        return out;
+    };
+    EXPECT_EQ(connections(u"builtin"_s), (QStringList{u"Claude → Рев’ю Codex"_s, u"Рев’ю Codex → Claude"_s}))
+        << connections(u"builtin"_s).join(u", "_s).toStdString();
+    EXPECT_EQ(connections(u"user"_s), (QStringList{u"Claude → Codex review"_s, u"Codex review → Claude"_s}))
+        << connections(u"user"_s).join(u", "_s).toStdString();
 }
 
 TEST(StepInspection, ARegistryNotYetLoadedLeavesTheStepBare)

@@ -269,7 +269,7 @@ TEST_F(RunSectionTest, ABuiltInPipelinesStepsAreNamedInTheInterfaceLanguage)
     for (QWidget* row : own->findChildren<QWidget*>(u"runNodeRow"_s))
         typed.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip());
     EXPECT_EQ(typed, (QStringList{u"Message"_s, u"Claude"_s, u"Codex review"_s, u"My own checks"_s, u"Report"_s}));
-    std::unique_ptr<QWidget> builtIn(makeRunGraphView(run, nullptr, false, nullptr, runwords::Titles::BuiltIn));
+    std::unique_ptr<QWidget> builtIn(makeRunGraphView(run, nullptr, false, nullptr, pipelinelayout::Titles::BuiltIn));
     QStringList translated;
     for (QWidget* row : builtIn->findChildren<QWidget*>(u"runNodeRow"_s))
         translated.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip());

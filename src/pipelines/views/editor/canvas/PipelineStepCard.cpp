@@ -293,7 +293,7 @@ void PipelineStepCard::sync(std::optional<size_t> index)
     setGeometry(area);
     const std::optional<PipelineDocument>& doc = m_gestures.state().doc();
     const QString title =
-        pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), pipelinelayout::ukrainian());
+        pipelinelayout::stepTitle(*step, doc ? &*doc : nullptr, m_gestures.registry(), m_gestures.state().titles());
     if (accessibleName() != title)
         setAccessibleName(title);
     // A move redraws both places by itself; a card that shows what it showed is left alone.
@@ -391,8 +391,8 @@ std::optional<PipelineStepCard::Face> PipelineStepCard::faceOf(const PipelineCan
     const PipelineModuleSpec* module = canvas::moduleSpec(*step, registry);
     const canvas::CardLook look = canvas::cardLook(*step, registry, g.state().issuesForNode(nodeID), g.state().selection(), ukrainian);
     Face f;
-    f.title = pipelinelayout::nodeTitle(*step, doc ? &*doc : nullptr, registry, ukrainian);
-    if (auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian)) {
+    f.title = pipelinelayout::stepTitle(*step, doc ? &*doc : nullptr, registry, g.state().titles());
+    if (auto line = canvas::moduleLine(*step, doc ? &*doc : nullptr, registry, ukrainian, g.state().titles())) {
         f.moduleLine = std::move(line->text);
         f.notInEngine = line->notInEngine;
     }

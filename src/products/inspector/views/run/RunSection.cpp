@@ -184,10 +184,10 @@ int clockWidth(const QFont& font)
 }
 
 QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
-                 runwords::Titles titles, QWidget* parent)
+                 pipelinelayout::Titles titles, QWidget* parent)
 {
     const RunNodeStatus status = run.graph.nodeStatus(node.id);
-    const QString title = runwords::stepTitle(node, run.document ? &*run.document : nullptr, registry, titles);
+    const QString title = pipelinelayout::stepTitle(node, run.document ? &*run.document : nullptr, registry, titles);
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("runNodeRow"));
     row->setProperty("nodeID", node.id);
@@ -237,7 +237,7 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
 } // namespace
 
 QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent,
-                          runwords::Titles titles)
+                          pipelinelayout::Titles titles)
 {
     auto* graph = new QWidget(parent);
     graph->setObjectName(QStringLiteral("runGraph"));
@@ -500,19 +500,14 @@ void RunSection::showEventLog()
     m_log->open();
 }
 
-runwords::Titles RunSection::shownTitles() const
+pipelinelayout::Titles RunSection::shownTitles() const
 {
-    const auto& pipeline = m_shown ? m_shown->graph.pipeline : std::nullopt;
-    if (!pipeline)
-        return runwords::Titles::AsTyped;
-    for (const PipelineSummary& row : m_context.inspector.model().pipelineLibrary())
-        if (row.id == *pipeline)
-            return row.kind == QLatin1StringView("builtin") ? runwords::Titles::BuiltIn : runwords::Titles::AsTyped;
-    return runwords::Titles::AsTyped;
+    return pipelinelayout::titlesOf(m_shown ? m_shown->graph.pipeline : std::nullopt,
+                                    m_context.inspector.model().pipelineLibrary());
 }
 
 RunEventLogSheet::RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent,
-                                   runwords::Titles stepTitles)
+                                   pipelinelayout::Titles stepTitles)
     : QDialog(parent)
     , m_run(std::move(run))
     , m_registry(registry ? std::optional<PipelineRegistry>(*registry) : std::nullopt)

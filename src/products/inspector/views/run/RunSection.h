@@ -31,7 +31,7 @@ class LazyColumn;
 // and notes. Glyphs pulse and rails flow only while `live` (and motion is on).
 [[nodiscard]] QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live,
                                         QWidget* parent = nullptr,
-                                        runwords::Titles titles = runwords::Titles::AsTyped);
+                                        pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
 
 // The inspector's "Run" section: the shown chat's pipeline run in one line (its state, why
 // it stopped), and while expanded the steps of the pipeline with their states, the run's
@@ -65,7 +65,7 @@ private:
     void refreshStarted();
     void rebuild();
     // Whose titles the shown run's steps carry: a built-in pipeline's when the library says so.
-    [[nodiscard]] runwords::Titles shownTitles() const;
+    [[nodiscard]] pipelinelayout::Titles shownTitles() const;
 
     InspectorSectionContext m_context;
     ChatRunFollower* m_follower;
@@ -92,7 +92,7 @@ class RunEventLogSheet final : public QDialog {
     Q_OBJECT
 public:
     RunEventLogSheet(std::shared_ptr<const ChatRun> run, const PipelineRegistry* registry, QWidget* parent = nullptr,
-                     runwords::Titles titles = runwords::Titles::AsTyped);
+                     pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
     // The rows made so far.
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] int eventCount() const { return int(m_run->graph.events.size()); }
@@ -103,7 +103,7 @@ private:
 
     std::shared_ptr<const ChatRun> m_run;
     std::optional<PipelineRegistry> m_registry;
-    runwords::Titles m_titles;
+    pipelinelayout::Titles m_titles;
     kit::LazyColumn* m_rows = nullptr;
 };
 

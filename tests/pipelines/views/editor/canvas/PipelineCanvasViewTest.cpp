@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -762,6 +763,43 @@ TEST(PipelineCanvasView, ABuiltInPipelineOffersNoWayToChangeIt)
     // Looking around still works.
     QTest::mouseClick(v.canvas.zoomInButton(), Qt::LeftButton);
     EXPECT_EQ(v.canvas.zoomLabel()->text(), u"110%"_s);
+}
+
+// In Ukrainian a built-in pipeline's cards name its steps as the rest of the screen does; the
+// same titles in the user's own pipeline are shown as typed.
+TEST(PipelineCanvasView, ABuiltInPipelinesCardsAreNamedInTheInterfaceLanguage)
+{
+    QTranslator ukrainian;
+    ASSERT_TRUE(ukrainian.load(u":/i18n/model_uk.qm"_s));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Ukrainian));
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        QCoreApplication::removeTranslator(&ukrainian);
+    });
+    PipelineDocument document = canvasDocument();
+    for (PipelineNode& node : document.nodes)
+        node.title = std::map<QString, QString>{{u"chat"_s, u"Message"_s}, {u"claude"_s, u"Claude"_s},
+                                                {u"review"_s, u"Codex review"_s}}.at(node.id);
+    const auto titles = [](const CanvasView& v) {
+        QStringList out;
+        for (const PipelineNode& node : v.state().doc()->nodes) {
+            PipelineStepCard* card = v.canvas.card(node.id);
+            const auto face = PipelineStepCard::faceOf(v.canvas.gestures(), node.id, &node, {}, card->size(), 1.0);
+            out.append(card->accessibleName() + u" / "_s + (face ? face->title : u"-"_s));
+        }
+        return out;
+    };
+    {
+        CanvasView builtIn(document, u"builtin"_s);
+        EXPECT_EQ(titles(builtIn), (QStringList{u"Повідомлення / Повідомлення"_s, u"Claude / Claude"_s,
+                                                u"Рев’ю Codex / Рев’ю Codex"_s}))
+            << titles(builtIn).join(u", "_s).toStdString();
+    }
+    CanvasView own(document, u"user"_s);
+    EXPECT_EQ(titles(own), (QStringList{u"Message / Message"_s, u"Claude / Claude"_s, u"Codex review / Codex review"_s}))
+        << titles(own).join(u", "_s).toStdString();
 }
 
 } // namespace
