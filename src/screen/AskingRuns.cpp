@@ -44,30 +44,38 @@ QString AskingRuns::takeSecret(QJsonObject& request)
     return secret;
 }
 
-std::optional<QString> AskingRuns::runOf(const QString& secret) const
+std::optional<AskingRuns::Run> AskingRuns::runOf(const QString& secret) const
 {
     if (!m_wiring.runOf || secret.isEmpty())
         return std::nullopt;
     return m_wiring.runOf(secret);
 }
 
-std::optional<QString> AskingRuns::Spent::take(const QString& instance, const QString& kind)
+std::optional<QString> AskingRuns::Spent::take(const Run& run, const QString& kind)
 {
-    // The limits stand where the engine wrote them when the run started; a run without them
-    // (a chat) has no budget.
-    const std::optional<QByteArray> spec = BoundedFile::read(instance + QStringLiteral("/runspec.json"), kMaxRunFileBytes);
-    if (!spec)
+    QString key = run.key + QLatin1Char('\n') + kind;
+    std::optional<qint64> limit;
+    if (run.limits) {
+        if (const auto it = run.limits->constFind(kind); it != run.limits->constEnd())
+            limit = *it;
+    } else {
+        // The limits stand where the engine wrote them when the run started; a run without them
+        // (a chat) has no budget.
+        const std::optional<QByteArray> spec = BoundedFile::read(run.instance + QStringLiteral("/runspec.json"), kMaxRunFileBytes);
+        const QJsonValue limitValue =
+            spec ? QJsonDocument::fromJson(*spec).object().value(QLatin1String("budgets")).toObject().value(kind) : QJsonValue();
+        if (limitValue.isDouble() && std::isfinite(limitValue.toDouble()))
+            limit = qint64(std::floor(limitValue.toDouble()));
+        // Each start of a run names it afresh, and a fresh run has its whole budget.
+        const QByteArray id = BoundedFile::read(run.instance + QStringLiteral("/run-id"), 4096).value_or(QByteArray()).trimmed();
+        key += QLatin1Char('\n') + QString::fromUtf8(id);
+    }
+    if (!limit)
         return std::nullopt;
-    const QJsonValue limitValue = QJsonDocument::fromJson(*spec).object().value(QLatin1String("budgets")).toObject().value(kind);
-    if (!limitValue.isDouble() || !std::isfinite(limitValue.toDouble()))
-        return std::nullopt;
-    const qint64 limit = qint64(std::floor(limitValue.toDouble()));
-    // Each start of a run names it afresh, and a fresh run has its whole budget.
-    const QByteArray run = BoundedFile::read(instance + QStringLiteral("/run-id"), 4096).value_or(QByteArray()).trimmed();
     const std::lock_guard lock(m_mutex);
-    qint64& spent = m_spent[instance + QLatin1Char('\n') + QString::fromUtf8(run) + QLatin1Char('\n') + kind];
-    if (spent >= limit)
-        return budgetUsedUp(kind, limit);
+    qint64& spent = m_spent[key];
+    if (spent >= *limit)
+        return budgetUsedUp(kind, *limit);
     ++spent;
     return std::nullopt;
 }

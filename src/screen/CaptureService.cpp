@@ -162,7 +162,7 @@ void CaptureService::take(const QList<RequestPass::Request>& requests)
         }
         // The run the proving session works in spends one screenshot, counted on the worker.
         QJsonObject asked = m_askers.proving() ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
-        const std::optional<QString> run = m_askers.runOf(AskingRuns::takeSecret(asked));
+        const std::optional<AskingRuns::Run> run = m_askers.runOf(AskingRuns::takeSecret(asked));
         QStringList roots = m_outRoots ? m_outRoots() : QStringList{};
         if (const auto folder = requestFolder())
             roots << QFileInfo(*folder).absolutePath();

@@ -224,7 +224,7 @@ void UIControlService::take(const QList<RequestPass::Request>& requests)
         // counted on the worker; looking is not.
         static const QSet<QString> acting{QStringLiteral("click"), QStringLiteral("drag"), QStringLiteral("type"),
                                           QStringLiteral("key"), QStringLiteral("menu")};
-        const std::optional<QString> run = acting.contains(action) ? m_askers.runOf(secret) : std::nullopt;
+        const std::optional<AskingRuns::Run> run = acting.contains(action) ? m_askers.runOf(secret) : std::nullopt;
         const QString journal = journalPath();
         m_inFlight.insert(id);
         m_busy = true;

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,19 +29,40 @@ struct AskingWorld {
     // The run the chat's session works in.
     QString name = QStringLiteral("proj-0123456789ab");
     QString instance = state + QStringLiteral("/instances/") + name;
+    // The instance each chat works in, by name.
+    QHash<QUuid, QString> chatInstances{{chat, name}};
 
     AskingWorld() { QDir().mkpath(instance); }
 
+    // Another chat, working in the instance `instanceName`; its secret.
+    QString otherChat(const QString& instanceName, QUuid* id = nullptr)
+    {
+        const QUuid other = QUuid::createUuid();
+        chatInstances.insert(other, instanceName);
+        QDir().mkpath(state + QStringLiteral("/instances/") + instanceName);
+        if (id)
+            *id = other;
+        return door.sessionTokens().tokenFor(other);
+    }
+
+    // As the application wires the screen doors: chats' and dispatched runs' secrets prove, a
+    // run spends from the budgets it was dispatched with, a chat from its instance's runspec.
     AskingRuns::Wiring wiring()
     {
         AskingRuns::Wiring wiring;
         wiring.prover = [this](RequestProof::Refusals refusals, const QString& timeKey) {
-            return door.prover(std::move(refusals), QDateTime::currentDateTimeUtc(), timeKey);
+            return door.prover(std::move(refusals), QDateTime::currentDateTimeUtc(), timeKey,
+                               AutomationDoor::Askers::chatsAndRuns);
         };
-        wiring.runOf = [this](const QString& asking) -> std::optional<QString> {
-            if (door.sessionTokens().chatOf(asking) != chat)
+        wiring.runOf = [this](const QString& asking) -> std::optional<AskingRuns::Run> {
+            const QString instances = state + QStringLiteral("/instances/");
+            if (const auto run = door.runSecrets().runOf(asking))
+                return AskingRuns::Run{QStringLiteral("run ") + run->dispatchID, run->budgets, instances + run->instance};
+            const auto chatID = door.sessionTokens().chatOf(asking);
+            if (!chatID || !chatInstances.contains(*chatID))
                 return std::nullopt;
-            return instance;
+            const QString folder = instances + chatInstances.value(*chatID);
+            return AskingRuns::Run{folder, std::nullopt, folder};
         };
         return wiring;
     }
@@ -59,8 +81,10 @@ struct AskingWorld {
         QString err;
     };
     // The engine's agent tool `tool`, run as the chat's session runs it: with its secret and
-    // its run's name, less what `without` takes away. The service answers meanwhile.
-    Ran run(const QString& tool, const QStringList& arguments, const QStringList& without = {})
+    // its run's name, less what `without` takes away, with what `with` sets. The service
+    // answers meanwhile.
+    Ran run(const QString& tool, const QStringList& arguments, const QStringList& without = {},
+            const QList<std::pair<QString, QString>>& with = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), state);
@@ -72,6 +96,8 @@ struct AskingWorld {
         environment.insert(QStringLiteral("SUPERVISOR_SERVICE_STALE"), QStringLiteral("3600"));
         for (const QString& gone : without)
             environment.remove(gone);
+        for (const auto& [key, value] : with)
+            environment.insert(key, value);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(state);

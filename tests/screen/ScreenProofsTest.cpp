@@ -133,6 +133,60 @@ TEST(ScreenProofs, ACaptureSpendsFromTheRunOfTheSessionItProves)
     }
 }
 
+// A request proven under chat A's secret spends from A's run alone, whichever instance its
+// session names: B keeps its whole budget.
+TEST(ScreenProofs, ACaptureProvenByOneChatNeverSpendsAnothersRun)
+{
+    Capture c;
+    c.world.budgets({{u("screenshots"), 1}});
+    const QString other = u("other-fedcba987654");
+    const QString otherSecret = c.world.otherChat(other);
+    test::writeFile(c.world.state + u("/instances/") + other + u("/runspec.json"), R"({"budgets":{"screenshots":1}})");
+    // A names B's instance: the engine's own count is B's, the application's is A's.
+    const auto first = c.world.run(u("capture"), {u("--out"), c.world.state + u("/a.png")}, {}, {{u("CORVATHANE_INSTANCE"), other}});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    test::writeFile(c.world.state + u("/instances/") + other + u("/budget-used.json"), "{}");
+    const auto again = c.world.run(u("capture"), {u("--out"), c.world.state + u("/b.png")}, {}, {{u("CORVATHANE_INSTANCE"), other}});
+    EXPECT_EQ(again.err, u("This run's budget of 1 screenshots is used up; nothing was done."));
+    // The engine's count, which A's session spent, is no check of the application's.
+    test::writeFile(c.world.state + u("/instances/") + other + u("/budget-used.json"), "{}");
+    const auto ofB = c.world.run(u("capture"), {u("--out"), c.world.state + u("/c.png")}, {},
+                                 {{u("CORVATHANE_INSTANCE"), other}, {u("ORVANE_CHAT_TURN"), otherSecret}});
+    EXPECT_EQ(ofB.code, 0) << ofB.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(c.world.state + u("/c.png")));
+}
+
+// A dispatched task run's secret proves its worker's requests; the run spends from the budgets
+// the application dispatched it with, not from what its instance's runspec.json says, and once
+// the run has ended its secret proves nothing.
+TEST(ScreenProofs, ATaskRunsCaptureSpendsTheBudgetItWasDispatchedWith)
+{
+    Capture c;
+    // The agent can write its instance: it gives itself more.
+    c.world.budgets({{u("screenshots"), 9}});
+    RunSecrets::Run run{u("D-7"), c.world.name, {{u("screenshots"), 1}, {u("ui_interactions"), 15}}};
+    const QString secret = c.world.door.runSecrets().secretFor(run);
+    const QList<std::pair<QString, QString>> asRun{{u("ORVANE_CHAT_TURN"), secret}};
+    const auto first = c.world.run(u("capture"), {u("--out"), c.world.state + u("/a.png")}, {}, asRun);
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    const auto [id, bytes] = c.kept.only();
+    EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+    EXPECT_EQ(error(askAgain(c.folder, id, bytes, c.service)), u("This request was answered before. Nothing was done again."));
+    test::writeFile(c.world.instance + u("/budget-used.json"), "{}");
+    const auto second = c.world.run(u("capture"), {u("--out"), c.world.state + u("/b.png")}, {u("CORVATHANE_INSTANCE")}, asRun);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.err, u("This run's budget of 1 screenshots is used up; nothing was done."));
+    EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/b.png")));
+    // The chat working in the same instance has a run of its own.
+    const auto ofChat = c.world.run(u("capture"), {u("--out"), c.world.state + u("/c.png")});
+    EXPECT_EQ(ofChat.code, 0) << ofChat.err.toStdString();
+    // Ended, the run's secret proves nothing.
+    c.world.door.runSecrets().end(u("D-7"));
+    const auto ended = c.world.run(u("capture"), {u("--out"), c.world.state + u("/d.png")}, {}, asRun);
+    EXPECT_EQ(ended.err, u("This chat's turn is over. Ask again in the chat."));
+    EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/d.png")));
+}
+
 struct Interface {
     test::AskingWorld world;
     std::shared_ptr<ScriptedDesktop> desktop = std::make_shared<ScriptedDesktop>();
@@ -205,6 +259,26 @@ TEST(ScreenProofs, AnInterfaceActionSpendsFromTheRunOfTheSessionItProves)
         EXPECT_EQ(second.err, u("This run's budget of 1 actions on other applications is used up; nothing was done."));
         EXPECT_EQ(i.input->events.size(), events);
     }
+}
+
+// A task run's actions on other applications count against the run's own budget; looking
+// costs nothing.
+TEST(ScreenProofs, ATaskRunsActionsSpendTheBudgetItWasDispatchedWith)
+{
+    Interface i;
+    i.world.budgets({{u("ui_interactions"), 9}});
+    const QString secret =
+        i.world.door.runSecrets().secretFor({u("D-8"), i.world.name, {{u("screenshots"), 1}, {u("ui_interactions"), 1}}});
+    const QList<std::pair<QString, QString>> asRun{{u("ORVANE_CHAT_TURN"), secret}};
+    const auto first = i.world.run(u("ui"), {u("click"), u("--pid"), u("4711"), u("--at"), u("5,5")}, {}, asRun);
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(i.world.run(u("ui"), {u("apps")}, {}, asRun).code, 0);
+    const qsizetype events = i.input->events.size();
+    test::writeFile(i.world.instance + u("/budget-used.json"), "{}");
+    const auto second = i.world.run(u("ui"), {u("click"), u("--pid"), u("4711"), u("--at"), u("6,6")}, {}, asRun);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.err, u("This run's budget of 1 actions on other applications is used up; nothing was done."));
+    EXPECT_EQ(i.input->events.size(), events);
 }
 
 } // namespace

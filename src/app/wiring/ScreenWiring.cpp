@@ -28,17 +28,22 @@ void ScreenWiring::joinRun(AppModel& model, ModelRun::Options& options)
 AskingRuns::Wiring ScreenWiring::askingRuns(AppModel& model)
 {
     AskingRuns::Wiring wiring;
+    // A task's worker asks through these doors as a chat does: both kinds of session prove.
     wiring.prover = [&model](RequestProof::Refusals refusals, const QString& timeKey) {
-        return model.automationDoor().prover(std::move(refusals), model.now(), timeKey);
+        return model.automationDoor().prover(std::move(refusals), model.now(), timeKey, AutomationDoor::Askers::chatsAndRuns);
     };
-    // The run is the engine instance of the folder the asking chat works in, as its session
-    // was started there.
-    wiring.runOf = [&model](const QString& secret) -> std::optional<QString> {
+    wiring.runOf = [&model](const QString& secret) -> std::optional<AskingRuns::Run> {
+        const QString instances = model.settings().stateDirURL().toLocalFile() + QStringLiteral("/instances/");
+        // A dispatched task run spends from the budgets it was dispatched with.
+        if (const auto run = model.automationDoor().runSecrets().runOf(secret))
+            return AskingRuns::Run{QStringLiteral("run ") + run->dispatchID, run->budgets, instances + run->instance};
+        // A chat's run is the engine instance of the folder the asking chat works in, as its
+        // session was started there.
         const auto asking = AskingChats::of(model, secret);
         if (!asking)
             return std::nullopt;
-        return model.settings().stateDirURL().toLocalFile() + QStringLiteral("/instances/")
-               + InstanceNames::folderKey(asking->folder);
+        const QString instance = instances + InstanceNames::folderKey(asking->folder);
+        return AskingRuns::Run{instance, std::nullopt, instance};
     };
     return wiring;
 }
