@@ -172,6 +172,15 @@ TEST(ScreenProofs, ATaskRunsCaptureSpendsTheBudgetItWasDispatchedWith)
     const auto [id, bytes] = c.kept.only();
     EXPECT_FALSE(bytes.contains(secret.toUtf8()));
     EXPECT_EQ(error(askAgain(c.folder, id, bytes, c.service)), u("This request was answered before. Nothing was done again."));
+    QByteArray changed = bytes;
+    changed.replace("a.png", "e.png");
+    EXPECT_EQ(error(askAgain(c.folder, id, changed, c.service)), u("This chat's turn is over. Ask again in the chat."));
+    EXPECT_EQ(error(askAgain(c.folder, u("in-the-clear"),
+                             QJsonDocument(QJsonObject{{u("out"), c.world.state + u("/f.png")}, {u("turn"), secret}}).toJson(),
+                             c.service)),
+              u("The request holds its session's secret, which no file may hold. Nothing was done."));
+    EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/e.png")));
+    EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/f.png")));
     test::writeFile(c.world.instance + u("/budget-used.json"), "{}");
     const auto second = c.world.run(u("capture"), {u("--out"), c.world.state + u("/b.png")}, {u("CORVATHANE_INSTANCE")}, asRun);
     EXPECT_EQ(second.code, 1);
