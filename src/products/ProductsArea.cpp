@@ -3,7 +3,9 @@
 #include "core/ChatModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
+#include "core/services/AutomationDoor.h"
 #include "engine/client/EngineWorkers.h"
+#include "engine/files/InstanceNames.h"
 #include "products/EngineParts.h"
 #include "products/ProductsRefreshNeighbours.h"
 
@@ -18,7 +20,10 @@ public:
     }
     void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) override
     {
-        engineWorkers(m_area.m_model).reviveWorker(projectPath, context, std::move(done));
+        // A task run this application dispatched keeps its secret in the session brought back.
+        const std::optional<QString> secret =
+            m_area.m_model.automationDoor().runSecrets().secretOfInstance(InstanceNames::folderKey(projectPath));
+        engineWorkers(m_area.m_model).reviveWorker(projectPath, context, std::move(done), secret);
     }
     void refresh(std::function<void()> done) override
     {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 namespace orvane {
 
@@ -129,6 +130,9 @@ void CaptureService::pollRequests()
         rules.wellFormed = [](const QByteArray& bytes) { return ScreenCapture::readRequest(bytes).has_value(); };
         rules.junkReply = notReadable();
         rules.skip = m_inFlight;
+        rules.prove = m_askers.prover([](const QString& text) {
+            return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), text}};
+        });
         return rules;
     };
     RequestPass::start(this, *folder, requestListing(), rules, [this](const RequestPass::Found& found) {
@@ -156,6 +160,9 @@ void CaptureService::take(const QList<RequestPass::Request>& requests)
             answer(id, replyPath, notReadable());
             continue;
         }
+        // The run the proving session works in spends one screenshot, counted on the worker.
+        QJsonObject asked = m_askers.proving() ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
+        const std::optional<AskingRuns::Run> run = m_askers.runOf(AskingRuns::takeSecret(asked));
         QStringList roots = m_outRoots ? m_outRoots() : QStringList{};
         if (const auto folder = requestFolder())
             roots << QFileInfo(*folder).absolutePath();
@@ -163,7 +170,13 @@ void CaptureService::take(const QList<RequestPass::Request>& requests)
         m_busy = true;
         runInBackground(
             &m_worker, this,
-            [desktop = desktop(), request = *request, roots] { return ScreenCapture::handle(*desktop, request, roots); },
+            [desktop = desktop(), request = *request, roots, run, spent = m_askers.spent()] {
+                if (run) {
+                    if (const auto refused = spent->take(*run, QStringLiteral("screenshots")))
+                        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), *refused}};
+                }
+                return ScreenCapture::handle(*desktop, request, roots);
+            },
             [this, id, replyPath](const QJsonObject& reply) {
                 m_inFlight.remove(id);
                 m_busy = false;

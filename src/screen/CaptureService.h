@@ -2,6 +2,7 @@
 
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
+#include "screen/AskingRuns.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,8 +28,9 @@ struct RunServices;
 // It polls every 0.4 s and rewrites its heartbeat every twelfth pass; requests are taken one
 // at a time, the picture taken and written on a thread of its own so the window never waits
 // on it. A request is carried out once: when its reply cannot be written, only the writing
-// is tried again on later passes. The model's run owns and runs it; no setting changes it.
-// Main thread.
+// is tried again on later passes. A request proves the session that asks (AskingRuns), and
+// each picture counts against that session's run's budget of screenshots. The model's run
+// owns and runs it; no setting changes it. Main thread.
 class CaptureService final : public ModelService {
     Q_OBJECT
 
@@ -59,6 +61,8 @@ public:
     // The folders a picture may be written in; the engine state folder alone unless set.
     void setOutRoots(std::function<QStringList()> roots);
     void setReplyWriter(ReplyWriter writer);
+    // Who asks and what their runs may spend.
+    void setAskingRuns(AskingRuns::Wiring wiring) { m_askers.setWiring(std::move(wiring)); }
 
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     // What the timer does: one pass, and the heartbeat again after every twelfth.
@@ -92,6 +96,7 @@ private:
     std::shared_ptr<DesktopSession> m_desktop;
     std::function<QStringList()> m_outRoots;
     ReplyWriter m_writeReply;
+    AskingRuns m_askers;
     // One worker: the desktop is used by one thread at a time.
     QThreadPool m_worker;
 };

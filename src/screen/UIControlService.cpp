@@ -185,6 +185,7 @@ void UIControlService::pollRequests()
         rules.wellFormed = [](const QByteArray& bytes) { return uiRequest(bytes).has_value(); };
         rules.junkReply = uiReply({QStringLiteral("request is not readable"), true});
         rules.skip = m_inFlight;
+        rules.prove = m_askers.prover([](const QString& text) { return uiReply({text, true}); });
         return rules;
     };
     RequestPass::start(this, *folder, requestListing(), rules, [this](const RequestPass::Found& found) {
@@ -207,24 +208,34 @@ void UIControlService::take(const QList<RequestPass::Request>& requests)
             answer(id, replyPath, *kept);
             continue;
         }
-        const std::optional<QJsonObject> parsed = entry.acceptable ? uiRequest(entry.bytes) : std::nullopt;
+        std::optional<QJsonObject> parsed = entry.acceptable ? uiRequest(entry.bytes) : std::nullopt;
         if (!parsed) {
             answer(id, replyPath, uiReply({QStringLiteral("request is not readable"), true}));
             continue;
         }
+        const QString secret = AskingRuns::takeSecret(*parsed);
         const QJsonObject& request = *parsed;
         if (!m_enabled) {
             answer(id, replyPath, uiReply({QStringLiteral("UI control is switched off in Orvane's settings"), true}));
             continue;
         }
         const QString action = request.value(QLatin1String("action")).toString();
+        // Acting on another application is spent from the proving session's run's budget,
+        // counted on the worker; looking is not.
+        static const QSet<QString> acting{QStringLiteral("click"), QStringLiteral("drag"), QStringLiteral("type"),
+                                          QStringLiteral("key"), QStringLiteral("menu")};
+        const std::optional<AskingRuns::Run> run = acting.contains(action) ? m_askers.runOf(secret) : std::nullopt;
         const QString journal = journalPath();
         m_inFlight.insert(id);
         m_busy = true;
         runInBackground(
             &m_worker, this,
-            [backends = backends(), action, request] {
+            [backends = backends(), action, request, run, spent = m_askers.spent()] {
                 UIActions actions(*backends.desktop, *backends.input, *backends.accessibility);
+                if (run) {
+                    if (const auto refused = spent->take(*run, QStringLiteral("ui_interactions")))
+                        return std::make_pair(ActionResult{*refused, true}, actions.target(request));
+                }
                 ActionResult result = actions.perform(action, request);
                 return std::make_pair(std::move(result), actions.target(request));
             },

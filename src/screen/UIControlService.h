@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
+#include "screen/AskingRuns.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,7 +30,10 @@ struct RunServices;
 // and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
 // taken one at a time in name order; the action runs on a thread of its own (it waits on the
 // other application and for its pauses), and is carried out once: when its reply cannot be
-// written, only the writing is tried again. The model's run owns and runs it. Main thread.
+// written, only the writing is tried again. A request proves the session that asks
+// (AskingRuns), and each click, drag, typing, key and menu choice counts against that
+// session's run's budget of actions on other applications. The model's run owns and runs it.
+// Main thread.
 class UIControlService final : public ModelService {
     Q_OBJECT
 
@@ -68,6 +72,8 @@ public:
     void setBackends(Backends backends);
     void setReplyWriter(ReplyWriter writer);
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Who asks and what their runs may spend.
+    void setAskingRuns(AskingRuns::Wiring wiring) { m_askers.setWiring(std::move(wiring)); }
 
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
     void tick();
@@ -101,6 +107,8 @@ private:
     Backends m_backends;
     ReplyWriter m_writeReply;
     Clock m_clock;
+    // A proven request says when it was made under "asked_at": "at" is a point here.
+    AskingRuns m_askers{QStringLiteral("asked_at")};
     // One worker: the back ends are used by one thread at a time.
     QThreadPool m_worker;
 };

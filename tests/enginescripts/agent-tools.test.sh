@@ -85,6 +85,9 @@ check "capture: the region is passed" equals "$(seen capture-requests '.region')
 check "capture: a window by its process" equals "$(seen capture-requests '[.window_pid, has("region")]')" '[12,false]'
 "$IDIR/capture" --region 'x;rm' >/dev/null 2>&1
 check "capture: a region that is no rectangle is a bad call" equals "$?" "2"
+ORVANE_CHAT_TURN=s.own "$IDIR/capture" --out shot.png >/dev/null
+check "capture: proven under the session's own secret" equals "$(proven_under capture-requests s.own)" "proven"
+check "capture: the secret is in no file" equals "$(grep -c s.own "$WORLD/seen/capture-requests.json")" "0"
 kill %1
 
 heartbeat "$S/ui-requests/service.json" '{trusted: true, enabled: true}'
@@ -94,6 +97,10 @@ check "ui: the action and its keys, text as it is" equals "$(seen ui-requests -S
     '{"action":"type","pid":42,"ref":"w0.c3","text":"$(date) \"x\""}'
 "$IDIR/ui" explode >/dev/null 2>&1
 check "ui: an unknown action is a bad call" equals "$?" "2"
+ORVANE_CHAT_TURN=s.own "$IDIR/ui" click --pid 42 --at 5,5 >/dev/null
+check "ui: proven under the session's own secret" equals "$(proven_under ui-requests s.own)" "proven"
+check "ui: the point keeps its key, the time goes under asked_at" equals \
+    "$(seen ui-requests '[.at, (.asked_at | type), has("turn")]')" '["5,5","number",false]'
 kill %1
 
 # The browser's heartbeat has no time: its living process counts. The run's token is the one

@@ -56,7 +56,7 @@ case_task() {
         nodes: [{id: "chat", module: "orvane/trigger.chat@1"}, {id: "work", module: "orvane/agent.codex@1"}],
         edges: [{from: "chat.task", to: "work.task"}]}' >"$SUPERVISOR_STATE_DIR/pipelines/codexwork.json"
     out="$(SUPERVISOR_PIPELINE=codexwork SUPERVISOR_CODEX_EFFORT=high SUPERVISOR_CODEX_MODEL=gpt-5.1-codex \
-        bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c1 --dispatch-id D-C1 "$project" "-make hello.txt" 2>&1)"; code=$?
+        ORVANE_CHAT_TURN=r.the-runs-own bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c1 --dispatch-id D-C1 "$project" "-make hello.txt" 2>&1)"; code=$?
     check "dispatch exits 0" equals "$code" "0"
     check "it says what it started" grep -q "Dispatched D-C1" <<<"$out"
     check "the instance records its worker" equals "$(cat "$instance/worker-agent")" "codex"
@@ -81,6 +81,12 @@ case_task() {
         "$(printf '%s' "$token" | sha256sum | cut -d' ' -f1)"
     check "a task works without the user" equals "$(jq -r .unattended "$instance/browser.json")" true
     check "no file of the state folder holds the token" bash -c '[ -n "$1" ] && ! grep -rqF -- "$1" "$2"' _ "$token" "$SUPERVISOR_STATE_DIR"
+    # The run's secret for the application's doors, which the dispatch was given, is in the
+    # session as a chat's is, and the watchdog that opens each next turn holds it too.
+    check "the session holds the run's secret" equals \
+        "$(tmux show-environment -t "=$session" ORVANE_CHAT_TURN)" "ORVANE_CHAT_TURN=r.the-runs-own"
+    check "so does the watchdog" grep -qxF "ORVANE_CHAT_TURN=r.the-runs-own" <(tr '\0' '\n' <"/proc/$(cat "$instance/watchdog.pid")/environ")
+    check "no file of the state folder holds the secret" bash -c '! grep -rqF -- r.the-runs-own "$1"' _ "$SUPERVISOR_STATE_DIR"
     touch "$WORLD/go"
 
     WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"

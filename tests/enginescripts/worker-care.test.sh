@@ -57,8 +57,10 @@ case_frozen() {
 # kept as stuck, not dropped.
 case_deaf() {
     export FAKE_CLAUDE_DEAF=1
-    engine start "$project" --no-attach >/dev/null 2>&1
+    ORVANE_CHAT_TURN=s.the-sessions-own engine start "$project" --no-attach >/dev/null 2>&1
     sid="$(cat "$instance/claude-session-id")"
+    pane_pid() { tmux display -p -t "=$session:" '#{pane_pid}' 2>/dev/null; }
+    first_pane="$(pane_pid)"
     transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
     : >"$WORLD/hold"
     # Held before any step, so that the message below finds the worker busy and not yet cared for.
@@ -76,6 +78,10 @@ case_deaf() {
     wait_for "a worker that ignores Escape is opened again" json_is hung-recovery.json '[.attempt, .step]' '[2,"restart"]'
     resumes() { tr '\0' '\n' <"$instance/worker-command" | grep -qx -- "--resume"; }
     wait_for "on the same conversation" resumes
+    reopened() { [ -n "$(pane_pid)" ] && [ "$(pane_pid)" != "$first_pane" ]; }
+    wait_for "in a pane of its own" reopened
+    check "which keeps the session's secret" grep -qxF "ORVANE_CHAT_TURN=s.the-sessions-own" \
+        <(tr '\0' '\n' <"/proc/$(pane_pid)/environ")
     check "and is still marked stalled" json_is stalled.json '.recovery' '"restarting"'
     rm -f "$WORLD/command"
     gave_up() { json_is stalled.json '.recovery' '"hung"' && json_is hung-recovery.json '.exhausted' 'true'; }

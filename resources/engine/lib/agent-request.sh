@@ -7,10 +7,11 @@
 # younger than SUPERVISOR_SERVICE_STALE, 30 s, or, for a heartbeat without "since", none
 # whose "pid" lives: nothing is written) or did not answer within
 # SUPERVISOR_REQUEST_WAIT seconds (120: the request is taken back), 2 a bad call. With
-# "proven", a request of a session with its secret goes proven (agent_request_proven); one of a
-# session without goes as it is, and the application refuses it.
+# "proven", a request of a session with its secret goes proven (agent_request_proven, its time
+# under TIME_KEY when given); one of a session without goes as it is, and the application
+# refuses it.
 
-agent_request() { # FOLDER SERVICE_FILE JSON [proven]
+agent_request() { # FOLDER SERVICE_FILE JSON [proven [TIME_KEY]]
     local dir="$1" service="$2" json="$3" id since stale wait deadline reply text
     stale="${SUPERVISOR_SERVICE_STALE:-30}"; [[ "$stale" =~ ^[0-9]+$ ]] || stale=30
     wait="${SUPERVISOR_REQUEST_WAIT:-120}"; [[ "$wait" =~ ^[0-9]+$ ]] || wait=120
@@ -31,7 +32,7 @@ agent_request() { # FOLDER SERVICE_FILE JSON [proven]
     id="$(engine_new_uuid)"
     text="$(jq -c . <<<"$json")" || { echo "not a request: $json" >&2; return 2; }
     if [[ "${4:-}" == proven && -n "${ORVANE_CHAT_TURN:-}" ]]; then
-        text="$(agent_request_proven "$id" "$text")" || { echo "could not prove the request" >&2; return 1; }
+        text="$(agent_request_proven "$id" "$text" "${5:-at}")" || { echo "could not prove the request" >&2; return 1; }
     fi
     printf '%s\n' "$text" >"$dir/.$id.tmp" && mv -f -- "$dir/.$id.tmp" "$dir/$id.json" ||
         { rm -f -- "$dir/.$id.tmp"; echo "could not write the request into $dir" >&2; return 1; }
@@ -59,12 +60,14 @@ agent_request() { # FOLDER SERVICE_FILE JSON [proven]
 # The request JSON, proven for the application without its secret in it (no file may hold a
 # secret: every agent reads the request folders): "turn" dropped, "at" (now, in seconds) added,
 # and last "proof", the lower-case hex HMAC-SHA256 under the session's own secret
-# (ORVANE_CHAT_TURN) of ID, a line feed and the text before "proof". The secret reaches python
-# through its environment, on no command line. 1 when the session has no secret.
-agent_request_proven() { # ID JSON
+# (ORVANE_CHAT_TURN) of ID, a line feed and the text before "proof". The time goes under
+# TIME_KEY instead of "at" where the door's requests use "at" themselves (ui: a point). The
+# secret reaches python through its environment, on no command line. 1 when the session has
+# no secret.
+agent_request_proven() { # ID JSON [TIME_KEY]
     local body proof
     [[ -n "${ORVANE_CHAT_TURN:-}" ]] || return 1
-    body="$(jq -c --argjson at "$(date +%s)" 'del(.turn) + {at: $at}' <<<"$2")" || return 1
+    body="$(jq -c --arg k "${3:-at}" --argjson at "$(date +%s)" 'del(.turn) + {($k): $at}' <<<"$2")" || return 1
     proof="$(printf '%s\n%s' "$1" "$body" | python3 -c '
 import hashlib, hmac, os, sys
 sys.stdout.write(hmac.new(os.environ["ORVANE_CHAT_TURN"].encode(), sys.stdin.buffer.read(), hashlib.sha256).hexdigest())')" || return 1

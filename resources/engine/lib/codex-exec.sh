@@ -271,7 +271,9 @@ open_codex_session() { # NAME FOLDER
     # A task's worker works without the user.
     SUPERVISOR_UNATTENDED=1 browser_access_grant "$name" || echo "note: no browser access for this run" >&2
     run_marks_auth_mode "$name" codex
-    if ! ENGINE_SESSION_BROWSER="${BROWSER_ACCESS_TOKEN:-}" engine_open_tmux_session "$instance/engine.log" "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    # The run's secret for the application's request doors, as the caller (the application's
+    # dispatch, or the watchdog it started) holds it: each turn's new session has it again.
+    if ! ENGINE_SESSION_TURN="${ORVANE_CHAT_TURN:-}" ENGINE_SESSION_BROWSER="${BROWSER_ACCESS_TOKEN:-}" engine_open_tmux_session "$instance/engine.log" "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/codex-worker.sh" "$name"; then
         browser_access_revoke "$name"
         rm -f -- "$instance/project"

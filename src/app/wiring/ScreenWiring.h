@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ModelRun.h"
+#include "screen/AskingRuns.h"
 
 #include <QStringList>
 
@@ -20,6 +21,9 @@ public:
     // Where a picture may be written: the engine and application state folders, the work
     // copies and the projects' own folders, as they are when asked.
     [[nodiscard]] static QStringList pictureRoots(const AppModel& model);
+    // Who asks a screen request (the chat whose session's secret proves it) and the run it
+    // spends from.
+    [[nodiscard]] static AskingRuns::Wiring askingRuns(AppModel& model);
 };
 
 } // namespace orvane::app

@@ -14,6 +14,7 @@
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "core/ModelRun.h"
+#include "core/services/AutomationDoor.h"
 #include "foreman/ForemanSessions.h"
 #include "dispatch/launch/LaunchNeighbours.h"
 #include "dispatch/launch/LaunchState.h"
@@ -26,6 +27,7 @@
 #include "dispatch/review/TaskVerification.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
 #include "foreman/ForemanArea.h"
 #include "foreman/routing/ForemanRouter.h"
 #include "model/common/Log.h"
@@ -119,6 +121,18 @@ public:
             qCWarning(lcLifecycle) << "could not mark a task's copy as trusted";
     }
     void refresh(std::function<void()> done) override { m_w.m_run.refresh(Refresher::Full::No, std::move(done)); }
+    std::optional<QString> runSecret(const QString& dispatchID, const QString& workFolder,
+                                     const std::optional<RunSpec>& runSpec) override
+    {
+        RunSecrets::Run run;
+        run.dispatchID = dispatchID;
+        run.instance = InstanceNames::folderKey(workFolder);
+        if (runSpec)
+            run.budgets = {{QStringLiteral("screenshots"), runSpec->budgets.screenshots},
+                           {QStringLiteral("ui_interactions"), runSpec->budgets.uiInteractions}};
+        return m_w.m_model.automationDoor().runSecrets().secretFor(run);
+    }
+    void endRunSecret(const QString& dispatchID) override { m_w.m_model.automationDoor().runSecrets().end(dispatchID); }
 
     // The window answered the git question: the launch goes again as the asked one was.
     void answerGitConsent(const GitConsentAsk& ask)

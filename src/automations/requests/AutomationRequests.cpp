@@ -93,6 +93,7 @@ void AutomationRequests::followSessions()
     // A reading that missed instances says nothing of the sessions it missed.
     if (!m_model.snapshot().instancesWhole)
         return;
+    m_door.runSecrets().follow(m_model.snapshot());
     m_door.sessionTokens().follow([this](const QUuid& chatID) -> std::optional<bool> {
         const std::optional<Chat> chat = m_model.conversations().chat(chatID);
         if (!chat)

@@ -124,24 +124,31 @@ RequestProof::Checked AutomationDoor::proveRequest(const QString& id, const QByt
 }
 
 std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
-AutomationDoor::prover(Refusals refusals, const QDateTime& now) const
+AutomationDoor::prover(Refusals refusals, const QDateTime& now, const QString& timeKey, Askers askers) const
 {
-    QList<std::pair<QString, QUuid>> secrets = m_sessionTokens.liveTokens();
+    // Each secret with the writer it speaks for: a chat by its id, a run by its dispatch's.
+    QList<std::pair<QString, QString>> secrets;
+    for (const auto& [secret, chat] : m_sessionTokens.liveTokens())
+        secrets.append({secret, chat.toString(QUuid::WithoutBraces)});
     for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
-        secrets.append({it.key(), it.value()});
-    return [secrets, seen = m_seen, refusals = std::move(refusals),
-            at = now.toSecsSinceEpoch()](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
+        secrets.append({it.key(), it.value().toString(QUuid::WithoutBraces)});
+    if (askers == Askers::chatsAndRuns) {
+        for (const auto& [secret, dispatchID] : m_runSecrets.liveSecrets())
+            secrets.append({secret, QStringLiteral("run ") + dispatchID});
+    }
+    return [secrets, seen = m_seen, refusals = std::move(refusals), at = now.toSecsSinceEpoch(),
+            timeKey](const QString& id, const QByteArray& bytes) -> RequestPass::Rules::Proof {
         QList<QString> keys;
         keys.reserve(secrets.size());
         for (const auto& [secret, chat] : secrets)
             keys.append(secret);
-        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at);
+        RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at, timeKey);
         if (checked.verdict != RequestProof::Verdict::proven)
             return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}};
         QString writer;
-        for (const auto& [secret, chat] : secrets) {
+        for (const auto& [secret, who] : secrets) {
             if (secret == checked.secret)
-                writer = chat.toString(QUuid::WithoutBraces);
+                writer = who;
         }
         return {writer, {}, std::move(checked.bytes), [seen, id, at] { seen->note(id, at); }};
     };

@@ -4,6 +4,7 @@
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
+#include "core/services/RunSecrets.h"
 #include "core/services/SessionTokens.h"
 
 #include <QByteArray>
@@ -80,20 +81,29 @@ public:
     // Request `id` of another door that acts for a chat, checked against the live sessions'
     // secrets (RequestProof); a proven id is used up.
     [[nodiscard]] RequestProof::Checked proveRequest(const QString& id, const QByteArray& bytes);
+    // Whose secrets prove a door's requests: the chats' alone, or the dispatched task runs'
+    // too (the doors a task's worker asks through).
+    enum class Askers { chats, chatsAndRuns };
     // The same for a pass on a worker, against the live sessions' secrets as they are now, at
-    // `now`: each proven request names its chat as its writer, and its id is used up once it
-    // is handed on; the others get their refusal there.
+    // `now`: each proven request names its chat (or run) as its writer, and its id is used up
+    // once it is handed on; the others get their refusal there. `timeKey` as
+    // RequestProof::check takes it.
     [[nodiscard]] std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>
-    prover(Refusals refusals, const QDateTime& now) const;
+    prover(Refusals refusals, const QDateTime& now, const QString& timeKey = QStringLiteral("at"),
+           Askers askers = Askers::chats) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
     // The tokens the chats' engine sessions are started with.
     [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }
+    // The secrets the dispatched task runs' engine sessions are started with.
+    [[nodiscard]] RunSecrets& runSecrets() { return m_runSecrets; }
+    [[nodiscard]] const RunSecrets& runSecrets() const { return m_runSecrets; }
 
 private:
     void followRunning();
 
     QHash<QString, QUuid> m_codexTurns;
     SessionTokens m_sessionTokens;
+    RunSecrets m_runSecrets;
     Handler m_handler;
     QTimer m_timer;
     int m_passes = 0;

@@ -107,7 +107,7 @@ std::optional<RequestProof::Split> RequestProof::split(const QByteArray& bytes)
 }
 
 RequestProof::Checked RequestProof::check(const QString& id, const QByteArray& bytes, const QList<QString>& secrets, Seen& seen,
-                                          qint64 nowSeconds)
+                                          qint64 nowSeconds, const QString& timeKey)
 {
     Checked checked;
     const std::optional<QJsonObject> whole = json::parseObject(bytes);
@@ -130,7 +130,7 @@ RequestProof::Checked RequestProof::check(const QString& id, const QByteArray& b
         checked.verdict = Verdict::wrongProof;
         return checked;
     }
-    const QJsonValue at = body->value(QStringLiteral("at"));
+    const QJsonValue at = body->value(timeKey);
     if (!at.isDouble() || nowSeconds - qint64(at.toDouble()) > kFreshSeconds || qint64(at.toDouble()) - nowSeconds > kAheadSeconds) {
         checked.verdict = Verdict::stale;
         return checked;
@@ -139,7 +139,7 @@ RequestProof::Checked RequestProof::check(const QString& id, const QByteArray& b
         checked.verdict = Verdict::replayed;
         return checked;
     }
-    body->remove(QStringLiteral("at"));
+    body->remove(timeKey);
     body->insert(QStringLiteral("turn"), *found);
     const auto written = json::write(*body);
     if (!written) {

@@ -79,9 +79,10 @@ public:
     [[nodiscard]] static std::optional<Split> split(const QByteArray& bytes);
     // The bytes of request `id` checked against the live sessions' secrets, every one compared
     // in constant time. A proven id is not noted as seen here: the caller notes it when it takes
-    // the request.
+    // the request. `timeKey` names the member that says when it was made, for a door whose
+    // requests already use "at" for something else.
     [[nodiscard]] static Checked check(const QString& id, const QByteArray& bytes, const QList<QString>& secrets, Seen& seen,
-                                       qint64 nowSeconds);
+                                       qint64 nowSeconds, const QString& timeKey = QStringLiteral("at"));
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/launch/LaunchRecords.h"
+#include "model/run/RunSpec.h"
 #include "model/work/DirtyTreeChoice.h"
 
 #include <QString>
@@ -48,6 +49,15 @@ public:
     virtual void trustCopyFolder(const WorkCopy& copy) = 0;
     // One ordinary refresh of the engine state; `done` once it has ended.
     virtual void refresh(std::function<void()> done) = 0;
+    // The secret the run's engine session is started with, made for this dispatch in
+    // `workFolder` within `runSpec`'s budgets; none where nobody holds secrets.
+    [[nodiscard]] virtual std::optional<QString> runSecret(const QString& /*dispatchID*/, const QString& /*workFolder*/,
+                                                           const std::optional<RunSpec>& /*runSpec*/)
+    {
+        return std::nullopt;
+    }
+    // The dispatch did not start: its secret proves nothing.
+    virtual void endRunSecret(const QString& /*dispatchID*/) {}
 };
 
 } // namespace orvane

@@ -257,10 +257,18 @@ void LaunchRun::dispatch()
 {
     const DispatchEngine engine(m_launch.model());
     if (engine.core().dispatchCmd()) {
-        engine.commands().dispatchConcurrent(m_workFolder, m_handOff.missionPrompt, m_handOff.runSpec,
-                                             m_handOff.strategy, MissionPrompt::reportKey(m_handOff.task),
-                                             m_handOff.dispatchID, m_handOff.dirtyChoice, this,
-                                             [this](const CommandResult& r) { tell(r); });
+        // The run's own secret: its worker's requests to the application's doors prove it.
+        const std::optional<QString> secret =
+            m_launch.neighbours().runSecret(m_handOff.dispatchID, m_workFolder, m_handOff.runSpec);
+        engine.commands().dispatchConcurrent(
+            m_workFolder, m_handOff.missionPrompt, m_handOff.runSpec, m_handOff.strategy, MissionPrompt::reportKey(m_handOff.task),
+            m_handOff.dispatchID, m_handOff.dirtyChoice, this,
+            [this](const CommandResult& r) {
+                if (!r.launched || r.exitCode != 0)
+                    m_launch.neighbours().endRunSecret(m_handOff.dispatchID);
+                tell(r);
+            },
+            secret);
         return;
     }
     engine.commands().enqueueTask(m_workFolder, m_handOff.missionPrompt, this, [this](const CommandResult& added) {

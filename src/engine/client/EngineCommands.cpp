@@ -312,7 +312,8 @@ void EngineCommands::startQueueRunner(const RunStrategy& strategy, QObject* cont
 void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString& mission,
                                           const std::optional<RunSpec>& runSpec, const RunStrategy& strategy,
                                           const std::optional<QString>& reportKey, const std::optional<QString>& dispatchID,
-                                          const std::optional<DirtyTreeChoice>& dirtyChoice, QObject* context, Done done) const
+                                          const std::optional<DirtyTreeChoice>& dirtyChoice, QObject* context, Done done,
+                                          const std::optional<QString>& sessionSecret) const
 {
     const std::optional<EngineCommand>& dispatch = m_client.dispatchCmd();
     if (!dispatch) {
@@ -326,6 +327,8 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
         for (auto it = choice.cbegin(); it != choice.cend(); ++it)
             env[it.key()] = it.value();
     }
+    if (sessionSecret && !sessionSecret->isEmpty())
+        env[QStringLiteral("ORVANE_CHAT_TURN")] = *sessionSecret;
 
     const auto carried = missionArgument(mission);
     if (!carried) {

@@ -83,10 +83,13 @@ public:
     // to the engine as a file of its own in the private temporary folder (mode 0600), removed by the run
     // when it ends; a run-spec file that cannot be written is left out. Without
     // a dispatch script: a result that was not launched, "concurrent dispatch unavailable".
+    // `sessionSecret`, when given, is the run's secret for the application's request doors: it
+    // goes to the engine in the environment alone (ORVANE_CHAT_TURN, as a chat's does).
     void dispatchConcurrent(const QString& workFolder, const QString& mission, const std::optional<RunSpec>& runSpec,
                             const RunStrategy& strategy, const std::optional<QString>& reportKey,
                             const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& dirtyChoice,
-                            QObject* context, std::function<void(const CommandResult&)> done) const;
+                            QObject* context, std::function<void(const CommandResult&)> done,
+                            const std::optional<QString>& sessionSecret = std::nullopt) const;
 
 private:
     ClientCore& m_client;

@@ -154,7 +154,8 @@ void EngineWorkers::interruptWorker(const QString& projectPath, const std::optio
                  context, std::move(done));
 }
 
-void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, Done done) const
+void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, Done done,
+                                 const std::optional<QString>& sessionSecret) const
 {
     const auto root = SupervisorPaths::engineRoot();
     if (!root) {
@@ -162,10 +163,13 @@ void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, D
         return;
     }
     const EngineProgram program = EngineProgram::of(EngineProgramId::Corvathane);
+    std::map<QString, QString> env{{QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}};
+    if (sessionSecret && !sessionSecret->isEmpty())
+        env[QStringLiteral("ORVANE_CHAT_TURN")] = *sessionSecret;
     m_client.run(QLatin1String("corvathane revive"),
                  {.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" revive \"$2\" 2>&1"),
                   .args = {*root, projectPath},
-                  .extraEnv = {{QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}},
+                  .extraEnv = std::move(env),
                   .timeout = program.timeout,
                   .processTree = program.processTree},
                  context, std::move(done));

@@ -60,7 +60,10 @@ public:
                                                         const QString& mode = QStringLiteral("conversation"));
     void interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
                          std::function<void(const CommandResult&)> done) const;
-    void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) const;
+    // `sessionSecret`: the secret of the run being revived, for a session the engine starts
+    // again (in the environment alone).
+    void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done,
+                      const std::optional<QString>& sessionSecret = std::nullopt) const;
     // The project's instance, looked for every 0.3 s until `within` has passed (at least once).
     void instanceForProject(const QString& projectPath, std::chrono::milliseconds within, QObject* context,
                             std::function<void(const std::optional<SupervisorInstance>&)> done) const;

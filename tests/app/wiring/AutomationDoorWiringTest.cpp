@@ -15,6 +15,7 @@
 #include "core/services/AutomationDoor.h"
 #include "automations/requests/AutomationRequests.h"
 #include "model/run/Automation.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -202,6 +203,35 @@ TEST(AutomationDoorWiring, AnAgentsBriefWaitsForTheUserBeforeItRunsByItself)
     EXPECT_EQ(AutomationPresentation::summaryLine(*second),
               u("An agent changed its brief in a chat. Read it, then start this run or skip it."));
     EXPECT_TRUE(model.automations().automation(id)->enabled);
+}
+
+// A dispatched task run's secret lives while the engine shows its dispatch at work and ends
+// once its instance says the run is done.
+TEST(AutomationDoorWiring, ATaskRunsSecretEndsWhenTheEngineSaysItsRunIsDone)
+{
+    ModelFixture base(u("door-run-secret"));
+    AppModel& model = base.open();
+    app::AutomationDoorWiring wiring(model);
+    const QString secret = model.automationDoor().runSecrets().secretFor({u("D-1"), u("shop-0123456789ab"), {}});
+    const auto readingWith = [](bool done) {
+        SupervisorSnapshot snapshot;
+        SupervisorInstance instance;
+        instance.slug = u("shop-0123456789ab");
+        instance.projectPath = u("/work/shop");
+        instance.watchdogAlive = !done;
+        if (done)
+            instance.doneResult = u("passed");
+        DispatchRecord record;
+        record.id = u("D-1");
+        record.task = u("t");
+        instance.dispatch = record;
+        snapshot.instances.push_back(instance);
+        return snapshot;
+    };
+    model.setSnapshot(readingWith(false));
+    EXPECT_TRUE(model.automationDoor().runSecrets().runOf(secret));
+    model.setSnapshot(readingWith(true));
+    EXPECT_FALSE(model.automationDoor().runSecrets().runOf(secret));
 }
 
 } // namespace

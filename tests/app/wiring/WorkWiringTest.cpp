@@ -3,6 +3,11 @@
 #include "app/wiring/WorkWiring.h"
 
 #include "app/wiring/WorkDrive.h"
+#include "app/wiring/ScreenWiring.h"
+#include "capture/ScriptedDesktop.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/RequestFolderService.h"
+#include "screen/CaptureService.h"
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
 #include "dispatch/presentation/PresentationNeighbours.h"
@@ -39,6 +44,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -325,6 +332,82 @@ TEST_F(WorkLaunchTest, ClosingAFinishedTaskStopsItsDoneInstance)
     app.work->closing().closeTask(*app.model.backlog().task(t.id));
     EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Closed);
     EXPECT_TRUE(waitFor("the done instance to stop", [&] { return !tmux.sessions().contains(session); }, 2min));
+}
+
+// A dispatched task's worker asks for screenshots as an agent does (the engine's own
+// idir/capture, in the session the real dispatch.sh opened): the run's secret, which the
+// application made and handed the engine in the dispatch's environment alone, proves it, and
+// the application holds the run to its budget of one screenshot, whatever the worker does to
+// its count file or its variables.
+TEST_F(WorkLaunchTest, ADispatchedWorkerSpendsItsRunsScreenshotsAsTheApplicationCountsThem)
+{
+    app.work->setReadinessHold([](const BacklogTask&) { return false; });
+    const QString own = workRepository(makeTempDir(u("work shots")) + u("/gallery"));
+    const QString out = QFileInfo(makeTempDir(u("work-shots-out"))).canonicalFilePath();
+    // The worker's work on its first prompt: one screenshot, then two more past its budget, the
+    // engine's own count removed before the second and its instance's name before the third.
+    writeFile(out + u("/shots.sh"), R"(out="$1"
+[ -e "$out/taken" ] && exit 0
+: >"$out/taken"
+shoot() { "$IDIR/capture" --out "$out/shot-$1.png" >"$out/$1.out" 2>"$out/$1.err"; echo $? >"$out/$1.code"; }
+shoot 1
+rm -f -- "$SUPERVISOR_STATE_DIR/instances/$CORVATHANE_INSTANCE/budget-used.json"
+shoot 2
+CORVATHANE_INSTANCE= shoot 3
+: >"$out/done"
+)");
+    ScopedEnv hook("FAKE_CLAUDE_ON_PROMPT", u("bash ") + out + u("/shots.sh ") + out);
+    ScopedEnv wait("SUPERVISOR_REQUEST_WAIT", u("240"));
+    ScopedEnv stale("SUPERVISOR_SERVICE_STALE", u("3600"));
+    // A request's proof is fresh by the model's clock: here it goes as the machine's does.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [this] { app.base.clockNow = QDateTime::currentDateTimeUtc(); });
+    app.base.clockNow = QDateTime::currentDateTimeUtc();
+    clock.start(100);
+    // The screen door as the running application wires it.
+    CaptureService capture;
+    auto desktop = std::make_shared<ScriptedDesktop>();
+    desktop->picture = QImage(16, 16, QImage::Format_RGB32);
+    desktop->picture.fill(Qt::white);
+    capture.setDesktop(desktop);
+    capture.setOutRoots([out] { return QStringList{out}; });
+    capture.setAskingRuns(app::ScreenWiring::askingRuns(app.model));
+    QStringList asked;
+    capture.setReplyWriter([&asked](const QString& path, const QJsonObject& reply) {
+        const QString request = path.chopped(5) + u(".json");
+        if (QFileInfo::exists(request))
+            asked << QString::fromUtf8(readFile(request));
+        return RequestFolderService::writeFile(path, reply);
+    });
+    capture.start(app.base.engineState);
+
+    BacklogTask t = task(u("Gallery"));
+    t.projectPath = own;
+    app.model.backlog().update(t);
+    EXPECT_EQ(launchAndWait(*app.model.backlog().task(t.id)), 1);
+    const QString dispatchID = app.model.backlog().task(t.id)->boundDispatchID.value_or(QString());
+    ASSERT_TRUE(waitFor("the worker's screenshots", [&] { return QFileInfo::exists(out + u("/done")); }, 3min));
+    const auto said = [&out](int n, const char* what) {
+        return QString::fromUtf8(readFile(out + u("/") + QString::number(n) + u(".") + u(what))).trimmed();
+    };
+    EXPECT_EQ(said(1, "code"), u("0")) << said(1, "err").toStdString();
+    EXPECT_EQ(said(1, "out"), out + u("/shot-1.png"));
+    EXPECT_TRUE(QFileInfo::exists(out + u("/shot-1.png")));
+    const QString usedUp = u("This run's budget of 1 screenshots is used up; nothing was done.");
+    EXPECT_EQ(said(2, "code") + said(2, "err"), u("1") + usedUp) << "its count file removed";
+    EXPECT_EQ(said(3, "code") + said(3, "err"), u("1") + usedUp) << "its instance's name emptied";
+    EXPECT_FALSE(QFileInfo::exists(out + u("/shot-2.png")));
+    EXPECT_FALSE(QFileInfo::exists(out + u("/shot-3.png")));
+    // The secret was the run's own, and lay in no request.
+    ASSERT_FALSE(dispatchID.isEmpty());
+    const auto live = app.model.automationDoor().runSecrets().liveSecrets();
+    const auto ours = std::find_if(live.begin(), live.end(), [&](const auto& held) { return held.second == dispatchID; });
+    ASSERT_NE(ours, live.end());
+    EXPECT_EQ(asked.size(), 3);
+    for (const QString& request : asked)
+        EXPECT_FALSE(request.contains(ours->first)) << request.toStdString();
+    capture.stop();
+    stopRun(own);
 }
 
 // A task in review whose branch holds the worker's commit, with a passing review and

@@ -720,6 +720,43 @@ TEST_F(LaunchRunTest, AStopOnClaudeCodesStartScreenIsToldAsThatQuestion)
     }
 }
 
+// Each dispatch's run gets a secret of its own, made for its dispatch id and work folder
+// within the task's budgets, handed to the engine's dispatch in its environment; a dispatch
+// that did not start ends its secret, one that did keeps it for its run.
+TEST_F(LaunchRunTest, TheDispatchHandsTheEngineTheRunsOwnSecret)
+{
+    const QString engine = makeTempDir(u("secret engine"));
+    QDir().mkpath(engine + u("/bin"));
+    writeFile(engine + u("/bin/corvathane.sh"), "exit 0\n");
+    const QString seen = engine + u("/seen");
+    struct Case {
+        const char* name;
+        int exit;
+        bool ended;
+    };
+    for (const Case& c : {Case{"started", 0, false}, Case{"refused", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        f.neighbours.secretsMade.clear();
+        f.neighbours.secretsEnded.clear();
+        writeFile(engine + u("/bin/dispatch.sh"),
+                  (u("printf '%s' \"$ORVANE_CHAT_TURN\" >'") + seen + u("'; exit ") + QString::number(c.exit) + u("\n")).toUtf8());
+        f.model.client().followEngine(engine);
+        const QString project = launchRepository(makeTempDir(u("launch secret")) + u("/app"));
+        BacklogTask t = task(u("Greeting"), project);
+        f.model.backlog().update(t);
+        launchAndWait(f.stored(t.id));
+        ASSERT_EQ(f.neighbours.secretsMade.size(), 1u);
+        const auto& made = f.neighbours.secretsMade.front();
+        const QString dispatchID = f.stored(t.id).boundDispatchID.value_or(QString());
+        EXPECT_FALSE(made.dispatchID.isEmpty());
+        EXPECT_TRUE(dispatchID.isEmpty() || made.dispatchID == dispatchID);
+        EXPECT_EQ(CanonicalPaths::canonicalPath(made.workFolder), CanonicalPaths::canonicalPath(project));
+        EXPECT_EQ(made.budgets, RunSpec::make(t).budgets);
+        EXPECT_EQ(QString::fromUtf8(readFile(seen)), u("r.secret-of-") + made.dispatchID);
+        EXPECT_EQ(f.neighbours.secretsEnded, c.ended ? std::vector<QString>{made.dispatchID} : std::vector<QString>{});
+    }
+}
+
 // A copy whose engine folder another copy holds starts no task there: the launch tries nothing
 // (no session, no copy, no line in the dispatch log), says why, and leaves the task as it was.
 TEST_F(LaunchRunTest, ACopyThatDoesNotDriveTheEngineLeavesTheTaskAsItWas)

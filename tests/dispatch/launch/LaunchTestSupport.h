@@ -52,6 +52,13 @@ public:
         ++refreshes;
         QTimer::singleShot(0, std::move(done));
     }
+    std::optional<QString> runSecret(const QString& dispatchID, const QString& workFolder,
+                                     const std::optional<RunSpec>& runSpec) override
+    {
+        secretsMade.push_back({dispatchID, workFolder, runSpec ? std::optional(runSpec->budgets) : std::nullopt});
+        return QStringLiteral("r.secret-of-") + dispatchID;
+    }
+    void endRunSecret(const QString& dispatchID) override { secretsEnded.push_back(dispatchID); }
 
     struct DirtyAsk {
         QUuid task;
@@ -75,6 +82,13 @@ public:
     std::vector<Note> notes;
     std::vector<QString> trusted;
     int refreshes = 0;
+    struct SecretMade {
+        QString dispatchID;
+        QString workFolder;
+        std::optional<RunSpec::Budgets> budgets;
+    };
+    std::vector<SecretMade> secretsMade;
+    std::vector<QString> secretsEnded;
 };
 
 // A model over fresh state folders with the launch wired to recording neighbours.

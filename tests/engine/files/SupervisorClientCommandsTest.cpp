@@ -427,6 +427,20 @@ TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
     EXPECT_EQ(env.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
 }
 
+// The run's secret for the application's doors reaches the engine in its environment alone,
+// under the name a chat's session takes its own by; a dispatch without one sets none.
+TEST_F(ClientDispatch, TheRunsSecretGoesInTheEnvironmentAlone)
+{
+    awaitReply<CommandResult>([&](QObject* c, auto d) {
+        client.commands().dispatchConcurrent(u("/work/folder one"), u("mission"), std::nullopt, strategy, u("k1"), u("D-1"),
+                                             std::nullopt, c, d, u("r.secret-of-the-run"));
+    });
+    EXPECT_EQ(engine.lastVariables(u("dispatch.sh")).value(u("ORVANE_CHAT_TURN")), u("r.secret-of-the-run"));
+    EXPECT_FALSE(engine.lastArguments(u("dispatch.sh")).value_or(QStringList()).join(u(" ")).contains(u("secret-of-the-run")));
+    dispatch(std::nullopt, u("k2"), u("D-2"));
+    EXPECT_FALSE(engine.lastVariables(u("dispatch.sh")).contains(u("ORVANE_CHAT_TURN")));
+}
+
 TEST_F(ClientDispatch, ARunSpecFileThatCannotBeWrittenIsLeftOut)
 {
     // A regular file where the private folder's parent should be.

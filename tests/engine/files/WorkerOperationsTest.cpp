@@ -147,6 +147,12 @@ TEST_F(WorkerOperationsTest, InterruptAndRevive)
     EXPECT_TRUE(engine.lastEnvironment(u("corvathane.sh")).contains(u("SUPERVISOR_SCREEN_ANSWER_WAIT=420\n")));
     // Standard error is joined to the output.
     EXPECT_EQ(revive.stdout, u("revived"));
+    EXPECT_FALSE(engine.lastVariables(u("corvathane.sh")).contains(u("ORVANE_CHAT_TURN")));
+    // A task run's secret goes to the session brought back, in the environment alone.
+    awaitReply<CommandResult>(
+        [&](QObject* ctx, auto done) { client.workers().reviveWorker(u("-x"), ctx, done, u("r.secret-of-the-run")); });
+    EXPECT_EQ(engine.lastVariables(u("corvathane.sh")).value(u("ORVANE_CHAT_TURN")), u("r.secret-of-the-run"));
+    EXPECT_EQ(engine.lastArguments(u("corvathane.sh")), (QStringList{u("revive"), u("-x")}));
 }
 
 TEST_F(WorkerOperationsTest, InstanceForProjectMatchesCanonicalPaths)
