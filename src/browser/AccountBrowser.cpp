@@ -1,7 +1,6 @@
 #include "browser/AccountBrowser.h"
 
 #include "base/HeldFolder.h"
-#include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"

@@ -1,12 +1,11 @@
 #include "browser/WebSocketPeer.h"
 
-#include <algorithm>
-
 #include <QCryptographicHash>
-
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -172,7 +171,8 @@ void WebSocketPeer::handleUpgrade(const QByteArray& head)
                          && header("sec-websocket-version") == QLatin1String("13") && !header("sec-websocket-key").isEmpty();
     if (!upgrade && request && request->method == QLatin1String("POST") && m_exchange) {
         const QString length = header("content-length");
-        bool number = !length.isEmpty() && std::all_of(length.begin(), length.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+        bool number = !length.isEmpty() && std::all_of(length.begin(), length.end(),
+                                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
         const qlonglong bytes = number ? length.toLongLong(&number) : -1;
         // Answered in JSON, as every plain request here is; a body too large is never read.
         m_plain = *request;
@@ -245,6 +245,8 @@ void WebSocketPeer::respond(int status, const QByteArray& json)
                              + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(json.size())
                              + "\r\nConnection: close\r\n\r\n" + json;
     m_plain.reset();
+    // Whatever else comes is not read.
+    m_responded = true;
     const std::weak_ptr<WebSocketPeer> weak = weak_from_this();
     write(reply, [weak](bool) {
         if (const auto self = weak.lock())

@@ -629,7 +629,9 @@ TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
     }
     EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
 
-    const auto ask = [&](const QString& op) { return rig.service->answerRun(ServiceRig::json({{u"op"_s, op}}), key(alpha)); };
+    const auto ask = [&](const QString& op) {
+        return rig.service->answerRun(ServiceRig::json({{u"op"_s, op}}), key(alpha));
+    };
     EXPECT_EQ(ask(u"status"_s), (QJsonObject{{u"ok"_s, true},
                                                      {u"enabled"_s, true},
                                                      {u"sites"_s, QJsonArray{}},

@@ -96,7 +96,8 @@ struct RequestRig {
         environment.insert(u"ORVANE_BROWSER_TOKEN"_s, token);
         environment.insert(u"SUPERVISOR_REQUEST_WAIT"_s, u"120"_s);
         run.setProcessEnvironment(environment);
-        run.start(u"bash"_s, QStringList{qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/resources/engine/idir/browser"_s} + arguments);
+        const QString command = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/resources/engine/idir/browser"_s;
+        run.start(u"bash"_s, QStringList{command} + arguments);
         Answer answer;
         if (!waitFor("the browser command to end", [&] { return run.state() == QProcess::NotRunning; }, 2min))
             return answer;
