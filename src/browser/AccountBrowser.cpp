@@ -1,7 +1,6 @@
 #include "browser/AccountBrowser.h"
 
 #include "base/HeldFolder.h"
-#include "browser/BrokerRules.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
@@ -62,6 +61,18 @@ QString accountBrowserProfileHeld()
 QString accountBrowserEndedAtOnce()
 {
     return uiText("Chrome did not start, or ended as soon as it started.");
+}
+
+QString accountBrowserTokenInFile()
+{
+    return uiText("The request shows the run's browser token in a file every agent can read, so Orvane refuses it. "
+                  "Ask with the engine's own browser command, which keeps the token out of files.");
+}
+
+QString accountBrowserAskTheBroker()
+{
+    return uiText("While Orvane's browser is on, a run asks it directly, proven by its own token: "
+                  "ask again with the engine's browser command.");
 }
 
 QJsonObject accountBrowserFailure(const QString& error)
@@ -186,6 +197,21 @@ void AccountBrowser::start(const QString& engineStateDir)
                     [self, leases] {
                         if (self)
                             self->onLeases(leases);
+                    },
+                    Qt::QueuedConnection);
+            };
+            // A run's request goes to this thread to be answered, and its answer back to the
+            // broker's.
+            broker.onRequest = [alive, self](const QString& digest, const QByteArray& body, BrowserBroker::Answer answer) {
+                if (alive.expired())
+                    return;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, digest, body, answer] {
+                        if (!self)
+                            return;
+                        const QJsonObject reply = self->answerRun(body, digest);
+                        self->m_broker->post([answer, reply](BrowserBroker&) { answer(reply); });
                     },
                     Qt::QueuedConnection);
             };
@@ -464,11 +490,28 @@ QJsonObject AccountBrowser::handleRequest(const QByteArray& bytes)
 {
     const std::optional<QJsonObject> request = accountBrowserObject(bytes);
     const QJsonValue op = request ? request->value(QStringLiteral("op")) : QJsonValue();
-    const QJsonValue tokenValue = request ? request->value(QStringLiteral("token")) : QJsonValue();
-    if (!op.isString() || !tokenValue.isString())
+    if (!op.isString())
         return accountBrowserFailure(QStringLiteral("unreadable request"));
-    // The broker knows runs by their tokens' digests.
-    const QString token = BrokerRules::tokenDigest(tokenValue.toString());
+    // Every agent reads this folder: a token written here may be anyone's by now.
+    if (request->contains(QStringLiteral("token")))
+        return accountBrowserFailure(accountBrowserTokenInFile());
+    // A file proves no run (a digest is in every run's file): what it gets needs none.
+    if (m_enabled)
+        return accountBrowserFailure(accountBrowserAskTheBroker());
+    return answer(*request, QString());
+}
+
+QJsonObject AccountBrowser::answerRun(const QByteArray& body, const QString& digest)
+{
+    const std::optional<QJsonObject> request = accountBrowserObject(body);
+    if (!request || !request->value(QStringLiteral("op")).isString())
+        return accountBrowserFailure(QStringLiteral("unreadable request"));
+    return answer(*request, digest);
+}
+
+QJsonObject AccountBrowser::answer(const QJsonObject& request, const QString& token)
+{
+    const QJsonValue op = request.value(QStringLiteral("op"));
     refreshRuns();
     const std::vector<BrowserBroker::Lease> leases =
         m_broker->query<std::vector<BrowserBroker::Lease>>([](BrowserBroker& broker) { return broker.leases(); });
@@ -514,7 +557,7 @@ QJsonObject AccountBrowser::handleRequest(const QByteArray& bytes)
     if (op == QStringLiteral("signIn")) {
         if (!m_enabled)
             return accountBrowserFailure(QStringLiteral("Orvane's browser is off."));
-        const QJsonValue urlValue = request->value(QStringLiteral("url"));
+        const QJsonValue urlValue = request.value(QStringLiteral("url"));
         const QUrl url(urlValue.toString(), QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (!urlValue.isString() || !url.isValid() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http"))

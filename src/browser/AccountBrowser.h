@@ -144,7 +144,11 @@ public:
     void pollRequests();
     // One pass of the poll loop (answers, and every 4th, 10th pass the refresh and the file).
     void pass();
+    // A request file of "browser-requests". It never names a run: one with a token in it is
+    // refused, and while the browser is on, runs ask the broker (answerRun).
     [[nodiscard]] QJsonObject handleRequest(const QByteArray& bytes);
+    // A run's request the broker took, proven by the run's token: `digest` is the run's name.
+    [[nodiscard]] QJsonObject answerRun(const QByteArray& body, const QString& digest);
 
     // Sign-in requests and the sign-in window.
     void requestSignIn(const QUrl& url, const BrowserBroker::Run& run, bool automatic);
@@ -212,6 +216,8 @@ private:
     void followChrome();
     void followTrouble(bool chromeFailed, bool chromeRunning);
     [[nodiscard]] QJsonArray siteEntries() const;
+    // The answer for the run of `digest` (none matches an empty one).
+    [[nodiscard]] QJsonObject answer(const QJsonObject& request, const QString& digest);
     [[nodiscard]] QDateTime now() const;
     void forgetOldPairs(const QString& folder);
     void onSignInPage(const QUrl& url, const BrowserBroker::Run& run);

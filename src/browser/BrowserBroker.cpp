@@ -21,6 +21,8 @@ Q_LOGGING_CATEGORY(lcBroker, "orvane.account-browser")
 
 const char* const kNotFromAPage = "Not from a web page.";
 const char* const kNoAccess = "This run has no access to Orvane's browser.";
+const char* const kNoSuchRequest = "No such request here.";
+const char* const kNoAnswer = "Orvane cannot answer a run's request now.";
 const char* const kCouldNotStart = "Orvane could not start its browser.";
 const char* const kTakenBack = "The user has taken Orvane's browser back for now.";
 
@@ -135,14 +137,20 @@ void BrowserBroker::accept(std::shared_ptr<WebSocketPeer> peer, bool loopback)
         if (const auto held = weak.lock(); held && !held->isOpen() && !held->ended())
             held->abort();
     });
-    peer->start([self, weak](const WebSocketPeer::RequestHead& head) -> std::optional<WebSocketPeer::Refusal> {
-        const auto p = weak.lock();
-        if (!self || !p)
-            return WebSocketPeer::Refusal{500, QString()};
-        if (auto refusal = self->admit(head.headers, p))
-            return WebSocketPeer::Refusal{refusal->first, refusal->second};
-        return std::nullopt;
-    });
+    peer->start(
+        [self, weak](const WebSocketPeer::RequestHead& head) -> std::optional<WebSocketPeer::Refusal> {
+            const auto p = weak.lock();
+            if (!self || !p)
+                return WebSocketPeer::Refusal{500, QString()};
+            if (auto refusal = self->admit(head.headers, p))
+                return WebSocketPeer::Refusal{refusal->first, refusal->second};
+            return std::nullopt;
+        },
+        [self, weak](const WebSocketPeer::RequestHead& head, const QByteArray& body) {
+            const auto p = weak.lock();
+            if (self && p)
+                self->takeRequest(head.path, head.headers, body, p);
+        });
 }
 
 int BrowserBroker::unadmitted() const
@@ -155,11 +163,8 @@ int BrowserBroker::unadmitted() const
     return count;
 }
 
-std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString, QString>& headers,
-                                                            const std::shared_ptr<WebSocketPeer>& peer)
+std::optional<QString> BrowserBroker::presentedRun(const QHash<QString, QString>& headers) const
 {
-    if (headers.contains(QStringLiteral("origin")))
-        return std::pair{403, QString::fromLatin1(kNotFromAPage)};
     const auto authorization = headers.constFind(QStringLiteral("authorization"));
     const std::optional<QString> offered =
         authorization == headers.constEnd() ? std::nullopt : BrokerRules::bearerToken(*authorization);
@@ -173,6 +178,40 @@ std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString,
                 token = it.key();
         }
     }
+    return token;
+}
+
+void BrowserBroker::takeRequest(const QString& path, const QHash<QString, QString>& headers, const QByteArray& body,
+                                const std::shared_ptr<WebSocketPeer>& peer)
+{
+    const auto refuse = [&peer](int status, const char* text) {
+        peer->respond(status, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
+                                                        {QStringLiteral("error"), QString::fromLatin1(text)}})
+                                  .toJson(QJsonDocument::Compact));
+    };
+    // The same door as a connection's: never a web page, only a token whose digest a run holds.
+    if (headers.contains(QStringLiteral("origin")))
+        return refuse(403, kNotFromAPage);
+    if (path != QLatin1String(kRequestPath))
+        return refuse(404, kNoSuchRequest);
+    const std::optional<QString> token = presentedRun(headers);
+    if (!token)
+        return refuse(401, kNoAccess);
+    if (!onRequest)
+        return refuse(503, kNoAnswer);
+    const std::weak_ptr<WebSocketPeer> weak = peer;
+    onRequest(*token, body, [weak](const QJsonObject& answer) {
+        if (const auto p = weak.lock())
+            p->respond(200, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    });
+}
+
+std::optional<std::pair<int, QString>> BrowserBroker::admit(const QHash<QString, QString>& headers,
+                                                            const std::shared_ptr<WebSocketPeer>& peer)
+{
+    if (headers.contains(QStringLiteral("origin")))
+        return std::pair{403, QString::fromLatin1(kNotFromAPage)};
+    const std::optional<QString> token = presentedRun(headers);
     if (!token)
         return std::pair{401, QString::fromLatin1(kNoAccess)};
     if (m_unavailable)

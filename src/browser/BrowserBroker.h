@@ -87,6 +87,12 @@ public:
     TransportFactory makeQuietTransport;
     std::function<void(const std::vector<Lease>&)> onChange;
     std::function<void(const QUrl&, const Run&)> onSignInNeeded;
+    // A run's request (status, release, sign-in), a POST of its JSON to kRequestPath proven by
+    // the run's token in "authorization" as a connection is, so no file ever holds the token.
+    // Given the run's digest and the body; `answer` is called once, on the broker's thread.
+    using Answer = std::function<void(const QJsonObject&)>;
+    std::function<void(const QString& digest, const QByteArray& body, Answer answer)> onRequest;
+    static constexpr const char* kRequestPath = "/orvane/browser-request";
 
     // The port bound on 127.0.0.1: the preferred one, else any free one; 0 when neither.
     quint16 listen(quint16 preferred = kPreferredPort);
@@ -168,6 +174,10 @@ private:
     void after(double seconds, std::function<void()> work);
     std::optional<std::pair<int, QString>> admit(const QHash<QString, QString>& headers,
                                                  const std::shared_ptr<WebSocketPeer>& peer);
+    // The digest of the run whose token the headers present, or none.
+    [[nodiscard]] std::optional<QString> presentedRun(const QHash<QString, QString>& headers) const;
+    void takeRequest(const QString& path, const QHash<QString, QString>& headers, const QByteArray& body,
+                     const std::shared_ptr<WebSocketPeer>& peer);
     void connectionLost(const QString& token, int generation);
     void dropClient(const QString& token, bool closeTabs);
     void sendOwn(const QString& method, const QJsonObject& params, const std::optional<QString>& session = {},

@@ -5,11 +5,20 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
 
 const char* const kUpgradeExpected = "A WebSocket upgrade is expected here.";
+const char* const kLengthExpected = "A request here says its length.";
+const char* const kBodyTooLarge = "The request is too large.";
+
+QByteArray plainRefusal(const char* text)
+{
+    return QByteArrayLiteral("{\"ok\":false,\"error\":\"") + text + "\"}";
+}
 
 QString trimmedOfBlanks(QStringView text)
 {
@@ -49,11 +58,12 @@ WebSocketPeer::~WebSocketPeer()
     }
 }
 
-void WebSocketPeer::start(Admit admit)
+void WebSocketPeer::start(Admit admit, Exchange exchange)
 {
     if (m_ended || m_keepAlive)
         return;
     m_admit = std::move(admit);
+    m_exchange = std::move(exchange);
     m_keepAlive = shared_from_this();
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
         finish();
@@ -88,6 +98,10 @@ void WebSocketPeer::receive()
         return;
     const auto hold = shared_from_this();
     if (m_headDone) {
+        if (m_plain || m_responded) {
+            takeBody();
+            return;
+        }
         m_buffer += m_socket->readAll();
         // Frames that came while the reply was on its way wait for it.
         if (m_framing)
@@ -155,6 +169,25 @@ void WebSocketPeer::handleUpgrade(const QByteArray& head)
                          && request->headers.contains(QStringLiteral("connection"))
                          && header("connection").toLower().contains(QLatin1String("upgrade"))
                          && header("sec-websocket-version") == QLatin1String("13") && !header("sec-websocket-key").isEmpty();
+    if (!upgrade && request && request->method == QLatin1String("POST") && m_exchange) {
+        const QString length = header("content-length");
+        bool number = !length.isEmpty() && std::all_of(length.begin(), length.end(),
+                                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const qlonglong bytes = number ? length.toLongLong(&number) : -1;
+        // Answered in JSON, as every plain request here is; a body too large is never read.
+        m_plain = *request;
+        if (!number) {
+            respond(411, plainRefusal(kLengthExpected));
+            return;
+        }
+        if (bytes > kBodyLimit) {
+            respond(413, plainRefusal(kBodyTooLarge));
+            return;
+        }
+        m_bodyLength = qsizetype(bytes);
+        takeBody();
+        return;
+    }
     if (!upgrade) {
         sendHTTPError(400, QString::fromLatin1(kUpgradeExpected));
         return;
@@ -187,6 +220,40 @@ void WebSocketPeer::handleUpgrade(const QByteArray& head)
     });
 }
 
+void WebSocketPeer::takeBody()
+{
+    if (!m_socket || m_ended || m_responded)
+        return;
+    // Never more than the body said: what follows it is not read.
+    m_buffer += m_socket->read(std::max<qsizetype>(0, m_bodyLength - m_buffer.size()));
+    if (m_buffer.size() < m_bodyLength)
+        return;
+    m_responded = true;
+    const QByteArray body = m_buffer.left(m_bodyLength);
+    m_buffer.clear();
+    const RequestHead head = *m_plain;
+    const Exchange exchange = std::exchange(m_exchange, nullptr);
+    const auto hold = shared_from_this();
+    exchange(head, body);
+}
+
+void WebSocketPeer::respond(int status, const QByteArray& json)
+{
+    if (m_ended || !m_plain)
+        return;
+    const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status).toUtf8()
+                             + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(json.size())
+                             + "\r\nConnection: close\r\n\r\n" + json;
+    m_plain.reset();
+    // Whatever else comes is not read.
+    m_responded = true;
+    const std::weak_ptr<WebSocketPeer> weak = weak_from_this();
+    write(reply, [weak](bool) {
+        if (const auto self = weak.lock())
+            self->finish();
+    });
+}
+
 QString WebSocketPeer::reasonPhrase(int status)
 {
     switch (status) {
@@ -200,6 +267,7 @@ QString WebSocketPeer::reasonPhrase(int status)
     case 408: return QStringLiteral("Request Timed Out");
     case 409: return QStringLiteral("Conflict");
     case 410: return QStringLiteral("No Longer Exists");
+    case 411: return QStringLiteral("Length Required");
     case 413: return QStringLiteral("Request Too Large");
     case 426: return QStringLiteral("Upgrade Required");
     case 429: return QStringLiteral("Too Many Requests");
@@ -438,6 +506,7 @@ void WebSocketPeer::finish()
     onMessage = nullptr;
     const std::function<void()> closed = std::exchange(onClose, nullptr);
     m_admit = nullptr;
+    m_exchange = nullptr;
     // Whoever holds the peer keeps it for the rest of the call that got here.
     const std::shared_ptr<WebSocketPeer> self = std::exchange(m_keepAlive, nullptr);
     if (closed)

@@ -35,12 +35,16 @@ public:
     };
     // Nothing admits the request.
     using Admit = std::function<std::optional<Refusal>(const RequestHead&)>;
+    // A plain POST (no upgrade) and its whole body; the receiver answers it with `respond`.
+    using Exchange = std::function<void(const RequestHead&, const QByteArray& body)>;
 
     enum Opcode : quint8 { Continuation = 0, Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
 
     static constexpr qsizetype kHeadLimit = 16384;
     static constexpr qsizetype kReceiveLimit = 1048576;
     static constexpr quint64 kMessageLimit = 67108864;
+    // The largest body of a plain request; a larger one is refused (413) unread.
+    static constexpr qsizetype kBodyLimit = 65536;
 
     // Takes the accepted socket; the peer owns it from here on.
     [[nodiscard]] static std::shared_ptr<WebSocketPeer> create(QTcpSocket* socket);
@@ -48,7 +52,10 @@ public:
     WebSocketPeer(const WebSocketPeer&) = delete;
     WebSocketPeer& operator=(const WebSocketPeer&) = delete;
 
-    void start(Admit admit);
+    // With `exchange`, a plain POST is read whole and handed to it instead of refused.
+    void start(Admit admit, Exchange exchange = {});
+    // The answer to a plain request, JSON; the connection ends once it has gone.
+    void respond(int status, const QByteArray& json);
     // One frame, always final; dropped unless the peer is open.
     void send(quint8 opcode, const QByteArray& payload);
     void close(quint16 code);
@@ -86,6 +93,7 @@ private:
     void handleUpgrade(const QByteArray& head);
     void sendHTTPError(int status, const QString& text);
     void processFrames();
+    void takeBody();
     void finish();
     // Writes `bytes` whole; `done` runs once the socket has handed them on (true) or failed
     // (false). A write the socket refuses finishes the peer.
@@ -104,6 +112,11 @@ private:
     bool m_closing = false;
     quint64 m_messageLimit = kMessageLimit;
     Admit m_admit;
+    Exchange m_exchange;
+    // The plain request whose body is being read, and the body's length.
+    std::optional<RequestHead> m_plain;
+    qsizetype m_bodyLength = 0;
+    bool m_responded = false;
     std::shared_ptr<WebSocketPeer> m_keepAlive;
     // Bytes handed to the socket and bytes it has written, and what waits on them.
     qint64 m_queued = 0;

@@ -119,6 +119,12 @@ QJsonObject accountFailure(const QString& error)
     return QJsonObject{{u"ok"_s, false}, {u"error"_s, error}};
 }
 
+const QString kTokenInFile =
+    u"The request shows the run's browser token in a file every agent can read, so Orvane refuses it. "
+    u"Ask with the engine's own browser command, which keeps the token out of files."_s;
+const QString kAskTheBroker = u"While Orvane's browser is on, a run asks it directly, proven by its own token: "
+                              u"ask again with the engine's browser command."_s;
+
 TEST(AccountBrowser, ServiceFileCarriesPortSitesAndBlockedHosts)
 {
     QTemporaryDir home;
@@ -421,9 +427,7 @@ TEST(AccountBrowser, ABrowserThatCannotStartSaysWhyToTheRunAndTheScreen)
             ASSERT_TRUE(waitFor("the service to learn why", [&] { return rig.service->trouble().has_value(); }));
         }
         EXPECT_EQ(rig.service->trouble(), std::optional<QString>(c.reason));
-        rig.ask(u"status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
-        rig.service->pollRequests();
-        const QJsonObject reply = rig.reply(u"status"_s).value_or(QJsonObject{});
+        const QJsonObject reply = rig.service->answerRun(ServiceRig::json({{u"op"_s, u"status"_s}}), key(kToken));
         EXPECT_EQ(reply.value(u"state"_s), QJsonValue(u"unavailable"_s));
         EXPECT_EQ(reply.value(u"reason"_s), QJsonValue(u"Orvane's browser cannot start: "_s + c.reason));
         // Switched off, nothing is held against it.
@@ -509,40 +513,53 @@ TEST(AccountBrowser, EveryRequestGetsOneReply)
         QJsonObject reply;
     };
     const QByteArray token = kToken.toUtf8();
-    const std::vector<Case> cases{
+    // The request folder: every agent reads it, so it names no run while the browser is on.
+    const std::vector<Case> files{
         {"array", R"(["status"])", accountFailure(u"unreadable request"_s)},
-        {"notoken", R"({"op":"status"})", accountFailure(u"unreadable request"_s)},
-        {"numbertoken", R"({"op":"status","token":5})", accountFailure(u"unreadable request"_s)},
+        {"notoken", R"({"op":"status"})", accountFailure(kAskTheBroker)},
+        {"numbertoken", R"({"op":"status","token":5})", accountFailure(kTokenInFile)},
         {"garbage", R"({"op":"sta)", accountFailure(u"unreadable request"_s)},
-        {"unknown", R"({"op":"Status","token":")" + token + R"("})", accountFailure(u"unknown op Status"_s)},
-        {"release", R"({"op":"release","token":")" + token + R"("})", QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}},
-        {"ftp", R"({"op":"signIn","token":")" + token + R"(","url":"ftp://example.org/"})",
-         accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
-        {"nohost", R"({"op":"signIn","token":")" + token + R"(","url":"https:///path"})",
-         accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
-        {"stranger", R"({"op":"signIn","token":")" + kOtherToken.toUtf8() + R"(","url":"HTTPS://example.org/"})",
-         accountFailure(u"this run may not use Orvane's browser now"_s)},
-        // The digest any agent reads in the run's file is no token.
-        {"digest", R"({"op":"signIn","token":")" + key(kToken).toUtf8() + R"(","url":"https://example.org/"})",
-         accountFailure(u"this run may not use Orvane's browser now"_s)},
+        {"unknown", R"({"op":"Status","token":")" + token + R"("})", accountFailure(kTokenInFile)},
+        {"release", R"({"op":"release","token":")" + token + R"("})", accountFailure(kTokenInFile)},
+        // The digest any agent reads in the run's file proves nothing.
+        {"digest", R"({"op":"release","tokenSha256":")" + key(kToken).toUtf8() + R"("})", accountFailure(kAskTheBroker)},
         {"big", R"({"op":"status","token":")" + token + R"(","pad":")" + QByteArray(70 * 1024, 'x') + R"("})",
          accountFailure(u"unreadable request"_s)},
+    };
+    // What the broker hands over for the run whose token it was shown: the digest names the run.
+    const std::vector<std::pair<Case, QString>> proven{
+        {{"array", R"(["status"])", accountFailure(u"unreadable request"_s)}, key(kToken)},
+        {{"unknown", R"({"op":"Status"})", accountFailure(u"unknown op Status"_s)}, key(kToken)},
+        {{"release", R"({"op":"release"})", QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}}, key(kToken)},
+        {{"ftp", R"({"op":"signIn","url":"ftp://example.org/"})",
+          accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
+         key(kToken)},
+        {{"nohost", R"({"op":"signIn","url":"https:///path"})",
+          accountFailure(u"sign-in needs the address of the site's page, http(s)://\u2026"_s)},
+         key(kToken)},
+        {{"stranger", R"({"op":"signIn","url":"HTTPS://example.org/"})",
+          accountFailure(u"this run may not use Orvane's browser now"_s)},
+         key(kOtherToken)},
+        // The digest shown as if it were the token.
+        {{"digest", R"({"op":"signIn","url":"https://example.org/"})",
+          accountFailure(u"this run may not use Orvane's browser now"_s)},
+         key(key(kToken))},
     };
     ServiceRig rig;
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
     rig.runFile(u"one"_s, runJson(kToken));
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
-    for (const Case& c : cases)
+    for (const Case& c : files)
         rig.ask(QString::fromLatin1(c.name) + u".json"_s, c.request);
     // Names that are not requests, and a request answered before.
-    rig.ask(u"upper.JSON"_s, R"({"op":"status","token":")" + token + R"("})");
-    rig.ask(u"answered.json"_s, R"({"op":"status","token":")" + token + R"("})");
+    rig.ask(u"upper.JSON"_s, R"({"op":"status"})");
+    rig.ask(u"answered.json"_s, R"({"op":"status"})");
     writeFile(rig.request(u"answered.done"_s), R"({"ok":true,"before":true})");
     ASSERT_EQ(::mkfifo(QFile::encodeName(rig.request(u"x.json"_s)).constData(), 0600), 0);
 
     rig.service->pollRequests();
-    for (const Case& c : cases) {
+    for (const Case& c : files) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rig.reply(QString::fromLatin1(c.name)), c.reply);
     }
@@ -550,6 +567,10 @@ TEST(AccountBrowser, EveryRequestGetsOneReply)
     EXPECT_FALSE(QFile::exists(rig.request(u"upper.done"_s)));
     EXPECT_FALSE(QFile::exists(rig.request(u"upper.JSON.done"_s)));
     EXPECT_EQ(rig.reply(u"answered"_s), (QJsonObject{{u"ok"_s, true}, {u"before"_s, true}}));
+    for (const auto& [c, digest] : proven) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rig.service->answerRun(c.request, digest), c.reply);
+    }
 }
 
 TEST(AccountBrowser, StatusTellsOtherRunsOnlyToRunsTheEngineLetIn)
@@ -559,22 +580,19 @@ TEST(AccountBrowser, StatusTellsOtherRunsOnlyToRunsTheEngineLetIn)
     rig.runFile(u"one"_s, runJson(kToken));
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
-    rig.ask(u"known.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
-    rig.ask(u"stranger.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kOtherToken}}));
-    rig.service->pollRequests();
-
-    const QJsonObject known = rig.reply(u"known"_s).value_or(QJsonObject{});
+    const QJsonObject known = rig.service->answerRun(ServiceRig::json({{u"op"_s, u"status"_s}}), key(kToken));
     EXPECT_EQ(known.value(u"state"_s), QJsonValue(u"free"_s));
     EXPECT_EQ(known.value(u"others"_s), QJsonValue(QJsonArray{}));
     EXPECT_EQ(known.value(u"tabs"_s), QJsonValue(0));
-    const QJsonObject stranger = rig.reply(u"stranger"_s).value_or(QJsonObject{});
+    const QJsonObject stranger = rig.service->answerRun(ServiceRig::json({{u"op"_s, u"status"_s}}), key(kOtherToken));
     EXPECT_EQ(stranger.value(u"state"_s), QJsonValue(u"free"_s));
     EXPECT_EQ(stranger.value(u"enabled"_s), QJsonValue(true));
     EXPECT_FALSE(stranger.contains(u"others"_s));
     EXPECT_FALSE(stranger.contains(u"tabs"_s));
 
     rig.service->applyEnabled(false);
-    rig.ask(u"off.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, kToken}}));
+    // Off, the request file needs no run.
+    rig.ask(u"off.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}}));
     rig.service->pollRequests();
     EXPECT_EQ(rig.reply(u"off"_s),
               (QJsonObject{{u"ok"_s, true}, {u"enabled"_s, false}, {u"sites"_s, QJsonArray{}}, {u"state"_s, u"off"_s}}));
@@ -611,24 +629,21 @@ TEST(AccountBrowser, StatusAndReleaseFollowTheRunsConnectedToTheBroker)
     }
     EXPECT_EQ(rig.service->mode(), AccountBrowser::Mode::Working);
 
-    rig.ask(u"1-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
-    rig.ask(u"2-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
-    rig.ask(u"3-status.json"_s, ServiceRig::json({{u"op"_s, u"status"_s}, {u"token"_s, alpha}}));
-    rig.ask(u"4-release.json"_s, ServiceRig::json({{u"op"_s, u"release"_s}, {u"token"_s, alpha}}));
-    rig.service->pollRequests();
-
-    EXPECT_EQ(rig.reply(u"1-status"_s), (QJsonObject{{u"ok"_s, true},
+    const auto ask = [&](const QString& op) {
+        return rig.service->answerRun(ServiceRig::json({{u"op"_s, op}}), key(alpha));
+    };
+    EXPECT_EQ(ask(u"status"_s), (QJsonObject{{u"ok"_s, true},
                                                      {u"enabled"_s, true},
                                                      {u"sites"_s, QJsonArray{}},
                                                      {u"state"_s, u"yours"_s},
                                                      {u"others"_s, QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}},
                                                      {u"tabs"_s, 1}}));
-    EXPECT_EQ(rig.reply(u"2-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, true}}));
-    const QJsonObject after = rig.reply(u"3-status"_s).value_or(QJsonObject{});
+    EXPECT_EQ(ask(u"release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, true}}));
+    const QJsonObject after = ask(u"status"_s);
     EXPECT_EQ(after.value(u"state"_s), QJsonValue(u"free"_s));
     EXPECT_EQ(after.value(u"others"_s), QJsonValue(QJsonArray{u"Chat beta"_s, u"Chat gamma"_s}));
     EXPECT_EQ(after.value(u"tabs"_s), QJsonValue(0));
-    EXPECT_EQ(rig.reply(u"4-release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
+    EXPECT_EQ(ask(u"release"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
     ASSERT_TRUE(waitFor("the released run to be closed", [&] { return clients[1]->closed; }));
     ASSERT_TRUE(waitFor("the service to drop the released run's lease", [&] { return rig.service->leases().size() == 2; }));
     EXPECT_TRUE(clients[0]->opened && !clients[0]->closed);
@@ -706,13 +721,13 @@ TEST(AccountBrowser, ThePollLoopRunsByItselfUntilStopped)
     ServiceRig rig(true, {}, [](AccountBrowser::Options& options) { options.pollMilliseconds = 10; });
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
-    rig.ask(u"first.json"_s, R"({"op":"release","token":"x"})");
+    rig.ask(u"first.json"_s, R"({"op":"release"})");
     ASSERT_TRUE(waitFor("the loop to answer", [&] { return rig.reply(u"first"_s).has_value(); }));
     rig.service->stop();
     EXPECT_FALSE(rig.serviceFile().has_value());
     // Stopped, the service has let go of the folder: even a pass answers nothing there.
     EXPECT_FALSE(rig.service->running());
-    rig.ask(u"second.json"_s, R"({"op":"release","token":"x"})");
+    rig.ask(u"second.json"_s, R"({"op":"release"})");
     rig.service->pass();
     EXPECT_FALSE(rig.reply(u"second"_s).has_value());
     EXPECT_FALSE(rig.serviceFile().has_value());
@@ -761,13 +776,13 @@ TEST(AccountBrowser, HalfWrittenRequestWaitsUntilItHasSettled)
     rig.service->pollRequests();
     EXPECT_FALSE(rig.reply(u"half"_s).has_value());
 
-    // Completed meanwhile: answered as the run meant it.
-    writeFile(rig.request(u"half.json"_s), R"({"op":"release","token":"x"})");
+    // Completed meanwhile: answered as it now reads.
+    writeFile(rig.request(u"half.json"_s), R"({"op":"release"})");
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(kNow.addMSecs(-100), QFileDevice::FileModificationTime));
     file.close();
     rig.service->pollRequests();
-    EXPECT_EQ(rig.reply(u"half"_s), (QJsonObject{{u"ok"_s, true}, {u"released"_s, false}}));
+    EXPECT_EQ(rig.reply(u"half"_s), accountFailure(kAskTheBroker));
 
     // One that stays broken is answered once it has been still for a second.
     writeFile(rig.request(u"broken.json"_s), R"({"op":)");
@@ -788,7 +803,7 @@ TEST(AccountBrowser, OldRequestAndReplyPairsAreRemovedTogether)
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
     for (const QString& id : {u"old"_s, u"recent"_s})
-        rig.ask(id + u".json"_s, R"({"op":"release","token":"x"})");
+        rig.ask(id + u".json"_s, R"({"op":"release"})");
     rig.service->pollRequests();
     ASSERT_TRUE(rig.reply(u"old"_s).has_value());
     ASSERT_TRUE(rig.reply(u"recent"_s).has_value());

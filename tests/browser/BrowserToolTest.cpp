@@ -188,8 +188,8 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
         EXPECT_TRUE(service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatKey); }));
 
         // Releasing the browser ends the tool's connection: its next call reaches nothing.
-        const QJsonObject released = service.handleRequest(
-            QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}, {u"token"_s, chatToken}}).toJson());
+        const QJsonObject released = service.answerRun(QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}}).toJson(),
+                BrokerRules::tokenDigest(chatToken));
         EXPECT_EQ(released.value(u"released"_s), QJsonValue(true));
         ASSERT_TRUE(waitFor("the broker to let the run go", [&] {
             return !service.brokerThread().query<bool>([&](BrowserBroker& broker) { return broker.isConnected(chatKey); });

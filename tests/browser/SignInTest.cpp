@@ -223,18 +223,18 @@ TEST(SignIn, TheRequestFolderAsksTheUserAndARunThatEndsTakesItsRequestAway)
 {
     SignInRig rig;
     rig.start();
-    const QJsonObject asked = rig.service->handleRequest(
-        QJsonDocument(QJsonObject{{u"op"_s, u"signIn"_s}, {u"token"_s, kSignInToken}, {u"url"_s, u"HTTPS://Mail.Example.org/x"_s}})
-            .toJson());
+    const QJsonObject asked = rig.service->answerRun(
+        QJsonDocument(QJsonObject{{u"op"_s, u"signIn"_s}, {u"url"_s, u"HTTPS://Mail.Example.org/x"_s}}).toJson(),
+        BrokerRules::tokenDigest(kSignInToken));
     EXPECT_EQ(asked, (QJsonObject{{u"ok"_s, true}, {u"asked"_s, true}}));
     ASSERT_TRUE(rig.service->signInRequest().has_value());
     EXPECT_FALSE(rig.service->signInRequest()->automatic);
     EXPECT_EQ(rig.service->signInRequest()->runSlug, u"alpha"_s);
 
     // Another run asks for another site: its request replaces the first.
-    const QJsonObject other = rig.service->handleRequest(
-        QJsonDocument(QJsonObject{{u"op"_s, u"signIn"_s}, {u"token"_s, kSignInOtherToken}, {u"url"_s, u"https://docs.example.org/"_s}})
-            .toJson());
+    const QJsonObject other = rig.service->answerRun(
+        QJsonDocument(QJsonObject{{u"op"_s, u"signIn"_s}, {u"url"_s, u"https://docs.example.org/"_s}}).toJson(),
+        BrokerRules::tokenDigest(kSignInOtherToken));
     EXPECT_EQ(other, (QJsonObject{{u"ok"_s, true}, {u"asked"_s, true}}));
     EXPECT_EQ(rig.service->signInRequest()->runSlug, u"beta"_s);
 
@@ -262,8 +262,8 @@ TEST(SignIn, AnAutomaticRequestGoesWithItsRunsLeaseAndAnAskedOneStays)
     rig.service->requestSignIn(QUrl(u"https://mail.example.org/"_s), rig.run(kSignInToken), true);
     ASSERT_TRUE(rig.service->signInRequest().has_value());
     EXPECT_TRUE(rig.service->signInRequest()->automatic);
-    const QJsonObject released = rig.service->handleRequest(
-        QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}, {u"token"_s, kSignInToken}}).toJson());
+    const QJsonObject released = rig.service->answerRun(QJsonDocument(QJsonObject{{u"op"_s, u"release"_s}}).toJson(),
+            BrokerRules::tokenDigest(kSignInToken));
     EXPECT_EQ(released.value(u"released"_s), QJsonValue(true));
     ASSERT_TRUE(waitFor("the request to go with the lease", [&] { return !rig.service->signInRequest().has_value(); }));
     EXPECT_TRUE(rig.dismissed.contains(u"browser-sign-in"_s));
@@ -340,8 +340,8 @@ TEST(SignIn, TheSignInWindowOpensTheProfileAndItsEndRecordsTheSignIn)
     EXPECT_TRUE(rig.service->signInWindowRunning());
 
     // Meanwhile runs are told why they wait, and nothing raises a request or starts another.
-    const QJsonObject status = rig.service->handleRequest(
-        QJsonDocument(QJsonObject{{u"op"_s, u"status"_s}, {u"token"_s, kSignInToken}}).toJson());
+    const QJsonObject status = rig.service->answerRun(QJsonDocument(QJsonObject{{u"op"_s, u"status"_s}}).toJson(),
+            BrokerRules::tokenDigest(kSignInToken));
     EXPECT_EQ(status.value(u"state"_s), QJsonValue(u"unavailable"_s));
     rig.service->requestSignIn(QUrl(u"https://docs.example.org/"_s), rig.run(kSignInToken), false);
     EXPECT_FALSE(rig.service->signInRequest().has_value());
@@ -413,8 +413,8 @@ TEST(SignIn, AWindowThatCannotOpenRecordsNothing)
         EXPECT_FALSE(rig.notices.back().detail.value_or(QString()).isEmpty());
         // The runs have the browser again, unless another Chrome still holds its profile:
         // then a run is told why it cannot start.
-        const QJsonObject status = rig.service->handleRequest(
-            QJsonDocument(QJsonObject{{u"op"_s, u"status"_s}, {u"token"_s, kSignInToken}}).toJson());
+        const QJsonObject status = rig.service->answerRun(QJsonDocument(QJsonObject{{u"op"_s, u"status"_s}}).toJson(),
+                BrokerRules::tokenDigest(kSignInToken));
         const bool held = QString::fromLatin1(c.what) == u"profile locked"_s;
         EXPECT_EQ(status.value(u"state"_s), QJsonValue(held ? u"unavailable"_s : u"free"_s));
         if (held)

@@ -66,6 +66,15 @@ public:
                 auto peer = WebSocketPeer::create(socket);
                 peers.push_back(peer);
                 started.push_back(peer);
+                WebSocketPeer::Exchange exchange;
+                if (plain)
+                    exchange = [this, weak = std::weak_ptr<WebSocketPeer>(peer)](const WebSocketPeer::RequestHead& head,
+                                                                                 const QByteArray& body) {
+                        heads.push_back(head);
+                        bodies.push_back(body);
+                        if (const auto p = weak.lock())
+                            p->respond(200, R"({"ok":true})");
+                    };
                 peer->start([this, weak = std::weak_ptr<WebSocketPeer>(peer)](const WebSocketPeer::RequestHead& head) {
                     heads.push_back(head);
                     if (refusal)
@@ -81,7 +90,7 @@ public:
                         p->onClose = [this] { ++closes; };
                     }
                     return std::optional<WebSocketPeer::Refusal>{};
-                });
+                }, exchange);
             }
         });
     }
@@ -106,6 +115,9 @@ public:
     std::vector<WebSocketPeer::RequestHead> heads;
     std::vector<QByteArray> messages;
     std::optional<WebSocketPeer::Refusal> refusal;
+    // Plain requests are handed over whole and answered {"ok":true}.
+    bool plain = false;
+    std::vector<QByteArray> bodies;
     bool echo = false;
     int closes = 0;
 
@@ -257,6 +269,50 @@ TEST(WebSocketPeer, ARefusalOfTheBrokerIsAnsweredWithItsStatusAndText)
     server.peers.at(0)->send(WebSocketPeer::Text, "late"_ba);
     EXPECT_EQ(WebSocketPeer::reasonPhrase(503), u"Service Unavailable"_s);
     EXPECT_EQ(WebSocketPeer::reasonPhrase(499), u"Client Error"_s);
+}
+
+TEST(WebSocketPeer, APlainPostIsHandedOverWholeToItsLengthAndAnsweredInJSON)
+{
+    PeerServer server;
+    server.plain = true;
+    {
+        // The body comes in pieces; what follows it is no part of it.
+        RawClient client(server.port());
+        client.send("POST /ask HTTP/1.1\r\nContent-Length: 11\r\n\r\n{\"op\":");
+        ASSERT_TRUE(waitFor("the head to be read", [&] { return !server.peers.empty(); }));
+        client.send("\"st");
+        EXPECT_TRUE(server.bodies.empty());
+        client.send("at\"}GET / HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(waitFor("the answer", [&] { return client.closed; }));
+        EXPECT_EQ(server.bodies, std::vector<QByteArray>{R"({"op":"stat)"_ba});
+        EXPECT_EQ(client.received, "HTTP/1.1 200 Success\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
+                                   "Connection: close\r\n\r\n{\"ok\":true}");
+    }
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QByteArray status;
+    };
+    const QByteArray limit = QByteArray::number(WebSocketPeer::kBodyLimit);
+    const std::vector<Case> cases{
+        {"no length", "POST /ask HTTP/1.1\r\n\r\n", "411"},
+        {"a signed length", "POST /ask HTTP/1.1\r\nContent-Length: +5\r\n\r\n", "411"},
+        {"past the limit", "POST /ask HTTP/1.1\r\nContent-Length: " + QByteArray::number(WebSocketPeer::kBodyLimit + 1) + "\r\n\r\n",
+         "413"},
+        {"at the limit", "POST /ask HTTP/1.1\r\nContent-Length: " + limit + "\r\n\r\n" + QByteArray(WebSocketPeer::kBodyLimit, ' '),
+         "200"},
+        // Only a POST is a plain request.
+        {"a GET", "GET /ask HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.port());
+        client.send(c.head);
+        ASSERT_TRUE(waitFor("the answer", [&] { return client.closed; }));
+        EXPECT_TRUE(client.received.startsWith("HTTP/1.1 " + c.status + ' ')) << client.received.left(80).toStdString();
+    }
+    ASSERT_EQ(server.bodies.size(), 2u);
+    EXPECT_EQ(server.bodies.back().size(), WebSocketPeer::kBodyLimit);
 }
 
 TEST(WebSocketPeer, AHeadTooLargeOrCutShortIsDroppedWithoutAReply)

@@ -106,27 +106,63 @@ kill %1
 # The browser's heartbeat has no time: its living process counts. The run's token is the one
 # its own session was started with (ORVANE_BROWSER_TOKEN), never one found beside an instance
 # the caller names, nor beside the folder it works in: another run's token (an older engine's
-# file held it in the clear) is never sent.
+# file held it in the clear) is never sent. While the browser is on, the request goes to its
+# broker with the token in "authorization", and no file (nor command line) ever holds it.
 name="$(engine_instance_name "$project")"
 own=0123456789abcdef0123456789abcdef
 for run in other-run "$name"; do
     mkdir -p "$S/instances/$run"
     echo '{"token":"ffffffffffffffffffffffffffffffff","unattended":false}' >"$S/instances/$run/browser.json"
 done
-mkdir -p "$S/browser"
-jq -cn --argjson pid "$$" '{blocked: [], enabled: true, pid: $pid, port: 9, sites: []}' >"$S/browser/service.json"
-serve "$S/browser-requests" '{ok: true, state: "free", enabled: true, sites: [], others: [], tabs: 0}' &
+mkdir -p "$S/browser" "$WORLD/seen"
+# A stand-in for the broker's request door: keeps the last request's path, authorization and
+# body, and the command lines of the processes that lived meanwhile.
+python3 - "$WORLD/broker-port" "$WORLD/seen/broker.json" <<'PY' &
+import http.server, json, os, sys
+port_file, seen = sys.argv[1], sys.argv[2]
+class Door(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', '0'))).decode()
+        lines = []
+        for pid in os.listdir('/proc'):
+            try:
+                lines.append(open('/proc/%s/cmdline' % pid, 'rb').read().decode('utf-8', 'replace'))
+            except (OSError, ValueError):
+                pass
+        with open(seen + '.part', 'w') as f:
+            json.dump({'path': self.path, 'authorization': self.headers.get('Authorization'), 'body': json.loads(body),
+                       'cmdlines': lines}, f)
+        os.rename(seen + '.part', seen)
+        reply = json.dumps({'ok': True, 'state': 'free', 'enabled': True, 'sites': [], 'others': [], 'tabs': 0}).encode()
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', 0), Door)
+with open(port_file + '.part', 'w') as f:
+    f.write(str(server.server_port))
+os.rename(port_file + '.part', port_file)
+server.serve_forever()
+PY
+broker=$!
+wait_for "the stand-in broker" test -s "$WORLD/broker-port"
+jq -cn --argjson pid "$$" --argjson port "$(cat "$WORLD/broker-port")" '{blocked: [], enabled: true, pid: $pid, port: $port, sites: []}' >"$S/browser/service.json"
 # session token | instance named | exit | token sent ("-": nothing asked)
 while IFS='|' read -r token instance want sent; do
-    rm -f "$WORLD/seen/browser-requests.json"
+    rm -f "$WORLD/seen/broker.json"
     out="$(env ${token:+ORVANE_BROWSER_TOKEN=$token} ${instance:+CORVATHANE_INSTANCE=$instance} "$IDIR/browser" status 2>&1)"; code=$?
     check "browser ($token|$instance): exit" equals "$code" "$want"
     if [ "$sent" = - ]; then
-        check "browser ($token|$instance): nothing asked" test ! -e "$WORLD/seen/browser-requests.json"
+        check "browser ($token|$instance): nothing asked" test ! -e "$WORLD/seen/broker.json"
         check "browser ($token|$instance): says why" grep -qF "this run has no browser access" <<<"$out"
     else
-        check "browser ($token|$instance): its own token" equals "$(seen browser-requests -c .)" "{\"op\":\"status\",\"token\":\"$sent\"}"
-        check "browser ($token|$instance): answered, no file of the state folder keeps it" bash -c '! grep -rqF -- "$1" "$2"' _ "$sent" "$S"
+        check "browser ($token|$instance): its own token, in the header" equals \
+            "$(jq -c '[.path, .authorization, .body]' "$WORLD/seen/broker.json")" "[\"/orvane/browser-request\",\"Bearer $sent\",{\"op\":\"status\"}]"
+        check "browser ($token|$instance): on no command line" equals "$(jq --arg t "$sent" '[.cmdlines[] | select(contains($t))] | length' "$WORLD/seen/broker.json")" 0
+        check "browser ($token|$instance): no file of the state folder holds it" bash -c '! grep -rqF -- "$1" "$2"' _ "$sent" "$S"
+        check "browser ($token|$instance): the request folder is not used" test ! -e "$S/browser-requests"
     fi
 done <<EOF_CASES
 $own|other-run|0|$own
@@ -138,11 +174,22 @@ export ORVANE_BROWSER_TOKEN="$own"
 out="$("$IDIR/browser" status)"; code=$?
 check "browser: status" equals "$code:$(jq -r .state <<<"$out")" "0:free"
 "$IDIR/browser" sign-in "https://example.org/login" >/dev/null
-check "browser: sign-in" equals "$(seen browser-requests -c '[.op, .url]')" '["signIn","https://example.org/login"]'
+check "browser: sign-in" equals "$(jq -c '.body | [.op, .url]' "$WORLD/seen/broker.json")" '["signIn","https://example.org/login"]'
 "$IDIR/browser" sign-in "file:///etc/passwd" >/dev/null 2>&1
 check "browser: only web addresses" equals "$?" "2"
+kill "$broker"
+wait "$broker" 2>/dev/null
+out="$("$IDIR/browser" status 2>&1)"; code=$?
+check "browser: a broker that does not answer: 3, and why" equals "$code:$(grep -c 'did not answer' <<<"$out")" "3:1"
+# Off: the request file asks what needs no run, and names none.
+jq -cn --argjson pid "$$" '{blocked: [], enabled: false, pid: $pid, port: 0, sites: []}' >"$S/browser/service.json"
+serve "$S/browser-requests" '{ok: true, state: "off", enabled: false, sites: []}' &
+server=$!
+out="$("$IDIR/browser" status)"; code=$?
+check "browser off: status" equals "$code:$(jq -r .state <<<"$out")" "0:off"
+check "browser off: the request names no run" equals "$(seen browser-requests -c .)" '{"op":"status"}'
 unset ORVANE_BROWSER_TOKEN
-kill %1
+kill "$server"
 
 # No service: nothing is written. A service that does not answer: the request is taken back.
 rm -rf "$S/decision-requests"

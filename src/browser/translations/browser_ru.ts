@@ -63,5 +63,13 @@
         <source>Orvane's browser cannot start: %@</source>
         <translation>Браузер Orvane не может запуститься: %@</translation>
     </message>
+    <message>
+        <source>The request shows the run's browser token in a file every agent can read, so Orvane refuses it. Ask with the engine's own browser command, which keeps the token out of files.</source>
+        <translation>Запрос показывает браузерный токен запуска в файле, который может прочитать любой агент, поэтому Orvane его отклоняет. Спросите собственной командой browser движка, которая не записывает токен в файлы.</translation>
+    </message>
+    <message>
+        <source>While Orvane's browser is on, a run asks it directly, proven by its own token: ask again with the engine's browser command.</source>
+        <translation>Пока браузер Orvane включён, запуск обращается к нему напрямую, подтверждая себя собственным токеном: спросите ещё раз командой browser движка.</translation>
+    </message>
 </context>
 </TS>

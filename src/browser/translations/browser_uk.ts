@@ -63,5 +63,13 @@
         <source>Orvane's browser cannot start: %@</source>
         <translation>Браузер Orvane не може запуститися: %@</translation>
     </message>
+    <message>
+        <source>The request shows the run's browser token in a file every agent can read, so Orvane refuses it. Ask with the engine's own browser command, which keeps the token out of files.</source>
+        <translation>Запит показує браузерний токен запуску у файлі, який може прочитати будь-який агент, тож Orvane його відхиляє. Запитайте власною командою browser рушія, яка не записує токен у файли.</translation>
+    </message>
+    <message>
+        <source>While Orvane's browser is on, a run asks it directly, proven by its own token: ask again with the engine's browser command.</source>
+        <translation>Поки браузер Orvane увімкнено, запуск звертається до нього напряму, підтверджуючи себе власним токеном: запитайте ще раз командою browser рушія.</translation>
+    </message>
 </context>
 </TS>
