@@ -3,13 +3,13 @@
 #include "base/Clock.h"
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestWake.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -25,8 +25,8 @@ struct RunServices;
 // Lets agents drive other applications through its request folder ("ui-requests"), while
 // the settings' switch allows it: list the applications, read an application's accessible
 // tree, choose menu items, click, drag, type and press keys (UIActions). Every action carried
-// out is one line of the journal "ui-actions.log" beside the folder. It polls every 0.3 s
-// and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
+// out is one line of the journal "ui-actions.log" beside the folder. It passes when
+// RequestWake says (every 0.3 s while requests come) and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
 // taken one at a time in name order; the action runs on a thread of its own (it waits on the
 // other application and for its pauses), and is carried out once: when its reply cannot be
 // written, only the writing is tried again. The model's run owns and runs it. Main thread.
@@ -90,7 +90,7 @@ private:
     void refreshTrusted();
     Backends& backends();
 
-    QTimer m_timer;
+    RequestWake m_timer{[this] { tick(); }, kPollInterval};
     int m_passes = 0;
     bool m_enabled = true;
     bool m_busy = false;
