@@ -206,10 +206,6 @@ DecisionRequests::DecisionRequests(ConversationStore& conversations, RequestFold
         return !HeldFolder::writeFile(path, bytes, 0600).has_value();
     })
 {
-    // The pause runs from the end of a pass, so a slow pass never has the next one queued behind it.
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &DecisionRequests::pass);
     connect(&m_service, &RequestFolderService::runningChanged, this, &DecisionRequests::followService);
     followService();
 }
@@ -235,18 +231,15 @@ void DecisionRequests::followService()
     }
     m_passes = 0;
     m_service.writeHeartbeat();
-    m_timer.start();
+    m_timer.start(*m_service.requestFolder());
 }
 
 void DecisionRequests::pass()
 {
     if (!m_running)
         return;
-    // The pause runs from the end of the pass.
-    pollRequests([this] {
-        if (m_running && !m_timer.isActive())
-            m_timer.start();
-    });
+    // A wake while a pass runs starts none, so a slow pass never has the next one queued behind it.
+    pollRequests();
     if (++m_passes % kPassesPerHeartbeat == 0)
         m_service.writeHeartbeat();
 }

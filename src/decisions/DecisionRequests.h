@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/services/RequestPass.h"
+#include "core/services/RequestWake.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -37,7 +37,7 @@ public:
     // Writes a reply's bytes atomically; true once they are on disk.
     using ReplyWriter = std::function<bool(const QString& path, const QByteArray& bytes)>;
 
-    // The pause between the end of one pass and the start of the next.
+    // The pause between passes while requests come (RequestWake), and the first retry pause.
     static constexpr std::chrono::milliseconds kPollInterval{400};
     // One chat's requests handed on in one pass.
     static constexpr int kRequestsPerWriter = 4;
@@ -108,7 +108,7 @@ private:
     DecisionNeighbours& m_neighbours;
     Ticks m_ticks;
     ReplyWriter m_writeReply;
-    QTimer m_timer;
+    RequestWake m_timer{[this] { pass(); }, kPollInterval};
     bool m_running = false;
     bool m_passRunning = false;
     int m_passes = 0;

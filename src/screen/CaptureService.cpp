@@ -18,8 +18,6 @@ CaptureService::CaptureService(QObject* parent)
     , m_writeReply(&RequestFolderService::writeFile)
 {
     m_worker.setMaxThreadCount(1);
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &CaptureService::tick);
 }
 
 // The heartbeat stays at the end: its last "since" tells a reader the service is gone.
@@ -48,7 +46,7 @@ void CaptureService::start(const QString& engineStateDir)
     RequestFolderService::start(engineStateDir);
     m_passes = 0;
     writeHeartbeat();
-    m_timer.start();
+    m_timer.start(*requestFolder());
 }
 
 void CaptureService::stop()

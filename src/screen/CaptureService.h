@@ -2,6 +2,7 @@
 
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestWake.h"
 #include "screen/AskingRuns.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <chrono>
 #include <expected>
@@ -25,7 +25,7 @@ struct RunServices;
 // Takes screenshots for agents through its request folder ("capture-requests"): the first
 // display, a rectangle of it or a process's largest window, as a PNG where the request's
 // "out" says (inside the folders `setOutRoots` allows), answered by one ".done" reply each.
-// It polls every 0.4 s and rewrites its heartbeat every twelfth pass; requests are taken one
+// It passes when RequestWake says (every 0.4 s while requests come) and rewrites its heartbeat every twelfth pass; requests are taken one
 // at a time, the picture taken and written on a thread of its own so the window never waits
 // on it. A request is carried out once: when its reply cannot be written, only the writing
 // is tried again on later passes. A request proves the session that asks (AskingRuns), and
@@ -86,7 +86,7 @@ private:
     void take(const QList<RequestPass::Request>& requests);
     std::shared_ptr<DesktopSession> desktop();
 
-    QTimer m_timer;
+    RequestWake m_timer{[this] { tick(); }, kPollInterval};
     int m_passes = 0;
     bool m_busy = false;
     bool m_passRunning = false;

@@ -33,8 +33,6 @@ UIControlService::UIControlService(QObject* parent)
     , m_writeReply(&RequestFolderService::writeFile)
 {
     m_worker.setMaxThreadCount(1);
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &UIControlService::tick);
 }
 
 UIControlService::~UIControlService()
@@ -63,7 +61,7 @@ void UIControlService::start(const QString& engineStateDir)
     m_passes = 0;
     writeServiceFile();
     refreshTrusted();
-    m_timer.start();
+    m_timer.start(*requestFolder());
 }
 
 void UIControlService::stop()

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
+#include "core/services/RequestWake.h"
 #include "screen/AskingRuns.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -26,8 +26,8 @@ struct RunServices;
 // Lets agents drive other applications through its request folder ("ui-requests"), while
 // the settings' switch allows it: list the applications, read an application's accessible
 // tree, choose menu items, click, drag, type and press keys (UIActions). Every action carried
-// out is one line of the journal "ui-actions.log" beside the folder. It polls every 0.3 s
-// and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
+// out is one line of the journal "ui-actions.log" beside the folder. It passes when
+// RequestWake says (every 0.3 s while requests come) and rewrites its heartbeat every sixteenth pass and on a change of the switch. Requests are
 // taken one at a time in name order; the action runs on a thread of its own (it waits on the
 // other application and for its pauses), and is carried out once: when its reply cannot be
 // written, only the writing is tried again. A request proves the session that asks
@@ -96,7 +96,7 @@ private:
     void refreshTrusted();
     Backends& backends();
 
-    QTimer m_timer;
+    RequestWake m_timer{[this] { tick(); }, kPollInterval};
     int m_passes = 0;
     bool m_enabled = true;
     bool m_busy = false;

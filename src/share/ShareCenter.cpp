@@ -141,6 +141,8 @@ void ShareCenter::start(const QString& engineStateDir)
     followSwitch();
     writeServiceFile();
     m_cycles = 0;
+    m_watch.start(*requestFolder());
+    m_busyCycles = RequestWake::kBusyTicks;
     armTask();
 }
 
@@ -148,6 +150,7 @@ void ShareCenter::stop()
 {
     m_waits->cancel(m_task);
     m_task = 0;
+    m_watch.stop();
     ++m_generation;
     m_passRunning = false;
     if (m_server)
@@ -160,13 +163,31 @@ void ShareCenter::armTask()
 {
     if (!running())
         return;
+    m_woken = false;
+    // Without a watch a request would go unseen until the next poll: every poll is a busy one.
+    const bool busy = m_busyCycles > 0 || !m_watch.watching();
     // On the continuous clock: a poll due while the machine slept comes as it wakes.
-    m_task = m_waits->callAfter(kPollInterval.count(), Waits::Wait::Continuous, [this] { cycle(); });
+    m_task = m_waits->callAfter(busy ? kPollInterval.count() : RequestWake::kIdleInterval.count(),
+                                Waits::Wait::Continuous, [this] { cycle(); });
+}
+
+void ShareCenter::changed()
+{
+    m_busyCycles = RequestWake::kBusyTicks;
+    // A poll under way arms the next when it ends.
+    if (m_task == 0 || m_woken || !running())
+        return;
+    m_woken = true;
+    m_waits->cancel(m_task);
+    m_task = m_waits->callAfter(RequestWake::kLeastGap.count(), Waits::Wait::Continuous, [this] { cycle(); });
 }
 
 void ShareCenter::cycle()
 {
     m_task = 0;
+    m_watch.rewatch();
+    if (m_watch.watching() && m_busyCycles > 0)
+        --m_busyCycles;
     const quint64 generation = m_generation;
     pollRequests([this, generation] {
         if (generation != m_generation)

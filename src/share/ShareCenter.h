@@ -4,6 +4,7 @@
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
+#include "core/services/RequestWake.h"
 #include "share/ShareServing.h"
 #include "share/ShareStore.h"
 
@@ -100,7 +101,7 @@ public:
     [[nodiscard]] bool enabled() const { return m_enabled; }
 
     // Prunes links whose file is gone, follows the switch, makes the request folder, writes
-    // the heartbeat and polls the folder every 0.4 s.
+    // the heartbeat and polls the folder (every 0.4 s while requests come).
     void start(const QString& engineStateDir) override;
     // Ends the polling and the server and removes the heartbeat.
     void stop() override;
@@ -144,6 +145,7 @@ private:
     void waitForServer(int pauses, QPointer<QObject> context, bool hadContext, const ShareLink& link, Done done);
     void armTask();
     void cycle();
+    void changed();
     void answerNext(QList<Found> found, qsizetype next, quint64 generation, std::function<void()> done);
     static bool writeReply(const QString& path, const QJsonObject& reply);
 
@@ -158,6 +160,12 @@ private:
     // The pauses of shares waiting for the server, so none runs after the center is gone.
     QSet<Waits::TimerID> m_pauses;
     int m_cycles = 0;
+    // A request or reply that comes wakes the poll at once; it then polls every 0.4 s for
+    // RequestWake::kBusyTicks polls, and every RequestWake::kIdleInterval while none comes.
+    RequestWatch m_watch{[this] { changed(); }};
+    int m_busyCycles = 0;
+    // The armed poll is one a change brought forward: later changes leave it where it is.
+    bool m_woken = false;
     bool m_passRunning = false;
     // Bumped by stop, so a pass under way ends without answering more.
     quint64 m_generation = 0;

@@ -292,6 +292,53 @@ TEST(ShareCenter, PausesAndPollingEndInSleepOnWaking)
     center.setServer(nullptr);
 }
 
+// An idle center polls seldom, but a request renamed into its folder brings the next poll
+// forward at once, and a flood of them does not keep putting it off.
+TEST(ShareCenter, ARequestRenamedInBringsAnIdlePollForward)
+{
+    ShareRig rig;
+    ManualWaits waits;
+    ScriptedServer server;
+    server.hostName = u"desk.local"_s;
+    server.now = ShareServing::State{ShareServing::State::Kind::Listening, 47292, {}};
+    ShareCenter center(rig.links);
+    center.setWaits(&waits);
+    center.setServer(&server);
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [&] { return QStringList{rig.project}; };
+    neighbours.askingFolder = [&](const QString& token) {
+        return token == u"s.project"_s ? std::optional<QString>(rig.project) : std::nullopt;
+    };
+    center.setNeighbours(std::move(neighbours));
+    center.start(rig.engine);
+    const auto armed = [&] { return waitFor("the next poll to be armed", [&] { return waits.waiting() == 1; }); };
+    for (int poll = 0; poll < RequestWake::kBusyTicks; ++poll) {
+        ASSERT_TRUE(armed());
+        EXPECT_EQ(waits.nextDueIn(), ShareCenter::kPollInterval.count()) << poll;
+        waits.advance(waits.nextDueIn());
+    }
+    ASSERT_TRUE(armed());
+    ASSERT_EQ(waits.nextDueIn(), RequestWake::kIdleInterval.count()) << "no request came: the poll is an idle one";
+
+    const QByteArray request = QJsonDocument(QJsonObject{{u"path"_s, u"notes.md"_s}, {u"turn"_s, u"s.project"_s}}).toJson();
+    writeFile(rig.requests() + u"/.asked.tmp"_s, request);
+    ASSERT_TRUE(QFile::rename(rig.requests() + u"/.asked.tmp"_s, rig.requests() + u"/asked.json"_s));
+    ASSERT_TRUE(waitFor("the poll brought forward", [&] { return waits.nextDueIn() == RequestWake::kLeastGap.count(); }));
+    waits.advance(RequestWake::kLeastGap.count() / 2);
+    writeFile(rig.requests() + u"/other.json"_s, request);
+    // The kernel queued the watch's event as the file was made: the next turns of the loop read it.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(waits.nextDueIn(), RequestWake::kLeastGap.count() / 2) << "a later request put the poll off";
+    waits.advance(waits.nextDueIn());
+    ASSERT_TRUE(waitFor("the answer", [&] { return QFileInfo::exists(rig.requests() + u"/asked.done"_s); }));
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(rig.requests() + u"/asked.done"_s)).object().value(u"ok"_s).toBool());
+    ASSERT_TRUE(armed());
+    EXPECT_EQ(waits.nextDueIn(), ShareCenter::kPollInterval.count()) << "requests came: the polls are busy ones";
+    center.stop();
+    center.setServer(nullptr);
+}
+
 TEST(ShareCenter, PhoneAddressesAndOwnLoopbackAddresses)
 {
     ShareRig rig;

@@ -16,8 +16,6 @@ AutomationDoor::AutomationDoor(const QString& tokensFile, QObject* parent)
     : RequestFolderService(QStringLiteral("automation-requests"), parent)
     , m_sessionTokens(tokensFile)
 {
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &AutomationDoor::tick);
     connect(this, &RequestFolderService::runningChanged, this, &AutomationDoor::followRunning);
 }
 
@@ -42,7 +40,7 @@ void AutomationDoor::followRunning()
     }
     m_passes = 0;
     writeHeartbeat();
-    m_timer.start();
+    m_timer.start(*requestFolder());
 }
 
 void AutomationDoor::tick()

@@ -4,6 +4,7 @@
 #include "core/services/RequestFolderService.h"
 #include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
+#include "core/services/RequestWake.h"
 #include "core/services/RunSecrets.h"
 #include "core/services/SessionTokens.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
 
 #include <chrono>
@@ -25,14 +25,13 @@ namespace orvane {
 
 // Takes automation requests that agents leave in its request folder. While it runs and has
 // a handler, it keeps the "service.json" heartbeat and answers each request in the folder
-// with exactly one ".done" reply, polling every 0.4 s; a request of ours left unanswered for
+// with exactly one ".done" reply, passing when RequestWake says; a request of ours left unanswered for
 // more than two minutes is deleted without a reply, since its writer has stopped waiting.
 // Requests are handled one after another. Main thread only.
 class AutomationDoor final : public RequestFolderService {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kPollInterval{400};
     static constexpr int kPassesPerHeartbeat = 12;
     static constexpr std::chrono::seconds kStaleAfter{120};
     // Far more than any request the engine's command writes; a larger file is answered as
@@ -58,7 +57,7 @@ public:
     using Refusals = RequestProof::Refusals;
     void setRefusals(Refusals refusals) { m_refusals = std::move(refusals); }
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
-    // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
+    // What each wake does: one pass, and the heartbeat again after every twelfth.
     void tick();
     // One pass over the folder: listed and read off the main thread, what is no request
     // answered there, the rest (at most RequestPass::kRequestsPerPass, kRequestsPerWriter of one
@@ -105,7 +104,7 @@ private:
     SessionTokens m_sessionTokens;
     RunSecrets m_runSecrets;
     Handler m_handler;
-    QTimer m_timer;
+    RequestWake m_timer{[this] { tick(); }};
     int m_passes = 0;
     QSet<QString> m_inFlight;
     bool m_passRunning = false;
