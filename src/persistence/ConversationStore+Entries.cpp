@@ -197,8 +197,10 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         stamped = true;
     }
     setChats(std::move(chats));
+    // Stamping alone (an answer streaming in) does not wait for the disk; the user's own
+    // message and a chat made here are written before this returns.
     if (stamped)
-        saveChats();
+        mergeAndWriteChats(m_chats, {}, fromUser || !unplaced.isEmpty() ? ChatsWrite::Now : ChatsWrite::Soon);
     // The user's own words are not left to the coalescing window: the journal has them
     // (and every change before them) on disk now; without it, the whole file is written.
     if (fromUser && !journalUnsaved())
