@@ -149,7 +149,6 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
     for (const ConversationEntry& entry : entries)
         if (!entry.chatID)
             unplaced.append(entry.productID);
-    const qsizetype chatsBefore = m_chats.size();
     if (!unplaced.isEmpty()) {
         const QHash<QUuid, Chat> current = currentChats(unplaced);
         for (ConversationEntry& entry : entries)
@@ -198,12 +197,11 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         stamped = true;
     }
     setChats(std::move(chats));
-    // Stamping alone (an answer streaming in, a run's end told) does not wait for the disk;
-    // the user's own message and a chat made here are written before this returns.
-    if (stamped) {
-        const bool madeChats = m_chats.size() > chatsBefore;
-        mergeAndWriteChats(m_chats, {}, fromUser || madeChats ? ChatsWrite::Now : ChatsWrite::Soon);
-    }
+    // Stamping (an answer streaming in, a run's end told, a chat made for them) does not wait
+    // for the disk, as their entries' save does not; the user's own message is written before
+    // this returns.
+    if (stamped)
+        mergeAndWriteChats(m_chats, {}, fromUser ? ChatsWrite::Now : ChatsWrite::Soon);
     // The user's own words are not left to the coalescing window: the journal has them
     // (and every change before them) on disk now; without it, the whole file is written.
     if (fromUser && !journalUnsaved())
