@@ -537,8 +537,9 @@ void AppEntry::stopAndFlush()
         m_run->stop();
     if (m_phoneLink)
         m_phoneLink->link().stop();
+    // On the settings writer, whose saves are waited for below.
     if (m_window)
-        WindowFrames::save(*AppSettingsStore::userDefaults(), *m_window, nullptr);
+        WindowFrames::saveLater(*m_window, nullptr);
     CoalescedWrites::shared().flushAll();
     // The last settings save and the stopped services' heartbeat removals land before the end.
     AppSettingsStore::waitForSaves();

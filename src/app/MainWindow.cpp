@@ -53,8 +53,7 @@ void MainWindow::saveSplit() const
 {
     if (!m_root)
         return;
-    const auto defaults = AppSettingsStore::userDefaults();
-    WindowFrames::save(*defaults, *this, m_root->splitter());
+    WindowFrames::saveLater(*this, m_root->splitter());
 }
 
 } // namespace orvane::app

@@ -1,6 +1,7 @@
 #include "app/WindowFrames.h"
 
 #include "base/Blanks.h"
+#include "persistence/AppSettingsStore.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -78,18 +79,32 @@ bool WindowFrames::dropOversizedSplitLayout(QSettings& store, bool underTestRunn
     return true;
 }
 
-void WindowFrames::save(QSettings& store, const QWidget& window, const QSplitter* split)
+QVariantMap WindowFrames::values(const QWidget& window, const QSplitter* split)
 {
+    QVariantMap values;
     const QRect frame = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    store.setValue(kFrameKey, QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    values.insert(kFrameKey, QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
     if (!split)
-        return;
+        return values;
     QStringList columns;
     for (int i = 0; i < split->count(); ++i) {
         const QRect column = split->widget(i)->geometry();
         columns.append(QStringLiteral("%1, %2, %3, %4").arg(column.x()).arg(column.y()).arg(column.width()).arg(column.height()));
     }
-    store.setValue(kSplitKey, columns);
+    values.insert(kSplitKey, columns);
+    return values;
+}
+
+void WindowFrames::save(QSettings& store, const QWidget& window, const QSplitter* split)
+{
+    const QVariantMap saved = values(window, split);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        store.setValue(it.key(), it.value());
+}
+
+void WindowFrames::saveLater(const QWidget& window, const QSplitter* split)
+{
+    AppSettingsStore::setValuesLater(values(window, split));
 }
 
 void WindowFrames::restore(const QSettings& store, QWidget& window, QSplitter* split)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QSettings;
 class QSplitter;
@@ -25,8 +26,13 @@ public:
     // Removes an oversized split; true when it did. Under the test runner nothing changes.
     static bool dropOversizedSplitLayout(QSettings& store, bool underTestRunner);
 
+    // The window's frame and, when given, the split's columns, by their keys.
+    [[nodiscard]] static QVariantMap values(const QWidget& window, const QSplitter* split);
     // Saves the window's frame and, when given, the split's columns.
     static void save(QSettings& store, const QWidget& window, const QSplitter* split);
+    // The same into the user defaults, on the settings writer: the GUI thread does not wait
+    // for the disk (AppSettingsStore::setValuesLater); the way out waits for it.
+    static void saveLater(const QWidget& window, const QSplitter* split);
     // Applies what is saved; an unreadable value leaves the window or split as it is.
     static void restore(const QSettings& store, QWidget& window, QSplitter* split);
 };

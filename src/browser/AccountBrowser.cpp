@@ -1,6 +1,7 @@
 #include "browser/AccountBrowser.h"
 
 #include "base/HeldFolder.h"
+#include "base/LatestWrites.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
 #include "browser/SignInWindow.h"
@@ -286,8 +287,13 @@ void AccountBrowser::stop()
     m_timer.stop();
     m_started = false;
     m_broker->call([](BrowserBroker& broker) { broker.stop(); });
-    if (m_stateDir)
-        HeldFolder::removePath(serviceFilePath());
+    if (m_stateDir) {
+        // After the writes asked before, on the same writer: the removal wins.
+        heartbeatWriter().put(serviceFilePath(), [path = serviceFilePath(), written = m_writtenServiceFile] {
+            HeldFolder::removePath(path);
+            written->reset();
+        });
+    }
     RequestFolderService::stop();
     // A later start (the engine state folder moved) listens again.
     m_port = 0;
@@ -427,15 +433,20 @@ void AccountBrowser::writeServiceFile()
                            {QStringLiteral("port"), int(m_port)},
                            {QStringLiteral("sites"), siteEntries()}};
     const QString path = serviceFilePath();
-    // The file holds no time: the same content in the file written last says all a rewrite would.
-    if (m_writtenServiceFile && m_writtenServiceFile->content == file && m_writtenServiceFile->stamp == browserFileStamp(path))
-        return;
-    m_writtenServiceFile.reset();
-    (void)HeldFolder::open(QDir(*m_stateDir).filePath(QStringLiteral("browser")), HeldFolder::Create::Yes);
-    if (writeFile(path, file)) {
-        if (QByteArray stamp = browserFileStamp(path); !stamp.isEmpty())
-            m_writtenServiceFile = WrittenServiceFile{file, std::move(stamp)};
-    }
+    const QString folder = QDir(*m_stateDir).filePath(QStringLiteral("browser"));
+    // On the heartbeat writer, after what was asked of the file before: a busy disk holds the
+    // synced write for a second.
+    heartbeatWriter().put(path, [path, folder, file, written = m_writtenServiceFile] {
+        // The file holds no time: the same content in the file written last says all a rewrite would.
+        if (*written && (*written)->content == file && (*written)->stamp == browserFileStamp(path))
+            return;
+        written->reset();
+        (void)HeldFolder::open(folder, HeldFolder::Create::Yes);
+        if (writeFile(path, file)) {
+            if (QByteArray stamp = browserFileStamp(path); !stamp.isEmpty())
+                *written = WrittenServiceFile{file, std::move(stamp)};
+        }
+    });
 }
 
 void AccountBrowser::pollRequests()

@@ -241,12 +241,14 @@ private:
     std::function<std::vector<Instance>()> m_instances;
     std::optional<QString> m_stateDir;
     // The service file as last written, and the file as it was then: a rewrite of the same
-    // content over the same file is left out (each one a sync on the GUI thread).
+    // content over the same file is left out (each one a sync). Read and written only on
+    // the heartbeat writer, where the file is written and removed.
     struct WrittenServiceFile {
         QJsonObject content;
         QByteArray stamp;
     };
-    std::optional<WrittenServiceFile> m_writtenServiceFile;
+    std::shared_ptr<std::optional<WrittenServiceFile>> m_writtenServiceFile
+        = std::make_shared<std::optional<WrittenServiceFile>>();
     QTimer m_timer;
     qint64 m_passes = 0;
     QSet<QString> m_inFlight;

@@ -30,7 +30,7 @@ void SettingsChange::apply(const AppSettings& previous)
 {
     const AppSettings& now = m_model.settings();
     // Written off the GUI thread: a busy disk holds the settings file's sync for a second.
-    m_model.settingsStore().saveLater(now, &m_model, [this](bool saved) { noteSaved(saved); });
+    m_model.settingsStore().saveLater(now, &m_model, [this, save = ++m_asked](bool saved) { noteSaved(save, saved); });
     if (now.appearance != previous.appearance)
         m_neighbours.applyAppearance(now.appearance);
     if (ModelService* shares = m_model.sharesService())
@@ -56,20 +56,39 @@ void SettingsChange::apply(const AppSettings& previous)
         &m_model, [folder, asking, seconds] { AnswerHandshake::writeAskUserSetting(folder, asking, seconds); }, [] {});
 }
 
-void SettingsChange::noteSaved(bool saved)
+void SettingsChange::whenSaved(QObject* context, std::function<void(bool)> landed)
+{
+    if (m_asked == 0 || !landed)
+        return;
+    m_waiters.push_back(Waiter{m_asked, context, std::move(landed)});
+}
+
+void SettingsChange::noteSaved(quint64 save, bool saved)
 {
     m_saved = saved;
     if (saved) {
         m_model.dismissToasts(QString::fromLatin1(kNotSavedKey));
-        return;
+    } else {
+        qCCritical(lcState, "the settings could not be written; the stored ones are kept");
+        ToastMessage toast;
+        toast.text = uiText("Orvane could not write its settings file, so this change is not saved: it holds until "
+                            "Orvane quits, and the file keeps the settings it had.");
+        toast.kind = ToastMessage::Kind::Error;
+        toast.key = QString::fromLatin1(kNotSavedKey);
+        m_model.postToast(std::move(toast));
     }
-    qCCritical(lcState, "the settings could not be written; the stored ones are kept");
-    ToastMessage toast;
-    toast.text = uiText("Orvane could not write its settings file, so this change is not saved: it holds until Orvane "
-                        "quits, and the file keeps the settings it had.");
-    toast.kind = ToastMessage::Kind::Error;
-    toast.key = QString::fromLatin1(kNotSavedKey);
-    m_model.postToast(std::move(toast));
+    // Taken out first: a waiter may assign the settings again.
+    std::vector<Waiter> due;
+    std::erase_if(m_waiters, [&due, save](Waiter& waiter) {
+        if (waiter.save > save)
+            return false;
+        due.push_back(std::move(waiter));
+        return true;
+    });
+    for (const Waiter& waiter : due) {
+        if (waiter.context)
+            waiter.landed(saved);
+    }
 }
 
 void SettingsChange::moveEngineState(const QString& folder)

@@ -2,8 +2,11 @@
 
 #include "model/product/AppSettings.h"
 
+#include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <vector>
 
 namespace orvane {
 
@@ -38,11 +41,16 @@ public:
     // Whether the last save that finished reached the settings file (after
     // AppSettingsStore::waitForSaves, the last assignment's).
     [[nodiscard]] bool lastSaveSucceeded() const { return m_saved; }
+    // Runs `landed` once the save of the last assignment has finished (or a later one that
+    // replaced it while pending, which holds it too): true when it reached the file. Runs
+    // on the main thread, never while `context` is gone, and not at all when nothing was
+    // assigned.
+    void whenSaved(QObject* context, std::function<void(bool)> landed);
 
     static constexpr const char* kNotSavedKey = "settings-not-saved";
 
 private:
-    void noteSaved(bool saved);
+    void noteSaved(quint64 save, bool saved);
     // The engine state folder moved: the client, the services whose request folders live
     // there and the trace file follow it, and the decision key is published there.
     void moveEngineState(const QString& folder);
@@ -50,6 +58,15 @@ private:
     AppModel& m_model;
     SettingsChangeNeighbours& m_neighbours;
     bool m_saved = true;
+    // Saves are numbered as they are asked; their reports come in that order, a replaced
+    // save's never.
+    quint64 m_asked = 0;
+    struct Waiter {
+        quint64 save = 0;
+        QPointer<QObject> context;
+        std::function<void(bool)> landed;
+    };
+    std::vector<Waiter> m_waiters;
 };
 
 } // namespace orvane

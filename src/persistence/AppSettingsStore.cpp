@@ -191,17 +191,23 @@ std::unique_ptr<QSettings> openUserDefaults(const Domain& domain)
     return openDomain(domain);
 }
 
-bool writeRecord(const Domain& domain, const QByteArray& bytes)
+bool writeValues(const Domain& domain, const QVariantMap& values)
 {
     const std::unique_ptr<QSettings> settings = openUserDefaults(domain);
     if (settings->status() == QSettings::FormatError) {
         qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
         return false;
     }
-    settings->setValue(kKey, bytes);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings->setValue(it.key(), it.value());
     settings->sync();
     makePrivate(*settings);
     return settings->status() == QSettings::NoError;
+}
+
+bool writeRecord(const Domain& domain, const QByteArray& bytes)
+{
+    return writeValues(domain, QVariantMap{{kKey, bytes}});
 }
 
 // The settings writer of the process: a sync of the settings file (its lock file's and its
@@ -312,6 +318,18 @@ void AppSettingsStore::saveLater(const AppSettings& record, QObject* context, Sa
     saves.writer.put(domain.key(), [&saves, domain, bytes = *bytes, report = std::move(report)]() mutable {
         report.ok = writeRecord(domain, bytes);
         saves.finished(std::move(report));
+    });
+}
+
+void AppSettingsStore::setValuesLater(const QVariantMap& values)
+{
+    const Domain domain = Domain::current();
+    // Keyed by the keys it sets: a newer write of the same keys replaces one still pending,
+    // one of other keys keeps its place.
+    const QString file = domain.key() + QStringLiteral("\nvalues\n") + QStringList(values.keys()).join(QChar(0));
+    SettingsSaves::shared().writer.put(file, [domain, values] {
+        if (!writeValues(domain, values))
+            qCWarning(lcState) << "could not save the settings" << values.keys();
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     // the domain replaces one still pending. `saved` runs on the main thread once the write
     // is done, unless `context` is gone by then or the save was replaced.
     void saveLater(const AppSettings& settings, QObject* context, Saved saved) const;
+    // Sets keys of the settings domain beside the record (the window's frame, the sidebar's
+    // state) without waiting: on the settings writer, after the saves asked before; a newer
+    // call for the same keys replaces one still pending. A failure is logged.
+    static void setValuesLater(const QVariantMap& values);
     // Returns once every save asked before has landed; on the main thread their reports
     // have run too. The application calls it on its way out.
     static void waitForSaves();

@@ -157,14 +157,14 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written w
     return true;
 }
 
-void CoalescedWrites::schedule(const QString& path, Producer producer, double delaySeconds)
+void CoalescedWrites::schedule(const QString& path, Producer producer, double delaySeconds, Written written)
 {
     {
         std::lock_guard guard(m_lock);
         const auto old = m_pending.constFind(path);
         const bool wasPending = old != m_pending.constEnd();
         const bool asked = wasPending && old->asked;
-        m_pending[path] = Pending{std::move(producer), {}, nullptr, asked, {}};
+        m_pending[path] = Pending{std::move(producer), {}, nullptr, asked, std::move(written)};
         // The timer armed for the first request of the burst writes the newest bytes.
         if (wasPending)
             return;

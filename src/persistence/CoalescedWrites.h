@@ -56,8 +56,9 @@ public:
     bool writeNow(const QString& path, Producer producer, Written written = {});
 
     // Asks for a write `delaySeconds` after the first request of a burst; later requests
-    // within the delay replace the bytes but do not push the write back. Returns at once.
-    void schedule(const QString& path, Producer producer, double delaySeconds);
+    // within the delay replace the bytes (and what to run once written) but do not push the
+    // write back. Returns at once.
+    void schedule(const QString& path, Producer producer, double delaySeconds, Written written = {});
 
     // As schedule, but the value is taken only when the write is due: every request of a
     // burst costs the same, however large the value. When the timer fires on the queue,

@@ -197,8 +197,11 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         stamped = true;
     }
     setChats(std::move(chats));
+    // Stamping (an answer streaming in, a run's end told, a chat made for them) does not wait
+    // for the disk, as their entries' save does not; the user's own message is written before
+    // this returns.
     if (stamped)
-        saveChats();
+        mergeAndWriteChats(m_chats, {}, fromUser ? ChatsWrite::Now : ChatsWrite::Soon);
     // The user's own words are not left to the coalescing window: the journal has them
     // (and every change before them) on disk now; without it, the whole file is written.
     if (fromUser && !journalUnsaved())

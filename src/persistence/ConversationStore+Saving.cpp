@@ -196,7 +196,15 @@ void ConversationStore::rememberChatsOnDisk(const Chats& chats)
 
 ConversationStore::ChatsReading ConversationStore::chatsOnDisk()
 {
-    if (m_chatsStamp && fileStamp(m_chatsPath) == m_chatsStamp) {
+    if (m_chatsPending) {
+        std::lock_guard guard(m_chatsLanded->lock);
+        if (m_chatsLanded->write == m_chatsWrites) {
+            m_chatsPending = false;
+            m_chatsStamp = m_chatsLanded->stamp;
+        }
+    }
+    // A write still on its way holds these chats; the file is older than they are.
+    if (m_chatsPending || (m_chatsStamp && fileStamp(m_chatsPath) == m_chatsStamp)) {
         ChatsReading same;
         same.status = LoadStatus::Loaded;
         same.chats = m_chatsOnDisk;
@@ -211,7 +219,7 @@ ConversationStore::ChatsReading ConversationStore::chatsOnDisk()
     return reading;
 }
 
-void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded)
+void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded, ChatsWrite when)
 {
     ChatsReading disk = chatsOnDisk();
     // The file is the record of the chats that could not be read; a file that is missing
@@ -219,7 +227,10 @@ void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid
     if (disk.status == LoadStatus::Loaded)
         m_unreadableChats = std::move(disk.unreadable);
     setChats(mergeChats(memory, disk.chats, excluded));
-    writeChatsNow();
+    if (when == ChatsWrite::Soon)
+        writeChatsSoon();
+    else
+        writeChatsNow();
 }
 
 std::optional<QByteArray> ConversationStore::chatsFileText()
@@ -276,12 +287,34 @@ void ConversationStore::writeChatsNow()
     // Encoded here, on the caller's thread, so the text follows only the chats that changed;
     // the writer keeps these bytes for a retry and the flush at quit.
     const bool written = m_writer->writeNow(m_chatsPath, [text = chatsFileText()] { return text; });
+    // A write still on the queue is dropped or landed before this one: what it would note is old.
+    ++m_chatsWrites;
+    m_chatsPending = false;
     // A write that did not land leaves the file as it was, or waits for a retry: the next
     // merge reads it.
     if (written)
         rememberChatsOnDisk(m_chats);
     else
         m_chatsStamp.reset();
+}
+
+void ConversationStore::writeChatsSoon()
+{
+    // Encoded here, as a write now is; a busy disk holds the sync for a second, so the write
+    // itself waits on the writer's queue, which lands it at once, and at quit at the latest.
+    const quint64 write = ++m_chatsWrites;
+    m_chatsOnDisk = m_chats;
+    m_chatsStamp.reset();
+    m_chatsPending = true;
+    m_writer->schedule(m_chatsPath, [text = chatsFileText()] { return text; }, 0.0,
+                       [landed = m_chatsLanded, path = m_chatsPath, write] {
+                           const std::optional<FileStamp> stamp = fileStamp(path);
+                           std::lock_guard guard(landed->lock);
+                           if (write < landed->write)
+                               return;
+                           landed->write = write;
+                           landed->stamp = stamp;
+                       });
 }
 
 ConversationStore::Chats ConversationStore::mergeChats(const Chats& memory, const Chats& disk,

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -357,9 +358,13 @@ private:
     void adoptOrphanEntries();
     void pruneEmptyChats();
     [[nodiscard]] static std::optional<QUuid> rawUuid(const QJsonValue& raw, const QString& key);
+    // When chats.json is written: on this thread before the call returns, or on the writer's
+    // queue at once, so the caller does not wait for the disk.
+    enum class ChatsWrite { Now, Soon };
     // Writes `chats` after merging them with the file and leaving out `excluded`.
-    void mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded);
+    void mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded, ChatsWrite when = ChatsWrite::Now);
     void writeChatsNow();
+    void writeChatsSoon();
     // chats.json's text for the chats as they are now, every chat that did not change since
     // the last write taken as it was encoded then; nothing when a chat cannot be written.
     [[nodiscard]] std::optional<QByteArray> chatsFileText();
@@ -554,6 +559,17 @@ private:
     [[nodiscard]] static std::optional<FileStamp> fileStamp(const QString& path);
     std::optional<FileStamp> m_chatsStamp;
     Chats m_chatsOnDisk;
+    // Writes of chats.json asked of the writer's queue are numbered; while the newest has not
+    // landed, the chats it holds stand for the file (the file is older still). The writer's
+    // thread notes the newest write that landed and the file's stamp then.
+    struct LandedChats {
+        std::mutex lock;
+        quint64 write = 0;
+        std::optional<FileStamp> stamp;
+    };
+    quint64 m_chatsWrites = 0;
+    bool m_chatsPending = false;
+    std::shared_ptr<LandedChats> m_chatsLanded = std::make_shared<LandedChats>();
     // Each chat's element of chats.json as last encoded, with the chat it was encoded from.
     struct EncodedChat {
         Chat chat;

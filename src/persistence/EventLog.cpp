@@ -56,9 +56,11 @@ void EventLog::dropOldest(qsizetype count)
     m_unreadable = std::move(remaining);
 }
 
-bool EventLog::save() const
+void EventLog::save() const
 {
-    return m_file.save(storeListJson(m_events, m_unreadable));
+    // On the writer's queue at once: a busy disk holds the sync, the GUI thread does not
+    // wait for it. A burst of appends lands its newest list; the way out lands what waits.
+    m_file.saveLater(storeListJson(m_events, m_unreadable), 0.0, json::Layout::Indented);
 }
 
 } // namespace orvane

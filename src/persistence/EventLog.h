@@ -14,7 +14,8 @@
 namespace orvane {
 
 // The application's own record of what happened, for all products, oldest first and
-// bounded to the newest events. Every append rewrites "events.json" at once.
+// bounded to the newest events. Every append rewrites "events.json" at once, off the main
+// thread.
 // Main thread only.
 class EventLog final : public QObject {
     Q_OBJECT
@@ -44,7 +45,7 @@ signals:
 private:
     // Removes the `count` oldest events, and the unreadable elements that stood among them.
     void dropOldest(qsizetype count);
-    bool save() const;
+    void save() const;
 
     JSONFile<QJsonValue> m_file;
     std::vector<AppEvent> m_events;

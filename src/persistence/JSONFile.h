@@ -175,12 +175,12 @@ public:
         return m_writer->writeNow(m_path, [value] { return storefile::encode(json::encode(value), json::Layout::Indented); });
     }
 
-    // Writes the value as it is now, compact, `delaySeconds` after the first request of a
-    // burst (off the main thread).
-    void saveLater(const T& value, double delaySeconds) const
+    // Writes the value as it is now, `delaySeconds` after the first request of a burst (off
+    // the main thread), compact unless told.
+    void saveLater(const T& value, double delaySeconds, json::Layout layout = json::Layout::Compact) const
     {
         m_writer->schedule(
-            m_path, [value] { return storefile::encode(json::encode(value), json::Layout::Compact); }, delaySeconds);
+            m_path, [value, layout] { return storefile::encode(json::encode(value), layout); }, delaySeconds);
     }
 
 private:

@@ -52,6 +52,17 @@ void SettingsDraft::take(const AppSettings& live)
     m_draft = live;
 }
 
+void SettingsDraft::takeSaved(const AppSettings& live, const AppSettings& saved)
+{
+    AppSettings draft = live;
+    for (Field field : fields()) {
+        if (differs(field, m_draft, saved))
+            copyField(field, draft, m_draft);
+    }
+    m_taken = live;
+    m_draft = std::move(draft);
+}
+
 void SettingsDraft::setStateDirPath(const QString& path)
 {
     m_draft.stateDirPath = path;

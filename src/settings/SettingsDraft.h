@@ -44,6 +44,9 @@ public:
     // The live settings become the draft and the record it is compared with: on appear, on
     // Revert and after Save.
     void take(const AppSettings& live);
+    // As take, once the save of the draft `saved` has landed: a field edited since that Save
+    // keeps its edit, still unsaved.
+    void takeSaved(const AppSettings& live, const AppSettings& saved);
     [[nodiscard]] const AppSettings& draft() const { return m_draft; }
 
     void setStateDirPath(const QString& path);

@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace orvane {
 
@@ -20,9 +23,13 @@ public:
 
     // The live settings.
     [[nodiscard]] virtual const AppSettings& settings() const = 0;
-    // Stores the settings and runs the settings change, equal or not. False when the settings
-    // could not be written: the stored ones stay as they were, and the user has been told.
-    virtual bool assignSettings(const AppSettings& settings) = 0;
+    // Stores the settings and runs the settings change, equal or not. Their save lands off
+    // the GUI thread; nothing here waits for it.
+    virtual void assignSettings(const AppSettings& settings) = 0;
+    // Runs `landed` on this thread once the save of the last assignment has finished: true
+    // when it reached the file; false when it could not be written, the stored settings
+    // staying as they were and the user told. Never once `context` is gone.
+    virtual void whenSaved(QObject* context, std::function<void(bool)> landed) = 0;
 
     [[nodiscard]] virtual const ClaudeModelCatalog& claudeModels() const = 0;
     [[nodiscard]] virtual const CodexModelCatalog& codexModels() const = 0;

@@ -2,6 +2,8 @@
 
 #include "app/WindowFrames.h"
 
+#include "persistence/AppSettingsStore.h"
+
 #include <QLabel>
 #include <QSettings>
 #include <QSplitter>
@@ -92,6 +94,35 @@ TEST(WindowFrames, SavedFrameAndSplitComeBack)
     store.setValue(WindowFrames::kFrameKey, QStringLiteral("a b c d"));
     WindowFrames::restore(store, again, nullptr);
     EXPECT_EQ(again.geometry().size(), QSize(400, 300));
+}
+
+// Saved on the settings writer, not on the caller's thread: the way out's wait lands every
+// save asked, a frame saved alone after a frame and split keeping the split.
+TEST(WindowFrames, SavedLaterLandsInTheUserDefaultsInOrder)
+{
+    {
+        const auto defaults = AppSettingsStore::userDefaults();
+        defaults->remove(WindowFrames::kFrameKey);
+        defaults->remove(WindowFrames::kSplitKey);
+    }
+    QWidget window;
+    window.setMinimumSize(400, 300);
+    window.setGeometry(40, 50, 900, 700);
+    QSplitter split(&window);
+    split.addWidget(new QLabel(QStringLiteral("side")));
+    split.addWidget(new QLabel(QStringLiteral("detail")));
+    split.setGeometry(0, 0, 900, 700);
+    split.setSizes({250, 645});
+    WindowFrames::saveLater(window, &split);
+    window.setGeometry(60, 70, 1000, 750);
+    WindowFrames::saveLater(window, nullptr);
+    AppSettingsStore::waitForSaves();
+    const auto defaults = AppSettingsStore::userDefaults();
+    EXPECT_EQ(defaults->value(WindowFrames::kFrameKey).toString(), QStringLiteral("60 70 1000 750"));
+    EXPECT_EQ(defaults->value(WindowFrames::kSplitKey).toStringList().size(), 2);
+    // A store read anew from the file sees the same.
+    QSettings file(defaults->fileName(), defaults->format());
+    EXPECT_EQ(file.value(WindowFrames::kFrameKey).toString(), QStringLiteral("60 70 1000 750"));
 }
 
 } // namespace

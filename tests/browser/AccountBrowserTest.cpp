@@ -3,6 +3,8 @@
 #include "BrokerRig.h"
 #include "browser/BrowserBrokerThread.h"
 #include "browser/ChromePipe.h"
+#include "base/LatestWrites.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -19,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,8 +99,10 @@ struct ServiceRig {
             return std::nullopt;
         return QJsonDocument::fromJson(file.readAll()).object();
     }
+    // The service file once what was asked of it has landed.
     std::optional<QJsonObject> serviceFile() const
     {
+        RequestFolderService::flushHeartbeats();
         QFile file(service->serviceFilePath());
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
@@ -148,6 +154,7 @@ TEST(AccountBrowser, ServiceFileCarriesPortSitesAndBlockedHosts)
     ASSERT_NE(service.port(), 0);
     EXPECT_TRUE(QFileInfo(QDir(engine).filePath(u"browser-requests"_s)).isDir());
 
+    RequestFolderService::flushHeartbeats();
     QFile file(service.serviceFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -162,6 +169,7 @@ TEST(AccountBrowser, ServiceFileCarriesPortSitesAndBlockedHosts)
     service.applyEnabled(false);
     EXPECT_FALSE(service.enabled());
     EXPECT_EQ(service.port(), 0);
+    RequestFolderService::flushHeartbeats();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject off = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
@@ -169,9 +177,54 @@ TEST(AccountBrowser, ServiceFileCarriesPortSitesAndBlockedHosts)
     EXPECT_EQ(off.value(u"port"_s), QJsonValue(0));
 
     service.stop();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(service.serviceFilePath()));
     service.stop();
+    RequestFolderService::flushHeartbeats();
     EXPECT_FALSE(QFile::exists(service.serviceFilePath()));
+}
+
+// The service file is synced: it is written and removed on the heartbeat writer, in the
+// order asked, and the way out lands both. A writer held busy shows the caller never waits.
+TEST(AccountBrowser, TheServiceFileIsWrittenAndRemovedOnTheHeartbeatWriterInOrder)
+{
+    ServiceRig rig;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool release = false;
+    RequestFolderService::heartbeatWriter().put(u"held by the test"_s, [&] {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&release] { return release; });
+    });
+    const auto letGo = [&] {
+        {
+            std::lock_guard guard(lock);
+            release = true;
+        }
+        changed.notify_all();
+    };
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    const bool writtenAtOnce = QFile::exists(rig.service->serviceFilePath());
+    letGo();
+    EXPECT_FALSE(writtenAtOnce) << "the start waited for the service file's write";
+    const std::optional<QJsonObject> on = rig.serviceFile();
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->value(u"enabled"_s), QJsonValue(true));
+
+    // Switched off and stopped at once: the last write and the removal land in that order.
+    rig.service->applyEnabled(false);
+    rig.service->stop();
+    RequestFolderService::flushHeartbeats();
+    EXPECT_FALSE(QFile::exists(rig.service->serviceFilePath()));
+
+    // A failed write is logged as before: its folder is a file now.
+    ASSERT_TRUE(QDir(rig.engine + u"/browser"_s).removeRecursively());
+    writeFile(rig.engine + u"/browser"_s, "not a folder");
+    const LogCapture state("app.orvane.state");
+    rig.service->start(rig.engine);
+    RequestFolderService::flushHeartbeats();
+    EXPECT_FALSE(state.startingWith(u"request folder file not written:"_s).isEmpty()) << state.lines().join(u'\n').toStdString();
 }
 
 TEST(AccountBrowser, StaysOffWithoutChrome)
@@ -181,6 +234,7 @@ TEST(AccountBrowser, StaysOffWithoutChrome)
     rig.service->start(rig.engine);
     EXPECT_FALSE(rig.service->enabled());
     EXPECT_EQ(rig.service->port(), 0);
+    RequestFolderService::flushHeartbeats();
     QFile file(rig.service->serviceFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value(u"enabled"_s), QJsonValue(false));
@@ -199,6 +253,7 @@ TEST(AccountBrowser, TheServiceFileReplacesALinkPlantedAtItsName)
     ASSERT_TRUE(QDir().mkpath(rig.engine + u"/browser"_s));
     ASSERT_TRUE(QFile::link(victim, rig.engine + u"/browser/service.json"_s));
     rig.service->start(rig.engine);
+    RequestFolderService::flushHeartbeats();
     const QFileInfo written(rig.service->serviceFilePath());
     EXPECT_FALSE(written.isSymLink());
     EXPECT_TRUE(written.isFile());
@@ -663,6 +718,7 @@ TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEve
     // A run that turns up after start, and a service file someone removed.
     rig.instances.push_back({u"late"_s, u"/work/late"_s, true, false, {}});
     rig.runFile(u"late"_s, runJson(kToken));
+    RequestFolderService::flushHeartbeats();
     ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
     for (int pass = 1; pass <= 10; ++pass) {
         SCOPED_TRACE(pass);
@@ -711,6 +767,7 @@ TEST(AccountBrowser, TheTenthPassRewritesTheServiceFileOnlyWhenItWouldChange)
         const qint64 before = inode();
         for (int pass = 0; pass < 10; ++pass)
             rig.service->pass();
+        RequestFolderService::flushHeartbeats();
         EXPECT_EQ(rig.serviceFile(), written);
         EXPECT_EQ(inode() != before, c.rewritten);
     }
@@ -751,6 +808,7 @@ TEST(AccountBrowser, ATakenPortGivesAnotherAndSwitchingOnAgainKeepsIt)
     // the file is rewritten.
     rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
     rig.runFile(u"one"_s, runJson(kToken));
+    RequestFolderService::flushHeartbeats();
     ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
     int changes = 0;
     QObject::connect(rig.service.get(), &AccountBrowser::changed, [&changes] { ++changes; });

@@ -513,6 +513,7 @@ TEST(KeptSites, AddSwitchAndRemoveSaveTheListAndTheBlockedHosts)
         rig.service->saveSites();
     }
     EXPECT_EQ(rig.service->blockedHosts(), QStringList{u"docs.example.org"_s});
+    RequestFolderService::flushHeartbeats();
     QFile service(rig.service->serviceFilePath());
     ASSERT_TRUE(service.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(service.readAll()).object().value(u"blocked"_s),

@@ -258,3 +258,51 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
 }
 
 } // namespace orvane::test
+
+namespace orvane::test {
+
+using namespace Qt::StringLiterals;
+
+// Whoever waits for a save is told its outcome once it has landed, off the assignment:
+// in the order asked, a replaced save answered by the one that replaced it, a failure
+// as a failure (with the notice), and never once the one who asked is gone.
+TEST(SettingsChange, WhenSavedTellsEachAssignmentsOutcomeInOrder)
+{
+    ModelFixture fixture(QStringLiteral("settings-when-saved"));
+    AppModel& model = fixture.open();
+    QStringList told;
+    AppSettings first = model.settings();
+    first.learningProfile = QStringLiteral("first");
+    model.setSettings(first);
+    model.settingsChange().whenSaved(&model, [&told](bool saved) { told << (saved ? u"first"_s : u"first failed"_s); });
+    AppSettings second = first;
+    second.learningProfile = QStringLiteral("second");
+    model.setSettings(second);
+    {
+        QObject gone;
+        model.settingsChange().whenSaved(&gone, [&told](bool) { told << u"gone"_s; });
+    }
+    model.settingsChange().whenSaved(&model, [&told](bool saved) { told << (saved ? u"second"_s : u"second failed"_s); });
+    // Told only once the report comes back to this thread; the way out waits for it.
+    EXPECT_TRUE(told.isEmpty());
+    AppSettingsStore::waitForSaves();
+    EXPECT_EQ(told, (QStringList{u"first"_s, u"second"_s}));
+    EXPECT_EQ(model.settingsStore().load().learningProfile, QStringLiteral("second"));
+
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    AppSettings third = second;
+    third.learningProfile = QStringLiteral("never reaches the disk");
+    {
+        const FileSizeCap cap;
+        model.setSettings(third);
+        model.settingsChange().whenSaved(&model, [&told](bool saved) { told << (saved ? u"third"_s : u"third failed"_s); });
+        AppSettingsStore::waitForSaves();
+    }
+    EXPECT_EQ(told.value(2), u"third failed"_s);
+    EXPECT_FALSE(readFile(file).contains("never reaches the disk"));
+    EXPECT_TRUE(std::any_of(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {
+        return t.key == QString::fromLatin1(SettingsChange::kNotSavedKey);
+    }));
+}
+
+} // namespace orvane::test

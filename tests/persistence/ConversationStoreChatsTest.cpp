@@ -153,7 +153,8 @@ TEST_F(ConversationStoreChatsTest, EntriesWithoutAChatReachTheirProductsCurrentC
     EXPECT_EQ(store->openChatIDs().value(productC), remembered);
     EXPECT_EQ(store->openChatIDs().value(productD), madeD.first().id);
     EXPECT_EQ(store->chats().size(), 5);
-    // Written by the time the call returns, every chat made with the others.
+    // Written with the others once the writer's queue lands it (at once, here when the test
+    // lets it), every chat made.
     QSet<QString> onDisk;
     for (const QJsonValue& chat : chatsOnDisk())
         onDisk.insert(chat.toObject().value(QStringLiteral("id")).toString().toLower());

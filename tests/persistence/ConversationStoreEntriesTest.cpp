@@ -178,12 +178,14 @@ TEST_F(ConversationStoreEntriesTest, AppendingNeverMovesTheChatsTimeBackwards)
     QFile::remove(chatsPath);
     store->append(made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("x")));
     EXPECT_EQ(store->chat(chatA)->updatedAt, utc("2025-03-01T09:00:00Z"));
+    scheduler->advance(0);
     EXPECT_TRUE(QFileInfo::exists(chatsPath));
 
     // A chat id that no chat has: the entry is kept as it is, and no chat is written.
     QFile::remove(chatsPath);
     store->append(made(uuid(11), productA, uuid(404), Kind::Foreman, QStringLiteral("y")));
     EXPECT_EQ(at(uuid(11)).chatID, uuid(404));
+    scheduler->advance(0);
     EXPECT_FALSE(QFileInfo::exists(chatsPath));
 }
 

@@ -1,4 +1,5 @@
 #include "ConversationStoreTest.h"
+#include "LogCapture.h"
 
 #include "model/common/UiText.h"
 
@@ -469,9 +470,12 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
         return entry;
     };
 
+    // Each append's write is asked of the writer's queue at once (here it runs when the
+    // test lets it).
     for (int n = 0; n < 5; ++n) {
         clock = clock.addSecs(1);
         store->append(message());
+        scheduler->advance(0);
     }
     FolderFileEvents::Counts counts = events.take();
     EXPECT_EQ(counts.opens, 0) << "the file is still the one this store wrote";
@@ -482,6 +486,7 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
                          {{QStringLiteral("wantsCopy"), true}})});
     static_cast<void>(events.take());
     store->append(message());
+    scheduler->advance(0);
     counts = events.take();
     EXPECT_EQ(counts.opens, 1);
     EXPECT_EQ(chatIn(*store, chatID)->title, QStringLiteral("renamed elsewhere"));
@@ -492,6 +497,7 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
         batch.push_back(message());
     QSignalSpy entriesChanged(store.get(), &ConversationStore::chatEntriesChanged);
     store->appendAll(std::move(batch));
+    scheduler->advance(0);
     counts = events.take();
     EXPECT_EQ(counts.opens, 0);
     EXPECT_EQ(counts.writes, 1);
@@ -565,6 +571,7 @@ TEST_F(ConversationStoreFilesTest, ChatsFileEncodesOnlyWhatChangedAndStaysTheWho
         step.change();
         EXPECT_EQ(store->chatsEncodedByLastWrite(), step.encoded) << step.name;
         ASSERT_EQ(store->chats().size(), step.chats) << step.name;
+        scheduler->advance(0);
         EXPECT_EQ(readFile(chatsPath), wholeList()) << step.name;
     }
 
@@ -851,4 +858,56 @@ TEST_F(ConversationStoreFilesTest, ChatOrdersAreStable)
 }
 
 } // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+
+// An answer streaming in stamps its chat on every append: chats.json is then written on the
+// writer's queue, never on the caller's thread; a burst lands its newest list once, after
+// the writes asked before (a purge written at once among them), and the flush at quit lands
+// what still waits. A write that cannot land is logged as before.
+TEST_F(ConversationStoreFilesTest, AnAnswersAppendsWriteTheChatsOnTheWritersQueueInOrder)
+{
+    const QJsonObject copy{{QStringLiteral("wantsCopy"), true}};
+    writeChats({chatJson(uuid(1), productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("One"), copy),
+                chatJson(uuid(2), productB, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("Two"), copy)});
+    auto store = open();
+    const auto answer = [this](const QString& text) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = productA;
+        entry.chatID = uuid(1);
+        entry.kind = ConversationEntry::Kind::Foreman;
+        entry.at = clock;
+        entry.text = text;
+        return entry;
+    };
+    const QByteArray before = readFile(chatsPath);
+    clock = utc("2025-03-01T10:00:00Z");
+    store->append(answer(QStringLiteral("a")));
+    EXPECT_EQ(readFile(chatsPath), before) << "the append waited for the chats' write";
+
+    store->purgeProduct(productB);
+    clock = utc("2025-03-01T10:00:05Z");
+    store->append(answer(QStringLiteral("b")));
+    clock = utc("2025-03-01T10:00:09Z");
+    store->append(answer(QStringLiteral("c")));
+    const int written = writer->writtenCount(chatsPath);
+    writer->flushAll();
+    EXPECT_EQ(writer->writtenCount(chatsPath), written + 1);
+    const QJsonArray file = readArray(chatsPath);
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file.at(0).toObject().value(QStringLiteral("updatedAt")).toString(), QStringLiteral("2025-03-01T10:00:09Z"));
+    // A store opened next reads what this one holds.
+    EXPECT_EQ(open()->chats(), store->chats());
+
+    const LogCapture lifecycle;
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    clock = utc("2025-03-01T10:01:00Z");
+    store->append(answer(QStringLiteral("d")));
+    writer->flushAll();
+    EXPECT_FALSE(lifecycle.startingWith(QStringLiteral("not saving chats.json")).isEmpty())
+        << lifecycle.lines().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace orvane::test

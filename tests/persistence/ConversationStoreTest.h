@@ -122,7 +122,12 @@ protected:
     {
         writeFile(journalPath(), *json::write(QJsonObject{{QStringLiteral("removed"), json::uuidText(uuid(0xDEAD))}}) + '\n');
     }
-    QJsonArray chatsOnDisk() const { return readArray(chatsPath); }
+    // chats.json once the writes asked of the writer's queue at once have landed.
+    QJsonArray chatsOnDisk() const
+    {
+        scheduler->advance(0);
+        return readArray(chatsPath);
+    }
 
     // Lets the entries' coalescing window close.
     void settle() { scheduler->advance(ConversationStore::kEntriesSaveDelay); }

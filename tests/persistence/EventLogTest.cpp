@@ -43,8 +43,10 @@ protected:
 
     [[nodiscard]] std::unique_ptr<EventLog> open() const { return std::make_unique<EventLog>(path, *writer); }
 
+    // What the file holds once the writes asked so far have landed, as at the way out.
     [[nodiscard]] QJsonArray stored() const
     {
+        writer->flushAll();
         return json::parse(test::readFile(path)).value_or(QJsonValue()).toArray();
     }
 
@@ -217,13 +219,36 @@ TEST_F(EventLogTest, ElementsThatAreNotEventsAreKeptThroughAppendsAndTrimming)
     EXPECT_EQ(open()->events(), log->events());
 }
 
+TEST_F(EventLogTest, AppendsAreWrittenOffTheCallersThreadInOrderAndTheWayOutLandsThem)
+{
+    auto log = open();
+    log->append(event(QStringLiteral("first")));
+    log->append(event(QStringLiteral("second")));
+    // Nothing waited for the disk: the write waits on the writer's queue, whose timers only
+    // this test moves.
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // The flush at quit lands the newest list, both appends in their order.
+    writer->flushAll();
+    const QJsonArray file = json::parse(test::readFile(path)).value_or(QJsonValue()).toArray();
+    ASSERT_EQ(file.size(), 2);
+    EXPECT_EQ(file.at(0).toObject().value("title").toString(), QStringLiteral("first"));
+    EXPECT_EQ(file.at(1).toObject().value("title").toString(), QStringLiteral("second"));
+    EXPECT_EQ(writer->writtenCount(path), 1);
+    EXPECT_EQ(open()->events(), log->events());
+}
+
 TEST_F(EventLogTest, AFailedWriteKeepsTheEventForTheNextAppend)
 {
     auto log = open();
     ASSERT_TRUE(QDir(dir).removeRecursively());
     log->append(event(QStringLiteral("first")));
     EXPECT_EQ(log->events().size(), 1u);
+    // The write that cannot land is still logged, as it was when it was written at once.
+    lifecycle.clear();
+    writer->flushAll();
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(lifecycle.count(), 1) << lifecycle.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lifecycle.lines().value(0).contains(QStringLiteral("events.json")));
 
     ASSERT_TRUE(QDir().mkpath(dir));
     log->append(event(QStringLiteral("second")));

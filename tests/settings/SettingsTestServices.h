@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 namespace orvane::test {
@@ -21,14 +22,33 @@ public:
     }
 
     const AppSettings& settings() const override { return live; }
-    bool assignSettings(const AppSettings& settings) override
+    void assignSettings(const AppSettings& settings) override
     {
         const bool changed = !(settings == live);
         live = settings;
         assignments.push_back(settings);
         if (changed && view)
             view->liveSettingsChanged();
-        return writable;
+        lastWritten = writable;
+    }
+    // At once, unless saves are held: then when landSaves says, as a busy disk would.
+    void whenSaved(QObject* context, std::function<void(bool)> landed) override
+    {
+        if (!holdSaves) {
+            landed(lastWritten);
+            return;
+        }
+        held.push_back([context = QPointer<QObject>(context), landed = std::move(landed), written = lastWritten] {
+            if (context)
+                landed(written);
+        });
+    }
+    void landSaves()
+    {
+        std::vector<std::function<void()>> due;
+        due.swap(held);
+        for (const auto& land : due)
+            land();
     }
     const ClaudeModelCatalog& claudeModels() const override { return claude; }
     const CodexModelCatalog& codexModels() const override { return codex; }
@@ -64,6 +84,9 @@ public:
     ClaudeModelCatalog claude;
     CodexModelCatalog codex;
     bool writable = true;
+    bool lastWritten = true;
+    bool holdSaves = false;
+    std::vector<std::function<void()>> held;
     std::vector<AppSettings> assignments;
     std::vector<ToastMessage> toasts;
     int recounts = 0;

@@ -146,6 +146,54 @@ TEST(SettingsView, ASaveThatCannotBeWrittenKeepsTheDraftAndTheBar)
     EXPECT_EQ(w.services.live.pollSeconds, 9);
 }
 
+// Save does not wait for the disk: the bar stays until the write has landed, a second press
+// meanwhile asks nothing more, and a field edited meanwhile keeps its edit.
+TEST(SettingsView, ASaveUnderWayKeepsTheBarAndWhatIsEditedMeanwhile)
+{
+    Window w;
+    w.services.holdSaves = true;
+    w.view->advanced()->setOpen(true);
+    w.view->advanced()->pollSeconds()->setValue(9);
+    QTest::mouseClick(w.view->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(w.services.live.pollSeconds, 9);
+    EXPECT_TRUE(w.barShown());
+    EXPECT_TRUE(w.services.toasts.empty());
+    const size_t assigned = w.services.assignments.size();
+    QTest::mouseClick(w.view->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(w.services.assignments.size(), assigned);
+
+    const bool awake = w.services.live.keepAwakeWhileWorking;
+    w.view->advanced()->keepAwake()->click();
+    w.services.landSaves();
+    ASSERT_EQ(w.services.toasts.size(), 1u);
+    EXPECT_EQ(w.services.toasts.front().text, QStringLiteral("Settings saved"));
+    EXPECT_EQ(w.view->advanced()->pollSeconds()->value(), 9);
+    EXPECT_EQ(w.view->draft().draft().keepAwakeWhileWorking, !awake);
+    EXPECT_TRUE(w.barShown());
+
+    // The edit made meanwhile is what Save writes next.
+    QTest::mouseClick(w.view->saveButton(), Qt::LeftButton);
+    w.services.landSaves();
+    EXPECT_EQ(w.services.live.keepAwakeWhileWorking, !awake);
+    EXPECT_EQ(w.services.live.pollSeconds, 9);
+    EXPECT_FALSE(w.barShown());
+
+    // One that could not be written keeps the draft and the bar once its answer comes.
+    w.view->advanced()->pollSeconds()->setValue(12);
+    w.services.writable = false;
+    QTest::mouseClick(w.view->saveButton(), Qt::LeftButton);
+    w.services.landSaves();
+    EXPECT_TRUE(w.barShown());
+    EXPECT_EQ(w.view->advanced()->pollSeconds()->value(), 12);
+    EXPECT_EQ(w.services.toasts.size(), 2u);
+    // Save can be pressed again after a failure.
+    w.services.writable = true;
+    QTest::mouseClick(w.view->saveButton(), Qt::LeftButton);
+    w.services.landSaves();
+    EXPECT_FALSE(w.barShown());
+    EXPECT_EQ(w.services.live.pollSeconds, 12);
+}
+
 TEST(SettingsView, TheAdvancedBlockOpensCollapsedAndEditsOnlyTheDraft)
 {
     Window w;

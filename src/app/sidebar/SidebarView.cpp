@@ -321,10 +321,8 @@ void SidebarView::syncProducts()
 void SidebarView::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
-    {
-        const auto defaults = AppSettingsStore::userDefaults();
-        defaults->setValue(kCollapsedKey, collapsed);
-    }
+    // On the settings writer: the click does not wait for the disk.
+    AppSettingsStore::setValuesLater(QVariantMap{{kCollapsedKey, collapsed}});
     syncProducts();
 }
 

@@ -7,7 +7,7 @@
 #include "core/RunChoiceSettings.h"
 #include "kit/ClaudeModelMenu.h"
 #include "model/common/UiText.h"
-#include "persistence/AppSettingsStore.h"
+#include "core/SettingsChange.h"
 #include "settings/views/SettingsView.h"
 #include "settings/views/SettingsViewServices.h"
 #include "share/ShareCenter.h"
@@ -33,12 +33,10 @@ public:
     }
 
     const AppSettings& settings() const override { return m_model.settings(); }
-    bool assignSettings(const AppSettings& settings) override
+    void assignSettings(const AppSettings& settings) override { m_model.setSettings(settings); }
+    void whenSaved(QObject* context, std::function<void(bool)> landed) override
     {
-        m_model.setSettings(settings);
-        // The settings window's Save says whether it landed: that click waits for its write.
-        AppSettingsStore::waitForSaves();
-        return m_model.settingsChange().lastSaveSucceeded();
+        m_model.settingsChange().whenSaved(context, std::move(landed));
     }
     const ClaudeModelCatalog& claudeModels() const override { return m_model.claudeModels(); }
     const CodexModelCatalog& codexModels() const override { return m_model.codexModels(); }

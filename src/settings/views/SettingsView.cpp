@@ -156,16 +156,27 @@ void SettingsView::revertDraft()
 
 void SettingsView::saveAdvanced()
 {
-    if (!m_services.assignSettings(m_draft.merged(m_services.settings())))
+    const AppSettings saved = m_draft.draft();
+    // A second press while this draft's save is under way asks nothing new.
+    if (m_saving == saved)
         return;
-    m_draft.take(m_services.settings());
-    m_learning->showDraft();
-    m_advanced->showDraft();
-    draftEdited();
-    ToastMessage toast;
-    toast.text = uiText("Settings saved");
-    toast.kind = ToastMessage::Kind::Success;
-    m_services.postToast(std::move(toast));
+    m_saving = saved;
+    m_services.assignSettings(m_draft.merged(m_services.settings()));
+    // The press does not wait for the disk: the draft is taken anew once the save has landed.
+    m_services.whenSaved(this, [this, saved](bool landed) {
+        if (m_saving == saved)
+            m_saving.reset();
+        if (!landed)
+            return;
+        m_draft.takeSaved(m_services.settings(), saved);
+        m_learning->showDraft();
+        m_advanced->showDraft();
+        draftEdited();
+        ToastMessage toast;
+        toast.text = uiText("Settings saved");
+        toast.kind = ToastMessage::Kind::Success;
+        m_services.postToast(std::move(toast));
+    });
 }
 
 void SettingsView::liveSettingsChanged()

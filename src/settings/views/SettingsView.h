@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -45,9 +46,10 @@ public:
     [[nodiscard]] bool hasUnsavedChanges() const { return m_draft.hasUnsavedChanges(); }
     // The draft := the live settings; nothing is written.
     void revertDraft();
-    // Applies the fields changed in the draft; on success the draft is taken anew and
-    // "Settings saved" is posted. When the settings could not be written the draft and the
-    // bar stay, so nothing typed is lost and Save can be tried again.
+    // Applies the fields changed in the draft; once their save has landed the draft is taken
+    // anew (a field edited meanwhile keeps its edit) and "Settings saved" is posted. When the
+    // settings could not be written the draft and the bar stay, so nothing typed is lost and
+    // Save can be tried again.
     void saveAdvanced();
 
     [[nodiscard]] AppearanceSection* appearance() const { return m_appearance; }
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<SettingsViewServices> m_owned;
     SettingsViewServices& m_services;
     SettingsDraft m_draft;
+    // The draft whose save is under way.
+    std::optional<AppSettings> m_saving;
     VuskSettingsState m_vuskState;
     QScrollArea* m_scroll;
     AppearanceSection* m_appearance;

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -63,14 +64,63 @@ TEST(SettingsWiring, TheWindowShowsTheModelsSettingsAndChangesThem)
     EXPECT_EQ(model.settings().pollSeconds, 11.0);
     EXPECT_EQ(model.settings().limitsCollapsed, elsewhere.limitsCollapsed);
     EXPECT_EQ(model.settingsStore().load().pollSeconds, 11.0);
-    ASSERT_FALSE(model.toasts().isEmpty());
-    EXPECT_EQ(model.toasts().last().text, QStringLiteral("Settings saved"));
+    // Told once the save's report is back on this thread.
+    ASSERT_TRUE(waitFor("the save's report", [&] {
+        return !model.toasts().isEmpty() && model.toasts().last().text == QStringLiteral("Settings saved");
+    }));
 
     // A change made elsewhere shows in the open window.
     AppSettings light = model.settings();
     light.appearance = AppAppearance::Light;
     model.setSettings(light);
     EXPECT_EQ(view->appearance()->theme()->chosenIndex(), 1);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app::SurfaceFactory::shared().reset();
+}
+
+// The press of Save returns before the write has landed (a busy disk holds it for a second);
+// the draft is taken anew and "Settings saved" told once its report is back, and the way out
+// lands a save pressed just before.
+TEST(SettingsWiring, SaveDoesNotWaitForTheWriteAndTellsWhenItLanded)
+{
+    ModelFixture base(QStringLiteral("settings-save-later"));
+    AppModel& model = base.open();
+    app::SurfaceFactory::shared().reset();
+    app::registerSettingsWindow(app::SurfaceFactory::shared(), model);
+    app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    const auto saved = [&model] {
+        return std::count_if(model.toasts().cbegin(), model.toasts().cend(),
+                             [](const ToastMessage& t) { return t.text == QStringLiteral("Settings saved"); });
+    };
+
+    view->advanced()->setOpen(true);
+    view->advanced()->pollSeconds()->setValue(13);
+    view->saveButton()->click();
+    // Nothing of the save's report has come back to this thread yet.
+    EXPECT_EQ(saved(), 0);
+    EXPECT_TRUE(view->hasUnsavedChanges());
+    EXPECT_EQ(model.settings().pollSeconds, 13.0);
+    ASSERT_TRUE(waitFor("the save's report", [&] { return saved() == 1; }));
+    EXPECT_FALSE(view->hasUnsavedChanges());
+    EXPECT_EQ(model.settingsStore().load().pollSeconds, 13.0);
+
+    // Pressed and at once the way out: the save lands, in the order asked.
+    view->advanced()->pollSeconds()->setValue(17);
+    view->saveButton()->click();
+    EXPECT_TRUE(view->hasUnsavedChanges());
+    AppSettings later = model.settings();
+    later.limitsCollapsed = !later.limitsCollapsed;
+    model.setSettings(later);
+    AppSettingsStore::waitForSaves();
+    EXPECT_EQ(model.settingsStore().load().pollSeconds, 17.0);
+    EXPECT_EQ(model.settingsStore().load().limitsCollapsed, later.limitsCollapsed);
+    // Its report came with the wait: the draft is taken anew.
+    EXPECT_FALSE(view->hasUnsavedChanges());
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
