@@ -317,13 +317,20 @@ void ClaudeDelivery::relayed(const RelayResult& result)
         fail(outcome.notice.value_or(QString()), outcome.key, outcome.mode);
         return;
     }
-    model.conversations().setDelivery(m_turn.entryID, outcome.mark == RelayOutcome::Mark::Queued
-                                                          ? std::optional(ConversationEntry::Delivery::Queued)
-                                                          : std::nullopt);
+    // The session's own refusal (a sign-in run out, a key refused) may come from its transcript
+    // before the engine's answer to the typing does, on a busy machine: the message it holds
+    // stays failed, with its Send again and its error, whatever that answer says.
+    const std::optional<SignInBlock> refused = m_services.holds.signInBlocked(m_turn.chatID);
+    const bool heldByRefusal = refused && refused->askedEntryID == m_turn.entryID;
+    if (!heldByRefusal) {
+        model.conversations().setDelivery(m_turn.entryID, outcome.mark == RelayOutcome::Mark::Queued
+                                                              ? std::optional(ConversationEntry::Delivery::Queued)
+                                                              : std::nullopt);
+    }
     if (outcome.confirmed)
         m_services.state.confirmDelivery(m_turn.chatID, m_turn.entryID);
 
-    if (outcome.clearError)
+    if (outcome.clearError && !heldByRefusal)
         model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(m_turn.chatID); });
     afterTaken(outcome.follow);
 }
