@@ -61,9 +61,9 @@ std::optional<QString> AskingRuns::Spent::take(const Run& run, const QString& ki
     } else {
         // The limits stand where the engine wrote them when the run started; a run without them
         // (a chat) has no budget.
-        const std::optional<QByteArray> spec = BoundedFile::read(run.instance + QStringLiteral("/runspec.json"), kMaxRunFileBytes);
+        const std::optional<QByteArray> runFile = BoundedFile::read(run.instance + QStringLiteral("/runspec.json"), kMaxRunFileBytes);
         const QJsonValue limitValue =
-            spec ? QJsonDocument::fromJson(*spec).object().value(QLatin1String("budgets")).toObject().value(kind) : QJsonValue();
+            runFile ? QJsonDocument::fromJson(*runFile).object().value(QLatin1String("budgets")).toObject().value(kind) : QJsonValue();
         if (limitValue.isDouble() && std::isfinite(limitValue.toDouble()))
             limit = qint64(std::floor(limitValue.toDouble()));
         // Each start of a run names it afresh, and a fresh run has its whole budget.

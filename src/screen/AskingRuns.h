@@ -18,7 +18,7 @@ namespace orvane {
 // proves its session (RequestProof) on the pass's worker; the proven one reaches the main
 // thread with the session's secret under "turn" (in memory only), and the run is the one that
 // secret was given to: a dispatched task run's own, or the engine instance of the chat it was
-// given to. A task run's limits are its run specification's budgets as the application
+// given to. A task run's limits are the budgets its runspec.json held when the application
 // dispatched it; a chat's run's, its instance's runspec.json "budgets". What was spent is
 // counted here, never in a file the agents can reach, so neither their variables nor their
 // budget-used.json count. Main thread, but for Spent.

@@ -26,7 +26,7 @@ public:
         // The engine instance of the folder it works in.
         QString instance;
         // What the run may spend, by the engine's names ("screenshots", "ui_interactions"),
-        // as its run specification said; a kind left out is not counted.
+        // as its runspec.json said at dispatch; a kind left out is not counted.
         QHash<QString, qint64> budgets;
     };
 
