@@ -14,23 +14,19 @@
 
 namespace orvane {
 
-namespace {
+uint32_t RequestFolderListing::watchMask()
+{
+    return IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR
+           | IN_DONT_FOLLOW;
+}
 
-// Names made, removed, moved or given another owner, and the folder itself; a file's bytes
-// do not change the listing.
-constexpr uint32_t kRequestFolderMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
-                                        IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-
-// A name the listing is made of: a request or a reply.
-bool requestListingName(const char* name, size_t length)
+bool RequestFolderListing::listedName(const char* name, size_t length)
 {
     const std::string_view view(name, ::strnlen(name, length));
     if (view == "service.json")
         return false;
     return view.ends_with(".json") || view.ends_with(".done");
 }
-
-} // namespace
 
 RequestFolderListing::RequestFolderListing() = default;
 
@@ -63,7 +59,7 @@ bool RequestFolderListing::drainChanges()
                 continue;
             if (event->mask & IN_IGNORED)
                 m_watch = -1;
-            if (event->len == 0 || (event->mask & IN_IGNORED) || requestListingName(event->name, event->len))
+            if (event->len == 0 || (event->mask & IN_IGNORED) || listedName(event->name, event->len))
                 changed = true;
         }
     }
@@ -110,7 +106,7 @@ std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QS
     }
     // Watched before it is read, so a change during the reading is seen by the next pass.
     if (m_fd >= 0 && m_watch < 0)
-        m_watch = ::inotify_add_watch(m_fd, path.constData(), kRequestFolderMask);
+        m_watch = ::inotify_add_watch(m_fd, path.constData(), watchMask());
     ++m_listings;
     QStringList names = RequestFiles::names(folder);
     std::sort(names.begin(), names.end());

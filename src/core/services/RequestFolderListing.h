@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -25,6 +27,13 @@ public:
     // Quiet answers in a row before a pass looks at the folder's name again: a folder put in
     // under its name by moving a folder above it tells the watch nothing.
     static constexpr int kQuietPassesBeforeLook = 10;
+
+    // The inotify events that change a request folder's listing: names made, removed, moved or
+    // given another owner, and the folder itself; a file's bytes do not change it.
+    [[nodiscard]] static uint32_t watchMask();
+    // A name the listing is made of: a request or a reply, never the heartbeat. `length` bounds
+    // an inotify event's name, which may be padded with nulls.
+    [[nodiscard]] static bool listedName(const char* name, size_t length);
 
     RequestFolderListing();
     ~RequestFolderListing();

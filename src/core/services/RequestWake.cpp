@@ -1,5 +1,7 @@
 #include "core/services/RequestWake.h"
 
+#include "core/services/RequestFolderListing.h"
+
 #include <QFile>
 #include <QList>
 #include <QSocketNotifier>
@@ -7,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <string_view>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -17,17 +17,10 @@ namespace orvane {
 
 namespace {
 
-// Names made, removed or moved, and the folder itself.
-constexpr uint32_t kWakeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
-                               IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-
-// A request or a reply; the heartbeat and names written aside are neither.
+// A request or a reply, as the listing takes them; names written aside are neither.
 bool requestName(const char* name, size_t length)
 {
-    const std::string_view view(name, ::strnlen(name, length));
-    if (view == "service.json" || view.starts_with('.'))
-        return false;
-    return view.ends_with(".json") || view.ends_with(".done");
+    return length > 0 && name[0] != '.' && RequestFolderListing::listedName(name, length);
 }
 
 } // namespace
@@ -74,7 +67,7 @@ void RequestWatch::rewatch()
         m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &RequestWatch::readEvents);
     }
-    m_watch = ::inotify_add_watch(m_fd, m_folder.constData(), kWakeMask);
+    m_watch = ::inotify_add_watch(m_fd, m_folder.constData(), RequestFolderListing::watchMask());
 }
 
 void RequestWatch::readEvents()
