@@ -211,9 +211,9 @@ cat >"$WORLD/raw-reader.py" <<'PY'
 import os, sys, tty
 log = sys.argv[1]
 tty.setraw(0)
-os.write(1, b"\x1b[?2004h")
-open(log + ".ready", "w").close()
 with open(log, "ab", buffering=0) as out:
+    # tmux draws what a pane writes in order: once the word shows, bracketed paste is on.
+    os.write(1, b"\x1b[?2004hreading")
     while True:
         data = os.read(0, 65536)
         if not data:
@@ -228,28 +228,32 @@ PY
 # engine's own Enter.
 case_control_characters_never_reach_the_pane() {
     local n=0 what text visible log got want
+    # tmux ends its server with its last session: a session started while it ends is lost
+    # ("server exited unexpectedly"), so one stays for the whole case.
+    tmux new-session -d -s hold -- sleep 86400
     while IFS='|' read -r what text visible; do
         for form in line lines; do
             n=$((n + 1))
             log="$WORLD/raw-$n"
             tmux new-session -d -s "raw-$n" -x 200 -y 50 "$ENGINE_PYTHON" "$WORLD/raw-reader.py" "$log"
-            wait_for "$what ($form): the reader reads" test -e "$log.ready"
+            wait_for "$what ($form): the reader reads" pane_shows "raw-$n" reading
             printf '%b' "$text" >"$WORLD/message-$n"
             want="$(printf '%b' "$visible")"
             if [ "$form" = lines ]; then
                 printf '\n\tand a second line' >>"$WORLD/message-$n"
                 want+=$'\r\tand a second line'
             fi
-            SUPERVISOR_TYPING_WAIT=0 SUPERVISOR_DELIVERY_WAIT=0 engine_type_message "raw-$n" "$WORLD/no-transcript.jsonl" "$WORLD/message-$n"
-            check "$what ($form): typed" equals "$?" 2
-            wait_for "$what ($form): the Enter arrives" bash -c '[ "$(tail -c 1 "$1" | od -An -c | tr -d " ")" = "\\r" ]' _ "$log"
-            got="$(od -An -v -tx1 "$log" | tr -s ' \n' ' ')"
             # Text of several lines is pasted (each line end arrives as a carriage return).
             if [[ "$want" == *$'\r'* ]]; then
                 want=$'\e[200~'"$want"$'\e[201~\r'
             else
                 want="$want"$'\r'
             fi
+            SUPERVISOR_TYPING_WAIT=0 SUPERVISOR_DELIVERY_WAIT=0 engine_type_message "raw-$n" "$WORLD/no-transcript.jsonl" "$WORLD/message-$n"
+            check "$what ($form): typed" equals "$?" 2
+            # The pane may take a paste in more than one read: all of it, ending in the Enter.
+            wait_for "$what ($form): the Enter arrives" bash -c '[ "$(stat -c %s "$1")" -ge "$2" ] && [ "$(tail -c 1 "$1" | od -An -c | tr -d " ")" = "\\r" ]' _ "$log" "$(printf '%s' "$want" | LC_ALL=C wc -c)"
+            got="$(od -An -v -tx1 "$log" | tr -s ' \n' ' ')"
             check "$what ($form): only the visible text arrives" equals "$got" "$(printf '%s' "$want" | od -An -v -tx1 | tr -s ' \n' ' ')"
             tmux kill-session -t "=raw-$n"
         done
