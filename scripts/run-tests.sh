@@ -54,4 +54,10 @@ if [ "$status" -ne 0 ] && [ -s "$build/junit.xml" ]; then
     fi
   fi
 fi
+# The tail of a log is what gets read first: what each failed test said, once more.
+if [ "$status" -ne 0 ] && [ -s "$build/junit.xml" ]; then
+  echo
+  echo "what the failed tests said:"
+  python3 scripts/test-report.py --digest "$build/junit.xml"
+fi
 exit "$status"

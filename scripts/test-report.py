@@ -3,7 +3,8 @@
 
 With --failed, prints only the names of the failed tests; with --leak-checker-crashed, only
 those of the failed tests in whose output LeakSanitizer itself crashed (its stop-the-world
-tracer faults now and then as a process exits), one a line."""
+tracer faults now and then as a process exits), one a line. With --digest, a few lines of each
+failed test that say what failed, for the end of a log that is read from its tail."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -33,6 +34,23 @@ if mode in ("--failed", "--leak-checker-crashed"):
     for name, _, failed, output in cases:
         if failed and (mode == "--failed" or LEAK_CHECKER_CRASHED in output):
             print(name)
+    sys.exit(0)
+# Lines that say what failed: GoogleTest's, the shell tests', the sanitizers', ctest's own.
+FAILURE_WORDS = ("Failure", "FAIL", "Expected", "Value of", "Actual", "Which is", "expected:", "actual:",
+                 "ERROR: ", "SUMMARY: ", "runtime error", "Timeout", "not within", "Exception")
+if mode == "--digest":
+    shown = 0
+    for name, _, failed, output in cases:
+        if not failed or shown == 8:
+            continue
+        shown += 1
+        # Each such line and the one after it (GoogleTest prints a check's own message there).
+        every = output.splitlines()
+        marked = [i for i, line in enumerate(every) if any(word in line for word in FAILURE_WORDS)]
+        lines = [every[i] for i in sorted({j for i in marked for j in (i, i + 1) if j < len(every)})]
+        print(f"-- {name}:")
+        for line in (lines or output.splitlines()[-6:])[:14]:
+            print("   " + line[:300])
     sys.exit(0)
 if mode is not None:
     sys.exit(f"unknown option {mode}")
