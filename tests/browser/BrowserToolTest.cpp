@@ -168,6 +168,8 @@ TEST(BrowserTool, TheRunsToolOpensALocalPageKeepsAwayRunsFromKeptSitesAndRelease
     service.applyEnabled(true);
     service.start(engine);
     ASSERT_NE(service.port(), 0);
+    // The engine offers the tool only once the service file says the browser is on.
+    RequestFolderService::flushHeartbeats();
 
     const QString chatToken = startRun(engine, u"chat"_s, {{u"SUPERVISOR_BROWSER_TOOL"_s, tool}});
     const QString awayToken =
@@ -263,6 +265,7 @@ TEST(BrowserTool, TheRealClaudeCodeReadsALocalPagesTitleThroughTheApplicationsBr
         service.applyEnabled(true);
         service.start(engine);
         ASSERT_NE(service.port(), 0);
+        RequestFolderService::flushHeartbeats();
 
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -347,6 +350,8 @@ TEST(BrowserTool, TheRealCodexReadsALocalPagesTitleThroughTheApplicationsBrowser
     service.applyEnabled(true);
     service.start(engine);
     ASSERT_NE(service.port(), 0);
+    // The engine offers the tool only once the service file says the browser is on.
+    RequestFolderService::flushHeartbeats();
 
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
