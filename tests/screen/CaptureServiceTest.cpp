@@ -65,7 +65,8 @@ struct Service {
         service.setDesktop(desktop);
         service.start(state);
     }
-    void request(const QString& id, const QByteArray& bytes) { test::writeFile(folder + u("/") + id + u(".json"), bytes); }
+    // Written aside and renamed in, as the engine's tools write them: a pass may run meanwhile.
+    void request(const QString& id, const QByteArray& bytes) { test::writeFileAtomically(folder + u("/") + id + u(".json"), bytes); }
     QJsonObject reply(const QString& id) { return QJsonDocument::fromJson(test::readFile(folder + u("/") + id + u(".done"))).object(); }
     bool answered(const QString& id) { return QFile::exists(folder + u("/") + id + u(".done")); }
     // One pass, waited out to its end.

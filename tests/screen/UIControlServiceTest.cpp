@@ -44,7 +44,8 @@ struct Service {
         service.setClock([] { return test::kNow; });
         service.start(state);
     }
-    void request(const QString& id, const QByteArray& bytes) { test::writeFile(folder + u("/") + id + u(".json"), bytes); }
+    // Written aside and renamed in, as the engine's tools write them: a pass may run meanwhile.
+    void request(const QString& id, const QByteArray& bytes) { test::writeFileAtomically(folder + u("/") + id + u(".json"), bytes); }
     QJsonObject reply(const QString& id) { return QJsonDocument::fromJson(test::readFile(folder + u("/") + id + u(".done"))).object(); }
     QStringList journalLines() { return QString::fromUtf8(test::readFile(journal)).split(u'\n', Qt::SkipEmptyParts); }
     QJsonObject heartbeat()

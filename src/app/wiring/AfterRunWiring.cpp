@@ -118,6 +118,12 @@ AfterRunWork AfterRunWiring::make(AppModel& model, std::function<AutomationArea*
         ReportOpening::openOfProduct(*m, productID, path, title);
     };
     n.showProduct = [m](const QUuid& productID) { Navigation(*m).navigate(Route::product(productID)); };
+    n.cannotOpen = [m](const QString& why) {
+        ToastMessage toast;
+        toast.text = why;
+        toast.kind = ToastMessage::Kind::Info;
+        m->postToast(std::move(toast));
+    };
     n.engineReportsFolder = [m] { return m->settings().stateDirURL().toLocalFile() + QStringLiteral("/reports"); };
     n.claudeConfigFile = ClaudeCodeConfig::personalFile();
     // The projects' branches are read again by the next refresh.

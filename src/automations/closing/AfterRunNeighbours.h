@@ -61,6 +61,8 @@ struct AfterRunNeighbours {
     std::function<void(const QString& path)> reveal;
     std::function<void(const QUuid& productID, const QString& path, const QString& title)> openReport;
     std::function<void(const QUuid& productID)> showProduct;
+    // Tells the user why what they asked to open was not opened.
+    std::function<void(const QString& why)> cannotOpen;
     // The engine's reports folder, where it writes the report page of a chat's run; none:
     // no report is opened from there.
     std::function<QString()> engineReportsFolder;

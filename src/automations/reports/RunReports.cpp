@@ -5,6 +5,7 @@
 #include "base/FilePaths.h"
 #include "engine/files/JobFolders.h"
 #include "model/common/Log.h"
+#include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/WorkCopies.h"
@@ -207,8 +208,11 @@ RunReports::Opening RunReports::openingOf(const QString& path)
 void RunReports::openRunReport(const AutomationRun& run)
 {
     const auto report = runReportFile(run);
-    if (!report)
+    if (!report) {
+        if (m_n.cannotOpen)
+            m_n.cannotOpen(uiText("This run's report is no longer there."));
         return;
+    }
     // The path may be the agent's: links resolved, it must lie inside the run's own folders.
     const QString resolved = FilePaths::resolvedExisting(*report);
     const QStringList folders = allowedFolders(run);
@@ -219,6 +223,9 @@ void RunReports::openRunReport(const AutomationRun& run)
         || (run.chatID && m_n.engineReportsFolder && inEngineReports(*report, resolved, m_n.engineReportsFolder()));
     if (!inside || !QFileInfo(resolved).isFile()) {
         qCWarning(lcState) << "a run's report outside its folders was not opened:" << *report;
+        if (m_n.cannotOpen)
+            m_n.cannotOpen(uiText("This report was not opened: Orvane opens a run's report only from the run's own "
+                                  "folders, and this one lies elsewhere or is not a plain file."));
         return;
     }
     m_store.markRunSeen(run.id);

@@ -4,6 +4,14 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This run's report is no longer there.</source>
+        <translation>Отчёта этого запуска больше нет.</translation>
+    </message>
+    <message>
+        <source>This report was not opened: Orvane opens a run's report only from the run's own folders, and this one lies elsewhere or is not a plain file.</source>
+        <translation>Отчёт не открыт: Orvane открывает отчёт запуска только из собственных папок запуска, а этот лежит в другом месте или не является обычным файлом.</translation>
+    </message>
+    <message>
         <source>Something else is being done with this copy right now.</source>
         <translation>С этой копией прямо сейчас делается что-то другое.</translation>
     </message>

@@ -4,6 +4,14 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>This run's report is no longer there.</source>
+        <translation>Звіту цього запуску вже немає.</translation>
+    </message>
+    <message>
+        <source>This report was not opened: Orvane opens a run's report only from the run's own folders, and this one lies elsewhere or is not a plain file.</source>
+        <translation>Звіт не відкрито: Orvane відкриває звіт запуску лише з власних тек запуску, а цей лежить деінде або не є звичайним файлом.</translation>
+    </message>
+    <message>
         <source>Something else is being done with this copy right now.</source>
         <translation>З цією копією саме зараз робиться щось інше.</translation>
     </message>

@@ -3,6 +3,8 @@
 // yet refuses instead of pretending.
 #include "app/wiring/AfterRunWiring.h"
 
+#include "automations/reports/RunReports.h"
+
 #include "chat/ChatState.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/gates/ChatHolds.h"
@@ -66,6 +68,13 @@ TEST(AfterRunWiring, TheConversationViewAndDeliveriesReachTheWorkAfterARun)
     EXPECT_EQ(resolved->error().message, QStringLiteral("This run has no copy to work in."));
     neighbours.runStartRefusal(runChat, 78, QStringLiteral("no"));
     EXPECT_EQ(refusals, QList<int>{78});
+
+    // A run's report that cannot be opened is said in a notice, not a silent button.
+    AutomationRun gone;
+    gone.id = QUuid::createUuid();
+    work.reports->openRunReport(gone);
+    ASSERT_FALSE(model.toasts().isEmpty());
+    EXPECT_EQ(model.toasts().last().text, QStringLiteral("This run's report is no longer there."));
 }
 
 } // namespace

@@ -77,6 +77,7 @@ struct AfterRunFixture : BeginFixture {
             desktop.append(u("viewer ") + path + u(" ") + title);
         };
         n.showProduct = [this](const QUuid& id) { shownProducts.append(id); };
+        n.cannotOpen = [this](const QString& why) { told.append(why); };
         n.engineReportsFolder = [this] { return home + u("/engine/reports"); };
         n.claudeConfigFile = home + u("/.claude.json");
         return n;
@@ -153,6 +154,8 @@ struct AfterRunFixture : BeginFixture {
     QList<QUuid> trusted;
     int branchRefreshes = 0;
     QStringList desktop;
+    // What the user was told of what could not be opened.
+    QStringList told;
     QList<QUuid> shownProducts;
 };
 

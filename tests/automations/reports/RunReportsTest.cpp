@@ -82,6 +82,7 @@ TEST(RunReports, OnlyAReportInsideTheRunsFoldersIsOpened)
     };
     const auto openedNow = [&] {
         f.desktop.clear();
+        f.told.clear();
         f.store.store->updateRun(run.id, [](AutomationRun& r) { r.seen = false; });
         f.work.reports->openRunReport(*f.store.store->run(run.id));
         return f.desktop;
@@ -89,6 +90,7 @@ TEST(RunReports, OnlyAReportInsideTheRunsFoldersIsOpened)
 
     EXPECT_EQ(openedNow(), QStringList{u("open ") + artifacts + u("/summary.md")});
     EXPECT_TRUE(f.store.store->run(run.id)->seen);
+    EXPECT_EQ(f.told, QStringList{}) << "nothing to say of a report that opened";
 
     // What the agent names: a launcher outside, and a link inside that leads out.
     const QString outside = f.home + u("/evil.desktop");
@@ -97,9 +99,13 @@ TEST(RunReports, OnlyAReportInsideTheRunsFoldersIsOpened)
     EXPECT_EQ(f.work.reports->runReportFile(*f.store.store->run(run.id)), outside);
     EXPECT_EQ(openedNow(), QStringList{});
     EXPECT_FALSE(f.store.store->run(run.id)->seen);
+    // The button that did nothing says why.
+    ASSERT_EQ(f.told.size(), 1);
+    EXPECT_TRUE(f.told.front().contains(u("only from the run's own folders"))) << f.told.front().toStdString();
     ASSERT_TRUE(QFile::link(outside, artifacts + u("/link.md")));
     reportNamed({artifacts + u("/link.md")});
     EXPECT_EQ(openedNow(), QStringList{});
+    EXPECT_EQ(f.told.size(), 1);
     const QString sibling = copy.path + u("/artifacts-not/report.md");
     writeFile(sibling, "x");
     reportNamed({sibling});
@@ -112,6 +118,16 @@ TEST(RunReports, OnlyAReportInsideTheRunsFoldersIsOpened)
     writeFile(artifacts + u("/fix.sh"), "#!/bin/sh\n");
     reportNamed({artifacts + u("/fix.sh"), artifacts + u("/missing.md")});
     EXPECT_EQ(openedNow(), QStringList{u("reveal ") + artifacts + u("/fix.sh")}) << "the last that exists wins";
+
+    // A report gone since the run's row was drawn: said, not a silent button.
+    QFile::remove(artifacts + u("/fix.sh"));
+    QFile::remove(artifacts + u("/site/index.html"));
+    QFile::remove(artifacts + u("/summary.md"));
+    QFile::remove(artifacts + u("/link.md"));
+    reportNamed({artifacts + u("/fix.sh")});
+    EXPECT_EQ(openedNow(), QStringList{});
+    EXPECT_EQ(f.told, QStringList{u("This run's report is no longer there.")});
+    writeFile(artifacts + u("/summary.md"), "# Summary\n");
 
     // After the copy is closed its reports are opened from where they are kept.
     reportNamed({artifacts + u("/summary.md")});
@@ -144,6 +160,7 @@ TEST(RunReports, TheEnginesPageOfTheRunsChatIsOpenedFromItsReportsFolder)
     touchAt(outside, f.store.now);
     ASSERT_TRUE(QFile::link(outside, reports + u("/chat-link.html")));
     EXPECT_EQ(openedWith(reports + u("/chat-link.html")), QStringList{});
+    EXPECT_EQ(f.told.size(), 1) << "a report not opened is said";
     ASSERT_TRUE(QFile::link(reports + u("/chat-2027-01-01-1147-nightly"), reports + u("/chat-linked")));
     EXPECT_EQ(openedWith(reports + u("/chat-linked/index.html")), QStringList{});
     EXPECT_EQ(openedWith(reports + u("/../reports-not/index.html")), QStringList{});
