@@ -144,6 +144,8 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
     RequestRig rig;
     rig.service->applyEnabled(false);
     rig.service->start(rig.engine);
+    // The engine's command reads the service file, written off this thread: it lands first.
+    RequestFolderService::flushHeartbeats();
     QDir().mkpath(rig.requests());
     const QString seen = rig.home.filePath(u"watched.json"_s);
     const QString stop = rig.home.filePath(u"watch.stop"_s);
@@ -157,6 +159,7 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
     EXPECT_EQ(off.reply.value(u"state"_s), QJsonValue(u"off"_s));
 
     rig.service->applyEnabled(true);
+    RequestFolderService::flushHeartbeats();
     const quint16 port = rig.service->port();
     ASSERT_NE(port, 0);
     const Answer free = rig.ask({u"status"_s}, kAlpha);
@@ -220,6 +223,7 @@ TEST(BrowserRequest, RequestsWithoutTheRunsTokenAndHostileOnesAreRefusedAndBreak
     RequestRig rig;
     rig.service->applyEnabled(true);
     rig.service->start(rig.engine);
+    RequestFolderService::flushHeartbeats();
     const quint16 port = rig.service->port();
     ASSERT_NE(port, 0);
     BrokerRunClient alpha(port, kAlpha);
