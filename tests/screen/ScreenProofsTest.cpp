@@ -70,6 +70,8 @@ struct Capture {
         service.setAskingRuns(world.wiring());
         kept.keepFrom(service);
         service.start(world.state);
+        // The engine asks only a service whose heartbeat it finds: it is written off this thread.
+        RequestFolderService::flushHeartbeats();
     }
     test::AskingWorld::Ran shoot(const QString& name, const QStringList& without = {})
     {
@@ -214,6 +216,8 @@ struct Interface {
         service.setAskingRuns(world.wiring());
         kept.keepFrom(service);
         service.start(world.state);
+        // The engine asks only a service whose heartbeat it finds: it is written off this thread.
+        RequestFolderService::flushHeartbeats();
     }
     test::AskingWorld::Ran ui(const QStringList& arguments, const QStringList& without = {})
     {
