@@ -419,10 +419,7 @@ void AppEntry::build()
     products->setLaunch([work](const BacklogTask& task) { work->launch(task); });
     // A run's start waits on what the readiness screen says holds all work.
     AutomationWiring::setReadinessHold([readiness = QPointer(readiness)]() -> std::optional<QString> {
-        const QStringList holding = readiness ? readiness->readiness().runner().gaps().allWork : QStringList{};
-        if (holding.isEmpty())
-            return std::nullopt;
-        return ReadinessGate::waitingText(holding);
+        return readiness ? readiness->gate().runHold() : std::nullopt;
     });
     work->foremanTurn().setReadinessGaps([readiness = QPointer(readiness)] {
         return readiness ? readiness->readiness().runner().gaps() : ReadinessGaps{};

@@ -172,6 +172,27 @@ void ReadinessGate::engineInstallEnded()
     releaseWaiting();
 }
 
+std::optional<QString> ReadinessGate::runHold()
+{
+    const QString checking = uiText("Checking what Orvane needs before starting — one moment.");
+    if (m_neighbours.installingEngine())
+        return checking;
+    if (!m_checkedAt) {
+        if (!m_checking) {
+            QPointer<ReadinessGate> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && !self->m_checkedAt && !self->m_checking)
+                    self->refreshReadiness(Force::Yes, Routine::No);
+            });
+        }
+        return checking;
+    }
+    const QStringList holding = m_checks.gaps().allWork;
+    if (holding.isEmpty())
+        return std::nullopt;
+    return waitingText(holding);
+}
+
 bool ReadinessGate::readinessGate(const BacklogTask& task)
 {
     const std::optional<QUuid> productID = ProductLookups(m_model).productForTask(task);

@@ -84,6 +84,10 @@ public:
     void checkAgain();
     // True: the task is held and must not start now.
     [[nodiscard]] bool readinessGate(const BacklogTask& task);
+    // What holds an automation run's start, as the gate holds a task's: before the first
+    // verdict (one is asked for) and while the engine is installed, the wait; then the checks
+    // that hold all work. None: the run may start. Asked again on every tick.
+    [[nodiscard]] std::optional<QString> runHold();
     // The engine install ended: the tasks held for it go through the gate again.
     void engineInstallEnded();
 

@@ -227,6 +227,38 @@ TEST(ReadinessGate, ATaskBeforeTheFirstVerdictIsLaunchedAgainWhenItComes)
     EXPECT_FALSE(run.gate.readinessGate(a));
 }
 
+// An automation run's start is held as a task's is: it waits for the first verdict, which
+// the hold asks for, and while the engine is installed; then only what holds all work holds it.
+TEST(ReadinessGate, ARunsStartWaitsForTheFirstVerdictAndThenForWhatHoldsAllWork)
+{
+    const QString checking = QStringLiteral("Checking what Orvane needs before starting — one moment.");
+    GateRun run("gate-run-hold");
+    run.checks.holdRuns = true;
+    EXPECT_EQ(run.gate.runHold(), checking);
+    ASSERT_TRUE(waitFor("the refresh the hold asked for", [&] { return run.checks.runs == 1; }));
+    EXPECT_EQ(run.gate.runHold(), checking) << "still no verdict";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.checks.runs, 1) << "no second refresh while one runs";
+
+    ReadinessGaps failing;
+    failing.allWork = {QStringLiteral("Claude does not answer")};
+    failing.pullRequests = {QStringLiteral("gh is not signed in")};
+    run.checks.gapsAfterRun = failing;
+    run.checks.finish();
+    EXPECT_EQ(run.gate.runHold(), ReadinessGate::waitingText({QStringLiteral("Claude does not answer")}))
+        << "what holds all work, and only that";
+
+    ReadinessGaps other;
+    other.pullRequests = failing.pullRequests;
+    run.checks.holdRuns = false;
+    run.verdict(other);
+    EXPECT_EQ(run.gate.runHold(), std::nullopt);
+    run.neighbours.installing = true;
+    EXPECT_EQ(run.gate.runHold(), checking);
+    run.neighbours.installing = false;
+    EXPECT_EQ(run.gate.runHold(), std::nullopt);
+}
+
 // The poll loop's turn marks the verdict stale; the gate keeps gating on it meanwhile.
 TEST(ReadinessGate, AStaleVerdictStillGates)
 {
