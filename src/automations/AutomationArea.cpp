@@ -77,8 +77,12 @@ void AutomationArea::prepareUnlessHeld(const QUuid& runID)
     const std::optional<QString> hold = m_readinessHold ? m_readinessHold() : std::nullopt;
     if (hold && run && run->state == AutomationRun::State::Preparing) {
         // What the readiness screen says it holds is held: the run's start among it.
-        if (run->note != *hold)
+        if (run->note != *hold) {
             m_store.updateRun(runID, [&](AutomationRun& r) { r.note = *hold; });
+            // A held run may wait long, and no copy is made for it meanwhile (which writes the
+            // runs first): written now, so a crash while it waits keeps it.
+            m_store.saveRuns();
+        }
         m_held.insert(runID, *hold);
         return;
     }
