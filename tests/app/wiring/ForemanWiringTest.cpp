@@ -339,7 +339,14 @@ TEST_F(ForemanRoad, ALookAtAProjectShowsItsGitFactsWithoutTheirSecrets)
     app.work->foremanTurn().sendToForeman(u("what changed lately?"), product.id);
     const QString stdinFile = agentLog + u("/claude.stdin");
     const auto lookPrompt = [&] { return QString::fromUtf8(readFile(stdinFile)); };
-    ASSERT_TRUE(waitFor("the look's prompt", [&] { return lookPrompt().contains(u("<git-facts")); }, 2min));
+    // The fake agent writes its arguments after its input: once the look's are there, so is
+    // all of its prompt (the router's run wrote both before it).
+    const auto writtenAfter = [](const QString& later, const QString& earlier) {
+        return QFileInfo(later).lastModified() >= QFileInfo(earlier).lastModified();
+    };
+    ASSERT_TRUE(waitFor("the look's prompt", [&] {
+        return lookPrompt().contains(u("<git-facts")) && writtenAfter(agentLog + u("/claude.args"), stdinFile);
+    }, 2min));
     const QString prompt = lookPrompt();
     EXPECT_TRUE(prompt.contains(u("Deploy with token=«сховано»"))) << prompt.toStdString();
     EXPECT_TRUE(prompt.contains(u("https://«сховано»@example.com/shop.git"))) << prompt.toStdString();
