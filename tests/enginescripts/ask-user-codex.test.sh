@@ -103,9 +103,11 @@ case_hook_ended() {
     local hook_pid=$! child
     wait_for "Codex is choosing" test -s "$WORLD/log/codex.child"
     child="$(cat "$WORLD/log/codex.child")"
+    local child_start
+    child_start="$(process_start "$child")"
     kill -TERM "$hook_pid"
     wait "$hook_pid"
-    codex_gone() { ! process_alive "$child"; }
+    codex_gone() { ! process_alive "$child" "$child_start"; }
     wait_for "Codex's run ends with the hook" codex_gone
     kill "$child" 2>/dev/null
     check "and no choice is handed on" bash -c "! grep -q allow '$WORLD/out'"

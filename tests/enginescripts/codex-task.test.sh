@@ -122,7 +122,8 @@ case_task() {
     check "the week's figures count the consultation" grep -q '"kind":"peer-consultation","dispatch_id":"D-C1"' "$HOME/.claude/supervisor/decisions.jsonl"
 
     wd="$(cat "$instance/watchdog.pid")"
-    wd_gone() { ! process_alive "$wd"; }
+    wd_start="$(process_start "$wd" watchdog.sh)"
+    wd_gone() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog ends with the task" wd_gone
     no_status() { [ -z "$(status_file)" ]; }
     check "the worker's status file is gone" no_status

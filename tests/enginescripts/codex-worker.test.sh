@@ -193,10 +193,11 @@ case_revive() {
     started() { grep -q thread.started "$SUPERVISOR_STATE_DIR/runs/$run/codex/worker.jsonl" 2>/dev/null; }
     wait_for "Codex runs" started
     # The machine went down: the watchdog first, then the session.
-    local wd
+    local wd wd_start
     wd="$(cat "$instance/watchdog.pid")"
+    wd_start="$(process_start "$wd" watchdog.sh)"
     kill "$wd"
-    wd_gone() { ! process_alive "$wd"; }
+    wd_gone() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog is gone" wd_gone
     tmux kill-session -t "=$session"
 

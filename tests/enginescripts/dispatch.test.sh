@@ -70,7 +70,8 @@ case_task() {
     check "a report for the review" equals "$(jq -r '[.format, .summary] | join("|")' "$SUPERVISOR_STATE_DIR/runs/$run/report/report.json")" \
         "notes|fake claude answer to: -add the work \$(touch x)"
     wd="$(cat "$instance/watchdog.pid")"
-    wd_gone() { ! process_alive "$wd"; }
+    wd_start="$(process_start "$wd" watchdog.sh)"
+    wd_gone() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog ends with the task" wd_gone
     check "the session stays for the review" tmux has-session -t "=$session"
 

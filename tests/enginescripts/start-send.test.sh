@@ -42,6 +42,7 @@ case_live() {
     check "started-at and last-activity exist" test -f "$instance/started-at" -a -f "$instance/last-activity"
     check "Claude Code got the session id" grep -qx -- "$sid" <(tr '\0' '\n' <"$instance/worker-command")
     wd="$(cat "$instance/watchdog.pid")"
+    wd_start="$(process_start "$wd" watchdog.sh)"
     check "the watchdog runs under its name with the instance" grep -qF "watchdog.sh $name" <(ps -ww -p "$wd" -o command=)
     wait_for "the session status file says idle" has_status idle
     check "the status file's pid is the pane's claude" grep -q claude <(ps -ww -p "$(jq -r .pid "$(status_file)")" -o command=)
@@ -60,7 +61,7 @@ case_live() {
 
     engine stop "$project" >/dev/null
     wait_for "stop ends the session and takes the instance away" gone
-    watchdog_gone() { ! process_alive "$wd"; }
+    watchdog_gone() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog ends with it" watchdog_gone
     check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
 }
@@ -137,8 +138,9 @@ case_own_status_file() {
     local file wd
     file="$(status_file)"
     wd="$(cat "$instance/watchdog.pid")"
+    wd_start="$(process_start "$wd" watchdog.sh)"
     kill "$wd"
-    watchdog_gone() { ! process_alive "$wd"; }
+    watchdog_gone() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog ends" watchdog_gone
     check "the file stays while Claude Code runs" test -f "$file"
     engine stop "$project" >/dev/null
@@ -281,8 +283,10 @@ case_resume() {
     rm -f "$WORLD/hold"
 
     # Revival: a watchdog that died (an engine update ends them) comes back; so does Claude Code.
-    kill "$(cat "$instance/watchdog.pid")"
-    wd_dead() { ! process_alive "$(cat "$instance/watchdog.pid")"; }
+    wd="$(cat "$instance/watchdog.pid")"
+    wd_start="$(process_start "$wd" watchdog.sh)"
+    kill "$wd"
+    wd_dead() { ! process_alive "$wd" "$wd_start"; }
     wait_for "the watchdog is gone" wd_dead
     engine revive "$project" >/dev/null; code=$?
     check "revive exits 0" equals "$code" "0"

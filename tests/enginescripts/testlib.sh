@@ -53,11 +53,30 @@ wait_for_lock_waiter() {
     return 1
 }
 # Whether a process lives: a zombie does not (a detached process is reaped by whoever adopted
-# it, which may be late).
+# it, which may be late). process_alive PID [START]: with START (process_start's answer while it
+# ran), a later process given the same number is not it: on a busy machine numbers come round
+# within seconds.
 process_alive() {
     local state
     state="$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "/proc/$1/stat" 2>/dev/null)" || return 1
-    [ -n "$state" ] && [ "$state" != Z ]
+    [ -n "$state" ] && [ "$state" != Z ] || return 1
+    [ -z "${2:-}" ] || { [ "$2" != gone ] && [ "$(process_start "$1")" = "$2" ]; }
+}
+# process_start PID [WORD]: the start time of a process (clock ticks after boot), or "gone" when
+# there is none, it is a zombie, or its command line lacks WORD (another process given the
+# number since).
+process_start() {
+    local st
+    st="$(cat "/proc/$1/stat" 2>/dev/null)" && [ -n "$st" ] || { printf gone; return 0; }
+    if [ -n "${2:-}" ] && ! tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -qF -- "$2"; then
+        printf gone
+        return 0
+    fi
+    st="${st##*) }"
+    case "$st" in Z*|X*) printf gone; return 0 ;; esac
+    # shellcheck disable=SC2086
+    set -- $st
+    printf '%s' "${20:-gone}"
 }
 equals() { [ "$1" = "$2" ] || { printf '  expected: %q\n  actual:   %q\n' "$2" "$1"; return 1; }; }
 # The pause between two looks of a wait: short at first, so a condition that comes soon is

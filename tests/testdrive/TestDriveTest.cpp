@@ -861,7 +861,7 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
         const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("drag"), u("wheel")}.at(i);
         const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
                                       + u(", [0-9]+ over 33 ms; main thread CPU [0-9]+ ms; view moved [0-9]+ pt, "
-                                          "[0-9]+ steps without a move$"));
+                                          "[0-9]+ steps without a move(; over 33 ms: [0-9]+ own work, .*)?$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
     EXPECT_EQ(replies.at(6), u("frames: done"));
@@ -915,7 +915,7 @@ TEST(TestDriveProbes, FramesWheelStepsScrollTheChatAndSayHowFar)
     window.resize(800, 600);
     window.show();
 
-    const QRegularExpression wheelLine(u("^frames wheel: 5 steps; .*; view moved ([0-9]+) pt, ([0-9]+) steps without a move$"));
+    const QRegularExpression wheelLine(u("^frames wheel: 5 steps; .*; view moved ([0-9]+) pt, ([0-9]+) steps without a move(; over 33 ms: [0-9]+ own work, .*)?$"));
     struct Case {
         const char* name;
         QByteArray modes;
@@ -970,7 +970,7 @@ TEST(TestDriveProbes, GapsStreamsAnAnswerIntoTheChatEndsItsTurnAndReportsTheGaps
     ASSERT_EQ(replies.size(), 1);
     const QRegularExpression line(u("^gaps stream: ([0-9]+) chunks; [0-9]+ over 16 ms, [0-9]+ over 33 ms, worst [0-9.]+ ms "
                                     "in [0-9.]+ s \\([0-9.]+ over 16 ms a second\\); main thread CPU [0-9]+ ms; "
-                                    "goal (met|missed)$"));
+                                    "goal (met|missed)(; over 33 ms: [0-9]+ own work, .*)?$"));
     const QRegularExpressionMatch match = line.match(replies.at(0));
     ASSERT_TRUE(match.hasMatch()) << replies.at(0).toStdString();
     const int chunks = match.captured(1).toInt();
@@ -1027,7 +1027,7 @@ TEST(TestDriveProbes, BusyEndsTheRunsAtWorkShowsTheGridAndLetsRunsArrive)
             atWork.push_back(t.id);
     }
     const QRegularExpression tally(u("; [0-9]+ over 16 ms, [0-9]+ over 33 ms, worst [0-9.]+ ms in [0-9.]+ s "
-                                     "\\([0-9.]+ over 16 ms a second\\); goal (met|missed)$"));
+                                     "\\([0-9.]+ over 16 ms a second\\); goal (met|missed)(; over 33 ms: [0-9]+ own work, .*)?$"));
     const QStringList ending = d.send("{\"do\":\"probe\",\"probe\":\"busy\",\"while\":\"ending\",\"tasks\":2,\"seconds\":0}\n");
     ASSERT_EQ(ending.size(), 1);
     // Nothing ends tasks in this model: the snapshot is what a poll would hand the ending.
