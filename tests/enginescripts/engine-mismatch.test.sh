@@ -41,7 +41,10 @@ case_an_older_engine_holds_the_message_until_reinstalled() {
     echo 4 >"$copy/.engine-version.new" && mv "$copy/.engine-version.new" "$copy/.engine-version"
     wait_for "once reinstalled the held message is delivered" bash -c "$(declare -f prompts); transcript='$transcript'; prompts | grep -qx 'and the tests'"
     wait_for "and nothing is left waiting" test ! -e "$instance/queue-wait.json"
-    check "nor queued" equals "$(ls -A "$instance/pending" 2>/dev/null)" ""
+    # The pump takes a message from the queue once its typing has returned, a moment after the
+    # transcript shows it.
+    queue_empty() { [ -z "$(ls -A "$instance/pending" 2>/dev/null)" ]; }
+    wait_for "nor queued" queue_empty
     bash "$copy/bin/corvathane.sh" stop "$project" >/dev/null 2>&1
 }
 
