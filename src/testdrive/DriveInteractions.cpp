@@ -339,6 +339,8 @@ void blankWatchStep(const std::shared_ptr<BlankWatch>& watch)
     }
     QElapsedTimer sampled;
     sampled.start();
+    // The frame's time is when its look began: the look itself may take a while on a busy machine.
+    const qint64 frameAt = watch->started.elapsed();
     ++watch->frames;
     const DriveWindows::AnswerDrawing drawing = DriveWindows::answerDrawing();
     watch->noAnswer += drawing.noAnswerInView;
@@ -348,7 +350,7 @@ void blankWatchStep(const std::shared_ptr<BlankWatch>& watch)
     watch->run = drawing.blank() ? watch->run + 1 : 0;
     watch->longest = std::max(watch->longest, watch->run);
     if (drawing.blank() && !watch->first)
-        watch->first = QString::asprintf("%.2f s: ", double(watch->started.elapsed()) / 1000) + drawing.text;
+        watch->first = QString::asprintf("%.2f s: ", double(frameAt) / 1000) + drawing.text;
     // The next frame is 16 ms after this one began, however long the sample took.
     const int wait = int(std::max<qint64>(0, 16 - sampled.elapsed()));
     QTimer::singleShot(wait, Qt::PreciseTimer, watch->drive.data(), [watch] { blankWatchStep(watch); });
