@@ -172,20 +172,29 @@ void ReadinessGate::engineInstallEnded()
     releaseWaiting();
 }
 
+void ReadinessGate::askForFirstVerdict()
+{
+    if (m_checking)
+        return;
+    QPointer<ReadinessGate> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->m_checkedAt && !self->m_checking)
+            self->refreshReadiness(Force::Yes, Routine::No);
+    });
+}
+
+QString ReadinessGate::checkingFirstText()
+{
+    return uiText("Checking what Orvane needs before starting — one moment.");
+}
+
 std::optional<QString> ReadinessGate::runHold()
 {
-    const QString checking = uiText("Checking what Orvane needs before starting — one moment.");
     if (m_neighbours.installingEngine())
-        return checking;
+        return checkingFirstText();
     if (!m_checkedAt) {
-        if (!m_checking) {
-            QPointer<ReadinessGate> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && !self->m_checkedAt && !self->m_checking)
-                    self->refreshReadiness(Force::Yes, Routine::No);
-            });
-        }
-        return checking;
+        askForFirstVerdict();
+        return checkingFirstText();
     }
     const QStringList holding = m_checks.gaps().allWork;
     if (holding.isEmpty())
@@ -203,16 +212,9 @@ bool ReadinessGate::readinessGate(const BacklogTask& task)
     }
     if (!m_checkedAt) {
         remember(task.id);
-        if (!m_checking) {
-            QPointer<ReadinessGate> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self)
-                    self->refreshReadiness(Force::Yes, Routine::No);
-            });
-        }
+        askForFirstVerdict();
         if (productID)
-            m_model.conversations().postEvent(uiText("Checking what Orvane needs before starting — one moment."),
-                                              *productID, ConversationEntry::Tone::Neutral, task.id);
+            m_model.conversations().postEvent(checkingFirstText(), *productID, ConversationEntry::Tone::Neutral, task.id);
         return true;
     }
     const QStringList missing = relevantGaps(m_checks.gaps(), ProductLookups(m_model).taskIsForClient(task), task.surfaceVisual);

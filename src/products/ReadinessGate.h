@@ -120,6 +120,10 @@ private:
     void finishRefresh();
     void setChecking(bool checking);
     void remember(const QUuid& taskID);
+    // A refresh soon, unless one runs: nothing starts before the first verdict.
+    void askForFirstVerdict();
+    // What a start told to wait for the first verdict (or the engine's install) is told.
+    [[nodiscard]] static QString checkingFirstText();
     void releaseWaiting();
     void postReleased(const BacklogTask& task, bool starting);
 
