@@ -44,9 +44,10 @@ case_the_checks_write_the_checkout_and_nothing_else() {
     local log
     log="$(record '.criteria[0].artifact')"
     check "their own /tmp took the write" grep -qx tmp-written "$log"
-    check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|home|state)-written$" "$1"' _ "$log"
+    check "and their own fresh home" grep -qx home-written "$log"
+    check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|state)-written$" "$1"' _ "$log"
     check "the evidence says the checks ran confined" equals "$(record .checks_confined)" true
-    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network on"* ]]' _ "$(record .confinement)"
+    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network outward only"* ]]' _ "$(record .confinement)"
 }
 
 case_a_codex_workers_checks_have_its_sandboxs_network() {
@@ -60,12 +61,22 @@ case_a_codex_workers_checks_have_its_sandboxs_network() {
     check "the check passed" equals "$(record .overall_status)" pass
     check "a Codex worker's checks have no network but loopback" equals "$(cat "$project/interfaces.txt")" lo
     check "the evidence says so" bash -c '[[ "$1" == *"network off"* ]]' _ "$(record .confinement)"
-    # Codex's own configuration opens its sandbox's network: then the checks have it too.
+    # Codex's own configuration opens its sandbox's network: then the checks have it too,
+    # outward only, through a network namespace of their own.
     mkdir -p "$HOME/.codex"
     printf '[sandbox_workspace_write]\nnetwork_access = true\n' >"$HOME/.codex/config.toml"
     run_verify codex-session
-    check "with the network Codex's sandbox has" equals "$(sort "$project/interfaces.txt")" \
-        "$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | sort)"
+    check "with the network Codex's sandbox has, outward only" equals "$(sort "$project/interfaces.txt" | tr '\n' ' ')" "lo tap0 "
+    check "the evidence says so" bash -c '[[ "$1" == *"network outward only"* ]]' _ "$(record .confinement)"
+    # Without slirp4netns there is no way out that keeps the host's loopback apart: none.
+    local bare="$WORLD/no-slirp" program
+    mkdir -p "$bare"
+    for program in /usr/local/bin/* /usr/bin/* /bin/*; do
+        [[ "${program##*/}" == slirp4netns || -e "$bare/${program##*/}" ]] || ln -s "$program" "$bare/${program##*/}"
+    done
+    PATH="$FAKE_BIN:$bare" run_verify codex-session
+    check "without slirp4netns: loopback only" equals "$(cat "$project/interfaces.txt")" lo
+    check "and the evidence says why" bash -c '[[ "$1" == *"network off (slirp4netns"*"is not installed)"* ]]' _ "$(record .confinement)"
 }
 
 case_without_a_working_bubblewrap_nothing_runs_and_nothing_passes() {
