@@ -107,4 +107,53 @@ bwrap refused|$FAKE_BIN:$bare|cannot make its sandbox
 TABLE
 }
 
+# What the next program loads stays as it was: in a linked work tree (its .git a file naming
+# its git folder in the repository's), the checks can neither rewrite that file nor write the
+# repository, yet git works for them; nor can they change what Codex's sandbox keeps read-only
+# (.codex, .agents) or what Claude Code loads from a project (.claude, .mcp.json, CLAUDE.md
+# files at any depth).
+case_a_linked_work_trees_checks_keep_its_git_and_what_agents_load() {
+    local linked="$WORLD/linked" kept=(.codex/config.toml .agents/skills/x.md .claude/settings.json .mcp.json CLAUDE.md
+        CLAUDE.local.md sub/CLAUDE.md sub/.claude/settings.json) path recipe=()
+    for path in "${kept[@]}"; do
+        mkdir -p "$project/$(dirname -- "$path")"
+        echo "as the user took it" >"$project/$path"
+        recipe+=("-echo planted >$path && echo written $path")
+    done
+    in_repo add -A && in_repo commit -q -m sources
+    in_repo worktree add -q "$linked" -b linked
+    local git_file common
+    git_file="$(cat "$linked/.git")"
+    common="$(git -C "$linked" rev-parse --path-format=absolute --git-common-dir)"
+    project="$linked"
+    commit_makefile "${recipe[@]}" \
+        "-echo 'gitdir: /tmp/elsewhere' >.git && echo written .git" \
+        "-echo planted >$common/hooks/$mark && echo written hooks" \
+        "-echo planted >\"\$\$(git rev-parse --absolute-git-dir)/$mark\" && echo written gitdir" \
+        "git rev-parse HEAD >head.txt" "echo inside >inside.txt"
+    run_verify linked-1
+    check "the check ran and passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "pass pass"
+    check "git works for the checks" equals "$(cat "$linked/head.txt" 2>/dev/null)" "$(git -C "$linked" rev-parse HEAD)"
+    check "the checkout is theirs to write" equals "$(cat "$linked/inside.txt" 2>/dev/null)" inside
+    check "the .git file is as it was" equals "$(cat "$linked/.git")" "$git_file"
+    check "the repository's hooks were not written" test ! -e "$common/hooks/$mark"
+    check "nor the work tree's git folder" test ! -e "$common/worktrees/linked/$mark"
+    for path in "${kept[@]}"; do
+        check "$path is as it was" equals "$(cat "$linked/$path")" "as the user took it"
+    done
+    check "no refused write claims success" bash -c '! grep -q "^written" "$1"' _ "$(record '.criteria[0].artifact')"
+}
+
+# make -n (asking whether the target is there) runs the Makefile's $(shell ...): in the sandbox,
+# so a mark it leaves outside the checked folder never appears.
+case_make_n_runs_in_the_sandbox() {
+    local outside="$WORLD/outside"
+    mkdir -p "$outside"
+    printf 'X := $(shell echo ran >%s/mark)\ntest:\n\ttrue\n' "$outside" >"$project/Makefile"
+    in_repo add Makefile && in_repo commit -q -m checks
+    run_verify make-n-1
+    check "the check ran and passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "pass pass"
+    check "nothing of the Makefile ran outside the sandbox" test ! -e "$outside/mark"
+}
+
 run_cases
