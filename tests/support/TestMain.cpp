@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -75,6 +77,14 @@ int main(int argc, char** argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // A tmux call that names no server of its own reaches this process's, never the user's
+    // (TMUX, inside a user's tmux pane, would name that pane's server).
+    const QString tmux = sockets.path() + QStringLiteral("/tmux");
+    QDir().mkpath(tmux);
+    QFile::setPermissions(tmux, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TMUX_TMPDIR", tmux.toUtf8());
+    qunsetenv("TMUX");
+    qunsetenv("TMUX_PANE");
     setDir("ORVANE_STATE_DIR", QStringLiteral("state"));
     setDir("SUPERVISOR_STATE_DIR", QStringLiteral("engine-state"));
     setDir("ORVANE_COPIES_DIR", QStringLiteral("copies"));
@@ -99,5 +109,14 @@ int main(int argc, char** argv)
     auto* check = new ChildProcessCheck;
     ::testing::UnitTest::GetInstance()->listeners().Append(check);
     const int status = RUN_ALL_TESTS();
+    // A server some test started on the default folder ends with the process.
+    if (!QDir(tmux).isEmpty()) {
+        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        own.insert(QStringLiteral("TMUX_TMPDIR"), tmux);
+        QProcess end;
+        end.setProcessEnvironment(own);
+        end.start(QStringLiteral("tmux"), {QStringLiteral("kill-server")});
+        end.waitForFinished(10000);
+    }
     return status != 0 ? status : (check->leaked ? 1 : 0);
 }
