@@ -156,4 +156,38 @@ case_make_n_runs_in_the_sandbox() {
     check "nothing of the Makefile ran outside the sandbox" test ! -e "$outside/mark"
 }
 
+# On a busy machine bubblewrap now and then fails to make a sandbox (its loopback set-up in a
+# new network namespace): nothing ran then, and the sandbox is made again; the check runs
+# once and passes.
+case_a_sandbox_that_failed_in_the_making_is_made_again() {
+    commit_makefile "echo ran >>ran.txt"
+    local real
+    real="$(command -v bwrap)"
+    cat >"$FAKE_BIN/bwrap" <<FAKE
+#!/bin/bash
+# Every third sandbox fails in the making, as bubblewrap does, before it runs anything.
+n=\$((\$(cat "$WORLD/bwrap-calls" 2>/dev/null || echo 0) + 1))
+echo "\$n" >"$WORLD/bwrap-calls"
+if [ \$((n % 3)) -ne 0 ]; then
+    echo "bwrap: loopback: Failed RTM_NEWADDR: No child processes" >&2
+    exit 1
+fi
+exec "$real" "\$@"
+FAKE
+    chmod +x "$FAKE_BIN/bwrap"
+    for network in 0 1; do
+        rm -f "$project/ran.txt"
+        if [ "$network" = 0 ]; then
+            local instance="$SUPERVISOR_STATE_DIR/instances/codex-made-again"
+            mkdir -p "$instance" && echo codex-made-again >"$instance/claude-session-id" && echo codex >"$instance/worker-agent"
+            run_verify codex-made-again
+        else
+            run_verify made-again
+        fi
+        check "network $network: the check passed" equals "$(record '[.overall_status, .checks_confined] | join(" ")')" "pass true"
+        check "network $network: it ran once" equals "$(cat "$project/ran.txt" 2>/dev/null)" ran
+    done
+    check "sandboxes failed in the making on the way" test "$(cat "$WORLD/bwrap-calls")" -ge 6
+}
+
 run_cases

@@ -8,6 +8,9 @@ the namespace gets a way out (a user-mode NAT of slirp4netns's own, which refuse
 loopback): the sandbox waits, blocked by bubblewrap, until that network is up, and its DNS
 is slirp4netns's. Only the three standard descriptors reach the sandbox.
 
+A sandbox that bubblewrap could not finish making (on a busy machine its loopback set-up in a
+new network namespace now and then fails) ran nothing, and is made again, a few times.
+
 Exit status: the command's; 125 when the network could not be made (nothing was run).
 """
 
@@ -21,22 +24,33 @@ import tempfile
 import time
 
 NETWORK_WAIT = 30
+TRIES = 5
 
 
-def read_child_pid(fd, deadline):
+class Run:
+    """One try: the bubblewrap process while it lasts, for the signal handler."""
+    child = None
+
+
+def read_json_lines(fd, deadline, want):
+    """Reads bubblewrap's status lines until one holds WANT (or the deadline, or the end)."""
     data = b""
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+    while deadline is None or time.monotonic() < deadline:
+        timeout = None if deadline is None else max(0.0, deadline - time.monotonic())
+        ready, _, _ = select.select([fd], [], [], timeout)
         if not ready:
             break
         chunk = os.read(fd, 4096)
         if not chunk:
             break
         data += chunk
-        try:
-            return int(json.loads(data.decode())["child-pid"])
-        except (ValueError, KeyError, TypeError):
-            continue
+        for line in data.decode(errors="replace").splitlines():
+            try:
+                status = json.loads(line)
+            except ValueError:
+                continue
+            if isinstance(status, dict) and want in status:
+                return status[want]
     return None
 
 
@@ -45,49 +59,45 @@ def wait_ready(fd, deadline):
     return bool(ready) and os.read(fd, 1) == b"1"
 
 
-def main(argv):
-    if len(argv) < 4 or "--" not in argv:
-        print("usage: confined_run.py NETWORK BWRAP FENCE... -- COMMAND ARGS...", file=sys.stderr)
-        return 2
-    network, bwrap, rest = argv[1], argv[2], argv[3:]
-    # What is added here goes after the fence's own mounts, so none of them covers it.
-    cut = rest.index("--")
-    fence, command = rest[:cut], rest[cut:]
-    child = None
+def finish(child, status_r):
+    """The command's status, and whether it ran (bubblewrap reports its exit code then)."""
+    status = child.wait()
+    ran = read_json_lines(status_r, time.monotonic() + 5, "exit-code") is not None
+    os.close(status_r)
+    return status, ran
 
-    def stop(signum, _frame):
-        if child is not None and child.poll() is None:
-            child.send_signal(signum)
 
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, stop)
+def run_off(bwrap, fence, command):
+    status_r, status_w = os.pipe()
+    Run.child = subprocess.Popen([bwrap] + fence + ["--json-status-fd", str(status_w)] + command,
+                                 close_fds=True, pass_fds=(status_w,))
+    os.close(status_w)
+    return finish(Run.child, status_r)
 
-    if network == "off":
-        child = subprocess.Popen([bwrap] + fence + command, close_fds=True)
-        return child.wait()
 
-    info_r, info_w = os.pipe()
+def run_networked(slirp_path, bwrap, fence, command):
+    status_r, status_w = os.pipe()
     block_r, block_w = os.pipe()
     dns_r, dns_w = os.pipe()
     os.write(dns_w, b"nameserver 10.0.2.3\n")
     os.close(dns_w)
-    fence += ["--info-fd", str(info_w), "--block-fd", str(block_r)]
+    extra = ["--json-status-fd", str(status_w), "--block-fd", str(block_r)]
     # A resolv.conf that is a link would lead the bind out of /etc, into a folder the sandbox
     # does not have: then names are not resolved, addresses still are.
     if os.path.isfile("/etc/resolv.conf") and not os.path.islink("/etc/resolv.conf"):
-        fence += ["--ro-bind-data", str(dns_r), "/etc/resolv.conf"]
-    child = subprocess.Popen([bwrap] + fence + command, close_fds=True, pass_fds=(info_w, block_r, dns_r))
-    for fd in (info_w, block_r, dns_r):
+        extra += ["--ro-bind-data", str(dns_r), "/etc/resolv.conf"]
+    child = Run.child = subprocess.Popen([bwrap] + fence + extra + command, close_fds=True,
+                                         pass_fds=(status_w, block_r, dns_r))
+    for fd in (status_w, block_r, dns_r):
         os.close(fd)
     deadline = time.monotonic() + NETWORK_WAIT
-    pid = read_child_pid(info_r, deadline)
-    os.close(info_r)
+    pid = read_json_lines(status_r, deadline, "child-pid")
     slirp = None
     ready = False
+    said_file = tempfile.TemporaryFile()
     exit_r, exit_w = os.pipe()
-    if pid is not None:
+    if isinstance(pid, int):
         ready_r, ready_w = os.pipe()
-        said_file = tempfile.TemporaryFile()
         try:
             # Without privileges the sandbox's network belongs to its user namespace, which
             # slirp4netns joins to reach it.
@@ -95,9 +105,8 @@ def main(argv):
             if os.stat(f"/proc/{pid}/ns/user").st_ino != os.stat("/proc/self/ns/user").st_ino:
                 userns = [f"--userns-path=/proc/{pid}/ns/user"]
             slirp = subprocess.Popen(
-                [network, "--configure", "--mtu=65520", "--disable-host-loopback",
-                 "--enable-seccomp"] + userns +
-                ["--ready-fd", str(ready_w), "--exit-fd", str(exit_r), str(pid), "tap0"],
+                [slirp_path, "--configure", "--mtu=65520", "--disable-host-loopback", "--enable-seccomp"] + userns
+                + ["--ready-fd", str(ready_w), "--exit-fd", str(exit_r), str(pid), "tap0"],
                 close_fds=True, pass_fds=(ready_w, exit_r), stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=said_file)
         except OSError:
@@ -110,32 +119,66 @@ def main(argv):
     if not ready:
         # Killed before its block ends, from the inside out: bubblewrap's end, or an end of file
         # on the block, would let the command run without the network.
-        if pid is not None:
+        if isinstance(pid, int):
             try:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
         child.kill()
-        child.wait()
+        status, _ = finish(child, status_r)
         os.close(block_w)
+        os.close(exit_w)
         said = b""
         if slirp is not None:
             slirp.kill()
             slirp.wait()
             said_file.seek(0)
-            said = said_file.read(4000)
-        print("the checks' network could not be made" + (": " + said.decode(errors="replace").strip().replace("\n", " / ")
-              if said.strip() else ""), file=sys.stderr)
-        return 125
+            said = said_file.read(4000).strip()
+        # A sandbox that died in the making is made again; one whose network could not be made
+        # says why.
+        if not isinstance(pid, int) or slirp is None or not said or b"No such process" in said:
+            return status, False
+        print("the checks' network could not be made: " + said.decode(errors="replace").replace("\n", " / "),
+              file=sys.stderr)
+        return 125, True
     os.write(block_w, b"1")
     os.close(block_w)
-    status = child.wait()
+    status, ran = finish(child, status_r)
     os.close(exit_w)
     try:
         slirp.wait(timeout=10)
     except subprocess.TimeoutExpired:
         slirp.kill()
         slirp.wait()
+    return status, ran
+
+
+def main(argv):
+    if len(argv) < 4 or "--" not in argv:
+        print("usage: confined_run.py NETWORK BWRAP FENCE... -- COMMAND ARGS...", file=sys.stderr)
+        return 2
+    network, bwrap, rest = argv[1], argv[2], argv[3:]
+    # What is added here goes after the fence's own mounts, so none of them covers it.
+    cut = rest.index("--")
+    fence, command = rest[:cut], rest[cut:]
+    stopped = []
+
+    def stop(signum, _frame):
+        stopped.append(signum)
+        if Run.child is not None and Run.child.poll() is None:
+            Run.child.send_signal(signum)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, stop)
+
+    status = 1
+    for _ in range(TRIES):
+        if network == "off":
+            status, ran = run_off(bwrap, fence, command)
+        else:
+            status, ran = run_networked(network, bwrap, fence, command)
+        if ran or stopped:
+            break
     return status
 
 

@@ -66,8 +66,9 @@ verify_confinement() {
     VERIFY_BWRAP="$(command -v bwrap 2>/dev/null)" || VERIFY_BWRAP=""
     if [[ -z "$VERIFY_BWRAP" ]]; then
         VERIFY_UNCONFINED="bubblewrap (bwrap) is not installed"
-    elif ! verify_bounded "$VERIFY_BWRAP" --unshare-all --die-with-parent --new-session --cap-drop ALL \
-            --ro-bind / / --dev /dev --proc /proc -- true </dev/null >/dev/null 2>&1; then
+    elif ! verify_bounded "$ENGINE_PYTHON" "$ENGINE_LIB/confined_run.py" off "$VERIFY_BWRAP" --unshare-all \
+            --die-with-parent --new-session --cap-drop ALL --ro-bind / / --dev /dev --proc /proc -- true \
+            </dev/null >/dev/null 2>&1; then
         VERIFY_UNCONFINED="bubblewrap cannot make its sandbox here"
     fi
     [[ -z "$VERIFY_UNCONFINED" ]] || return 1
