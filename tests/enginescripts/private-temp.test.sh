@@ -232,6 +232,14 @@ tmp|a file
 tmux|a link
 tmux|mode 755
 TABLE
+    # A user whose language is not English: the engine's own folders are found private all
+    # the same (stat names their kind in that language), and nothing is put aside.
+    export SUPERVISOR_STATE_DIR="$WORLD/state-ukrainian"
+    mkdir -p "$SUPERVISOR_STATE_DIR"
+    out="$(unset TMUX_TMPDIR; LANGUAGE=uk LANG=C.UTF-8 take TMPDIR; LANGUAGE=uk LANG=C.UTF-8 take TMPDIR)"
+    check "in another language: the folder of its own, twice" equals "$(grep -v '^exit' <<<"$out" | sort -u)" "$SUPERVISOR_STATE_DIR/tmp"
+    check "in another language: nothing put aside" bash -c '! ls -d "$1"/*.unsafe-* >/dev/null 2>&1' _ "$SUPERVISOR_STATE_DIR"
+    check "in another language: no note" equals "$(cat "$WORLD/said")" ""
     # A state folder the engine cannot change (a read-only view of it, here through bubblewrap)
     # with a link in its temporary folder's place: the engine stops, and says why.
     export SUPERVISOR_STATE_DIR="$WORLD/state-stuck"

@@ -87,7 +87,8 @@ engine_private_folder() { # PATH
     local found
     [[ "$1" == /* ]] || return 1
     mkdir -m 0700 -- "$1" 2>/dev/null
-    found="$(stat -c '%F %u %a' -- "$1" 2>/dev/null)" || return 1
+    # In the C locale: stat names the kind in the user's language ("каталог").
+    found="$(LC_ALL=C stat -c '%F %u %a' -- "$1" 2>/dev/null)" || return 1
     [[ "$found" == "directory $(id -u) 700" && ! -L "$1" && -w "$1" ]]
 }
 
@@ -99,7 +100,7 @@ engine_private_folder() { # PATH
 engine_take_private_folder() { # PATH
     local found flaw aside
     engine_private_folder "$1" && return 0
-    if ! found="$(stat -c '%F %u %a' -- "$1" 2>/dev/null)"; then
+    if ! found="$(LC_ALL=C stat -c '%F %u %a' -- "$1" 2>/dev/null)"; then
         echo "$1 could not be made" >&2
         return 1
     fi
@@ -108,7 +109,7 @@ engine_take_private_folder() { # PATH
         "symbolic link "*) flaw="it is a link" ;;
         "directory $(id -u) "*) flaw="its mode is ${found##* }, not 700" ;;
         directory*) flaw="it belongs to another user" ;;
-        *) flaw="it is no folder" ;;
+        *) flaw="it is no folder: ${found% * *}" ;;
     esac
     # A rename takes the name away whatever it holds, a link as a link, following nothing.
     aside="$1.unsafe-$(date -u +%Y%m%dT%H%M%SZ)-$$-$RANDOM"
