@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -77,12 +75,8 @@ int main(int argc, char** argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    // A tmux call that names no server of its own reaches this process's, never the user's
-    // (TMUX, inside a user's tmux pane, would name that pane's server).
-    const QString tmux = sockets.path() + QStringLiteral("/tmux");
-    QDir().mkpath(tmux);
-    QFile::setPermissions(tmux, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("TMUX_TMPDIR", tmux.toUtf8());
+    // Inside a user's tmux pane, TMUX would point every tmux call of a test at that pane's
+    // server: each test names a server of its own (TmuxServer, or TMUX_TMPDIR of its own).
     qunsetenv("TMUX");
     qunsetenv("TMUX_PANE");
     setDir("ORVANE_STATE_DIR", QStringLiteral("state"));
@@ -109,14 +103,5 @@ int main(int argc, char** argv)
     auto* check = new ChildProcessCheck;
     ::testing::UnitTest::GetInstance()->listeners().Append(check);
     const int status = RUN_ALL_TESTS();
-    // A server some test started on the default folder ends with the process.
-    if (!QDir(tmux).isEmpty()) {
-        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-        own.insert(QStringLiteral("TMUX_TMPDIR"), tmux);
-        QProcess end;
-        end.setProcessEnvironment(own);
-        end.start(QStringLiteral("tmux"), {QStringLiteral("kill-server")});
-        end.waitForFinished(10000);
-    }
     return status != 0 ? status : (check->leaked ? 1 : 0);
 }
