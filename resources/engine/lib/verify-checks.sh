@@ -17,9 +17,10 @@
 # is not installed makes its step "skipped" (exit code 127).
 #
 # The project's files are a confined worker's to write, so what they run runs confined as well,
-# in bubblewrap (verify_confine): the folder and the build folder writable, everything else
-# read-only (the home, the folder's own .git and its repository's), /tmp and the user's runtime
-# folders private and empty, the network as VERIFY_NETWORK says (1, the default: on). When
+# in bubblewrap, in a sandbox that starts empty and lists what it allows (verify_confine): the
+# system's folders and toolchains read-only, the folder and the build folder writable, a fresh
+# home and /tmp, no socket of the host; the network as VERIFY_NETWORK says (1, the default:
+# outward only, through slirp4netns; none without it). When
 # bubblewrap is missing or cannot make its sandbox, nothing of the project is run: each step is
 # "skipped" with the reason, and the record says the checks were not confined.
 
