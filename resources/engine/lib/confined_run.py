@@ -9,7 +9,8 @@ loopback): the sandbox waits, blocked by bubblewrap, until that network is up, a
 is slirp4netns's. Only the three standard descriptors reach the sandbox.
 
 A sandbox that bubblewrap could not finish making (on a busy machine its loopback set-up in a
-new network namespace now and then fails) ran nothing, and is made again, a few times.
+new network namespace now and then fails), or whose network could not be made, ran nothing,
+and is made again, a few times.
 
 Exit status: the command's; 125 when the network could not be made (nothing was run).
 """
@@ -28,8 +29,10 @@ TRIES = 5
 
 
 class Run:
-    """One try: the bubblewrap process while it lasts, for the signal handler."""
+    """One try: the bubblewrap process while it lasts, for the signal handler, and why the
+    network of the last one could not be made."""
     child = None
+    why = None
 
 
 def read_json_lines(fd, deadline, want):
@@ -134,13 +137,9 @@ def run_networked(slirp_path, bwrap, fence, command):
             slirp.wait()
             said_file.seek(0)
             said = said_file.read(4000).strip()
-        # A sandbox that died in the making is made again; one whose network could not be made
-        # says why.
-        if not isinstance(pid, int) or slirp is None or not said or b"No such process" in said:
-            return status, False
-        print("the checks' network could not be made: " + said.decode(errors="replace").replace("\n", " / "),
-              file=sys.stderr)
-        return 125, True
+        # Nothing ran: made again, and when no try makes the network, said why.
+        Run.why = said.decode(errors="replace").replace("\n", " / ") if said else ""
+        return 125, False
     os.write(block_w, b"1")
     os.close(block_w)
     status, ran = finish(child, status_r)
@@ -173,12 +172,16 @@ def main(argv):
 
     status = 1
     for _ in range(TRIES):
+        Run.why = None
         if network == "off":
             status, ran = run_off(bwrap, fence, command)
         else:
             status, ran = run_networked(network, bwrap, fence, command)
         if ran or stopped:
-            break
+            return status
+    if Run.why is not None:
+        print("the checks' network could not be made" + (": " + Run.why if Run.why else ""), file=sys.stderr)
+        return 125
     return status
 
 
