@@ -47,7 +47,7 @@ case_the_checks_write_the_checkout_and_nothing_else() {
     check "and their own fresh home" grep -qx home-written "$log"
     check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|state)-written$" "$1"' _ "$log"
     check "the evidence says the checks ran confined" equals "$(record .checks_confined)" true
-    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network outward only"* ]]' _ "$(record .confinement)"
+    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network outward only"* ]]' _ "$(record .confinement)" || record .confinement
 }
 
 case_a_codex_workers_checks_have_its_sandboxs_network() {

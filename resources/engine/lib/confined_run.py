@@ -25,7 +25,7 @@ import tempfile
 import time
 
 NETWORK_WAIT = 30
-TRIES = 5
+TRIES = 8
 
 
 class Run:
@@ -140,7 +140,10 @@ def run_networked(slirp_path, bwrap, fence, command):
         # Nothing ran: made again, and when no try makes the network, said why.
         Run.why = said.decode(errors="replace").replace("\n", " / ") if said else ""
         return 125, False
-    os.write(block_w, b"1")
+    try:
+        os.write(block_w, b"1")
+    except BrokenPipeError:
+        pass  # the sandbox died in the making: finish tells it ran nothing
     os.close(block_w)
     status, ran = finish(child, status_r)
     os.close(exit_w)
