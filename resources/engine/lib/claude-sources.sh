@@ -48,9 +48,10 @@ worker_command_write() { # INSTANCE_NAME FOLDER ARGS...
 
 # Puts the instance's Claude Code on a command line written anew, and opens a running one
 # again on it (its conversation resumed) unless it already runs without the project's sources;
-# the old one is gone before this returns.
+# the old one is gone before this returns, and the new one has shown its prompt box (or the
+# start's wait is over).
 claude_sources_reopen() { # INSTANCE_NAME
-    local name="$1" instance session project sid transcript args=() i pid began running deadline
+    local name="$1" instance session project sid transcript args=() i pid began running deadline wait
     instance="$(engine_state_dir)/instances/$name"
     [[ -f "$instance/worker-command" ]] || return 0
     project="$(cat -- "$instance/project" 2>/dev/null)" || return 0
@@ -87,6 +88,16 @@ claude_sources_reopen() { # INSTANCE_NAME
         sleep 0.1
     done
     [[ -n "$began" && "$(claude_sources_began "$pid")" == "$began" ]] && kill -KILL "$pid" 2>/dev/null
+    # Messages typed next find its prompt box, as after any start.
+    wait="${SUPERVISOR_HANDSHAKE_WAIT:-12}"
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=12
+    deadline=$((SECONDS + wait))
+    while ((SECONDS < deadline)) && engine_session_alive "$session"; do
+        case "$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" in
+            *"? for shortcuts"*|*"(shift+tab to cycle)"*) return 0 ;;
+        esac
+        sleep 0.2
+    done
     return 0
 }
 
