@@ -34,6 +34,7 @@ claude_sources_settle() { claude_sources_settle_for "$BASHPID" "$@"; }
 
 # The options Claude Code is started with where it does not need the project's sources at all
 # (a review standing in for Codex): none of them, whatever they hold.
+# shellcheck disable=SC2034
 CLAUDE_SOURCE_ARGS=(--setting-sources user --strict-mcp-config)
 
 # The one way the engine writes a chat's Claude Code command line (the pane runs it with
@@ -63,7 +64,7 @@ claude_sources_reopen() { # INSTANCE_NAME
     engine_plain_component "$sid" && transcript="$(engine_transcript_file "$project" "$sid")"
     if [[ -n "$transcript" && -s "$transcript" ]]; then
         for i in "${!args[@]}"; do
-            [[ "${args[$i]}" == --session-id ]] && args[$i]=--resume
+            [[ "${args[i]}" == --session-id ]] && args[i]=--resume
         done
     fi
     worker_command_write "$name" "$project" "${args[@]}" || return 1
