@@ -649,6 +649,29 @@ case_validation() {
     check "and is no unknown module" equals "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -c '.validation.issues')" '[]'
 }
 
+# The run's report is titled with the message's first line, at most 120 characters cut at a
+# word, as the worker's own report titles are: a long message in any script keeps its words
+# whole, and a letter keeps its accent.
+case_report_title_cut_at_a_word() {
+    local name=report-title-1 instance message title
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance" "$WORLD/project"
+    printf '%s\n' "$WORLD/project" >"$instance/project"
+    for message in \
+        "Add a section to the README that explains how to install the project on Debian, which packages to install before the first build, and how to run the tests." \
+        "Додай до README розділ про те, як встановити проєкт на Debian, які пакунки поставити перед першою збіркою і як запустити тести." \
+        "$(printf 'Un cafe\xcc\x81 %.0s' $(seq 30))"; do
+        jq -n --arg task "$message"$'\nand a second line' '{task: $task, checks: ""}' >"$WORLD/brief.json"
+        rm -rf "$SUPERVISOR_STATE_DIR/reports/titled"
+        bash "$ENGINE_COPY/lib/pipeline-steps.sh" report "$name" titled passed "$WORLD/brief.json" >/dev/null 2>&1
+        title="$(jq -r .title "$SUPERVISOR_STATE_DIR/reports/titled/report.json")"
+        check "the title is the head of the message at a word: ${message:0:20}" equals "$title" \
+            "$(printf '%s\n' "$message" | engine_head_at_word 120)"
+        check "of at most 120 characters: ${message:0:20}" test "$(printf '%s' "$title" | perl -CS -ne 'print scalar(() = /\X/g)')" -le 120
+        check "ending with a whole word: ${message:0:20}" grep -qF -- "$title " <(printf '%s \n' "$message")
+    done
+}
+
 # A long run's file is moved aside to ".1" as it grows: both files together are the run.
 case_rotated() {
     export SUPERVISOR_RUN_EVENTS_MAX=2500
