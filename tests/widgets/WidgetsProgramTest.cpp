@@ -51,10 +51,20 @@ protected:
         return env;
     }
 
+    // What a run adds to the environment (an empty value takes the name out).
+    std::vector<std::pair<QString, QString>> extraEnvironment;
+
     WidgetsRun run(const QStringList& args) const
     {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        for (const auto& [name, value] : extraEnvironment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
         WidgetsRun r;
         if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
@@ -132,6 +142,32 @@ TEST_F(WidgetsProgram, RendersEachFamilyAtItsSizeNotBlankAndDarkDiffersFromLight
         EXPECT_GT(colourCount(light), 8u) << c.kind << " is drawn";
         EXPECT_NE(light.convertToFormat(QImage::Format_ARGB32), dark.convertToFormat(QImage::Format_ARGB32)) << c.kind;
     }
+}
+
+// A face's clock speaks the first interface language the program knows (LANGUAGE, which the
+// application sets to its own when it starts the widgets), whatever the locale of the system's
+// numbers: with an English system and a Ukrainian interface it is drawn as on a Ukrainian
+// system, not as in English.
+TEST_F(WidgetsProgram, TheClockSpeaksTheInterfaceLanguage)
+{
+    placeWeek();
+    const auto face = [this](std::vector<std::pair<QString, QString>> env, const QString& name) {
+        extraEnvironment = std::move(env);
+        const QImage image = rendered(u"receipt"_s, u"medium"_s, false, name);
+        extraEnvironment.clear();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage english = face({{u"LANGUAGE"_s, u"en"_s}}, u"english.png"_s);
+    const QImage ukrainianInterface = face({{u"LANGUAGE"_s, u"uk"_s}}, u"uk-interface.png"_s);
+    const QImage ukrainianSystem = face({{u"LANGUAGE"_s, QString()}, {u"LANG"_s, u"uk_UA.UTF-8"_s}, {u"LC_ALL"_s, u"uk_UA.UTF-8"_s}},
+                                        u"uk-system.png"_s);
+    // A first language the application has no interface in is passed over, as the application
+    // passes it over for its own.
+    const QImage afterKorean = face({{u"LANGUAGE"_s, u"ko:uk"_s}}, u"ko-uk.png"_s);
+    ASSERT_FALSE(english.isNull());
+    EXPECT_FALSE(english == ukrainianInterface) << "the clock of an English face is not a Ukrainian one";
+    EXPECT_TRUE(ukrainianInterface == ukrainianSystem) << "a Ukrainian interface draws the Ukrainian clock";
+    EXPECT_TRUE(afterKorean == ukrainianSystem) << "the first language the application speaks";
 }
 
 // A file that is not a sound week draws exactly what a missing file draws: the empty face,

@@ -7,6 +7,7 @@
 #include "platform/AppIcon.h"
 #include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
+#include "widgets/WeekFrame.h"
 #include "widgets/WeekPicker.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     parser.addOptions({render, dark, scale, pick});
     parser.process(app);
 
-    const QLocale locale = QLocale::system();
+    const QLocale locale = orvane::weekFacesLocale(QLocale::system().uiLanguages(), QLocale::system());
+    QLocale::setDefault(locale);
     QTranslator translator;
     installWidgetsTable(translator, locale);
 
