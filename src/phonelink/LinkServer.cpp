@@ -165,14 +165,16 @@ void LinkServer::admit(qintptr descriptor)
         socket->abort();
         socket->deleteLater();
     };
+    // Each of these works on this listener: tied to it, none runs once it is gone, whatever
+    // becomes of the socket (a connection handed on outlives it).
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, drop);
+    connect(deadline, &QTimer::timeout, this, drop);
     deadline->start(m_handshakeTimeoutMs);
     // The server answers the client's first flight, so having written anything means it spoke;
     // what waits unread in the kernel counts as spoken too, however late this turn runs.
     auto heard = std::make_shared<bool>(false);
-    connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket, heard] {
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket, heard] {
         *heard = true;
         for (Pending& entry : m_pending) {
             if (entry.socket == socket)
@@ -181,7 +183,7 @@ void LinkServer::admit(qintptr descriptor)
     });
     auto* firstByte = new QTimer(socket);
     firstByte->setSingleShot(true);
-    connect(firstByte, &QTimer::timeout, socket, [socket, heard, drop] {
+    connect(firstByte, &QTimer::timeout, this, [socket, heard, drop] {
         char byte = 0;
         if (!*heard && ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
             drop();
