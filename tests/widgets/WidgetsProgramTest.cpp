@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -343,6 +344,53 @@ TEST_F(WidgetsProgram, OneCopyPlacesTheWidgetsAndAnotherLeavesAtOnce)
     third.terminate();
     ASSERT_TRUE(third.waitForFinished(60000));
     EXPECT_EQ(third.exitCode(), 0);
+}
+
+// Without a display the program says why in one line and leaves with 2, as the application
+// does, whatever it was asked to do on screen; help and the version need no display at all.
+TEST_F(WidgetsProgram, WithoutADisplayItSaysWhyAndHelpAndVersionStillAnswer)
+{
+    placeWeek();
+    QProcessEnvironment env = environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const auto runBare = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
+        EXPECT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(p.waitForFinished(120000));
+        struct {
+            QProcess::ExitStatus status;
+            int code;
+            QString out;
+            QString errors;
+        } r{p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+        return r;
+    };
+    const QStringList onScreen[] = {{}, {u"--pick"_s}, {u"--render"_s, u"now"_s, u"small"_s, out(u"face.png"_s)}};
+    for (const QStringList& args : onScreen) {
+        const auto r = runBare(args);
+        const std::string what = args.join(u' ').toStdString();
+        ASSERT_EQ(r.status, QProcess::NormalExit) << what << ": " << r.errors.toStdString();
+        EXPECT_EQ(r.code, 2) << what;
+        EXPECT_EQ(r.errors,
+                  u"orvane-widgets: no graphical display: DISPLAY and WAYLAND_DISPLAY are not set (run it in a desktop "
+                  "session, or under Xvfb)\n"_s)
+            << what;
+    }
+    const auto help = runBare({u"--help"_s});
+    ASSERT_EQ(help.status, QProcess::NormalExit) << help.errors.toStdString();
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Usage: orvane-widgets [options]"_s)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(u"--render"_s) && help.out.contains(u"--pick"_s)) << help.out.toStdString();
+    const auto version = runBare({u"--version"_s});
+    ASSERT_EQ(version.status, QProcess::NormalExit) << version.errors.toStdString();
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(QRegularExpression(u"^orvane-widgets \\d+\\.\\d+\\.\\d+\\n$"_s).match(version.out).hasMatch())
+        << version.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out(u"face.png"_s)));
 }
 
 } // namespace
