@@ -283,7 +283,7 @@ TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNext
              writeFile(folder + u("/d.json"), "{}");
              writeFile(folder + u("/e.done"), "{}");
          }},
-        {"the folder gone", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, 0},
+        {"the folder gone", [&] { ASSERT_TRUE(orvane::test::removeTree(folder)); }, 0},
         {"the folder back", [&] { ASSERT_TRUE(QDir().rename(folder + u(".gone"), folder)); }},
     };
     // Giving a file away needs root (as tests and CI run); elsewhere that case is left out.

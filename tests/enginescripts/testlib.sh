@@ -6,15 +6,19 @@ WORLD="$(mktemp -d "${TMPDIR:-/tmp}/engine-script-test.XXXXXX")"
 # are ended before the world is removed. Its folder is a short one of its own in /tmp, not in
 # the world: a socket's path holds at most 108 bytes, and a world may lie deep in a checkout.
 export TMUX_TMPDIR="$(mktemp -d /tmp/orvane-tmux.XXXXXX)"
+# Kept apart: a case may unset or change TMUX_TMPDIR, and the end of the world must still end
+# the test's own server, never the user's.
+WORLD_TMUX_TMPDIR="$TMUX_TMPDIR"
 unset TMUX TMUX_PANE
 FIXTURE_BIN="$(cd "$(dirname "$TEST_LIB")/../fixtures/bin" && pwd)"
 end_world() {
     local f
-    tmux kill-server 2>/dev/null
+    [ -d "$WORLD_TMUX_TMPDIR" ] && TMUX_TMPDIR="$WORLD_TMUX_TMPDIR" tmux kill-server 2>/dev/null
     for f in "$WORLD"/state/instances/*/watchdog.pid; do
         [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
     done
-    rm -rf "$WORLD" "$TMUX_TMPDIR"
+    case "$WORLD" in /?*/engine-script-test.*) rm -rf -- "$WORLD" ;; esac
+    case "$WORLD_TMUX_TMPDIR" in /tmp/orvane-tmux.?*) rm -rf -- "$WORLD_TMUX_TMPDIR" ;; esac
 }
 trap end_world EXIT
 export HOME="$WORLD/home"
