@@ -117,6 +117,21 @@ check "a configuration that is no TOML gives nothing" equals "$(unset CODEX_HOME
     'effort="medium" --ignore-user-config --json -o /x/last.md -'
 rm -f "$HOME/.codex/config.toml"
 
+# A turn that may write does not start when the note of the project's Claude Code sources
+# failed: a Claude Code started meanwhile could load what the turn writes.
+mkdir -p "$WORLD/notebin" "$WORLD/noted"
+printf '#!/bin/sh\ntouch "%s/codex-ran"\n' "$WORLD" >"$WORLD/notebin/codex"
+chmod +x "$WORLD/notebin/codex"
+printf 'go\n' >"$WORLD/noted.prompt"
+note_fails() (
+    claude_sources_note() { return 1; }
+    PATH="$WORLD/notebin:$PATH" codex_run workspace-write "$WORLD/noted" "$WORLD/noted.prompt" \
+        "$WORLD/noted.events" "$WORLD/noted.last" 60
+)
+note_fails
+check "a failed note: the turn fails" test "$?" -ne 0
+check "and Codex never started" test ! -e "$WORLD/codex-ran"
+
 # A review answer's verdict.
 while IFS='|' read -r answer expected; do
     check "verdict of '$answer'" equals "$(codex_verdict "${answer//\\n/$'\n'}")" "$expected"

@@ -61,8 +61,9 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
     codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
-    # What the turn may change in the project's Claude Code settings is seen after it.
-    [[ "$sandbox" == read-only ]] || claude_sources_note "$folder"
+    # What the turn may change in the project's Claude Code settings is seen after it; a turn
+    # whose note failed does not start, or a Claude Code could load what it writes.
+    [[ "$sandbox" == read-only ]] || claude_sources_note "$folder" || return 1
     # timeout passes a TERM it gets on to Codex.
     # Codex writes in the user's folder: under the user's umask. Its sandbox lets it write its
     # TMPDIR: the user's, never the engine's own.
