@@ -456,6 +456,15 @@ void AccountBrowser::pollRequests()
     if (!folder || requestListing()->quiet(*folder, RequestFolderListing::Held::Nothing))
         return;
     forgetOldPairs(*folder);
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)> prove;
+    if (m_neighbours.prover) {
+        using Verdict = RequestProof::Verdict;
+        prove = m_neighbours.prover({accountBrowserFailure(RequestProof::refusal(Verdict::unproven)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::wrongProof)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::secretInside)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::replayed)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::stale))});
+    }
     for (const RequestFiles::Entry& entry : requestEntries()) {
         const QString name = QFileInfo(entry.path).fileName();
         const QString id = name.chopped(5);
@@ -474,8 +483,28 @@ void AccountBrowser::pollRequests()
             }
         }
         m_inFlight.insert(id);
-        const QJsonObject answer = handleRequest(bytes);
-        writeFile(reply, answer);
+        // The asking session is proven when a prover is at hand, and its answer is proven to it.
+        QString secret;
+        QJsonObject answer;
+        std::optional<RequestPass::Rules::Proof> proof;
+        // A token in the clear, and any request while the broker takes them, get their own
+        // refusals, which act for no one.
+        const std::optional<QJsonObject> asked = accountBrowserObject(bytes);
+        if (prove && asked && !asked->contains(QStringLiteral("token")) && !m_enabled)
+            proof = prove(id, bytes);
+        if (proof && !proof->writer) {
+            answer = proof->refusal;
+            secret = proof->secret;
+        } else {
+            if (proof) {
+                if (proof->taken)
+                    proof->taken();
+                secret = proof->secret;
+                bytes = proof->bytes.value_or(bytes);
+            }
+            answer = handleRequest(bytes);
+        }
+        writeAnswer(reply, answer, secret);
         m_inFlight.remove(id);
     }
 }

@@ -3,6 +3,7 @@
 #include "BrokerRig.h"
 #include "SimulatedChrome.h"
 #include "browser/BrowserBrokerThread.h"
+#include "core/services/AutomationDoor.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -62,6 +63,10 @@ struct RequestRig {
     QTemporaryDir home;
     QString engine = home.filePath(u"engine"_s);
     std::unique_ptr<AccountBrowser> service;
+    // The asking sessions' secrets, as the application keeps them: a request file proves its
+    // session, and its answer is proven to that session alone.
+    AutomationDoor door;
+    QString secret = door.runSecrets().secretFor({u"D-1"_s, u"alpha"_s, {}});
 
     RequestRig()
     {
@@ -81,6 +86,11 @@ struct RequestRig {
             instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug, true});
         }
         service->setInstances([instances] { return instances; });
+        AccountBrowser::Neighbours neighbours;
+        neighbours.prover = [this](RequestProof::Refusals refusals) {
+            return door.prover(std::move(refusals), QDateTime::currentDateTimeUtc(), u"at"_s, AutomationDoor::Askers::chatsAndRuns);
+        };
+        service->setNeighbours(std::move(neighbours));
     }
     ~RequestRig() { service->stop(); }
 
@@ -94,6 +104,7 @@ struct RequestRig {
         environment.insert(u"HOME"_s, home.path());
         environment.insert(u"SUPERVISOR_STATE_DIR"_s, engine);
         environment.insert(u"ORVANE_BROWSER_TOKEN"_s, token);
+        environment.insert(u"ORVANE_CHAT_TURN"_s, secret);
         environment.insert(u"SUPERVISOR_REQUEST_WAIT"_s, u"120"_s);
         run.setProcessEnvironment(environment);
         const QString command = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/resources/engine/idir/browser"_s;
@@ -204,7 +215,8 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
         const QString name = each.toArray().at(0).toString();
         const QString text = each.toArray().at(1).toString();
         sawRequest = sawRequest || (name.endsWith(u".json"_s) && text.contains(u"status"_s));
-        EXPECT_FALSE(text.contains(kAlpha) || text.contains(kBeta)) << name.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(kAlpha) || text.contains(kBeta) || text.contains(rig.secret))
+            << name.toStdString() << ": " << text.toStdString();
     }
     EXPECT_TRUE(sawRequest);
     // Nor does any file of the user's.
@@ -213,7 +225,8 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
         QFile file(files.next());
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.read(1 << 20);
-            EXPECT_FALSE(bytes.contains(kAlpha.toUtf8()) || bytes.contains(kBeta.toUtf8())) << file.fileName().toStdString();
+            EXPECT_FALSE(bytes.contains(kAlpha.toUtf8()) || bytes.contains(kBeta.toUtf8()) || bytes.contains(rig.secret.toUtf8()))
+                << file.fileName().toStdString();
         }
     }
 }
