@@ -179,8 +179,8 @@ run_claude() {
         return 1
     fi
     before="$(engine_dirty_digest "$project" 2>/dev/null)"
-    # What a Codex turn changed in the project's settings is not read here either.
-    claude_sources_args "$project"
+    # A review needs none of the project's own settings, skills or tool servers: it reads none,
+    # whatever they hold, and nothing a Codex turn writes meanwhile reaches it.
     engine_peer_claude_begin "$name" "$partial"
     (
         set -C
