@@ -465,7 +465,24 @@ void AccountBrowser::pollRequests()
                                      accountBrowserFailure(RequestProof::refusal(Verdict::replayed)),
                                      accountBrowserFailure(RequestProof::refusal(Verdict::stale))});
     }
-    for (const RequestFiles::Entry& entry : requestEntries()) {
+    QList<RequestFiles::Entry> entries = requestEntries();
+    // A reply beside a proven request is an answer only when it proves the service to the
+    // asking session: another agent's text at that name holds the answer back no more.
+    if (prove && !m_enabled) {
+        const std::optional<HeldFolder> held = HeldFolder::open(*folder);
+        for (const RequestFiles::Entry& entry : requestListing()->answered(*folder)) {
+            const QString id = QFileInfo(entry.path).fileName().chopped(5);
+            const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
+            const std::optional<QJsonObject> asked = bytes ? accountBrowserObject(*bytes) : std::nullopt;
+            if (!held || !asked || asked->contains(QStringLiteral("token")) || m_inFlight.contains(id))
+                continue;
+            const RequestPass::Rules::Proof proof = prove(id, *bytes);
+            const std::optional<QByteArray> reply = held->read(id + QStringLiteral(".done"), kMaxRequestBytes);
+            if (proof.writer && (!reply || !RequestProof::answerProven(*reply, id, proof.secret.toUtf8())))
+                entries.append(entry);
+        }
+    }
+    for (const RequestFiles::Entry& entry : std::as_const(entries)) {
         const QString name = QFileInfo(entry.path).fileName();
         const QString id = name.chopped(5);
         if (m_inFlight.contains(id))

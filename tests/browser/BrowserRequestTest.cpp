@@ -6,6 +6,7 @@
 #include "core/services/AutomationDoor.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -229,6 +230,26 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
                 << file.fileName().toStdString();
         }
     }
+}
+
+// While the browser is off, a request file proves its session and its answer is proven to that
+// session; another agent's text at the answer's name, there before the service looked, holds
+// the answer back no more: the service's answer replaces it.
+TEST(BrowserRequest, ARequestFilesAnswerProvesTheServiceAndReplacesAnotherAgentsText)
+{
+    RequestRig rig;
+    rig.service->applyEnabled(false);
+    rig.service->start(rig.engine);
+    RequestFolderService::flushHeartbeats();
+    QDir().mkpath(rig.requests());
+    QFile::setPermissions(rig.requests(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString done = QDir(rig.requests()).filePath(u"f1.done"_s);
+    writeFileAtomically(done, R"({"ok":true,"enabled":true,"state":"yours","sites":[]})");
+    const QByteArray body = R"({"at":)" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + R"(,"op":"status"})";
+    writeFileAtomically(QDir(rig.requests()).filePath(u"f1.json"_s),
+                        body.chopped(1) + ",\"proof\":\"" + RequestProof::mac(rig.secret.toUtf8(), u"f1"_s, body) + "\"}");
+    ASSERT_TRUE(waitFor("the service's answer", [&] { return RequestProof::answerProven(readFile(done), u"f1"_s, rig.secret.toUtf8()); }));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(done)).object().value(u"state"_s), QJsonValue(u"off"_s));
 }
 
 TEST(BrowserRequest, RequestsWithoutTheRunsTokenAndHostileOnesAreRefusedAndBreakNothing)
