@@ -433,5 +433,23 @@ TEST(RequestPass, APassOverAQuietFolderListsNothingAndEndsLater)
     RequestPass::setListingProbe({});
 }
 
+// A pass takes the requests in the order they came, whatever their names say: a writer that
+// names its requests to sort first never goes before one that came earlier.
+TEST(RequestPass, TakesTheRequestsInTheOrderTheyCameNotByName)
+{
+    const QString folder = privateRequestFolder("requests-order");
+    const QStringList came{u("c"), u("a"), u("d"), u("b")};
+    for (const QString& id : came) {
+        writeFileAtomically(folder + u("/") + id + u(".json"), "{}");
+        ASSERT_TRUE(waitForALaterChangeTime(folder + u("/") + id + u(".json")));
+    }
+    RequestFolderListing listing;
+    const RequestPass::Found found = RequestPass::run(folder, listing, RequestPass::Rules{});
+    QStringList taken;
+    for (const RequestPass::Request& request : found.requests)
+        taken << request.id;
+    EXPECT_EQ(taken, came);
+}
+
 } // namespace
 } // namespace orvane::test

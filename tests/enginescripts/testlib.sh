@@ -129,6 +129,16 @@ clock_forward() { # SECONDS
     echo "$(($(<"$WORLD/clock-offset") + $1))" >"$WORLD/clock-offset.new" &&
         mv "$WORLD/clock-offset.new" "$WORLD/clock-offset"
 }
+# The application's answer to request ID as it writes it for the session holding SECRET: the
+# reply's text with "proof" last, the HMAC-SHA256 under the secret of the id, "/answer", a line
+# feed and the text before it (the cases both sides are held to: fixtures/engine/answer-proofs.json).
+signed_answer() { # ID SECRET REPLY_JSON
+    ANSWER_SECRET="$2" python3 -c '
+import hashlib, hmac, os, sys
+ident, body = sys.argv[1], sys.argv[2].strip().encode()
+mac = hmac.new(os.environ["ANSWER_SECRET"].encode(), ident.encode() + b"/answer\n" + body, hashlib.sha256).hexdigest()
+sys.stdout.write(body[:-1].decode() + ",\"proof\":\"" + mac + "\"}")' "$1" "$3"
+}
 pane_shows() { tmux capture-pane -p -t "=$1:" 2>/dev/null | grep -qF -- "$2"; }
 # A script test made of independent cases writes each as a function "case_<name>" and ends
 # with run_cases: run with no argument, it runs every case in the order written; with a case's
