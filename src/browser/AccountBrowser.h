@@ -5,6 +5,7 @@
 #include "browser/BrowserSite.h"
 #include "core/ToastMessage.h"
 #include "core/services/ModelService.h"
+#include "core/services/RequestWake.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -90,7 +91,8 @@ public:
         BrowserBrokerTiming timing;
         quint16 preferredPort = BrowserBroker::kPreferredPort;
         Clock clock;
-        // The poll loop's sleep before each pass; zero leaves the loop off (tests run passes).
+        // The poll loop's pause between passes while requests come; zero leaves the loop off
+        // (tests run passes). An idle folder is passed on the idle services' shared clock.
         int pollMilliseconds = 500;
         // Added to the visible sign-in window's launch (tests: the sandbox switch).
         QStringList signInArguments;
@@ -249,7 +251,15 @@ private:
     };
     std::shared_ptr<std::optional<WrittenServiceFile>> m_writtenServiceFile
         = std::make_shared<std::optional<WrittenServiceFile>>();
-    QTimer m_timer;
+    // The loop's pass, counted as the passes of one poll pause each that its time covers: the
+    // refresh, the file and the sign-in check keep their pace in time however seldom an idle
+    // folder is passed.
+    void loopPass();
+    // A pass standing for `count` passes.
+    void passes(qint64 count);
+
+    std::optional<RequestWake> m_wake;
+    std::chrono::steady_clock::time_point m_lastLoopPass{};
     qint64 m_passes = 0;
     QSet<QString> m_inFlight;
     bool m_asked = false;
