@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kShortGitMs = 10'000;
 // Threads that read transcripts at once, and the files that make another one worth starting.
-constexpr size_t kReadingThreads = 8;
+constexpr size_t kReadingThreads = 16;
 constexpr size_t kFilesPerThread = 16;
 constexpr int kLogGitMs = 30'000;
 

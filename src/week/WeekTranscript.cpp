@@ -474,24 +474,52 @@ QString modelKey(const QString& model)
 
 std::optional<QDateTime> parseTimestamp(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|z|([+-])(\\d{2}):(\\d{2}))\\z"));
-    const auto m = shape.match(text);
-    if (!m.hasMatch())
+    // "YYYY-MM-DDTHH:MM:SS", a fraction of any length, then "Z" (or "z") or "+HH:MM"/"-HH:MM",
+    // in ASCII digits: read by place, as every line of a transcript has one.
+    const QStringView t(text);
+    const auto digits = [t](qsizetype at, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    if (t.size() < 20 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':')
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QString fraction = m.captured(7).left(3).leftJustified(3, u'0');
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), fraction.toInt());
+    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
+    const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype at = 19;
+    int millisecond = 0;
+    if (t[at] == u'.') {
+        const qsizetype first = ++at;
+        while (at < t.size() && t[at] >= u'0' && t[at] <= u'9')
+            ++at;
+        if (at == first)
+            return std::nullopt;
+        // The first three digits, a shorter fraction padded with zeros.
+        for (qsizetype i = first; i < first + 3; ++i)
+            millisecond = millisecond * 10 + (i < at ? int(t[i].unicode() - u'0') : 0);
+    }
+    int offset = 0;
+    if (at < t.size() && (t[at] == u'Z' || t[at] == u'z') && at + 1 == t.size()) {
+        offset = 0;
+    } else if (at + 6 == t.size() && (t[at] == u'+' || t[at] == u'-') && t[at + 3] == u':') {
+        const int hours = digits(at + 1, 2), minutes = digits(at + 4, 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 3600 + minutes * 60) * (t[at] == u'-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    const QDate day(year, month, dayOfMonth);
+    const QTime time(hour, minute, second, millisecond);
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    int offset = 0;
-    if (m.captured(8).compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
-        const int hours = m.captured(10).toInt();
-        const int minutes = m.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offset = (hours * 3600 + minutes * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
-    }
     return QDateTime(day, time, Qt::UTC).addSecs(-offset);
 }
 
