@@ -622,6 +622,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
                          action);
     } else if (name == QStringLiteral("wakers")) {
         DriveWakers::probe(drive, action);
+    } else if (name == QStringLiteral("memory")) {
+        DriveWakers::memory(drive);
     } else if (name == QStringLiteral("busy")) {
         DriveBusy::probe(drive,
                          {model.backlog(), model.automations(), [&model]() -> const SupervisorSnapshot& { return model.snapshot(); },

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace orvane {
@@ -141,6 +142,16 @@ private:
 };
 
 } // namespace
+
+void DriveWakers::memory(TestDrive& drive)
+{
+    // The allocator's own count: what the heap holds in use, what it keeps free in its arenas
+    // and what it mapped apart for large blocks.
+    const struct mallinfo2 heap = ::mallinfo2();
+    const auto mb = [](size_t bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); };
+    drive.reply(QStringLiteral("memory: heap in use ") + mb(heap.uordblks) + QStringLiteral(" MB, kept free ")
+                + mb(heap.fordblks) + QStringLiteral(" MB, mapped apart ") + mb(heap.hblkhd) + QStringLiteral(" MB"));
+}
 
 void DriveWakers::probe(TestDrive& drive, const QJsonObject& action)
 {

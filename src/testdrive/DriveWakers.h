@@ -14,6 +14,9 @@ class TestDrive;
 class DriveWakers final {
 public:
     static void probe(TestDrive& drive, const QJsonObject& action);
+    // The memory probe: "memory: heap in use U MB, kept free F MB, mapped apart M MB", from the
+    // allocator's own count, for `make memory` to say where resident memory grew.
+    static void memory(TestDrive& drive);
 };
 
 } // namespace orvane
