@@ -530,52 +530,59 @@ private:
         std::optional<Level> inner;
     };
 
+    // A key compared by its length first: most keys of a line are none of these.
+    template <std::size_t N>
+    static bool is(QByteArrayView key, const char (&name)[N])
+    {
+        return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), name, N - 1) == 0;
+    }
+
     Place place(Level level, QByteArrayView key)
     {
         LineFields& f = m_fields;
         switch (level) {
         case Level::Line:
-            if (key == "type")
+            if (is(key, "type"))
                 return {&f.type, std::nullopt};
-            if (key == "cwd")
+            if (is(key, "cwd"))
                 return {&f.cwd, std::nullopt};
-            if (key == "sessionId")
+            if (is(key, "sessionId"))
                 return {&f.sessionId, std::nullopt};
-            if (key == "timestamp")
+            if (is(key, "timestamp"))
                 return {&f.timestamp, std::nullopt};
-            if (key == "uuid")
+            if (is(key, "uuid"))
                 return {&f.uuid, std::nullopt};
-            if (key == "subtype")
+            if (is(key, "subtype"))
                 return {&f.subtype, std::nullopt};
-            if (key == "isSidechain")
+            if (is(key, "isSidechain"))
                 return {&f.isSidechain, std::nullopt};
-            if (key == "durationMs")
+            if (is(key, "durationMs"))
                 return {&f.durationMs, std::nullopt};
-            if (key == "message")
+            if (is(key, "message"))
                 return {nullptr, Level::Message};
-            if (key == "toolUseResult")
+            if (is(key, "toolUseResult"))
                 return {nullptr, Level::Result};
             return {};
         case Level::Message:
-            if (key == "id")
+            if (is(key, "id"))
                 return {&f.id, std::nullopt};
-            if (key == "model")
+            if (is(key, "model"))
                 return {&f.model, std::nullopt};
-            if (key == "usage")
+            if (is(key, "usage"))
                 return {nullptr, Level::Usage};
             return {};
         case Level::Usage:
-            if (key == "input_tokens")
+            if (is(key, "input_tokens"))
                 return {&f.input, std::nullopt};
-            if (key == "output_tokens")
+            if (is(key, "output_tokens"))
                 return {&f.output, std::nullopt};
-            if (key == "cache_read_input_tokens")
+            if (is(key, "cache_read_input_tokens"))
                 return {&f.cacheRead, std::nullopt};
-            if (key == "cache_creation_input_tokens")
+            if (is(key, "cache_creation_input_tokens"))
                 return {&f.cacheWrite, std::nullopt};
             return {};
         case Level::Result:
-            if (key == "filePath")
+            if (is(key, "filePath"))
                 return {&f.filePath, std::nullopt};
             return {};
         }
