@@ -228,7 +228,7 @@ void AccountBrowser::start(const QString& engineStateDir)
     }
     applyEnabled(m_asked);
     if (const std::optional<QString> folder = requestFolder(); folder && m_wake) {
-        m_lastLoopPass = std::chrono::steady_clock::now();
+        m_lastLoopPass = loopNow();
         m_wake->start(*folder);
     }
 }
@@ -308,11 +308,23 @@ void AccountBrowser::loopPass()
 {
     if (!m_started)
         return;
-    const auto at = std::chrono::steady_clock::now();
+    const auto at = loopNow();
     const auto pause = std::chrono::milliseconds(std::max(1, m_options.pollMilliseconds));
-    const qint64 covered = std::clamp<qint64>(qint64((at - m_lastLoopPass + pause / 2) / pause), 1, 120);
-    m_lastLoopPass = at;
+    // The time left over stays for the next pass: passes a little more or less than a pause
+    // apart keep the count in step with the time.
+    qint64 covered = std::max<qint64>(0, qint64((at - m_lastLoopPass) / pause));
+    if (covered >= kMostPassesCovered) {
+        covered = kMostPassesCovered;
+        m_lastLoopPass = at;
+    } else {
+        m_lastLoopPass += covered * pause;
+    }
     passes(covered);
+}
+
+std::chrono::steady_clock::time_point AccountBrowser::loopNow() const
+{
+    return m_options.loopClock ? m_options.loopClock() : std::chrono::steady_clock::now();
 }
 
 void AccountBrowser::passes(qint64 count)

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +95,8 @@ public:
         // The poll loop's pause between passes while requests come; zero leaves the loop off
         // (tests run passes). An idle folder is passed on the idle services' shared clock.
         int pollMilliseconds = 500;
+        // The loop's own clock, which says how much time a pass covers (tests set it).
+        std::function<std::chrono::steady_clock::time_point()> loopClock;
         // Added to the visible sign-in window's launch (tests: the sandbox switch).
         QStringList signInArguments;
         // How long a taken Chrome may take to end before the sign-in window opens, and how
@@ -146,6 +149,10 @@ public:
     void pollRequests();
     // One pass of the poll loop (answers, and every 4th, 10th pass the refresh and the file).
     void pass();
+    // The loop's pass as its wake calls it: it answers, and counts as the poll pauses its time
+    // covers since the last counted one (a minute at most), so the refresh, the file and the
+    // sign-in check keep their pace in time however seldom or often the folder is passed.
+    void loopPass();
     // A request file of "browser-requests". It never names a run: one with a token in it is
     // refused, and while the browser is on, runs ask the broker (answerRun).
     [[nodiscard]] QJsonObject handleRequest(const QByteArray& bytes);
@@ -251,12 +258,11 @@ private:
     };
     std::shared_ptr<std::optional<WrittenServiceFile>> m_writtenServiceFile
         = std::make_shared<std::optional<WrittenServiceFile>>();
-    // The loop's pass, counted as the passes of one poll pause each that its time covers: the
-    // refresh, the file and the sign-in check keep their pace in time however seldom an idle
-    // folder is passed.
-    void loopPass();
     // A pass standing for `count` passes.
     void passes(qint64 count);
+    [[nodiscard]] std::chrono::steady_clock::time_point loopNow() const;
+    // A minute of passes: a loop held up longer still checks sign-ins at most once for it.
+    static constexpr qint64 kMostPassesCovered = 120;
 
     std::optional<RequestWake> m_wake;
     std::chrono::steady_clock::time_point m_lastLoopPass{};
