@@ -2,15 +2,18 @@
 // of tests/fixtures/week, each file's time its last line's, copied into ORVANE_BENCH_WEEK_COPIES
 // project folders, 100 unless set): the first collection of the newest and of the oldest week
 // (where every file is in range), in the process and as a whole process (`week_collect`) beside
-// the pinned native ccusage's daily count over the same files (installed by
-// scripts/install-ccusage.sh; skipped when it cannot be), with the ratio of their medians. On
+// the pinned ccusage's daily count over the same files (installed by scripts/install-ccusage.sh;
+// skipped when it cannot be): its native binary alone, and the whole `ccusage` command with its
+// node launcher, each with the ratio of the medians. On
 // the volume test's corpus (ORVANE_BENCH_WEEK_MB megabytes, 256 unless set): the collection
 // again after one transcript grew by a line, and the presenter's whole snapshot of a full week.
 #include "WeekVolume.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -107,13 +110,34 @@ double timedRun(const QString& program, const QStringList& arguments, const QPro
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-QString ccusageProgram()
+// The installed ccusage: the command its package names, and the native binary that command
+// runs, which the package's platform package ships; empty when it cannot be installed.
+struct Ccusage {
+    QString command;
+    QString native;
+};
+
+Ccusage ccusagePrograms()
 {
     QProcess install;
     install.start(QStringLiteral(ORVANE_BENCH_SOURCE_DIR "/scripts/install-ccusage.sh"), {QString::fromLatin1(kCcusageVersion)});
     if (!install.waitForFinished(300000) || install.exitCode() != 0)
         return {};
-    return QString::fromUtf8(install.readAllStandardOutput()).trimmed() + QStringLiteral("/node_modules/.bin/ccusage");
+    const QString modules = QString::fromUtf8(install.readAllStandardOutput()).trimmed() + QStringLiteral("/node_modules");
+    Ccusage found{modules + QStringLiteral("/.bin/ccusage"), {}};
+    const QDir platforms(modules + QStringLiteral("/@ccusage"));
+    for (const QString& name : platforms.entryList({QStringLiteral("ccusage-linux-*")}, QDir::Dirs)) {
+        const QString path = platforms.filePath(name + QStringLiteral("/bin/ccusage"));
+        if (!QFileInfo(path).isFile())
+            continue;
+        // npm leaves it without its execute bits; the launcher sets them at its first run.
+        QFile binary(path);
+        if (!QFileInfo(path).isExecutable()
+            && !binary.setPermissions(binary.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther))
+            continue;
+        found.native = QFileInfo(path).absoluteFilePath();
+    }
+    return found;
 }
 
 double median(std::vector<double> values)
@@ -125,9 +149,9 @@ double median(std::vector<double> values)
 // Arguments: the copies of the recorded transcripts, and 1 for the oldest week (every file in range).
 void BM_WeekAgainstCcusage(benchmark::State& state)
 {
-    static const QString ccusage = ccusageProgram();
-    if (ccusage.isEmpty()) {
-        state.SkipWithError("ccusage cannot be installed");
+    static const Ccusage ccusage = ccusagePrograms();
+    if (ccusage.command.isEmpty() || ccusage.native.isEmpty()) {
+        state.SkipWithError(ccusage.command.isEmpty() ? "ccusage cannot be installed" : "ccusage has no native binary here");
         return;
     }
     const int copies = int(state.range(0)) < 0 ? corpusCopies() : int(state.range(0));
@@ -136,28 +160,34 @@ void BM_WeekAgainstCcusage(benchmark::State& state)
     const QString instant = (oldest ? corpus.oldest : corpus.newest).toUTC().toString(Qt::ISODateWithMs);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CLAUDE_CONFIG_DIR"), corpus.root.path());
-    std::vector<double> ours, theirs;
+    const QStringList daily{QStringLiteral("daily"), QStringLiteral("--json"), QStringLiteral("--offline"),
+                            QStringLiteral("--timezone"), QStringLiteral("UTC")};
+    // In turn, so a drift of the machine's speed falls on all three alike.
+    std::vector<double> ours, native, command;
     for (auto _ : state) {
         const double collector = timedRun(QStringLiteral(ORVANE_WEEK_COLLECT), {corpus.projects, instant}, environment);
-        const double counter = timedRun(ccusage,
-                                        {QStringLiteral("daily"), QStringLiteral("--json"), QStringLiteral("--offline"),
-                                         QStringLiteral("--timezone"), QStringLiteral("UTC")},
-                                        environment);
-        if (collector < 0 || counter < 0) {
+        const double alone = timedRun(ccusage.native, daily, environment);
+        const double whole = timedRun(ccusage.command, daily, environment);
+        if (collector < 0 || alone < 0 || whole < 0) {
             state.SkipWithError(collector < 0 ? "week_collect failed" : "ccusage failed");
             return;
         }
         state.SetIterationTime(collector / 1000);
         ours.push_back(collector);
-        theirs.push_back(counter);
+        native.push_back(alone);
+        command.push_back(whole);
     }
-    const double ratio = median(theirs) / std::max(median(ours), 1e-3);
-    state.counters["ccusage_ms"] = median(theirs);
+    const double mine = std::max(median(ours), 1e-3);
     state.counters["collector_ms"] = median(ours);
-    state.counters["ratio"] = ratio;
+    state.counters["native_ms"] = median(native);
+    state.counters["command_ms"] = median(command);
+    state.counters["ratio_native"] = median(native) / mine;
+    state.counters["ratio_command"] = median(command) / mine;
     state.counters["MB"] = double(corpus.bytes) / 1e6;
-    std::printf("week: %d files, %.0f MB, the %s week: the collector %.1f ms, ccusage %s %.1f ms: %.2fx\n", corpus.files,
-                double(corpus.bytes) / 1e6, oldest ? "oldest" : "newest", median(ours), kCcusageVersion, median(theirs), ratio);
+    std::printf("week: %d files, %.0f MB, the %s week: the collector %.1f ms; ccusage %s's native binary %.1f ms: %.2fx; "
+                "the whole ccusage command %.1f ms: %.2fx\n",
+                corpus.files, double(corpus.bytes) / 1e6, oldest ? "oldest" : "newest", median(ours), kCcusageVersion,
+                median(native), median(native) / mine, median(command), median(command) / mine);
 }
 BENCHMARK(BM_WeekAgainstCcusage)
     ->Args({1, 0})

@@ -6,6 +6,9 @@
 # process's user and system time are read from /proc at the start and the end of SECONDS (60)
 # seconds: its own threads, and with the programs it started and waited for (the engine's
 # scripts). A measurement, not a test: nothing here fails on a figure.
+# Over the same window the test drive's wakers probe names what woke the main thread, each
+# timer, socket, queued call or window-system event by how often a second, beside the sleeps
+# the kernel counted, so a new waker shows by name.
 # With PERF_DATA set, `perf record` samples the application's threads over the window into that file.
 # Usage: idle.sh <orvane> <frames_state> <idle_state> <source folder>
 set -uo pipefail
@@ -77,6 +80,7 @@ kill -0 "$pid" 2>/dev/null || fail "the application ended during the warm-up"
 
 # utime stime cutime cstime, in clock ticks (the fields after the parenthesised name).
 times() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12, $13, $14, $15 }'; }
+printf '{"do":"probe","probe":"wakers","seconds":%s}\n' "$window" >> "$inbox"
 read -r u0 s0 cu0 cs0 < <(times)
 perf_pid=""
 if [ -n "${PERF_DATA:-}" ]; then
@@ -94,5 +98,12 @@ awk -v u="$((u1 - u0))" -v s="$((s1 - s0))" -v cu="$((cu1 - cu0))" -v cs="$((cs1
   all = own + (cu + cs) / hz
   printf "idle over %d engine instances, %d s: %.2f s of CPU, %.2f%% of a core (user %.2f s, system %.2f s)\n", n, w, own, 100 * own / w, u / hz, s / hz
   printf "with the programs it started: %.2f s, %.2f%% of a core\n", all, 100 * all / w
-  printf "goal: under 0.25%% of a core\n"
+  printf "goal: under 0.2%% of a core\n"
 }'
+deadline=$((SECONDS + 30))
+until grep -qF "] wakers: " "$inbox.reply" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the wakers probe did not answer"
+  sleep 0.2
+done
+grep -F "] wakers: " "$inbox.reply" | sed 's/^\[[^]]*\] //; s/: /:\n  /; s/, \([0-9.]*\/s \)/\n  \1/g; s/; the kernel/\n  the kernel/'
+printf 'load: %s (1, 5, 15 min) on %s cores\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"

@@ -6,6 +6,9 @@
 # cost of one stored entry of a chat that is not open. With STREAM=<seconds> the larger run
 # then streams an answer of that long into a chat of the first product (saved as a feed saves
 # it), and is read again once its last save is due: before and after. A measurement, not a test.
+# Each reading of the larger run also says where the memory lies, so a growth names its place:
+# the resident anonymous, file-backed and shared kilobytes (/proc/PID/status) and the
+# heap's own count (in use, kept free in its arenas, mapped apart), from the test drive.
 # With HEAPTRACK set to a file prefix, the larger run goes under heaptrack, which writes there.
 # Usage: memory.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
@@ -50,6 +53,24 @@ app_process() {
   return 1
 }
 
+# Prints where the resident memory of process $1 lies, as "<label>: ...", asking the drive of
+# inbox $2 for the heap's count.
+where() {
+  local pid="$1" inbox="$2" label="$3" seen
+  seen="$(grep -cF "] memory: " "$inbox.reply" 2>/dev/null)"
+  printf '{"do":"probe","probe":"memory"}\n' >> "$inbox"
+  local deadline=$((SECONDS + 30))
+  until [ "$(grep -cF "] memory: " "$inbox.reply" 2>/dev/null)" -gt "${seen:-0}" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { printf '%s: the drive did not say\n' "$label"; return 0; }
+    sleep 0.2
+  done
+  printf '%s: %s; %s\n' "$label" \
+    "$(awk '/^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } /^RssShmem:/ { s = $2 }
+        END { printf "resident anonymous %.1f MB, file-backed %.1f MB, shared %.1f MB", a / 1024, f / 1024, s / 1024 }' \
+        "/proc/$pid/status")" \
+    "$(grep -F "] memory: " "$inbox.reply" | tail -n 1 | sed 's/^\[[^]]*\] memory: //')"
+}
+
 # Prints the resident kilobytes of the application started on a state of $1 long-chat entries;
 # with $3 (seconds), also those after an answer streamed for that long, on the same line.
 measure() {
@@ -81,6 +102,7 @@ measure() {
   pid="$(app_process)" || fail "no application process"
   local before
   before="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  [ "$count" != 1 ] && where "$pid" "$inbox" "before" >&2
   if [ -z "$stream" ]; then
     echo "$before"
     stop_app
@@ -95,7 +117,10 @@ measure() {
   done
   # The answer's last save falls due one coalescing window (2 s) after its end.
   sleep 3
-  echo "$before $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  local after
+  after="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  where "$pid" "$inbox" "after the streamed answer" >&2
+  echo "$before $after"
   stop_app
 }
 

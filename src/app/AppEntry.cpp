@@ -61,6 +61,7 @@
 #include "pipelines/editor/PipelineEditorState.h"
 #include "kit/MenuLetters.h"
 #include "kit/Theme.h"
+#include "kit/ToolkitWarmup.h"
 #include "model/common/AppChannel.h"
 #include "model/common/Log.h"
 #include "model/common/RunContext.h"
@@ -382,6 +383,9 @@ void AppEntry::languageChanged(AppLanguage language)
 
 void AppEntry::build()
 {
+    // The toolkit's lazy first reads of cursors and fonts, done now on a pool thread.
+    if (!RunContext::underTests())
+        kit::ToolkitWarmup::start();
     ModelCreation::prepareChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
                                                              : ModelCreation::Channel::Ordinary,
                                   QProcessEnvironment::systemEnvironment());

@@ -124,12 +124,8 @@ AccountBrowser::AccountBrowser(QString folder, Options options, QObject* parent)
     , m_broker(std::make_unique<BrowserBrokerThread>(m_options.timing, m_options.clock))
 {
     m_sites = m_sitesFile.read();
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        pass();
-        if (m_started)
-            m_timer.start(m_options.pollMilliseconds);
-    });
+    if (m_options.pollMilliseconds > 0)
+        m_wake.emplace([this] { loopPass(); }, std::chrono::milliseconds(m_options.pollMilliseconds));
 }
 
 void AccountBrowser::placeIn(AppModelParts& parts, const QString& stateFolder)
@@ -142,7 +138,8 @@ void AccountBrowser::placeIn(AppModelParts& parts, const QString& stateFolder)
 AccountBrowser::~AccountBrowser()
 {
     *m_alive = false;
-    m_timer.stop();
+    if (m_wake)
+        m_wake->stop();
 }
 
 template <typename T>
@@ -230,8 +227,10 @@ void AccountBrowser::start(const QString& engineStateDir)
         });
     }
     applyEnabled(m_asked);
-    if (m_options.pollMilliseconds > 0)
-        m_timer.start(m_options.pollMilliseconds);
+    if (const std::optional<QString> folder = requestFolder(); folder && m_wake) {
+        m_lastLoopPass = loopNow();
+        m_wake->start(*folder);
+    }
 }
 
 void AccountBrowser::followSettings(const AppSettings& now, const AppSettings* previous)
@@ -284,7 +283,8 @@ void AccountBrowser::switchOff()
 
 void AccountBrowser::stop()
 {
-    m_timer.stop();
+    if (m_wake)
+        m_wake->stop();
     m_started = false;
     m_broker->call([](BrowserBroker& broker) { broker.stop(); });
     if (m_stateDir) {
@@ -301,13 +301,44 @@ void AccountBrowser::stop()
 
 void AccountBrowser::pass()
 {
+    passes(1);
+}
+
+void AccountBrowser::loopPass()
+{
+    if (!m_started)
+        return;
+    const auto at = loopNow();
+    const auto pause = std::chrono::milliseconds(std::max(1, m_options.pollMilliseconds));
+    // The time left over stays for the next pass: passes a little more or less than a pause
+    // apart keep the count in step with the time.
+    qint64 covered = std::max<qint64>(0, qint64((at - m_lastLoopPass) / pause));
+    if (covered >= kMostPassesCovered) {
+        covered = kMostPassesCovered;
+        m_lastLoopPass = at;
+    } else {
+        m_lastLoopPass += covered * pause;
+    }
+    passes(covered);
+}
+
+std::chrono::steady_clock::time_point AccountBrowser::loopNow() const
+{
+    return m_options.loopClock ? m_options.loopClock() : std::chrono::steady_clock::now();
+}
+
+void AccountBrowser::passes(qint64 count)
+{
     pollRequests();
-    ++m_passes;
-    if (m_passes % 4 == 0)
+    const qint64 before = m_passes;
+    m_passes += count;
+    // Whether the passes counted now reach another multiple of `every`.
+    const auto reached = [before, this](qint64 every) { return m_passes / every != before / every; };
+    if (reached(4))
         refreshRuns();
-    if (m_passes % 10 == 0)
+    if (reached(10))
         writeServiceFile();
-    if (m_passes % 120 == 0 && isSignInCheckDue(now()))
+    if (reached(120) && isSignInCheckDue(now()))
         QTimer::singleShot(0, this, [this] { checkSignIns(false); });
 }
 

@@ -7,6 +7,7 @@
 #include "core/services/ModelService.h"
 #include "core/services/RequestPass.h"
 #include "core/services/RequestProof.h"
+#include "core/services/RequestWake.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,8 +100,11 @@ public:
         BrowserBrokerTiming timing;
         quint16 preferredPort = BrowserBroker::kPreferredPort;
         Clock clock;
-        // The poll loop's sleep before each pass; zero leaves the loop off (tests run passes).
+        // The poll loop's pause between passes while requests come; zero leaves the loop off
+        // (tests run passes). An idle folder is passed on the idle services' shared clock.
         int pollMilliseconds = 500;
+        // The loop's own clock, which says how much time a pass covers (tests set it).
+        std::function<std::chrono::steady_clock::time_point()> loopClock;
         // Added to the visible sign-in window's launch (tests: the sandbox switch).
         QStringList signInArguments;
         // How long a taken Chrome may take to end before the sign-in window opens, and how
@@ -152,6 +157,10 @@ public:
     void pollRequests();
     // One pass of the poll loop (answers, and every 4th, 10th pass the refresh and the file).
     void pass();
+    // The loop's pass as its wake calls it: it answers, and counts as the poll pauses its time
+    // covers since the last counted one (a minute at most), so the refresh, the file and the
+    // sign-in check keep their pace in time however seldom or often the folder is passed.
+    void loopPass();
     // A request file of "browser-requests". It never names a run: one with a token in it is
     // refused, and while the browser is on, runs ask the broker (answerRun).
     [[nodiscard]] QJsonObject handleRequest(const QByteArray& bytes);
@@ -257,7 +266,14 @@ private:
     };
     std::shared_ptr<std::optional<WrittenServiceFile>> m_writtenServiceFile
         = std::make_shared<std::optional<WrittenServiceFile>>();
-    QTimer m_timer;
+    // A pass standing for `count` passes.
+    void passes(qint64 count);
+    [[nodiscard]] std::chrono::steady_clock::time_point loopNow() const;
+    // A minute of passes: a loop held up longer still checks sign-ins at most once for it.
+    static constexpr qint64 kMostPassesCovered = 120;
+
+    std::optional<RequestWake> m_wake;
+    std::chrono::steady_clock::time_point m_lastLoopPass{};
     qint64 m_passes = 0;
     QSet<QString> m_inFlight;
     bool m_asked = false;

@@ -113,7 +113,9 @@ QString moveAside(const QString& path, const QString& reason)
     return {};
 }
 
-std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint64 maxBytes)
+std::expected<void, ReadRefusal> readRegularFileInPieces(const QString& path, qint64 maxBytes,
+                                                        const std::function<bool(qint64)>& sized,
+                                                        const std::function<bool(QByteArrayView)>& piece)
 {
     const auto failure = [](RefusalKind kind, QString reason) { return std::unexpected(ReadRefusal{kind, std::move(reason)}); };
     const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
@@ -139,8 +141,11 @@ std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint
         ::close(fd);
         return failure(RefusalKind::Unreadable, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
     }
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    if (sized && !sized(static_cast<qint64>(info.st_size))) {
+        ::close(fd);
+        return {};
+    }
+    qint64 total = 0;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -154,13 +159,33 @@ std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint
         if (n == 0)
             break;
         // A file that grows while it is read is still bounded.
-        if (bytes.size() + n > maxBytes) {
+        if (total + n > maxBytes) {
             ::close(fd);
             return failure(RefusalKind::Unreadable, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
         }
-        bytes.append(buffer, n);
+        total += n;
+        if (!piece(QByteArrayView(buffer, n)))
+            break;
     }
     ::close(fd);
+    return {};
+}
+
+std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    QByteArray bytes;
+    const auto read = readRegularFileInPieces(
+        path, maxBytes,
+        [&](qint64 size) {
+            bytes.reserve(static_cast<qsizetype>(size));
+            return true;
+        },
+        [&](QByteArrayView piece) {
+            bytes.append(piece);
+            return true;
+        });
+    if (!read)
+        return std::unexpected(read.error());
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -65,6 +66,13 @@ struct ReadRefusal {
 // behind a link), at most `maxBytes`. A pipe, device or socket is refused as NotRegular.
 [[nodiscard]] std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path,
                                                                      qint64 maxBytes = kMaxStoreFileBytes);
+
+// The same file handed to `piece` a part at a time (up to 64 KiB each), so it is never held
+// whole: `sized` first hears the size it has when opened. Either returns false to stop
+// reading, which is no refusal; the refusals are readRegularFile's.
+[[nodiscard]] std::expected<void, ReadRefusal> readRegularFileInPieces(const QString& path, qint64 maxBytes,
+                                                                       const std::function<bool(qint64)>& sized,
+                                                                       const std::function<bool(QByteArrayView)>& piece);
 
 // The bytes of a file of the state folder that this program reads but never writes, through
 // readRegularFile: nothing, quietly, when it is missing; nothing, logged, for anything else

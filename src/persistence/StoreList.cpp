@@ -30,61 +30,110 @@ bool isSpace(char c)
 
 bool forEachElement(const QByteArray& bytes, const std::function<void(const QJsonValue&)>& each)
 {
-    const char* const data = bytes.constData();
-    const qsizetype size = bytes.size();
+    ElementStream stream(each);
+    stream.feed(bytes);
+    return stream.finish();
+}
+
+ElementStream::ElementStream(std::function<void(const QJsonValue&)> each)
+    : m_each(std::move(each))
+{
+}
+
+bool ElementStream::feed(QByteArrayView piece)
+{
+    const char* const data = piece.data();
+    const qsizetype size = piece.size();
     qsizetype at = 0;
-    const auto skipSpace = [&] {
-        while (at < size && isSpace(data[at]))
+    while (at < size) {
+        switch (m_stage) {
+        case Stage::Failed:
+            return false;
+        case Stage::Opening:
+            if (data[at] != '[' && !isSpace(data[at])) {
+                m_stage = Stage::Failed;
+                return false;
+            }
+            if (data[at] == '[')
+                m_stage = Stage::First;
             ++at;
-    };
-    skipSpace();
-    if (at >= size || data[at] != '[')
-        return false;
-    ++at;
-    skipSpace();
-    if (at < size && data[at] == ']') {
-        ++at;
-        skipSpace();
-        return at == size;
-    }
-    for (;;) {
-        // One element: up to the comma or bracket at depth zero, outside strings.
-        const qsizetype start = at;
-        int depth = 0;
-        bool inString = false;
-        for (; at < size; ++at) {
-            const char c = data[at];
-            if (inString) {
-                if (c == '\\')
-                    ++at;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (depth == 0)
+            break;
+        case Stage::First:
+            if (data[at] == ']') {
+                m_stage = Stage::Closed;
+                ++at;
+            } else if (isSpace(data[at])) {
+                ++at;
+            } else {
+                m_stage = Stage::Element;
+            }
+            break;
+        case Stage::Closed:
+            if (!isSpace(data[at])) {
+                m_stage = Stage::Failed;
+                return false;
+            }
+            ++at;
+            break;
+        case Stage::Element: {
+            // One element: up to the comma or bracket at depth zero, outside strings.
+            const qsizetype start = at;
+            bool ended = false;
+            for (; at < size; ++at) {
+                const char c = data[at];
+                if (m_escaped) {
+                    m_escaped = false;
+                } else if (m_inString) {
+                    if (c == '\\')
+                        m_escaped = true;
+                    else if (c == '"')
+                        m_inString = false;
+                } else if (c == '"') {
+                    m_inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++m_depth;
+                } else if (c == '}' || c == ']') {
+                    if (m_depth == 0) {
+                        ended = true;
+                        break;
+                    }
+                    --m_depth;
+                } else if (c == ',' && m_depth == 0) {
+                    ended = true;
                     break;
-                --depth;
-            } else if (c == ',' && depth == 0) {
+                }
+            }
+            if (!ended) {
+                m_carried.append(data + start, at - start);
                 break;
             }
-        }
-        if (at >= size || depth != 0 || inString)
-            return false;
-        // Any one value parses, a bare number or string too; the element is not copied first.
-        const auto parsed = json::parse(QByteArray::fromRawData(data + start, at - start));
-        if (!parsed)
-            return false;
-        each(*parsed);
-        if (data[at] == ']') {
+            // Any one value parses, a bare number or string too; an element within one piece
+            // is not copied first.
+            std::expected<QJsonValue, QString> parsed;
+            if (m_carried.isEmpty()) {
+                parsed = json::parse(QByteArray::fromRawData(data + start, at - start));
+            } else {
+                m_carried.append(data + start, at - start);
+                parsed = json::parse(m_carried);
+                m_carried.clear();
+            }
+            if (!parsed) {
+                m_stage = Stage::Failed;
+                return false;
+            }
+            m_each(*parsed);
+            m_stage = data[at] == ']' ? Stage::Closed : Stage::Element;
             ++at;
-            skipSpace();
-            return at == size;
+            break;
         }
-        ++at; // the comma
+        }
     }
+    return m_stage != Stage::Failed;
+}
+
+bool ElementStream::finish() const
+{
+    return m_stage == Stage::Closed;
 }
 
 void logUnreadable(const QString& path, qsizetype index, const QString& reason)

@@ -45,6 +45,28 @@ namespace storelist {
 // (after some elements, maybe) when the bytes are not a list of JSON values.
 [[nodiscard]] bool forEachElement(const QByteArray& bytes, const std::function<void(const QJsonValue&)>& each);
 
+// forEachElement over bytes that come a piece at a time (a file read in parts, never held
+// whole): the same elements, in order, and the same verdict.
+class ElementStream {
+public:
+    explicit ElementStream(std::function<void(const QJsonValue&)> each);
+
+    // False once the bytes so far cannot begin a list of JSON values: nothing more is handed on.
+    bool feed(QByteArrayView piece);
+    // Whether all the bytes fed were one list of JSON values.
+    [[nodiscard]] bool finish() const;
+
+private:
+    enum class Stage { Opening, First, Element, Closed, Failed };
+    std::function<void(const QJsonValue&)> m_each;
+    Stage m_stage = Stage::Opening;
+    // The element so far, when it began in an earlier piece.
+    QByteArray m_carried;
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
 void logUnreadable(const QString& path, qsizetype index, const QString& reason);
 
 // Store dates are whole seconds; some tools write a fraction. "…T10:00:00.123Z" at one of

@@ -9,8 +9,14 @@
 #include "testdrive/GapWatch.h"
 #include "testdrive/TestDrive.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
+
+#include <ctime>
 
 #include <algorithm>
 #include <memory>
@@ -87,18 +93,79 @@ void endRuns(TestDrive& drive, DriveBusy::Parts& parts, const QJsonObject& actio
     });
 }
 
+double threadMs()
+{
+    timespec at {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at) != 0)
+        return 0;
+    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+}
+
+// The grid's first showing: the main thread's own time from the navigation until the event
+// loop first turns to wait after a product card was painted, and the time that took.
+class FirstShowing final : public QObject {
+public:
+    explicit FirstShowing(QObject* parent)
+        : QObject(parent)
+        , m_fromCpu(threadMs())
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (!m_painted || m_done)
+                    return;
+                m_done = true;
+                m_cpuMs = threadMs() - m_fromCpu;
+                m_wallMs = double(m_clock.nsecsElapsed()) / 1e6;
+                qApp->removeEventFilter(this);
+            });
+    }
+
+    // "first showing: main thread 9.1 ms in 10.2 ms (goal under 16 ms: met)".
+    [[nodiscard]] QString summary() const
+    {
+        if (!m_done)
+            return QStringLiteral("first showing: no card painted");
+        return QStringLiteral("first showing: main thread ") + QString::number(m_cpuMs, 'f', 1) + QStringLiteral(" ms in ")
+               + QString::number(m_wallMs, 'f', 1) + QStringLiteral(" ms (goal under 16 ms: ")
+               + (m_cpuMs < 16 ? QStringLiteral("met)") : QStringLiteral("missed)"));
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint
+            && qstrcmp(receiver->metaObject()->className(), "orvane::productgrid::ProductCard") == 0)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_fromCpu = 0;
+    double m_cpuMs = 0;
+    double m_wallMs = 0;
+    bool m_painted = false;
+    bool m_done = false;
+};
+
 void showGrid(TestDrive& drive, DriveBusy::Parts& parts, const QJsonObject& action)
 {
     auto w = std::make_shared<Watch>();
     w->drive = &drive;
     w->what = QStringLiteral("grid");
     w->gaps.start();
+    QPointer<FirstShowing> first = new FirstShowing(&drive);
     parts.showAllProducts();
     const int ms = milliseconds(action, 9);
     const std::size_t tasks = parts.backlog.tasks().size();
-    finishAfter(w, ms, [tasks, ms] {
+    finishAfter(w, ms, [tasks, ms, first] {
+        const QString shown = first ? first->summary() : QString();
+        if (first)
+            first->deleteLater();
         return QStringLiteral("the products grid shown for ") + drive::whole(ms / 1000.0) + QStringLiteral(" s over ")
-               + QString::number(tasks) + QStringLiteral(" tasks");
+               + QString::number(tasks) + QStringLiteral(" tasks; ") + shown;
     });
 }
 

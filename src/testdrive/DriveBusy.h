@@ -17,7 +17,9 @@ class TestDrive;
 // application takes in a burst of work. "while":
 // - "ending": the runs of the tasks at work ("tasks", 200 unless told) end in one snapshot, as
 //   a poll that finds them done brings it; watched for "seconds" (5) from there;
-// - "grid": the all-products grid is shown and watched for "seconds" (9: two polls at least);
+// - "grid": the all-products grid is shown and watched for "seconds" (9: two polls at least),
+//   with the main thread's own time from the navigation until the loop waits after the first
+//   card was painted (its first showing);
 // - "runs": "runs" (500) automation runs arrive, one an event-loop turn, shared over the
 //   automations, and the watch goes on for "seconds" (3) after the last (its write included).
 // One reply, "busy <while>: <what>; <tally>; goal met" (or "missed"). A measurement, not a

@@ -18,6 +18,7 @@
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveGaps.h"
+#include "testdrive/DriveWakers.h"
 #include "testdrive/DriveInput.h"
 #include "testdrive/DriveInteractions.h"
 #include "testdrive/DriveNeighbours.h"
@@ -619,6 +620,10 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         DriveGaps::probe(drive, {model.conversations(), [&model](const QUuid& chatID) { ChatOpening::openChat(model, chatID); },
                                  model.clock()},
                          action);
+    } else if (name == QStringLiteral("wakers")) {
+        DriveWakers::probe(drive, action);
+    } else if (name == QStringLiteral("memory")) {
+        DriveWakers::memory(drive);
     } else if (name == QStringLiteral("busy")) {
         DriveBusy::probe(drive,
                          {model.backlog(), model.automations(), [&model]() -> const SupervisorSnapshot& { return model.snapshot(); },

@@ -122,8 +122,8 @@ void TestDrive::arm(AppModel& model, QPointer<ChatArea> chats)
 
 void TestDrive::schedule()
 {
-    m_timer.start();
     watchInbox();
+    m_timer.start(m_watch.files().contains(m_inbox) ? kWatchedPollMs : kPollMs);
 }
 
 void TestDrive::watchInbox()

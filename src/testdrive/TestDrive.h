@@ -23,7 +23,8 @@ class ChatArea;
 struct Product;
 
 // The test drive: when ORVANE_TEST_INBOX names a file, a script appends one JSON action a line
-// to it; every 0.7 s, and as soon as the file changes, the harness performs the lines that are
+// to it; as soon as the file changes, and every 0.7 s while the file has no watch (every 5 s
+// while it has one: an idle application measured wakes for nothing of the harness's), the harness performs the lines that are
 // new, in order, on the main thread against the live model, and appends a time-stamped line per result to the reply file
 // beside it (the inbox path with ".reply"). Lines are data only: nothing in them is ever run
 // as a command, and files they name are touched only inside the inbox's own folder.
@@ -34,6 +35,7 @@ class TestDrive final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 700;
+    static constexpr int kWatchedPollMs = 5000;
     // The inbox is read whole on every pass; past this size a pass does nothing.
     static constexpr qint64 kInboxLimit = 8 * 1024 * 1024;
 

@@ -22,13 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace orvane {
 
 namespace {
 
 constexpr int kShortGitMs = 10'000;
 // Threads that read transcripts at once, and the files that make another one worth starting.
-constexpr size_t kReadingThreads = 8;
+constexpr size_t kReadingThreads = 16;
 constexpr size_t kFilesPerThread = 16;
 constexpr int kLogGitMs = 30'000;
 
@@ -40,6 +42,24 @@ QString gitInstant(const QDateTime& instant)
 QString trimmedOutput(const WeekCollector::GitAnswer& answer)
 {
     return QString::fromUtf8(answer.output).trimmed();
+}
+
+// A file's kind, size and last change from one look, the time in UTC: a local time looks at
+// the zone's rules anew for each of thousands of files.
+struct FileFacts {
+    bool regular = false;
+    quint64 size = 0;
+    QDateTime modified;
+};
+
+std::optional<FileFacts> fileFacts(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    const qint64 ms = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+    return FileFacts{S_ISREG(info.st_mode), quint64(std::max<off_t>(0, info.st_size)),
+                     QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())};
 }
 
 // The transcript files of one project folder: its own and, one level down, those of each
@@ -154,13 +174,16 @@ void WeekCollector::scanTranscripts(const QDateTime& since)
             return; // the cache stays as it was for what is not looked at
         const bool service = weekcollector::isServiceFolder(folder.fileName());
         for (const QFileInfo& entry : weekProjectEntries(folder.absoluteFilePath())) {
-            if (entry.suffix() != QLatin1String("jsonl") || !entry.isFile())
-                continue;
-            const QDateTime modified = entry.lastModified();
-            if (!modified.isValid() || modified < since)
+            if (entry.suffix() != QLatin1String("jsonl"))
                 continue;
             const QString path = entry.absoluteFilePath();
-            const auto size = quint64(std::max<qint64>(0, entry.size()));
+            const std::optional<FileFacts> facts = fileFacts(path);
+            if (!facts || !facts->regular)
+                continue;
+            const QDateTime& modified = facts->modified;
+            if (!modified.isValid() || modified < since)
+                continue;
+            const quint64 size = facts->size;
             seen.insert(path);
             const auto known = m_transcripts.find(path);
             if (known != m_transcripts.end() && known->second.size == size && known->second.modified == modified)

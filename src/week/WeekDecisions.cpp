@@ -109,36 +109,67 @@ void readConversations(WeekRaw& raw, const QString& path, const QDateTime& end)
         else
             others.push_back(saidIn(o));
     };
-    if (const std::optional<QByteArray> bytes = readWhole(path)) {
-        // Element by element: the whole history parsed at once took five times the file's
-        // size, and a worker thread's freed heap stays with the process.
-        bool whole = true;
-        const bool list = storelist::forEachElement(*bytes, [&](const QJsonValue& entry) {
-            whole = whole && entry.isObject();
-            if (whole)
-                keep(entry.toObject());
-        });
+    // Element by element as the file is read, a piece at a time: the history is never held
+    // whole (the file and its parse tree took five times its size), and a worker thread's
+    // freed heap stays with the process.
+    bool whole = true;
+    storelist::ElementStream entries([&](const QJsonValue& entry) {
+        whole = whole && entry.isObject();
+        if (whole)
+            keep(entry.toObject());
+    });
+    const auto read = storefile::readRegularFileInPieces(path, kReadLimit, {}, [&](QByteArrayView piece) {
+        return entries.feed(piece) && whole;
+    });
+    if (read) {
         // Only a whole list of entries counts.
-        if (!list || !whole)
+        if (!entries.finish() || !whole)
             return;
     } else if (QFileInfo::exists(path)) {
         return;
     }
     // The changes since the file was last written whole: each line puts an entry (replacing
     // the one of its id) or removes one. A line that cannot be read (a write cut short) counts
-    // nothing, as the store drops it.
-    if (const std::optional<QByteArray> journal = readWhole(ConversationStoreJournal::pathFor(path))) {
-        for (const QByteArray& line : journal->split('\n')) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (const QJsonValue put = o.value(QLatin1String("put")); put.isObject()) {
-                const QJsonValue id = put.toObject().value(QLatin1String("id"));
-                if (id.isString())
-                    byID.insert(id.toString(), saidIn(put.toObject()));
-            } else if (const QJsonValue removed = o.value(QLatin1String("removed")); removed.isString()) {
-                byID.remove(removed.toString());
+    // nothing, as the store drops it; a journal that cannot be read counts nothing at all.
+    std::vector<std::pair<QString, std::optional<Said>>> changes;
+    const auto readLine = [&](const QByteArray& line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (const QJsonValue put = o.value(QLatin1String("put")); put.isObject()) {
+            const QJsonValue id = put.toObject().value(QLatin1String("id"));
+            if (id.isString())
+                changes.emplace_back(id.toString(), saidIn(put.toObject()));
+        } else if (const QJsonValue removed = o.value(QLatin1String("removed")); removed.isString()) {
+            changes.emplace_back(removed.toString(), std::nullopt);
+        }
+    };
+    QByteArray line;
+    const auto journal = storefile::readRegularFileInPieces(
+        ConversationStoreJournal::pathFor(path), kReadLimit, {}, [&](QByteArrayView piece) {
+            for (;;) {
+                const qsizetype feed = piece.indexOf('\n');
+                if (feed < 0)
+                    break;
+                if (line.isEmpty()) {
+                    readLine(QByteArray::fromRawData(piece.data(), feed));
+                } else {
+                    line.append(piece.first(feed));
+                    readLine(line);
+                    line.clear();
+                }
+                piece = piece.sliced(feed + 1);
             }
+            line.append(piece);
+            return true;
+        });
+    if (journal) {
+        readLine(line);
+        for (auto& [id, said] : changes) {
+            if (said)
+                byID.insert(id, *said);
+            else
+                byID.remove(id);
         }
     }
     const auto count = [&](const Said& said) {

@@ -133,28 +133,15 @@ void readEdit(const QJsonObject& line, const QString& uuid, const QDateTime& tim
 }
 
 
-// A transcript line checked as JSON and cut down to what the reader looks at, without building
-// it: most of a line is message text and tool output, which a whole parse would copy into
-// strings only to drop. The cut text holds the kept members as the line wrote them, in order
-// (a key given twice is given twice, so the last still wins), and is parsed whole. A line this
-// walk is not sure of (anything but plain JSON) is left to the whole parse, which decides.
-class LineCut {
+// A transcript line walked as JSON without building it: most of a line is message text and
+// tool output, which a whole parse would copy into strings only to drop. The walk checks the
+// whole line; what it is not sure of (anything but plain JSON) is left to the whole parse,
+// which decides.
+class JsonWalk {
 public:
-    explicit LineCut(QByteArrayView line) : m_at(line.data()), m_end(line.data() + line.size()) {}
+    explicit JsonWalk(QByteArrayView line) : m_at(line.data()), m_end(line.data() + line.size()) {}
 
-    std::optional<QByteArray> cut()
-    {
-        space();
-        if (m_at == m_end || *m_at != '{' || !object(0, Level::Line, &m_out))
-            return std::nullopt;
-        space();
-        if (m_at != m_end)
-            return std::nullopt;
-        return std::move(m_out);
-    }
-
-private:
-    enum class Level { Line, Message, Result, Whole };
+protected:
     static constexpr int kDepth = 200;
 
     void space()
@@ -163,137 +150,64 @@ private:
             ++m_at;
     }
 
-    // Which members of an object at this level are kept, and at which level a kept object is cut
-    // (`Whole`: kept as it is).
-    static std::optional<Level> kept(Level level, QByteArrayView key)
+    // At a member's opening quote: its key, then past the colon and the space after it. An
+    // escaped key is left to the whole parse, which reads it as the reader would.
+    bool key(QByteArrayView& raw, const char*& start)
     {
-        switch (level) {
-        case Level::Line:
-            if (key == "message")
-                return Level::Message;
-            if (key == "toolUseResult")
-                return Level::Result;
-            for (QByteArrayView k : {"type", "cwd", "sessionId", "timestamp", "uuid", "subtype", "isSidechain",
-                                     "durationMs", "modelUsage"}) {
-                if (key == k)
-                    return Level::Whole;
-            }
-            return std::nullopt;
-        case Level::Message:
-            for (QByteArrayView k : {"id", "model", "usage"}) {
-                if (key == k)
-                    return Level::Whole;
-            }
-            return std::nullopt;
-        case Level::Result:
-            for (QByteArrayView k : {"filePath", "type", "content", "structuredPatch"}) {
-                if (key == k)
-                    return Level::Whole;
-            }
-            return std::nullopt;
-        case Level::Whole:
-            return std::nullopt;
-        }
-        return std::nullopt;
+        space();
+        if (m_at == m_end || *m_at != '"')
+            return false;
+        start = m_at;
+        if (!string())
+            return false;
+        raw = QByteArrayView(start + 1, m_at - start - 2);
+        if (raw.contains('\\'))
+            return false;
+        space();
+        if (m_at == m_end || *m_at != ':')
+            return false;
+        ++m_at;
+        space();
+        return m_at != m_end;
     }
 
-    // At an opening brace; `out` gets the cut object when the level keeps anything.
-    bool object(int depth, Level level, QByteArray* out)
+    // After a member's value: true with `more` when a comma follows, true without it at the
+    // closing brace (passed).
+    bool next(bool& more)
+    {
+        space();
+        if (m_at == m_end)
+            return false;
+        if (*m_at == ',') {
+            ++m_at;
+            more = true;
+            return true;
+        }
+        if (*m_at != '}')
+            return false;
+        ++m_at;
+        more = false;
+        return true;
+    }
+
+    // At an opening brace: past the object, which is checked and kept nowhere.
+    bool plainObject(int depth)
     {
         if (depth > kDepth)
             return false;
         ++m_at;
-        if (out)
-            out->append('{');
-        std::vector<Member> members;
         space();
         if (m_at != m_end && *m_at == '}') {
             ++m_at;
-            if (out)
-                out->append('}');
             return true;
         }
-        for (;;) {
-            space();
-            if (m_at == m_end || *m_at != '"')
+        for (bool more = true; more;) {
+            QByteArrayView raw;
+            const char* start = nullptr;
+            if (!key(raw, start) || !value(depth + 1) || !next(more))
                 return false;
-            const char* keyStart = m_at;
-            if (!string())
-                return false;
-            const QByteArrayView rawKey(keyStart + 1, m_at - keyStart - 2);
-            // An escaped key is left to the whole parse, which reads it as the reader would.
-            if (rawKey.contains('\\'))
-                return false;
-            space();
-            if (m_at == m_end || *m_at != ':')
-                return false;
-            ++m_at;
-            space();
-            if (m_at == m_end)
-                return false;
-            const std::optional<Level> keep = out ? kept(level, rawKey) : std::nullopt;
-            if (keep) {
-                QByteArray member = QByteArrayView(keyStart, rawKey.size() + 2).toByteArray() + ':';
-                const char* valueStart = m_at;
-                if (*keep != Level::Whole && *m_at == '{') {
-                    if (!object(depth + 1, *keep, &member))
-                        return false;
-                } else {
-                    if (!value(depth + 1))
-                        return false;
-                    member.append(valueStart, m_at - valueStart);
-                }
-                members.push_back({rawKey, QByteArrayView(valueStart, m_at - valueStart), std::move(member)});
-            } else if (!value(depth + 1)) {
-                return false;
-            }
-            space();
-            if (m_at == m_end)
-                return false;
-            if (*m_at == ',') {
-                ++m_at;
-                continue;
-            }
-            if (*m_at != '}')
-                return false;
-            ++m_at;
-            if (out)
-                closeCut(level, members, *out);
-            return true;
         }
-    }
-
-    struct Member {
-        QByteArrayView key, value;
-        QByteArray text;
-    };
-
-    // The kept members in the line's order. A tool's result keeps its text only where it
-    // is a file's creation, the one place the reader counts it: a sub-agent's or a search's
-    // result text is most of its line.
-    static void closeCut(Level level, const std::vector<Member>& members, QByteArray& out)
-    {
-        const auto last = [&](QByteArrayView key) {
-            QByteArrayView found;
-            for (const Member& m : members) {
-                if (m.key == key)
-                    found = m.value;
-            }
-            return found;
-        };
-        const QByteArrayView type = level == Level::Result ? last("type") : QByteArrayView();
-        const bool creation = level != Level::Result
-                              || (last("filePath").startsWith('"') && (type == "\"create\"" || (type.startsWith('"') && type.contains('\\'))));
-        bool first = true;
-        for (const Member& m : members) {
-            if (level == Level::Result && m.key == "content" && !creation)
-                continue;
-            if (!first)
-                out.append(',');
-            first = false;
-            out.append(m.text);
-        }
-        out.append('}');
+        return true;
     }
 
     bool array(int depth)
@@ -332,7 +246,7 @@ private:
         case '"':
             return string();
         case '{':
-            return object(depth, Level::Whole, nullptr);
+            return plainObject(depth);
         case '[':
             return array(depth);
         case 't':
@@ -441,10 +355,371 @@ private:
         return parsed == 0 ? !nonzero : std::fabs(parsed) >= std::numeric_limits<double>::min();
     }
 
+    // The whole line: at most space around one object.
+    template <class Object>
+    bool line(Object&& object)
+    {
+        space();
+        if (m_at == m_end || *m_at != '{' || !object())
+            return false;
+        space();
+        return m_at == m_end;
+    }
+
     const char* m_at;
     const char* const m_end;
+};
+
+// The line cut down to what the reader looks at, for the whole parse: the kept members as the
+// line wrote them, in order (a key given twice is given twice, so the last still wins).
+class LineCut : JsonWalk {
+public:
+    using JsonWalk::JsonWalk;
+
+    std::optional<QByteArray> cut()
+    {
+        if (!line([this] { return object(0, Level::Line, m_out); }))
+            return std::nullopt;
+        return std::move(m_out);
+    }
+
+private:
+    enum class Level { Line, Message, Result, Whole };
+
+    // Which members of an object at this level are kept, and at which level a kept object is cut
+    // (`Whole`: kept as it is).
+    static std::optional<Level> kept(Level level, QByteArrayView key)
+    {
+        switch (level) {
+        case Level::Line:
+            if (key == "message")
+                return Level::Message;
+            if (key == "toolUseResult")
+                return Level::Result;
+            for (QByteArrayView k : {"type", "cwd", "sessionId", "timestamp", "uuid", "subtype", "isSidechain",
+                                     "durationMs", "modelUsage"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Message:
+            for (QByteArrayView k : {"id", "model", "usage"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Result:
+            for (QByteArrayView k : {"filePath", "type", "content", "structuredPatch"}) {
+                if (key == k)
+                    return Level::Whole;
+            }
+            return std::nullopt;
+        case Level::Whole:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // At an opening brace; `out` gets the cut object.
+    bool object(int depth, Level level, QByteArray& out)
+    {
+        if (depth > kDepth)
+            return false;
+        ++m_at;
+        out.append('{');
+        std::vector<Member> members;
+        space();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            out.append('}');
+            return true;
+        }
+        for (bool more = true; more;) {
+            QByteArrayView rawKey;
+            const char* keyStart = nullptr;
+            if (!key(rawKey, keyStart))
+                return false;
+            if (const std::optional<Level> keep = kept(level, rawKey)) {
+                QByteArray member = QByteArrayView(keyStart, rawKey.size() + 2).toByteArray() + ':';
+                const char* valueStart = m_at;
+                if (*keep != Level::Whole && *m_at == '{') {
+                    if (!object(depth + 1, *keep, member))
+                        return false;
+                } else {
+                    if (!value(depth + 1))
+                        return false;
+                    member.append(valueStart, m_at - valueStart);
+                }
+                members.push_back({rawKey, QByteArrayView(valueStart, m_at - valueStart), std::move(member)});
+            } else if (!value(depth + 1)) {
+                return false;
+            }
+            if (!next(more))
+                return false;
+        }
+        closeCut(level, members, out);
+        return true;
+    }
+
+    struct Member {
+        QByteArrayView key, value;
+        QByteArray text;
+    };
+
+    // The kept members in the line's order. A tool's result keeps its text only where it
+    // is a file's creation, the one place the reader counts it: a sub-agent's or a search's
+    // result text is most of its line.
+    static void closeCut(Level level, const std::vector<Member>& members, QByteArray& out)
+    {
+        const auto last = [&](QByteArrayView key) {
+            QByteArrayView found;
+            for (const Member& m : members) {
+                if (m.key == key)
+                    found = m.value;
+            }
+            return found;
+        };
+        const QByteArrayView type = level == Level::Result ? last("type") : QByteArrayView();
+        const bool creation = level != Level::Result
+                              || (last("filePath").startsWith('"') && (type == "\"create\"" || (type.startsWith('"') && type.contains('\\'))));
+        bool first = true;
+        for (const Member& m : members) {
+            if (level == Level::Result && m.key == "content" && !creation)
+                continue;
+            if (!first)
+                out.append(',');
+            first = false;
+            out.append(m.text);
+        }
+        out.append('}');
+    }
+
     QByteArray m_out;
 };
+
+// The values the reader takes from a line, as the line wrote them (a member given twice is
+// the last one, as in a whole parse; an absent one is empty), found in one walk that builds
+// nothing.
+struct LineFields {
+    QByteArrayView type, cwd, sessionId, timestamp, uuid, subtype, isSidechain, durationMs;
+    // The last "message" and "toolUseResult", and whether each is an object.
+    bool message = false, result = false;
+    QByteArrayView id, model;
+    bool usage = false;
+    QByteArrayView input, output, cacheRead, cacheWrite;
+    QByteArrayView filePath;
+};
+
+class FieldWalk : JsonWalk {
+public:
+    using JsonWalk::JsonWalk;
+
+    std::optional<LineFields> fields()
+    {
+        if (!line([this] { return object(0, Level::Line); }))
+            return std::nullopt;
+        return m_fields;
+    }
+
+private:
+    enum class Level { Line, Message, Usage, Result };
+
+    // The member's place in the fields, and the level of its object when the reader looks into it.
+    struct Place {
+        QByteArrayView* value = nullptr;
+        std::optional<Level> inner;
+    };
+
+    // A key compared by its length first: most keys of a line are none of these.
+    template <std::size_t N>
+    static bool is(QByteArrayView key, const char (&name)[N])
+    {
+        return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), name, N - 1) == 0;
+    }
+
+    Place place(Level level, QByteArrayView key)
+    {
+        LineFields& f = m_fields;
+        switch (level) {
+        case Level::Line:
+            if (is(key, "type"))
+                return {&f.type, std::nullopt};
+            if (is(key, "cwd"))
+                return {&f.cwd, std::nullopt};
+            if (is(key, "sessionId"))
+                return {&f.sessionId, std::nullopt};
+            if (is(key, "timestamp"))
+                return {&f.timestamp, std::nullopt};
+            if (is(key, "uuid"))
+                return {&f.uuid, std::nullopt};
+            if (is(key, "subtype"))
+                return {&f.subtype, std::nullopt};
+            if (is(key, "isSidechain"))
+                return {&f.isSidechain, std::nullopt};
+            if (is(key, "durationMs"))
+                return {&f.durationMs, std::nullopt};
+            if (is(key, "message"))
+                return {nullptr, Level::Message};
+            if (is(key, "toolUseResult"))
+                return {nullptr, Level::Result};
+            return {};
+        case Level::Message:
+            if (is(key, "id"))
+                return {&f.id, std::nullopt};
+            if (is(key, "model"))
+                return {&f.model, std::nullopt};
+            if (is(key, "usage"))
+                return {nullptr, Level::Usage};
+            return {};
+        case Level::Usage:
+            if (is(key, "input_tokens"))
+                return {&f.input, std::nullopt};
+            if (is(key, "output_tokens"))
+                return {&f.output, std::nullopt};
+            if (is(key, "cache_read_input_tokens"))
+                return {&f.cacheRead, std::nullopt};
+            if (is(key, "cache_creation_input_tokens"))
+                return {&f.cacheWrite, std::nullopt};
+            return {};
+        case Level::Result:
+            if (is(key, "filePath"))
+                return {&f.filePath, std::nullopt};
+            return {};
+        }
+        return {};
+    }
+
+    // A member given again replaces all that the earlier one gave.
+    void restart(Level inner, bool isObject)
+    {
+        LineFields& f = m_fields;
+        switch (inner) {
+        case Level::Message:
+            f.message = isObject;
+            f.id = f.model = {};
+            restart(Level::Usage, false);
+            break;
+        case Level::Usage:
+            f.usage = isObject;
+            f.input = f.output = f.cacheRead = f.cacheWrite = {};
+            break;
+        case Level::Result:
+            f.result = isObject;
+            f.filePath = {};
+            break;
+        case Level::Line:
+            break;
+        }
+    }
+
+    // At an opening brace.
+    bool object(int depth, Level level)
+    {
+        if (depth > kDepth)
+            return false;
+        ++m_at;
+        space();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            return true;
+        }
+        for (bool more = true; more;) {
+            QByteArrayView rawKey;
+            const char* keyStart = nullptr;
+            if (!key(rawKey, keyStart))
+                return false;
+            const Place at = place(level, rawKey);
+            const char* valueStart = m_at;
+            if (at.inner) {
+                const bool isObject = *m_at == '{';
+                restart(*at.inner, isObject);
+                if (!(isObject ? object(depth + 1, *at.inner) : value(depth + 1)))
+                    return false;
+            } else if (!value(depth + 1)) {
+                return false;
+            }
+            if (at.value)
+                *at.value = QByteArrayView(valueStart, m_at - valueStart);
+            if (!next(more))
+                return false;
+        }
+        return true;
+    }
+
+    LineFields m_fields;
+};
+
+bool isText(QByteArrayView value)
+{
+    return value.startsWith('"');
+}
+
+// A text value as a whole parse gives it; one with an escape is not read here.
+std::optional<QString> plainText(QByteArrayView value)
+{
+    if (!isText(value) || value.contains('\\'))
+        return std::nullopt;
+    return QString::fromUtf8(value.sliced(1, value.size() - 2));
+}
+
+// jsonNumber of a value as the line wrote it.
+double numberOf(QByteArrayView value)
+{
+    if (value == "true")
+        return 1;
+    if (value.isEmpty() || !(value[0] == '-' || (value[0] >= '0' && value[0] <= '9')))
+        return 0;
+    double parsed = 0;
+    std::from_chars(value.data(), value.data() + value.size(), parsed);
+    return parsed;
+}
+
+// The line read from its fields alone, as readTranscriptLineWhole reads it; false, with the
+// record untouched, where that takes more than the fields: an escaped text the reader looks
+// at, a line of prices, or a tool's result that names a file.
+bool readFields(const LineFields& f, WeekTranscript& transcript, const QDateTime& since)
+{
+    const auto plainOrAbsent = [](QByteArrayView value) { return !isText(value) || !value.contains('\\'); };
+    for (QByteArrayView value : {f.type, f.cwd, f.sessionId, f.timestamp, f.uuid, f.subtype, f.id, f.model}) {
+        if (!plainOrAbsent(value))
+            return false;
+    }
+    if (f.type == "\"cost-state\"" || (f.type == "\"user\"" && f.result && isText(f.filePath)))
+        return false;
+    if (!transcript.cwd && isText(f.cwd))
+        transcript.cwd = plainText(f.cwd);
+    if (!transcript.session && isText(f.sessionId))
+        transcript.session = plainText(f.sessionId);
+    if (!isText(f.timestamp))
+        return true;
+    const std::optional<QDateTime> time = parseTimestamp(*plainText(f.timestamp));
+    if (!time || *time < since)
+        return true;
+    // A line without its own id never meets a duplicate.
+    const auto uuid = [&] {
+        return isText(f.uuid) ? *plainText(f.uuid) : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    };
+    if (f.type == "\"system\"") {
+        if (f.subtype != "\"turn_duration\"" || transcript.isSubagent || f.isSidechain == "true")
+            return true;
+        const double duration = numberOf(f.durationMs);
+        if (!(duration > 0))
+            return true;
+        const QDateTime start = time->addMSecs(-qint64(std::llround(std::min(duration, 1e15))));
+        transcript.turns.push_back({uuid(), std::max(start, since), *time});
+    } else if (f.type == "\"assistant\"") {
+        if (!f.message || !isText(f.id))
+            return true;
+        const QString key = modelKey(isText(f.model) ? *plainText(f.model) : QString());
+        if (key.isEmpty() || key == QLatin1String("<synthetic>"))
+            return true;
+        const auto count = [](QByteArrayView value) { return tokenCount(QJsonValue(numberOf(value))); };
+        transcript.answers.push_back({*plainText(f.id), *time, key, count(f.input), count(f.output),
+                                      count(f.cacheRead), count(f.cacheWrite)});
+    }
+    // A user's line counts only a tool's result that names a file, read above from the cut.
+    return true;
+}
 
 } // namespace
 
@@ -474,24 +749,52 @@ QString modelKey(const QString& model)
 
 std::optional<QDateTime> parseTimestamp(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|z|([+-])(\\d{2}):(\\d{2}))\\z"));
-    const auto m = shape.match(text);
-    if (!m.hasMatch())
+    // "YYYY-MM-DDTHH:MM:SS", a fraction of any length, then "Z" (or "z") or "+HH:MM"/"-HH:MM",
+    // in ASCII digits: read by place, as every line of a transcript has one.
+    const QStringView t(text);
+    const auto digits = [t](qsizetype at, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    if (t.size() < 20 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':')
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QString fraction = m.captured(7).left(3).leftJustified(3, u'0');
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), fraction.toInt());
+    const int year = digits(0, 4), month = digits(5, 2), dayOfMonth = digits(8, 2);
+    const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    qsizetype at = 19;
+    int millisecond = 0;
+    if (t[at] == u'.') {
+        const qsizetype first = ++at;
+        while (at < t.size() && t[at] >= u'0' && t[at] <= u'9')
+            ++at;
+        if (at == first)
+            return std::nullopt;
+        // The first three digits, a shorter fraction padded with zeros.
+        for (qsizetype i = first; i < first + 3; ++i)
+            millisecond = millisecond * 10 + (i < at ? int(t[i].unicode() - u'0') : 0);
+    }
+    int offset = 0;
+    if (at < t.size() && (t[at] == u'Z' || t[at] == u'z') && at + 1 == t.size()) {
+        offset = 0;
+    } else if (at + 6 == t.size() && (t[at] == u'+' || t[at] == u'-') && t[at + 3] == u':') {
+        const int hours = digits(at + 1, 2), minutes = digits(at + 4, 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 3600 + minutes * 60) * (t[at] == u'-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    const QDate day(year, month, dayOfMonth);
+    const QTime time(hour, minute, second, millisecond);
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    int offset = 0;
-    if (m.captured(8).compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
-        const int hours = m.captured(10).toInt();
-        const int minutes = m.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offset = (hours * 3600 + minutes * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
-    }
     return QDateTime(day, time, Qt::UTC).addSecs(-offset);
 }
 
@@ -581,6 +884,8 @@ void readTranscriptLineWhole(const QByteArray& line, WeekTranscript& transcript,
 
 void readTranscriptLine(QByteArrayView line, WeekTranscript& transcript, const QDateTime& since)
 {
+    if (const std::optional<LineFields> fields = FieldWalk(line).fields(); fields && readFields(*fields, transcript, since))
+        return;
     if (std::optional<QByteArray> cut = LineCut(line).cut())
         readTranscriptLineWhole(*cut, transcript, since);
     else

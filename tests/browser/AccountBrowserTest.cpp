@@ -732,6 +732,55 @@ TEST(AccountBrowser, PassesAnswerEveryTimeRefreshEveryFourthAndRewriteTheFileEve
     }
 }
 
+// The loop is passed on the idle services' shared clock, once a second, where it was passed
+// every half second: each pass counts as the half seconds its time covers, so the refresh
+// still comes every 2 s and the service file every 5 s, whether the passes come each second,
+// faster than the pause or after a long hold-up.
+TEST(AccountBrowser, ALoopPassCountsAsThePausesItsTimeCovers)
+{
+    auto at = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    ServiceRig rig(true, {}, [at](AccountBrowser::Options& options) {
+        options.pollMilliseconds = 500;
+        options.loopClock = [at] { return *at; };
+    });
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    const auto lateRunAndNoFile = [&](const QString& slug) {
+        rig.instances.push_back({slug, u"/work/"_s + slug, true, false, {}});
+        rig.runFile(slug, runJson(slug + u"-token-of-the-late-run"_s));
+        RequestFolderService::flushHeartbeats();
+        ASSERT_TRUE(QFile::remove(rig.service->serviceFilePath()));
+    };
+    const auto known = [&](const QString& slug) { return rig.brokerRun(slug + u"-token-of-the-late-run"_s).has_value(); };
+
+    lateRunAndNoFile(u"every-second"_s);
+    for (int second = 1; second <= 5; ++second) {
+        SCOPED_TRACE(second);
+        *at += std::chrono::seconds(1);
+        rig.service->loopPass();
+        EXPECT_EQ(known(u"every-second"_s), second >= 2);
+        EXPECT_EQ(rig.serviceFile().has_value(), second >= 5);
+    }
+
+    // Passes closer together than the pause carry their time over to the next: five seconds
+    // on, the next refresh is due after another second and the file after five.
+    lateRunAndNoFile(u"often"_s);
+    for (int pass = 1; pass <= 20; ++pass) {
+        SCOPED_TRACE(pass);
+        *at += std::chrono::milliseconds(250);
+        rig.service->loopPass();
+        EXPECT_EQ(known(u"often"_s), pass >= 4);
+        EXPECT_EQ(rig.serviceFile().has_value(), pass >= 20);
+    }
+
+    // A loop held up for an hour refreshes and writes the file at its next pass.
+    lateRunAndNoFile(u"held-up"_s);
+    *at += std::chrono::hours(1);
+    rig.service->loopPass();
+    EXPECT_TRUE(known(u"held-up"_s));
+    EXPECT_TRUE(rig.serviceFile().has_value());
+}
+
 // The service file holds no time: a tenth pass that would write what the file holds leaves
 // it alone, and one after the file was removed or written by another rewrites it.
 TEST(AccountBrowser, TheTenthPassRewritesTheServiceFileOnlyWhenItWouldChange)

@@ -584,6 +584,30 @@ TEST(KeptSites, ThePollLoopAsksForADueCheckEveryHundredAndTwentiethPass)
     EXPECT_EQ(rig.site(mail)->checkedAt, std::optional<QDateTime>(kNow));
 }
 
+// Passed once a second on the idle services' shared clock, the loop still asks for a due
+// check once a minute: the sixtieth pass covers the hundred and twentieth half second.
+TEST(KeptSites, ThePollLoopPassedEverySecondAsksForADueCheckEveryMinute)
+{
+    auto at = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    SignInRig rig([at](AccountBrowser::Options& options) {
+        options.pollMilliseconds = 500;
+        options.loopClock = [at] { return *at; };
+    });
+    rig.start();
+    const QUuid mail = rig.service->addSite(u"mail.example.org"_s)->id;
+    rig.service->markSignedIn(mail, kNow.addSecs(-100));
+    for (int second = 1; second < 60; ++second) {
+        *at += std::chrono::seconds(1);
+        rig.service->loopPass();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.visits.empty());
+    *at += std::chrono::seconds(1);
+    rig.service->loopPass();
+    ASSERT_TRUE(waitFor("the check to start", [&] { return !rig.visits.empty(); }));
+    EXPECT_TRUE(rig.service->checkingSignIns());
+}
+
 TEST(KeptSites, ChecksVisitSitesOneByOneAndAnnounceARunOutSignInOnce)
 {
     SignInRig rig;

@@ -30,6 +30,9 @@ TEST(StoreListElements, EachElementIsTheOneTheWholeParseGives)
         {"text after the list", R"([1] 2)", false},
         {"broken element", R"([{"a":}])", false},
         {"nothing", "", false},
+        {"an escape before the closing quote", R"(["a\\", {"b":"\"]"}])", true},
+        {"unclosed list", "[1,", false},
+        {"only the opening", " [ ", false},
     };
     for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,6 +43,18 @@ TEST(StoreListElements, EachElementIsTheOneTheWholeParseGives)
             const auto whole = json::parse(c.bytes);
             ASSERT_TRUE(whole);
             EXPECT_EQ(seen, whole->toArray());
+        }
+        // Fed in pieces of every length, cut anywhere (inside a string, after an escape, at a
+        // comma): the same elements and the same verdict.
+        for (qsizetype length = 1; length <= c.bytes.size(); ++length) {
+            SCOPED_TRACE(length);
+            QJsonArray pieced;
+            storelist::ElementStream stream([&](const QJsonValue& element) { pieced.append(element); });
+            for (qsizetype at = 0; at < c.bytes.size(); at += length)
+                stream.feed(QByteArrayView(c.bytes).sliced(at, std::min(length, c.bytes.size() - at)));
+            EXPECT_EQ(stream.finish(), c.list);
+            if (c.list)
+                EXPECT_EQ(pieced, seen);
         }
     }
 }

@@ -203,7 +203,7 @@ TEST(TestDrivePoll, ALineAppendedIsPerformedOnTheInboxsChangeWithoutThePoll)
     // Only the watch of the file is left to notice the new lines.
     int polls = 0;
     for (QTimer* timer : d.drive->findChildren<QTimer*>()) {
-        if (timer->interval() == TestDrive::kPollMs) {
+        if (timer->interval() == TestDrive::kPollMs || timer->interval() == TestDrive::kWatchedPollMs) {
             timer->stop();
             ++polls;
         }

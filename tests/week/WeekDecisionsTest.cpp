@@ -142,5 +142,59 @@ TEST(WeekDecisions, CountsTheMessagesOfTheJournalBesideTheFile)
     EXPECT_EQ(journalOnly.prompts, (std::array<qint64, 7>{0, 0, 1, 1, 1, 0, 0}));
 }
 
+// A history far longer than one read of the file, and a journal too: entries cut across the
+// reads anywhere (inside a text with brackets, quotes and escapes) count as a whole read counts
+// them, and one broken entry near the end still leaves the whole file counting nothing.
+TEST(WeekDecisions, CountsALongHistoryReadInPiecesAsAWholeReadWould)
+{
+    const QDateTime end(QDate(2026, 12, 28), QTime(0, 0), Qt::UTC);
+    const QString folder = makeTempDir(u"week-long"_s);
+    const QString entries = folder + u"/conversations.json"_s;
+    QByteArray history = "[";
+    QByteArray journal;
+    std::array<qint64, 7> expected{};
+    for (int i = 0; i < 3000; ++i) {
+        const int day = 21 + i % 7;
+        const bool user = i % 3 != 0;
+        if (i > 0)
+            history += ",\n";
+        history += "{\"id\":\"e" + QByteArray::number(i) + "\",\"kind\":\"" + (user ? "user" : "foreman")
+                   + "\",\"text\":\"" + QByteArray(i % 50 + 1, 'x') + " [\\\"}{,] \\\\\",\"at\":\"2026-12-"
+                   + QByteArray::number(day) + "T09:00:00Z\",\"blocks\":[{\"kind\":\"markdown\",\"text\":\"]\"}]}";
+        if (user)
+            ++expected[size_t(day - 21)];
+    }
+    history += "]";
+    // The journal moves every tenth user message to the Sunday.
+    for (int i = 1; i < 3000; i += 10) {
+        if (i % 3 == 0)
+            continue;
+        journal += "{\"put\":{\"id\":\"e" + QByteArray::number(i) + "\",\"kind\":\"user\",\"text\":\""
+                   + QByteArray(300, 'y') + "\",\"at\":\"2026-12-27T09:00:00Z\"}}\n";
+        --expected[size_t(i % 7)];
+        ++expected[6];
+    }
+    ASSERT_GT(history.size(), 4 * 65536);
+    ASSERT_GT(journal.size(), 65536);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    write(entries, history);
+    write(folder + u"/conversations.journal"_s, journal);
+    WeekRaw raw = week();
+    readConversations(raw, entries, end);
+    EXPECT_EQ(raw.prompts, expected);
+
+    QByteArray broken = history;
+    broken.insert(broken.size() - 40, "\"");
+    write(entries, broken);
+    ASSERT_TRUE(QFile::remove(folder + u"/conversations.journal"_s));
+    WeekRaw none = week();
+    readConversations(none, entries, end);
+    EXPECT_EQ(none.prompts, (std::array<qint64, 7>{}));
+}
+
 } // namespace
 } // namespace orvane::test

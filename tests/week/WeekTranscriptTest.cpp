@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -319,6 +320,14 @@ TEST(WeekTranscript, ReadsEveryLineAsAWholeParseDoes)
             lines.push_back(l);
     }
     ASSERT_GT(lines.size(), 300u);
+    // And every line the real agents wrote here, where their recordings lie beside the sources.
+    for (const RecordedFolder& folder : claudeTranscriptFolders()) {
+        QDirIterator files(folder.path, {u"*.jsonl"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            for (const QByteArray& l : readFile(files.next()).split('\n'))
+                lines.push_back(l);
+        }
+    }
     const QByteArray answer = R"("type":"assistant","timestamp":"2026-12-22T10:00:00Z","cwd":"/w","sessionId":"s")";
     const QByteArray message = R"("message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3,"output_tokens":7}})";
     const QByteArray edit = R"("type":"user","timestamp":"2026-12-22T10:00:00Z","uuid":"u1")";
@@ -352,6 +361,42 @@ TEST(WeekTranscript, ReadsEveryLineAsAWholeParseDoes)
         R"({"type":"system","subtype":"turn_duration","durationMs":65000,"timestamp":"2026-12-22T10:00:00Z","uuid":"t1","isSidechain":false,"message":{"content":"x"}})",
         R"({"type":"cost-state","modelUsage":{"claude-x":{"costUSD":12.5,"inputTokens":2000000,"outputTokens":1}}})",
         R"({"type":"assistant","timestamp":"2026-12-22T10:00:00Z",)" + message + R"(,"usage":{"output_tokens":99}})",
+        // What the reader takes from the values themselves: numbers, flags, texts and objects
+        // of other kinds than it looks for, and members given again.
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3.9,"output_tokens":-2.5e2,"cache_read_input_tokens":true,"cache_creation_input_tokens":"7"}}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":12345678901234567890,"output_tokens":-0,"cache_read_input_tokens":1E3,"cache_creation_input_tokens":null}}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":[1,2]}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3},"id":"m2","model":"claude-opus-4[1m]"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3}},"message":{"id":"m2","model":"claude-y"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3}},"message":{"model":"claude-y"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-x","usage":{"input_tokens":3}},"message":{"id":"m2","model":"claude-y"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":3,"usage":{"input_tokens":3}}})",
+        "{" + answer + R"(,"message":{"id":7,"model":"claude-x"}})",
+        "{" + answer + R"(,"message":{"id":"m\u0031","model":"claude-x"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"<synthetic>"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-\u00e9"}})",
+        "{" + answer + R"(,"message":{"id":"m1","model":"claude-é","usage":{"output_tokens":1}}})",
+        R"({"type":"assistant","timestamp":"2026-12-22T10:00:00.5+02:00","message":{"id":"m1","model":"claude-x"},"timestamp":"2026-12-23T10:00:00Z"})",
+        R"({"type":"assistant","timestamp":"2026-12-22T10:00:00","message":{"id":"m1","model":"claude-x"}})",
+        R"({"type":"assistant","timestamp":"2026-12-22T10:00:0\u0030Z","message":{"id":"m1","model":"claude-x"}})",
+        R"({"type":"assistant","timestamp":20261222,"message":{"id":"m1","model":"claude-x"}})",
+        R"({"type":"assistant","timestamp":"2006-12-22T10:00:00Z","message":{"id":"m1","model":"claude-x"}})",
+        R"({"type":"assistant","type":"system","subtype":"turn_duration","durationMs":10,"timestamp":"2026-12-22T10:00:00Z","message":{"id":"m1","model":"claude-x"}})",
+        R"({"cwd":"/w/\u00e9","sessionId":"s\"1","type":"assistant","timestamp":"2026-12-22T10:00:00Z","message":{"id":"m1","model":"claude-x"}})",
+        R"({"cwd":3,"sessionId":null,"cwd":"/v","type":"assistant","timestamp":"2026-12-22T10:00:00Z","message":{"id":"m1","model":"claude-x"}})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":true,"timestamp":"2026-12-22T10:00:00Z","uuid":"t1"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":"65000","timestamp":"2026-12-22T10:00:00Z","uuid":"t1"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":1e300,"timestamp":"2026-12-22T10:00:00Z","uuid":"t1"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":1500.7,"timestamp":"2026-12-22T10:00:00Z","uuid":"t\u0031"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":1500,"timestamp":"2026-12-22T10:00:00Z","isSidechain":"true"})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":1500,"timestamp":"2026-12-22T10:00:00Z","isSidechain":true})",
+        R"({"type":"system","subtype":"turn_duration","durationMs":1500,"timestamp":"2026-12-22T10:00:00Z","isSidechain":true,"isSidechain":false})",
+        R"({"type":"system","subtype":"turn_d\u0075ration","durationMs":1500,"timestamp":"2026-12-22T10:00:00Z"})",
+        R"({"type":"system","subtype":"compact","durationMs":1500,"timestamp":"2026-12-22T10:00:00Z"})",
+        "{" + edit + R"(,"toolUseResult":{"filePath":["/w/a.txt"],"type":"create","content":"one"}})",
+        "{" + edit + R"(,"toolUseResult":{"type":"create","filePath":"/w/a.txt","content":"one"},"toolUseResult":{"stdout":"x"}})",
+        "{" + edit + R"(,"toolUseResult":{"stdout":"x"},"toolUseResult":{"type":"create","filePath":"/w/a.txt","content":"one"}})",
+        "{" + edit + R"(,"toolUseResult":{"file":{"filePath":"/w/a.txt","content":"one"},"type":"text"}})",
         "{" + answer + "," + message,
         "{" + answer + "," + message + ",}",
         "[" + answer + "]",

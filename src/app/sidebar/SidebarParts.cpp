@@ -30,6 +30,10 @@ void SymbolGlyph::setRotation(qreal degrees)
 
 void SymbolGlyph::setColor(kit::ThemeColor color)
 {
+    // The sidebar sets its glyphs' colours again on every change of the model: an unchanged
+    // one draws nothing anew.
+    if (color == m_color)
+        return;
     m_color = std::move(color);
     update();
 }

@@ -1,0 +1,161 @@
+#include "kit/ToolkitWarmup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+
+namespace orvane::kit {
+
+namespace {
+
+constexpr qint64 kMostCursorBytes = 4 * 1024 * 1024;
+constexpr int kMostThemes = 8;
+
+// The names the toolkit asks the cursor theme for, shape by shape, for the shapes the kit and
+// its widgets take: the arrow, the pointing hand, the text beam, the splitters' and the
+// window edges' arrows, and the waits.
+const QStringList& cursorNames()
+{
+    static const QStringList names{
+        QStringLiteral("left_ptr"), QStringLiteral("default"), QStringLiteral("top_left_arrow"), QStringLiteral("left_arrow"),
+        QStringLiteral("pointing_hand"), QStringLiteral("pointer"), QStringLiteral("hand1"), QStringLiteral("hand2"),
+        QStringLiteral("ibeam"), QStringLiteral("text"), QStringLiteral("xterm"),
+        QStringLiteral("split_h"), QStringLiteral("col-resize"), QStringLiteral("sb_h_double_arrow"),
+        QStringLiteral("split_v"), QStringLiteral("row-resize"), QStringLiteral("sb_v_double_arrow"),
+        QStringLiteral("size_hor"), QStringLiteral("ew-resize"), QStringLiteral("h_double_arrow"),
+        QStringLiteral("size_ver"), QStringLiteral("ns-resize"), QStringLiteral("v_double_arrow"),
+        QStringLiteral("wait"), QStringLiteral("watch"), QStringLiteral("left_ptr_watch"), QStringLiteral("progress"),
+        QStringLiteral("forbidden"), QStringLiteral("not-allowed"),
+        QStringLiteral("openhand"), QStringLiteral("grab"), QStringLiteral("closedhand"), QStringLiteral("grabbing")};
+    return names;
+}
+
+// "Inherits=" of a theme's index.theme in that folder, if any.
+QStringList inheritedThemes(const QString& themeFolder)
+{
+    const QString index = themeFolder + QStringLiteral("/index.theme");
+    if (!QFileInfo(index).isFile())
+        return {};
+    QFile file(index);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostCursorBytes)
+        return {};
+    QStringList inherits;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith("Inherits"))
+            continue;
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals < 0)
+            continue;
+        for (const QByteArray& name : trimmed.mid(equals + 1).split(',')) {
+            for (const QByteArray& part : name.split(';')) {
+                const QString theme = QString::fromUtf8(part.trimmed());
+                if (!theme.isEmpty() && !theme.contains(u'/'))
+                    inherits.append(theme);
+            }
+        }
+    }
+    return inherits;
+}
+
+class WarmupTask final : public QRunnable {
+public:
+    void run() override
+    {
+        QThread::currentThread()->setPriority(QThread::LowestPriority);
+        ToolkitWarmup::readCursorFiles(ToolkitWarmup::cursorFiles(QDir::homePath(), qEnvironmentVariable("XCURSOR_THEME"),
+                                                                  qEnvironmentVariable("XCURSOR_PATH")));
+        ToolkitWarmup::drawKitFonts();
+        QThread::currentThread()->setPriority(QThread::InheritPriority);
+    }
+};
+
+} // namespace
+
+QStringList ToolkitWarmup::cursorFiles(const QString& home, const QString& theme, const QString& searchPath)
+{
+    QStringList folders = searchPath.split(u':', Qt::SkipEmptyParts);
+    if (folders.isEmpty()) {
+        folders = {home + QStringLiteral("/.local/share/icons"), home + QStringLiteral("/.icons"),
+                   QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/share/pixmaps")};
+    }
+    for (QString& folder : folders) {
+        if (folder.startsWith(QStringLiteral("~/")))
+            folder = home + folder.mid(1);
+    }
+    // The named theme, what it inherits, breadth first, and the default theme last.
+    QStringList themes{theme.isEmpty() || theme.contains(u'/') ? QStringLiteral("default") : theme};
+    for (qsizetype next = 0; next < themes.size() && themes.size() < kMostThemes; ++next) {
+        for (const QString& folder : std::as_const(folders)) {
+            for (const QString& inherited : inheritedThemes(folder + u'/' + themes[next])) {
+                if (!themes.contains(inherited) && themes.size() < kMostThemes)
+                    themes.append(inherited);
+            }
+        }
+    }
+    if (!themes.contains(QStringLiteral("default")))
+        themes.append(QStringLiteral("default"));
+    QStringList files;
+    for (const QString& name : themes) {
+        for (const QString& folder : std::as_const(folders)) {
+            const QString cursors = folder + u'/' + name + QStringLiteral("/cursors/");
+            if (!QFileInfo(cursors).isDir())
+                continue;
+            for (const QString& cursor : cursorNames()) {
+                if (QFileInfo(cursors + cursor).isFile())
+                    files.append(cursors + cursor);
+            }
+        }
+    }
+    return files;
+}
+
+int ToolkitWarmup::readCursorFiles(const QStringList& files)
+{
+    int read = 0;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMostCursorBytes)
+            continue;
+        (void)file.readAll();
+        ++read;
+    }
+    return read;
+}
+
+void ToolkitWarmup::drawKitFonts()
+{
+    // Text drawn into an image of its own on this thread opens each face as the window's
+    // drawing will: its engines stay with this thread, the file's pages and fontconfig's
+    // answers are the process's and the system's.
+    QImage image(64, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QFont base = QApplication::font();
+    const QFont::Weight weights[] = {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
+    for (const QFont::Weight weight : weights) {
+        for (const bool italic : {false, true}) {
+            QFont font = base;
+            font.setWeight(weight);
+            font.setItalic(italic);
+            painter.setFont(font);
+            painter.drawText(0, 12, QStringLiteral("Ag"));
+        }
+    }
+    painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    painter.drawText(0, 12, QStringLiteral("Ag"));
+}
+
+void ToolkitWarmup::start()
+{
+    QThreadPool::globalInstance()->start(new WarmupTask);
+}
+
+} // namespace orvane::kit
