@@ -286,13 +286,24 @@ std::optional<WriteFailure> failedStep(const QString& what, int code)
     return WriteFailure{code, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code))};
 }
 
-// Without room on the disk a write that reads back otherwise was cut short by it.
-int spaceError(const QString& folder)
+// A write that did not land where the disk has less room than it needed was cut short by
+// that: QSettings does not say so.
+int spaceError(const QString& folder, qint64 needed)
 {
     struct statvfs space{};
-    if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0)
-        return ENOSPC;
-    return 0;
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
+        return 0;
+    return qint64(space.f_bavail) * qint64(space.f_frsize) < needed ? ENOSPC : 0;
+}
+
+// About what the file of these values takes on the disk, and a block more.
+qint64 roomFor(const QVariantMap& values)
+{
+    qint64 bytes = 4096;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bytes += it.key().size() + 8 + (it->typeId() == QMetaType::QByteArray ? it->toByteArray().size() * 4
+                                                                                : it->toString().toUtf8().size() * 2);
+    return bytes;
 }
 
 // Writes `values` as the whole settings file at `file`, in the settings format QSettings
@@ -340,8 +351,8 @@ std::optional<WriteFailure> landSettings(const QString& file, const QVariantMap&
         }
     }
     if (status != QSettings::NoError) {
+        const int code = spaceError(folder, roomFor(values));
         cleanUp();
-        const int code = spaceError(folder);
         return WriteFailure{code, code != 0 ? QString::fromLocal8Bit(std::strerror(code))
                                             : QStringLiteral("the settings could not be written")};
     }
@@ -361,8 +372,8 @@ std::optional<WriteFailure> landSettings(const QString& file, const QVariantMap&
         for (auto it = values.cbegin(); whole && it != values.cend(); ++it)
             whole = sameOnceRead(reread.value(it.key()), it.value());
         if (!whole) {
+            const int code = spaceError(folder, roomFor(values));
             cleanUp();
-            const int code = spaceError(folder);
             return WriteFailure{code, code != 0 ? QString::fromLocal8Bit(std::strerror(code))
                                                 : QStringLiteral("the written settings read back otherwise")};
         }
@@ -425,8 +436,12 @@ SettingsWrite writeChange(const Domain& domain, const SettingsChange& change)
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return {WriteFailure{errno, QStringLiteral("cannot make the settings folder")}, false, file};
     SettingsLock lock(file + QStringLiteral(".lock"));
-    if (!lock.take(kLockPatience))
+    if (!lock.take(kLockPatience)) {
+        // A lock that cannot even be made on a full disk.
+        if (const int code = spaceError(QFileInfo(file).absolutePath(), 4096); code != 0)
+            return {WriteFailure{code, QString::fromLocal8Bit(std::strerror(code))}, false, file};
         return {WriteFailure{EBUSY, QStringLiteral("the settings file is locked by another process")}, false, file};
+    }
     // Read again under the lock: another process may have written it meanwhile.
     settings = openUserDefaults(domain);
     if (settings->status() == QSettings::FormatError || settings->fileName() != file)
