@@ -104,7 +104,14 @@ TEST(FullDisk, TheStoresKeepTheirOldFilesTellWhatWaitsAndLandItOnceThereIsRoom)
     const Chat second = conversations->createChat(cafe.id);
     // A long message does not fit in what is left of a page the journal already has.
     const QString longMessage = QString(20'000, QLatin1Char('w'));
-    conversations->append(said(cafe.id, second.id, longMessage, now));
+    QList<QUuid> told;
+    QObject::connect(conversations.get(), &ConversationStore::chatEntriesChanged,
+                     [&told](const ChatEntryChanges& changes) { told += changes.changed; });
+    const ConversationEntry longSaid = said(cafe.id, second.id, longMessage, now);
+    conversations->append(longSaid);
+    // Shown, and told as not on any disk: its row does not show it as delivered.
+    EXPECT_FALSE(conversations->isKept(longSaid.id));
+    EXPECT_TRUE(conversations->isKept(conversations->entriesInChat(chat.id).front().id));
     conversations->saveEntries();
     clock->advance(ConversationStore::kEntriesSaveDelay);
     writer.flushAll();
@@ -137,7 +144,10 @@ TEST(FullDisk, TheStoresKeepTheirOldFilesTellWhatWaitsAndLandItOnceThereIsRoom)
 
     TinyDisk::makeRoom(filler);
     // The retries land what waited, with no other change asked.
+    told.clear();
     clock->advance(3 * CoalescedWrites::retryDelay(6));
+    EXPECT_TRUE(waitFor("the long message to be kept", [&] { return conversations->isKept(longSaid.id); }));
+    EXPECT_TRUE(told.contains(longSaid.id)) << "its row is told it is kept now";
     EXPECT_EQ(productNames(productsPath), (QStringList{QStringLiteral("Cafe"), QStringLiteral("Shop")}));
     QStringList bothChats{json::uuidText(chat.id), json::uuidText(second.id)};
     bothChats.sort();
