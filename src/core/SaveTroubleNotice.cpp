@@ -50,11 +50,15 @@ SaveTroubleNotice::SaveTroubleNotice(SaveTrouble& trouble, std::unique_ptr<Neigh
     , m_neighbours(std::move(neighbours))
 {
     connect(&m_trouble, &SaveTrouble::changed, this, &SaveTroubleNotice::update);
+    m_trouble.setTold(true);
     // What failed before the window was there is told too.
     update();
 }
 
-SaveTroubleNotice::~SaveTroubleNotice() = default;
+SaveTroubleNotice::~SaveTroubleNotice()
+{
+    m_trouble.setTold(false);
+}
 
 QString SaveTroubleNotice::reasonText(const WriteFailure& failure)
 {

@@ -244,6 +244,9 @@ void CoalescedWrites::flush(const QString& path)
     }
     if (producer)
         perform(producer, written, path, attempt);
+    else
+        // The owner had nothing left to write (its journal took the changes): nothing waits.
+        SaveTrouble::shared().landed(path);
 }
 
 void CoalescedWrites::flushAll()

@@ -214,7 +214,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
             for (const std::pair<QUuid, QUuid>& said : userIDs)
                 unkept.insert(said.second);
             m_unkept.unite(unkept);
-            tellAgain(unkept);
+            emit keptChanged(unkept.values());
         }
     } else {
         saveEntries();

@@ -185,19 +185,7 @@ void ConversationStore::settleKept(bool journalTookThem)
         return;
     if (!journalTookThem && SaveTrouble::shared().failingNow(m_entriesPath))
         return;
-    tellAgain(std::exchange(m_unkept, {}));
-}
-
-void ConversationStore::tellAgain(const QSet<QUuid>& ids)
-{
-    ChangesByChat changes;
-    for (const QUuid& id : ids) {
-        if (const ConversationEntry* entry = findEntry(id))
-            changes.changed(*entry, *entry);
-    }
-    const bool counting = std::exchange(m_countingChanges, false);
-    announce(changes);
-    m_countingChanges = counting;
+    emit keptChanged(std::exchange(m_unkept, {}).values());
 }
 
 void ConversationStore::saveChats()

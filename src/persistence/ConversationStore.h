@@ -191,7 +191,7 @@ public:
     void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);
     // Whether the store's words of this entry are on the disk: false for a message of the user
     // that neither the journal nor the entries file could take (a full disk), until a save of
-    // the entries lands. Its change signal tells when that changes.
+    // the entries lands. keptChanged tells when that changes; it is no change of the entry.
     [[nodiscard]] bool isKept(const QUuid& entryID) const { return !m_unkept.contains(entryID); }
     // Marks the chat's queued user messages that the engine no longer holds and that are
     // at least `minimumAgeSeconds` old as failed; returns copies of them in stored order.
@@ -286,6 +286,8 @@ signals:
     // Loading::Background: the entries are read and repaired.
     void entriesRead();
     void chatEntriesChanged(const orvane::ChatEntryChanges& changes);
+    // These entries became kept, or stopped being so (isKept).
+    void keptChanged(const QList<QUuid>& entryIDs);
     // Once per change of the entries, after its chatEntriesChanged: every chat it touched.
     // A reader that looks at the whole store hears a batch of many chats once.
     void entriesChanged(const std::vector<orvane::ChatEntryChanges>& changes);
@@ -344,8 +346,7 @@ private:
     // The messages not kept are kept once the journal took them or the entries file stopped
     // failing: their rows are told.
     void settleKept(bool journalTookThem);
-    // Tells the entries' listeners of these entries again, with nothing counted as a change.
-    void tellAgain(const QSet<QUuid>& ids);
+
     // Puts every change the entries file may not hold yet into the journal, flushed; false
     // when the journal could not take them.
     bool journalUnsaved();

@@ -47,6 +47,11 @@ public:
     [[nodiscard]] std::vector<Failing> failing() const;
     [[nodiscard]] bool failingNow(const QString& path) const;
 
+    // Whether a notice tells the user what waits (the application's window shows one): a
+    // notice of one kind of data alone is not posted beside it.
+    void setTold(bool told) { m_told = told; }
+    [[nodiscard]] bool told() const { return m_told; }
+
     // Which data a store file holds, told by its name.
     [[nodiscard]] static Data dataOf(const QString& path);
 
@@ -60,6 +65,7 @@ private:
     mutable std::mutex m_lock;
     QHash<QString, Failing> m_failing;
     std::atomic<bool> m_announcing{false};
+    std::atomic<bool> m_told{false};
 };
 
 } // namespace orvane

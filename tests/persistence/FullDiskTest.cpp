@@ -105,8 +105,8 @@ TEST(FullDisk, TheStoresKeepTheirOldFilesTellWhatWaitsAndLandItOnceThereIsRoom)
     // A long message does not fit in what is left of a page the journal already has.
     const QString longMessage = QString(20'000, QLatin1Char('w'));
     QList<QUuid> told;
-    QObject::connect(conversations.get(), &ConversationStore::chatEntriesChanged,
-                     [&told](const ChatEntryChanges& changes) { told += changes.changed; });
+    QObject::connect(conversations.get(), &ConversationStore::keptChanged,
+                     [&told](const QList<QUuid>& ids) { told += ids; });
     const ConversationEntry longSaid = said(cafe.id, second.id, longMessage, now);
     conversations->append(longSaid);
     // Shown, and told as not on any disk: its row does not show it as delivered.
@@ -159,6 +159,40 @@ TEST(FullDisk, TheStoresKeepTheirOldFilesTellWhatWaitsAndLandItOnceThereIsRoom)
                            QStringLiteral("conversations.journal"), QStringLiteral("products-adopted.json"),
                            QStringLiteral("products-summaries-cleaned.json")}),
               QStringList());
+}
+
+// A change after the message that waited asks a save of its own, which the journal takes
+// once there is room: nothing is told as waiting after that.
+TEST(FullDisk, WhatWaitedLandsThroughTheJournalAndNothingWaitsAfter)
+{
+    ORVANE_ON_TINY_DISK(1024 * 1024);
+    const QString dir = *TinyDisk::folder();
+    auto owned = std::make_unique<ManualScheduler>();
+    ManualScheduler* clock = owned.get();
+    CoalescedWrites writer(std::move(owned));
+    const QString entriesPath = dir + QStringLiteral("/conversations.json");
+    const QDateTime now = utc("2025-03-01T12:00:00Z");
+    auto conversations = std::make_unique<ConversationStore>(entriesPath, dir + QStringLiteral("/chats.json"), writer,
+                                                             [now] { return now; });
+    const QUuid product = QUuid::createUuid();
+    const Chat chat = conversations->createChat(product);
+    conversations->append(said(product, chat.id, QStringLiteral("kept"), now));
+    writer.flushAll();
+
+    const QString filler = TinyDisk::fill(dir);
+    const ConversationEntry waiting = said(product, chat.id, QString(20'000, QLatin1Char('w')), now);
+    conversations->append(waiting);
+    ASSERT_FALSE(conversations->isKept(waiting.id));
+    ASSERT_TRUE(failingFor(entriesPath));
+    // Something the application says in the chat meanwhile: a coalesced save of its own.
+    conversations->postEventToChat(QStringLiteral("The foreman could not be started."), product, chat.id,
+                                   ConversationEntry::Tone::Problem);
+
+    TinyDisk::makeRoom(filler);
+    clock->advance(3 * CoalescedWrites::retryDelay(6));
+    EXPECT_TRUE(waitFor("the message to be kept", [&] { return conversations->isKept(waiting.id); }));
+    EXPECT_TRUE(waitFor("nothing to be told as waiting", [&] { return !failingFor(entriesPath); }));
+    EXPECT_EQ(userTexts(storedEntries(entriesPath)), (QStringList{QStringLiteral("kept"), waiting.text}));
 }
 
 TEST(FullDisk, TheSettingsKeepTheirFileTellWhatWaitsAndLandItOnceThereIsRoom)
