@@ -191,5 +191,9 @@
             <numerusform>%lld репозиториев</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Access to %@</source>
+        <translation>Доступ к %@</translation>
+    </message>
 </context>
 </TS>

@@ -191,5 +191,9 @@
             <numerusform>%lld репозиторіїв</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Access to %@</source>
+        <translation>Доступ до %@</translation>
+    </message>
 </context>
 </TS>
