@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
+#include "base/WholeFileWrite.h"
 #include "engine/client/OneShotAgents.h"
 #include "model/common/Log.h"
 #include "persistence/PrivateTempFolder.h"
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -72,11 +72,7 @@ void finish(std::shared_ptr<QTemporaryDir>& folder, const CommitAdvisor::Answer&
 
 bool writeSchema(const QString& path, const QString& schema)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(schema.toUtf8());
-    return file.commit();
+    return !WholeFileWrite::writeFile(path, schema.toUtf8(), WholeFileWrite::Mode::Kept);
 }
 
 } // namespace commitadvice

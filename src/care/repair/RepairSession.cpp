@@ -6,6 +6,7 @@
 #include "base/GitGuard.h"
 #include "base/HeldFolder.h"
 #include "base/UserCharacters.h"
+#include "base/WholeFileWrite.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"
 #include "engine/process/ProcessRunner.h"
@@ -21,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -208,11 +208,7 @@ public:
             runClaude({});
             return;
         }
-        QSaveFile schemaFile(schemaPath());
-        if (schemaFile.open(QIODevice::WriteOnly)) {
-            schemaFile.write(schema().toUtf8());
-            (void)schemaFile.commit();
-        }
+        (void)WholeFileWrite::writeFile(schemaPath(), schema().toUtf8(), WholeFileWrite::Mode::Kept);
         const QString codex = QStandardPaths::findExecutable(QStringLiteral("codex"), pathValue.split(u':', Qt::SkipEmptyParts));
         if (codex.isEmpty()) {
             afterCodex(QStringLiteral("codex is not installed"));

@@ -195,6 +195,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     m_model.whenChanged(ChatModel::Change::FindPreviousRequest, this, [this] { stepFind(-1); });
     ConversationStore& store = m_model.conversations();
     connect(&store, &ConversationStore::chatEntriesChanged, this, &ConversationView::entriesChangedIn);
+    // Whether a message is on the disk is no part of it: its row is shown again.
+    connect(&store, &ConversationStore::keptChanged, this, &ConversationView::refreshEntries);
     // The shown chat is the product's open or viewed archived chat: only its product's chats matter.
     connect(&store, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
         if (productID == m_productID)
