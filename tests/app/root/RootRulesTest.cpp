@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/ShellState.h"
 #include "app/root/DetailChoice.h"
 #include "app/root/KeyWords.h"
@@ -75,6 +76,27 @@ TEST(RootRules, TitlePerRouteWithFallbacks)
         model.setRoute(c.route);
         EXPECT_EQ(RootRules::windowTitle(model, shell.state), c.title) << c.title.toStdString();
     }
+}
+
+// The readiness screen's title names the screen: it stands over "A few things are missing"
+// as over a ready machine, so in no language does it claim that all is ready.
+TEST(RootRules, TheReadinessScreensTitleNamesTheScreenInEveryLanguage)
+{
+    Shell shell;
+    shell.model.setRoute(Route::of(Route::Kind::Preflight));
+    const struct {
+        AppLanguage language;
+        const char* title;
+    } cases[] = {
+        {AppLanguage::En, "Readiness"},
+        {AppLanguage::Uk, "Готовність до роботи"},
+        {AppLanguage::Ru, "Готовность к работе"},
+    };
+    for (const auto& c : cases) {
+        app::InterfaceLanguage::activate(c.language);
+        EXPECT_EQ(RootRules::windowTitle(shell.model, shell.state).toStdString(), c.title);
+    }
+    app::InterfaceLanguage::activate(AppLanguage::En);
 }
 
 TEST(RootRules, SubtitleOnlyOnProductRoutesEvenForARemovedProduct)
