@@ -332,10 +332,6 @@
         <translation>Перейти к продукту, чату или отчёту (⌘K)</translation>
     </message>
     <message>
-        <source>Switch appearance</source>
-        <translation>Сменить оформление</translation>
-    </message>
-    <message>
         <source>Show or hide project context</source>
         <translation>Показать или скрыть контекст проекта</translation>
     </message>
@@ -790,6 +786,18 @@
     <message>
         <source>Remove the phone</source>
         <translation>Удалить телефон</translation>
+    </message>
+    <message>
+        <source>Switch to the light appearance</source>
+        <translation>Перейти на светлую тему</translation>
+    </message>
+    <message>
+        <source>Switch to the dark appearance</source>
+        <translation>Перейти на тёмную тему</translation>
+    </message>
+    <message>
+        <source>Follow the system's appearance</source>
+        <translation>Тема как в системе</translation>
     </message>
 </context>
 <context>

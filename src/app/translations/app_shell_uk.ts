@@ -332,10 +332,6 @@
         <translation>Перейти до продукту, чату чи звіту (⌘K)</translation>
     </message>
     <message>
-        <source>Switch appearance</source>
-        <translation>Змінити вигляд</translation>
-    </message>
-    <message>
         <source>Show or hide project context</source>
         <translation>Показати або сховати контекст проєкту</translation>
     </message>
@@ -790,6 +786,18 @@
     <message>
         <source>Remove the phone</source>
         <translation>Вилучити телефон</translation>
+    </message>
+    <message>
+        <source>Switch to the light appearance</source>
+        <translation>Перейти на світлу тему</translation>
+    </message>
+    <message>
+        <source>Switch to the dark appearance</source>
+        <translation>Перейти на темну тему</translation>
+    </message>
+    <message>
+        <source>Follow the system's appearance</source>
+        <translation>Тема як у системі</translation>
     </message>
 </context>
 <context>

@@ -70,7 +70,7 @@ TEST(RootRules, TitlePerRouteWithFallbacks)
         {Route::of(Route::Kind::Automations), QStringLiteral("Automations")},
         {Route::of(Route::Kind::Pipelines), QStringLiteral("Pipelines")},
         {Route::of(Route::Kind::Browser), QStringLiteral("Orvane's browser")},
-        {Route::of(Route::Kind::Preflight), QStringLiteral("Ready to work")},
+        {Route::of(Route::Kind::Preflight), uiText("Ready to work")},
     };
     for (const auto& c : cases) {
         model.setRoute(c.route);

@@ -21,6 +21,7 @@
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
+#include "kit/Theme.h"
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
 #include "core/Navigation.h"
@@ -336,15 +337,56 @@ TEST(RootView, TheScreenBelowTheToolbarKeepsItsPlaceWhenTheSubtitleGoes)
     EXPECT_EQ(settled(), withSubtitle);
 }
 
+// The desktop's light or dark preference, as the test sets it.
+class DesktopScheme final : public kit::SystemSchemeSource {
+public:
+    explicit DesktopScheme(kit::ColorScheme scheme)
+        : m_scheme(scheme)
+    {
+    }
+    [[nodiscard]] kit::ColorScheme scheme() const override { return m_scheme; }
+
+private:
+    kit::ColorScheme m_scheme;
+};
+
+// Every press of the appearance button from the system's appearance changes what shows, on
+// a light desktop and on a dark one, and its tooltip says what the next press gives.
 TEST(RootView, AppearanceButtonCyclesAndSaves)
 {
-    Window w(QStringLiteral("root-appearance"));
-    const AppAppearance expected[] = {AppAppearance::Light, AppAppearance::Dark, AppAppearance::System};
-    for (AppAppearance next : expected) {
+    using S = kit::ColorScheme;
+    const struct {
+        S desktop;
+        AppAppearance order[3];
+        const char* firstTip;
+    } desktops[] = {
+        {S::Light, {AppAppearance::Dark, AppAppearance::Light, AppAppearance::System}, "Switch to the dark appearance"},
+        {S::Dark, {AppAppearance::Light, AppAppearance::Dark, AppAppearance::System}, "Switch to the light appearance"},
+    };
+    for (const auto& d : desktops) {
+        SCOPED_TRACE(int(d.desktop));
+        kit::Theme::shared().setSystemSource(std::make_unique<DesktopScheme>(d.desktop));
+        Window w(QStringLiteral("root-appearance"));
+        AppSettings system = w.model.settings();
+        system.appearance = AppAppearance::System;
+        w.model.setSettings(system);
+        kit::Theme::shared().setAppearance(AppAppearance::System);
+        ASSERT_EQ(kit::Theme::shared().scheme(), d.desktop);
+        EXPECT_EQ(w.root->appearanceButton()->toolTip().toStdString(), d.firstTip);
         QTest::mouseClick(w.root->appearanceButton(), Qt::LeftButton);
-        EXPECT_EQ(w.model.settings().appearance, next);
+        // Applied as the running application applies a change of the settings.
+        kit::Theme::shared().setAppearance(w.model.settings().appearance);
+        EXPECT_NE(kit::Theme::shared().scheme(), d.desktop) << "the first press changed nothing that shows";
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                QTest::mouseClick(w.root->appearanceButton(), Qt::LeftButton);
+            EXPECT_EQ(w.model.settings().appearance, d.order[i]) << i;
+        }
+        EXPECT_EQ(w.root->appearanceButton()->glyph(), kit::Symbol::CircleLeftHalfFilled);
+        EXPECT_EQ(w.root->appearanceButton()->toolTip().toStdString(), d.firstTip);
     }
-    EXPECT_EQ(w.root->appearanceButton()->glyph(), kit::Symbol::CircleLeftHalfFilled);
+    kit::Theme::shared().setSystemSource(std::make_unique<DesktopScheme>(S::Light));
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
 }
 
 TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
