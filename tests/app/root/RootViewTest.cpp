@@ -13,6 +13,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductGroupView.h"
+#include "app/sidebar/SidebarParts.h"
 #include "app/sidebar/SidebarView.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "chat/ChatArea.h"
@@ -43,6 +44,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,55 @@ struct Window {
     }
     QUuid product(const QString& name) { return model.products().createProduct(name, {}, {}).id; }
 };
+
+// A screen opened while the keyboard was on the screen it replaces (a menu command's, Check
+// Readiness) takes the keyboard on its first control, not the sidebar's foot; one opened from
+// the sidebar leaves the keyboard where the user has it.
+TEST(RootView, TheScreenOpenedTakesTheKeyboardFromTheOneItReplaces)
+{
+    SurfaceFactory::shared().reset();
+    const auto screenWith = [](const char* name, const char* button) {
+        return [name, button](AppModel&, const app::DetailChoice&, QWidget* parent) -> QWidget* {
+            auto* screen = new QWidget(parent);
+            screen->setObjectName(QString::fromLatin1(name));
+            auto* layout = new QVBoxLayout(screen);
+            auto* label = new QLabel(QString::fromLatin1(name), screen);
+            layout->addWidget(label);
+            auto* control = new QPushButton(QString::fromLatin1(button), screen);
+            control->setObjectName(QString::fromLatin1(button));
+            layout->addWidget(control);
+            return screen;
+        };
+    };
+    SurfaceFactory::shared().setScreen(app::DetailScreen::AllProducts, screenWith("grid", "Add a product"));
+    SurfaceFactory::shared().setScreen(app::DetailScreen::Preflight, screenWith("readiness", "Check again"));
+    SurfaceFactory::shared().setScreen(app::DetailScreen::Skills, screenWith("skills", "Find a skill"));
+    const auto cleanup = qScopeGuard([] { SurfaceFactory::shared().reset(); });
+    Window w(QStringLiteral("root-focus"));
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    auto* add = w.root->detail()->findChild<QPushButton*>(QStringLiteral("Add a product"));
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(add->hasFocus());
+
+    w.model.navigation().navigate(Route::of(Route::Kind::Preflight));
+    EXPECT_TRUE(test::waitFor("the readiness screen's control to take the keyboard", [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == QStringLiteral("Check again");
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+
+    // From the sidebar the keyboard stays in the sidebar.
+    QWidget* inSidebar = w.root->sidebar()->searchField();
+    inSidebar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inSidebar->hasFocus() || inSidebar->isAncestorOf(QApplication::focusWidget()));
+    QWidget* before = QApplication::focusWidget();
+    w.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
 
 TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
 {
