@@ -799,6 +799,14 @@
         <source>Follow the system's appearance</source>
         <translation>Тема как в системе</translation>
     </message>
+    <message>
+        <source>Nothing could show the folder “%@”: no file manager answered.</source>
+        <translation>Ничто не смогло показать папку «%@»: ни один файловый менеджер не ответил.</translation>
+    </message>
+    <message>
+        <source>Copy the path</source>
+        <translation>Скопировать путь</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

@@ -799,6 +799,14 @@
         <source>Follow the system's appearance</source>
         <translation>Тема як у системі</translation>
     </message>
+    <message>
+        <source>Nothing could show the folder “%@”: no file manager answered.</source>
+        <translation>Ніщо не змогло показати теку «%@»: жоден файловий менеджер не відповів.</translation>
+    </message>
+    <message>
+        <source>Copy the path</source>
+        <translation>Скопіювати шлях</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

@@ -138,7 +138,7 @@ public:
             return;
         const std::optional<WorkCopy> current = m_model->automations().workCopy(copy.id);
         if (current && QFileInfo(current->path).isDir())
-            ProductFolders::reveal(current->path, qApp);
+            ProductFolders::revealTelling(current->path, *m_model, qApp);
     }
     std::optional<QString> deleteAutomation(const QUuid& automationID) override
     {

@@ -147,7 +147,7 @@ public:
             m_reports = std::make_unique<ChatAreaReportPort>(model, std::move(chats));
     }
     [[nodiscard]] ChatReportPort* chatReports() override { return m_reports.get(); }
-    void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
+    void revealFolder(const QString& folder) override { ProductFolders::revealTelling(folder, m_model, qApp); }
     void openInEditor(const QString& folder) override { ProductFolders::openInEditor(folder, qApp); }
     void addResources(const QUuid& productID) override
     {
