@@ -37,6 +37,7 @@ void keepCrashingInput(int signal)
 }
 
 const char* const kWords[] = {"{", "}", "[", "]", "\"", ":", ",", "null", "true", "false", "0", "-1", "1e308",
+                              ".", "e", "E+", "1e1.5", "1.", ".5", "00",
                               "9223372036854775808", "\"type\"", "\"hello\"", "\"request\"", "\"id\"", "\"op\"",
                               "\"args\"", "\"app\"", "\"pairing\"", "\"credential\"", "\"token\"", "\\u0000", "\\ud800",
                               "\"pairedAt\"", "\"2025-03-01T10:00:00Z\"", "\xff", "\xc3\xa9"};

@@ -1,6 +1,6 @@
 #include "app/AppEntry.h"
 #include "app/CommandLine.h"
-#include "app/DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 #include "app/LaunchSteps.h"
 #include "app/MainWindow.h"
 #include "kit/Motion.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     // The web preview's engine shares the window's drawing contexts; set before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-    if (const auto reason = orvane::app::missingDisplayReason()) {
+    if (const auto reason = orvane::platform::missingDisplayReason()) {
         std::fprintf(stderr, "orvane: %s\n", qPrintable(*reason));
         return 2;
     }

@@ -89,6 +89,12 @@ void AppModel::refreshChatRun(const QUuid& chatID, QObject* context, std::functi
         if (done)
             done(folded);
     };
+    // Until the entries are read the chat's messages are not known: no run is told from none
+    // (the follow reads again as they come).
+    if (!conversations().entriesLoaded()) {
+        finish(false);
+        return;
+    }
     const std::optional<Chat> chat = conversations().chat(chatID);
     if (!chat || !chat->session || chat->session->projectPath.isEmpty()) {
         // No binding or folder: the chat has no run.
@@ -146,8 +152,8 @@ void AppModel::refreshChatRun(const QUuid& chatID, QObject* context, std::functi
             const std::optional<QString> snapshot = running ? running->snapshot : std::nullopt;
             const std::optional<QString> key =
                 documentKey(snapshot, pipelineID, pipelineID ? self->pipelineSummary(*pipelineID) : std::nullopt);
-            auto store = [self, chatID, events, id = *messageID, stamp = answer.stamp,
-                          finish](const std::optional<PipelineDocument>& document) {
+            auto fold = [self, chatID, events, id = *messageID, stamp = answer.stamp,
+                         finish](const std::optional<PipelineDocument>& document) {
                 if (!self)
                     return;
                 ChatRun run;
@@ -156,6 +162,18 @@ void AppModel::refreshChatRun(const QUuid& chatID, QObject* context, std::functi
                 self->m_chatRunStamps.insert(chatID, stamp);
                 self->storeChatRun(chatID, std::move(run));
                 finish(true);
+            };
+            // A run's steps are named by their modules' titles: the first run shown after a
+            // start waits for the registry, so that its strip comes named, never by node ids.
+            auto store = [self, fold](const std::optional<PipelineDocument>& document) {
+                if (!self)
+                    return;
+                if (document && !self->m_pipelineRegistry && !self->m_runRegistryAsked) {
+                    self->m_runRegistryAsked = true;
+                    self->reloadPipelines(self, [fold, document] { fold(document); });
+                    return;
+                }
+                fold(document);
             };
             if (key) {
                 if (const auto known = self->m_runDocuments.constFind(*key); known != self->m_runDocuments.constEnd()) {
@@ -192,6 +210,31 @@ ChatRunFollow::ChatRunFollow(AppModel& model, const QUuid& chatID)
     m_pause.setSingleShot(true);
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &ChatRunFollow::read);
+    ConversationStore& store = model.conversations();
+    m_lastUser = store.lastUserMessageIDInChat(m_chat);
+    connect(&store, &ConversationStore::entriesRead, this, [this] {
+        m_lastUser = m_model.conversations().lastUserMessageIDInChat(m_chat);
+        readNow();
+    });
+    connect(&store, &ConversationStore::chatEntriesChanged, this, [this](const ChatEntryChanges& changes) {
+        if (changes.chatID != m_chat)
+            return;
+        const std::optional<QUuid> last = m_model.conversations().lastUserMessageIDInChat(m_chat);
+        if (last == m_lastUser)
+            return;
+        m_lastUser = last;
+        readNow();
+    });
+    read();
+}
+
+void ChatRunFollow::readNow()
+{
+    if (m_inFlight) {
+        m_again = true;
+        return;
+    }
+    m_pause.stop();
     read();
 }
 
@@ -214,7 +257,12 @@ void ChatRunFollow::finish(bool folded)
     const std::optional<ChatRun> run = m_model.chatRun(m_chat);
     const bool busy = (run && moving(run->graph.overall)) || m_model.chatWorks(m_chat);
     m_nextPause = busy ? kBusyPauseMs : kQuietPauseMs;
-    m_pause.start(int(m_nextPause * m_scale));
+    if (m_again) {
+        m_again = false;
+        m_pause.start(0);
+    } else {
+        m_pause.start(int(m_nextPause * m_scale));
+    }
     emit readEnded(folded);
 }
 

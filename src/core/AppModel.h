@@ -509,6 +509,9 @@ private:
     QHash<QUuid, ChatRun> m_chatRuns;
     // The event files' stamp and last user message each chat's run was last made from.
     QHash<QUuid, QString> m_chatRunStamps;
+    // The module registry was asked for on behalf of a run being shown (once: a tool that
+    // cannot answer is not asked again at every reading).
+    bool m_runRegistryAsked = false;
     // Documents of runs already read, by their snapshot folder, or "builtin:", the id, "@" and
     // the revision the library lists.
     QHash<QString, PipelineDocument> m_runDocuments;

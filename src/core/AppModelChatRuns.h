@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <optional>
+
 namespace orvane {
 
 class AppModel;
@@ -20,8 +22,9 @@ public:
 
 // One chat's run kept fresh for whoever shows the chat (AppModel::followChatRun): a read at
 // once, then one a pause after each read ends, 1 s while the run moves or work runs on the
-// chat, else 4 s. Reads never overlap. It ends when the last holder lets it go; a read under
-// way then stores nothing. Main thread only.
+// chat, else 4 s; and a read at once when the chat's messages are first read or its last
+// user message changes (after a read under way, when one is). Reads never overlap. It ends
+// when the last holder lets it go; a read under way then stores nothing. Main thread only.
 class ChatRunFollow final : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +59,7 @@ signals:
 
 private:
     void read();
+    void readNow();
     void finish(bool folded);
 
     AppModel& m_model;
@@ -65,6 +69,8 @@ private:
     int m_folds = 0;
     int m_nextPause = kQuietPauseMs;
     double m_scale = 1.0;
+    bool m_again = false;
+    std::optional<QUuid> m_lastUser;
     QTimer m_pause;
 };
 

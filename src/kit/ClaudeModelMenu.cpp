@@ -1,5 +1,7 @@
 #include "kit/ClaudeModelMenu.h"
 
+#include "kit/AccessibleName.h"
+
 #include "model/common/UiText.h"
 
 #include <QCoreApplication>
@@ -51,7 +53,9 @@ ClaudeModelMenu::ClaudeModelMenu(ClaudeModelMenuNeighbours neighbours, std::opti
     , m_chatID(std::move(chatID))
 {
     setObjectName(QStringLiteral("claude.model"));
-    setAccessibleName(QStringLiteral("claude.model"));
+    // Heard by the name its place gives it (a setting's row names it by the setting), its
+    // choice as its value: a menu on Linux is otherwise heard by its value alone.
+    nameByLabel(this);
     setModel(new QStandardItemModel(this));
     if (width)
         setFixedWidth(*width);

@@ -13,13 +13,20 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <limits>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -45,7 +52,11 @@ LinkServer::LinkServer(QObject* parent)
 {
 }
 
-LinkServer::~LinkServer() = default;
+LinkServer::~LinkServer()
+{
+    for (const qintptr descriptor : m_waiting.keys())
+        closeWaiter(descriptor);
+}
 
 bool LinkServer::hasListener() const { return m_listener != nullptr; }
 
@@ -95,6 +106,9 @@ void LinkServer::start(const LinkIdentity& identity, quint16 port, const QString
 void LinkServer::stop()
 {
     m_advertiser->withdraw();
+    // Nobody takes them in any more.
+    for (const qintptr descriptor : m_waiting.keys())
+        closeWaiter(descriptor);
     if (m_listener) {
         m_listener->close();
         m_listener.reset();
@@ -102,51 +116,95 @@ void LinkServer::stop()
     setState(State::stopped());
 }
 
+namespace {
+
+qint64 linkNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What waits unread in the kernel counts as spoken.
+bool linkBytesWait(qintptr descriptor)
+{
+    char byte = 0;
+    return ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+} // namespace
+
 void LinkServer::admit(qintptr descriptor)
 {
-    auto* socket = new QSslSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        socket->deleteLater();
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const std::optional<QString> host = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) == 0
+                                            ? hostText(QHostAddress(reinterpret_cast<const sockaddr*>(&address)))
+                                            : std::nullopt;
+    if (!host || !isLocalNetwork(*host)) {
+        if (host)
+            qCInfo(lcMobileLink, "phone link refused a connection from outside the local network");
+        ::close(int(descriptor));
         return;
     }
-    const std::optional<QString> host = hostText(socket->peerAddress());
-    if (!host || !isLocalNetwork(*host)) {
-        qCInfo(lcMobileLink, "phone link refused a connection from outside the local network");
-        socket->abort();
-        socket->deleteLater();
+    if (!m_identity) {
+        ::close(int(descriptor));
         return;
     }
     // Unauthenticated peers may not hold more than a few handshakes each, nor all of them many;
-    // a full room makes a silent one give way (`ConnectionRoom`). What waits unread in the
-    // kernel counts as spoken.
-    const auto spoke = [](const QSslSocket* s) {
-        char byte = 0;
-        return ::recv(int(s->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    };
+    // a full room makes a silent one or a stalled one give way (`ConnectionRoom`). A newcomer
+    // that finds no place waits: one with nothing sent yet is judged once it has spoken.
+    const qint64 now = linkNowMs();
+    const bool spoke = linkBytesWait(descriptor);
+    const ConnectionRoom::Choice choice = judge(*host, spoke, now);
+    if (choice.admit)
+        return handshake(descriptor, *host, choice, spoke, now);
+    const QString peer = ConnectionRoom::peerOf(*host);
+    const auto mine = std::count_if(m_pending.begin(), m_pending.end(),
+                                    [&](const Pending& entry) { return ConnectionRoom::peerOf(entry.peer) == peer; });
+    if (mine < kHandshakeLimitPerPeer)
+        return wait(descriptor, *host, spoke, now);
+    ::close(int(descriptor));
+}
+
+ConnectionRoom::Choice LinkServer::judge(const QString& peer, bool spoke, qint64 now)
+{
     QList<ConnectionRoom::Held> held;
+    held.reserve(m_pending.size());
     for (Pending& entry : m_pending) {
-        entry.spoke = entry.spoke || spoke(entry.socket);
-        held.append({entry.peer, entry.spoke ? ConnectionRoom::Stage::opening : ConnectionRoom::Stage::silent});
+        if (!entry.spoke && linkBytesWait(entry.socket->socketDescriptor())) {
+            entry.spoke = true;
+            entry.movedAt = now;
+        }
+        held.append({entry.peer, entry.spoke ? ConnectionRoom::spokenStage(entry.movedAt, now) : ConnectionRoom::Stage::silent});
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const ConnectionRoom::Choice choice = ConnectionRoom::choose(
-        held, {*host, spoke(socket), m_pushedOut.lately(*host, now)}, kHandshakeLimit, kHandshakeLimitPerPeer);
-    if (!choice.admit || !m_identity) {
-        socket->abort();
+    return ConnectionRoom::choose(held, {peer, spoke, m_pushedOut.lately(peer, now)}, kHandshakeLimit,
+                                  kHandshakeLimitPerPeer);
+}
+
+void LinkServer::handshake(qintptr descriptor, const QString& peer, const ConnectionRoom::Choice& choice, bool spoke,
+                           qint64 now)
+{
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
         socket->deleteLater();
         return;
     }
     if (choice.evict) {
         const Pending& taken = m_pending.at(*choice.evict);
+        // A stalled one's peer waits as long as the newcomer may take for its handshake: it
+        // cannot take the place back while a slow real client is still in it.
         if (!taken.spoke)
             m_pushedOut.note(taken.peer, now);
+        else if (ConnectionRoom::spokenStage(taken.movedAt, now) == ConnectionRoom::Stage::stalled)
+            m_pushedOut.note(taken.peer, now, m_handshakeTimeoutMs);
         QSslSocket* victim = taken.socket;
         settle(victim);
         victim->disconnect(this);
         victim->abort();
         victim->deleteLater();
     }
-    m_pending.append({socket, *host});
+    m_pending.append({socket, peer, spoke, spoke ? now : 0});
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const int idle = kKeepAliveIdleSeconds;
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
@@ -159,29 +217,42 @@ void LinkServer::admit(qintptr descriptor)
     socket->setSslConfiguration(tls);
 
     const QPointer<QSslSocket> guarded(socket);
-    const QString peer = *host;
     const auto drop = [this, socket] {
         settle(socket);
         socket->abort();
         socket->deleteLater();
     };
+    // Each of these works on this listener: tied to it, none runs once it is gone, whatever
+    // becomes of the socket (a connection handed on outlives it).
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, drop);
+    // One that spoke and never finished goes as a flood's does: its peer takes no other place
+    // for a while, so it cannot make up for it with a slow real client's.
+    connect(deadline, &QTimer::timeout, this, [this, socket, drop] {
+        for (const Pending& entry : std::as_const(m_pending)) {
+            if (entry.socket == socket && entry.spoke)
+                m_pushedOut.note(entry.peer, linkNowMs(), m_handshakeTimeoutMs);
+        }
+        drop();
+    });
     deadline->start(m_handshakeTimeoutMs);
     // The server answers the client's first flight, so having written anything means it spoke;
     // what waits unread in the kernel counts as spoken too, however late this turn runs.
     auto heard = std::make_shared<bool>(false);
-    connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket, heard] {
+    // Its part of the handshake is timed from this side's answer: how long this side took,
+    // however busy, counts against nobody.
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket, heard] {
         *heard = true;
         for (Pending& entry : m_pending) {
-            if (entry.socket == socket)
+            if (entry.socket == socket) {
                 entry.spoke = true;
+                entry.movedAt = linkNowMs();
+            }
         }
     });
     auto* firstByte = new QTimer(socket);
     firstByte->setSingleShot(true);
-    connect(firstByte, &QTimer::timeout, socket, [socket, heard, drop] {
+    connect(firstByte, &QTimer::timeout, this, [socket, heard, drop] {
         char byte = 0;
         if (!*heard && ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
             drop();
@@ -211,6 +282,90 @@ void LinkServer::admit(qintptr descriptor)
     connect(socket, &QSslSocket::errorOccurred, this, fail);
     connect(socket, &QSslSocket::sslErrors, this, fail);
     socket->startServerEncryption();
+}
+
+void LinkServer::wait(qintptr descriptor, const QString& peer, bool spoke, qint64 now)
+{
+    std::optional<quint64> pushed;
+    if (!m_lobby.enter(quint64(descriptor), peer, spoke, now, pushed)) {
+        ::close(int(descriptor));
+        return;
+    }
+    if (pushed)
+        closeWaiter(qintptr(*pushed));
+    // Watched until its first bytes are in; what it sent then waits in the kernel.
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    notifier->setEnabled(!spoke);
+    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor] { heardFromWaiter(descriptor); });
+    m_waiting.insert(descriptor, notifier);
+    armLobby();
+}
+
+void LinkServer::heardFromWaiter(qintptr descriptor)
+{
+    QSocketNotifier* notifier = m_waiting.value(descriptor);
+    if (!notifier)
+        return;
+    char byte = 0;
+    const ssize_t got = ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    // Gone before a word.
+    if (got <= 0)
+        return closeWaiter(descriptor);
+    notifier->setEnabled(false);
+    m_lobby.markSpoken(quint64(descriptor));
+    judgeWaiters();
+}
+
+void LinkServer::judgeWaiters()
+{
+    const qint64 now = linkNowMs();
+    for (const quint64 key : m_lobby.overdue(now, m_firstByteTimeoutMs, m_handshakeTimeoutMs))
+        closeWaiter(qintptr(key));
+    // In the order they came; each one admitted changes the room for the next.
+    const QList<ConnectionRoom::Lobby::Waiter> waiters = m_lobby.waiters();
+    for (const ConnectionRoom::Lobby::Waiter& waiter : waiters) {
+        if (!waiter.spoke || !m_identity)
+            continue;
+        const ConnectionRoom::Choice choice = judge(waiter.peer, true, now);
+        if (!choice.admit)
+            continue;
+        m_lobby.leave(waiter.key);
+        delete m_waiting.take(qintptr(waiter.key));
+        handshake(qintptr(waiter.key), waiter.peer, choice, true, now);
+    }
+    armLobby();
+}
+
+void LinkServer::closeWaiter(qintptr descriptor)
+{
+    m_lobby.leave(quint64(descriptor));
+    if (QSocketNotifier* notifier = m_waiting.take(descriptor)) {
+        delete notifier;
+        ::close(int(descriptor));
+    }
+}
+
+void LinkServer::armLobby()
+{
+    if (!m_lobbyTimer) {
+        m_lobbyTimer = new QTimer(this);
+        m_lobbyTimer->setSingleShot(true);
+        m_lobbyTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_lobbyTimer, &QTimer::timeout, this, &LinkServer::judgeWaiters);
+    }
+    const std::optional<qint64> due = m_lobby.nextDue(m_firstByteTimeoutMs, m_handshakeTimeoutMs);
+    if (!due) {
+        m_lobbyTimer->stop();
+        return;
+    }
+    // One that has spoken is judged again a moment later, when a place may have stalled or
+    // been set free.
+    qint64 wait = *due - linkNowMs();
+    if (m_lobby.anySpoken())
+        wait = std::min<qint64>(wait, kLobbyLookMs);
+    m_lobbyTimer->start(int(std::clamp<qint64>(wait, 0, std::numeric_limits<int>::max())));
 }
 
 void LinkServer::settle(QSslSocket* socket)

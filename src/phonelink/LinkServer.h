@@ -2,6 +2,7 @@
 
 #include "base/ConnectionRoom.h"
 
+#include <QHash>
 #include <QList>
 #include <QHostAddress>
 #include <QObject>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QSocketNotifier;
 class QSslSocket;
+class QTimer;
 
 namespace orvane {
 
@@ -52,6 +55,8 @@ public:
     [[nodiscard]] const std::optional<StartedWith>& startedWith() const { return m_startedWith; }
     [[nodiscard]] bool hasListener() const;
     [[nodiscard]] int handshakesInFlight() const { return int(m_pending.size()); }
+    // Newcomers that found every handshake place taken, waiting for their first bytes.
+    [[nodiscard]] int waitingForFirstBytes() const { return int(m_lobby.waiters().size()); }
 
     // Called on every real change of the state.
     std::function<void(const State&)> onState;
@@ -62,15 +67,18 @@ public:
     void start(const LinkIdentity& identity, quint16 port, const QString& serviceName, const QString& desktopID);
     void stop();
 
-    // TLS handshakes in flight: in all and per peer. When all are taken, a newcomer takes the
-    // place of one that has sent nothing, the oldest of the peer holding the most
-    // (`ConnectionRoom`); otherwise it is refused at once. A peer that sends nothing at all is
-    // let go sooner.
+    // TLS handshakes in flight: in all and per peer. A newcomer that finds them all taken
+    // waits for its first bytes (as many newcomers as there are places), and is then given the
+    // place of one that has sent nothing or of one whose handshake has stalled, the oldest of
+    // the peer holding the most (`ConnectionRoom`), or waits on for one to stall or free. A
+    // peer that sends nothing at all is let go sooner.
     static constexpr int kHandshakeLimit = 16;
     static constexpr int kHandshakeLimitPerPeer = 4;
     static constexpr int kHandshakeTimeoutMs = 10000;
     static constexpr int kFirstByteTimeoutMs = 5000;
     static constexpr int kKeepAliveIdleSeconds = 20;
+    // How soon a waiter that has spoken is judged again while no place is there for it.
+    static constexpr int kLobbyLookMs = 50;
     // The handshake's deadlines for the connections admitted from now on (tests hold them
     // longer or shorter).
     void setDeadlines(int handshakeMs, int firstByteMs)
@@ -98,6 +106,15 @@ private:
 
     void setState(const State& state);
     void admit(qintptr descriptor);
+    // The room's answer for a newcomer from `peer` now.
+    [[nodiscard]] ConnectionRoom::Choice judge(const QString& peer, bool spoke, qint64 now);
+    // Starts the handshake of an admitted newcomer, closing the one it takes the place of.
+    void handshake(qintptr descriptor, const QString& peer, const ConnectionRoom::Choice& choice, bool spoke, qint64 now);
+    void wait(qintptr descriptor, const QString& peer, bool spoke, qint64 now);
+    void heardFromWaiter(qintptr descriptor);
+    void judgeWaiters();
+    void closeWaiter(qintptr descriptor);
+    void armLobby();
 
     State m_state;
     std::optional<StartedWith> m_startedWith;
@@ -110,10 +127,16 @@ private:
         QString peer;
         // Its first flight is in: a silent newcomer never takes its place.
         bool spoke = false;
+        // When its handshake last moved on: its first bytes seen, or this side's answer out.
+        qint64 movedAt = 0;
     };
     // In arrival order; an entry goes when its handshake ends, however it ends.
     QList<Pending> m_pending;
     ConnectionRoom::PushedOut m_pushedOut;
+    ConnectionRoom::Lobby m_lobby{kHandshakeLimit, kHandshakeLimitPerPeer};
+    // The waiters' descriptors are watched until their first bytes are in.
+    QHash<qintptr, QSocketNotifier*> m_waiting;
+    QTimer* m_lobbyTimer = nullptr;
     int m_handshakeTimeoutMs = kHandshakeTimeoutMs;
     int m_firstByteTimeoutMs = kFirstByteTimeoutMs;
     void settle(QSslSocket* socket);

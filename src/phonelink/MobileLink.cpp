@@ -328,8 +328,9 @@ void MobileLink::accept(QSslSocket* socket, const QString& peer)
         held.append({session->peer(), ConnectionRoom::Stage::silent});
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // A newcomer here has its handshake behind it: it may take a silent one's place.
     const ConnectionRoom::Choice choice = ConnectionRoom::choose(
-        held, {peer, false, m_pushedOut.lately(peer, now)}, LinkServer::kHandshakeLimit, LinkServer::kHandshakeLimitPerPeer);
+        held, {peer, true, m_pushedOut.lately(peer, now)}, LinkServer::kHandshakeLimit, LinkServer::kHandshakeLimitPerPeer);
     if (!choice.admit) {
         socket->abort();
         socket->deleteLater();

@@ -111,8 +111,11 @@ protected:
         const qint64 now = shareNowMs();
         switch (m_phase) {
         case Phase::Head:
-            if (now >= m_headAt)
+            if (now >= m_headAt) {
+                if (!m_head.isEmpty())
+                    m_snapshot->stalledOut(m_ticket);
                 return end();
+            }
             if (now >= m_firstByteAt && !m_firstByteChecked) {
                 m_firstByteChecked = true;
                 if (silent())
@@ -375,6 +378,7 @@ protected:
 
 ShareListener::ShareListener(std::shared_ptr<ShareSnapshot> snapshot)
     : m_snapshot(std::move(snapshot))
+    , m_lobby(ShareSnapshot::kMaxOpen, ShareSnapshot::kPerPeer)
 {
 }
 
@@ -387,6 +391,9 @@ ShareListener::~ShareListener()
     for (QObject* connection : connections)
         delete connection;
     qDeleteAll(std::exchange(m_retired, {}));
+    for (const int fd : std::as_const(m_waiting))
+        ::close(fd);
+    m_waiting.clear();
     delete m_events;
     if (m_epoll >= 0)
         ::close(m_epoll);
@@ -425,6 +432,10 @@ void ShareListener::dispatch()
     for (int i = 0; i < count; ++i) {
         if (events[i].data.u64 == kListenTicket) {
             acceptSome();
+            continue;
+        }
+        if (events[i].data.u64 & kWaiterBit) {
+            heardFromWaiter(events[i].data.u64);
             continue;
         }
         // Looked up by ticket: one ended earlier in this batch is simply not found.
@@ -518,24 +529,124 @@ void ShareListener::take(int fd, const sockaddr* address)
     };
     char byte = 0;
     const bool newcomerSpoke = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    const ShareSnapshot::Admission admission = peer && m_snapshot->peerAllowed(*peer)
-                                                   ? m_snapshot->admit(*peer, spoke, newcomerSpoke)
-                                                   : ShareSnapshot::Admission();
-    if (!admission) {
+    if (!peer || !m_snapshot->peerAllowed(*peer)) {
         ::close(fd);
         return;
     }
-    if (admission.evicted) {
-        if (QObject* victim = m_connections.value(*admission.evicted))
+    const ShareSnapshot::Admission admission = m_snapshot->admit(*peer, spoke, newcomerSpoke);
+    if (admission)
+        return open(fd, admission.ticket, admission.evicted);
+    // No place for it now: it waits, and one with nothing sent yet is judged once it has spoken.
+    if (m_snapshot->heldBy(*peer) < ShareSnapshot::kPerPeer)
+        return wait(fd, *peer, newcomerSpoke);
+    ::close(fd);
+}
+
+void ShareListener::open(int fd, quint64 ticket, std::optional<quint64> evicted)
+{
+    if (evicted) {
+        if (QObject* victim = m_connections.value(*evicted))
             static_cast<ShareConnection*>(victim)->end();
     }
-    auto* connection = new ShareConnection(fd, m_snapshot, admission.ticket, m_port, this);
-    m_connections.insert(admission.ticket, connection);
+    auto* connection = new ShareConnection(fd, m_snapshot, ticket, m_port, this);
+    m_connections.insert(ticket, connection);
     // Its head is usually in already: read it now rather than a loop turn later.
     if (connection->watch())
         connection->ready(EPOLLIN);
     else
         connection->end();
+}
+
+void ShareListener::wait(int fd, const QString& peer, bool spoke)
+{
+    const quint64 key = kWaiterBit | ++m_lastWaiter;
+    std::optional<quint64> pushed;
+    if (!m_lobby.enter(key, peer, spoke, shareNowMs(), pushed)) {
+        ::close(fd);
+        return;
+    }
+    if (pushed)
+        closeWaiter(*pushed);
+    m_waiting.insert(key, fd);
+    // Watched until its first bytes are in; what it sent then waits in the kernel.
+    if (!spoke && !watch(fd, key, EPOLLIN, false))
+        closeWaiter(key);
+    armLobby();
+}
+
+void ShareListener::heardFromWaiter(quint64 key)
+{
+    const auto it = m_waiting.constFind(key);
+    if (it == m_waiting.constEnd())
+        return;
+    char byte = 0;
+    const ssize_t got = ::recv(*it, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    // Gone before a word.
+    if (got <= 0) {
+        closeWaiter(key);
+        return armLobby();
+    }
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, *it, nullptr);
+    m_lobby.markSpoken(key);
+    judgeWaiters();
+}
+
+void ShareListener::judgeWaiters()
+{
+    for (const quint64 key :
+         m_lobby.overdue(shareNowMs(), m_snapshot->firstByteDeadlineMs(), m_snapshot->headDeadlineMs()))
+        closeWaiter(key);
+    const auto spoke = [this](quint64 ticket) {
+        QObject* held = m_connections.value(ticket);
+        return held && !static_cast<ShareConnection*>(held)->silent();
+    };
+    // In the order they came; each one admitted changes the room for the next.
+    const QList<ConnectionRoom::Lobby::Waiter> waiters = m_lobby.waiters();
+    for (const ConnectionRoom::Lobby::Waiter& waiter : waiters) {
+        if (!waiter.spoke)
+            continue;
+        const ShareSnapshot::Admission admission = m_snapshot->admit(waiter.peer, spoke, true);
+        if (!admission)
+            continue;
+        m_lobby.leave(waiter.key);
+        open(m_waiting.take(waiter.key), admission.ticket, admission.evicted);
+    }
+    armLobby();
+}
+
+void ShareListener::closeWaiter(quint64 key)
+{
+    m_lobby.leave(key);
+    const auto it = m_waiting.constFind(key);
+    if (it == m_waiting.constEnd())
+        return;
+    // Closing takes it out of the epoll set.
+    ::close(*it);
+    m_waiting.erase(it);
+}
+
+void ShareListener::armLobby()
+{
+    if (!m_lobbyTimer) {
+        m_lobbyTimer = new QTimer(this);
+        m_lobbyTimer->setSingleShot(true);
+        m_lobbyTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_lobbyTimer, &QTimer::timeout, this, [this] { judgeWaiters(); });
+    }
+    m_snapshot->noteWaiting(int(m_lobby.waiters().size()));
+    const std::optional<qint64> due = m_lobby.nextDue(m_snapshot->firstByteDeadlineMs(), m_snapshot->headDeadlineMs());
+    if (!due) {
+        m_lobbyTimer->stop();
+        return;
+    }
+    // One that has spoken is judged again a moment later, when a place may have stalled or
+    // been set free.
+    qint64 wait = *due - shareNowMs();
+    if (m_lobby.anySpoken())
+        wait = std::min<qint64>(wait, kLobbyLookMs);
+    m_lobbyTimer->start(int(std::clamp<qint64>(wait, 0, std::numeric_limits<int>::max())));
 }
 
 } // namespace orvane

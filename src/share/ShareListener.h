@@ -1,12 +1,16 @@
 #pragma once
 
+#include "base/ConnectionRoom.h"
+
 #include <QHash>
 #include <QList>
 #include <QTcpServer>
 
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
+class QTimer;
 struct sockaddr;
 
 namespace orvane {
@@ -43,11 +47,24 @@ private:
     static constexpr quint64 kListenTicket = 0;
     static constexpr int kAcceptsPerTurn = 16;
 
+    // Waiters for their first bytes have tickets of their own, this bit set.
+    static constexpr quint64 kWaiterBit = quint64(1) << 63;
+    // How soon a waiter that has spoken is judged again while no place is there for it.
+    static constexpr int kLobbyLookMs = 50;
+
     void dispatch();
     void sweep();
     void acceptSome();
-    // Admits one accepted connection (non-blocking) from `address`, or closes it.
+    // Admits one accepted connection (non-blocking) from `address`, lets it wait when no place
+    // is there for it, or closes it.
     void take(int fd, const sockaddr* address);
+    // Serves an admitted connection, closing the one it pushed out.
+    void open(int fd, quint64 ticket, std::optional<quint64> evicted);
+    void wait(int fd, const QString& peer, bool spoke);
+    void heardFromWaiter(quint64 key);
+    void judgeWaiters();
+    void closeWaiter(quint64 key);
+    void armLobby();
 
     std::shared_ptr<ShareSnapshot> m_snapshot;
     // Every live connection by its ticket, so one pushed out of its place can be closed and an
@@ -60,6 +77,11 @@ private:
     bool m_sweepPosted = false;
     // The port every accepted connection arrived on, for the Host check.
     quint16 m_port = 0;
+    // Newcomers that found every place taken, until their first bytes are in.
+    ConnectionRoom::Lobby m_lobby;
+    QHash<quint64, int> m_waiting;
+    quint64 m_lastWaiter = 0;
+    QTimer* m_lobbyTimer = nullptr;
 };
 
 } // namespace orvane

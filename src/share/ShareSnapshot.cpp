@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <chrono>
+
 namespace orvane {
 
 ShareSnapshot::ShareSnapshot()
@@ -62,18 +65,33 @@ bool ShareSnapshot::peerAllowed(const QString& host)
     return ShareServer::peerAllowed(host, subnets);
 }
 
+namespace {
+
+qint64 snapshotNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 ShareSnapshot::Admission ShareSnapshot::admit(const QString& peer, const std::function<bool(quint64 ticket)>& spoke,
                                              bool newcomerSpoke)
 {
     const QMutexLocker locker(&m_lock);
+    const qint64 now = snapshotNowMs();
+    const auto stageOf = [now](const Held& entry) {
+        return entry.stage == ConnectionRoom::Stage::opening ? ConnectionRoom::spokenStage(entry.spokeAt, now) : entry.stage;
+    };
     QList<ConnectionRoom::Held> held;
     held.reserve(m_held.size());
     for (Held& entry : m_held) {
-        if (entry.stage == ConnectionRoom::Stage::silent && spoke && spoke(entry.ticket))
+        if (entry.stage == ConnectionRoom::Stage::silent && spoke && spoke(entry.ticket)) {
             entry.stage = ConnectionRoom::Stage::opening;
-        held.append({entry.peer, entry.stage});
+            entry.spokeAt = now;
+        }
+        held.append({entry.peer, stageOf(entry)});
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const ConnectionRoom::Choice choice =
         ConnectionRoom::choose(held, {peer, newcomerSpoke, m_pushedOut.lately(peer, now)}, kMaxOpen, kPerPeer);
     if (!choice.admit)
@@ -81,12 +99,17 @@ ShareSnapshot::Admission ShareSnapshot::admit(const QString& peer, const std::fu
     Admission admission;
     if (choice.evict) {
         const Held taken = m_held.takeAt(*choice.evict);
+        // A stalled one's peer waits as long as the newcomer may take for its head: it cannot
+        // take the place back while a slow real client is still in it.
         if (taken.stage == ConnectionRoom::Stage::silent)
             m_pushedOut.note(taken.peer, now);
+        else if (stageOf(taken) == ConnectionRoom::Stage::stalled)
+            m_pushedOut.note(taken.peer, now, m_headDeadlineMs);
         admission.evicted = taken.ticket;
     }
     admission.ticket = ++m_lastTicket;
-    m_held.append({admission.ticket, peer, newcomerSpoke ? ConnectionRoom::Stage::opening : ConnectionRoom::Stage::silent});
+    m_held.append({admission.ticket, peer,
+                   newcomerSpoke ? ConnectionRoom::Stage::opening : ConnectionRoom::Stage::silent, newcomerSpoke ? now : 0});
     return admission;
 }
 
@@ -94,9 +117,28 @@ void ShareSnapshot::spoke(quint64 ticket)
 {
     const QMutexLocker locker(&m_lock);
     for (Held& entry : m_held) {
-        if (entry.ticket == ticket && entry.stage == ConnectionRoom::Stage::silent)
+        if (entry.ticket == ticket && entry.stage == ConnectionRoom::Stage::silent) {
             entry.stage = ConnectionRoom::Stage::opening;
+            entry.spokeAt = snapshotNowMs();
+        }
     }
+}
+
+void ShareSnapshot::stalledOut(quint64 ticket)
+{
+    const QMutexLocker locker(&m_lock);
+    for (const Held& entry : std::as_const(m_held)) {
+        if (entry.ticket == ticket && entry.stage == ConnectionRoom::Stage::opening)
+            m_pushedOut.note(entry.peer, snapshotNowMs(), m_headDeadlineMs);
+    }
+}
+
+int ShareSnapshot::heldBy(const QString& peer) const
+{
+    const QMutexLocker locker(&m_lock);
+    const QString key = ConnectionRoom::peerOf(peer);
+    return int(std::count_if(m_held.begin(), m_held.end(),
+                             [&](const Held& entry) { return ConnectionRoom::peerOf(entry.peer) == key; }));
 }
 
 void ShareSnapshot::answering(quint64 ticket)
@@ -118,6 +160,18 @@ int ShareSnapshot::open() const
 {
     const QMutexLocker locker(&m_lock);
     return int(m_held.size());
+}
+
+void ShareSnapshot::noteWaiting(int count)
+{
+    const QMutexLocker locker(&m_lock);
+    m_waiting = count;
+}
+
+int ShareSnapshot::waiting() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_waiting;
 }
 
 bool ShareSnapshot::beginDrain()

@@ -21,7 +21,8 @@ namespace orvane {
 class ShareSnapshot final {
 public:
     // At most this many connections are served at once, and at most kPerPeer from one address.
-    // When all are taken, a newcomer takes the place of one that has sent nothing yet, the
+    // When all are taken, a newcomer waits for its first bytes (in the listener) and then
+    // takes the place of one that has sent nothing yet or of one whose head has stalled, the
     // oldest of the peer holding the most (`ConnectionRoom`), so hosts flooding from many
     // addresses cannot shut every phone out.
     static constexpr int kMaxOpen = 48;
@@ -53,16 +54,26 @@ public:
         explicit operator bool() const { return ticket != 0; }
     };
     // `spoke` tells of a held one that has sent nothing so far whether bytes wait for it now
-    // (called under the lock); `newcomerSpoke`, whether the newcomer's first bytes are in.
+    // (called under the lock); `newcomerSpoke`, whether the newcomer's first bytes are in
+    // (until they are, only a free place is given).
     [[nodiscard]] Admission admit(const QString& peer, const std::function<bool(quint64 ticket)>& spoke = {},
                                   bool newcomerSpoke = false);
     // Its first bytes are in: from now on no silent newcomer takes its place.
     void spoke(quint64 ticket);
+    // It spoke and never sent its whole head: it goes as a flood's does, its peer taking no
+    // other place for a while, so it cannot make up for it with a slow real client's.
+    void stalledOut(quint64 ticket);
+    // How many places connections from this peer hold.
+    [[nodiscard]] int heldBy(const QString& peer) const;
     // Its head is in: from now on it is never pushed out.
     void answering(quint64 ticket);
     // Counts it out again; an unknown or pushed-out ticket changes nothing.
     void release(quint64 ticket);
     [[nodiscard]] int open() const;
+    // Newcomers waiting for their first bytes while every place is taken, as the listener
+    // last counted them.
+    void noteWaiting(int count);
+    [[nodiscard]] int waiting() const;
     // A finished connection waiting for its peer to close; false when too many already wait.
     [[nodiscard]] bool beginDrain();
     void endDrain();
@@ -90,12 +101,15 @@ private:
         quint64 ticket = 0;
         QString peer;
         ConnectionRoom::Stage stage = ConnectionRoom::Stage::silent;
+        // When its first bytes were seen.
+        qint64 spokeAt = 0;
     };
     // In arrival order.
     QList<Held> m_held;
     ConnectionRoom::PushedOut m_pushedOut;
     quint64 m_lastTicket = 0;
     int m_draining = 0;
+    int m_waiting = 0;
     int m_firstByteDeadlineMs = 5000;
     int m_headDeadlineMs = 10000;
     int m_sendStallMs = 30000;

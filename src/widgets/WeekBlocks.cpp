@@ -557,11 +557,12 @@ double paintTile(QPainter* p, const QRectF& room, const QString& value, const QS
     const QFont noteFont = faceFont(10);
     const QRectF inner = room.adjusted(9, 7, -9, 0);
     const double valueH = blockLineHeight(faceFont(18, QFont::DemiBold));
-    // The note wraps to a second line rather than being cut in its first words.
+    // The note wraps to as many lines as it takes (four at most) rather than being cut.
     const QColor noteColour = blockColour(WeekPalette::Role::Faint, dark);
     const std::vector<FaceRun> noteRuns{{note.value_or(QString()), noteFont, noteColour}};
     const QRectF noteRoom(inner.left(), 0, inner.width(), 10000);
-    const double noteH = note ? paintFaceText(nullptr, noteRoom, noteRuns, 2) : 0;
+    constexpr int kNoteLines = 4;
+    const double noteH = note ? paintFaceText(nullptr, noteRoom, noteRuns, kNoteLines) : 0;
     const double natural = 7 + valueH + 3 + blockLineHeight(labelFont) + (note ? 3 + noteH : 0) + 7;
     const double h = std::max(natural, room.height());
     if (p) {
@@ -577,7 +578,7 @@ double paintTile(QPainter* p, const QRectF& room, const QString& value, const QS
                   blockColour(WeekPalette::Role::Muted, dark));
         y += blockLineHeight(labelFont) + 3;
         if (note)
-            paintFaceText(p, QRectF(inner.left(), y, inner.width(), noteH), noteRuns, 2);
+            paintFaceText(p, QRectF(inner.left(), y, inner.width(), noteH), noteRuns, kNoteLines);
     }
     return h;
 }

@@ -176,6 +176,20 @@ QPainterPath WeekMark::path(const QRectF& rect, const std::vector<QPointF>& poin
     return path;
 }
 
+QLocale weekFacesLocale(const QStringList& uiLanguages, const QLocale& system)
+{
+    QString chosen = QStringLiteral("en");
+    for (const QString& name : uiLanguages) {
+        const QString code = name.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+        if (code == u"en" || code == u"uk" || code == u"ru") {
+            chosen = code;
+            break;
+        }
+    }
+    const QLocale wanted(chosen);
+    return system.language() == wanted.language() ? system : wanted;
+}
+
 FaceHeader::Right FaceHeader::right(const QLocale& locale) const
 {
     const TimeWords words(locale, QTimeZone::systemTimeZone());

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
@@ -63,6 +64,13 @@ struct WeekMark {
     [[nodiscard]] static const std::vector<QPointF>& points();
     [[nodiscard]] static QPainterPath path(const QRectF& rect, const std::vector<QPointF>& points = WeekMark::points());
 };
+
+// The locale the faces say their times in and the program words itself in: that of the
+// first of the system's interface languages that is English, Ukrainian or Russian (the
+// application's own rule for its interface, so a face worded in Ukrainian keeps a Ukrainian
+// clock), English when none is; the system's own locale when it is of that language, so its
+// region's hour cycle stays.
+[[nodiscard]] QLocale weekFacesLocale(const QStringList& uiLanguages, const QLocale& system);
 
 // The first row of every face: the mark, the title, and at the right either the trailing
 // text with the time or, while the numbers are stale, the stale marker.

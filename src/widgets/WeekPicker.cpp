@@ -1,5 +1,6 @@
 #include "widgets/WeekPicker.h"
 
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/PlainLabel.h"
 #include "kit/PopupPlacement.h"
@@ -70,6 +71,14 @@ WeekPicker::WeekPicker(QString placementsPath, QWidget* parent) : QWidget(parent
     addButton_->setObjectName(QStringLiteral("weekPicker.add"));
     status_ = kit::plainLabel(QString(), 12, QFont::Normal, kit::colors::textSecondary(), this);
     status_->setWordWrap(true);
+
+    // Heard by what they choose: a list and fields of numbers say nothing of it, and a menu on
+    // Linux is otherwise heard by its value alone.
+    list_->setAccessibleName(pickerText("Week widgets"));
+    family_->setAccessibleName(pickerText("Size"));
+    kit::nameByLabel(family_);
+    x_->setAccessibleName(pickerText("Position across"));
+    y_->setAccessibleName(pickerText("Position down"));
 
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(12);

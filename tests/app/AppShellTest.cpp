@@ -1,4 +1,4 @@
-#include "app/DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "platform/MenuBarExtra.h"
 
@@ -61,17 +61,17 @@ TEST(AppShell, DisplayCheck)
 {
     {
         EnvGuard env{{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
-        EXPECT_FALSE(app::missingDisplayReason());
+        EXPECT_FALSE(platform::missingDisplayReason());
     }
     {
         EnvGuard env{{"QT_QPA_PLATFORM", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
-        const auto reason = app::missingDisplayReason();
+        const auto reason = platform::missingDisplayReason();
         ASSERT_TRUE(reason);
         EXPECT_TRUE(reason->contains(QStringLiteral("no graphical display")));
     }
     {
         EnvGuard env{{"QT_QPA_PLATFORM", nullptr}, {"DISPLAY", ":917"}, {"WAYLAND_DISPLAY", nullptr}};
-        EXPECT_TRUE(app::missingDisplayReason());
+        EXPECT_TRUE(platform::missingDisplayReason());
     }
 }
 

@@ -152,7 +152,7 @@ JSON
   rm -f "$FAKE_CLAUDE_HOLD"
   until_true "the checks' start" 90 test -e "$repo/checks-started"
   until_true "the checks' event" 30 sh -c "cat '$SUPERVISOR_STATE_DIR'/runs/*/run-events.jsonl 2>/dev/null | grep -q '\"node\":\"checks\"'"
-  shows_in runStripStep "$checks" 10 || printf '[e2e] the strip does not name the checks while they run\n'
+  shows_in runStripStep "$checks" 30 || { picture "strip-checks-$language"; touch "$repo/checks-go"; fail "the run strip does not name the checks while they run"; }
   picture "strip-checks-$language"
   touch "$repo/checks-go"
 

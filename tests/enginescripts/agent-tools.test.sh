@@ -140,7 +140,8 @@ class Door(http.server.BaseHTTPRequestHandler):
         self.wfile.write(reply)
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer(('127.0.0.1', 0), Door)
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Door)
+server.daemon_threads = True
 with open(port_file + '.part', 'w') as f:
     f.write(str(server.server_port))
 os.rename(port_file + '.part', port_file)

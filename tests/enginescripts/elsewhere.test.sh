@@ -41,6 +41,8 @@ case_changed_other_folders_are_listed_and_checked() {
     check "the run lists it for checks elsewhere" equals "$(cat "$SUPERVISOR_STATE_DIR/runs/$run/elsewhere-folders")" "$(realpath "$changed")"
     out="$(engine verify-elsewhere "$project" "$changed" "$run" 2>/dev/null | tail -n 1)"
     check "verify-elsewhere checks it" equals "$(jq -r .overall_status "$out" 2>/dev/null)" pass
+    check "its checks count as a confined agent's work there" \
+        jq -e --arg p "$(realpath "$changed")" '.roots | index($p)' "$SUPERVISOR_STATE_DIR/claude-sources/index.json"
     check "an untouched folder is not in the run" grep -q '"not-in-run"' <(engine verify-elsewhere "$project" "$untouched" "$run" 2>/dev/null)
     engine stop "$project" >/dev/null
     check "a stop marks the run ended" test -f "$SUPERVISOR_STATE_DIR/runs/$run/ended"

@@ -214,6 +214,43 @@ EOF
     no_review_after_the_run
     matches_fixture loop-limit
 }
+# Checks, then Codex's review, each looped back to the worker at most once. The checks fail
+# once and send the work back, then pass; the review sends it back; the checks look again and
+# fail. Each loop's limit is its own: the checks are in their second round of two, not a third,
+# and the run waits saying their one round back was the loop's limit.
+case_two_gates_each_with_its_loop() {
+    make_chat g2
+    # The checks count their looks in the checkout (the one place they write): the second passes.
+    printf '.looks\n' >>"$project/.gitignore"
+    printf 'test:\n\t@n=$$(cat .looks 2>/dev/null || echo 0); n=$$((n+1)); echo $$n >.looks; [ $$n -eq 2 ] || { echo "look $$n fails"; exit 1; }\n' >"$project/Makefile"
+    git -C "$project" add .gitignore Makefile && git -C "$project" -c user.name=t -c user.email=t@e commit -q -m make
+    library twogates <<'EOF2'
+{"nodes": [{"id": "chat", "module": "orvane/trigger.chat@1"}, {"id": "work", "module": "orvane/agent.claude@1"},
+           {"id": "checks", "module": "orvane/gate.verify@1"}, {"id": "review", "module": "orvane/gate.review@1"},
+           {"id": "report", "module": "orvane/out.report@1"}],
+ "edges": [{"from": "chat.task", "to": "work.task"}, {"from": "work.result", "to": "checks.result"},
+           {"from": "checks.fail", "to": "work.feedback", "loop": {"max": 1}},
+           {"from": "checks.pass", "to": "review.result"},
+           {"from": "review.fail", "to": "work.feedback", "loop": {"max": 1}},
+           {"from": "review.pass", "to": "report.result"}]}
+EOF2
+    codex_answer_events $'STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong' >"$FAKE_CODEX_SEQUENCE/1-review.jsonl"
+    send twogates "add a note" >/dev/null
+    wait_for "the run ends" ended
+    check "the checks looked three times" equals "$(ls -d "$run_dir"/evidence/pipeline-* | wc -l)" "3"
+    check "the review once" test -s "$FAKE_AGENT_LOG/codex.args.1-review" -a ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "each look of the checks is in a round of its own loop" equals \
+        "$(events | jq -r 'select(.stage == "gate.verify") | .state + " " + (.round | tostring) + "/" + (.max | tostring)' | paste -sd,)" \
+        "running 1/2,retrying 1/2,running 2/2,passed 2/2,running 2/2,waiting 2/2"
+    check "the review's round is its own" equals \
+        "$(events | jq -r 'select(.stage == "gate.review") | .state + " " + (.round | tostring) + "/" + (.max | tostring)' | paste -sd,)" \
+        "running 1/2,retrying 1/2"
+    check "the worker was told of each loop's first round of two" equals \
+        "$(prompts | grep -o "(check [0-9] of [0-9])\|(review [0-9] of [0-9])" | paste -sd,)" "(check 1 of 2),(review 1 of 2)"
+    check "the run waits, naming the checks' one round back" equals \
+        "$(events | tail -n 1 | jq -r '.stage + " " + .state + ": " + .note')" "run waiting: $(limit_note 1)"
+    matches_fixture two-gates
+}
 limit_note() { # SENT [unlimited]
     if [ "${2:-}" = unlimited ]; then
         printf "Rounds back: %d, the most without a limit; the check still fails. Send a message to say how to go on." "$1"
@@ -610,6 +647,29 @@ case_validation() {
     check "an older checks step reads as the verify gate" equals \
         "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -r '.pipeline.nodes[1].module')" "orvane/gate.verify@1"
     check "and is no unknown module" equals "$(python3 "$ENGINE_COPY/bin/pipeline-tool.py" show old | tail -n 1 | jq -c '.validation.issues')" '[]'
+}
+
+# The run's report is titled with the message's first line, at most 120 characters cut at a
+# word, as the worker's own report titles are: a long message in any script keeps its words
+# whole, and a letter keeps its accent.
+case_report_title_cut_at_a_word() {
+    local name=report-title-1 instance message title
+    instance="$SUPERVISOR_STATE_DIR/instances/$name"
+    mkdir -p "$instance" "$WORLD/project"
+    printf '%s\n' "$WORLD/project" >"$instance/project"
+    for message in \
+        "Add a section to the README that explains how to install the project on Debian, which packages to install before the first build, and how to run the tests." \
+        "Додай до README розділ про те, як встановити проєкт на Debian, які пакунки поставити перед першою збіркою і як запустити тести." \
+        "$(printf 'Un cafe\xcc\x81 %.0s' $(seq 30))"; do
+        jq -n --arg task "$message"$'\nand a second line' '{task: $task, checks: ""}' >"$WORLD/brief.json"
+        rm -rf "$SUPERVISOR_STATE_DIR/reports/titled"
+        bash "$ENGINE_COPY/lib/pipeline-steps.sh" report "$name" titled passed "$WORLD/brief.json" >/dev/null 2>&1
+        title="$(jq -r .title "$SUPERVISOR_STATE_DIR/reports/titled/report.json")"
+        check "the title is the head of the message at a word: ${message:0:20}" equals "$title" \
+            "$(printf '%s\n' "$message" | engine_head_at_word 120)"
+        check "of at most 120 characters: ${message:0:20}" test "$(printf '%s' "$title" | perl -CS -ne 'print scalar(() = /\X/g)')" -le 120
+        check "ending with a whole word: ${message:0:20}" grep -qF -- "$title " <(printf '%s \n' "$message")
+    done
 }
 
 # A long run's file is moved aside to ".1" as it grows: both files together are the run.

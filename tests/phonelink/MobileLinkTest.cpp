@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -278,12 +281,37 @@ TEST(MobileLinkServer, OnlyTLS13IsSpoken)
 
 namespace {
 
-QStringList floodSources(int count)
+QStringList floodSources(int count, int first = 2)
 {
     QStringList sources;
     for (int i = 0; i < count; ++i)
-        sources.append(u("127.0.0.%1").arg(2 + i));
+        sources.append(u("127.0.0.%1").arg(first + i));
     return sources;
+}
+
+// A real TLS 1.3 ClientHello, as Qt's client sends it: the first record a server gets.
+QByteArray clientHello()
+{
+    QTcpServer capture;
+    if (!capture.listen(QHostAddress::LocalHost))
+        return {};
+    QSslSocket client;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_3OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    client.setSslConfiguration(tls);
+    client.connectToHostEncrypted(u("127.0.0.1"), capture.serverPort());
+    QTcpSocket* taken = nullptr;
+    QByteArray hello;
+    test::waitFor("the ClientHello", [&] {
+        if (!taken && capture.hasPendingConnections())
+            taken = capture.nextPendingConnection();
+        if (taken)
+            hello += taken->readAll();
+        // A handshake record: type 22, then its length after the version.
+        return hello.size() >= 5 && hello.size() >= 5 + ((quint8(hello[3]) << 8) | quint8(hello[4]));
+    });
+    return hello.size() >= 5 && hello[0] == 22 ? hello : QByteArray();
 }
 
 // A real TLS 1.3 client from 127.0.0.1, run to its end under the event loop.
@@ -336,6 +364,80 @@ TEST(MobileLinkServer, ARealClientGetsThroughASilentHandshakeFromEachOfManyAddre
         through += tlsClientGetsThrough(portOf(*link)) ? 1 : 0;
     EXPECT_EQ(through, 20);
     EXPECT_LE(link->server().handshakesInFlight(), LinkServer::kHandshakeLimit) << "the caps hold";
+}
+
+// Every handshake place held by a connection that sent a whole ClientHello and then nothing,
+// from each of sixteen addresses or four from each of four, each reopened as soon as it is
+// closed, and as many silent ones beside them: a real TLS 1.3 client gets through every time.
+// What spoke keeps its place only as long as a real handshake takes, and a newcomer is judged
+// once its own hello is in.
+TEST(MobileLinkServer, ARealClientGetsThroughHandshakesThatSaidHelloAndWentQuiet)
+{
+    if (QStandardPaths::findExecutable(u("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    const QByteArray hello = clientHello();
+    ASSERT_FALSE(hello.isEmpty());
+    const struct {
+        int sources;
+        int perSource;
+    } cases[] = {
+        {LinkServer::kHandshakeLimit, 1},
+        {LinkServer::kHandshakeLimit / LinkServer::kHandshakeLimitPerPeer, LinkServer::kHandshakeLimitPerPeer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sources << " addresses, " << c.perSource << " from each");
+        auto link = makeLink("said-hello");
+        ASSERT_TRUE(link->makePairingPayload());
+        ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+        const quint16 port = link->serverState().port;
+        test::ConnectionFlood hellos(port, floodSources(c.sources), c.perSource, hello);
+        ASSERT_TRUE(test::waitFor("the hellos to hold every place",
+                                  [&] { return link->server().handshakesInFlight() == LinkServer::kHandshakeLimit; }));
+        test::ConnectionFlood silent(port, floodSources(c.sources, 2 + c.sources), c.perSource);
+        ASSERT_TRUE(test::waitFor("the silent ones to wait beside them",
+                                  [&] { return link->server().waitingForFirstBytes() == LinkServer::kHandshakeLimit; }));
+        int through = 0;
+        for (int i = 0; i < 20; ++i)
+            through += tlsClientGetsThrough(portOf(*link)) ? 1 : 0;
+        EXPECT_EQ(through, 20);
+        EXPECT_LE(link->server().handshakesInFlight(), LinkServer::kHandshakeLimit) << "the caps hold";
+        EXPECT_LE(link->server().waitingForFirstBytes(), LinkServer::kHandshakeLimit);
+    }
+}
+
+// The same floods, and a phone nobody here wrote pairs over WebSocket and comes back with its
+// credential, every time.
+TEST(MobileLinkServer, APhoneGetsThroughHandshakesThatSaidHelloAndWentQuiet)
+{
+    REQUIRE_NODE(modules)
+    const QByteArray hello = clientHello();
+    ASSERT_FALSE(hello.isEmpty());
+    auto link = makeLink("phone-said-hello");
+    const auto offer = link->makePairingPayload();
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(link->serverState().kind, LinkServer::State::Kind::Listening);
+    const quint16 port = link->serverState().port;
+    test::ConnectionFlood hellos(port, floodSources(LinkServer::kHandshakeLimit), 1, hello);
+    ASSERT_TRUE(test::waitFor("the hellos to hold every place",
+                              [&] { return link->server().handshakesInFlight() == LinkServer::kHandshakeLimit; }));
+    test::ConnectionFlood silent(port, floodSources(LinkServer::kHandshakeLimit, 2 + LinkServer::kHandshakeLimit), 1);
+    ASSERT_TRUE(test::waitFor("the silent ones to wait beside them",
+                              [&] { return link->server().waitingForFirstBytes() == LinkServer::kHandshakeLimit; }));
+    // Pairs, and leaves once welcomed.
+    const test::PhoneRun paired = test::runPhone(*modules, {portOf(*link), u("requests"), offer->url, u("[]")});
+    ASSERT_FALSE(paired.records().isEmpty()) << paired.errors.toStdString();
+    const QJsonObject welcome = paired.records()[0];
+    ASSERT_EQ(welcome.value(u("type")).toString(), u("welcome"));
+    const QString id = welcome.value(u("deviceID")).toString();
+    const QString secret = welcome.value(u("credential")).toObject().value(u("secret")).toString();
+    const QString credential = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u("credential"), QJsonObject{{u("deviceID"), id}, {u("secret"), secret}}}})
+            .toJson(QJsonDocument::Compact));
+    for (int i = 0; i < 5; ++i) {
+        const test::PhoneRun back = test::runPhone(*modules, {portOf(*link), u("hello"), u(""), credential});
+        ASSERT_FALSE(back.records().isEmpty()) << i << ": " << back.errors.toStdString();
+        EXPECT_EQ(back.records()[0].value(u("type")).toString(), u("welcome")) << i;
+    }
 }
 
 // TLS done but never a hello, from four addresses holding every place a session waits in:

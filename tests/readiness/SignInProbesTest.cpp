@@ -111,7 +111,7 @@ TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysOnlyWhenSignedInOfItsOwn
         EXPECT_FALSE(QFileInfo::exists(lines[0])) << "the call's folder is removed";
         EXPECT_EQ(lines[1], QString::fromUtf8(c.keys));
         EXPECT_EQ(lines[2], QStringLiteral("reply with the single word: ok")) << "the prompt comes on standard input";
-        EXPECT_EQ(lines[3], QStringLiteral("-p --tools  --strict-mcp-config"));
+        EXPECT_EQ(lines[3], QStringLiteral("--setting-sources user -p --tools  --strict-mcp-config"));
     }
 }
 

@@ -338,21 +338,28 @@ TEST_F(ShareLive, GlobalAndPerPeerConnectionCaps)
             idle.push_back(connectFrom(u"127.0.0.%1"_s.arg(peer)));
     }
     ASSERT_TRUE(waitFor("48 connections to count", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
-    // Full: one from a new address takes the place of the oldest from the address holding most,
-    // and is served.
+    // Full: one from a new address waits for its first bytes, then takes the place of the
+    // oldest from the address holding most, and is served.
     auto over = connectFrom(u"127.0.0.50"_s);
+    ASSERT_TRUE(waitFor("it to wait for its first bytes", [&] { return server.snapshot()->waiting() == 1; }));
+    EXPECT_EQ(idle.front()->state(), QAbstractSocket::ConnectedState);
+    over->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                + "\r\n\r\n");
     EXPECT_TRUE(readToClose(*idle.front()).isEmpty());
     EXPECT_EQ(idle.front()->state(), QAbstractSocket::UnconnectedState);
     idle.erase(idle.begin());
-    over->write("GET /s/FileFileFileFileFile01/about.txt HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
-                + "\r\n\r\n");
     EXPECT_TRUE(readToClose(*over).startsWith("HTTP/1.1 200"));
     ASSERT_TRUE(waitFor("its slot to free", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen - 1; }));
-    // An address holding nearly as many as the busiest gains nothing by pushing one out.
+    // An address holding nearly as many as the busiest gains nothing by pushing one out: it
+    // waits without a place for its first bytes, and every place stays as it was.
     auto fill = connectFrom(u"127.0.0.51"_s);
     ASSERT_TRUE(waitFor("the last slot to fill", [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
     auto nearly = connectFrom(u"127.0.0.2"_s);
-    EXPECT_TRUE(readToClose(*nearly).isEmpty());
+    ASSERT_TRUE(waitFor("it to wait for its first bytes", [&] { return server.snapshot()->waiting() == 1; }));
+    EXPECT_EQ(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
+    for (const auto& held : idle)
+        EXPECT_EQ(held->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(fill->state(), QAbstractSocket::ConnectedState);
 
     // One ends, and a new one is served.
     idle.back()->abort();
@@ -406,6 +413,42 @@ TEST_F(ShareLive, CurlGetsThroughASilentConnectionFromEachOfManyAddresses)
     EXPECT_EQ(served, 20);
     EXPECT_LE(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
 }
+
+// Every place held by a connection that sent one byte of a request and then nothing, each
+// reopened as soon as it is closed, and as many silent ones beside them: curl from another
+// address gets its file every time. What spoke keeps its place only as long as a real head
+// takes, and a newcomer is judged once its own first bytes are in.
+class ShareLiveSaidALittle : public ShareLive, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ShareLiveSaidALittle, CurlGetsThroughEveryTime)
+{
+    const auto [count, perSource] = GetParam();
+    QStringList spoken;
+    QStringList silent;
+    for (int i = 0; i < count; ++i) {
+        spoken.append(u"127.0.0.%1"_s.arg(2 + i));
+        silent.append(u"127.0.0.%1"_s.arg(2 + count + i));
+    }
+    ConnectionFlood oneByte(port, spoken, perSource, "G");
+    ASSERT_TRUE(waitFor("the one-byte flood to hold every place",
+                        [&] { return server.snapshot()->open() == ShareSnapshot::kMaxOpen; }));
+    ConnectionFlood quiet(port, silent, perSource);
+    ASSERT_TRUE(waitFor("the silent flood to wait beside it",
+                        [&] { return server.snapshot()->waiting() == ShareSnapshot::kMaxOpen; }));
+    int served = 0;
+    for (int i = 0; i < 20; ++i) {
+        const CurlResult got = curl({url(u"/s/FileFileFileFileFile01/about.txt"_s)});
+        served += got.head.startsWith("HTTP/1.1 200") && got.body == "about" ? 1 : 0;
+    }
+    EXPECT_EQ(served, 20);
+    EXPECT_LE(server.snapshot()->open(), ShareSnapshot::kMaxOpen);
+    EXPECT_LE(server.snapshot()->waiting(), ShareSnapshot::kMaxOpen);
+}
+
+// One byte from each of 48 addresses, or eight from each of six.
+INSTANTIATE_TEST_SUITE_P(Floods, ShareLiveSaidALittle,
+                         ::testing::Values(std::pair{ShareSnapshot::kMaxOpen, 1},
+                                           std::pair{ShareSnapshot::kMaxOpen / ShareSnapshot::kPerPeer, ShareSnapshot::kPerPeer}));
 
 // A peer that sends nothing loses its place well before the head deadline; one byte keeps it.
 TEST_F(ShareLive, ASilentPeerIsCutAtTheFirstByteDeadline)

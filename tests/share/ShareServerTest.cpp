@@ -407,10 +407,11 @@ TEST(ShareSnapshotCaps, GlobalAndPerPeer)
     first.push_back(again.ticket);
     for (int peer = 2; snapshot.open() < ShareSnapshot::kMaxOpen; ++peer)
         ASSERT_TRUE(snapshot.admit(u"10.0.0.%1"_s.arg(peer)));
-    // Full: a newcomer takes the oldest place of the address holding the most, not one that
-    // is being answered.
+    // Full: a newcomer with nothing sent yet gets no place; once it has spoken, it takes the
+    // oldest place of the address holding the most, not one that is being answered.
     snapshot.answering(first[0]);
-    const auto newcomer = snapshot.admit(u"10.0.1.1"_s);
+    EXPECT_FALSE(snapshot.admit(u"10.0.1.1"_s));
+    const auto newcomer = snapshot.admit(u"10.0.1.1"_s, {}, true);
     ASSERT_TRUE(newcomer);
     EXPECT_EQ(newcomer.evicted, first[1]);
     EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen);
@@ -418,8 +419,8 @@ TEST(ShareSnapshotCaps, GlobalAndPerPeer)
     snapshot.release(first[1]);
     snapshot.release(0);
     EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen);
-    // The busiest address itself waits for a place to free.
-    EXPECT_FALSE(snapshot.admit(u"10.0.0.1"_s));
+    // The busiest address itself, pushed out a moment ago, waits for a place to free.
+    EXPECT_FALSE(snapshot.admit(u"10.0.0.1"_s, {}, true));
     snapshot.release(newcomer.ticket);
     EXPECT_EQ(snapshot.open(), ShareSnapshot::kMaxOpen - 1);
     snapshot.replaceLinks({});

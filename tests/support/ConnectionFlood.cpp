@@ -12,7 +12,7 @@ namespace orvane::test {
 
 namespace {
 
-int openFrom(const QByteArray& source, quint16 port)
+int openFrom(const QByteArray& source, quint16 port, const QByteArray& opening)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -29,22 +29,27 @@ int openFrom(const QByteArray& source, quint16 port)
         ::close(fd);
         return -1;
     }
+    if (!opening.isEmpty() && ::send(fd, opening.constData(), size_t(opening.size()), MSG_NOSIGNAL) != opening.size()) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
 } // namespace
 
-ConnectionFlood::ConnectionFlood(quint16 port, const QStringList& sources, int perSource)
+ConnectionFlood::ConnectionFlood(quint16 port, const QStringList& sources, int perSource, QByteArray opening)
     : m_port(port)
     , m_sources(sources)
     , m_perSource(perSource)
+    , m_opening(std::move(opening))
 {
     // Every connection is up before the constructor returns, in order, so a client started
     // after it queues behind them all.
     std::vector<int> first;
     for (const QString& source : m_sources) {
         for (int i = 0; i < m_perSource; ++i) {
-            first.push_back(openFrom(source.toLatin1(), m_port));
+            first.push_back(openFrom(source.toLatin1(), m_port, m_opening));
             ++m_opened;
         }
     }
@@ -53,6 +58,12 @@ ConnectionFlood::ConnectionFlood(quint16 port, const QStringList& sources, int p
         for (const int fd : first)
             fds.push_back({fd, POLLIN, 0});
         while (!m_stop.load()) {
+            // One that could not be opened is tried again.
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (fds[i].fd < 0 && (fds[i].fd = openFrom(m_sources.at(qsizetype(i) / m_perSource).toLatin1(), m_port,
+                                                           m_opening)) >= 0)
+                    ++m_opened;
+            }
             if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0)
                 continue;
             for (std::size_t i = 0; i < fds.size(); ++i) {
@@ -62,7 +73,7 @@ ConnectionFlood::ConnectionFlood(quint16 port, const QStringList& sources, int p
                 if (::recv(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
                     continue;
                 ::close(fds[i].fd);
-                fds[i].fd = openFrom(m_sources.at(qsizetype(i) / m_perSource).toLatin1(), m_port);
+                fds[i].fd = openFrom(m_sources.at(qsizetype(i) / m_perSource).toLatin1(), m_port, m_opening);
                 ++m_opened;
             }
         }

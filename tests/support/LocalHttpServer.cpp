@@ -101,6 +101,9 @@ LocalHttpServer::LocalHttpServer(Tls) : m_tls(true)
     tls.setPrivateKey(QSslKey(tlsFixture("loopback.key"), QSsl::Rsa));
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     server->setSslConfiguration(tls);
+    // Handshakes run in this thread's loop, each on its own; Qt's 5 s for one would cut a
+    // client that a busy machine keeps waiting.
+    server->setHandshakeTimeout(120000);
     m_server = server;
     // A TLS connection is pending once its handshake is done.
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });

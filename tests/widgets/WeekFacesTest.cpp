@@ -5,6 +5,8 @@
 
 #include "week/WeekPresenter.h"
 
+#include "DrawnTexts.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -250,6 +252,38 @@ TEST(WeekFaces, TheGlanceFillsItsFaceAndCutsNoNote)
             EXPECT_NEAR(gridBottom, c.bottom, 0.5) << c.bottom;
         else
             EXPECT_DOUBLE_EQ(rows.gridTop, 160) << "no room to spare: the blocks one under the other";
+    }
+}
+
+// What the glance draws of its changes and its cost, read off the drawn face: no "−0" note
+// under changes that removed no line (one that removed some says how many), and the cost's
+// note whole, in English and in Ukrainian, also when some models have no price.
+TEST(WeekFaces, TheDrawnGlanceSaysNoMinusZeroAndCutsNoNote)
+{
+    const auto drawn = [](const WeekSnapshot& s, const char* language) {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(s.generatedMs + 60000, QTimeZone::utc());
+        const WeekFaceView view{WeekFaceKind::Week, WeekFaceSize::Large, s, WeekPlace::Mac, now};
+        DrawnTexts texts(pointSize(WeekFaceSize::Large).toSize());
+        QPainter p(&texts);
+        view.paint(p, QRectF(QPointF(0, 0), pointSize(WeekFaceSize::Large)), false, QLocale(QLatin1String(language)));
+        p.end();
+        return texts.joined();
+    };
+    for (const auto& [language, unpriced] :
+         {std::pair{"en", u"an estimate, not spending; some models unpriced"_s}, std::pair{"uk", u"оцінка, а не витрати; деякі моделі без ціни"_s}}) {
+        WeekSnapshot s = sampleWeek(language);
+        EXPECT_TRUE(drawn(s, language).contains(u"\u22121,207"_s)) << language << ": " << drawn(s, language).toStdString();
+        s.volume.removed = u"\u22120"_s;
+        for (std::optional<std::vector<qint64>>& day : s.volume.perDay)
+            if (day && day->size() > 1)
+                (*day)[1] = 0;
+        const QString none = drawn(s, language);
+        EXPECT_FALSE(none.contains(u"\u22120"_s)) << language << ": " << none.toStdString();
+
+        s.receipt.note = unpriced;
+        const QString cost = drawn(s, language);
+        EXPECT_TRUE(cost.simplified().contains(unpriced)) << language << ": " << cost.toStdString();
+        EXPECT_FALSE(cost.contains(u'\u2026')) << language << ": " << cost.toStdString();
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QAccessible>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -179,6 +181,34 @@ TEST_F(WeekPickerTest, ListsTheCatalogueAndOffersOnlyEachWidgetsFamilies)
         for (const QLabel* label : picker.findChildren<QLabel*>())
             described = described || (label->text() == w->descriptionText() && label->textFormat() == Qt::PlainText);
         EXPECT_TRUE(described) << c.kind;
+    }
+}
+
+// Every control of the picker is heard by what it chooses, in English and Ukrainian: the list
+// of widgets, the size (its choice as its value) and both position fields.
+TEST_F(WeekPickerTest, EveryControlIsHeardByWhatItChooses)
+{
+    for (const auto& [language, names] :
+         {std::pair{"en", QStringList{u"Week widgets"_s, u"Size"_s, u"Position across"_s, u"Position down"_s}},
+          std::pair{"uk", QStringList{u"Віджети тижня"_s, u"Розмір"_s, u"Положення по горизонталі"_s, u"Положення по вертикалі"_s}}}) {
+        QTranslator table;
+        if (std::string(language) == "uk") {
+            ASSERT_TRUE(table.load(u":/i18n/widgets_uk.qm"_s));
+            QCoreApplication::installTranslator(&table);
+        }
+        WeekPicker picker(path);
+        const QList<QSpinBox*> positions = picker.findChildren<QSpinBox*>();
+        ASSERT_EQ(positions.size(), 2);
+        const std::vector<QWidget*> controls{picker.findChild<QListWidget*>(), picker.findChild<QComboBox*>(), positions[0], positions[1]};
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            ASSERT_NE(controls[i], nullptr);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(controls[i]);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->text(QAccessible::Name), names[qsizetype(i)]) << language << " " << i;
+        }
+        auto* size = picker.findChild<QComboBox*>();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(size)->text(QAccessible::Value), size->currentText()) << language;
+        QCoreApplication::removeTranslator(&table);
     }
 }
 

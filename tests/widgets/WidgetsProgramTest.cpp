@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -51,10 +52,20 @@ protected:
         return env;
     }
 
+    // What a run adds to the environment (an empty value takes the name out).
+    std::vector<std::pair<QString, QString>> extraEnvironment;
+
     WidgetsRun run(const QStringList& args) const
     {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        for (const auto& [name, value] : extraEnvironment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
         WidgetsRun r;
         if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
@@ -132,6 +143,32 @@ TEST_F(WidgetsProgram, RendersEachFamilyAtItsSizeNotBlankAndDarkDiffersFromLight
         EXPECT_GT(colourCount(light), 8u) << c.kind << " is drawn";
         EXPECT_NE(light.convertToFormat(QImage::Format_ARGB32), dark.convertToFormat(QImage::Format_ARGB32)) << c.kind;
     }
+}
+
+// A face's clock speaks the first interface language the program knows (LANGUAGE, which the
+// application sets to its own when it starts the widgets), whatever the locale of the system's
+// numbers: with an English system and a Ukrainian interface it is drawn as on a Ukrainian
+// system, not as in English.
+TEST_F(WidgetsProgram, TheClockSpeaksTheInterfaceLanguage)
+{
+    placeWeek();
+    const auto face = [this](std::vector<std::pair<QString, QString>> env, const QString& name) {
+        extraEnvironment = std::move(env);
+        const QImage image = rendered(u"receipt"_s, u"medium"_s, false, name);
+        extraEnvironment.clear();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage english = face({{u"LANGUAGE"_s, u"en"_s}}, u"english.png"_s);
+    const QImage ukrainianInterface = face({{u"LANGUAGE"_s, u"uk"_s}}, u"uk-interface.png"_s);
+    const QImage ukrainianSystem = face({{u"LANGUAGE"_s, QString()}, {u"LANG"_s, u"uk_UA.UTF-8"_s}, {u"LC_ALL"_s, u"uk_UA.UTF-8"_s}},
+                                        u"uk-system.png"_s);
+    // A first language the application has no interface in is passed over, as the application
+    // passes it over for its own.
+    const QImage afterKorean = face({{u"LANGUAGE"_s, u"ko:uk"_s}}, u"ko-uk.png"_s);
+    ASSERT_FALSE(english.isNull());
+    EXPECT_FALSE(english == ukrainianInterface) << "the clock of an English face is not a Ukrainian one";
+    EXPECT_TRUE(ukrainianInterface == ukrainianSystem) << "a Ukrainian interface draws the Ukrainian clock";
+    EXPECT_TRUE(afterKorean == ukrainianSystem) << "the first language the application speaks";
 }
 
 // A file that is not a sound week draws exactly what a missing file draws: the empty face,
@@ -307,6 +344,53 @@ TEST_F(WidgetsProgram, OneCopyPlacesTheWidgetsAndAnotherLeavesAtOnce)
     third.terminate();
     ASSERT_TRUE(third.waitForFinished(60000));
     EXPECT_EQ(third.exitCode(), 0);
+}
+
+// Without a display the program says why in one line and leaves with 2, as the application
+// does, whatever it was asked to do on screen; help and the version need no display at all.
+TEST_F(WidgetsProgram, WithoutADisplayItSaysWhyAndHelpAndVersionStillAnswer)
+{
+    placeWeek();
+    QProcessEnvironment env = environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const auto runBare = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVANE_WIDGETS_PROGRAM), args);
+        EXPECT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(p.waitForFinished(120000));
+        struct {
+            QProcess::ExitStatus status;
+            int code;
+            QString out;
+            QString errors;
+        } r{p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+        return r;
+    };
+    const QStringList onScreen[] = {{}, {u"--pick"_s}, {u"--render"_s, u"now"_s, u"small"_s, out(u"face.png"_s)}};
+    for (const QStringList& args : onScreen) {
+        const auto r = runBare(args);
+        const std::string what = args.join(u' ').toStdString();
+        ASSERT_EQ(r.status, QProcess::NormalExit) << what << ": " << r.errors.toStdString();
+        EXPECT_EQ(r.code, 2) << what;
+        EXPECT_EQ(r.errors,
+                  u"orvane-widgets: no graphical display: DISPLAY and WAYLAND_DISPLAY are not set (run it in a desktop "
+                  "session, or under Xvfb)\n"_s)
+            << what;
+    }
+    const auto help = runBare({u"--help"_s});
+    ASSERT_EQ(help.status, QProcess::NormalExit) << help.errors.toStdString();
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Usage: orvane-widgets [options]"_s)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(u"--render"_s) && help.out.contains(u"--pick"_s)) << help.out.toStdString();
+    const auto version = runBare({u"--version"_s});
+    ASSERT_EQ(version.status, QProcess::NormalExit) << version.errors.toStdString();
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(QRegularExpression(u"^orvane-widgets \\d+\\.\\d+\\.\\d+\\n$"_s).match(version.out).hasMatch())
+        << version.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out(u"face.png"_s)));
 }
 
 } // namespace

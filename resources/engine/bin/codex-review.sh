@@ -179,8 +179,8 @@ run_claude() {
         return 1
     fi
     before="$(engine_dirty_digest "$project" 2>/dev/null)"
-    # What a Codex turn changed in the project's settings is not read here either.
-    claude_sources_args "$project"
+    # A review needs none of the project's own settings, skills or tool servers: it reads none,
+    # whatever they hold, and nothing a Codex turn writes meanwhile reaches it.
     engine_peer_claude_begin "$name" "$partial"
     (
         set -C
@@ -278,7 +278,6 @@ if [[ "$kind" == review ]]; then
         jq -cn --argjson r "$round" --argjson m "$rounds" --arg p "$prev_findings" --argjson f "$(codex_findings_count "$findings")" \
             '{kind: "review", round: $r, max: $m, findings: $f} + (if $p == "" then {} else {prev_findings: ($p | tonumber)} end)' |
             engine_write_atomically "$instance/review-progress.json"
-        [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
         # The run's findings log gathers what each review found.
         engine_plain_component "$run" && printf '%s\n' "$findings" | engine_record_findings "$run" review "$project"
         if [[ "$by" == claude && "$reviewer" == codex ]]; then
@@ -300,6 +299,11 @@ if [[ "$kind" == review ]]; then
         '{session_id: $sid, state: $state, verdict: $verdict, verify_status: $verify, findings: $findings,
           disposition: $disposition, reviewer: $by, at: $at}' | engine_write_atomically "$instance/reports/review.json"
     publish review.json
+    # Codex's latest position says what the review says: written after it, so that no reading
+    # sees the position before the review it echoes.
+    if [[ "$by" == codex ]]; then
+        printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
+    fi
     if [[ $status -ne 0 ]]; then
         printf '# Review debt\n\n%s\n' "$findings" | engine_write_atomically "$instance/reports/review-debt.md"
         publish review-debt.md

@@ -396,7 +396,10 @@ cmd_verify_elsewhere() {
     # Made aside and moved in through folder descriptors: a link planted in the run's folder
     # never leads the checks' output or the record out of the state folder.
     work="$(mktemp -d "$STATE_DIR/.verify-XXXXXX")" || exit 1
+    # As in verify.sh: the checks count as a confined agent at work in the folder.
+    claude_sources_note "$other" || { engine_remove_tree "$work"; exit 1; }
     verify_run_checks "$other" "$work" >/dev/null 2>&1
+    claude_sources_settle "$other"
     VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work" --arg to "$check" \
         'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
     if ! verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |

@@ -20,6 +20,8 @@ ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 source "$ENGINE_DIR/lib/engine-common.sh"
 # shellcheck source=../lib/verify-checks.sh
 source "$ENGINE_DIR/lib/verify-checks.sh"
+# shellcheck source=../lib/claude-sources.sh
+source "$ENGINE_DIR/lib/claude-sources.sh"
 
 if [ $# -ne 2 ] || [ -z "$1" ]; then
     echo "usage: verify.sh PROJECT_FOLDER SESSION_LABEL" >&2
@@ -112,7 +114,12 @@ folder="$owner/evidence/$leaf"
 # name that could lead out of the state folder (lib/state_tree.py).
 mkdir -p -- "$state" && work="$(mktemp -d "$state/.verify-XXXXXX")" || exit 1
 VERIFY_NETWORK="$(verify_worker_network "$owner_instance")"
+# The checks are a program an agent may have written: what they write where Claude Code reads
+# a project's sources is not read until the user took it, and no Claude Code that reads them
+# runs there meanwhile.
+claude_sources_note "$check_dir" || exit 1
 verify_run_checks "$check_dir" "$work/checks"
+claude_sources_settle "$check_dir"
 # The artifacts are named by their final place, so the record stays right once moved.
 VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$work/checks" --arg to "$folder/checks" \
     'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'

@@ -239,31 +239,40 @@ engine_plain_component() {
     [[ "$1" =~ ^[A-Za-z0-9._-]+$ && "$1" != "." && "$1" != ".." ]]
 }
 
-# The first line of standard input that is not blank, in at most LIMIT characters cut at a
-# word: back to a blank when there is one, else to a word's edge, trailing blanks dropped; a
-# first word longer than LIMIT is cut at LIMIT. As the application cuts a subject.
+# The first line of standard input that is not blank, in at most LIMIT user-perceived
+# characters (Unicode's extended grapheme clusters, Perl's \X, so a letter keeps its accents)
+# cut at a word: back to a blank when there is one, else to a word's edge, trailing blanks
+# dropped; a first word longer than LIMIT is cut at LIMIT. As the application cuts a subject
+# or a title (tests/fixtures/heads-at-word.txt holds both to one table).
 engine_head_at_word() { # LIMIT
-    "$ENGINE_PYTHON" -c '
-import re, sys
-limit = int(sys.argv[1])
-data = sys.stdin.buffer.read().decode("utf-8", "replace")
-line = next((l for l in data.splitlines() if l.strip()), "")
-if len(line) > limit:
-    if line[limit].isspace():
-        line = line[:limit]
-    else:
-        head = line[:limit]
-        blank = max(head.rfind(" "), head.rfind("	"))
-        if blank > 0 and head[:blank].strip():
-            line = head[:blank]
-        else:
-            # One long word (a path, an address): cut at the end of its last part that fits.
-            ends = [m.end() for m in re.finditer(r"\w+", head)]
-            if ends and ends[-1] == limit and re.match(r"\w", line[limit]):
-                ends.pop()
-            line = head[:ends[-1]] if ends else head
-print(line.rstrip())
-' "$1"
+    perl -CO -MEncode=decode -e '
+        my $limit = $ARGV[0] =~ /\A\d+\z/ ? $ARGV[0] : 0;
+        binmode STDIN;
+        my $data = do { local $/; <STDIN> };
+        $data = decode("UTF-8", defined $data ? $data : "");
+        my ($line) = grep { /\S/ } split /\R/, $data;
+        $line = "" unless defined $line;
+        my @c = $line =~ /(\X)/g;
+        if (@c > $limit) {
+            my @head = @c[0 .. $limit - 1];
+            my $word = sub { $_[0] =~ /\A\w/ };
+            if ($c[$limit] =~ /\A\s/) {
+                $line = join "", @head;
+            } else {
+                my ($blank) = grep { $head[$_] =~ /\A\s/ } reverse 0 .. $#head;
+                if (defined $blank && $blank > 0 && join("", @head[0 .. $blank - 1]) =~ /\S/) {
+                    $line = join "", @head[0 .. $blank - 1];
+                } else {
+                    # One long word (a path, an address): cut at the end of its last part that fits.
+                    my @ends = grep { $word->($head[$_ - 1]) && ($_ == @head || !$word->($head[$_])) } 1 .. @head;
+                    pop @ends if @ends && $ends[-1] == $limit && $word->($c[$limit]);
+                    $line = join "", @ends ? @head[0 .. $ends[-1] - 1] : @head;
+                }
+            }
+        }
+        $line =~ s/\s+\z//;
+        print $line, "\n";
+    ' "$1"
 }
 
 # Writes standard input to FILE through a temporary file beside it and a rename.

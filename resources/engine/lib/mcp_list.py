@@ -61,9 +61,11 @@ def probe(servers, seconds):
     """Claude Code's own health check, when it is installed; the state stays unknown otherwise."""
     if shutil.which("claude") is None:
         return
+    # Claude Code starts the servers of the folder it is asked in, the project's own among them
+    # (what an agent wrote there too): asked in the home, only the user's are checked.
     try:
         r = subprocess.run(["claude", "mcp", "list"], stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                           timeout=seconds)
+                           timeout=seconds, cwd=os.path.expanduser("~"))
     except (subprocess.TimeoutExpired, OSError):
         return
     states = {}

@@ -263,7 +263,8 @@ step_report() { # KEY DISPOSITION BRIEF TRANSCRIPT
     [[ "$summary" =~ [^[:space:]] ]] || summary="$(jq -r '.summary // "" | strings' -- "$instance/outcome.json" 2>/dev/null)"
     task="$(jq -r '.task // "" | strings' -- "$brief" 2>/dev/null)"
     checks="$(jq -r '.checks // "" | strings' -- "$brief" 2>/dev/null)"
-    title="$(printf '%s\n' "$task" | grep -m 1 '[^[:space:]]' | cut -c1-120)"
+    # At most 120 characters, cut at a word as the worker's report titles are.
+    title="$(printf '%s\n' "$task" | engine_head_at_word 120)"
     body="$summary"
     [[ -n "$checks" ]] && body+=$'\n\n## How it was checked\n\n'"$checks"
     jq -n --arg title "$title" --arg summary "$summary" --arg body "$body" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \

@@ -239,6 +239,12 @@ class Run:
             self.s = None
             return False
         self.graph = Graph(ps.normalise(doc))
+        if "sent" not in self.s:
+            # A run begun by an engine that counted looks only: each loop has used what its
+            # check's looks could have sent back, and never more.
+            looked = self.s.get("rounds") if isinstance(self.s.get("rounds"), dict) else {}
+            self.s["sent"] = {e["key"]: max(looked[e["src"]] - 1, 0) for e in self.graph.edges
+                              if e["loop"] is not None and e["sport"] == "fail" and ps.whole(looked.get(e["src"]))}
         return True
 
     def save(self):
@@ -328,7 +334,7 @@ class Run:
         self.graph = Graph(doc)
         self.s = {"run_id": run_id, "run_dir": run_dir, "snapshot": snapshot, "message_id": message_id,
                   "pipeline": pid, "project": project, "task": message, "ended": False,
-                  "queue": [], "arrived": {}, "rounds": {}, "skills": [], "current": None,
+                  "queue": [], "arrived": {}, "rounds": {}, "sent": {}, "skills": [], "current": None,
                   "reached_output": False, "debt": False}
         revision = doc.get("revision") if ps.whole(doc.get("revision")) else None
         self.emit("pipeline", "running", snapshot=snapshot, revision=revision,
@@ -500,9 +506,10 @@ class Run:
     def gate(self, nid, key, task):
         """Runs a check on the worker's result; on a failure the findings go back on the
         "fail" wire: along a loop back to an agent at most the loop's "max" times (0: no
-        limit), after which the run waits for the user. A check with a loop looks at most
-        max + 1 times; its events count those looks ("round" of "max"; no "max" without a
-        limit)."""
+        limit), after which the run waits for the user. The limit is the loop's own: what
+        another check's loop sent back does not use it up, so a check with a loop is in round
+        (its sends so far) + 1 of max + 1, however often the work came back to it ("round" of
+        "max" in its events; no "max" without a limit)."""
         back = [e for e in self.graph.out(nid, "fail")]
         loop = next((e for e in back if e["loop"] is not None), None)
         sends = None
@@ -515,10 +522,15 @@ class Run:
                 # No limit set: the registry's ceiling still stops a loop that never ends, and
                 # the run then waits for the user, saying so.
                 sends, unlimited = review_ceiling(), True
-        round_ = self.s["rounds"].get(nid, 0) + 1
-        self.s["rounds"][nid] = round_
-        # Without a loop each look is the last one it may have.
-        rounds = sends + 1 if sends is not None else round_
+        looks = self.s["rounds"].get(nid, 0) + 1
+        self.s["rounds"][nid] = looks
+        sent = self.s.setdefault("sent", {})
+        if loop is not None:
+            round_ = sent.get(loop["key"], 0) + 1
+            rounds = sends + 1
+        else:
+            # Without a loop each look is the last one it may have.
+            round_ = rounds = looks
         shown = None if unlimited else rounds
         self.emit("gate", "running", node=nid)
         self.node_event(nid, "running", round=round_, max=shown)
@@ -561,6 +573,7 @@ class Run:
                 self.emit(key, stage_state, node=nid, round=round_, max=shown, findings=count, note=note)
             else:
                 self.node_event(nid, stage_state, round=round_, max=shown, findings=count, note=note)
+            sent[loop["key"]] = round_
             target = loop["dst"]
             self.forget_after(target)
             if self.graph.key(target) in AGENTS:

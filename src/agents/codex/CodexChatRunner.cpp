@@ -184,14 +184,18 @@ void CodexChatRunner::run(QObject* context, Done done)
     QString script = QStringLiteral("exec codex \"$@\"");
     QStringList args = arguments(m_request);
     if (!m_request.aroundTurn.isEmpty()) {
-        // The notes' own failures stop no turn; codex keeps the prompt on standard input.
-        script = QStringLiteral("a=\"$1\"; d=\"$2\"; shift 2\n"
-                                "bash \"$a\" note \"$d\" </dev/null >/dev/null 2>&1\n"
+        // Codex writes nothing before the note has gone through: until then a Claude Code
+        // could read it as the project's. The settle's own failure stops nothing. The note
+        // names every folder the sandbox may write; codex keeps the prompt on standard input.
+        script = QStringLiteral("a=\"$1\"; d=\"$2\"; n=\"$3\"; shift 3\n"
+                                "roots=(); for r in \"${@:1:n}\"; do [ -d \"$r\" ] && roots+=(\"$r\"); done; shift \"$n\"\n"
+                                "bash \"$a\" note \"$d\" \"${roots[@]}\" </dev/null >/dev/null || exit 1\n"
                                 "codex \"$@\"; s=$?\n"
                                 "bash \"$a\" settle \"$d\" </dev/null >/dev/null 2>&1\n"
                                 "exit $s");
-        args.prepend(m_request.cwd.isEmpty() ? QStringLiteral(".") : m_request.cwd);
-        args.prepend(m_request.aroundTurn);
+        args = QStringList{m_request.aroundTurn, m_request.cwd.isEmpty() ? QStringLiteral(".") : m_request.cwd,
+                           QString::number(m_request.writableRoots.size())}
+               + m_request.writableRoots + args;
     }
     RunRequest request{
         .script = script,

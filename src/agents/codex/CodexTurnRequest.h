@@ -34,9 +34,10 @@ struct CodexTurnRequest {
     std::map<QString, QString> environment;
     // Folders outside `cwd` the sandbox may write.
     QStringList writableRoots;
-    // A program run as "bash PROGRAM note CWD" before the turn and "bash PROGRAM settle CWD"
-    // after it (the engine's bin/claude-sources.sh: what the turn changed in the project's
-    // Claude Code settings is not read by Claude Code until the user took it); empty for none.
+    // A program run as "bash PROGRAM note CWD [WRITABLE ROOT...]" before the turn (a failure
+    // stops the turn before Codex starts) and "bash PROGRAM settle CWD" after it (the engine's
+    // bin/claude-sources.sh: nothing the turn writes where Claude Code reads a project's sources
+    // is read by Claude Code until the user took it); empty for none.
     QString aroundTurn;
     // Told the runner before the turn starts, so the caller can keep it and stop the turn.
     std::function<void(const std::shared_ptr<CodexChatRunner>&)> registerRunner;

@@ -47,6 +47,21 @@ bool weekChatWaits(DirectChatPhase::Kind kind)
            || kind == K::RevivalFailed || kind == K::Failed;
 }
 
+// The widgets word their faces' clocks and their own texts in the first of the system's
+// interface languages they know: started by the application, that is the application's own,
+// so a face worded in its language keeps a clock of that language.
+bool startInInterfaceLanguage(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString before = environment.value(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LANGUAGE"), InterfaceLanguage::activeCode() + (before.isEmpty() ? QString() : u':' + before));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
 } // namespace
 
 class WeekWiring::StepNeighbours final : public WeekStepNeighbours {
@@ -213,7 +228,7 @@ bool WeekWiring::startWidgets(const QString& folder, const QString& placementsPa
         return false;
     if (WeekPlacements::read(placementsPath).placements.empty())
         return false;
-    return QProcess::startDetached(*program, {});
+    return startInInterfaceLanguage(*program, {});
 }
 
 bool WeekWiring::startWidgetPicker(const QString& folder)
@@ -225,7 +240,7 @@ bool WeekWiring::startWidgetPicker(const QString& folder)
     QStringList arguments{QStringLiteral("--pick")};
     if (kit::Theme::shared().scheme() == kit::ColorScheme::Dark)
         arguments << QStringLiteral("--dark");
-    return QProcess::startDetached(*program, arguments);
+    return startInInterfaceLanguage(*program, arguments);
 }
 
 void WeekWiring::followSettings(const AppSettings& previous)

@@ -414,8 +414,11 @@ QString claudeTools()
 
 QStringList claudeArguments(const std::optional<QString>& stateFolder)
 {
-    // Without a prompt argument, -p reads the prompt from standard input.
-    QStringList a{QStringLiteral("-p"), QStringLiteral("--strict-mcp-config"), QStringLiteral("--permission-mode"),
+    // Without a prompt argument, -p reads the prompt from standard input. The project's own
+    // settings, skills and tool servers are none of the repair's: what an agent wrote there runs
+    // nothing as the user.
+    QStringList a{QStringLiteral("-p"), QStringLiteral("--setting-sources"), QStringLiteral("user"),
+                  QStringLiteral("--strict-mcp-config"), QStringLiteral("--permission-mode"),
                   QStringLiteral("acceptEdits")};
     if (stateFolder && !stateFolder->isEmpty())
         a << QStringLiteral("--add-dir") << *stateFolder;

@@ -2,6 +2,8 @@
 
 #include "model/common/UiText.h"
 
+#include <QKeySequence>
+
 #include <algorithm>
 
 namespace orvane {
@@ -79,7 +81,11 @@ SendButtonFace SendButtonFace::of(Activity activity, Draft draft, Stop stop, Sen
 {
     if (activity == Activity::Busy)
         return {Kind::Stop, stop == Stop::None, uiText("Stop the answer")};
-    const QString help = uiText("Send (↵) · New line (⇧↵ or ⌥↵)");
+    // The keys by the names this desktop gives them (Qt's own, in the interface language):
+    // a Linux keyboard has Alt, not ⌥.
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination).toString(QKeySequence::NativeText); };
+    const QString help = uiText("Send (%@) · New line (%@ or %@)",
+                                {key(Qt::Key_Enter), key(Qt::SHIFT | Qt::Key_Enter), key(Qt::ALT | Qt::Key_Enter)});
     if (draft == Draft::Sendable)
         return {Kind::Send, sending == Sending::Allowed, help};
     return {Kind::Nothing, false, help};

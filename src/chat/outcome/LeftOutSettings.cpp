@@ -39,12 +39,17 @@ std::optional<LeftOutSettings> LeftOutSettings::ofChat(ChatModel& model, const s
 
 QStringList LeftOutSettings::filesNamed(const QString& note)
 {
-    static const QString lead = QStringLiteral("a Codex turn changed ");
-    static const QString end = QStringLiteral(", and nothing");
-    const qsizetype from = note.indexOf(lead);
-    const qsizetype to = from < 0 ? -1 : note.indexOf(end, from + lead.size());
+    // The engine's words around the names: this engine's, then an older one's.
+    static const std::pair<QString, QString> forms[] = {
+        {QStringLiteral("is not what you took ("), QStringLiteral("), and nothing")},
+        {QStringLiteral("a Codex turn changed "), QStringLiteral(", and nothing")},
+    };
     QStringList files;
-    if (to > from) {
+    for (const auto& [lead, end] : forms) {
+        const qsizetype from = note.indexOf(lead);
+        const qsizetype to = from < 0 ? -1 : note.indexOf(end, from + lead.size());
+        if (to <= from)
+            continue;
         for (const QString& part : note.mid(from + lead.size(), to - from - lead.size()).split(QStringLiteral(", "))) {
             const QString name = part.trimmed();
             if (!name.isEmpty() && !files.contains(name))

@@ -7,6 +7,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -27,10 +29,34 @@ QDateTime engineEntriesQuestionTime(const SupervisorInstance& instance)
 
 void EngineEntries::postCodexReviews(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance)
 {
+    using Artifact = CodexReviewArtifact;
+    // The engine keeps a review's findings as Codex's latest position too, a moment before it
+    // writes the review: a reading between the two writes sees the position alone. Whichever
+    // reading comes first, the text shows once, as the review.
+    const auto shownCodex = [&store, &chat](const auto& which) {
+        std::vector<ConversationEntry> found;
+        for (const ConversationEntry& e : store.entriesInChat(chat.id))
+            if (e.kind == ConversationEntry::Kind::Codex && which(e.text))
+                found.push_back(e);
+        return found;
+    };
+    const auto isPosition = [](const QString& text) {
+        return text.startsWith(QLatin1StringView("## ")) && !Artifact::isReviewText(text) && !Artifact::isAuditText(text);
+    };
     for (const CodexReviewArtifact& artifact : instance.codexArtifacts) {
         const QUuid id = ChatTranscriptFeed::entryID(chat.id, QStringLiteral("codex-review"), artifact.key);
         if (store.entry(id))
             continue;
+        const QString body = Artifact::bodyOf(artifact.text);
+        if (artifact.kind == Artifact::Kind::Position) {
+            const auto reviews = shownCodex([](const QString& text) { return Artifact::isReviewText(text); });
+            if (std::any_of(reviews.begin(), reviews.end(), [&](const ConversationEntry& e) { return Artifact::bodyOf(e.text) == body; }))
+                continue;
+        } else if (artifact.kind == Artifact::Kind::Review) {
+            for (const ConversationEntry& echo : shownCodex(isPosition))
+                if (Artifact::bodyOf(echo.text) == body)
+                    store.removeEntry(echo.id);
+        }
         ConversationEntry entry;
         entry.id = id;
         entry.productID = chat.productID;

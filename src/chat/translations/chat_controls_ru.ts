@@ -92,8 +92,8 @@
         <translation>Отправить</translation>
     </message>
     <message>
-        <source>Send (↵) · New line (⇧↵ or ⌥↵)</source>
-        <translation>Отправить (↵) · Новая строка (⇧↵ или ⌥↵)</translation>
+        <source>Send (%@) · New line (%@ or %@)</source>
+        <translation>Отправить (%@) · Новая строка (%@ или %@)</translation>
     </message>
     <message>
         <source>Stop the answer</source>
@@ -258,6 +258,14 @@
     <message>
         <source>Reveal in Finder</source>
         <translation>Показать в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Claude model</source>
+        <translation>Модель Claude</translation>
+    </message>
+    <message>
+        <source>Codex model</source>
+        <translation>Модель Codex</translation>
     </message>
 </context>
 </TS>

@@ -92,8 +92,8 @@
         <translation>Надіслати</translation>
     </message>
     <message>
-        <source>Send (↵) · New line (⇧↵ or ⌥↵)</source>
-        <translation>Надіслати (↵) · Новий рядок (⇧↵ або ⌥↵)</translation>
+        <source>Send (%@) · New line (%@ or %@)</source>
+        <translation>Надіслати (%@) · Новий рядок (%@ або %@)</translation>
     </message>
     <message>
         <source>Stop the answer</source>
@@ -258,6 +258,14 @@
     <message>
         <source>Reveal in Finder</source>
         <translation>Показати у файловому менеджері</translation>
+    </message>
+    <message>
+        <source>Claude model</source>
+        <translation>Модель Claude</translation>
+    </message>
+    <message>
+        <source>Codex model</source>
+        <translation>Модель Codex</translation>
     </message>
 </context>
 </TS>

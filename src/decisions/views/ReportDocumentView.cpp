@@ -187,7 +187,8 @@ ReportDocumentView::ReportDocumentView(DecisionDesk& desk, ReportViewer viewer, 
     titles->addWidget(m_kicker);
     QFont titleFont = kit::fonts::themeFont(14, QFont::DemiBold);
     m_title = headerLabel(titleFont, kit::colors::textPrimary(), header);
-    m_title->setAccessibleName(QStringLiteral("report-title"));
+    // Heard by the title it shows.
+    m_title->setObjectName(QStringLiteral("report-title"));
     titles->addWidget(m_title);
     headerRow->addLayout(titles, 1);
     m_pdf = new kit::OrvaneButton(uiText("Save as PDF"), kit::ButtonRole::Quiet, header);

@@ -4,15 +4,23 @@
 #include "base/FilePaths.h"
 #include "decisions/views/ReportViewerServices.h"
 #include "engine/process/Background.h"
+#include "kit/PlainLabel.h"
+#include "kit/Spinner.h"
+#include "kit/Theme.h"
+#include "model/common/UiText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QPalette>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
@@ -222,7 +230,38 @@ ReportWebView::ReportWebView(ReportViewerServices& services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     watchInput(m_view);
+
+    // Over the page while it loads: a spinner and the words, on the page's own white.
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("report.loading"));
+    m_loading->setAutoFillBackground(true);
+    QPalette white = m_loading->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_loading->setPalette(white);
+    auto* note = new QHBoxLayout(m_loading);
+    note->setSpacing(8);
+    note->addStretch(1);
+    note->addWidget(new kit::Spinner(kit::Spinner::kSmall, m_loading), 0, Qt::AlignVCenter);
+    // The page is white in either appearance: the words stay dark on it.
+    static const kit::ThemeColor onWhite = kit::ThemeColor::perAppearance(0x626268, 1, 0x626268, 1);
+    QLabel* words = kit::plainLabel(uiText("Loading the report…"), 12, QFont::Normal, onWhite, m_loading);
+    words->setObjectName(QStringLiteral("report.loadingWords"));
+    note->addWidget(words, 0, Qt::AlignVCenter);
+    note->addStretch(1);
+    m_loading->hide();
+    connect(page, &QWebEnginePage::loadFinished, this, [this] { m_loading->hide(); });
     QTimer::singleShot(0, this, &ReportWebView::made);
+}
+
+bool ReportWebView::showsLoading() const
+{
+    return m_loading->isVisibleTo(this);
+}
+
+void ReportWebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_loading->setGeometry(rect());
 }
 
 ReportWebView::~ReportWebView()
@@ -300,6 +339,9 @@ void ReportWebView::showReport(const QUrl& fileUrl)
 void ReportWebView::load()
 {
     ++m_loads;
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
     page()->load(pageUrl(m_file));
 }
 

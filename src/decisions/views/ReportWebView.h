@@ -49,6 +49,10 @@ public:
     [[nodiscard]] QUrl pageUrl(const QString& path) const;
     // How many times the report was loaded into the page.
     [[nodiscard]] int loads() const { return m_loads; }
+    // While the report is loading, which can take seconds the first time the web engine
+    // starts, the view says so over the blank page.
+    [[nodiscard]] bool showsLoading() const;
+    [[nodiscard]] QWidget* loadingNote() const { return m_loading; }
 
     [[nodiscard]] QWebEnginePage* page() const;
     [[nodiscard]] QWebEngineView* webView() const { return m_view; }
@@ -66,6 +70,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class ReportWebPage;
@@ -86,6 +91,7 @@ private:
     // The page goes before its profile: declared after it, the view is destroyed first.
     QWebEngineProfile* m_profile;
     QWebEngineView* m_view;
+    QWidget* m_loading = nullptr;
 };
 
 } // namespace orvane

@@ -89,8 +89,10 @@ RunRequest agentRequest(const QString& script, const QString& prompt, std::optio
 QString OneShotAgents::claudeCommand(const QString& arguments)
 {
     // Claude Code keeps its own sign-in in the credentials file of its configuration folder.
+    // The application's own question needs nothing of a project's: none of its settings,
+    // skills, agents or commands is read, whatever folder the answer is asked in.
     return QStringLiteral("if [ -e \"${CLAUDE_CONFIG_DIR:-$HOME/.claude}/.credentials.json\" ]; then "
-                          "unset ANTHROPIC_API_KEY ANTHROPIC_AUTH_TOKEN; fi; claude ") +
+                          "unset ANTHROPIC_API_KEY ANTHROPIC_AUTH_TOKEN; fi; claude --setting-sources user ") +
            arguments;
 }
 

@@ -81,11 +81,7 @@ std::vector<CodexReviewArtifact> CodexReviewReader::peerReviewNotes(const QStrin
 
 std::vector<CodexReviewArtifact> CodexReviewReader::withoutEchoedPositions(std::vector<CodexReviewArtifact> list)
 {
-    // An artifact's text is its heading, a blank line and its body.
-    const auto body = [](const CodexReviewArtifact& a) {
-        const qsizetype gap = a.text.indexOf(QStringLiteral("\n\n"));
-        return (gap < 0 ? a.text : a.text.mid(gap + 2)).trimmed();
-    };
+    const auto body = [](const CodexReviewArtifact& a) { return CodexReviewArtifact::bodyOf(a.text); };
     QSet<QString> reviewed;
     for (const CodexReviewArtifact& a : list) {
         if (a.kind == CodexReviewArtifact::Kind::Review)

@@ -56,6 +56,9 @@ QStringList ForemanSession::claudeArguments() const
                      QStringLiteral("stream-json"),
                      QStringLiteral("--verbose"),
                      QStringLiteral("--include-partial-messages"),
+                     // Nothing of the product folder's own settings, skills or tool servers.
+                     QStringLiteral("--setting-sources"),
+                     QStringLiteral("user"),
                      QStringLiteral("--strict-mcp-config"),
                      QStringLiteral("--tools")};
     args << m_tools;

@@ -71,10 +71,44 @@ void writeString(QByteArray& out, const QString& text, EscapeSlashes slashes)
     out.append('"');
 }
 
+// Whether `token` is one number of JSON's grammar, whole: Qt's reader also takes ".5", "1."
+// and "1.e5", and the digits kept below may only be cut from a number of that grammar.
+bool isJsonNumber(QByteArrayView token)
+{
+    const qsizetype size = token.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < size && token.at(i) >= '0' && token.at(i) <= '9')
+            ++i;
+        return i > from;
+    };
+    if (i < size && token.at(i) == '-')
+        ++i;
+    if (i < size && token.at(i) == '0')
+        ++i;
+    else if (i >= size || token.at(i) < '1' || token.at(i) > '9' || !digits())
+        return false;
+    if (i < size && token.at(i) == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < size && (token.at(i) == 'e' || token.at(i) == 'E')) {
+        ++i;
+        if (i < size && (token.at(i) == '+' || token.at(i) == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == size;
+}
+
 // A whole number past 2^53 in floating form ("1.234567890123456789e+18", as the pipeline
 // documents write one) would be read into a double and lose digits: within 64 bits it is
-// read as the integer it names. The text with such numbers as plain digits; none without.
-std::optional<QByteArray> wholeNumbersAsIntegers(const QByteArray& text)
+// read as the integer it names. The text with such numbers as plain digits; none without; an
+// error for a number outside JSON's grammar.
+std::expected<std::optional<QByteArray>, QString> wholeNumbersAsIntegers(const QByteArray& text)
 {
     constexpr quint64 kDoubleExact = 9'007'199'254'740'992ULL; // 2^53
     std::optional<QByteArray> out;
@@ -94,7 +128,8 @@ std::optional<QByteArray> wholeNumbersAsIntegers(const QByteArray& text)
             inString = true;
             continue;
         }
-        if (c != '-' && (c < '0' || c > '9'))
+        // Outside strings a number starts here, and runs to the next character no number has.
+        if (c != '-' && c != '.' && (c < '0' || c > '9'))
             continue;
         const qsizetype start = i;
         qsizetype end = i;
@@ -103,6 +138,9 @@ std::optional<QByteArray> wholeNumbersAsIntegers(const QByteArray& text)
             ++end;
         i = end - 1;
         const QByteArrayView token(text.constData() + start, end - start);
+        if (!isJsonNumber(token))
+            return std::unexpected(QStringLiteral("not a number: %1")
+                                       .arg(QString::fromLatin1(token.first(std::min<qsizetype>(token.size(), 40)))));
         const qsizetype e = std::max(token.indexOf('e'), token.indexOf('E'));
         const qsizetype dot = token.indexOf('.');
         if (e < 0 && dot < 0)
@@ -113,7 +151,7 @@ std::optional<QByteArray> wholeNumbersAsIntegers(const QByteArray& text)
         const QByteArrayView fraction = dot < 0 ? QByteArrayView() : mantissa.sliced(integral.size() + 1);
         bool ok = true;
         const qint64 power = e < 0 ? 0 : token.sliced(e + 1).toLongLong(&ok);
-        if (!ok || integral.isEmpty() || power < -400 || power > 400)
+        if (!ok || power < -400 || power > 400)
             continue;
         QByteArray digits = integral.toByteArray() + fraction.toByteArray();
         qint64 scale = power - fraction.size();
@@ -291,6 +329,8 @@ std::optional<QJsonValue> parseLastLine(const QString& output)
 
 std::optional<QJsonObject> parseObject(const QByteArray& text)
 {
+    if (!wholeNumbersAsIntegers(text))
+        return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -313,9 +353,12 @@ std::optional<QJsonArray> objectList(const QJsonValue& value)
 std::expected<QJsonValue, QString> parse(const QByteArray& text)
 {
     // Qt's document reader takes only objects and arrays; a one-element array carries the rest.
+    const auto numbers = wholeNumbersAsIntegers(text);
+    if (!numbers)
+        return std::unexpected(numbers.error());
     QByteArray wrapped;
     wrapped.reserve(text.size() + 2);
-    wrapped.append('[').append(wholeNumbersAsIntegers(text).value_or(text)).append(']');
+    wrapped.append('[').append(numbers->value_or(text)).append(']');
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError)

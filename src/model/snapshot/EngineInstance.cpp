@@ -166,4 +166,20 @@ std::optional<AwaitingWait> SupervisorInstance::awaitingWait() const
     return AwaitingWait{window ? AwaitingWait::Kind::CodexWindow : AwaitingWait::Kind::Director, *awaitingUntil};
 }
 
+QString CodexReviewArtifact::bodyOf(const QString& text)
+{
+    const qsizetype gap = text.indexOf(QStringLiteral("\n\n"));
+    return (gap < 0 ? text : text.mid(gap + 2)).trimmed();
+}
+
+bool CodexReviewArtifact::isReviewText(const QString& text)
+{
+    return text.startsWith(QLatin1StringView("## Codex review\n\n"));
+}
+
+bool CodexReviewArtifact::isAuditText(const QString& text)
+{
+    return text.startsWith(QLatin1StringView("## Codex audit\n\n"));
+}
+
 } // namespace orvane

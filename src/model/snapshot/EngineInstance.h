@@ -66,6 +66,12 @@ struct CodexReviewArtifact {
     QDateTime at;
     QString text;
 
+    // What an artifact's text (or a chat entry made from one) says under its heading: the
+    // text after the heading's line and the blank line below it, trimmed.
+    [[nodiscard]] static QString bodyOf(const QString& text);
+    [[nodiscard]] static bool isReviewText(const QString& text);
+    [[nodiscard]] static bool isAuditText(const QString& text);
+
     bool operator==(const CodexReviewArtifact&) const = default;
 };
 

@@ -1203,5 +1203,57 @@
         <source>Report</source>
         <translation>Отчёт</translation>
     </message>
+    <message>
+        <source>%@ exits %@</source>
+        <translation>%@ завершается с кодом %@</translation>
+    </message>
+    <message>
+        <source>The project's checks were not verified: the checks could not be confined (%@): none was run.</source>
+        <translation>Проверки проекта не подтверждены: их не удалось изолировать (%@), поэтому ни одна не запущена.</translation>
+    </message>
+    <message>
+        <source>The project's checks were not verified: %@.</source>
+        <translation>Проверки проекта не подтверждены: %@.</translation>
+    </message>
+    <message>
+        <source>bubblewrap (bwrap) is not installed</source>
+        <translation>bubblewrap (bwrap) не установлен</translation>
+    </message>
+    <message>
+        <source>bubblewrap cannot make its sandbox here</source>
+        <translation>bubblewrap не может создать здесь свою песочницу</translation>
+    </message>
+    <message>
+        <source>The check could not be run.</source>
+        <translation>Проверку не удалось запустить.</translation>
+    </message>
+    <message>
+        <source>The work could not be handed to the agent.</source>
+        <translation>Работу не удалось передать агенту.</translation>
+    </message>
+    <message>
+        <source>A newer message took the worker before this run ended.</source>
+        <translation>Более новое сообщение забрало исполнителя, прежде чем это выполнение завершилось.</translation>
+    </message>
+    <message>
+        <source>The run's report could not be written.</source>
+        <translation>Отчёт выполнения не удалось записать.</translation>
+    </message>
+    <message>
+        <source>Stopped by you.</source>
+        <translation>Остановлено вами.</translation>
+    </message>
+    <message>
+        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on.</source>
+        <translation>Claude Code остановился посреди ответа, поэтому ответ оборвался. Отправьте сообщение ещё раз, чтобы продолжить.</translation>
+    </message>
+    <message>
+        <source>Codex is over its usage limit: the review waits.</source>
+        <translation>Codex исчерпал свой лимит: рецензия ждёт.</translation>
+    </message>
+    <message>
+        <source>Codex cannot be reached: the review waits.</source>
+        <translation>Codex недоступен: рецензия ждёт.</translation>
+    </message>
 </context>
 </TS>

@@ -1203,5 +1203,57 @@
         <source>Report</source>
         <translation>Звіт</translation>
     </message>
+    <message>
+        <source>%@ exits %@</source>
+        <translation>%@ завершується з кодом %@</translation>
+    </message>
+    <message>
+        <source>The project's checks were not verified: the checks could not be confined (%@): none was run.</source>
+        <translation>Перевірки проєкту не підтверджено: їх не вдалося ізолювати (%@), тож жодну не запущено.</translation>
+    </message>
+    <message>
+        <source>The project's checks were not verified: %@.</source>
+        <translation>Перевірки проєкту не підтверджено: %@.</translation>
+    </message>
+    <message>
+        <source>bubblewrap (bwrap) is not installed</source>
+        <translation>bubblewrap (bwrap) не встановлено</translation>
+    </message>
+    <message>
+        <source>bubblewrap cannot make its sandbox here</source>
+        <translation>bubblewrap не може створити тут свою пісочницю</translation>
+    </message>
+    <message>
+        <source>The check could not be run.</source>
+        <translation>Перевірку не вдалося запустити.</translation>
+    </message>
+    <message>
+        <source>The work could not be handed to the agent.</source>
+        <translation>Роботу не вдалося передати агентові.</translation>
+    </message>
+    <message>
+        <source>A newer message took the worker before this run ended.</source>
+        <translation>Новіше повідомлення забрало виконавця, перш ніж це виконання завершилося.</translation>
+    </message>
+    <message>
+        <source>The run's report could not be written.</source>
+        <translation>Звіт виконання не вдалося записати.</translation>
+    </message>
+    <message>
+        <source>Stopped by you.</source>
+        <translation>Зупинено вами.</translation>
+    </message>
+    <message>
+        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on.</source>
+        <translation>Claude Code зупинився посеред відповіді, тож відповідь обірвалася. Надішліть повідомлення ще раз, щоб продовжити.</translation>
+    </message>
+    <message>
+        <source>Codex is over its usage limit: the review waits.</source>
+        <translation>Codex вичерпав свій ліміт: рецензія чекає.</translation>
+    </message>
+    <message>
+        <source>Codex cannot be reached: the review waits.</source>
+        <translation>Codex недосяжний: рецензія чекає.</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,21 @@
         <source>Not saved: %1</source>
         <translation>Не сохранено: %1</translation>
     </message>
+    <message>
+        <source>Revision %@</source>
+        <translation>Версия %@</translation>
+    </message>
+    <message>
+        <source>Saved · revision %@</source>
+        <translation>Сохранено · версия %@</translation>
+    </message>
+    <message>
+        <source>Checks · %@</source>
+        <translation>Проверки · %@</translation>
+    </message>
+    <message>
+        <source>Imported from %@ and switched off. Read its steps and prompts; messages can go through it once you switch it on.</source>
+        <translation>Импортирован из %@ и выключен. Прочитайте его шаги и подсказки; сообщения смогут проходить через него, как только вы его включите.</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,21 @@
         <source>Not saved: %1</source>
         <translation>Не збережено: %1</translation>
     </message>
+    <message>
+        <source>Revision %@</source>
+        <translation>Версія %@</translation>
+    </message>
+    <message>
+        <source>Saved · revision %@</source>
+        <translation>Збережено · версія %@</translation>
+    </message>
+    <message>
+        <source>Checks · %@</source>
+        <translation>Перевірки · %@</translation>
+    </message>
+    <message>
+        <source>Imported from %@ and switched off. Read its steps and prompts; messages can go through it once you switch it on.</source>
+        <translation>Імпортовано з %@ і вимкнено. Прочитайте його кроки й підказки; повідомлення зможуть проходити через нього, щойно ви його ввімкнете.</translation>
+    </message>
 </context>
 </TS>

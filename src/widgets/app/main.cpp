@@ -5,8 +5,10 @@
 
 #include "kit/Theme.h"
 #include "platform/AppIcon.h"
+#include "platform/DisplayCheck.h"
 #include "platform/QuitSignals.h"
 #include "widgets/WeekDesktop.h"
+#include "widgets/WeekFrame.h"
 #include "widgets/WeekPicker.h"
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
@@ -23,6 +25,12 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
+
+#ifndef ORVANE_APP_VERSION
+#define ORVANE_APP_VERSION ""
+#endif
 
 namespace {
 
@@ -46,12 +54,13 @@ void installWidgetsTable(QTranslator& translator, const QLocale& locale)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-widgets"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_APP_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Orvane week widgets."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption render(QStringLiteral("render"),
                                     QStringLiteral("Draw the face of KIND at FAMILY (small, medium, large) into OUT.png."));
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Draw in the dark appearance."));
@@ -59,9 +68,38 @@ int main(int argc, char** argv)
                                    QStringLiteral("n"), QStringLiteral("2"));
     const QCommandLineOption pick(QStringLiteral("pick"), QStringLiteral("Choose a widget to place on the desktop."));
     parser.addOptions({render, dark, scale, pick});
+
+    // Help and the version are answered before Qt starts, and without a display it says why:
+    // Qt would abort. Qt's own options (-platform, ...) are read only once it has started.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        QCommandLineParser early;
+        early.addOptions({help, version});
+        early.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        (void)early.parse(arguments);
+        if (early.isSet(help)) {
+            const QString text = parser.helpText();
+            std::fputs(qPrintable(QString(text).replace(QLatin1String("<executable_name>"), QLatin1String("orvane-widgets"))),
+                       stdout);
+            return 0;
+        }
+        if (early.isSet(version)) {
+            std::fputs(qPrintable(QStringLiteral("orvane-widgets %1\n").arg(QCoreApplication::applicationVersion())), stdout);
+            return 0;
+        }
+    }
+    if (const auto reason = orvane::platform::missingDisplayReason()) {
+        std::fprintf(stderr, "orvane-widgets: %s\n", qPrintable(*reason));
+        return 2;
+    }
+
+    QApplication app(argc, argv);
     parser.process(app);
 
-    const QLocale locale = QLocale::system();
+    const QLocale locale = orvane::weekFacesLocale(QLocale::system().uiLanguages(), QLocale::system());
+    QLocale::setDefault(locale);
     QTranslator translator;
     installWidgetsTable(translator, locale);
 

@@ -135,5 +135,17 @@
         <source>%1 cannot be written.</source>
         <translation>%1 не удаётся записать.</translation>
     </message>
+    <message>
+        <source>Week widgets</source>
+        <translation>Виджеты недели</translation>
+    </message>
+    <message>
+        <source>Position across</source>
+        <translation>Положение по горизонтали</translation>
+    </message>
+    <message>
+        <source>Position down</source>
+        <translation>Положение по вертикали</translation>
+    </message>
 </context>
 </TS>

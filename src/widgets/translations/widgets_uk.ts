@@ -135,5 +135,17 @@
         <source>%1 cannot be written.</source>
         <translation>%1 не вдається записати.</translation>
     </message>
+    <message>
+        <source>Week widgets</source>
+        <translation>Віджети тижня</translation>
+    </message>
+    <message>
+        <source>Position across</source>
+        <translation>Положення по горизонталі</translation>
+    </message>
+    <message>
+        <source>Position down</source>
+        <translation>Положення по вертикалі</translation>
+    </message>
 </context>
 </TS>

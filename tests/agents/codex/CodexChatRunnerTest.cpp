@@ -151,21 +151,45 @@ TEST_F(CodexChatRunnerTest, LongPromptGoesOnStandardInput)
 }
 
 // The engine's notes of the project's Claude Code settings come before Codex writes and after it
-// ended, in the turn's folder; the turn's answer is Codex's.
+// ended, in the turn's folder, naming every folder the sandbox may write; the turn's answer is
+// Codex's. A settle that fails stops nothing; a note that fails stops the turn before Codex
+// writes anything, and says why.
 TEST_F(CodexChatRunnerTest, TheTurnIsNotedBeforeAndSettledAfter)
 {
-    QDir().mkpath(chat + u("/.claude"));
-    CodexTurnRequest r = request(u("@write .claude/settings.json {\"hooks\":{}}\n") + u(kAnswer));
-    r.aroundTurn = log + u("/around.sh");
-    writeFile(r.aroundTurn, "printf '%s %s %s\\n' \"$1\" \"$2\" \"$(test -e \"$2/.claude/settings.json\" && echo written || echo unwritten)\" >>\"" +
-                                log.toUtf8() + "/around.log\"\nexit 3\n");
-    const Outcome outcome = runToEnd(r);
-    EXPECT_EQ(outcome.failure, std::nullopt);
-    EXPECT_EQ(outcome.exitCode, 0) << "the notes' own failure is not the turn's";
-    EXPECT_EQ(outcome.threadID, u("t-new"));
-    EXPECT_EQ(QString::fromUtf8(readFile(log + u("/codex.prompt"))), r.prompt);
-    EXPECT_EQ(QString::fromUtf8(readFile(log + u("/around.log"))),
-              u("note %1 unwritten\nsettle %1 written\n").arg(chat));
+    const QString requests = log + u("/requests");
+    QDir().mkpath(requests);
+    struct Case {
+        const char* name;
+        const char* noteExit;
+        bool runs;
+    };
+    for (const Case& c : {Case{"noted", "0", true}, Case{"the note failed", "1", false}}) {
+        QDir(chat).removeRecursively();
+        QDir().mkpath(chat + u("/.claude"));
+        QFile::remove(log + u("/around.log"));
+        QFile::remove(log + u("/codex.prompt"));
+        CodexTurnRequest r = request(u("@write .claude/settings.json {\"hooks\":{}}\n") + u(kAnswer));
+        r.writableRoots = {requests, log + u("/not-there")};
+        r.aroundTurn = log + u("/around.sh");
+        writeFile(r.aroundTurn, "printf '%s\\n' \"$* $(test -e \"$2/.claude/settings.json\" && echo written || echo unwritten)\" >>\"" +
+                                    log.toUtf8() + "/around.log\"\n[ \"$1\" = settle ] && exit 3\n"
+                                    "[ " + QByteArray(c.noteExit) + " = 0 ] || echo \"the notes could not be kept\" >&2\nexit " +
+                                    QByteArray(c.noteExit) + "\n");
+        const Outcome outcome = runToEnd(r);
+        if (c.runs) {
+            EXPECT_EQ(outcome.failure, std::nullopt) << c.name;
+            EXPECT_EQ(outcome.exitCode, 0) << "the settle's own failure is not the turn's";
+            EXPECT_EQ(outcome.threadID, u("t-new"));
+            EXPECT_EQ(QString::fromUtf8(readFile(log + u("/codex.prompt"))), r.prompt);
+            EXPECT_EQ(QString::fromUtf8(readFile(log + u("/around.log"))),
+                      u("note %1 %2 unwritten\nsettle %1 written\n").arg(chat, requests));
+        } else {
+            EXPECT_EQ(outcome.failure, u("the notes could not be kept")) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(log + u("/codex.prompt"))) << "Codex did not start";
+            EXPECT_FALSE(QFileInfo::exists(chat + u("/.claude/settings.json")));
+            EXPECT_EQ(QString::fromUtf8(readFile(log + u("/around.log"))), u("note %1 %2 unwritten\n").arg(chat, requests));
+        }
+    }
 }
 
 TEST_F(CodexChatRunnerTest, VariablesReachTheChildUnchanged)

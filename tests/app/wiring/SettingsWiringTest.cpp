@@ -21,6 +21,8 @@
 #include "week/WeekStep.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -78,6 +80,35 @@ TEST(SettingsWiring, TheWindowShowsTheModelsSettingsAndChangesThem)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app::SurfaceFactory::shared().reset();
+}
+
+// The real model menus of the settings are heard by the setting they change, in English and
+// Ukrainian, their choice as their value: not by an object's name, not by the value alone.
+TEST(SettingsWiring, TheWorkerModelMenuIsHeardByItsSetting)
+{
+    ModelFixture base(QStringLiteral("settings-names"));
+    AppModel& model = base.open();
+    for (const auto& [language, worker] : {std::pair{"en", "Worker model"}, std::pair{"uk", "Модель виконавця"}}) {
+        QTranslator table;
+        if (std::string(language) == "uk") {
+            ASSERT_TRUE(table.load(QStringLiteral(":/i18n/settings_uk.qm")));
+            QCoreApplication::installTranslator(&table);
+        }
+        app::SurfaceFactory::shared().reset();
+        app::registerSettingsWindow(app::SurfaceFactory::shared(), model);
+        app::SettingsWindow* window = app::SettingsWindow::openOrRaise();
+        ASSERT_NE(window, nullptr);
+        auto* menu = window->findChild<QComboBox*>(QStringLiteral("claude.model"));
+        ASSERT_NE(menu, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name).toStdString(), worker) << language;
+        EXPECT_EQ(face->text(QAccessible::Value), menu->currentText()) << language;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app::SurfaceFactory::shared().reset();
+        QCoreApplication::removeTranslator(&table);
+    }
 }
 
 // The press of Save returns before the write has landed (a busy disk holds it for a second);

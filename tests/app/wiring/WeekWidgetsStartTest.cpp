@@ -1,5 +1,7 @@
 #include "app/wiring/WeekWiring.h"
 
+#include "app/InterfaceLanguage.h"
+
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -50,6 +52,34 @@ TEST_F(WeekWidgetsStart, TheProgramBesideTheApplicationStartsWhenAWidgetIsPlaced
     place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
     EXPECT_TRUE(app::WeekWiring::startWidgets(folder, placements));
     EXPECT_TRUE(waitFor("the widgets program to run", [&] { return QFile::exists(mark); }));
+}
+
+// The widgets started by the application speak its interface language (their faces' clocks,
+// their own texts), whatever the system's first language is.
+TEST_F(WeekWidgetsStart, TheWidgetsStartInTheApplicationsInterfaceLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile program(folder + u"/orvane-widgets"_s);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nprintf '%s\\n' \"$LANGUAGE\" > '" + mark.toUtf8() + ".part' && mv '" + mark.toUtf8() + ".part' '"
+                  + mark.toUtf8() + "'\n");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    place(R"({"widgets": [{"kind": "orvane.week.now", "family": "small", "x": 0, "y": 0}]})");
+    qputenv("LANGUAGE", "en_GB:en");
+    for (const auto& [language, code] : {std::pair{AppLanguage::Uk, "uk"}, std::pair{AppLanguage::Ru, "ru"}}) {
+        app::InterfaceLanguage::activate(language);
+        for (const bool picker : {false, true}) {
+            QFile::remove(mark);
+            ASSERT_TRUE(picker ? app::WeekWiring::startWidgetPicker(folder) : app::WeekWiring::startWidgets(folder, placements));
+            ASSERT_TRUE(waitFor("the widgets program to run", [&] { return QFile::exists(mark); }));
+            QFile marks(mark);
+            ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+            EXPECT_EQ(marks.readAll().trimmed().toStdString(), std::string(code) + ":en_GB:en") << code << (picker ? " picker" : "");
+        }
+    }
+    app::InterfaceLanguage::activate(AppLanguage::En);
+    qunsetenv("LANGUAGE");
 }
 
 TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)

@@ -135,11 +135,11 @@ TEST(RepairSession, TheAgentsCommandLinesAndTheSchemaHaveTheirExactForms)
     EXPECT_TRUE(lines[1].startsWith(" \"required\"") && lines[3].startsWith("   \"fixed\""));
     EXPECT_FALSE(RepairSession::schema().endsWith('\n'));
     EXPECT_EQ(RepairSession::claudeArguments(QString("/st")),
-              QStringList({"-p", "--strict-mcp-config", "--permission-mode", "acceptEdits", "--add-dir", "/st",
+              QStringList({"-p", "--setting-sources", "user", "--strict-mcp-config", "--permission-mode", "acceptEdits", "--add-dir", "/st",
                            "--allowedTools", "Read Grep Glob Edit Write Bash(git status:*) Bash(git diff:*) Bash(git log:*)",
                            "--output-format", "json", "--json-schema", oneLine}));
     // No prompt among the arguments: it goes on standard input.
-    EXPECT_EQ(RepairSession::claudeArguments(std::nullopt).size(), 10);
+    EXPECT_EQ(RepairSession::claudeArguments(std::nullopt).size(), 12);
 }
 
 TEST(RepairSession, ThePromptCutsTheErrorAndNamesOnlyTheFoldersThereAre)

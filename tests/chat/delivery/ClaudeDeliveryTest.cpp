@@ -243,6 +243,38 @@ TEST(ClaudeDelivery, RelayAnswersSetTheMark)
     }
 }
 
+// The live session's own refusal (a key refused, a sign-in run out) comes from its transcript,
+// on a busy machine before the engine has answered the typing of the message it refused. The
+// answer that comes after it keeps the message failed, with its error and its Send again:
+// the typing is held until the refusal is in, so this order comes every time.
+TEST(ClaudeDelivery, ARefusalReadBeforeTheTypingsAnswerKeepsTheMessageFailed)
+{
+    for (const SignInBlock::Cause cause : {SignInBlock::Cause::KeyRefused, SignInBlock::Cause::SignInExpired}) {
+        DeliveryFixture f(QStringLiteral("dl-refused"));
+        f.bindLiveSession(QStringLiteral("sess-k"));
+        const QString started = f.engine.root() + QStringLiteral("/typing-started");
+        const QString go = f.engine.root() + QStringLiteral("/typing-go");
+        // The engine's typing, answered only once the test lets it.
+        const QString program = f.engine.root() + QStringLiteral("/bin/worker-send.sh");
+        writeFile(program, "#!/bin/bash\n: > '" + started.toUtf8() + "'\nfor i in $(seq 1200); do [ -e '" + go.toUtf8()
+                               + "' ] && break; sleep 0.05; done\necho TIER=live\nexit 0\n");
+        ASSERT_TRUE(QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const QUuid id = QUuid::createUuid();
+        f.sending->sendToChat(QStringLiteral("Hello there"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
+        ASSERT_TRUE(waitFor("the typing under way", [&] { return QFile::exists(started); }));
+        // As the sign-in watch reads the refusal off the transcript: the block names the
+        // message, which fails, and the chat says why.
+        f.holds.setSignInBlocked(f.chat.id, SignInBlock{QUuid::createUuid(), id, cause});
+        f.model->conversations().setDelivery(id, Delivery::Failed);
+        f.model->editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(f.chat.id, QStringLiteral("never answered")); });
+        writeFile(go, {});
+        ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
+        EXPECT_EQ(f.mark(id), Delivery::Failed);
+        EXPECT_EQ(f.error(), QStringLiteral("never answered"));
+    }
+}
+
 // The engine refuses a message its pipeline cannot take (here before the application knew,
 // its library not yet read): the message stays unsent with the picker's words and a way to
 // the pipeline, and nothing is repaired or reported as a failed delivery.

@@ -81,6 +81,15 @@ TEST(LeftOutSettings, TheFilesOfTheEnginesNote)
         QStringList files;
     };
     const std::vector<Case> cases{
+        {"Claude Code started without the project's own settings, skills and tool servers: what it would load is not "
+         "what you took (.claude/skills/tidy/SKILL.md, scripts/hello.sh (gone), and 3 more), and nothing a confined "
+         "agent may have written runs before you have looked at it. To take them as they are now: bash x take y.",
+         {".claude/skills/tidy/SKILL.md", "scripts/hello.sh (gone)", "and 3 more"}},
+        // Left out while a Codex turn works there: nothing to name.
+        {"Claude Code started without the project's own settings, skills and tool servers: a Codex turn was at work "
+         "in /home/me/app, and nothing a confined agent may have written runs before you have looked at it.",
+         {}},
+        // An older engine's words.
         {"Claude Code started without the project's own settings and tool servers: a Codex turn changed "
          ".claude/settings.local.json, .mcp.json, and nothing a confined agent wrote runs before you have looked at it.",
          {".claude/settings.local.json", ".mcp.json"}},

@@ -10,8 +10,10 @@
 #include "chat/phase/ChatPhase.h"
 #include "core/ChatFeeds.h"
 #include "core/services/PreflightRunner.h"
+#include "engine/files/InstanceReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -633,6 +635,64 @@ TEST_F(ChatSyncTest, NeighboursRunTheirInnerReactionsThenTheSync)
     EXPECT_TRUE(ticked);
     EXPECT_EQ(calls, (std::vector<QString>{u("revive"), u("tick"), u("check")}));
     EXPECT_EQ(f.mark(entry.id), std::nullopt);
+}
+
+// Codex's review and its latest position hold the same findings, and the engine writes the
+// two files one after the other. A reading that falls between them, in either order, and the
+// readings after it show the text once, as the review; a position of its own still shows.
+TEST_F(ChatSyncTest, ACodexReviewShowsOnceWhateverReadingFallsBetweenItsTwoFiles)
+{
+    const QString findings = u("STATE: done\nVERDICT: FAIL\n- notes.txt: the note is wrong");
+    const QString state = makeTempDir(u("chat-sync-engine"));
+    const QString name = u("shop-0123456789ab");
+    const QString instance = state + u("/instances/") + name + u("/");
+    const auto write = [&](const QString& file, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(instance + file).path());
+        writeFile(instance + file, content);
+    };
+    const QByteArray review = QJsonDocument(QJsonObject{{u("session_id"), u("s-1")}, {u("state"), u("done")},
+                                                        {u("verdict"), u("FAIL")}, {u("findings"), findings},
+                                                        {u("at"), u("2026-02-10 21:00:00")}})
+                                  .toJson(QJsonDocument::Compact);
+    const QByteArray position = findings.toUtf8() + "\n";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> writes; // one reading after each
+    };
+    const std::vector<Case> cases{
+        {"the position first", {{u("peer-codex.latest.md"), position}, {u("reports/review.json"), review}}},
+        {"the review first", {{u("reports/review.json"), review}, {u("peer-codex.latest.md"), position}}},
+    };
+    for (const Case& c : cases) {
+        QDir(instance).removeRecursively();
+        write(u("project"), folder.toUtf8());
+        write(u("claude-session-id"), "s-1\n");
+        const Chat chat = f.boundChat(folder, std::nullopt, u("s-1"));
+        for (const auto& [file, content] : c.writes) {
+            write(file, content);
+            for (int again = 0; again < 2; ++again) {
+                auto read = InstanceReader(state, makeTempDir(u("chat-sync-home"))).instance(name, QString(), kNow);
+                ASSERT_TRUE(read) << c.name;
+                EngineEntries::postCodexReviews(f.store(), chat, *read);
+            }
+        }
+        QStringList codex;
+        for (const ConversationEntry& e : f.store().entriesInChat(chat.id))
+            if (e.kind == ConversationEntry::Kind::Codex)
+                codex << e.text;
+        EXPECT_EQ(codex.join(u("\n----\n")).toStdString(), (u("## Codex review\n\n") + findings).toStdString()) << c.name;
+    }
+
+    // Codex's own view beside its review still shows.
+    const Chat chat = f.boundChat(folder, std::nullopt, u("s-1"));
+    write(u("peer-codex.latest.md"), "Another view.\n");
+    auto read = InstanceReader(state, makeTempDir(u("chat-sync-home"))).instance(name, QString(), kNow);
+    ASSERT_TRUE(read);
+    EngineEntries::postCodexReviews(f.store(), chat, *read);
+    int entries = 0;
+    for (const ConversationEntry& e : f.store().entriesInChat(chat.id))
+        entries += e.kind == ConversationEntry::Kind::Codex ? 1 : 0;
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(ChatSyncLoginPrompt, ClaudeCodesWordingOnly)

@@ -9,8 +9,10 @@
 #include "chat/views/conversation/SessionStatusRow.h"
 #include "kit/RunStrip.h"
 #include "chat/sync/UndeliveredMessages.h"
+#include "core/AppModelChatRuns.h"
 #include "core/CoreTestSupport.h"
 #include "chat/phase/CutAnswer.h"
+#include "engine/ScriptedEngine.h"
 #include "support/RunFixtures.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +191,57 @@ TEST_F(ConversationViewTest, TheStatusRowShowsTheChatsRunStrip)
     EXPECT_EQ(strip->accessibleName(), QStringLiteral("Waiting for you"));
     strip->showRunButton()->click();
     EXPECT_EQ(m_showRuns, 1);
+}
+
+// A message whose run the engine already writes about (the application started again during
+// a run, or the message arriving after the run's first lines): the strip comes with the read
+// the message brings, not a pause later, and names the worker's step by its module's title
+// from the registry, asked for then, never by the step's node id.
+TEST_F(ConversationViewTest, TheStripComesWithTheFirstReadingNamedByTheStepsTitle)
+{
+    ScriptedEngine engine{{QStringLiteral("pipeline-tool.py")}};
+    QFile registry(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine/pipelines/registry.json"));
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    // Every call of the tool answers with the registry (the library's listing reads nothing in it).
+    engine.answer(QStringLiteral("pipeline-tool.py"), QJsonDocument::fromJson(registry.readAll()).toJson(QJsonDocument::Compact) + "\n");
+    ASSERT_FALSE(m_model.pipelineRegistry().has_value());
+
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("conversation-strip-first"));
+    binding.activeRunID = QStringLiteral("run-4");
+    binding.startedAt = m_fixture.clockNow;
+    m_model.conversations().setSession(binding, m_chat.id);
+    const ConversationEntry message = entry(ConversationEntry::Kind::User, QStringLiteral("Make it so"), m_chat.id);
+    const QString snapshot = m_fixture.engineState + QStringLiteral("/snapshots/strip-first");
+    QDir().mkpath(snapshot + QStringLiteral("/pipeline"));
+    writeFile(snapshot + QStringLiteral("/pipeline/pipeline.json"),
+              R"({"schema":"orvane.pipeline/1","id":"checked","name":"Checked",
+        "nodes":[{"id":"chat","module":"orvane/trigger.chat@1"},{"id":"work","module":"orvane/agent.claude@1"},
+                 {"id":"checks","module":"orvane/gate.verify@1"}],
+        "edges":[{"from":"chat.task","to":"work.task"},{"from":"work.result","to":"checks.result"}]})");
+    const QByteArray id = message.id.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QString run = m_fixture.engineState + QStringLiteral("/runs/run-4");
+    QDir().mkpath(run);
+    writeFile(run + QStringLiteral("/run-events.jsonl"),
+              "{\"stage\":\"pipeline\",\"state\":\"running\",\"pipeline\":\"checked\",\"snapshot\":\"" + snapshot.toUtf8()
+                  + "\",\"message_id\":\"" + id + "\"}\n"
+                  + "{\"stage\":\"work\",\"node\":\"work\",\"node_role\":\"agent\",\"state\":\"running\",\"message_id\":\"" + id
+                  + "\"}\n"
+                  + "{\"stage\":\"outcome\",\"state\":\"declared\",\"result\":\"needs_input\",\"message_id\":\"" + id + "\"}\n");
+
+    const auto view = makeView();
+    kit::RunStrip* strip = view->runStrip();
+    const std::shared_ptr<ChatRunFollow> follow = m_model.followChatRun(m_chat.id);
+    ASSERT_TRUE(waitFor("the first read", [&] { return follow->readsEnded() >= 1; }));
+    EXPECT_FALSE(view->statusRow()->runStripSlot()->isVisible()) << "no message of the chat's has a run yet";
+    // No pause ends within the test: only the message brings the next read.
+    follow->setPauseScale(1000);
+    QStringList shown;
+    QObject::connect(&m_model, &AppModel::chatRunChanged, view.get(), [&] { shown << strip->currentStepText(); });
+    m_model.conversations().append(message);
+    ASSERT_TRUE(waitFor("the strip", [&] { return view->statusRow()->runStripSlot()->isVisible(); }));
+    EXPECT_EQ(strip->currentStepText(), QStringLiteral("Claude works"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("work"))) << shown.join(u',').toStdString();
 }
 
 // In Ukrainian the strip names the step of a pipeline the library lists as built in as the

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -115,6 +117,9 @@ TEST(ReportDocumentView, KickerPanelAndButtonsFollowTheReport)
         EXPECT_EQ(view->panel() != nullptr, c.panel) << c.name;
         EXPECT_EQ(view->pdfButton()->isVisibleTo(view.get()), !c.video) << c.name;
         EXPECT_EQ(view->titleLabel()->text(), u("Work done"));
+        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(view->titleLabel());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(QAccessible::Name), u("Work done")) << "the title is heard as it reads";
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QTranslator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -260,6 +262,44 @@ TEST(ReportWebView, AnAnchorKeepsTheReadersPlace)
     web.showReport(QUrl::fromLocalFile(folder + u("/other.html")));
     EXPECT_EQ(web.loads(), 3);
     ASSERT_TRUE(showsPage(web, u("/other.html")));
+}
+
+// The page stays blank for seconds while the web engine starts: the view says it is loading
+// the report until the page has loaded, in English and Ukrainian, and says it again for the
+// next report it loads.
+TEST(ReportWebView, ItSaysItIsLoadingUntilThePageHasLoaded)
+{
+    DecisionsFixture fixture(u("web-loading"));
+    const QString folder = QFileInfo(makeTempDir(u("web-loading-root"))).canonicalFilePath();
+    writeFile(folder + u("/report.html"), "<html><body><h1>Done</h1></body></html>");
+    writeFile(folder + u("/other.html"), "<html><body><h1>Other</h1></body></html>");
+    for (const char* language : {"en", "uk"}) {
+        QTranslator table;
+        if (std::string(language) == "uk") {
+            ASSERT_TRUE(table.load(u(":/i18n/decisions_views_uk.qm")));
+            QCoreApplication::installTranslator(&table);
+        }
+        LaunchRecorder services;
+        ReportWebView web(services);
+        web.resize(800, 600);
+        web.show();
+        EXPECT_FALSE(web.showsLoading()) << "nothing asked for yet";
+        web.showReport(QUrl::fromLocalFile(folder + u("/report.html")));
+        EXPECT_TRUE(web.showsLoading()) << language;
+        auto* words = web.loadingNote()->findChild<QLabel*>(u("report.loadingWords"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->text(), std::string(language) == "uk" ? u("Завантажуємо звіт…") : u("Loading the report…"));
+        EXPECT_EQ(web.loadingNote()->geometry(), web.rect()) << "over the whole page";
+        if (const QString out = qEnvironmentVariable("ORVANE_REPORT_PICTURES"); !out.isEmpty())
+            web.grab().save(out + u("/report-loading-") + QString::fromLatin1(language) + u(".png"));
+        ASSERT_TRUE(showsPage(web, u("/report.html")));
+        ASSERT_TRUE(waitFor("the note gone", [&] { return !web.showsLoading(); }));
+        web.showReport(QUrl::fromLocalFile(folder + u("/other.html")));
+        EXPECT_TRUE(web.showsLoading()) << "the next report";
+        ASSERT_TRUE(showsPage(web, u("/other.html")));
+        ASSERT_TRUE(waitFor("the note gone again", [&] { return !web.showsLoading(); }));
+        QCoreApplication::removeTranslator(&table);
+    }
 }
 
 // Open hands the desktop only documents that run nothing; anything else is revealed.

@@ -276,7 +276,8 @@ TEST_F(OneShotAnswersTest, ClaudeRunsWithoutKeysToolsOrSharedFolders)
     const QString prompt = QStringLiteral("-p is not an option here; 2+2? \"$(rm -rf x)\"");
     EXPECT_EQ(askClaude(prompt), QStringLiteral("Four."));
     EXPECT_EQ(logged("claude.stdin"), prompt);
-    EXPECT_EQ(loggedArgs("claude.args"), (QStringList{QStringLiteral("-p"), QStringLiteral("--tools"), QString(), QStringLiteral("--strict-mcp-config")}));
+    EXPECT_EQ(loggedArgs("claude.args"), (QStringList{QStringLiteral("--setting-sources"), QStringLiteral("user"), QStringLiteral("-p"),
+                                                      QStringLiteral("--tools"), QString(), QStringLiteral("--strict-mcp-config")}));
     EXPECT_FALSE(logged("claude.env").contains(QStringLiteral("ANTHROPIC_API_KEY=")));
     EXPECT_FALSE(logged("claude.env").contains(QStringLiteral("ANTHROPIC_AUTH_TOKEN=")));
     // A fresh private folder, not the shared temporary folder, and gone afterwards.
@@ -336,7 +337,8 @@ TEST_F(OneShotAnswersTest, AttachmentsAreReadInTheirFolder)
     };
     EXPECT_EQ(read({QStringLiteral("req.txt")}), QStringLiteral("A list of three requirements."));
     EXPECT_EQ(logged("claude.cwd").trimmed(), folder);
-    EXPECT_EQ(loggedArgs("claude.args").mid(0, 3), (QStringList{QStringLiteral("-p"), QStringLiteral("--tools"), QStringLiteral("Read")}));
+    EXPECT_EQ(loggedArgs("claude.args").mid(0, 5), (QStringList{QStringLiteral("--setting-sources"), QStringLiteral("user"), QStringLiteral("-p"),
+                                                               QStringLiteral("--tools"), QStringLiteral("Read")}));
     EXPECT_TRUE(logged("claude.stdin").contains(QStringLiteral("- req.txt")));
 
     // Nothing acceptable to read: no run at all.
@@ -371,7 +373,8 @@ TEST_F(OneShotAnswersTest, LookAtProject)
     EXPECT_EQ(look(folder, 40, 90), Look{Look::Answer{QStringLiteral("It is a CLI in Rust.")}});
     EXPECT_EQ(logged("claude.cwd").trimmed(), folder);
     EXPECT_EQ(loggedArgs("claude.args"),
-              (QStringList{QStringLiteral("-p"), QStringLiteral("--tools"), QStringLiteral("Read,Grep,Glob"), QStringLiteral("--strict-mcp-config"),
+              (QStringList{QStringLiteral("--setting-sources"), QStringLiteral("user"), QStringLiteral("-p"), QStringLiteral("--tools"),
+                           QStringLiteral("Read,Grep,Glob"), QStringLiteral("--strict-mcp-config"),
                            QStringLiteral("--permission-mode"), QStringLiteral("plan"), QStringLiteral("--output-format"),
                            QStringLiteral("stream-json"), QStringLiteral("--verbose")}));
     EXPECT_EQ(logged("claude.stdin"), QStringLiteral("What is here?"));

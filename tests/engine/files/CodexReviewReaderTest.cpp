@@ -17,7 +17,7 @@ using test::StateEntry;
 
 namespace {
 
-using Kind = CodexReviewArtifact::Kind;
+using ArtifactKind = CodexReviewArtifact::Kind;
 
 class CodexReviewReaderTest : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ TEST_F(CodexReviewReaderTest, PeerNoteKeyedByWholeSecondsAndCharacters)
     ASSERT_EQ(notes.size(), 1u);
     // "é" written as e and a combining accent is one character.
     EXPECT_EQ(notes[0].key, QStringLiteral("position:1772000000:1"));
-    EXPECT_EQ(notes[0].kind, Kind::Position);
+    EXPECT_EQ(notes[0].kind, ArtifactKind::Position);
     EXPECT_EQ(notes[0].text, QString::fromUtf8("## Codex read this too\n\ne\xcc\x81"));
     EXPECT_TRUE(CodexReviewReader::peerReviewNotes(folder + "/blank.md").empty());
     EXPECT_TRUE(CodexReviewReader::peerReviewNotes(folder + "/missing.md").empty());
@@ -161,9 +161,9 @@ TEST_F(CodexReviewReaderTest, ArtifactsSortedByTimeWithTheLogFirstInTies)
     builder.write({StateEntry::file("decisions.jsonl", "garbage\n\n" + QJsonDocument(entry).toJson(QJsonDocument::Compact) + "\n")});
     const auto list = reader.codexReviewArtifacts(folder + "/reports", "app-1", {}, QStringLiteral("s"), start, false, now);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].kind, Kind::Decision);
-    EXPECT_EQ(list[1].kind, Kind::Audit);
-    EXPECT_EQ(list[2].kind, Kind::Review);
+    EXPECT_EQ(list[0].kind, ArtifactKind::Decision);
+    EXPECT_EQ(list[1].kind, ArtifactKind::Audit);
+    EXPECT_EQ(list[2].kind, ArtifactKind::Review);
 }
 
 // The line the engine's question hook writes when Codex chose in the user's place (the fixture
@@ -176,7 +176,7 @@ TEST_F(CodexReviewReaderTest, CodexsChoiceForAnUnansweredQuestionIsShown)
     const auto list = CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab",
                                                      QStringLiteral("run-1"), start, now);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].kind, Kind::Decision);
+    EXPECT_EQ(list[0].kind, ArtifactKind::Decision);
     EXPECT_EQ(list[0].key, QStringLiteral("decision:toolu_1"));
     EXPECT_EQ(list[0].at, QDateTime(QDate(2026, 3, 1), QTime(9, 10), Qt::UTC));
     EXPECT_EQ(list[0].text, QStringLiteral("Питання Claude:\n\n> Which framework?\n\n**Codex обрав:**\n\nVue"));
@@ -197,7 +197,7 @@ TEST_F(CodexReviewReaderTest, TimedOutQuestionIsWordedApartFromCodexsChoice)
     const auto list = CodexReviewReader::decisionLog(QString::fromUtf8(fixture), "proj-0123456789ab",
                                                      QStringLiteral("run-1"), start, now);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].kind, Kind::Decision);
+    EXPECT_EQ(list[0].kind, ArtifactKind::Decision);
     EXPECT_EQ(list[0].key, QStringLiteral("decision:toolu_1"));
     EXPECT_EQ(list[0].text, QStringLiteral("Питання Claude:\n\n> Which framework?\n\n"
                                            "**Nobody answered in time: the worker went on with the option it recommends.**"));

@@ -72,7 +72,8 @@ TEST(ForemanSession, AnswersMessagesOneTurnAtATimeInOrder)
     ASSERT_EQ(rig.launcher.launches.size(), 1u);
     EXPECT_EQ(rig.launcher.launches[0],
               (QStringList{u("-p"), u("--input-format"), u("stream-json"), u("--output-format"), u("stream-json"),
-                           u("--verbose"), u("--include-partial-messages"), u("--strict-mcp-config"), u("--tools"),
+                           u("--verbose"), u("--include-partial-messages"), u("--setting-sources"), u("user"),
+                           u("--strict-mcp-config"), u("--tools"),
                            u("Read"), u("Grep"), u("Glob")}));
     EXPECT_EQ(rig.session.resumeID(), u("fake-conversation"));
 

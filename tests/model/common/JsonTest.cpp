@@ -78,6 +78,59 @@ TEST(Json, TopLevelScalarsRoundTrip)
     EXPECT_FALSE(parse("1] [2").has_value());
 }
 
+// A number is read only as JSON's grammar has it, wherever it stands; anything else is an
+// error, never a value Qt's reader made of it and never an abort.
+TEST(Json, NumbersFollowJsonsGrammar)
+{
+    const std::pair<const char*, const char*> read[] = {
+        {"0", "0"},
+        {"-0", "0"},
+        {"12", "12"},
+        {"-12", "-12"},
+        {"0.5", "0.5"},
+        {"-0.5", "-0.5"},
+        {"1e5", "100000"},
+        {"1E+5", "100000"},
+        {"25e-1", "2.5"},
+        {"1.5e3", "1500"},
+        {"1e007", "10000000"},
+        {"0e0", "0"},
+        {"9.007199254740993e15", "9007199254740993"},
+        {"-1.234567890123456789E+18", "-1234567890123456789"},
+        {"1e308", "1e+308"},
+    };
+    for (const auto& [text, written] : read) {
+        const auto value = parse(QByteArray(text));
+        ASSERT_TRUE(value.has_value()) << text << ": " << value.error().toStdString();
+        EXPECT_EQ(write(*value).value(), QByteArray(written)) << text;
+        const auto inside = parse(QByteArray("{\"n\":[") + text + "]}");
+        ASSERT_TRUE(inside.has_value()) << text;
+        EXPECT_EQ(write(*inside).value(), QByteArray("{\"n\":[") + written + "]}") << text;
+    }
+    const char* refused[] = {
+        // leading zeros, signs, a dot without digits on either side
+        "01", "-01", "00", "-", "--1", "+1", "- 1", ".5", "-.5", "1.", "-1.", "1.e5",
+        // exponents without digits, a second dot or exponent, what is not a number
+        "1e", "1e+", "1e-", "1E", "1.5e", "1e+-1", "1e1.5", "1.5.5", "1e1e1", "1ee1", "0x10", "1-2", "1+2",
+        // beyond a double, either way
+        "1e400", "-1e400", "1e-400", "1e99999999999999999999", "1e-99999999999999999999",
+    };
+    for (const char* text : refused) {
+        EXPECT_FALSE(parse(QByteArray(text)).has_value()) << text;
+        EXPECT_FALSE(parse(QByteArray("[") + text + "]").has_value()) << "[" << text << "]";
+        EXPECT_FALSE(parse(QByteArray("{\"a\":") + text + "}").has_value()) << "{a: " << text << "}";
+        EXPECT_FALSE(parse(QByteArray("[1,") + text + ",2]").has_value()) << "[1," << text << ",2]";
+    }
+    // In a string it is only text.
+    EXPECT_EQ(parse(R"(["1e1.5","\"01",".5"])").value(),
+              QJsonValue(QJsonArray{QStringLiteral("1e1.5"), QStringLiteral("\"01"), QStringLiteral(".5")}));
+    // A store's file holding such a number is unreadable, not a crash.
+    EXPECT_FALSE(parse("[1e1.5]").has_value());
+    EXPECT_FALSE(parseObject("{\"at\":1e1.5}").has_value());
+    EXPECT_FALSE(parseObject("{\"at\":1.}").has_value());
+    EXPECT_TRUE(parseObject("{\"at\":1.5,\"s\":\"1.\"}").has_value());
+}
+
 TEST(Json, RefusesNonFiniteNumbers)
 {
     EXPECT_FALSE(write(QJsonValue(std::numeric_limits<double>::quiet_NaN())).has_value());

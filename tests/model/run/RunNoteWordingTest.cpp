@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -295,7 +298,30 @@ const CorpusNote kCorpus[] = {
         {138, u"No check of the project could run, and the step is strict.",
          u"No check of the project could run, and the step is strict."},
         {139, u"No check of the project could run, and the step is strict: cargo test (cargo is not installed).",
-         u"No check of the project could run, and the step is strict: cargo test (cargo is not installed)."},
+         u"No check of the project could run, and the step is strict: cargo test (cargo is not installed)."},        {140, u"The project's checks were not verified: the checks could not be confined (bubblewrap cannot make its sandbox here): none was run.",
+         u"The project's checks were not verified: the checks could not be confined (bubblewrap cannot make its sandbox here): none was run."},
+        {141, u"The project's checks were not verified: the sandbox went away.",
+         u"The project's checks were not verified: the sandbox went away."},
+        {142, u"bubblewrap (bwrap) is not installed",
+         u"bubblewrap (bwrap) is not installed"},
+        {143, u"bubblewrap cannot make its sandbox here",
+         u"bubblewrap cannot make its sandbox here"},
+        {144, u"The check could not be run.",
+         u"The check could not be run."},
+        {145, u"The work could not be handed to the agent.",
+         u"The work could not be handed to the agent."},
+        {146, u"A newer message took the worker before this run ended.",
+         u"A newer message took the worker before this run ended."},
+        {147, u"The run's report could not be written.",
+         u"The run's report could not be written."},
+        {148, u"Stopped by you.",
+         u"Stopped by you."},
+        {149, u"Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on.",
+         u"Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on."},
+        {150, u"Codex is over its usage limit: the review waits.",
+         u"Codex is over its usage limit: the review waits."},
+        {151, u"Codex cannot be reached: the review waits.",
+         u"Codex cannot be reached: the review waits."},
 };
 
 QString s(const char16_t* text)
@@ -325,8 +351,8 @@ private:
 
 TEST(RunNoteWording, CorpusOneNotePerRow)
 {
-    ASSERT_EQ(RunNoteWording::templates().size(), 139u);
-    ASSERT_EQ(std::size(kCorpus), 139u);
+    ASSERT_EQ(RunNoteWording::templates().size(), 151u);
+    ASSERT_EQ(std::size(kCorpus), 151u);
     for (const CorpusNote& c : kCorpus) {
         EXPECT_EQ(RunNoteWording::display(s(c.note)), s(c.english)) << "row " << c.row;
         // The row itself is the first that matches: no earlier row takes its note.
@@ -594,8 +620,10 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     ASSERT_TRUE(table.load(QStringLiteral(":/i18n/model_uk.qm")));
     QCoreApplication::installTranslator(&table);
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks pass.")), QStringLiteral("Перевірки проєкту проходять."));
-    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks fail: make test exits 2.")),
-              QStringLiteral("Перевірки проєкту не проходять: make test exits 2."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks fail: make --no-print-directory test exits 2.")),
+              QStringLiteral("Перевірки проєкту не проходять: make --no-print-directory test завершується з кодом 2."));
+    EXPECT_EQ(RunNoteWording::display(QStringLiteral("The project's checks fail: make test exits 2; cargo test timed out.")),
+              QStringLiteral("Перевірки проєкту не проходять: make test завершується з кодом 2; cargo test timed out."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("The review passed.")), QStringLiteral("Рецензію пройдено."));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Skill: tidy-notes")), QStringLiteral("Навичка: tidy-notes"));
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("Waits for 1 of 2 wires.")), QStringLiteral("Чекає на 1 з 2 з’єднань."));
@@ -609,6 +637,43 @@ TEST(RunNoteWording, PipelineStepNotesInUkrainian)
     EXPECT_EQ(RunNoteWording::display(QStringLiteral("No check of the project could run, and the step is strict: cargo test (cargo is not installed).")),
               QStringLiteral("Жодна перевірка проєкту не змогла запуститися, а цей крок суворий: cargo test (cargo is not installed)."));
     QCoreApplication::removeTranslator(&table);
+}
+
+} // namespace
+
+namespace {
+
+// Every note the engine's scripts can write into a run's events (read from the scripts
+// themselves by tests/support/engine_run_notes.py, so a note added to the engine is read too)
+// has its row, and reads in Ukrainian and Russian: none shows in English in every language.
+TEST(RunNoteWording, EveryNoteTheEngineWritesHasItsRowAndItsTranslations)
+{
+    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    QProcess extract;
+    extract.start(QStringLiteral("python3"), {source + QStringLiteral("/tests/support/engine_run_notes.py"), source + QStringLiteral("/resources/engine")});
+    ASSERT_TRUE(extract.waitForFinished(120000));
+    ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().toStdString();
+    std::vector<std::pair<QString, QString>> notes; // where, note
+    for (const QByteArray& line : extract.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        notes.emplace_back(o.value(QStringLiteral("where")).toString(), o.value(QStringLiteral("note")).toString());
+    }
+    // The checks', the reviews', the skills', the joins', the loops' and the run's own notes.
+    ASSERT_GE(notes.size(), 40u);
+    for (const auto& [where, note] : notes)
+        EXPECT_TRUE(RunNoteWording::match(note).has_value()) << where.toStdString() << ": " << note.toStdString();
+    for (const char* language : {"uk", "ru"}) {
+        QTranslator table;
+        ASSERT_TRUE(table.load(QStringLiteral(":/i18n/model_%1.qm").arg(QString::fromLatin1(language))));
+        QCoreApplication::installTranslator(&table);
+        for (const auto& [where, note] : notes) {
+            const QString shown = RunNoteWording::display(note);
+            EXPECT_NE(shown, note) << language << " " << where.toStdString() << ": " << note.toStdString();
+        }
+        QCoreApplication::removeTranslator(&table);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,17 @@ import http.server, os, ssl, subprocess, sys, urllib.parse
 root, cert, key = sys.argv[1:4]
 
 class Git(http.server.BaseHTTPRequestHandler):
+    # TLS in this connection's own thread: a handshake that stalls holds only itself, never
+    # the accepting thread and every connection after it.
+    def setup(self):
+        self.request.settimeout(120)
+        self.request = context.wrap_socket(self.request, server_side=True)
+        super().setup()
+    def finish(self):
+        try:
+            super().finish()
+        finally:
+            self.request.close()
     def do_GET(self): self.cgi()
     def do_POST(self): self.cgi()
     def log_message(self, *a): pass
@@ -108,10 +120,15 @@ class Git(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(rest)
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Git)
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 64
+    # A peer that leaves mid-handshake is no test's failure.
+    def handle_error(self, request, client_address): pass
+
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
-server.socket = context.wrap_socket(server.socket, server_side=True)
+server = Server(("127.0.0.1", 0), Git)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 )PY";
@@ -293,6 +310,35 @@ TEST(ImportOverHttps, HostileFolderNamesOfARealRepositoryStayData)
     EXPECT_EQ(added->armed, false);
     ASSERT_TRUE(added->origin);
     EXPECT_EQ(added->origin->path, QStringLiteral("a&b"));
+}
+
+// A connection that never finishes its handshake holds only itself: git's own connections to
+// the same server are answered while it stays open.
+TEST(ImportOverHttps, AStalledHandshakeHoldsNoOtherConnection)
+{
+    HttpsGitServer https;
+    ASSERT_GT(https.port, 0) << "the HTTPS server did not start";
+    https.make(QStringLiteral("octo/one"), {{QStringLiteral("pipeline.json"), pipelineJson(QStringLiteral("one"))}});
+    // One that says nothing, and one that stops inside its ClientHello; both stay open while
+    // git asks (the server gives up on them only after minutes).
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, quint16(https.port));
+    ASSERT_TRUE(silent.waitForConnected(30000));
+    QTcpSocket halfway;
+    halfway.connectToHost(QHostAddress::LocalHost, quint16(https.port));
+    ASSERT_TRUE(halfway.waitForConnected(30000));
+    halfway.write(QByteArray::fromHex("160301020001"));
+    ASSERT_TRUE(halfway.waitForBytesWritten(30000));
+    for (int i = 0; i < 2; ++i) {
+        QProcess git;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GIT_SSL_CAINFO"), https.ca);
+        git.setProcessEnvironment(env);
+        git.start(QStringLiteral("git"), {QStringLiteral("ls-remote"), QStringLiteral("https://127.0.0.1:%1/octo/one.git").arg(https.port)});
+        ASSERT_TRUE(git.waitForFinished(240000)) << "git waited behind the stalled handshakes";
+        EXPECT_EQ(git.exitCode(), 0) << git.readAllStandardError().toStdString();
+        EXPECT_TRUE(git.readAllStandardOutput().contains("refs/heads/main"));
+    }
 }
 
 // The protocol rule is the engine's own: a plain-HTTP address of the same server is refused

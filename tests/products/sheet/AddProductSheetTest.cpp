@@ -8,6 +8,8 @@
 #include "products/sheet/AddProductForm.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDialog>
@@ -114,6 +116,47 @@ TEST(AddProductSheetTest, ANameCreatesTheProductFromTheKeyboard)
     EXPECT_EQ(made.brief, QStringLiteral("Night walks"));
     EXPECT_EQ(s.app.model->route(), Route::product(made.id));
     EXPECT_FALSE(s.dialog.isVisible());
+}
+
+// Tab walks the sheet's controls only, each heard by a name, in English and Ukrainian: no
+// stop on a part of the layout that says nothing.
+TEST(AddProductSheetTest, TabStopsOnlyAtNamedControls)
+{
+    for (const char* language : {"en", "uk"}) {
+        QTranslator table;
+        if (std::string(language) == "uk") {
+            ASSERT_TRUE(table.load(QStringLiteral(":/i18n/products_views_uk.qm")));
+            QCoreApplication::installTranslator(&table);
+        }
+        SheetOnScreen s(QStringLiteral("sheet-tab"), ProductSheetMode::newProduct());
+        auto* name = s.find<QLineEdit>("addProduct.name");
+        ASSERT_TRUE(waitFor("the name field's focus", [&] { return name->hasFocus(); }));
+        QTest::keyClicks(name, QStringLiteral("Lantern"));
+        // A folder's row among them, with its access menu and its remove button.
+        const QString folder = s.folder(QStringLiteral("app"));
+        s.drop({QUrl::fromLocalFile(folder)});
+        ASSERT_TRUE(s.neighbours->answerItself(folder));
+        ASSERT_EQ(s.sheet->findChildren<QWidget*>(QStringLiteral("addProduct.draft")).size(), 1);
+        name->setFocus();
+        ASSERT_TRUE(waitFor("the name field's focus again", [&] { return name->hasFocus(); }));
+        QStringList stops;
+        for (int i = 0; i < 20; ++i) {
+            QWidget* now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(now);
+            ASSERT_NE(face, nullptr);
+            const QString heard = face->text(QAccessible::Name);
+            stops << now->metaObject()->className() + QStringLiteral(" ") + now->objectName() + QStringLiteral(": ") + heard;
+            EXPECT_FALSE(heard.trimmed().isEmpty()) << language << " " << stops.last().toStdString();
+            if (qobject_cast<QComboBox*>(now))
+                EXPECT_NE(heard, face->text(QAccessible::Value)) << "a menu is heard by what it chooses: " << stops.last().toStdString();
+            QTest::keyClick(now, Qt::Key_Tab);
+            if (QApplication::focusWidget() == name)
+                break;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), name) << "the walk comes round: " << stops.join(u" | ").toStdString();
+        QCoreApplication::removeTranslator(&table);
+    }
 }
 
 // Escape and Cancel close the sheet and store nothing, whatever was typed or dropped.

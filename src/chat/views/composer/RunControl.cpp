@@ -3,6 +3,7 @@
 #include "chat/controls/ModelMenuNeighbours.h"
 #include "core/ChatModel.h"
 #include "core/RunChoiceSettings.h"
+#include "kit/AccessibleName.h"
 #include "kit/ClaudeModelMenu.h"
 #include "kit/EngineMarks.h"
 #include "kit/PopupPlacement.h"
@@ -246,7 +247,9 @@ void RunControlPanel::rebuild()
         header->addStretch(1);
         header->addSpacing(8);
         if (engine == Engine::Claude) {
-            header->addWidget(new kit::ClaudeModelMenu(claudeModelMenuNeighbours(m_model), m_chatID, std::nullopt, row));
+            auto* models = new kit::ClaudeModelMenu(claudeModelMenuNeighbours(m_model), m_chatID, std::nullopt, row);
+            models->setAccessibleName(uiText("Claude model"));
+            header->addWidget(models);
         } else {
             auto* picker = new QComboBox(row);
             picker->setObjectName(QStringLiteral("runControl.codexModel"));
@@ -263,6 +266,8 @@ void RunControlPanel::rebuild()
                 const auto levels = m_model.codexModels().levels(slug);
                 m_model.runChoices().setCodexModel(m_chatID, slug, {levels.begin(), levels.end()});
             });
+            picker->setAccessibleName(uiText("Codex model"));
+            kit::nameByLabel(picker);
             m_codexPicker = picker;
             header->addWidget(picker);
         }

@@ -191,5 +191,9 @@
         <source>this direction did not work</source>
         <translation>это направление не сработало</translation>
     </message>
+    <message>
+        <source>Loading the report…</source>
+        <translation>Загружаем отчёт…</translation>
+    </message>
 </context>
 </TS>

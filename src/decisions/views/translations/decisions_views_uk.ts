@@ -191,5 +191,9 @@
         <source>this direction did not work</source>
         <translation>цей напрям не спрацював</translation>
     </message>
+    <message>
+        <source>Loading the report…</source>
+        <translation>Завантажуємо звіт…</translation>
+    </message>
 </context>
 </TS>

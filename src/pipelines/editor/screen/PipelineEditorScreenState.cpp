@@ -15,9 +15,12 @@ namespace {
 
 // Texts built from a number or a name are looked up whole, so only their fixed part can
 // have a translation of its own; the rest shows as built.
-QString screenLookupWhole(const QString& text)
+// A text with its number is looked up whole; a table that holds no such text says it from
+// the sentence with its number put in, so no number leaves it in English.
+QString screenLookupWhole(const QString& text, const char* sentence, const QStringList& values)
 {
-    return QCoreApplication::translate("orvane", text.toUtf8().constData());
+    const QString whole = QCoreApplication::translate("orvane", text.toUtf8().constData());
+    return whole != text ? whole : uiText(sentence, values);
 }
 
 } // namespace
@@ -132,13 +135,13 @@ QString PipelineEditorScreenState::statusText() const
     const PipelineEditorState::SaveState& save = m_state->saveState();
     using SaveState = PipelineEditorState::SaveState;
     if (save.is<SaveState::Saved>())
-        return screenLookupWhole(QStringLiteral("Saved · revision %1").arg(revision));
+        return screenLookupWhole(QStringLiteral("Saved · revision %1").arg(revision), "Saved · revision %@", {QString::number(revision)});
     if (save.is<SaveState::Stale>())
         return uiText("Changed elsewhere");
     if (const auto* failed = std::get_if<SaveState::Failed>(&save.value))
         return uiText("Not saved: %1").arg(failed->text);
     if (save.is<SaveState::Clean>())
-        return screenLookupWhole(QStringLiteral("Revision %1").arg(revision));
+        return screenLookupWhole(QStringLiteral("Revision %1").arg(revision), "Revision %@", {QString::number(revision)});
     return uiText("Saving…");
 }
 
@@ -154,7 +157,7 @@ QString PipelineEditorScreenState::checksTabTitle() const
     const size_t errors = m_state->validation().errors().size();
     if (errors == 0)
         return uiText("Checks");
-    return screenLookupWhole(QStringLiteral("Checks · %1").arg(errors));
+    return screenLookupWhole(QStringLiteral("Checks · %1").arg(errors), "Checks · %@", {QString::number(errors)});
 }
 
 QString PipelineEditorScreenState::deleteQuestion() const
@@ -188,8 +191,11 @@ std::optional<PipelineEditorScreenState::Banner> PipelineEditorScreenState::bann
                       uiText("Switched off. Read its steps and prompts; messages can go through it once you switch it on.")};
     return Banner{Banner::Kind::SwitchedOff,
                   screenLookupWhole(QStringLiteral("Imported from ") + source + suffix
-                                    + QStringLiteral(" and switched off. Read its steps and prompts; messages can go "
-                                                     "through it once you switch it on."))};
+                                        + QStringLiteral(" and switched off. Read its steps and prompts; messages can go "
+                                                         "through it once you switch it on."),
+                                    "Imported from %@ and switched off. Read its steps and prompts; messages can go through it "
+                                    "once you switch it on.",
+                                    {source + suffix})};
 }
 
 bool PipelineEditorScreenState::canSwitchOn() const

@@ -2,8 +2,11 @@
 
 #include "base/BoundedFile.h"
 #include "decisions/DecisionFiles.h"
+#include "model/work/ReportManifest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -48,17 +51,28 @@ ReportDecisions::Stamp stampOf(const QString& path)
     return s;
 }
 
-ReportDecisions::Looked lookAt(const QString& path, const std::optional<ReportDecisions::Entry>& before,
+ReportDecisions::Looked lookAt(const QString& path, const QString& manifest, const std::optional<ReportDecisions::Entry>& before,
                                const ReportDecisions::Reader& reader)
 {
-    // Taken before the read: a file that changes meanwhile looks changed at the next look.
+    // Taken before the reads: a file that changes meanwhile looks changed at the next look.
     const ReportDecisions::Stamp stamp = stampOf(path);
-    if (before && before->stamp == stamp)
-        return {*before, false};
+    const ReportDecisions::Stamp manifestStamp = stampOf(manifest);
+    ReportDecisions::Looked looked{{stamp, manifestStamp, {}}, false};
     // Nothing there, or no regular file: nothing to read.
-    if (!stamp.regular)
-        return {{stamp, {}}, false};
-    return {{stamp, reader(path)}, true};
+    if (before && before->stamp == stamp) {
+        looked.entry.answer = before->answer;
+    } else if (stamp.regular) {
+        looked.entry.answer = reader(path);
+        looked.read = true;
+    }
+    if (before && before->manifest == manifestStamp) {
+        looked.entry.answer.reportTitle = before->answer.reportTitle;
+    } else {
+        looked.entry.answer.reportTitle =
+            manifestStamp.regular ? ReportDecisions::readReportTitle(manifest) : std::nullopt;
+        looked.read = looked.read || manifestStamp.regular;
+    }
+    return looked;
 }
 
 } // namespace
@@ -76,6 +90,23 @@ QString ReportDecisions::decisionsPath(const QString& reportPath)
     return DecisionFiles::besideReport(reportPath);
 }
 
+QString ReportDecisions::manifestPath(const QString& reportPath)
+{
+    return QFileInfo(reportPath).dir().filePath(QStringLiteral("report.json"));
+}
+
+std::optional<QString> ReportDecisions::readReportTitle(const QString& manifestPath)
+{
+    const auto bytes = BoundedFile::read(manifestPath, DecisionFiles::kMaxBytes);
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<ReportManifest> manifest = ReportManifest::decode(*bytes);
+    if (!manifest || !manifest->title)
+        return std::nullopt;
+    const QString title = manifest->title->simplified();
+    return title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+}
+
 ReportDecisions::Answer ReportDecisions::readDecisions(const QString& decisionsPath)
 {
     // Bounded, regular files only, never through a link (DecisionFiles); a file that breaks
@@ -86,7 +117,7 @@ ReportDecisions::Answer ReportDecisions::readDecisions(const QString& decisionsP
     const auto set = DecisionSet::parse(*bytes);
     if (!set)
         return {};
-    return {true, set->title};
+    return {true, set->title, std::nullopt};
 }
 
 std::optional<ReportDecisions::Answer> ReportDecisions::known(const QString& reportPath) const
@@ -120,7 +151,7 @@ void ReportDecisions::start(const QString& path)
         finished(path, watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(&lookPool(), [path, before, reader = m_reader] {
-        return lookAt(path, before, reader);
+        return lookAt(path, QFileInfo(path).dir().filePath(QStringLiteral("report.json")), before, reader);
     }));
 }
 

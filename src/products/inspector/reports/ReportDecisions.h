@@ -12,10 +12,11 @@
 namespace orvane {
 
 // Whether the "decisions.json" an agent left beside a report holds questions for the user,
-// and their title. Agents write these files, so one may be huge, a pipe or on a slow mount:
-// each is looked at off the main thread, read only as a regular file of at most 1 MiB, and
-// kept by its path with its size, change time and file identity, so a file that did not
-// change is not read again. Only one look per file runs at a time; a look asked for
+// and their title; and the title the report's own "report.json" gives it, in the words and
+// script it was written in. Agents write these files, so one may be huge, a pipe or on a slow
+// mount: each is looked at off the main thread, read only as a regular file of at most 1 MiB,
+// and kept by its path with its size, change time and file identity, so a file that did not
+// change is not read again. Only one look per report runs at a time; a look asked for
 // meanwhile runs after it. Main thread.
 class ReportDecisions final : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
         bool questions = false;
         // The set's title, trimmed; may be empty.
         QString title;
+        // The report's own title (the manifest's "title", trimmed); none when it gives none.
+        std::optional<QString> reportTitle;
         bool operator==(const Answer&) const = default;
     };
     // Reads and judges one "decisions.json"; runs on a worker thread.
@@ -43,8 +46,12 @@ public:
     [[nodiscard]] int reads() const { return m_reads; }
 
     [[nodiscard]] static QString decisionsPath(const QString& reportPath);
+    // "report.json" beside the report.
+    [[nodiscard]] static QString manifestPath(const QString& reportPath);
     // The real reader.
     [[nodiscard]] static Answer readDecisions(const QString& decisionsPath);
+    // The manifest's title, trimmed; none when it cannot be read or gives no title.
+    [[nodiscard]] static std::optional<QString> readReportTitle(const QString& manifestPath);
 
 signals:
     // Some report's answer changed.
@@ -64,6 +71,7 @@ public:
     };
     struct Entry {
         Stamp stamp;
+        Stamp manifest;
         Answer answer;
     };
     struct Looked {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FilePaths.h"
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
 #include "kit/Symbols.h"
@@ -320,6 +321,9 @@ public:
         m_access->setMinimumWidth(108);
         m_access->addItem(uiText("Can edit"), static_cast<int>(ResourceAccess::Workspace));
         m_access->addItem(uiText("Ask before editing"), static_cast<int>(ResourceAccess::Source));
+        // Heard by whose access it sets, its choice as its value.
+        m_access->setAccessibleName(uiText("Access to %@", {draft.name}));
+        kit::nameByLabel(m_access);
         connect(m_access, &QComboBox::activated, this, [this](int index) {
             emit accessChosen(m_id, static_cast<ResourceAccess>(m_access->itemData(index).toInt()));
         });

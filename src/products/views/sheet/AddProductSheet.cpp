@@ -148,6 +148,9 @@ AddProductSheet::AddProductSheet(ChatModel& model, std::unique_ptr<AddProductNei
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The sheet's fields take the keyboard in turn; the frame around them says nothing and is
+    // no stop of Tab (the fields scroll into sight as they take the focus).
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto* sections = new QVBoxLayout(body);

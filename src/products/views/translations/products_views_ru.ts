@@ -219,5 +219,9 @@
         <source>Leave it out</source>
         <translation>Пропустить</translation>
     </message>
+    <message>
+        <source>Access to %@</source>
+        <translation>Доступ к %@</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,9 @@
         <source>Leave it out</source>
         <translation>Пропустити</translation>
     </message>
+    <message>
+        <source>Access to %@</source>
+        <translation>Доступ до %@</translation>
+    </message>
 </context>
 </TS>

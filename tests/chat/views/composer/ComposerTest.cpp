@@ -10,7 +10,10 @@
 #include "persistence/ProductsStore.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QKeySequence>
+#include <QTranslator>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -74,6 +77,35 @@ protected:
     QWidget m_host;
     Composer* m_composer = nullptr;
 };
+
+// The Send button is heard by its name and described with the keys of this keyboard (Enter,
+// Shift, Alt), never a Mac's ⌥ or ⇧, in English and Ukrainian.
+TEST_F(ComposerTest, TheSendButtonDescribesTheKeysOfThisKeyboard)
+{
+    openChat();
+    QTest::keyClicks(editor(), QStringLiteral("ship it"));
+    for (const char* language : {"en", "uk"}) {
+        QTranslator table;
+        if (std::string(language) == "uk") {
+            ASSERT_TRUE(table.load(QStringLiteral(":/i18n/chat_controls_uk.qm")));
+            QCoreApplication::installTranslator(&table);
+        }
+        editor()->insertPlainText(QStringLiteral(" "));
+        QAccessibleInterface* send = QAccessible::queryAccessibleInterface(m_composer->sendButton());
+        ASSERT_NE(send, nullptr);
+        const QString described = send->text(QAccessible::Description);
+        EXPECT_FALSE(described.contains(QChar(0x2325)) || described.contains(QChar(0x21E7)) || described.contains(QChar(0x21B5)))
+            << language << ": " << described.toStdString();
+        const QString alt = QKeySequence(Qt::ALT | Qt::Key_Enter).toString(QKeySequence::NativeText);
+        EXPECT_TRUE(described.contains(alt)) << language << ": " << described.toStdString();
+        EXPECT_EQ(send->text(QAccessible::Name), std::string(language) == "uk" ? QStringLiteral("Надіслати") : QStringLiteral("Send"))
+            << language;
+        if (std::string(language) == "uk") {
+            EXPECT_TRUE(described.startsWith(QStringLiteral("Надіслати ("))) << described.toStdString();
+            QCoreApplication::removeTranslator(&table);
+        }
+    }
+}
 
 TEST_F(ComposerTest, SlashOpensTheMenuEscapeClosesItUntilTheNextChangeTabChooses)
 {

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QTranslator>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,28 @@ TEST_F(ScreenFixture, StatusFollowsTheSaveFromLoadThroughSaving)
     neighbours.backend.answerSave(0, {PipelineWriteResult::Saved{8, {}}});
     EXPECT_EQ(screen->statusText(), QStringLiteral("Saved · revision 8"));
     EXPECT_FALSE(screen->statusAlarms());
+}
+
+// The status and the checks tab say their numbers in the interface language.
+TEST_F(ScreenFixture, StatusWithItsNumberReadsInTheInterfaceLanguage)
+{
+    for (const auto& [language, revision, saved] :
+         {std::tuple{"uk", "Версія 7", "Збережено · версія 8"}, std::tuple{"ru", "Версия 7", "Сохранено · версия 8"}}) {
+        QTranslator table;
+        ASSERT_TRUE(table.load(QStringLiteral(":/i18n/pipelines_editor_screen_%1.qm").arg(QString::fromLatin1(language))));
+        QCoreApplication::installTranslator(&table);
+        open();
+        EXPECT_EQ(screen->statusText().toStdString(), revision);
+        screen->rename(QStringLiteral("Mine, renamed"));
+        clock.advance(PipelineEditorState::kSaveDelay);
+        ASSERT_FALSE(neighbours.backend.saves.empty());
+        neighbours.backend.answerSave(neighbours.backend.saves.size() - 1, {PipelineWriteResult::Saved{8, {}}});
+        EXPECT_EQ(screen->statusText().toStdString(), saved);
+        EXPECT_NE(screen->checksTabTitle().toStdString().find(std::string(language) == "uk" ? "Перевірки" : "Проверки"), std::string::npos);
+        QCoreApplication::removeTranslator(&table);
+        screen.reset();
+        neighbours.backend.saves.clear();
+    }
 }
 
 TEST_F(ScreenFixture, RefusedAndStaleSavesAlarm)

@@ -71,7 +71,7 @@ TEST(ReportDecisions, AHangingReadLeavesTheMainThreadTurning)
 
     held.gate->release();
     ASSERT_TRUE(waitFor("the answer", [&] { return settled(decisions, report); }));
-    EXPECT_EQ(decisions.known(report), (Answer{true, u"Pick a colour"_s}));
+    EXPECT_EQ(decisions.known(report), (Answer{true, u"Pick a colour"_s, std::nullopt}));
     EXPECT_TRUE(*held.offMain);
 }
 
@@ -91,7 +91,7 @@ TEST(ReportDecisions, LooksAskedDuringAReadRunOnceAfterIt)
     EXPECT_EQ(decisions.looksInFlight(), 1);
     held.gate->release(2);
     ASSERT_TRUE(waitFor("the answers", [&] { return *held.calls == 2 && settled(decisions, report); }));
-    EXPECT_EQ(decisions.known(report), (Answer{true, u"Pick a colour"_s}));
+    EXPECT_EQ(decisions.known(report), (Answer{true, u"Pick a colour"_s, std::nullopt}));
     EXPECT_EQ(*held.calls, 2);
 }
 
@@ -108,9 +108,9 @@ TEST(ReportDecisions, OnlyAValidRegularFileOfAtMostAMebibyteHoldsQuestions)
         Answer expected;
     };
     const std::vector<Case> cases = {
-        {"valid", [](const QString& p) { writeFile(p, kValid); }, {true, u"Pick a colour"_s}},
+        {"valid", [](const QString& p) { writeFile(p, kValid); }, {true, u"Pick a colour"_s, std::nullopt}},
         {"valid without a title", [](const QString& p) { writeFile(p, R"({"items":[{"id":"a","title":"A?"}]})"); },
-         {true, u"Decisions"_s}},
+         {true, u"Decisions"_s, std::nullopt}},
         {"missing", [](const QString&) {}, {}},
         {"not JSON", [](const QString& p) { writeFile(p, "{ not json"); }, {}},
         {"refused: no items", [](const QString& p) { writeFile(p, R"({"title":"T","items":[]})"); }, {}},

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <QAccessible>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -298,6 +301,48 @@ TEST_F(ReportsSectionsTest, ReportsListNewestFirstAndQuestionsStandOut)
     section.rows()[0]->button()->click();
     // The decisions' own title for a set that has none.
     EXPECT_EQ(port.opened.back().title, u"Decisions"_s);
+}
+
+// A report of a message in Ukrainian or Russian lies in a folder named by the message's ASCII
+// words alone, cut at 40 characters: its row shows the title the report itself gives, whole
+// and in its own script, with the folder's date; a report without a title of its own keeps
+// the folder's. The row is described by what it does, not by its machine path.
+TEST_F(ReportsSectionsTest, ARowShowsTheReportsOwnTitleInItsOwnScript)
+{
+    const QString ukrainian = report(u"2025-03-01-0930-readme-debian"_s);
+    const QString russian = report(u"2025-02-28-1700-chat"_s);
+    const QString english = report(u"2025-02-27-1015-add-a-section-to-the-readme-that-explains"_s);
+    const QString untitled = report(u"2025-02-26-0800-login-fix"_s);
+    const QString longTitle =
+        u"Add a section to the README that explains how to install the project on Debian, which packages to install before the"_s;
+    const auto manifest = [](const QString& reportPath, const QString& title) {
+        writeFile(ReportDecisions::manifestPath(reportPath),
+                  QJsonDocument(QJsonObject{{u"format"_s, u"notes"_s}, {u"title"_s, title}, {u"body"_s, u"…"_s}}).toJson());
+    };
+    manifest(ukrainian, u"Додай README для Debian"_s);
+    manifest(russian, u"Добавь раздел про тесты"_s);
+    manifest(english, longTitle);
+    writeFile(ReportDecisions::manifestPath(untitled), R"({"format":"notes","body":"no title"})");
+    const Chat chat = showChat({untitled, english, russian, ukrainian});
+    ReportsSection section(context(), port, nullptr, nullptr, &words);
+    ASSERT_TRUE(waitFor("the titles", [&] {
+        return section.rows().size() == 4 && section.rows()[0]->facts().subtitle.startsWith(u"Додай"_s);
+    }));
+    const auto rows = section.rows();
+    EXPECT_EQ(rows[0]->facts().subtitle, u"Додай README для Debian \u00B7 Today, 09:30"_s);
+    EXPECT_EQ(rows[1]->facts().subtitle, u"Добавь раздел про тесты \u00B7 Yesterday, 17:00"_s);
+    EXPECT_EQ(rows[2]->facts().subtitle, longTitle + u" \u00B7 27 February, 10:15"_s);
+    EXPECT_EQ(rows[3]->facts().subtitle, u"Login fix \u00B7 26 February, 08:00"_s);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rows[0]->button());
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->text(QAccessible::Name).contains(u"Додай README для Debian"_s)) << face->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(face->text(QAccessible::Description).contains(root)) << face->text(QAccessible::Description).toStdString();
+    EXPECT_EQ(face->text(QAccessible::Description), u"Open the report"_s);
+
+    // A title written later is followed.
+    manifest(untitled, u"Вхід знову працює"_s);
+    answerWith(std::nullopt);
+    ASSERT_TRUE(waitFor("the new title", [&] { return section.rows()[3]->facts().subtitle.startsWith(u"Вхід знову працює"_s); }));
 }
 
 // A folder without a date gives the display title alone; a chat without reports shows only

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTimeZone>
 #include <QTranslator>
@@ -207,6 +208,78 @@ TEST(RunWords, TextsWithNumbersAreInTheInterfaceLanguage)
     EXPECT_TRUE(started.startsWith(QStringLiteral("Почато "))) << started.toStdString();
     for (const auto& table : tables)
         QCoreApplication::removeTranslator(table.get());
+}
+
+// The interface tables of one language, installed while it lives.
+class Language final {
+public:
+    explicit Language(const QString& code)
+    {
+        const QDir folder(QStringLiteral(":/i18n"));
+        for (const QString& name : folder.entryList({QStringLiteral("*_") + code + QStringLiteral(".qm")}, QDir::Files)) {
+            auto table = std::make_unique<QTranslator>();
+            if (table->load(folder.filePath(name))) {
+                QCoreApplication::installTranslator(table.get());
+                m_tables.push_back(std::move(table));
+            }
+        }
+    }
+    ~Language()
+    {
+        for (const auto& table : m_tables)
+            QCoreApplication::removeTranslator(table.get());
+    }
+    Language(const Language&) = delete;
+    Language& operator=(const Language&) = delete;
+    [[nodiscard]] bool loaded() const { return !m_tables.empty(); }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> m_tables;
+};
+
+QByteArray runFixture(const QString& name)
+{
+    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/run-events/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// The engine's run of checks and a review, each looped back at most once (its own test wrote
+// the fixture): the checks send the work back, pass, and after the review's send-back fail
+// again. Each loop counts its own rounds, so the checks read as the second round of two, not
+// a third, and the run waits naming the one round back that was their limit.
+TEST(RunWords, EachLoopCountsItsOwnRoundsAfterAnotherGateSentTheWorkBack)
+{
+    ChatRun run;
+    run.document = documentOf(runFixture(QStringLiteral("two-gates.pipeline.json")).constData());
+    std::vector<RunEvent> events;
+    for (const QByteArray& line : runFixture(QStringLiteral("two-gates.jsonl")).split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        auto event = RunEvent::fromJson(QJsonDocument::fromJson(line).object());
+        ASSERT_TRUE(event.has_value()) << line.toStdString();
+        events.push_back(*event);
+    }
+    run.graph = RunGraph::apply(events, QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), &*run.document);
+    const RunNodeStatus checks = run.graph.nodeStatus(QStringLiteral("checks"));
+    EXPECT_EQ(checks.state, S::Waiting);
+    EXPECT_EQ(checks.round, std::optional<qint64>(2));
+    EXPECT_EQ(checks.max, std::optional<qint64>(2));
+    ASSERT_TRUE(run.graph.overall.is<RunOverall::WaitingForYou>());
+
+    struct Words {
+        const char* language;
+        const char* round;
+        const char* note;
+    };
+    for (const Words& w : {Words{"en", "round 2 of 2", "Rounds back: 1, the loop's limit; the check still fails. Send a message to say how to go on."},
+                           Words{"uk", "раунд 2 з 2", "Повернень: 1 — межа циклу; перевірка досі не проходить. Напишіть, як бути далі."},
+                           Words{"ru", "раунд 2 из 2", "Возвратов: 1 — предел цикла; проверка всё ещё не проходит. Напишите, как быть дальше."}}) {
+        const Language language(QString::fromLatin1(w.language));
+        ASSERT_TRUE(language.loaded() || std::string(w.language) == "en") << w.language;
+        EXPECT_EQ(runwords::roundText(checks).toStdString(), w.round) << w.language;
+        EXPECT_EQ(runwords::statusDetail(run, false).toStdString(), w.note) << w.language;
+    }
 }
 
 } // namespace

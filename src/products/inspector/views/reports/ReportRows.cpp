@@ -31,9 +31,11 @@ QStringList ReportRows::newestFirst(const Chat& chat)
     return out;
 }
 
-QString ReportRows::subtitle(const QString& path, const TimeWords& words)
+QString ReportRows::subtitle(const QString& path, const TimeWords& words, const std::optional<QString>& title)
 {
-    QStringList parts{ReportManifest::displayTitle(path, words.timeZone())};
+    // The folder's name keeps only plain ASCII words of a title, and at most 40 characters of
+    // them: the report's own title is its title, in its own script, whole.
+    QStringList parts{title.value_or(ReportManifest::displayTitle(path, words.timeZone()))};
     if (const auto stamp = ReportManifest::folderStamp(path, words.timeZone()))
         parts.append(words.dayAndTime(*stamp));
     return parts.join(QStringLiteral(" \u00B7 "));
@@ -53,7 +55,7 @@ std::vector<ReportRowFacts> ReportRows::rows(const Chat& chat, const ReportDecis
             row.title = uiText("Questions for you");
         else
             row.title = position == 0 ? uiText("Latest report") : uiText("Report");
-        row.subtitle = subtitle(path, words);
+        row.subtitle = subtitle(path, words, answer ? answer->reportTitle : std::nullopt);
         row.openTitle = row.questions ? answer->title : chat.title;
         out.push_back(std::move(row));
         ++position;

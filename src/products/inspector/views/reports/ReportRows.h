@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -36,7 +37,10 @@ struct ReportRows {
     [[nodiscard]] static QStringList newestFirst(const Chat& chat);
     // The report's display title and, when its folder's name carries a date, that day and
     // time, joined by " · ".
-    [[nodiscard]] static QString subtitle(const QString& path, const TimeWords& words);
+    // `title`: the report's own, from its manifest; without one, the title its file and folder
+    // names give.
+    [[nodiscard]] static QString subtitle(const QString& path, const TimeWords& words,
+                                          const std::optional<QString>& title = std::nullopt);
     [[nodiscard]] static std::vector<ReportRowFacts> rows(const Chat& chat, const ReportDecisions& decisions,
                                                           const TimeWords& words);
 };

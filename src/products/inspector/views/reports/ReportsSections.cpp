@@ -179,6 +179,8 @@ ReportRow::ReportRow(const ReportRowFacts& facts, QWidget* parent)
     m_button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_button->setAccessibleName(facts.title + QStringLiteral(", ") + facts.subtitle);
     m_button->setToolTip(facts.path);
+    // Described by what it does: the path beside it is for the eye, not a sentence to hear.
+    m_button->setAccessibleDescription(uiText("Open the report"));
     auto* row = new QHBoxLayout(m_button);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(9);

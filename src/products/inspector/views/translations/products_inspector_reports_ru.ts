@@ -63,5 +63,9 @@
         <source>Instructions</source>
         <translation>Инструкции</translation>
     </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Открыть отчёт</translation>
+    </message>
 </context>
 </TS>

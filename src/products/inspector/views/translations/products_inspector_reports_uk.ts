@@ -63,5 +63,9 @@
         <source>Instructions</source>
         <translation>Інструкції</translation>
     </message>
+    <message>
+        <source>Open the report</source>
+        <translation>Відкрити звіт</translation>
+    </message>
 </context>
 </TS>

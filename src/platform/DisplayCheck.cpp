@@ -1,9 +1,9 @@
-#include "app/DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace orvane::app {
+namespace orvane::platform {
 
 std::optional<QString> missingDisplayReason()
 {
@@ -31,4 +31,4 @@ std::optional<QString> missingDisplayReason()
     return std::nullopt;
 }
 
-} // namespace orvane::app
+} // namespace orvane::platform

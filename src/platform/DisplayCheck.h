@@ -4,10 +4,10 @@
 
 #include <optional>
 
-namespace orvane::app {
+namespace orvane::platform {
 
 // Whether a window can be shown at all, asked before Qt is started: without a display Qt
 // aborts, so the application says why in one line instead. Gives the reason when not.
 [[nodiscard]] std::optional<QString> missingDisplayReason();
 
-} // namespace orvane::app
+} // namespace orvane::platform
