@@ -107,7 +107,6 @@ ToastMessage ProductFolders::nothingShowedNotice(const QString& folder)
     toast.kind = ToastMessage::Kind::Error;
     toast.text = uiText("Nothing could show the folder “%@”: no file manager answered.",
                         {FilePaths::tildePath(folder, QDir::homePath())});
-    toast.detail = folder;
     ToastAction copy;
     copy.title = uiText("Copy the path");
     copy.primary = true;

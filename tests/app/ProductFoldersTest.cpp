@@ -3,6 +3,7 @@
 #include "app/InterfaceLanguage.h"
 #include "app/ProductFolders.h"
 #include "core/ToastMessage.h"
+#include "kit/ToastCard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -130,9 +131,19 @@ TEST(ProductFolders, NothingToShowTheFolderIsToldWithItsPathToCopy)
     notice.actions.front().perform();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
 
+    // The card as the window shows it, in both languages, for a person to look at.
+    const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/app");
+    QDir().mkpath(out);
+    const auto picture = [&](const ToastMessage& toast, const QString& name) {
+        kit::ToastCard card([](const QUuid&) {}, toast, kit::ToastTimings{});
+        card.resize(card.sizeHint());
+        EXPECT_TRUE(card.grab().save(out + u("/nothing-showed-") + name + u(".png")));
+    };
+    picture(notice, u("en"));
     app::InterfaceLanguage::activate(AppLanguage::Uk);
     EXPECT_EQ(app::ProductFolders::nothingShowedNotice(folder).actions.front().title, u("Скопіювати шлях"));
     EXPECT_TRUE(app::ProductFolders::nothingShowedNotice(folder).text.startsWith(u("Ніщо не змогло показати теку")));
+    picture(app::ProductFolders::nothingShowedNotice(folder), u("uk"));
     app::InterfaceLanguage::activate(AppLanguage::En);
 
     const QString working = test::makeTempDir(u("reveal-working-bin"));
