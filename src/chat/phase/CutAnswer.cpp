@@ -37,7 +37,7 @@ std::optional<QUuid> CutAnswer::waiting(ChatModel& model, const QUuid& chatID)
         if (after && after->kind == ConversationEntry::Kind::Foreman && after->turnFinished == true)
             return std::nullopt;
     }
-    const std::optional<ChatRun> run = model.chatRun(chatID);
+    const ChatRun* run = model.heldChatRun(chatID);
     const std::optional<QUuid> cut = run ? cutMessage(*run) : std::nullopt;
     if (!cut || *cut != *newest)
         return std::nullopt;
