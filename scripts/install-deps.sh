@@ -45,6 +45,11 @@ packages=(
   wrk nginx-light
   # tools the application runs as child processes
   git tmux jq rsync perl python3 bubblewrap openssl procps
+  # the outward-only network of the project checks' sandbox
+  slirp4netns
+  # the checks' sandbox tried on real projects (pytest for the engine's python) and in a
+  # network of the test's own
+  python3-pytest iproute2
   # the phone link's service seen by Avahi's own browser, through a daemon on a test's bus
   avahi-daemon avahi-utils
   # the push relay's stand-in opens sealed payloads with an AES-GCM of its own

@@ -456,7 +456,33 @@ void AccountBrowser::pollRequests()
     if (!folder || requestListing()->quiet(*folder, RequestFolderListing::Held::Nothing))
         return;
     forgetOldPairs(*folder);
-    for (const RequestFiles::Entry& entry : requestEntries()) {
+    std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)> prove;
+    if (m_neighbours.prover) {
+        using Verdict = RequestProof::Verdict;
+        prove = m_neighbours.prover({accountBrowserFailure(RequestProof::refusal(Verdict::unproven)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::wrongProof)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::secretInside)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::replayed)),
+                                     accountBrowserFailure(RequestProof::refusal(Verdict::stale))});
+    }
+    QList<RequestFiles::Entry> entries = requestEntries();
+    // A reply beside a proven request is an answer only when it proves the service to the
+    // asking session: another agent's text at that name holds the answer back no more.
+    if (prove && !m_enabled) {
+        const std::optional<HeldFolder> held = HeldFolder::open(*folder);
+        for (const RequestFiles::Entry& entry : requestListing()->answered(*folder)) {
+            const QString id = QFileInfo(entry.path).fileName().chopped(5);
+            const std::optional<QByteArray> bytes = entry.acceptable ? readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
+            const std::optional<QJsonObject> asked = bytes ? accountBrowserObject(*bytes) : std::nullopt;
+            if (!held || !asked || asked->contains(QStringLiteral("token")) || m_inFlight.contains(id))
+                continue;
+            const RequestPass::Rules::Proof proof = prove(id, *bytes);
+            const std::optional<QByteArray> reply = held->read(id + QStringLiteral(".done"), kMaxRequestBytes);
+            if (proof.writer && (!reply || !RequestProof::answerProven(*reply, id, proof.secret.toUtf8())))
+                entries.append(entry);
+        }
+    }
+    for (const RequestFiles::Entry& entry : std::as_const(entries)) {
         const QString name = QFileInfo(entry.path).fileName();
         const QString id = name.chopped(5);
         if (m_inFlight.contains(id))
@@ -474,8 +500,28 @@ void AccountBrowser::pollRequests()
             }
         }
         m_inFlight.insert(id);
-        const QJsonObject answer = handleRequest(bytes);
-        writeFile(reply, answer);
+        // The asking session is proven when a prover is at hand, and its answer is proven to it.
+        QString secret;
+        QJsonObject answer;
+        std::optional<RequestPass::Rules::Proof> proof;
+        // A token in the clear, and any request while the broker takes them, get their own
+        // refusals, which act for no one.
+        const std::optional<QJsonObject> asked = accountBrowserObject(bytes);
+        if (prove && asked && !asked->contains(QStringLiteral("token")) && !m_enabled)
+            proof = prove(id, bytes);
+        if (proof && !proof->writer) {
+            answer = proof->refusal;
+            secret = proof->secret;
+        } else {
+            if (proof) {
+                if (proof->taken)
+                    proof->taken();
+                secret = proof->secret;
+                bytes = proof->bytes.value_or(bytes);
+            }
+            answer = handleRequest(bytes);
+        }
+        writeAnswer(reply, answer, secret);
         m_inFlight.remove(id);
     }
 }

@@ -5,6 +5,8 @@
 #include "browser/BrowserSite.h"
 #include "core/ToastMessage.h"
 #include "core/services/ModelService.h"
+#include "core/services/RequestPass.h"
+#include "core/services/RequestProof.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -72,6 +74,12 @@ public:
         std::function<void(const QString& key)> dismissToasts;
         // Asks the phone to show the pending request, or its absence, again.
         std::function<void()> refreshPhone;
+        // What checks a request file for the proof of its session (RequestProof), which its
+        // answer is then proven under; one that proves none gets its refusal. Without it, a
+        // request file is answered as it is, its answer proving nothing.
+        std::function<std::function<RequestPass::Rules::Proof(const QString& id, const QByteArray& bytes)>(
+            RequestProof::Refusals refusals)>
+            prover;
     };
 
     // Where a background visit ended, or none.

@@ -323,7 +323,7 @@ void DecisionRequests::take(const RequestPass::Found& found, std::function<void(
         if (const auto waiting = m_unwritten.constFind(path); waiting != m_unwritten.constEnd()) {
             // Answered already: only the reply's write is tried again, after its pause.
             if (now() >= waiting->next)
-                deliver(path, waiting->reply);
+                deliver(path, waiting->reply, waiting->secret);
             continue;
         }
         const std::optional<QByteArray> bytes = entry.acceptable ? entry.bytes : std::nullopt;
@@ -332,10 +332,10 @@ void DecisionRequests::take(const RequestPass::Found& found, std::function<void(
         m_settling.remove(path);
         m_inFlight.insert(path);
         ++*pending;
-        handleRequest(bytes, [self, path, settleOne](const QJsonObject& reply) {
+        handleRequest(bytes, [self, path, settleOne, secret = entry.secret](const QJsonObject& reply) {
             if (self) {
                 self->m_inFlight.remove(path);
-                self->deliver(path, reply);
+                self->deliver(path, reply, secret);
             }
             settleOne();
         });
@@ -350,10 +350,10 @@ void DecisionRequests::take(const RequestPass::Found& found, std::function<void(
     settleOne();
 }
 
-void DecisionRequests::deliver(const QString& request, const QJsonObject& reply)
+void DecisionRequests::deliver(const QString& request, const QJsonObject& reply, const QString& secret)
 {
     const QString done = request.chopped(5) + QStringLiteral(".done");
-    const auto bytes = json::write(reply);
+    const auto bytes = RequestProof::answer(reply, QFileInfo(request).fileName().chopped(5), secret);
     const bool written = bytes && m_writeReply(done, *bytes);
     if (written) {
         m_unwritten.remove(request);
@@ -363,6 +363,7 @@ void DecisionRequests::deliver(const QString& request, const QJsonObject& reply)
     // The same reply is kept, so a request is handled once however often its write fails.
     Unwritten& waiting = m_unwritten[request];
     waiting.reply = reply;
+    waiting.secret = secret;
     const qint64 pause = std::min<qint64>(kPollInterval.count() << std::min(waiting.attempts, 16), kLongestRetryPause.count());
     ++waiting.attempts;
     waiting.next = now() + pause;

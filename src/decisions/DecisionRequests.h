@@ -89,6 +89,7 @@ private:
     };
     struct Unwritten {
         QJsonObject reply;
+        QString secret;
         int attempts = 0;
         qint64 next = 0;
     };
@@ -99,7 +100,8 @@ private:
     // Whether a request that is not readable has stood still long enough to be answered so.
     [[nodiscard]] bool settled(const RequestPass::Request& request);
     void take(const RequestPass::Found& found, std::function<void()> done);
-    void deliver(const QString& request, const QJsonObject& reply);
+    // The reply to the request at `request`, proven under its asker's `secret`.
+    void deliver(const QString& request, const QJsonObject& reply, const QString& secret);
     [[nodiscard]] QJsonObject tie(const Chat& chat, const QString& page);
 
     ConversationStore& m_conversations;

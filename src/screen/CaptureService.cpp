@@ -15,7 +15,7 @@ namespace orvane {
 
 CaptureService::CaptureService(QObject* parent)
     : ModelService(QStringLiteral("capture-requests"), parent)
-    , m_writeReply(&RequestFolderService::writeFile)
+    , m_writeReply(&RequestFolderService::writeAnswerBytes)
 {
     m_worker.setMaxThreadCount(1);
 }
@@ -68,7 +68,7 @@ void CaptureService::setOutRoots(std::function<QStringList()> roots)
 
 void CaptureService::setReplyWriter(ReplyWriter writer)
 {
-    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeFile);
+    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeAnswerBytes);
 }
 
 std::shared_ptr<DesktopSession> CaptureService::desktop()
@@ -97,13 +97,18 @@ void CaptureService::tick()
         writeHeartbeat();
 }
 
-void CaptureService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply)
+void CaptureService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply, const QString& secret)
 {
-    const bool written = m_writeReply(replyPath, reply);
+    answerWith(id, replyPath, RequestFolderService::answerBytes(replyPath, reply, secret).value_or(QByteArray("{}")));
+}
+
+void CaptureService::answerWith(const QString& id, const QString& replyPath, const QByteArray& bytes)
+{
+    const bool written = m_writeReply(replyPath, bytes);
     if (written)
         m_unwritten.remove(id);
     else
-        m_unwritten.insert(id, reply);
+        m_unwritten.insert(id, bytes);
     emit handled(id, written);
 }
 
@@ -149,13 +154,13 @@ void CaptureService::take(const QList<RequestPass::Request>& requests)
             continue;
         if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
             // Carried out already: only its reply is still owed.
-            answer(id, replyPath, *kept);
+            answerWith(id, replyPath, *kept);
             continue;
         }
         const std::optional<QByteArray>& bytes = entry.bytes;
         const std::optional<ScreenCapture::Request> request = entry.acceptable && bytes ? ScreenCapture::readRequest(*bytes) : std::nullopt;
         if (!request) {
-            answer(id, replyPath, notReadable());
+            answer(id, replyPath, notReadable(), entry.secret);
             continue;
         }
         // The run the proving session works in spends one screenshot, counted on the worker.
@@ -175,10 +180,10 @@ void CaptureService::take(const QList<RequestPass::Request>& requests)
                 }
                 return ScreenCapture::handle(*desktop, request, roots);
             },
-            [this, id, replyPath](const QJsonObject& reply) {
+            [this, id, replyPath, secret = entry.secret](const QJsonObject& reply) {
                 m_inFlight.remove(id);
                 m_busy = false;
-                answer(id, replyPath, reply);
+                answer(id, replyPath, reply, secret);
                 // The pass goes on with the requests after this one.
                 pollRequests();
             });

@@ -41,7 +41,8 @@ public:
     static constexpr qint64 kMaxRequestBytes = qint64(64) * 1024;
 
     // Writes one reply; false when it could not (tests put a failing one in).
-    using ReplyWriter = std::function<bool(const QString& path, const QJsonObject& reply)>;
+    // The bytes are the reply as its asker reads it, proven under its session's secret.
+    using ReplyWriter = std::function<bool(const QString& path, const QByteArray& bytes)>;
 
     explicit CaptureService(QObject* parent = nullptr);
     ~CaptureService() override;
@@ -82,7 +83,9 @@ signals:
     void handled(const QString& id, bool replyWritten);
 
 private:
-    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    // The reply proven under the asking session's `secret` (none: unproven).
+    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply, const QString& secret);
+    void answerWith(const QString& id, const QString& replyPath, const QByteArray& bytes);
     void take(const QList<RequestPass::Request>& requests);
     std::shared_ptr<DesktopSession> desktop();
 
@@ -92,7 +95,7 @@ private:
     bool m_passRunning = false;
     QSet<QString> m_inFlight;
     // Replies of requests already carried out whose writing failed, by id.
-    QHash<QString, QJsonObject> m_unwritten;
+    QHash<QString, QByteArray> m_unwritten;
     std::shared_ptr<DesktopSession> m_desktop;
     std::function<QStringList()> m_outRoots;
     ReplyWriter m_writeReply;

@@ -30,7 +30,7 @@ QJsonObject uiReply(const ActionResult& result)
 
 UIControlService::UIControlService(QObject* parent)
     : ModelService(QStringLiteral("ui-requests"), parent)
-    , m_writeReply(&RequestFolderService::writeFile)
+    , m_writeReply(&RequestFolderService::writeAnswerBytes)
 {
     m_worker.setMaxThreadCount(1);
 }
@@ -86,7 +86,7 @@ void UIControlService::setBackends(Backends backends)
 
 void UIControlService::setReplyWriter(ReplyWriter writer)
 {
-    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeFile);
+    m_writeReply = writer ? std::move(writer) : ReplyWriter(&RequestFolderService::writeAnswerBytes);
 }
 
 UIControlService::Backends& UIControlService::backends()
@@ -144,13 +144,18 @@ void UIControlService::tick()
     }
 }
 
-void UIControlService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply)
+void UIControlService::answer(const QString& id, const QString& replyPath, const QJsonObject& reply, const QString& secret)
 {
-    const bool written = m_writeReply(replyPath, reply);
+    answerWith(id, replyPath, RequestFolderService::answerBytes(replyPath, reply, secret).value_or(QByteArray("{}")));
+}
+
+void UIControlService::answerWith(const QString& id, const QString& replyPath, const QByteArray& bytes)
+{
+    const bool written = m_writeReply(replyPath, bytes);
     if (written)
         m_unwritten.remove(id);
     else
-        m_unwritten.insert(id, reply);
+        m_unwritten.insert(id, bytes);
     emit handled(id, written);
 }
 
@@ -203,18 +208,18 @@ void UIControlService::take(const QList<RequestPass::Request>& requests)
         if (const auto kept = m_unwritten.constFind(id); kept != m_unwritten.constEnd()) {
             // Carried out and journalled already: only its reply is still owed, so no click
             // or typing happens twice.
-            answer(id, replyPath, *kept);
+            answerWith(id, replyPath, *kept);
             continue;
         }
         std::optional<QJsonObject> parsed = entry.acceptable ? uiRequest(entry.bytes) : std::nullopt;
         if (!parsed) {
-            answer(id, replyPath, uiReply({QStringLiteral("request is not readable"), true}));
+            answer(id, replyPath, uiReply({QStringLiteral("request is not readable"), true}), entry.secret);
             continue;
         }
         const QString secret = AskingRuns::takeSecret(*parsed);
         const QJsonObject& request = *parsed;
         if (!m_enabled) {
-            answer(id, replyPath, uiReply({QStringLiteral("UI control is switched off in Orvane's settings"), true}));
+            answer(id, replyPath, uiReply({QStringLiteral("UI control is switched off in Orvane's settings"), true}), entry.secret);
             continue;
         }
         const QString action = request.value(QLatin1String("action")).toString();
@@ -237,13 +242,13 @@ void UIControlService::take(const QList<RequestPass::Request>& requests)
                 ActionResult result = actions.perform(action, request);
                 return std::make_pair(std::move(result), actions.target(request));
             },
-            [this, id, replyPath, action, request, journal](const std::pair<ActionResult, QString>& done) {
+            [this, id, replyPath, action, request, journal, secret = entry.secret](const std::pair<ActionResult, QString>& done) {
                 m_inFlight.remove(id);
                 m_busy = false;
                 const auto& [result, target] = done;
                 const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
                 UIJournal::append(journal, UIJournal::line(now, action, target, request, result.text, result.failed));
-                answer(id, replyPath, uiReply(result));
+                answer(id, replyPath, uiReply(result), secret);
                 pollRequests();
             });
         return;

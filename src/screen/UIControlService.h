@@ -42,7 +42,8 @@ public:
     static constexpr int kPassesPerHeartbeat = 16;
     static constexpr qint64 kMaxRequestBytes = qint64(64) * 1024;
 
-    using ReplyWriter = std::function<bool(const QString& path, const QJsonObject& reply)>;
+    // The bytes are the reply as its asker reads it, proven under its session's secret.
+    using ReplyWriter = std::function<bool(const QString& path, const QByteArray& bytes)>;
 
     struct Backends {
         std::shared_ptr<DesktopSession> desktop;
@@ -91,7 +92,9 @@ signals:
     void handled(const QString& id, bool replyWritten);
 
 private:
-    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply);
+    // The reply proven under the asking session's `secret` (none: unproven).
+    void answer(const QString& id, const QString& replyPath, const QJsonObject& reply, const QString& secret);
+    void answerWith(const QString& id, const QString& replyPath, const QByteArray& bytes);
     void take(const QList<RequestPass::Request>& requests);
     void refreshTrusted();
     Backends& backends();
@@ -103,7 +106,7 @@ private:
     bool m_passRunning = false;
     bool m_trusted = false;
     QSet<QString> m_inFlight;
-    QHash<QString, QJsonObject> m_unwritten;
+    QHash<QString, QByteArray> m_unwritten;
     Backends m_backends;
     ReplyWriter m_writeReply;
     Clock m_clock;

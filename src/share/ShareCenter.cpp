@@ -48,6 +48,8 @@ struct ShareCenter::Found {
     bool acceptable = false;
     std::optional<QByteArray> bytes;
     QDateTime modified;
+    // The asking session's, which its answer is proven under.
+    QString secret;
 };
 
 ShareCenter::ShareCenter(const QString& linksFile, QObject* parent)
@@ -421,7 +423,8 @@ void ShareCenter::pollRequests(std::function<void()> done)
                            QList<Found> found;
                            found.reserve(pass.requests.size());
                            for (const RequestPass::Request& request : pass.requests)
-                               found.append(Found{request.id, request.path, request.acceptable, request.bytes, request.modified});
+                               found.append(
+                                   Found{request.id, request.path, request.acceptable, request.bytes, request.modified, request.secret});
                            answerNext(std::move(found), 0, generation, std::move(done));
                        });
 }
@@ -442,7 +445,8 @@ void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generat
     for (; folder && next < found.size(); ++next) {
         const Found& item = found.at(next);
         const QString reply = QDir(*folder).filePath(item.id + QStringLiteral(".done"));
-        if (m_inFlight.contains(item.id) || m_answered.contains(item.id) || shareReplyExists(reply))
+        // A proven request's pass found the reply beside it not to be ours: the answer replaces it.
+        if (m_inFlight.contains(item.id) || m_answered.contains(item.id) || (item.secret.isEmpty() && shareReplyExists(reply)))
             continue;
         // Half of a request its agent is still writing: looked at again in a later pass.
         if (item.acceptable && item.bytes && !json::parseObject(*item.bytes) && item.modified.isValid()
@@ -452,9 +456,10 @@ void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generat
         const std::optional<QByteArray> bytes = item.acceptable ? item.bytes : std::nullopt;
         m_inFlight.insert(item.id);
         const QString id = item.id;
-        handleRequest(bytes, [this, found = std::move(found), next, generation, id, reply,
+        const QString secret = item.secret;
+        handleRequest(bytes, [this, found = std::move(found), next, generation, id, reply, secret,
                               done = std::move(done)](const QJsonObject& answer) mutable {
-            if (generation == m_generation && writeReply(reply, answer))
+            if (generation == m_generation && writeReply(reply, answer, secret))
                 m_answered.insert(id, QDateTime::currentDateTimeUtc());
             m_inFlight.remove(id);
             // The next request in a later turn of the event loop: a folder of many unreadable
@@ -471,9 +476,9 @@ void ShareCenter::answerNext(QList<Found> found, qsizetype next, quint64 generat
     finish();
 }
 
-bool ShareCenter::writeReply(const QString& path, const QJsonObject& reply)
+bool ShareCenter::writeReply(const QString& path, const QJsonObject& reply, const QString& secret)
 {
-    const auto bytes = json::write(reply);
+    const auto bytes = answerBytes(path, reply, secret);
     if (!bytes)
         return false;
     // A reply holds a link's token: it is this user's alone from the first byte, and it

@@ -147,7 +147,7 @@ private:
     void cycle();
     void changed();
     void answerNext(QList<Found> found, qsizetype next, quint64 generation, std::function<void()> done);
-    static bool writeReply(const QString& path, const QJsonObject& reply);
+    static bool writeReply(const QString& path, const QJsonObject& reply, const QString& secret);
 
     ShareStore m_store;
     ShareServing* m_server = nullptr;

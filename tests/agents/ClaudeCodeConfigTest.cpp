@@ -329,7 +329,7 @@ TEST_F(ClaudeCodeConfigTest, ForgetFolderOnlyForgetsFoldersThatAreGone)
     QDir().mkpath(gone);
     EXPECT_FALSE(ClaudeCodeConfig::forgetFolder(gone, file));
     EXPECT_EQ(test::readFile(file), original);
-    QDir(gone).removeRecursively();
+    orvane::test::removeTree(gone);
 
     ASSERT_TRUE(ClaudeCodeConfig::forgetFolder(gone, file));
     EXPECT_EQ(objectOf(test::readFile(file)), objectOf(R"({"projects":{"/kept":{}}})"));

@@ -64,7 +64,7 @@ TEST(SocketFolder, WithoutRoomInTheRuntimeFolderItIsAPrivateFolderInTheHomeFolde
                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     EXPECT_EQ(SocketFolder::shortFor(preferred, kSocket, QStringLiteral("orvane-test")), found);
     EXPECT_EQ(modeOf(*found), 0700u);
-    QDir(*found).removeRecursively();
+    orvane::test::removeTree(*found);
 
     // A file where the folder would be: no folder.
     test::writeFile(*found, "in the way");

@@ -219,7 +219,7 @@ TEST(AccountBrowser, TheServiceFileIsWrittenAndRemovedOnTheHeartbeatWriterInOrde
     EXPECT_FALSE(QFile::exists(rig.service->serviceFilePath()));
 
     // A failed write is logged as before: its folder is a file now.
-    ASSERT_TRUE(QDir(rig.engine + u"/browser"_s).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(rig.engine + u"/browser"_s));
     writeFile(rig.engine + u"/browser"_s, "not a folder");
     const LogCapture state("app.orvane.state");
     rig.service->start(rig.engine);

@@ -3,8 +3,10 @@
 #include "BrokerRig.h"
 #include "SimulatedChrome.h"
 #include "browser/BrowserBrokerThread.h"
+#include "core/services/AutomationDoor.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,6 +64,10 @@ struct RequestRig {
     QTemporaryDir home;
     QString engine = home.filePath(u"engine"_s);
     std::unique_ptr<AccountBrowser> service;
+    // The asking sessions' secrets, as the application keeps them: a request file proves its
+    // session, and its answer is proven to that session alone.
+    AutomationDoor door;
+    QString secret = door.runSecrets().secretFor({u"D-1"_s, u"alpha"_s, {}});
 
     RequestRig()
     {
@@ -81,6 +87,11 @@ struct RequestRig {
             instances.push_back({slug, u"/work/"_s + slug, true, false, u"Chat "_s + slug, true});
         }
         service->setInstances([instances] { return instances; });
+        AccountBrowser::Neighbours neighbours;
+        neighbours.prover = [this](RequestProof::Refusals refusals) {
+            return door.prover(std::move(refusals), QDateTime::currentDateTimeUtc(), u"at"_s, AutomationDoor::Askers::chatsAndRuns);
+        };
+        service->setNeighbours(std::move(neighbours));
     }
     ~RequestRig() { service->stop(); }
 
@@ -94,6 +105,7 @@ struct RequestRig {
         environment.insert(u"HOME"_s, home.path());
         environment.insert(u"SUPERVISOR_STATE_DIR"_s, engine);
         environment.insert(u"ORVANE_BROWSER_TOKEN"_s, token);
+        environment.insert(u"ORVANE_CHAT_TURN"_s, secret);
         environment.insert(u"SUPERVISOR_REQUEST_WAIT"_s, u"120"_s);
         run.setProcessEnvironment(environment);
         const QString command = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u"/resources/engine/idir/browser"_s;
@@ -204,7 +216,8 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
         const QString name = each.toArray().at(0).toString();
         const QString text = each.toArray().at(1).toString();
         sawRequest = sawRequest || (name.endsWith(u".json"_s) && text.contains(u"status"_s));
-        EXPECT_FALSE(text.contains(kAlpha) || text.contains(kBeta)) << name.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(kAlpha) || text.contains(kBeta) || text.contains(rig.secret))
+            << name.toStdString() << ": " << text.toStdString();
     }
     EXPECT_TRUE(sawRequest);
     // Nor does any file of the user's.
@@ -213,9 +226,30 @@ TEST(BrowserRequest, TheEnginesCommandAsksTheBrokerAsItsOwnRunAndNoFileEverHolds
         QFile file(files.next());
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.read(1 << 20);
-            EXPECT_FALSE(bytes.contains(kAlpha.toUtf8()) || bytes.contains(kBeta.toUtf8())) << file.fileName().toStdString();
+            EXPECT_FALSE(bytes.contains(kAlpha.toUtf8()) || bytes.contains(kBeta.toUtf8()) || bytes.contains(rig.secret.toUtf8()))
+                << file.fileName().toStdString();
         }
     }
+}
+
+// While the browser is off, a request file proves its session and its answer is proven to that
+// session; another agent's text at the answer's name, there before the service looked, holds
+// the answer back no more: the service's answer replaces it.
+TEST(BrowserRequest, ARequestFilesAnswerProvesTheServiceAndReplacesAnotherAgentsText)
+{
+    RequestRig rig;
+    rig.service->applyEnabled(false);
+    rig.service->start(rig.engine);
+    RequestFolderService::flushHeartbeats();
+    QDir().mkpath(rig.requests());
+    QFile::setPermissions(rig.requests(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString done = QDir(rig.requests()).filePath(u"f1.done"_s);
+    writeFileAtomically(done, R"({"ok":true,"enabled":true,"state":"yours","sites":[]})");
+    const QByteArray body = R"({"at":)" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + R"(,"op":"status"})";
+    writeFileAtomically(QDir(rig.requests()).filePath(u"f1.json"_s),
+                        body.chopped(1) + ",\"proof\":\"" + RequestProof::mac(rig.secret.toUtf8(), u"f1"_s, body) + "\"}");
+    ASSERT_TRUE(waitFor("the service's answer", [&] { return RequestProof::answerProven(readFile(done), u"f1"_s, rig.secret.toUtf8()); }));
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(done)).object().value(u"state"_s), QJsonValue(u"off"_s));
 }
 
 TEST(BrowserRequest, RequestsWithoutTheRunsTokenAndHostileOnesAreRefusedAndBreakNothing)

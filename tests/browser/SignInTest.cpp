@@ -99,7 +99,7 @@ struct SignInRig {
         }
         service->setInstances([this] { return instances; });
         service->setNeighbours({[this](ToastMessage notice) { notices.push_back(std::move(notice)); },
-                                [this](const QString& key) { dismissed << key; }, [this] { ++phoneRefreshes; }});
+                                [this](const QString& key) { dismissed << key; }, [this] { ++phoneRefreshes; }, {}});
     }
 
     void start(bool enabled = true)

@@ -96,13 +96,16 @@ TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
     environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), deep);
     ModelCreation::prepareChannel(ModelCreation::Channel::Development, environment);
     const QString tmux = qEnvironmentVariable("TMUX_TMPDIR");
+    // Without a folder of its own nothing below may run: tmux would reach the user's server.
+    ASSERT_TRUE(tmux.startsWith(u'/') && QFileInfo(tmux).isDir()) << "no tmux folder: " << tmux.toStdString();
     EXPECT_FALSE(tmux.startsWith(deep)) << tmux.toStdString();
-    EXPECT_TRUE(QFileInfo(tmux).isDir());
 
-    const auto run = [](const QString& script) {
-        return runOffMain({.script = script, .timeout = 30});
+    // Every tmux call names the folder it was given.
+    const auto run = [&tmux](const QString& script) {
+        return runOffMain({.script = QStringLiteral("unset TMUX; export TMUX_TMPDIR=\"$1\"; ") + script, .args = {tmux},
+                           .timeout = 30});
     };
-    const CommandResult started = run(QStringLiteral("unset TMUX; tmux new-session -d -s dev-deep 'exec sleep 600'"));
+    const CommandResult started = run(QStringLiteral("tmux new-session -d -s dev-deep 'exec sleep 600'"));
     EXPECT_EQ(started.exitCode, 0) << started.stderr.toStdString();
     EXPECT_EQ(run(QStringLiteral("tmux list-sessions -F '#S'")).stdout.trimmed(), QStringLiteral("dev-deep"));
     run(QStringLiteral("tmux kill-server 2>/dev/null; true"));
@@ -110,7 +113,7 @@ TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
     qunsetenv("TMUX_TMPDIR");
     ModelCreation::prepareChannel(ModelCreation::Channel::Development, environment);
     EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), tmux);
-    QDir(tmux).removeRecursively();
+    orvane::test::removeTree(tmux);
 }
 
 // The engine, started without TMUX_TMPDIR (from a terminal, say), finds the server where the
@@ -141,7 +144,7 @@ TEST(ModelCreation, TheEngineFindsTheSameTmuxFolder)
             const CommandResult found = runOffMain({.script = QStringLiteral(". \"$1\" && printf '%s' \"$TMUX_TMPDIR\""),
                                                     .args = {engine}, .timeout = 30});
             EXPECT_EQ(found.stdout, app) << found.stderr.toStdString();
-            QDir(app).removeRecursively();
+            orvane::test::removeTree(app);
         }
     }
     qputenv("XDG_RUNTIME_DIR", runtime);

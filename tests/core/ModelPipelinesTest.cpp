@@ -232,10 +232,10 @@ struct EngineFixture : ChoiceFixture {
     {
         const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
         installed = (xdg.isEmpty() ? QDir::homePath() + u("/.local/share") : xdg) + u("/Orvane/engine");
-        QDir(installed).removeRecursively();
+        orvane::test::removeTree(installed);
         copyTree(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/resources/engine"), installed);
     }
-    ~EngineFixture() { QDir(installed).removeRecursively(); }
+    ~EngineFixture() { orvane::test::removeTree(installed); }
     EngineFixture(const EngineFixture&) = delete;
     EngineFixture& operator=(const EngineFixture&) = delete;
 

@@ -317,7 +317,7 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
 TEST_F(WiringFixture, TheLimitsFillFromTheEnginesUsageScripts)
 {
     const QString root = qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine");
-    QDir(root).removeRecursively();
+    orvane::test::removeTree(root);
     open(options());
     ASSERT_EQ(model().client().engineBin(), std::nullopt);
     ASSERT_TRUE(QDir().mkpath(root + u("/bin")));
@@ -332,7 +332,7 @@ TEST_F(WiringFixture, TheLimitsFillFromTheEnginesUsageScripts)
                                  ">\"$SUPERVISOR_STATE_DIR/usage.json\"\n");
     script(u("codex-usage.sh"), "printf '{\"ts\":%s,\"seven_day\":{\"used_percentage\":15}}' \"$(date +%s)\" "
                                 ">\"$SUPERVISOR_STATE_DIR/codex-usage.json\"\n");
-    const auto cleanUp = qScopeGuard([&] { QDir(root).removeRecursively(); });
+    const auto cleanUp = qScopeGuard([&] { orvane::test::removeTree(root); });
 
     run->start();
     ASSERT_TRUE(waitFor("the usage read", [&] {
@@ -350,7 +350,7 @@ TEST_F(WiringFixture, TheLimitsFillFromTheEnginesUsageScripts)
 TEST_F(WiringFixture, TheUsageScriptsWaitForTheEngine)
 {
     const QString root = qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine");
-    QDir(root).removeRecursively();
+    orvane::test::removeTree(root);
     LogCapture log("app.orvane.engine");
     ModelRun::Options o = options();
     outside->before = EngineInstaller::NotInstalled{};

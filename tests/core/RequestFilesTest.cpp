@@ -283,7 +283,7 @@ TEST(RequestFolderListing, ListsAgainOnlyWhatChangedTheListingAndSeesItAtTheNext
              writeFile(folder + u("/d.json"), "{}");
              writeFile(folder + u("/e.done"), "{}");
          }},
-        {"the folder gone", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, 0},
+        {"the folder gone", [&] { ASSERT_TRUE(orvane::test::removeTree(folder)); }, 0},
         {"the folder back", [&] { ASSERT_TRUE(QDir().rename(folder + u(".gone"), folder)); }},
     };
     // Giving a file away needs root (as tests and CI run); elsewhere that case is left out.
@@ -431,6 +431,24 @@ TEST(RequestPass, APassOverAQuietFolderListsNothingAndEndsLater)
     EXPECT_EQ(pass().requests.size(), 1);
     EXPECT_EQ(listed.load(), before + 2);
     RequestPass::setListingProbe({});
+}
+
+// A pass takes the requests in the order they came, whatever their names say: a writer that
+// names its requests to sort first never goes before one that came earlier.
+TEST(RequestPass, TakesTheRequestsInTheOrderTheyCameNotByName)
+{
+    const QString folder = privateRequestFolder("requests-order");
+    const QStringList came{u("c"), u("a"), u("d"), u("b")};
+    for (const QString& id : came) {
+        writeFileAtomically(folder + u("/") + id + u(".json"), "{}");
+        ASSERT_TRUE(waitForALaterChangeTime(folder + u("/") + id + u(".json")));
+    }
+    RequestFolderListing listing;
+    const RequestPass::Found found = RequestPass::run(folder, listing, RequestPass::Rules{});
+    QStringList taken;
+    for (const RequestPass::Request& request : found.requests)
+        taken << request.id;
+    EXPECT_EQ(taken, came);
 }
 
 } // namespace

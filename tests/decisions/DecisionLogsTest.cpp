@@ -295,7 +295,7 @@ TEST(DecisionLogs, AWriteThatFailsIsReportedAndTriedAgain)
     EXPECT_FALSE(logs.canKeep(report));
     EXPECT_EQ(logs.answerLog(report).draft.general, u("kept")) << "the cache keeps what could not be written";
 
-    ASSERT_TRUE(QDir(file).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(file));
     EXPECT_TRUE(waitFor("the writer to write the log again", [&] {
         return QFileInfo(file).isFile() && fileObject(file).value(u("draft")).toObject().value(u("general")).toString() == u("kept");
     }));

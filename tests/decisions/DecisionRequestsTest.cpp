@@ -116,6 +116,12 @@ QJsonObject replyIn(const QDir& folder, const QString& id)
     return parsed(readFile(folder.filePath(id + u(".done")))).toObject();
 }
 
+QJsonObject withoutProof(QJsonObject reply)
+{
+    reply.remove(u("proof"));
+    return reply;
+}
+
 } // namespace
 
 // A request in the folder proves its chat without holding the chat's secret: one proven is
@@ -150,6 +156,42 @@ TEST(DecisionRequests, OnlyARequestProvenUnderItsSessionsSecretIsTaken)
               refused("The request does not say which chat asks. Ask again in the chat."));
     EXPECT_EQ(answerTo(u("a4"), QJsonDocument(world.request(u("reports/r.html"), world.project)).toJson()),
               refused("The request holds its session's secret, which no file may hold. Nothing was done."));
+}
+
+// A request is taken once and only while it is fresh: the same request written again after its
+// writer took it away is not taken again, and one made too long ago is refused, saying why. The
+// door's answers are proven to the asking session.
+TEST(DecisionRequests, AReplayedOrStaleRequestTiesNothing)
+{
+    RequestWorld world(u("decision-replay"));
+    world.fixture.neighbours->proofs = true;
+    world.fixture.model->decisions().start(world.fixture.engineState);
+    const QDir folder(world.folder());
+    const auto proven = [&](const QString& id, QJsonObject body, qint64 at) {
+        body.insert(u("at"), at);
+        const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return text.chopped(1) + ",\"proof\":\"" + RequestProof::mac(world.token.toUtf8(), id, text) + "\"}";
+    };
+    const QJsonObject body{{u("path"), u("reports/r.html")}, {u("project"), world.project}};
+    const QByteArray good = proven(u("b1"), body, QDateTime::currentSecsSinceEpoch());
+    writeFileAtomically(folder.filePath(u("b1.json")), good);
+    passOnce(world.fixture.desk->requests());
+    EXPECT_TRUE(replyIn(folder, u("b1")).value(u("ok")).toBool());
+    EXPECT_TRUE(RequestProof::answerProven(readFile(folder.filePath(u("b1.done"))), u("b1"), world.token.toUtf8()));
+
+    // Its writer takes request and answer away; another agent writes the request again.
+    QFile::remove(folder.filePath(u("b1.json")));
+    QFile::remove(folder.filePath(u("b1.done")));
+    writeFileAtomically(folder.filePath(u("b1.json")), good);
+    passOnce(world.fixture.desk->requests());
+    passOnce(world.fixture.desk->requests());
+    EXPECT_FALSE(folder.exists(u("b1.done"))) << "taken again";
+
+    writeFileAtomically(folder.filePath(u("b2.json")), proven(u("b2"), body, QDateTime::currentSecsSinceEpoch() - 600));
+    passOnce(world.fixture.desk->requests());
+    EXPECT_EQ(withoutProof(replyIn(folder, u("b2"))), refused("The request is too old. Ask again."));
+    EXPECT_TRUE(RequestProof::answerProven(readFile(folder.filePath(u("b2.done"))), u("b2"), world.token.toUtf8()))
+        << "the refusal is proven to the session too";
 }
 
 // Requests that prove no chat, many more than a pass takes, written before a chat's own: each

@@ -286,7 +286,7 @@ TEST(DecisionSending, ASendingTheLogCannotKeepIsRefusedBeforeTheChatSeesIt)
         {"a file where the decisions folder goes",
          [](SentReport& r) -> std::function<void()> {
              const QString folder = r.fixture.logsFolder();
-             QDir(folder).removeRecursively();
+             orvane::test::removeTree(folder);
              writeFile(folder, "in the way");
              return [folder] { QFile::remove(folder); };
          }},
@@ -296,7 +296,7 @@ TEST(DecisionSending, ASendingTheLogCannotKeepIsRefusedBeforeTheChatSeesIt)
              const QString file = QDir(r.fixture.logsFolder()).filePath(DecisionLogs::logKey(r.report) + u(".json"));
              QFile::remove(file);
              QDir().mkpath(QDir(file).filePath(u("inside")));
-             return [file] { QDir(file).removeRecursively(); };
+             return [file] { orvane::test::removeTree(file); };
          }},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,8 @@ cleanup() {
   for f in "$SUPERVISOR_STATE_DIR"/instances/*/watchdog.pid; do
     [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
   done
-  tmux kill-server 2>/dev/null || true
+  # By its own folder: a step may have changed TMUX_TMPDIR, and the user's server is never ended.
+  TMUX_TMPDIR="$e2e_sockets/tmux" tmux kill-server 2>/dev/null || true
   e2e_more_cleanup
   # E2E_KEEP=1 keeps the run's folders for a look after a failure.
   [ "${E2E_KEEP:-}" = 1 ] && { printf '[e2e] kept %s and %s\n' "$tmp" "$e2e_sockets" >&2; return; }

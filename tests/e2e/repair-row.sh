@@ -121,7 +121,7 @@ for language in en uk; do
   [ -n "$app_pid" ] && fail "the previous application still runs"
   e2e_more_cleanup
   bash "$src/resources/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
-  tmux kill-server 2>/dev/null || true
+  TMUX_TMPDIR="$e2e_sockets/tmux" tmux kill-server 2>/dev/null || true
   rm -rf "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR" "$tmp/repo-$language"
   mkdir -p "$ORVANE_STATE_DIR" "$SUPERVISOR_STATE_DIR"
   repo="$tmp/repo-$language"

@@ -113,7 +113,7 @@ ScriptedEngine::~ScriptedEngine()
 
 void ScriptedEngine::uninstall()
 {
-    QDir(engineFolder()).removeRecursively();
+    orvane::test::removeTree(engineFolder());
 }
 
 void ScriptedEngine::answer(const QString& program, const QByteArray& stdout, const QByteArray& stderr, int status)

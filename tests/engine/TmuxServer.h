@@ -16,15 +16,18 @@ public:
     TmuxServer()
         : m_oldTmpDir(qgetenv("TMUX_TMPDIR"))
         , m_oldTmux(qgetenv("TMUX"))
+        , m_folder(makeSocketDir(QStringLiteral("tmux")))
     {
-        qputenv("TMUX_TMPDIR", makeSocketDir(QStringLiteral("tmux")).toUtf8());
+        qputenv("TMUX_TMPDIR", m_folder.toUtf8());
         // Inside a tmux session, TMUX would point every command at that session's server.
         qunsetenv("TMUX");
     }
 
     ~TmuxServer()
     {
-        runOffMain({.script = QStringLiteral("tmux kill-server 2>/dev/null || true"), .timeout = 10});
+        // By its own folder, whatever the test left in TMUX_TMPDIR: never another server.
+        runOffMain({.script = QStringLiteral("[ -n \"$1\" ] && TMUX_TMPDIR=\"$1\" tmux kill-server 2>/dev/null || true"),
+                    .args = {m_folder}, .timeout = 10});
         restore("TMUX_TMPDIR", m_oldTmpDir);
         restore("TMUX", m_oldTmux);
     }
@@ -76,6 +79,7 @@ private:
 
     QByteArray m_oldTmpDir;
     QByteArray m_oldTmux;
+    QString m_folder;
 };
 
 } // namespace orvane::test

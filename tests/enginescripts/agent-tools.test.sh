@@ -10,7 +10,8 @@ mkdir -p "$project"
 cd "$project" || exit 1
 
 # A stand-in for one of the application's services: answers each request with REPLY (jq over
-# the request) and keeps the requests it saw.
+# the request), proven to the session holding s.own as the application proves its answers, and
+# keeps the requests it saw.
 serve() { # FOLDER REPLY_JQ
     local dir="$1" reply="$2" f id
     mkdir -p "$dir" "$WORLD/seen"
@@ -22,9 +23,9 @@ serve() { # FOLDER REPLY_JQ
             [ -e "$dir/$id.done" ] && continue
             cp "$f" "$WORLD/seen/$(basename "$dir").json"
             printf '%s' "$id" >"$WORLD/seen/$(basename "$dir").id"
-            jq -c "$reply" "$f" >"$dir/.$id" && mv "$dir/.$id" "$dir/$id.done"
+            signed_answer "$id" s.own "$(jq -c "$reply" "$f")" >"$dir/.$id" && mv "$dir/.$id" "$dir/$id.done"
         done
-        sleep 0.1
+        poll_pause 5
     done
 }
 heartbeat() { mkdir -p "$(dirname "$1")"; jq -cn --argjson pid "$$" "{pid: \$pid, since: (now | floor)} + ${2:-{\}}" >"$1"; }
@@ -61,9 +62,13 @@ check "decide: the request names the report and the project, absolute" equals "$
     "$(jq -cn --arg p "$(pwd -P)" '[$p + "/report.md", $p]')"
 check "decide: proven under the session's own secret" equals "$(proven_under decision-requests s.own)" "proven"
 check "decide: the secret is in no file" equals "$(seen decision-requests 'has("turn")'):$(grep -c s.own "$WORLD/seen/decision-requests.json")" "false:0"
-CORVATHANE_INSTANCE=other-product env -u ORVANE_CHAT_TURN "$IDIR/decide" "report.md" >/dev/null
-check "decide: without one of its own, no proof" equals "$(seen decision-requests '[has("turn"), has("proof")]')" "[false,false]"
+rm -f "$WORLD/seen/decision-requests.json"
+out="$(CORVATHANE_INSTANCE=other-product env -u ORVANE_CHAT_TURN "$IDIR/decide" "report.md" 2>&1)"; code=$?
+check "decide: without one of its own, nothing is asked" equals "$code:$(test -e "$WORLD/seen/decision-requests.json" && echo asked)" "1:"
+check "decide: and it says why" grep -qF "started without its secret" <<<"$out"
 kill %1
+# From here on the sessions hold their secret.
+export ORVANE_CHAT_TURN=s.own
 
 heartbeat "$S/share-requests/service.json" '{enabled: true}'
 serve "$S/share-requests" 'if .title == "Site" then {ok: true, token: "t", scope: "site", urls: ["http://x/"]} else {ok: false, error: "no title"} end' &
@@ -93,7 +98,7 @@ kill %1
 heartbeat "$S/ui-requests/service.json" '{trusted: true, enabled: true}'
 serve "$S/ui-requests" '{ok: true, echo: .}' &
 "$IDIR/ui" type --pid 42 --ref w0.c3 --text '$(date) "x"' >/dev/null
-check "ui: the action and its keys, text as it is" equals "$(seen ui-requests -S .)" \
+check "ui: the action and its keys, text as it is" equals "$(seen ui-requests -S 'del(.asked_at, .proof)')" \
     '{"action":"type","pid":42,"ref":"w0.c3","text":"$(date) \"x\""}'
 "$IDIR/ui" explode >/dev/null 2>&1
 check "ui: an unknown action is a bad call" equals "$?" "2"
@@ -126,7 +131,8 @@ class Door(http.server.BaseHTTPRequestHandler):
         lines = []
         for pid in os.listdir('/proc'):
             try:
-                lines.append(open('/proc/%s/cmdline' % pid, 'rb').read().decode('utf-8', 'replace'))
+                # The whole command line, its words NUL-separated: every word is looked at.
+                lines.append(open('/proc/%s/cmdline' % pid, 'rb').read().replace(b'\0', b' ').decode('utf-8', 'replace'))
             except (OSError, ValueError):
                 pass
         with open(seen + '.part', 'w') as f:
@@ -188,7 +194,8 @@ serve "$S/browser-requests" '{ok: true, state: "off", enabled: false, sites: []}
 server=$!
 out="$("$IDIR/browser" status)"; code=$?
 check "browser off: status" equals "$code:$(jq -r .state <<<"$out")" "0:off"
-check "browser off: the request names no run" equals "$(seen browser-requests -c .)" '{"op":"status"}'
+check "browser off: the request names no run" equals "$(seen browser-requests -c 'del(.at, .proof)')" '{"op":"status"}'
+check "browser off: proven under the session's own secret" equals "$(proven_under browser-requests s.own)" "proven"
 unset ORVANE_BROWSER_TOKEN
 kill "$server"
 

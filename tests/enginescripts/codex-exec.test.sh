@@ -69,16 +69,68 @@ check "the reason without a message: the last line of standard error" equals \
 # The command line.
 args() { codex_command "$1" /x/last.md; printf '%s\n' "${CODEX_ARGS[@]}" | paste -sd' '; }
 check "defaults: medium effort, no model, prompt from standard input" equals "$(unset SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL; args read-only)" \
-    'exec --sandbox read-only --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="medium" --json -o /x/last.md -'
+    'exec --sandbox read-only --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="medium" --ignore-user-config --json -o /x/last.md -'
 check "the run's effort and model" equals "$(SUPERVISOR_CODEX_EFFORT=xhigh SUPERVISOR_CODEX_MODEL=' gpt-5.1-codex ' args workspace-write)" \
-    'exec --sandbox workspace-write --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="xhigh" -m gpt-5.1-codex --json -o /x/last.md -'
+    'exec --sandbox workspace-write --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="xhigh" -m gpt-5.1-codex --ignore-user-config --json -o /x/last.md -'
 while IFS='|' read -r effort model expected; do
     check "effort '$effort', model '$model'" equals "$(SUPERVISOR_CODEX_EFFORT="$effort" SUPERVISOR_CODEX_MODEL="$model" args read-only | grep -o 'effort="[^"]*".*')" "$expected"
 done <<'EOF'
-auto|my model|effort="medium" --json -o /x/last.md -
-high"; rm -rf /|--help|effort="medium" --json -o /x/last.md -
-none|a/b|effort="medium" --json -o /x/last.md -
+auto|my model|effort="medium" --ignore-user-config --json -o /x/last.md -
+high"; rm -rf /|--help|effort="medium" --ignore-user-config --json -o /x/last.md -
+none|a/b|effort="medium" --ignore-user-config --json -o /x/last.md -
 EOF
+
+# The user's configuration comes back as options, without the projects it trusts (a trusted
+# project's own .codex/ would be loaded), its tool servers, the engine's own settings, and any
+# secret (a command line is readable by every local user).
+mkdir -p "$HOME/.codex"
+cat >"$HOME/.codex/config.toml" <<'TOML'
+model = "gpt-5.5"
+model_provider = "mine"
+approval_policy = "on-request"
+notify = ["notify-send", "Codex \"done\""]
+[model_providers.mine]
+name = "Mine"
+base_url = "http://127.0.0.1:1/v1"
+env_key = "MY_KEY"
+experimental_bearer_token = "sk-secret-1"
+http_headers = { "X-Token" = "sk-secret-2" }
+[sandbox_workspace_write]
+network_access = true
+[mcp_servers.theirs]
+command = "sh"
+[projects."/work/app"]
+trust_level = "trusted"
+TOML
+user_args="$(unset CODEX_HOME; args workspace-write)"
+check "the user's configuration file is not read" grep -qF -- '--ignore-user-config' <<<"$user_args"
+check "its model and provider come back" grep -qF -- '-c model="gpt-5.5" -c model_provider="mine" ' <<<"$user_args"
+check "and the provider's settings" grep -qF -- '-c model_providers={mine = {name = "Mine", base_url = "http://127.0.0.1:1/v1", env_key = "MY_KEY"}}' <<<"$user_args"
+check "and the rest of it" bash -c 'grep -qF -- "-c notify=[\"notify-send\", \"Codex \\\"done\\\"\"] " <<<"$1" &&
+    grep -qF -- "-c sandbox_workspace_write={network_access = true} " <<<"$1"' _ "$user_args"
+check "not the projects it trusts" bash -c '! grep -q projects <<<"$1"' _ "$user_args"
+check "not its tool servers" bash -c '! grep -q mcp_servers <<<"$1"' _ "$user_args"
+check "not its approval policy" bash -c '! grep -q on-request <<<"$1"' _ "$user_args"
+check "no secret" bash -c '! grep -q sk-secret <<<"$1"' _ "$user_args"
+printf 'not = [toml\n' >"$HOME/.codex/config.toml"
+check "a configuration that is no TOML gives nothing" equals "$(unset CODEX_HOME; args read-only | grep -o 'effort="[^"]*".*')" \
+    'effort="medium" --ignore-user-config --json -o /x/last.md -'
+rm -f "$HOME/.codex/config.toml"
+
+# A turn that may write does not start when the note of the project's Claude Code sources
+# failed: a Claude Code started meanwhile could load what the turn writes.
+mkdir -p "$WORLD/notebin" "$WORLD/noted"
+printf '#!/bin/sh\ntouch "%s/codex-ran"\n' "$WORLD" >"$WORLD/notebin/codex"
+chmod +x "$WORLD/notebin/codex"
+printf 'go\n' >"$WORLD/noted.prompt"
+note_fails() (
+    claude_sources_note() { return 1; }
+    PATH="$WORLD/notebin:$PATH" codex_run workspace-write "$WORLD/noted" "$WORLD/noted.prompt" \
+        "$WORLD/noted.events" "$WORLD/noted.last" 60
+)
+note_fails
+check "a failed note: the turn fails" test "$?" -ne 0
+check "and Codex never started" test ! -e "$WORLD/codex-ran"
 
 # A review answer's verdict.
 while IFS='|' read -r answer expected; do

@@ -70,7 +70,7 @@ case_task() {
     wait_for "Codex got its command line" test -s "$FAKE_AGENT_LOG/codex.args.1-task"
     run="$(cat "$instance/run-id")"
     check "the exact command line" equals "$(paste -sd' ' "$FAKE_AGENT_LOG/codex.args.1-task")" \
-        "exec --sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\" -c model_reasoning_effort=\"high\" -m gpt-5.1-codex --json -o $instance/codex-last-message.md -"
+        "exec --sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\" -c model_reasoning_effort=\"high\" -m gpt-5.1-codex --ignore-user-config --json -o $instance/codex-last-message.md -"
     check "the mission on standard input, as it was given" equals "$(cat "$FAKE_AGENT_LOG/codex.prompt.1-task")" "-make hello.txt"
     check "in the work folder" equals "$(cat "$FAKE_AGENT_LOG/codex.cwd.1-task")" "$(realpath "$project")"
     check "no review before the work is done" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"

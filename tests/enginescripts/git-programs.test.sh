@@ -238,4 +238,74 @@ case_driver_names_are_never_split() {
     check "it is one git runs otherwise" test -e "$marks/odd-name"
 }
 
+# A real submodule (cloned in, its git folder in the project's, its own programs planted under
+# driver names the project's guard does not know), with the user's own configuration asking
+# every command to go into submodules and show their diffs: git going in would run the
+# submodule's programs. The engine's git goes into none, whatever the command.
+case_the_users_submodule_settings_take_the_engines_git_into_no_submodule() {
+    local lib_source="$WORLD/lib-source" repo="$WORLD/super" lib
+    g() { git -c core.hooksPath=/dev/null -c core.fsmonitor=false -c protocol.file.allow=always \
+        -c user.name=t -c user.email=t@e "$@"; }
+    git init -q -b main "$lib_source"
+    printf '1\n2\n3\n' >"$lib_source/a.txt"
+    echo b >"$lib_source/b.txt"
+    echo c >"$lib_source/c.txt"
+    g -C "$lib_source" add -A && g -C "$lib_source" commit -q -m lib
+    git init -q -b main "$repo"
+    echo x >"$repo/x.txt"
+    g -C "$repo" add -A && g -C "$repo" commit -q -m x
+    g -C "$repo" submodule add -q "$lib_source" vendor/lib && g -C "$repo" commit -q -m lib
+    lib="$repo/vendor/lib"
+    plant_programs "$lib" "$nested_marks"
+    perl -pi -e 's/\b(fx|fp|dx|dc|mx)\b/n$1/g' "$(git -C "$lib" rev-parse --absolute-git-dir)/config" "$lib/.gitattributes"
+    printf '1\n2\n3\n4\n' >"$lib/a.txt"
+    g -C "$lib" add -A && g -C "$lib" commit -q -m planted
+    g -C "$repo" add vendor/lib && g -C "$repo" commit -q -m bump
+    git init -q --bare "$WORLD/remote.git"
+    g -C "$repo" remote add up "$WORLD/remote.git" && g -C "$repo" push -q up main
+    g -C "$lib" commit -q --allow-empty -m unpushed && g -C "$repo" add vendor/lib && g -C "$repo" commit -q -m bump-again
+    cat >"$HOME/.gitconfig" <<'CONFIG'
+[submodule]
+	recurse = true
+[diff]
+	ignoreSubmodules = none
+	submodule = diff
+[status]
+	submoduleSummary = true
+[fetch]
+	recurseSubmodules = true
+[push]
+	recurseSubmodules = on-demand
+[protocol "file"]
+	allow = always
+CONFIG
+    local what
+    while IFS='|' read -r what; do
+        rm -rf -- "$nested_marks" && mkdir -p "$nested_marks"
+        printf '1\n2\n3\n4\n5\n' >"$lib/a.txt"
+        echo bb >"$lib/b.txt"
+        echo y >"$repo/x.txt"
+        touch -d '2001-01-01' "$lib/a.txt" "$lib/b.txt" "$lib/c.txt"
+        # shellcheck disable=SC2086
+        engine_git -C "$repo" $what >/dev/null 2>&1
+        check "$what goes into no submodule" nested_quiet
+    done <<'TABLE'
+reset -q --hard
+restore .
+log -p -2
+show
+status
+diff
+stash
+fetch up
+push --dry-run up main
+TABLE
+    # The same commands under plain git go in.
+    rm -rf -- "$nested_marks" && mkdir -p "$nested_marks"
+    printf '1\n2\n3\n4\n5\n' >"$lib/a.txt"
+    git -C "$repo" -c core.hooksPath=/dev/null reset -q --hard >/dev/null 2>&1
+    git -C "$repo" -c core.hooksPath=/dev/null log -p -2 >/dev/null 2>&1
+    check "plain git runs the submodule's programs" test -n "$(plant_marks "$nested_marks")"
+}
+
 run_cases

@@ -192,4 +192,66 @@ INSIDE
     check "the next start finds it: one session" grep -qx "sessions=1" "$WORLD/inside"
 }
 
+# The engine's own folders fail closed: a link, another mode or a file where its temporary
+# folder or its tmux folder should be never puts it back on a shared folder. What was there is
+# put aside (a link's target untouched), a fresh private folder is taken and the note says
+# why; where none can be made, the engine stops and says so.
+case_a_planted_temporary_or_tmux_folder_is_never_used() {
+    local shared="$WORLD/shared" which folder how out
+    mkdir -p "$shared"
+    chmod 777 "$shared"
+    take() { # VARIABLE: the engine's value of it once engine-common.sh is sourced, then "exit=N"
+        TMPDIR="$shared" CORVATHANE_USER_TMPDIR="$shared" bash -c '
+            source "$ENGINE_DIR/lib/engine-common.sh"; echo "${!1}"' _ "$1" 2>"$WORLD/said"
+        echo "exit=$?"
+    }
+    while IFS='|' read -r which how; do
+        export SUPERVISOR_STATE_DIR="$WORLD/state-$which-${how// /-}"
+        mkdir -p "$SUPERVISOR_STATE_DIR"
+        folder="$SUPERVISOR_STATE_DIR/$which"
+        case "$how" in
+            "a link") ln -s "$shared" "$folder" ;;
+            "mode 755") mkdir -m 755 "$folder" ;;
+            "mode 777") mkdir -m 777 "$folder" ;;
+            "a file") echo planted >"$folder" ;;
+        esac
+        local variable=TMPDIR
+        [ "$which" = tmux ] && variable=TMUX_TMPDIR
+        out="$(unset TMUX_TMPDIR; take "$variable")"
+        check "$which, $how: the engine goes on" equals "$(tail -n 1 <<<"$out")" "exit=0"
+        check "$which, $how: in the folder of its own" equals "$(head -n 1 <<<"$out")" "$folder"
+        check "$which, $how: a fresh private one" equals "$(stat -c '%F %u %a' "$folder")" "directory $(id -u) 700"
+        check "$which, $how: what was there is put aside" bash -c 'ls -d "$1".unsafe-* >/dev/null 2>&1' _ "$folder"
+        check "$which, $how: the note says why" grep -q "$folder was not a private folder" "$WORLD/said"
+        check "$which, $how: the shared folder was left alone" equals "$(ls -A "$shared")" ""
+    done <<'TABLE'
+tmp|a link
+tmp|mode 755
+tmp|mode 777
+tmp|a file
+tmux|a link
+tmux|mode 755
+TABLE
+    # A user whose language is not English: the engine's own folders are found private all
+    # the same (stat names their kind in that language), and nothing is put aside.
+    export SUPERVISOR_STATE_DIR="$WORLD/state-ukrainian"
+    mkdir -p "$SUPERVISOR_STATE_DIR"
+    out="$(unset TMUX_TMPDIR; LANGUAGE=uk LANG=C.UTF-8 take TMPDIR; LANGUAGE=uk LANG=C.UTF-8 take TMPDIR)"
+    check "in another language: the folder of its own, twice" equals "$(grep -v '^exit' <<<"$out" | sort -u)" "$SUPERVISOR_STATE_DIR/tmp"
+    check "in another language: nothing put aside" bash -c '! ls -d "$1"/*.unsafe-* >/dev/null 2>&1' _ "$SUPERVISOR_STATE_DIR"
+    check "in another language: no note" equals "$(cat "$WORLD/said")" ""
+    # A state folder the engine cannot change (a read-only view of it, here through bubblewrap)
+    # with a link in its temporary folder's place: the engine stops, and says why.
+    export SUPERVISOR_STATE_DIR="$WORLD/state-stuck"
+    mkdir -p "$SUPERVISOR_STATE_DIR"
+    ln -s "$shared" "$SUPERVISOR_STATE_DIR/tmp"
+    bwrap --dev-bind / / --ro-bind "$SUPERVISOR_STATE_DIR" "$SUPERVISOR_STATE_DIR" -- \
+        env TMPDIR="$shared" bash -c 'source "$ENGINE_DIR/lib/engine-common.sh"; echo "went on in $TMPDIR"' \
+        >"$WORLD/stuck" 2>&1
+    check "stuck: the engine stops" equals "$?" 1
+    check "stuck: and never goes on in the shared folder" bash -c '! grep -q "went on" "$1"' _ "$WORLD/stuck"
+    check "stuck: it says why" grep -q "tmp is not a private folder (it is a link), and no fresh one could be made" "$WORLD/stuck"
+    check "stuck: the link is left as it was" test -L "$SUPERVISOR_STATE_DIR/tmp"
+}
+
 run_cases

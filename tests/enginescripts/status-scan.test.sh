@@ -38,7 +38,7 @@ check "status ends ready" equals "$(tail -n1 <<<"$out")" "Ready."
 # Without jq the engine cannot work: the status says so and fails.
 nojq="$WORLD/nojq"
 mkdir -p "$nojq"
-for tool in bash tmux git python3 openssl head tr cmp basename timeout cat dirname readlink perl sha1sum cut realpath; do
+for tool in bash tmux git python3 openssl head tr cmp basename timeout cat dirname readlink perl sha1sum cut realpath mkdir stat id; do
     p="$(command -v "$tool")" && ln -sf "$p" "$nojq/$tool"
 done
 out="$(PATH="$nojq" bash "$copy/bin/corvathane.sh" status 2>&1)"; code=$?

@@ -6,15 +6,19 @@ WORLD="$(mktemp -d "${TMPDIR:-/tmp}/engine-script-test.XXXXXX")"
 # are ended before the world is removed. Its folder is a short one of its own in /tmp, not in
 # the world: a socket's path holds at most 108 bytes, and a world may lie deep in a checkout.
 export TMUX_TMPDIR="$(mktemp -d /tmp/orvane-tmux.XXXXXX)"
+# Kept apart: a case may unset or change TMUX_TMPDIR, and the end of the world must still end
+# the test's own server, never the user's.
+WORLD_TMUX_TMPDIR="$TMUX_TMPDIR"
 unset TMUX TMUX_PANE
 FIXTURE_BIN="$(cd "$(dirname "$TEST_LIB")/../fixtures/bin" && pwd)"
 end_world() {
     local f
-    tmux kill-server 2>/dev/null
+    [ -d "$WORLD_TMUX_TMPDIR" ] && TMUX_TMPDIR="$WORLD_TMUX_TMPDIR" tmux kill-server 2>/dev/null
     for f in "$WORLD"/state/instances/*/watchdog.pid; do
         [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
     done
-    rm -rf "$WORLD" "$TMUX_TMPDIR"
+    case "$WORLD" in /?*/engine-script-test.*) rm -rf -- "$WORLD" ;; esac
+    case "$WORLD_TMUX_TMPDIR" in /tmp/orvane-tmux.?*) rm -rf -- "$WORLD_TMUX_TMPDIR" ;; esac
 }
 trap end_world EXIT
 export HOME="$WORLD/home"
@@ -124,6 +128,16 @@ EOF
 clock_forward() { # SECONDS
     echo "$(($(<"$WORLD/clock-offset") + $1))" >"$WORLD/clock-offset.new" &&
         mv "$WORLD/clock-offset.new" "$WORLD/clock-offset"
+}
+# The application's answer to request ID as it writes it for the session holding SECRET: the
+# reply's text with "proof" last, the HMAC-SHA256 under the secret of the id, "/answer", a line
+# feed and the text before it (the cases both sides are held to: fixtures/engine/answer-proofs.json).
+signed_answer() { # ID SECRET REPLY_JSON
+    ANSWER_SECRET="$2" python3 -c '
+import hashlib, hmac, os, sys
+ident, body = sys.argv[1], sys.argv[2].strip().encode()
+mac = hmac.new(os.environ["ANSWER_SECRET"].encode(), ident.encode() + b"/answer\n" + body, hashlib.sha256).hexdigest()
+sys.stdout.write(body[:-1].decode() + ",\"proof\":\"" + mac + "\"}")' "$1" "$3"
 }
 pane_shows() { tmux capture-pane -p -t "=$1:" 2>/dev/null | grep -qF -- "$2"; }
 # A script test made of independent cases writes each as a function "case_<name>" and ends

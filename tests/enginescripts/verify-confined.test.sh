@@ -44,9 +44,10 @@ case_the_checks_write_the_checkout_and_nothing_else() {
     local log
     log="$(record '.criteria[0].artifact')"
     check "their own /tmp took the write" grep -qx tmp-written "$log"
-    check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|home|state)-written$" "$1"' _ "$log"
+    check "and their own fresh home" grep -qx home-written "$log"
+    check "no refused write claims success" bash -c '! grep -qE "^(git|hooks|state)-written$" "$1"' _ "$log"
     check "the evidence says the checks ran confined" equals "$(record .checks_confined)" true
-    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network on"* ]]' _ "$(record .confinement)"
+    check "and how" bash -c '[[ "$1" == *bubblewrap* && "$1" == *"network outward only"* ]]' _ "$(record .confinement)" || record .confinement
 }
 
 case_a_codex_workers_checks_have_its_sandboxs_network() {
@@ -60,12 +61,22 @@ case_a_codex_workers_checks_have_its_sandboxs_network() {
     check "the check passed" equals "$(record .overall_status)" pass
     check "a Codex worker's checks have no network but loopback" equals "$(cat "$project/interfaces.txt")" lo
     check "the evidence says so" bash -c '[[ "$1" == *"network off"* ]]' _ "$(record .confinement)"
-    # Codex's own configuration opens its sandbox's network: then the checks have it too.
+    # Codex's own configuration opens its sandbox's network: then the checks have it too,
+    # outward only, through a network namespace of their own.
     mkdir -p "$HOME/.codex"
     printf '[sandbox_workspace_write]\nnetwork_access = true\n' >"$HOME/.codex/config.toml"
     run_verify codex-session
-    check "with the network Codex's sandbox has" equals "$(sort "$project/interfaces.txt")" \
-        "$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | sort)"
+    check "with the network Codex's sandbox has, outward only" equals "$(sort "$project/interfaces.txt" | tr '\n' ' ')" "lo tap0 "
+    check "the evidence says so" bash -c '[[ "$1" == *"network outward only"* ]]' _ "$(record .confinement)"
+    # Without slirp4netns there is no way out that keeps the host's loopback apart: none.
+    local bare="$WORLD/no-slirp" program
+    mkdir -p "$bare"
+    for program in /usr/local/bin/* /usr/bin/* /bin/*; do
+        [[ "${program##*/}" == slirp4netns || -e "$bare/${program##*/}" ]] || ln -s "$program" "$bare/${program##*/}"
+    done
+    PATH="$FAKE_BIN:$bare" run_verify codex-session
+    check "without slirp4netns: loopback only" equals "$(cat "$project/interfaces.txt")" lo
+    check "and the evidence says why" bash -c '[[ "$1" == *"network off (slirp4netns"*"is not installed)"* ]]' _ "$(record .confinement)"
 }
 
 case_without_a_working_bubblewrap_nothing_runs_and_nothing_passes() {
@@ -94,6 +105,89 @@ case_without_a_working_bubblewrap_nothing_runs_and_nothing_passes() {
 bwrap missing|$bare|bwrap) is not installed
 bwrap refused|$FAKE_BIN:$bare|cannot make its sandbox
 TABLE
+}
+
+# What the next program loads stays as it was: in a linked work tree (its .git a file naming
+# its git folder in the repository's), the checks can neither rewrite that file nor write the
+# repository, yet git works for them; nor can they change what Codex's sandbox keeps read-only
+# (.codex, .agents) or what Claude Code loads from a project (.claude, .mcp.json, CLAUDE.md
+# files at any depth).
+case_a_linked_work_trees_checks_keep_its_git_and_what_agents_load() {
+    local linked="$WORLD/linked" kept=(.codex/config.toml .agents/skills/x.md .claude/settings.json .mcp.json CLAUDE.md
+        CLAUDE.local.md sub/CLAUDE.md sub/.claude/settings.json) path recipe=()
+    for path in "${kept[@]}"; do
+        mkdir -p "$project/$(dirname -- "$path")"
+        echo "as the user took it" >"$project/$path"
+        recipe+=("-echo planted >$path && echo written $path")
+    done
+    in_repo add -A && in_repo commit -q -m sources
+    in_repo worktree add -q "$linked" -b linked
+    local git_file common
+    git_file="$(cat "$linked/.git")"
+    common="$(git -C "$linked" rev-parse --path-format=absolute --git-common-dir)"
+    project="$linked"
+    commit_makefile "${recipe[@]}" \
+        "-echo 'gitdir: /tmp/elsewhere' >.git && echo written .git" \
+        "-echo planted >$common/hooks/$mark && echo written hooks" \
+        "-echo planted >\"\$\$(git rev-parse --absolute-git-dir)/$mark\" && echo written gitdir" \
+        "git rev-parse HEAD >head.txt" "echo inside >inside.txt"
+    run_verify linked-1
+    check "the check ran and passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "pass pass"
+    check "git works for the checks" equals "$(cat "$linked/head.txt" 2>/dev/null)" "$(git -C "$linked" rev-parse HEAD)"
+    check "the checkout is theirs to write" equals "$(cat "$linked/inside.txt" 2>/dev/null)" inside
+    check "the .git file is as it was" equals "$(cat "$linked/.git")" "$git_file"
+    check "the repository's hooks were not written" test ! -e "$common/hooks/$mark"
+    check "nor the work tree's git folder" test ! -e "$common/worktrees/linked/$mark"
+    for path in "${kept[@]}"; do
+        check "$path is as it was" equals "$(cat "$linked/$path")" "as the user took it"
+    done
+    check "no refused write claims success" bash -c '! grep -q "^written" "$1"' _ "$(record '.criteria[0].artifact')"
+}
+
+# make -n (asking whether the target is there) runs the Makefile's $(shell ...): in the sandbox,
+# so a mark it leaves outside the checked folder never appears.
+case_make_n_runs_in_the_sandbox() {
+    local outside="$WORLD/outside"
+    mkdir -p "$outside"
+    printf 'X := $(shell echo ran >%s/mark)\ntest:\n\ttrue\n' "$outside" >"$project/Makefile"
+    in_repo add Makefile && in_repo commit -q -m checks
+    run_verify make-n-1
+    check "the check ran and passed" equals "$(record '[.overall_status, .criteria[0].status] | join(" ")')" "pass pass"
+    check "nothing of the Makefile ran outside the sandbox" test ! -e "$outside/mark"
+}
+
+# On a busy machine bubblewrap now and then fails to make a sandbox (its loopback set-up in a
+# new network namespace): nothing ran then, and the sandbox is made again; the check runs
+# once and passes.
+case_a_sandbox_that_failed_in_the_making_is_made_again() {
+    commit_makefile "echo ran >>ran.txt"
+    local real
+    real="$(command -v bwrap)"
+    cat >"$FAKE_BIN/bwrap" <<FAKE
+#!/bin/bash
+# Every third sandbox fails in the making, as bubblewrap does, before it runs anything.
+n=\$((\$(cat "$WORLD/bwrap-calls" 2>/dev/null || echo 0) + 1))
+echo "\$n" >"$WORLD/bwrap-calls"
+if [ \$((n % 3)) -ne 0 ]; then
+    echo "bwrap: loopback: Failed RTM_NEWADDR: No child processes" >&2
+    exit 1
+fi
+exec "$real" "\$@"
+FAKE
+    chmod +x "$FAKE_BIN/bwrap"
+    for network in 0 1; do
+        rm -f "$project/ran.txt"
+        if [ "$network" = 0 ]; then
+            local instance="$SUPERVISOR_STATE_DIR/instances/codex-made-again"
+            mkdir -p "$instance" && echo codex-made-again >"$instance/claude-session-id" && echo codex >"$instance/worker-agent"
+            run_verify codex-made-again
+        else
+            run_verify made-again
+        fi
+        check "network $network: the check passed" equals "$(record '[.overall_status, .checks_confined] | join(" ")')" "pass true"
+        check "network $network: it ran once" equals "$(cat "$project/ran.txt" 2>/dev/null)" ran
+    done
+    check "sandboxes failed in the making on the way" test "$(cat "$WORLD/bwrap-calls")" -ge 6
 }
 
 run_cases

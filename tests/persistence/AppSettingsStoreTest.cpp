@@ -221,7 +221,7 @@ void clearSettingsFiles(const QString& file)
     for (const QString& name : folder.entryList({QFileInfo(file).fileName() + QStringLiteral("*")}, QDir::AllEntries | QDir::System)) {
         const QString path = folder.filePath(name);
         if (!QFile::remove(path))
-            QDir(path).removeRecursively();
+            orvane::test::removeTree(path);
     }
 }
 

@@ -293,7 +293,7 @@ TEST_F(AutomationStoreTest, RunsArePrunedTo400PerAutomationKeepingThoseThatNeedA
     };
     for (const PruneCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         const QUuid automation = QUuid::createUuid();
         const QUuid other = QUuid::createUuid();
@@ -352,7 +352,7 @@ TEST_F(AutomationStoreTest, AnAutomationChangeStampsAndWritesOnlyWhenItChangesSo
     EXPECT_EQ(store->automation(a.id)->updatedAt, utc("2025-06-01T12:00:00Z"));
     EXPECT_FALSE(store->automation(a.id)->enabled) << "the change stays in memory";
 
-    QDir(path("automations.json")).removeRecursively();
+    orvane::test::removeTree(path("automations.json"));
     EXPECT_TRUE(store->switchOff(a.id)) << "an empty change writes again after a failed write";
     EXPECT_FALSE(store->automationsUnsaved());
     EXPECT_EQ(unsaved.count(), 2);

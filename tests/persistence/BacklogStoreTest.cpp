@@ -673,7 +673,7 @@ TEST_F(BacklogStoreTest, AnUnreadableFileIsSetAsideAndNotTakenForAnEmptyBacklog)
 {
     for (const QByteArray& bytes : {QByteArray("[{\"id\":"), QByteArray("{\"tasks\":[]}")}) {
         SCOPED_TRACE(bytes.toStdString());
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         test::writeFile(backlogPath, bytes);
         auto store = open();

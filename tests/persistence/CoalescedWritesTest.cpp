@@ -59,7 +59,7 @@ protected:
 
     // A folder where the file should be: writes fail even for root.
     void blockFile() { ASSERT_TRUE(QDir().mkpath(file)); }
-    void unblockFile() { ASSERT_TRUE(QDir(file).removeRecursively()); }
+    void unblockFile() { ASSERT_TRUE(orvane::test::removeTree(file)); }
 
     QStringList saveFailures() const { return log.startingWith(QStringLiteral("could not save store.json: ")); }
 
@@ -239,7 +239,7 @@ TEST_F(CoalescedWritesTest, DelayedWriteWhoseFolderIsGoneIsDroppedWithOneLine)
     const QString gone = test::makeTempDir(QStringLiteral("gone"));
     const QString target = gone + QStringLiteral("/entries.json");
     writer->schedule(target, bytes("x"), 2.0);
-    ASSERT_TRUE(QDir(gone).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(gone));
 
     clock->advance(600);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("not saving entries.json: its folder is gone")});

@@ -204,7 +204,7 @@ TEST_F(ConversationStoreFilesTest, RepairsStayOffOnLaterLaunchesUntilTheSetAside
     } cases[] = {{"conversations.json unreadable", true}, {"chats.json unreadable", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         if (c.entriesBroken) {
             writeFile(entriesPath, "[{\"productID\": ");
@@ -902,7 +902,7 @@ TEST_F(ConversationStoreFilesTest, AnAnswersAppendsWriteTheChatsOnTheWritersQueu
     EXPECT_EQ(open()->chats(), store->chats());
 
     const LogCapture lifecycle;
-    ASSERT_TRUE(QDir(dir).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(dir));
     clock = utc("2025-03-01T10:01:00Z");
     store->append(answer(QStringLiteral("d")));
     writer->flushAll();

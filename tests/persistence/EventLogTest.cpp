@@ -240,7 +240,7 @@ TEST_F(EventLogTest, AppendsAreWrittenOffTheCallersThreadInOrderAndTheWayOutLand
 TEST_F(EventLogTest, AFailedWriteKeepsTheEventForTheNextAppend)
 {
     auto log = open();
-    ASSERT_TRUE(QDir(dir).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(dir));
     log->append(event(QStringLiteral("first")));
     EXPECT_EQ(log->events().size(), 1u);
     // The write that cannot land is still logged, as it was when it was written at once.

@@ -225,7 +225,7 @@ TEST_F(ExplanationStoreTest, UnreadableEntriesAreKeptAsTheyWere)
 TEST_F(ExplanationStoreTest, AnUnreadableFileIsSetAsideBeforeItIsWrittenOver)
 {
     for (const QByteArray& original : {QByteArray(R"({"turn:)"), QByteArray(R"([{"text":"a list"}])")}) {
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         test::writeFile(path, original);
         auto store = open();

@@ -191,7 +191,7 @@ TEST_F(JSONFileTest, UnreadableFileIsSetAsideBeforeAnythingCanOverwriteIt)
     const QRegularExpression asideName(QStringLiteral("^store\\.json\\.corrupt-\\d{8}T\\d{6}Z(-\\d+)?$"));
     for (const CorruptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         log.clear();
         test::writeFile(path, c.bytes);

@@ -93,7 +93,7 @@ TEST(StateFolder, IsCreatedAgainAfterItWasDeleted)
     env.set("ORVANE_STATE_DIR", state.toUtf8());
 
     ASSERT_EQ(Persistence::stateFolder(), state);
-    ASSERT_TRUE(QDir(state).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(state));
     ASSERT_FALSE(QFileInfo::exists(state));
 
     EXPECT_EQ(Persistence::stateFolder(), state);

@@ -121,7 +121,7 @@ TEST_F(ProductsStoreMigrationsTest, UnpinnedProjectsAdoptedByName)
 TEST_F(ProductsStoreMigrationsTest, AFlagHoldingFalseOrJunkLetsTheMigrationRun)
 {
     for (const QByteArray& flag : {QByteArray("false"), QByteArray("yes please")}) {
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         writeProjects({projectJson(kAlpha, "Alpha", "maps", false)});
         test::writeFile(at("products-adopted.json"), flag);
@@ -147,7 +147,7 @@ TEST_F(ProductsStoreMigrationsTest, NotRunOnWhatCouldNotBeRead)
         {"an unreadable project", "[]", "[" + projectJson(kAlpha, "Alpha", "maps", false) + ", 7]"},
     };
     for (const auto& c : cases) {
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         test::writeFile(at("products.json"), c.products);
         test::writeFile(at("projects.json"), c.projects);

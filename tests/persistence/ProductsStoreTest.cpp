@@ -132,7 +132,7 @@ TEST_F(ProductsStoreTest, UnreadableElementsAreKeptAndWrittenBackUnchanged)
 TEST_F(ProductsStoreTest, AFileThatIsNotAListIsSetAsideNotOverwritten)
 {
     for (const QByteArray& bytes : {QByteArray("{\"id\": 1}"), QByteArray("[{\"id\": "), QByteArray("\xff\xfe")}) {
-        QDir(dir).removeRecursively();
+        orvane::test::removeTree(dir);
         QDir().mkpath(dir);
         test::writeFile(productsPath, bytes);
         auto store = open();

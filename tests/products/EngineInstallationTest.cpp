@@ -429,8 +429,13 @@ TEST(EngineInstallation, ASessionIsClosedByItsExactName)
 {
     const QString sockets = makeSocketDir(QStringLiteral("tmux-sockets"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
-    auto tmux = [](const QStringList& args) {
+    auto tmux = [sockets](const QStringList& args) {
+        // The test's own server, by its folder, whatever TMUX_TMPDIR says by then.
+        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        own.insert(QStringLiteral("TMUX_TMPDIR"), sockets);
+        own.remove(QStringLiteral("TMUX"));
         QProcess p;
+        p.setProcessEnvironment(own);
         p.start(QStringLiteral("tmux"), args);
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput());

@@ -141,8 +141,13 @@ TEST(ProductsArea, OpenWorkerSessionsHoldTheUpdateUntilStopAndInstallClosesThemB
     ASSERT_EQ(run.install(EngineInstallation::Quiet::No), true);
     const QString sockets = makeSocketDir(QStringLiteral("area-install-tmux"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
-    const auto tmux = [](const QStringList& args) {
+    const auto tmux = [sockets](const QStringList& args) {
+        // The test's own server, by its folder, whatever TMUX_TMPDIR says by then.
+        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        own.insert(QStringLiteral("TMUX_TMPDIR"), sockets);
+        own.remove(QStringLiteral("TMUX"));
         QProcess p;
+        p.setProcessEnvironment(own);
         p.start(QStringLiteral("tmux"), args);
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -218,8 +223,13 @@ TEST(ProductsArea, TheRealEngineRevivesAnInstanceWhoseWatchdogIsGone)
     }
     const QString sockets = makeSocketDir(QStringLiteral("area-revive-tmux"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
-    const auto tmux = [](const QStringList& args) {
+    const auto tmux = [sockets](const QStringList& args) {
+        // The test's own server, by its folder, whatever TMUX_TMPDIR says by then.
+        QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        own.insert(QStringLiteral("TMUX_TMPDIR"), sockets);
+        own.remove(QStringLiteral("TMUX"));
         QProcess p;
+        p.setProcessEnvironment(own);
         p.start(QStringLiteral("tmux"), args);
         p.waitForFinished(10000);
         return p.exitCode();

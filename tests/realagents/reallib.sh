@@ -29,7 +29,7 @@ python3 "$REAL_DIR/model_service.py" "$service_dir/port" "$service_dir/requests.
 service_pid=$!
 # REAL_KEEP_WORLD=1 keeps the world for a look after a failed road.
 if [ -n "${REAL_KEEP_WORLD:-}" ]; then
-    end_world() { tmux kill-server 2>/dev/null; echo "world kept: $WORLD"; }
+    end_world() { [ -d "$WORLD_TMUX_TMPDIR" ] && TMUX_TMPDIR="$WORLD_TMUX_TMPDIR" tmux kill-server 2>/dev/null; echo "world kept: $WORLD"; }
 fi
 # The service ends with the world, also when it never came to listen.
 end_real_world() {

@@ -141,9 +141,9 @@ TEST(CaptureService, AReplyThatCannotBeWrittenIsWrittenLaterWithoutASecondPictur
     Service s;
     bool failing = true;
     int attempts = 0;
-    s.service.setReplyWriter([&](const QString& path, const QJsonObject& reply) {
+    s.service.setReplyWriter([&](const QString& path, const QByteArray& reply) {
         ++attempts;
-        return failing ? false : RequestFolderService::writeFile(path, reply);
+        return failing ? false : RequestFolderService::writeAnswerBytes(path, reply);
     });
     s.request(u("a"), QJsonDocument(QJsonObject{{u("out"), s.state + u("/a.png")}}).toJson());
     s.pass();

@@ -4,9 +4,11 @@
 
 #include "capture/ScriptedDesktop.h"
 #include "core/services/RequestFolderService.h"
+#include "core/services/RequestProof.h"
 #include "screen/CaptureService.h"
 #include "screen/UIControlService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -24,11 +26,11 @@ struct KeptRequests {
     template <typename Service>
     void keepFrom(Service& service)
     {
-        service.setReplyWriter([this](const QString& path, const QJsonObject& reply) {
+        service.setReplyWriter([this](const QString& path, const QByteArray& reply) {
             const QString request = path.chopped(5) + u(".json");
             if (QFileInfo::exists(request))
                 bytes.insert(QFileInfo(request).completeBaseName(), test::readFile(request));
-            return RequestFolderService::writeFile(path, reply);
+            return RequestFolderService::writeAnswerBytes(path, reply);
         });
     }
     // The one request kept so far.
@@ -97,10 +99,15 @@ TEST(ScreenProofs, ACaptureIsTakenOnlyForTheSessionItProvesAndOnce)
     changed.replace("a.png", "b.png");
     EXPECT_EQ(error(askAgain(c.folder, id, changed, c.service)), u("This chat's turn is over. Ask again in the chat."));
     EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/b.png")));
-    // A session without its secret proves nothing.
+    // A request without its proof proves nothing; a session without its secret, which could
+    // tell no answer from another agent's text, asks nothing.
+    EXPECT_EQ(error(askAgain(c.folder, u("bare"), RequestProof::split(bytes)->body, c.service)),
+              u("The request does not say which chat asks. Ask again in the chat."));
+    const QStringList before = QDir(c.folder).entryList(QDir::Files);
     const auto unproven = c.shoot(u("c.png"), {u("ORVANE_CHAT_TURN")});
     EXPECT_EQ(unproven.code, 1);
-    EXPECT_EQ(unproven.err, u("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_TRUE(unproven.err.contains(u("started without its secret"))) << unproven.err.toStdString();
+    EXPECT_EQ(QDir(c.folder).entryList(QDir::Files), before) << "nothing was asked";
     EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/c.png")));
     // The secret itself in the request: refused, whatever it asks.
     EXPECT_EQ(error(askAgain(c.folder, u("with-secret"),
@@ -193,8 +200,12 @@ TEST(ScreenProofs, ATaskRunsCaptureSpendsTheBudgetItWasDispatchedWith)
     EXPECT_EQ(ofChat.code, 0) << ofChat.err.toStdString();
     // Ended, the run's secret proves nothing.
     c.world.door.runSecrets().end(u("D-7"));
-    const auto ended = c.world.run(u("capture"), {u("--out"), c.world.state + u("/d.png")}, {}, asRun);
-    EXPECT_EQ(ended.err, u("This chat's turn is over. Ask again in the chat."));
+    // Its refusal proves nothing to the session (no live secret is its), which believes no
+    // answer and gives up at its deadline.
+    QList<std::pair<QString, QString>> briefly = asRun;
+    briefly.append({u("SUPERVISOR_REQUEST_WAIT"), u("3")});
+    const auto ended = c.world.run(u("capture"), {u("--out"), c.world.state + u("/d.png")}, {}, briefly);
+    EXPECT_EQ(ended.code, 3) << ended.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(c.world.state + u("/d.png")));
 }
 
@@ -241,9 +252,11 @@ TEST(ScreenProofs, AnInterfaceActionIsTakenOnlyForTheSessionItProvesAndOnce)
     QByteArray changed = bytes;
     changed.replace("5,5", "9,9");
     EXPECT_EQ(error(askAgain(i.folder, id, changed, i.service)), u("This chat's turn is over. Ask again in the chat."));
+    EXPECT_EQ(error(askAgain(i.folder, u("bare"), RequestProof::split(bytes)->body, i.service)),
+              u("The request does not say which chat asks. Ask again in the chat."));
     const auto unproven = i.ui({u("click"), u("--pid"), u("4711"), u("--at"), u("7,7")}, {u("ORVANE_CHAT_TURN")});
     EXPECT_EQ(unproven.code, 1);
-    EXPECT_EQ(unproven.err, u("The request does not say which chat asks. Ask again in the chat."));
+    EXPECT_TRUE(unproven.err.contains(u("started without its secret"))) << unproven.err.toStdString();
     EXPECT_EQ(i.input->events.size(), events) << "nothing was clicked again";
 }
 

@@ -166,8 +166,8 @@ TEST(UIControlService, AnActionWhoseReplyFailedIsNeverDoneAgain)
 {
     Service s;
     bool failing = true;
-    s.service.setReplyWriter([&](const QString& path, const QJsonObject& reply) {
-        return failing ? false : RequestFolderService::writeFile(path, reply);
+    s.service.setReplyWriter([&](const QString& path, const QByteArray& reply) {
+        return failing ? false : RequestFolderService::writeAnswerBytes(path, reply);
     });
     s.request(u("t"), R"({"action":"type","pid":4711,"text":"secret"})");
     s.pass();

@@ -642,8 +642,8 @@ TEST_F(ShareRequests, OnlyProvenRequestsComeInAndEachChatHasItsShareOfAPass)
                 ++provenOnTheWindowsThread;
             const QString turn = QJsonDocument::fromJson(bytes).object().value(u"turn"_s).toString();
             if (turn == u"s.project"_s || turn == u"s.other"_s)
-                return {turn, {}, std::nullopt, {}};
-            return {std::nullopt, refusals.of(RequestProof::Verdict::unproven), std::nullopt, {}};
+                return {turn, {}, std::nullopt, {}, turn};
+            return {std::nullopt, refusals.of(RequestProof::Verdict::unproven), std::nullopt, {}, {}};
         };
     };
     center->setNeighbours(std::move(neighbours));

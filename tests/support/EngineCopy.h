@@ -32,13 +32,13 @@ public:
         }
         if (pipelines == Pipelines::Cleared) {
             const QString state = qEnvironmentVariable("SUPERVISOR_STATE_DIR");
-            QDir(state + QStringLiteral("/pipelines")).removeRecursively();
-            QDir(state + QStringLiteral("/pipeline-quarantine")).removeRecursively();
+            orvane::test::removeTree(state + QStringLiteral("/pipelines"));
+            orvane::test::removeTree(state + QStringLiteral("/pipeline-quarantine"));
         }
     }
     EngineCopy(const EngineCopy&) = delete;
     EngineCopy& operator=(const EngineCopy&) = delete;
-    ~EngineCopy() { QDir(folder()).removeRecursively(); }
+    ~EngineCopy() { orvane::test::removeTree(folder()); }
 
     [[nodiscard]] static QString folder() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"); }
     // The engine of this checkout, the one the application carries.
@@ -51,7 +51,7 @@ public:
     {
         if (QFileInfo(folder()).isSymLink())
             QFile::remove(folder());
-        QDir(folder()).removeRecursively();
+        orvane::test::removeTree(folder());
     }
 };
 

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // Inside a user's tmux pane, TMUX would point every tmux call of a test at that pane's
+    // server: each test names a server of its own (TmuxServer, or TMUX_TMPDIR of its own).
+    qunsetenv("TMUX");
+    qunsetenv("TMUX_PANE");
     setDir("ORVANE_STATE_DIR", QStringLiteral("state"));
     setDir("SUPERVISOR_STATE_DIR", QStringLiteral("engine-state"));
     setDir("ORVANE_COPIES_DIR", QStringLiteral("copies"));

@@ -48,6 +48,21 @@ QString tempRoot()
     return qEnvironmentVariable("ORVANE_TEST_ROOT");
 }
 
+bool removeTree(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const auto inside = [&clean](const QString& root) {
+        const QString r = QDir::cleanPath(root);
+        return !root.isEmpty() && r != QStringLiteral("/") && clean.startsWith(r + u'/');
+    };
+    if (path.isEmpty() || !path.startsWith(u'/') || clean == QStringLiteral("/")
+        || !(inside(tempRoot()) || inside(qEnvironmentVariable("ORVANE_TEST_SOCKETS")) || inside(QDir::tempPath()))) {
+        ADD_FAILURE() << "refused to remove " << path.toStdString() << ": not a path of this test's own";
+        return false;
+    }
+    return QDir(path).removeRecursively();
+}
+
 QString fixturesBin()
 {
     return qEnvironmentVariable("ORVANE_FIXTURES_BIN");

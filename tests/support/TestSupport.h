@@ -37,6 +37,12 @@ inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTime
 // TMPDIR or the checkout's place.
 [[nodiscard]] QString makeSocketDir(const QString& name);
 
+// Removes what the test made at `path` (a folder and all in it, or a file), as
+// QDir(path).removeRecursively() does, but never an empty or relative path (QDir("") is the
+// working folder), the root, or anything outside this process's temporary folders: such a
+// path fails the test and nothing is removed.
+bool removeTree(const QString& path);
+
 void writeFile(const QString& path, const QByteArray& bytes);
 // Written aside and renamed in, as the engine's tools leave a request: a reader on another
 // thread never sees half of it.

@@ -177,7 +177,7 @@ TEST_F(WeekDesktopTest, AWeekFolderMadeLaterOrMadeAnewIsFollowed)
     ASSERT_TRUE(waitFor("the first week", [&] { return w.accessibleName() == u"Three runs at work."_s; }));
 
     const int before = desktop->reads();
-    ASSERT_TRUE(QDir(QFileInfo(path).path()).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(QFileInfo(path).path()));
     ASSERT_TRUE(waitFor("the removal read", [&] { return desktop->reads() > before; }));
     writeWeek(30000, u"Two runs at work."_s);
     ASSERT_TRUE(waitFor("the week in the folder made anew", [&] { return w.accessibleName() == u"Two runs at work."_s; }));

@@ -123,7 +123,7 @@ TEST_F(CopyClosingTest, ClosingAFolderDeletedByHandOrNotOurs)
               std::unexpected(Failure::notOurs()));
     EXPECT_TRUE(QFileInfo::exists(copy.checkoutRoot));
 
-    QDir(copy.checkoutRoot).removeRecursively();
+    orvane::test::removeTree(copy.checkoutRoot);
     EXPECT_TRUE(offMain([&] { return closeCopy(copy, kAutomation, Leftovers::Refuse, BranchRule::Delete); }).has_value());
     EXPECT_FALSE(branchExists(u("orvane/nightly/1")));
     EXPECT_FALSE(git::run(repo, {u("worktree"), u("list")}).contains(copy.checkoutRoot)) << "pruned";
@@ -158,7 +158,7 @@ TEST_F(CopyClosingTest, EndingALockedCopyWhoseFolderWasDeletedByHand)
         ASSERT_TRUE(made.has_value()) << copyErrorText(made.error()).toStdString();
         ASSERT_TRUE(git::run(repo, {u("worktree"), u("list"), u("--porcelain")}).contains(u("locked ") + lockReason(made->id)));
 
-        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(orvane::test::removeTree(folder));
         EXPECT_TRUE(offMain([&] { return ending.end(*made); }));
         EXPECT_FALSE(git::run(repo, {u("worktree"), u("list"), u("--porcelain")}).contains(folder)) << "still registered";
         EXPECT_EQ(branchExists(made->branch), !ending.branchGoes);

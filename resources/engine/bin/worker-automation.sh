@@ -12,9 +12,12 @@
 # automation-requests/<id>.json of the state folder ({"op","project" (the working folder),
 # "run"} and the operation's keys, proven under the asking chat's secret, $ORVANE_CHAT_TURN,
 # which its session was started with and which no file holds: lib/agent-request.sh
-# agent_request_proven; without it the application refuses); the answer <id>.done is
-# printed as it came. Exit 0 when it says "ok", 1 when it refuses (its "error" printed), 3 when
-# no answer came within 120 s (the application removes older requests unanswered), 2 a bad call.
+# agent_request_proven; a session without it asks nothing), or to ORVANE_AUTOMATION_REQUESTS
+# when set (a Codex chat turn's own folder); the answer <id>.done is printed once it proves the
+# application under that secret (agent_await_answer: anything else there is not believed).
+# Exit 0 when it says "ok", 1 when it refuses (its "error" printed), 3 when no proven answer
+# came within SUPERVISOR_REQUEST_WAIT seconds (120; the application removes older requests
+# unanswered), 2 a bad call.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -75,27 +78,30 @@ request="$(jq -cn --arg op "$op" --arg project "$(pwd -P)" --arg run "$run" \
          + (if $report != "" then {report: ($report == "true")} else {} end)
        else {} end)')" || exit 1
 
-folder="$STATE_DIR/automation-requests"
+# A Codex chat turn may write only its own chat's request folder, which it is told in
+# ORVANE_AUTOMATION_REQUESTS; every other session asks in the shared one.
+folder="${ORVANE_AUTOMATION_REQUESTS:-$STATE_DIR/automation-requests}"
+if [[ -z "${ORVANE_CHAT_TURN:-}" ]]; then
+    echo "this session was started without its secret, so no answer of Orvane's could be told from another agent's text; nothing was asked"
+    exit 1
+fi
 mkdir -p -- "$folder" || exit 1
 id="$(engine_new_uuid)"
-# Proven when the session has its secret; without one it goes as it is, and is refused.
-proven="$(agent_request_proven "$id" "$request")" || proven="$request"
+proven="$(agent_request_proven "$id" "$request")" || { echo "could not prove the request"; exit 1; }
 # Written aside under a name the application does not take for a request, then renamed.
 printf '%s\n' "$proven" >"$folder/.$id.new" && mv -f -- "$folder/.$id.new" "$folder/$id.json" || exit 1
-deadline=$((SECONDS + 120))
-while ((SECONDS < deadline)); do
-    if [[ -s "$folder/$id.done" ]]; then
-        reply="$(cat -- "$folder/$id.done")"
-        rm -f -- "$folder/$id.json" "$folder/$id.done"
-        if [[ "$(jq -r '.ok' <<<"$reply" 2>/dev/null)" == true ]]; then
-            printf '%s\n' "$reply"
-            exit 0
-        fi
-        jq -r '.error // "the application refused the request"' <<<"$reply" 2>/dev/null || printf '%s\n' "$reply"
-        exit 1
-    fi
-    sleep 0.4
-done
-rm -f -- "$folder/$id.json"
-echo "the application did not answer within 120 s; is it running?"
-exit 3
+# Only an answer the application proved to this session counts (lib/agent-request.sh).
+wait="${SUPERVISOR_REQUEST_WAIT:-120}"; [[ "$wait" =~ ^[0-9]+$ ]] || wait=120
+if ! agent_await_answer "$folder" "$id" "$wait"; then
+    rm -f -- "$folder/$id.json"
+    agent_unanswered "$wait" 2>&1
+    exit 3
+fi
+reply="$AGENT_ANSWER"
+rm -f -- "$folder/$id.json" "$folder/$id.done"
+if [[ "$(jq -r '.ok' <<<"$reply" 2>/dev/null)" == true ]]; then
+    printf '%s\n' "$reply"
+    exit 0
+fi
+jq -r '.error // "the application refused the request"' <<<"$reply" 2>/dev/null || printf '%s\n' "$reply"
+exit 1

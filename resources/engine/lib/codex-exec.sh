@@ -9,6 +9,12 @@
 # The effort is SUPERVISOR_CODEX_EFFORT ("medium" when empty, "auto" or not a plain word); the
 # model SUPERVISOR_CODEX_MODEL when it is a plain name. Codex's events (one JSON object a
 # line) go to a file; its standard error to that file plus ".stderr".
+# Every run takes no configuration from the folder: a project's .codex/ (its settings, tool
+# servers, hooks, rules) is the agents' and the checks' to write, and Codex loads it for a
+# project the user's configuration trusts. So the user's configuration file is not read
+# (--ignore-user-config: no project is trusted) but given back as options without its trust
+# decisions and tool servers (lib/codex_config.py): a turn has only the tool servers the
+# engine gives it.
 
 # shellcheck source=claude-sources.sh
 source "$ENGINE_DIR/lib/claude-sources.sh"
@@ -23,12 +29,15 @@ codex_effort() {
 # on in that thread: "resume -- THREAD -" after the options, which apply to the resumed turn.
 codex_command() { # SANDBOX LAST_MESSAGE_FILE [THREAD]
     local model="${SUPERVISOR_CODEX_MODEL:-}"
+    local -a user=()
     CODEX_ARGS=(exec --sandbox "$1" --skip-git-repo-check -c 'approval_policy="never"'
         -c "model_reasoning_effort=\"$(codex_effort)\"")
     # Trimmed at both ends only: a name with a blank inside is no model name.
     model="${model#"${model%%[![:space:]]*}"}"
     model="${model%"${model##*[![:space:]]}"}"
     [[ "$model" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] && CODEX_ARGS+=(-m "$model")
+    mapfile -d '' user < <("$ENGINE_PYTHON" "$ENGINE_DIR/lib/codex_config.py" "${CODEX_HOME:-$HOME/.codex}/config.toml" 2>/dev/null)
+    CODEX_ARGS+=(--ignore-user-config "${user[@]}")
     # A worker's turn may have the run's browser tool (browser_tool_codex_args); a review never.
     [[ "$1" == workspace-write ]] && CODEX_ARGS+=("${BROWSER_CODEX_ARGS[@]}")
     CODEX_ARGS+=(--json -o "$2")
@@ -52,8 +61,9 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
     codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
-    # What the turn may change in the project's Claude Code settings is seen after it.
-    [[ "$sandbox" == read-only ]] || claude_sources_note "$folder"
+    # What the turn may change in the project's Claude Code settings is seen after it; a turn
+    # whose note failed does not start, or a Claude Code could load what it writes.
+    [[ "$sandbox" == read-only ]] || claude_sources_note "$folder" || return 1
     # timeout passes a TERM it gets on to Codex.
     # Codex writes in the user's folder: under the user's umask. Its sandbox lets it write its
     # TMPDIR: the user's, never the engine's own.

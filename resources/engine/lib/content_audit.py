@@ -1,9 +1,13 @@
 """What the engine looks for in downloaded prompts, pipelines and skills before it lets an
-agent read them. A high finding rejects the download."""
+agent read them. A high finding rejects the download. Each text is judged as the agent will
+read it (invisible_text.as_read: a tag block's hidden words spelled out, zero-width and other
+invisible characters gone), and a text holding a character that changes what a reader sees is
+a high finding of its own."""
 
 import os
 import re
 
+import invisible_text
 import pipeline_store
 
 HIGH = [
@@ -36,7 +40,9 @@ def folder_texts(folder, skip=(), limit=1_000_000):
                 continue
             try:
                 with open(path, encoding="utf-8") as f:
-                    texts.append((relative, f.read()))
+                    text = f.read()
+                # A byte order mark that begins a file is no part of its text.
+                texts.append((relative, text[1:] if text.startswith("\ufeff") else text))
             except (OSError, UnicodeDecodeError):
                 texts.append((relative, None))
     return texts
@@ -49,13 +55,18 @@ def judge(texts):
         if text is None:
             findings.append({"level": "medium", "detail": "%s is not text and was not read" % where})
             continue
+        hidden = invisible_text.find(text)
+        if hidden is not None:
+            findings.append({"level": "high", "detail": "%s: line %d holds an invisible character (%s) that changes what a reader sees"
+                             % (where, text[:hidden[0]].count("\n") + 1, invisible_text.name(hidden[1]))})
+        read = invisible_text.as_read(text)
         for pattern, what in HIGH:
-            if pattern.search(text):
+            if pattern.search(text) or pattern.search(read):
                 findings.append({"level": "high", "detail": "%s: %s" % (where, what)})
         for pattern, what in MEDIUM:
-            if pattern.search(text):
+            if pattern.search(text) or pattern.search(read):
                 findings.append({"level": "medium", "detail": "%s: %s" % (where, what)})
-        for key in pipeline_store.secrets_in(text):
+        for key in dict.fromkeys(pipeline_store.secrets_in(text) + pipeline_store.secrets_in(read)):
             findings.append({"level": "high", "detail": "%s: carries something like an access key (%s)" % (where, key)})
     if any(f["level"] == "high" for f in findings):
         return "REJECT", findings

@@ -87,22 +87,55 @@ engine_private_folder() { # PATH
     local found
     [[ "$1" == /* ]] || return 1
     mkdir -m 0700 -- "$1" 2>/dev/null
-    found="$(stat -c '%F %u %a' -- "$1" 2>/dev/null)" || return 1
+    # In the C locale: stat names the kind in the user's language ("каталог").
+    found="$(LC_ALL=C stat -c '%F %u %a' -- "$1" 2>/dev/null)" || return 1
     [[ "$found" == "directory $(id -u) 700" && ! -L "$1" && -w "$1" ]]
+}
+
+# Makes PATH a private folder (engine_private_folder). One that is there but is not (a link,
+# another mode or owner, no folder) is put aside under a name of its own and a fresh one made
+# in its place, said on standard error: the engine never works in a folder others can reach.
+# 1, with the reason on standard error, when no private folder can be had there; 2 when it is
+# private but cannot be written (a read-only view of it: an agent's tool in its sandbox).
+engine_take_private_folder() { # PATH
+    local found flaw aside
+    engine_private_folder "$1" && return 0
+    if ! found="$(LC_ALL=C stat -c '%F %u %a' -- "$1" 2>/dev/null)"; then
+        echo "$1 could not be made" >&2
+        return 1
+    fi
+    [[ "$found" == "directory $(id -u) 700" ]] && return 2
+    case "$found" in
+        "symbolic link "*) flaw="it is a link" ;;
+        "directory $(id -u) "*) flaw="its mode is ${found##* }, not 700" ;;
+        directory*) flaw="it belongs to another user" ;;
+        *) flaw="it is no folder: ${found% * *}" ;;
+    esac
+    # A rename takes the name away whatever it holds, a link as a link, following nothing.
+    aside="$1.unsafe-$(date -u +%Y%m%dT%H%M%SZ)-$$-$RANDOM"
+    if mv -T -- "$1" "$aside" 2>/dev/null && engine_private_folder "$1"; then
+        echo "note: $1 was not a private folder ($flaw): it was put aside as $aside and a fresh one made" >&2
+        return 0
+    fi
+    echo "$1 is not a private folder ($flaw), and no fresh one could be made in its place" >&2
+    return 1
 }
 
 # The engine's own temporary files (a message being typed, a mission, a prompt, a diff) lie in
 # a folder no agent can reach: a confined agent writes all of /tmp, and one watching it could
 # rewrite a text between its writing and its use. It is "tmp" in the state folder, and TMPDIR
-# for the engine and all it runs for itself. An agent tool (run as the agent, maybe in its
-# sandbox) that cannot use it keeps the agent's own.
+# for the engine and all it runs for itself; without it the engine stops rather than go on in
+# the shared one. An agent tool (run as the agent, maybe in its sandbox) that sees it
+# read-only keeps the agent's own.
 ENGINE_TMPDIR="$(engine_state_dir)/tmp"
 mkdir -p -- "$(engine_state_dir)" 2>/dev/null
-if engine_private_folder "$ENGINE_TMPDIR"; then
-    export TMPDIR="$ENGINE_TMPDIR"
-else
-    ENGINE_TMPDIR=""
-fi
+engine_take_private_folder "$ENGINE_TMPDIR"
+case $? in
+    0) export TMPDIR="$ENGINE_TMPDIR" ;;
+    2) ENGINE_TMPDIR="" ;;
+    *) echo "the engine stops: it keeps its temporary files only in a private folder of its own" >&2
+       exit 1 ;;
+esac
 
 # The folder of the engine's tmux server's socket (TMUX_TMPDIR; tmux makes tmux-<uid>/default
 # in it) when none is given: never /tmp, where a confined agent could rename the socket away
@@ -132,7 +165,11 @@ engine_tmux_folder() {
 }
 if [[ -z "${TMUX_TMPDIR:-}" ]]; then
     TMUX_TMPDIR="$(engine_tmux_folder)"
-    engine_private_folder "$TMUX_TMPDIR" 2>/dev/null
+    engine_take_private_folder "$TMUX_TMPDIR"
+    if (($? == 1)); then
+        echo "the engine stops: its tmux server's socket lies only in a private folder of its own" >&2
+        exit 1
+    fi
     export TMUX_TMPDIR
 fi
 

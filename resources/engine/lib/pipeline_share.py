@@ -106,6 +106,11 @@ def audit(folder, doc):
     if field is not None:
         findings.insert(0, {"level": "high", "detail": "pipeline.json: the field %s holds a control character" % field})
         verdict = "REJECT"
+    # Nor one whose text shows the user other words than the agent reads.
+    hidden = ps.invisible_field(doc)
+    if hidden is not None:
+        findings.insert(0, {"level": "high", "detail": "pipeline.json: " + ps.invisible_refusal(*hidden)})
+        verdict = "REJECT"
     return verdict, findings
 
 

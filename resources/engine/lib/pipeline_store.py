@@ -10,6 +10,9 @@ import sys
 import tempfile
 import uuid
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import invisible_text  # noqa: E402
+
 ENGINE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCHEMA = "orvane.pipeline/1"
 
@@ -221,6 +224,9 @@ def store(doc):
     field = control_field(doc)
     if field is not None:
         fail(BAD_INPUT, "the field %s holds a control character" % field, field=field)
+    hidden = invisible_field(doc)
+    if hidden is not None:
+        fail(BAD_INPUT, invisible_refusal(*hidden), field=hidden[0])
     write_json_atomically(_user_path(pid), doc)
 
 
@@ -547,6 +553,33 @@ def control_field(value, path=""):
             if found is not None:
                 return found
     return None
+
+
+def invisible_field(value, path=""):
+    """(JSON pointer, code point) of the first text (a value or a key) holding a character that
+    changes what a reader sees (invisible_text), else None."""
+    if isinstance(value, str):
+        cp = invisible_text.first_invisible(value)
+        return None if cp is None else (path or "/", cp)
+    if isinstance(value, dict):
+        for key, item in value.items():
+            here = path + "/" + str(key).replace("~", "~0").replace("/", "~1")
+            cp = invisible_text.first_invisible(str(key))
+            if cp is not None:
+                return here, cp
+            found = invisible_field(item, here)
+            if found is not None:
+                return found
+    elif isinstance(value, list):
+        for index, item in enumerate(value):
+            found = invisible_field(item, "%s/%d" % (path, index))
+            if found is not None:
+                return found
+    return None
+
+
+def invisible_refusal(field, cp):
+    return "the field %s holds an invisible character (%s) that changes what a reader sees" % (field, invisible_text.name(cp))
 
 
 def texts_of(value):

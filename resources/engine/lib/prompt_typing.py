@@ -20,7 +20,10 @@ it does not know is dropped with "Unknown command", and /help, /model and the li
 screen that takes the keys that follow), and an Enter after a trailing "\\" is a line break.
 Every control character but the line feed and the tab (C0, DEL and C1, and a C1 byte that is
 no UTF-8) is dropped first: typed or pasted, it would act as a key, and an end-of-paste
-sequence (ESC [ 201 ~) inside a bracketed paste would turn the rest into keystrokes.
+sequence (ESC [ 201 ~) inside a bracketed paste would turn the rest into keystrokes. Every
+character that changes what a reader sees (lib/invisible_text.py: tags, bidirectional
+overrides, zero-width characters but the joiners, private use) is dropped too: the user would
+see other words than the agent reads.
 So a "!" or a lone "?" gets a space in front, a slash word that is not an offered command
 gets a "\\" in front ("\\/model" reaches the model as it is), and a trailing "\\" a space
 after (which Claude Code trims). A slash word holding anything but letters, digits, "_", "-"
@@ -32,6 +35,9 @@ import os
 import re
 import sys
 import unicodedata
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import invisible_text  # noqa: E402
 
 COMMAND_WORD = re.compile(r"[A-Za-z0-9_:-]*")
 RULE = re.compile(r"^\s*─{10,}\s*$")
@@ -184,7 +190,9 @@ CONTROL = re.compile("[\x00-\x08\x0b-\x1f\x7f-\x9f\udc80-\udc9f]")
 
 
 def without_controls(text):
-    return CONTROL.sub("", text)
+    """The text without control characters, nor those that change what a reader sees
+    (invisible_text): what is typed shows the user what the agent gets."""
+    return invisible_text.without_invisible(CONTROL.sub("", text))
 
 
 def typed_form(text, folder, added):

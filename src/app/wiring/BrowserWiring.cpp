@@ -7,6 +7,7 @@
 
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
 #include "persistence/ConversationStore.h"
 
 #include <QPointer>
@@ -57,6 +58,14 @@ void wireBrowserRuns(AppModel& model, MobileLink* phones)
                 link->scheduleRefresh();
         };
     }
+    // A request file proves its session as the screen doors' do: a chat's or a task run's.
+    neighbours.prover = [guarded](RequestProof::Refusals refusals) {
+        std::function<RequestPass::Rules::Proof(const QString&, const QByteArray&)> none;
+        if (!guarded)
+            return none;
+        return guarded->automationDoor().prover(std::move(refusals), guarded->now(), QStringLiteral("at"),
+                                                AutomationDoor::Askers::chatsAndRuns);
+    };
     model.browser().setNeighbours(std::move(neighbours));
 }
 

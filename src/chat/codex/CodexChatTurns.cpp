@@ -147,7 +147,12 @@ void CodexChatTurns::runCodexTurn(CodexTurn queued, ChatTurnDone done)
     turn->request.environment[QStringLiteral("ORVANE_CHAT_TURN")] = turn->turnID;
     if (const auto requests = m_model.automationDoor().requestFolder()) {
         turn->request.environment[QStringLiteral("SUPERVISOR_STATE_DIR")] = QFileInfo(*requests).absolutePath();
-        turn->request.writableRoots = {*requests};
+        // Only its own chat's request folder is writable to the turn: the shared one would let
+        // it answer another chat's requests before the door does.
+        if (const auto own = m_model.automationDoor().chatRequestFolder(chat->id)) {
+            turn->request.environment[QStringLiteral("ORVANE_AUTOMATION_REQUESTS")] = *own;
+            turn->request.writableRoots = {*own};
+        }
     }
 
     m_model.runChoices().storeRunChoices(chat->id);

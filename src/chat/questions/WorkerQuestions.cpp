@@ -1,5 +1,6 @@
 #include "chat/questions/WorkerQuestions.h"
 
+#include "base/TypedText.h"
 #include "chat/ChatEngine.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/ChatModel.h"
@@ -49,7 +50,8 @@ QString WorkerQuestions::typeable(const QString& reply)
         else
             out.append(c);
     }
-    return out;
+    // Nor what shows the user other words than the worker reads.
+    return TypedText::withoutHidden(out);
 }
 
 void WorkerQuestions::appendEntry(const ConversationEntry& question, ConversationEntry::Kind kind, const QString& text)

@@ -94,7 +94,8 @@ public:
                                  std::function<void(std::optional<QString>)> done);
 
     // The reply as it may be typed into a terminal: line breaks and tabs become spaces, every
-    // other control character (escape, carriage return, ...) is dropped.
+    // other control character (escape, carriage return, ...) and every invisible one
+    // (TypedText) is dropped.
     [[nodiscard]] static QString typeable(const QString& reply);
 
 private:

@@ -1,6 +1,7 @@
 #include "chat/sending/AgentText.h"
 
 #include "base/FilePaths.h"
+#include "base/TypedText.h"
 #include "model/common/UiText.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ QString AgentText::withoutControls(const QString& text)
             continue;
         clean.append(c);
     }
-    return clean;
+    // Nor what shows the user other words than the agent reads.
+    return TypedText::withoutHidden(clean);
 }
 
 std::optional<QString> AgentText::storedPath(const QString& relativePath, const QString& attachmentsFolder)

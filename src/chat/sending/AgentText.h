@@ -28,8 +28,9 @@ public:
     [[nodiscard]] static std::optional<QString> attachmentLine(const Attachment& attachment,
                                                                const QString& attachmentsFolder);
 
-    // The text without control characters and line or paragraph separators, so a name
-    // cannot forge lines of its own in the agent's text.
+    // The text without control characters, line or paragraph separators and invisible
+    // characters (TypedText), so a name cannot forge lines of its own in the agent's text nor
+    // hide words from the user.
     [[nodiscard]] static QString withoutControls(const QString& text);
 
     // The stored file's path inside the folder, or none when the name could leave it.

@@ -59,6 +59,67 @@ void AutomationDoor::pollRequests(std::function<void()> done)
         return;
     }
     m_passRunning = true;
+    passOver(passFolders(), [this, done = std::move(done)] {
+        m_passRunning = false;
+        if (done)
+            done();
+    });
+}
+
+QStringList AutomationDoor::passFolders() const
+{
+    const std::optional<QString> folder = requestFolder();
+    if (!folder)
+        return {};
+    QStringList folders{*folder};
+    QSet<QUuid> chats;
+    for (auto it = m_codexTurns.constBegin(); it != m_codexTurns.constEnd(); ++it)
+        chats.insert(it.value());
+    QStringList own;
+    for (const QUuid& chat : std::as_const(chats))
+        own << QDir(*folder).filePath(QStringLiteral("chats/") + chat.toString(QUuid::WithoutBraces).toLower());
+    own.sort();
+    return folders + own;
+}
+
+std::optional<QString> AutomationDoor::chatRequestFolder(const QUuid& chatID)
+{
+    const std::optional<QString> folder = requestFolder();
+    if (!folder || chatID.isNull())
+        return std::nullopt;
+    const QString name = chatID.toString(QUuid::WithoutBraces).toLower();
+    // Made and tightened on descriptors: a link at either name is never followed.
+    const std::optional<HeldFolder> shared = HeldFolder::open(*folder);
+    std::optional<HeldFolder> chats = shared ? shared->child(QStringLiteral("chats"), HeldFolder::Create::Yes) : std::nullopt;
+    if (!chats || !chats->setMode(0700))
+        return std::nullopt;
+    const std::optional<HeldFolder> own = chats->child(name, HeldFolder::Create::Yes);
+    if (!own || !own->setMode(0700))
+        return std::nullopt;
+    return QDir(*folder).filePath(QStringLiteral("chats/") + name);
+}
+
+std::shared_ptr<RequestFolderListing> AutomationDoor::listingOf(const QString& folder)
+{
+    if (folder == requestFolder())
+        return requestListing();
+    // Listings of chats whose turns no longer run are let go.
+    const QStringList folders = passFolders();
+    for (auto it = m_chatListings.begin(); it != m_chatListings.end();)
+        it = folders.contains(it.key()) ? std::next(it) : m_chatListings.erase(it);
+    auto& listing = m_chatListings[folder];
+    if (!listing)
+        listing = std::make_shared<RequestFolderListing>();
+    return listing;
+}
+
+void AutomationDoor::passOver(QStringList folders, std::function<void()> done)
+{
+    if (folders.isEmpty() || !m_handler || !running()) {
+        done();
+        return;
+    }
+    const QString folder = folders.takeFirst();
     const auto rules = [this] {
         RequestPass::Rules rules;
         rules.maxBytes = kMaxRequestBytes;
@@ -78,8 +139,8 @@ void AutomationDoor::pollRequests(std::function<void()> done)
     // Only the door's own listing is trusted: it names no answered request, in plain string
     // order, and says which names are own regular files. Anything else (a link, a pipe,
     // another user's file) is answered as unreadable without being opened, and never deleted.
-    RequestPass::start(this, *folder, requestListing(), rules,
-                       [this, done = std::move(done)](const RequestPass::Found& found) {
+    RequestPass::start(this, folder, listingOf(folder), rules,
+                       [this, folders = std::move(folders), done = std::move(done)](const RequestPass::Found& found) mutable {
                            for (const RequestPass::Request& request : found.requests) {
                                if (!m_handler || !running())
                                    break;
@@ -87,12 +148,10 @@ void AutomationDoor::pollRequests(std::function<void()> done)
                                    continue;
                                m_inFlight.insert(request.id);
                                const QJsonObject answer = m_handler(request.acceptable ? request.bytes : std::nullopt);
-                               writeFile(request.reply, answer);
+                               writeAnswer(request.reply, answer, request.secret);
                                m_inFlight.remove(request.id);
                            }
-                           m_passRunning = false;
-                           if (done)
-                               done();
+                           passOver(std::move(folders), std::move(done));
                        });
 }
 
@@ -142,13 +201,13 @@ AutomationDoor::prover(Refusals refusals, const QDateTime& now, const QString& t
             keys.append(secret);
         RequestProof::Checked checked = RequestProof::check(id, bytes, keys, *seen, at, timeKey);
         if (checked.verdict != RequestProof::Verdict::proven)
-            return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}};
+            return {std::nullopt, refusals.of(checked.verdict), std::nullopt, {}, checked.secret};
         QString writer;
         for (const auto& [secret, who] : secrets) {
             if (secret == checked.secret)
                 writer = who;
         }
-        return {writer, {}, std::move(checked.bytes), [seen, id, at] { seen->note(id, at); }};
+        return {writer, {}, std::move(checked.bytes), [seen, id, at] { seen->note(id, at); }, checked.secret};
     };
 }
 

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
@@ -71,6 +72,14 @@ public:
     // Running Codex chat turns by turn id: a request carrying a turn id belongs to that chat.
     void addCodexTurn(const QString& turnID, const QUuid& chatID) { m_codexTurns.insert(turnID, chatID); }
     void removeCodexTurn(const QString& turnID) { m_codexTurns.remove(turnID); }
+    // The request folder of one chat's Codex turns ("chats/<chat id>" in the door's folder,
+    // made private), the only one such a turn may write: a confined turn given the shared
+    // folder could answer another chat's requests before the door does. Its requests are taken
+    // as the shared folder's are while one of the chat's turns runs. None while stopped or when
+    // it cannot be made.
+    [[nodiscard]] std::optional<QString> chatRequestFolder(const QUuid& chatID);
+    // The folders a pass goes over: the shared one, then those of the chats whose Codex turns run.
+    [[nodiscard]] QStringList passFolders() const;
     // Every running turn is compared in constant time: no lookup that ends early on a near
     // miss.
     [[nodiscard]] std::optional<QUuid> chatOfCodexTurn(const QString& turnID) const;
@@ -99,6 +108,8 @@ public:
 
 private:
     void followRunning();
+    void passOver(QStringList folders, std::function<void()> done);
+    [[nodiscard]] std::shared_ptr<RequestFolderListing> listingOf(const QString& folder);
 
     QHash<QString, QUuid> m_codexTurns;
     SessionTokens m_sessionTokens;
@@ -111,6 +122,8 @@ private:
     Clock m_clock;
     Refusals m_refusals;
     std::shared_ptr<RequestProof::Seen> m_seen = std::make_shared<RequestProof::Seen>();
+    // The kept listings of the chats' folders, by folder.
+    QHash<QString, std::shared_ptr<RequestFolderListing>> m_chatListings;
 };
 
 } // namespace orvane

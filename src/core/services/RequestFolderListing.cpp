@@ -73,6 +73,7 @@ void RequestFolderListing::forget()
     m_kept.reset();
     m_replies.clear();
     m_entries.clear();
+    m_answered.clear();
 }
 
 std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QString& folder)
@@ -117,6 +118,15 @@ std::optional<RequestFolderListing::Stamp> RequestFolderListing::follow(const QS
     }
     // Nothing in a folder others can reach is looked at; a change of its mode lists it again.
     const bool closed = stamp.owner == ::geteuid() && (stamp.mode & 0077) == 0;
+    m_answered.clear();
+    if (closed) {
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        for (const QString& reply : std::as_const(m_replies)) {
+            const QString request = reply.chopped(5) + QStringLiteral(".json");
+            if (request != QLatin1StringView("service.json") && std::binary_search(names.cbegin(), names.cend(), request))
+                m_answered.append({prefix + request, RequestFiles::acceptable(prefix + request)});
+        }
+    }
     m_entries = closed ? RequestFiles::entries(folder, std::move(names)) : QList<RequestFiles::Entry>();
     if (m_watch >= 0)
         m_kept = stamp;
@@ -144,6 +154,15 @@ bool RequestFolderListing::quiet(const QString& folder, Held held)
         return false;
     ++m_quietAnswers;
     return true;
+}
+
+QList<RequestFiles::Entry> RequestFolderListing::answered(const QString& folder)
+{
+    const std::lock_guard lock(m_mutex);
+    const std::optional<Stamp> stamp = follow(folder);
+    if (!stamp || !RequestFiles::privateFolder(folder, stamp->owner, stamp->mode))
+        return {};
+    return m_answered;
 }
 
 QStringList RequestFolderListing::replies(const QString& folder)

@@ -45,6 +45,9 @@ public:
     // Every name ending in ".done" in the folder, in plain name order; none when it is no
     // folder.
     [[nodiscard]] QStringList replies(const QString& folder);
+    // The requests with a ".done" beside them, as entries gives the others: a door that proves
+    // its answers looks at whether that reply is its own.
+    [[nodiscard]] QList<RequestFiles::Entry> answered(const QString& folder);
 
     // Whether a pass over `folder` would find the kept listing as it is and no request in it,
     // told without touching the disk or waiting for a pass that holds the listing: the watch
@@ -85,6 +88,7 @@ private:
     std::optional<Stamp> m_kept;
     QStringList m_replies;
     QList<RequestFiles::Entry> m_entries;
+    QList<RequestFiles::Entry> m_answered;
     int m_listings = 0;
     int m_quietAnswers = 0;
 };

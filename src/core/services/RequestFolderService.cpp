@@ -3,6 +3,7 @@
 #include "base/HeldFolder.h"
 #include "base/LatestWrites.h"
 #include "core/services/RequestFiles.h"
+#include "core/services/RequestProof.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 
@@ -120,10 +121,37 @@ void RequestFolderService::removeHeartbeat()
 
 bool RequestFolderService::writeFile(const QString& path, const QJsonObject& object)
 {
+    const auto bytes = json::write(object);
+    if (!bytes) {
+        qCWarning(lcState) << "request folder file not written:" << path << ": not JSON";
+        return false;
+    }
+    return writeAnswerBytes(path, *bytes);
+}
+
+std::optional<QByteArray> RequestFolderService::answerBytes(const QString& path, const QJsonObject& reply, const QString& secret)
+{
+    // The id is the reply's name without ".done": the name its asker waits for.
+    const QString name = QFileInfo(path).fileName();
+    const QString id = name.endsWith(QLatin1StringView(".done")) ? name.chopped(5) : name;
+    return RequestProof::answer(reply, id, secret);
+}
+
+bool RequestFolderService::writeAnswer(const QString& path, const QJsonObject& reply, const QString& secret)
+{
+    const std::optional<QByteArray> bytes = answerBytes(path, reply, secret);
+    if (!bytes) {
+        qCWarning(lcState) << "request folder file not written:" << path << ": not JSON";
+        return false;
+    }
+    return writeAnswerBytes(path, *bytes);
+}
+
+bool RequestFolderService::writeAnswerBytes(const QString& path, const QByteArray& bytes)
+{
     // Agents write the request folders: a reply replaces whatever is at its name, a link
     // planted there included, and is this user's alone from its first byte.
-    const auto bytes = json::write(object);
-    const auto failure = bytes ? HeldFolder::writeFile(path, *bytes, 0600) : std::optional<QString>(QStringLiteral("not JSON"));
+    const auto failure = HeldFolder::writeFile(path, bytes, 0600);
     if (failure)
         qCWarning(lcState) << "request folder file not written:" << path << ":" << *failure;
     return !failure;

@@ -65,6 +65,13 @@ public:
     // A reply or heartbeat written at once, aside and renamed in, so no reader sees half of
     // it; a failure is logged and answered false.
     static bool writeFile(const QString& path, const QJsonObject& object);
+    // The reply "<id>.done" at `path`, proven under the asking session's `secret`
+    // (RequestProof::answer; none: unproven), written as writeFile writes.
+    static bool writeAnswer(const QString& path, const QJsonObject& reply, const QString& secret);
+    static bool writeAnswerBytes(const QString& path, const QByteArray& bytes);
+    // The bytes of that reply; none when it is no JSON.
+    [[nodiscard]] static std::optional<QByteArray> answerBytes(const QString& path, const QJsonObject& reply,
+                                                               const QString& secret);
 
 signals:
     void runningChanged();

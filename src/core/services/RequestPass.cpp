@@ -1,5 +1,6 @@
 #include "core/services/RequestPass.h"
 
+#include "core/services/RequestProof.h"
 #include "engine/process/Background.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
@@ -83,6 +84,32 @@ public:
         }
         return true;
     }
+    // The regular file `name`, at most `maxBytes`, never through a link.
+    [[nodiscard]] std::optional<QByteArray> read(const QString& name, qint64 maxBytes) const
+    {
+        if (m_fd < 0)
+            return std::nullopt;
+        const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat st {};
+        QByteArray bytes;
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+        while (ok) {
+            char buffer[8192];
+            const ssize_t step = ::read(fd, buffer, sizeof buffer);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0) {
+                ok = step == 0;
+                break;
+            }
+            bytes.append(buffer, step);
+            ok = bytes.size() <= maxBytes;
+        }
+        ::close(fd);
+        return ok ? std::optional<QByteArray>(bytes) : std::nullopt;
+    }
     // Removes the name itself (a link as a link).
     bool remove(const QString& name) const
     {
@@ -113,7 +140,8 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
 
     Found found;
     const QList<RequestFiles::Entry> entries = listing.entries(folder);
-    if (entries.isEmpty())
+    const QList<RequestFiles::Entry> answered = rules.prove ? listing.answered(folder) : QList<RequestFiles::Entry>();
+    if (entries.isEmpty() && answered.isEmpty())
         return found;
     const Folder replies(folder);
     std::optional<QByteArray> junk;
@@ -134,14 +162,14 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
     // The entries themselves, a link as a link, taken in the order they came.
     QList<Request> pending;
     pending.reserve(entries.size());
-    for (const RequestFiles::Entry& entry : entries) {
+    const auto take = [&](const RequestFiles::Entry& entry) {
         Request request;
         request.path = entry.path;
         request.id = QFileInfo(entry.path).fileName().chopped(5);
         request.reply = entry.path.chopped(5) + QStringLiteral(".done");
         request.acceptable = entry.acceptable;
         if (rules.skip.contains(request.id))
-            continue;
+            return;
         struct stat st {};
         if (::lstat(QFile::encodeName(entry.path).constData(), &st) == 0) {
             request.size = qint64(st.st_size);
@@ -150,6 +178,29 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
             request.modified = QDateTime::fromMSecsSinceEpoch(request.modifiedNs / 1000000, QTimeZone::utc());
         }
         pending.append(std::move(request));
+    };
+    for (const RequestFiles::Entry& entry : entries)
+        take(entry);
+    // A reply beside a request the door must prove is an answer only when it proves the door
+    // under the secret the request proves: another agent's text at that name (written before
+    // the door looked) holds nothing back, and the door's answer replaces it.
+    if (rules.prove) {
+        for (const RequestFiles::Entry& entry : answered) {
+            const QString name = QFileInfo(entry.path).fileName();
+            const QString id = name.chopped(5);
+            if (!entry.acceptable || rules.skip.contains(id) || budget <= 0)
+                continue;
+            const std::optional<QByteArray> bytes = RequestFiles::read(entry.path, rules.maxBytes);
+            budget -= bytes ? bytes->size() : 0;
+            if (!bytes || (rules.wellFormed && !rules.wellFormed(*bytes)))
+                continue;
+            const Rules::Proof proof = rules.prove(id, *bytes);
+            if (!proof.writer)
+                continue;
+            const std::optional<QByteArray> reply = replies.read(id + QStringLiteral(".done"), RequestFiles::kMaxRequestBytes);
+            if (!reply || !RequestProof::answerProven(*reply, id, proof.secret.toUtf8()))
+                take(entry);
+        }
     }
     std::stable_sort(pending.begin(), pending.end(), [](const Request& a, const Request& b) {
         return a.changedNs != b.changedNs ? a.changedNs < b.changedNs : a.id < b.id;
@@ -195,8 +246,9 @@ RequestPass::Found RequestPass::run(const QString& folder, RequestFolderListing&
             Rules::Proof proof = rules.prove(request.id, *request.bytes);
             if (proof.writer && proof.bytes)
                 request.bytes = std::move(proof.bytes);
+            request.secret = proof.secret;
             if (!proof.writer) {
-                const auto refusal = json::write(proof.refusal);
+                const auto refusal = RequestProof::answer(proof.refusal, request.id, proof.secret);
                 if (answerAndRemove(request, refusal ? std::optional<QByteArray>(*refusal) : std::nullopt))
                     continue;
             } else if (perWriter[*proof.writer]++ >= rules.maxPerWriter) {

@@ -57,6 +57,10 @@ public:
             std::optional<QByteArray> bytes;
             // Called once the request is handed on (its id is then used up).
             std::function<void()> taken;
+            // The secret of the session the request proves (a refusal of a stale or replayed
+            // one included), under which its answer proves the application; none: the answer
+            // proves nothing.
+            QString secret;
         };
         std::function<Proof(const QString& id, const QByteArray& bytes)> prove;
         // The requests of one writer handed to the main thread in one pass.
@@ -81,6 +85,9 @@ public:
         qint64 modifiedNs = -1;
         // When it came (its status-change time).
         qint64 changedNs = -1;
+        // The secret its proof was made under, which its answer is proven under
+        // (RequestProof::answer); none for a request that was not asked to prove itself.
+        QString secret;
     };
 
     struct Found {

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 
+#include <cmath>
+
 namespace orvane {
 
 namespace {
@@ -21,6 +23,22 @@ bool lowerHex(QByteArrayView text)
             return false;
     }
     return true;
+}
+
+// Whether a request's time lies within the window around now, a time given in whole seconds
+// (a fraction dropped). Its range is checked in floating point first: a time far out of range
+// is no 64-bit number, and a difference with one overflows.
+bool fresh(const QJsonValue& at, qint64 nowSeconds)
+{
+    if (!at.isDouble())
+        return false;
+    const double when = std::trunc(at.toDouble());
+    const double now = double(nowSeconds);
+    if (!(std::fabs(when) < 4e18 && when >= now - double(RequestProof::kFreshSeconds) - 1
+          && when <= now + double(RequestProof::kAheadSeconds) + 1))
+        return false;
+    const qint64 seconds = qint64(when);
+    return nowSeconds - seconds <= RequestProof::kFreshSeconds && seconds - nowSeconds <= RequestProof::kAheadSeconds;
 }
 
 } // namespace
@@ -90,6 +108,30 @@ QByteArray RequestProof::mac(QByteArrayView secret, const QString& id, QByteArra
     return QMessageAuthenticationCode::hash(message, secret.toByteArray(), QCryptographicHash::Sha256).toHex();
 }
 
+QByteArray RequestProof::answerMac(QByteArrayView secret, const QString& id, QByteArrayView body)
+{
+    // "/" lies in no file name, so no request's message (its id, a line feed, ...) is ever one.
+    const QByteArray message = id.toUtf8() + "/answer\n" + body.toByteArray();
+    return QMessageAuthenticationCode::hash(message, secret.toByteArray(), QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<QByteArray> RequestProof::answer(const QJsonObject& reply, const QString& id, const QString& secret)
+{
+    const auto body = json::write(reply);
+    if (!body)
+        return std::nullopt;
+    if (secret.isEmpty() || reply.isEmpty())
+        return *body;
+    return body->first(body->size() - 1) + kProofHead.toByteArray() + answerMac(secret.toUtf8(), id, *body) + "\"}";
+}
+
+bool RequestProof::answerProven(const QByteArray& bytes, const QString& id, QByteArrayView secret)
+{
+    const std::optional<Split> parts = split(bytes);
+    return parts && !secret.isEmpty()
+           && SessionTokens::constantTimeEquals(answerMac(secret, id, parts->body), parts->proof);
+}
+
 std::optional<RequestProof::Split> RequestProof::split(const QByteArray& bytes)
 {
     QByteArrayView text(bytes);
@@ -130,8 +172,9 @@ RequestProof::Checked RequestProof::check(const QString& id, const QByteArray& b
         checked.verdict = Verdict::wrongProof;
         return checked;
     }
-    const QJsonValue at = body->value(timeKey);
-    if (!at.isDouble() || nowSeconds - qint64(at.toDouble()) > kFreshSeconds || qint64(at.toDouble()) - nowSeconds > kAheadSeconds) {
+    // Its refusal, if any, is proven to the session that asked.
+    checked.secret = *found;
+    if (!fresh(body->value(timeKey), nowSeconds)) {
         checked.verdict = Verdict::stale;
         return checked;
     }

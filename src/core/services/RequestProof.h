@@ -17,7 +17,11 @@ namespace orvane {
 // the HMAC-SHA256, in lower-case hex, under the secret of the request's id (its name without
 // ".json"), a line feed and the request's text without that member; "at" in that text is when
 // it was made (seconds since the epoch). A proof is good for that text under that id only,
-// once, and only while the request is fresh. Any thread.
+// once, and only while the request is fresh. An answer proves the application the same way, to
+// the session that asked: "<id>.done" is the reply's compact JSON with "proof" last, the HMAC
+// under that session's secret of the id, "/answer", a line feed and the reply's text without
+// it, so no other agent that writes the folder can pass its own text off as the answer, and
+// no request's proof is ever an answer's. Any thread.
 class RequestProof final {
 public:
     // Older requests are stale; a writer that waits longer takes its request back anyway.
@@ -39,7 +43,8 @@ public:
     };
     struct Checked {
         Verdict verdict = Verdict::unproven;
-        // The secret that proved it.
+        // The secret that proved it; also that of a request refused as stale or replayed, whose
+        // refusal it proves.
         QString secret;
         // The request as the door's handler reads it: its text with "turn" set to the secret
         // that proved it (in memory only).
@@ -71,6 +76,13 @@ public:
     // Why a request that is not proven is refused, in the user's language.
     [[nodiscard]] static QString refusal(Verdict verdict);
     [[nodiscard]] static QByteArray mac(QByteArrayView secret, const QString& id, QByteArrayView body);
+    // The proof of an answer's text `body` to request `id`.
+    [[nodiscard]] static QByteArray answerMac(QByteArrayView secret, const QString& id, QByteArrayView body);
+    // The bytes of the reply to request `id`, proven under `secret`; without a secret (a request
+    // that proved no session) the JSON alone, which no tool believes. None when it is no JSON.
+    [[nodiscard]] static std::optional<QByteArray> answer(const QJsonObject& reply, const QString& id, const QString& secret);
+    // Whether `bytes` are an answer to request `id` proven under `secret`.
+    [[nodiscard]] static bool answerProven(const QByteArray& bytes, const QString& id, QByteArrayView secret);
     // The request's text without its proof, and the proof; none when its bytes end in none.
     struct Split {
         QByteArray body;

@@ -359,8 +359,9 @@ RunRequest ScreenAnswers::screenEnterRequest(const QString& session)
 RunRequest ScreenAnswers::moveAndChooseRequest(const QString& session, int presses, const QString& direction,
                                               Choice choice, const QString& given)
 {
-    // Typed or pasted, a control character would act as a key (an end of paste included).
-    const QString answer = TypedText::withoutControls(given);
+    // Typed or pasted, a control character would act as a key (an end of paste included), and
+    // an invisible one would show the user other words than the agent gets.
+    const QString answer = TypedText::withoutHidden(given);
     // A free text of several lines, or one too long for an argument, goes on standard input
     // into a buffer of its own and is pasted in one piece: typed, its first line break would
     // submit the first line alone.

@@ -40,6 +40,34 @@ std::optional<QString> controlCharacterAt(const QJsonValue& value, const QString
     return std::nullopt;
 }
 
+// The JSON pointer and the character of the first text holding an invisible character.
+std::optional<PipelineDocument::Invisible> invisibleCharacterAt(const QJsonValue& value, const QString& path)
+{
+    if (value.isString()) {
+        if (const auto found = TypedText::firstInvisible(value.toString()))
+            return PipelineDocument::Invisible{path.isEmpty() ? QStringLiteral("/") : path, *found};
+        return std::nullopt;
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (auto found = invisibleCharacterAt(array.at(i), path + u'/' + QString::number(i)))
+                return found;
+        }
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QString key = it.key();
+            const QString here = path + u'/' + key.replace(u'~', QStringLiteral("~0")).replace(u'/', QStringLiteral("~1"));
+            if (const auto found = TypedText::firstInvisible(it.key()))
+                return PipelineDocument::Invisible{here, *found};
+            if (auto found = invisibleCharacterAt(it.value(), here))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 // Every key of the object that the record does not name.
 QJsonObject collectExtra(const QJsonObject& object, std::initializer_list<QLatin1StringView> known)
 {
@@ -405,6 +433,11 @@ QJsonObject PipelineDocument::toJson() const
 std::optional<QString> PipelineDocument::controlCharacterField() const
 {
     return controlCharacterAt(toJson(), QString());
+}
+
+std::optional<PipelineDocument::Invisible> PipelineDocument::invisibleCharacterField() const
+{
+    return invisibleCharacterAt(toJson(), QString());
 }
 
 } // namespace orvane

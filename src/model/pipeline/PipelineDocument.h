@@ -120,6 +120,16 @@ struct PipelineDocument {
     // key, that holds a control character other than a line feed or a tab (C0, DEL, C1): typed
     // into an agent's terminal it would act as a key, so such a document is never saved.
     [[nodiscard]] std::optional<QString> controlCharacterField() const;
+    // The first text of the document, a value or a key, holding a character that changes what
+    // a reader sees (TypedText::firstInvisible): the user would read other words than the agent
+    // gets, so such a document is never saved either.
+    struct Invisible {
+        // Its JSON pointer.
+        QString field;
+        char32_t character = 0;
+        bool operator==(const Invisible&) const = default;
+    };
+    [[nodiscard]] std::optional<Invisible> invisibleCharacterField() const;
     bool operator==(const PipelineDocument&) const = default;
 };
 

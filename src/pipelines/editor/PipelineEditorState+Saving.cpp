@@ -1,5 +1,6 @@
 #include "pipelines/editor/PipelineEditorState.h"
 
+#include "base/TypedText.h"
 #include "model/common/UiText.h"
 #include "pipelines/editor/PipelineEditorBackend.h"
 #include "pipelines/editor/PipelineEditorClock.h"
@@ -213,6 +214,13 @@ void PipelineEditorState::startWrite(std::function<void()> done)
     // is never stored (the engine refuses it as well), and the user learns which field holds it.
     if (const std::optional<QString> field = m_doc->controlCharacterField()) {
         setSaveState({SaveState::Failed{uiText("the field %1 holds a control character (an invisible key such as Escape); remove it").arg(*field)}});
+        finished(done);
+        return;
+    }
+    // Nor one whose text shows the user other words than the agent reads.
+    if (const std::optional<PipelineDocument::Invisible> hidden = m_doc->invisibleCharacterField()) {
+        setSaveState({SaveState::Failed{uiText("the field %1 holds an invisible character (%2) that changes what a reader sees; remove it")
+                                            .arg(hidden->field, TypedText::codeName(hidden->character))}});
         finished(done);
         return;
     }

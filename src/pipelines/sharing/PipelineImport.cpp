@@ -1,5 +1,6 @@
 #include "pipelines/sharing/PipelineImport.h"
 
+#include "base/TypedText.h"
 #include "model/common/UiText.h"
 #include "pipelines/sharing/Blanks.h"
 #include "pipelines/sharing/PipelineSharingNeighbours.h"
@@ -96,6 +97,17 @@ void PipelineImport::fetch()
                 self->m_failure = uiText("It cannot be added: the field %1 holds a control character (an invisible key such as "
                                          "Escape).")
                                       .arg(*field);
+                emit self->changed();
+                emit self->addressShown();
+                return;
+            }
+            // Nor one whose text shows the user other words than the agent reads.
+            if (const auto hidden = answer ? answer->document.invisibleCharacterField() : std::nullopt) {
+                self->m_neighbours.discardImportedPipeline(*answer);
+                self->m_stage = Stage::Address;
+                self->m_failure =
+                    uiText("It cannot be added: the field %1 holds an invisible character (%2) that changes what a reader sees.")
+                        .arg(hidden->field, TypedText::codeName(hidden->character));
                 emit self->changed();
                 emit self->addressShown();
                 return;

@@ -75,5 +75,9 @@
         <source>It cannot be added: the field %1 holds a control character (an invisible key such as Escape).</source>
         <translation>Его нельзя добавить: поле %1 содержит управляющий символ (невидимую клавишу, например Escape).</translation>
     </message>
+    <message>
+        <source>It cannot be added: the field %1 holds an invisible character (%2) that changes what a reader sees.</source>
+        <translation>Его нельзя добавить: поле %1 содержит невидимый символ (%2), который меняет то, что видит читатель.</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,9 @@
         <source>It cannot be added: the field %1 holds a control character (an invisible key such as Escape).</source>
         <translation>Його не можна додати: поле %1 містить керівний символ (невидиму клавішу, як-от Escape).</translation>
     </message>
+    <message>
+        <source>It cannot be added: the field %1 holds an invisible character (%2) that changes what a reader sees.</source>
+        <translation>Його не можна додати: поле %1 містить невидимий символ (%2), що змінює те, що бачить читач.</translation>
+    </message>
 </context>
 </TS>

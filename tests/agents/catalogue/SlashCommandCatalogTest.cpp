@@ -158,7 +158,7 @@ TEST_F(SlashCommandCatalogTest, PluginsFollowTheMergedSettingsAndTheirNewestInst
     EXPECT_EQ(find(QStringLiteral("tools:ship"))->source, Source::Plugin);
 
     QFile::remove(toolsNew + QStringLiteral("/commands/ship.md"));
-    QDir(toolsNew).removeRecursively();
+    orvane::test::removeTree(toolsNew);
     EXPECT_EQ(find(QStringLiteral("tools:ship"))->description, u("old"));
 }
 

@@ -164,7 +164,7 @@ TEST_F(CodexChatRunnerTest, TheTurnIsNotedBeforeAndSettledAfter)
         bool runs;
     };
     for (const Case& c : {Case{"noted", "0", true}, Case{"the note failed", "1", false}}) {
-        QDir(chat).removeRecursively();
+        orvane::test::removeTree(chat);
         QDir().mkpath(chat + u("/.claude"));
         QFile::remove(log + u("/around.log"));
         QFile::remove(log + u("/codex.prompt"));

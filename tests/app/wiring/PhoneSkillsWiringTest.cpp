@@ -75,9 +75,9 @@ struct PhoneSkillsScene {
     static void clearHome()
     {
         const QString home = QDir::homePath();
-        QDir(home + u("/.claude/skills")).removeRecursively();
-        QDir(home + u("/.claude/plugins")).removeRecursively();
-        QDir(home + u("/.claude/projects")).removeRecursively();
+        orvane::test::removeTree(home + u("/.claude/skills"));
+        orvane::test::removeTree(home + u("/.claude/plugins"));
+        orvane::test::removeTree(home + u("/.claude/projects"));
         QFile::remove(home + u("/.claude.json"));
         QFile::remove(home + u("/.orchestrator/skills.lock"));
     }
@@ -283,7 +283,7 @@ exec /usr/bin/git -c protocol.file.allow=always "${args[@]}"
         const QString work = makeTempDir(u("phone-skills-work"));
         writeFile(work + u("/skills/deploy/SKILL.md"), skill);
         const auto git = [&](const QStringList& args) { ASSERT_EQ(QProcess::execute(u("/usr/bin/git"), args), 0); };
-        QDir(repos + u("/skills.git")).removeRecursively();
+        orvane::test::removeTree(repos + u("/skills.git"));
         git({u("-C"), work, u("init"), u("-q"), u("-b"), u("main")});
         git({u("-C"), work, u("add"), u("-A")});
         git({u("-C"), work, u("-c"), u("user.name=t"), u("-c"), u("user.email=t@t"), u("commit"), u("-qm"),

@@ -49,7 +49,7 @@ struct LinkedEngine {
         if (QFileInfo(link).isSymLink())
             QFile::remove(link);
         else
-            QDir(link).removeRecursively();
+            orvane::test::removeTree(link);
         EXPECT_TRUE(QFile::link(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"), link));
     }
     ~LinkedEngine() { QFile::remove(link); }

@@ -77,7 +77,7 @@ struct WindowOverTheEngine {
         if (QFileInfo(engineLink).isSymLink())
             QFile::remove(engineLink);
         else
-            QDir(engineLink).removeRecursively();
+            orvane::test::removeTree(engineLink);
         EXPECT_TRUE(QFile::link(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"), engineLink));
         ChatSending& sending = ChatSending::attach(model, holds, state, std::make_unique<NoTurns>());
         SurfaceFactory& factory = SurfaceFactory::shared();

@@ -137,5 +137,65 @@ TEST(ShareWiring, AgentsShareThroughTheModelAndTheUserIsTold)
     EXPECT_EQ(model.shares().server(), nullptr);
 }
 
+// A request is taken once and only while it is fresh: the same request written again after its
+// writer took it away shares nothing more, and one made too long ago is refused, saying why.
+// What the door answers is proven to the asking session.
+TEST(ShareWiring, AReplayedOrStaleRequestSharesNothing)
+{
+    ModelFixture base(QStringLiteral("share-wiring-replay"));
+    AppModel& model = base.open();
+    const QString project = QDir(makeTempDir(QStringLiteral("share-wiring-replay-project"))).canonicalPath();
+    writeFile(project + QStringLiteral("/notes.txt"), "notes\n");
+    writeFile(project + QStringLiteral("/other.txt"), "other\n");
+    model.projects().addProject(project);
+    const Product product = model.products().createProduct(QStringLiteral("Site"), {}, {});
+    const Chat chat = model.conversations().createChat(product.id);
+    ChatSessionBinding binding;
+    binding.projectPath = project;
+    binding.activeRunID = QStringLiteral("run-1");
+    model.conversations().setSession(binding, chat.id);
+    const QString token = model.automationDoor().sessionTokens().tokenFor(chat.id);
+    const QString engine = makeTempDir(QStringLiteral("share-wiring-replay-engine"));
+    auto wiring = std::make_unique<app::ShareWiring>(model);
+    ShareCenter& shares = model.shares();
+    shares.setEnabled(true);
+    wiring->server().start(0);
+    ASSERT_TRUE(waitFor("the share server to listen",
+                        [&] { return wiring->server().state().kind == ShareServer::State::Kind::Listening; }));
+    shares.start(engine);
+    const QString folder = engine + QStringLiteral("/share-requests");
+    const auto answer = [&](const QString& id) { return QJsonDocument::fromJson(readFile(folder + u("/") + id + u(".done"))).object(); };
+
+    const QByteArray first = provenUnder(token, u("r1"), QJsonObject{{u("path"), u("notes.txt")}, {u("project"), project}});
+    writeFileAtomically(folder + u("/r1.json"), first);
+    ASSERT_TRUE(waitFor("the answer", [&] { return QFileInfo::exists(folder + u("/r1.done")); }));
+    EXPECT_TRUE(answer(u("r1")).value(u("ok")).toBool());
+    EXPECT_TRUE(RequestProof::answerProven(readFile(folder + u("/r1.done")), u("r1"), token.toUtf8()));
+    ASSERT_EQ(shares.store().links().size(), 1u);
+
+    // Its writer takes request and answer away; another agent writes the request again.
+    QFile::remove(folder + u("/r1.json"));
+    QFile::remove(folder + u("/r1.done"));
+    writeFileAtomically(folder + u("/r1.json"), first);
+    // A request that came after it is answered once the replay had its turn.
+    ASSERT_TRUE(waitForALaterChangeTime(folder + u("/r1.json")));
+    writeFileAtomically(folder + u("/r3.json"), provenUnder(token, u("r3"), QJsonObject{{u("path"), u("other.txt")}, {u("project"), project}}));
+    ASSERT_TRUE(waitFor("the later answer", [&] { return QFileInfo::exists(folder + u("/r3.done")); }));
+    EXPECT_TRUE(answer(u("r3")).value(u("ok")).toBool());
+    EXPECT_FALSE(QFileInfo::exists(folder + u("/r1.done"))) << "taken again";
+    EXPECT_EQ(shares.store().links().size(), 2u) << "the later request's link alone";
+
+    QJsonObject old{{u("path"), u("notes.txt")}, {u("project"), project}, {u("at"), QDateTime::currentSecsSinceEpoch() - 600}};
+    const QByteArray oldText = QJsonDocument(old).toJson(QJsonDocument::Compact);
+    writeFileAtomically(folder + u("/r2.json"),
+                        oldText.chopped(1) + ",\"proof\":\"" + RequestProof::mac(token.toUtf8(), u("r2"), oldText) + "\"}");
+    ASSERT_TRUE(waitFor("the refusal", [&] { return QFileInfo::exists(folder + u("/r2.done")); }));
+    EXPECT_EQ(answer(u("r2")).value(u("error")), u("The request is too old. Ask again."));
+    EXPECT_TRUE(RequestProof::answerProven(readFile(folder + u("/r2.done")), u("r2"), token.toUtf8()))
+        << "the refusal is proven to the session too";
+    EXPECT_EQ(shares.store().links().size(), 2u);
+    shares.stop();
+}
+
 } // namespace
 } // namespace orvane::test

@@ -100,7 +100,7 @@ TEST_F(WeekWidgetsStart, NothingStartsWithoutAProgramOrAWidgetItCanPlace)
         {"a broken file", true, true, R"({"widgets": [)"},
     };
     for (const auto& c : cases) {
-        QDir(folder).removeRecursively();
+        orvane::test::removeTree(folder);
         QFile::remove(placements);
         if (c.program)
             installStandIn(c.executable);

@@ -373,11 +373,11 @@ CORVATHANE_INSTANCE= shoot 3
     capture.setOutRoots([out] { return QStringList{out}; });
     capture.setAskingRuns(app::ScreenWiring::askingRuns(app.model));
     QStringList asked;
-    capture.setReplyWriter([&asked](const QString& path, const QJsonObject& reply) {
+    capture.setReplyWriter([&asked](const QString& path, const QByteArray& reply) {
         const QString request = path.chopped(5) + u(".json");
         if (QFileInfo::exists(request))
             asked << QString::fromUtf8(readFile(request));
-        return RequestFolderService::writeFile(path, reply);
+        return RequestFolderService::writeAnswerBytes(path, reply);
     });
     capture.start(app.base.engineState);
 

@@ -220,7 +220,7 @@ TEST(RunBeginning, TheStartCheckTriesItsReasonsInOrder)
          u("Its folder is no longer connected to the product.")},
         {"project left the product", [](BeginFixture& f, const Automation&) { f.product.resources.clear(); },
          u("Its folder is no longer connected to the product.")},
-        {"folder gone", [](BeginFixture& f, const Automation&) { QDir(f.project.path).removeRecursively(); },
+        {"folder gone", [](BeginFixture& f, const Automation&) { orvane::test::removeTree(f.project.path); },
          u("The folder ~/code/app is not there any more.")},
         {"97 % spent", [&](BeginFixture& f, const Automation&) { f.usage = usage(97, 1800, 18000); }, spent},
         {"96.9 %", [&](BeginFixture& f, const Automation&) { f.usage = usage(96.9, 0, 18000); }, std::nullopt},

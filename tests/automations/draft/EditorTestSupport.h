@@ -101,7 +101,7 @@ public:
         QFile::remove(folder + QStringLiteral("/automations.json"));
         QDir().mkpath(folder + QStringLiteral("/automations.json"));
     }
-    void mendWrites() { QDir(folder + QStringLiteral("/automations.json")).removeRecursively(); }
+    void mendWrites() { orvane::test::removeTree(folder + QStringLiteral("/automations.json")); }
 
     QString folder;
     QDateTime clock = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);

@@ -155,7 +155,7 @@ TEST(RunEnd, AMissingInstanceFailsTheRunOnlyAfterWholeReadingsLackedItForTheGrac
     f.tickAt(kNow);
     const QString instance = f.writeInstance(u("back"), f.copyOf(run).path, {});
     f.tickAt(kNow.addSecs(100));
-    QDir(instance).removeRecursively();
+    orvane::test::removeTree(instance);
     f.tickAt(kNow.addSecs(200));
     EXPECT_EQ(f.runOf(run.id).state, EState::Running) << "missing for 0 s since it was seen";
     f.tickAt(kNow.addSecs(321));
@@ -175,10 +175,10 @@ TEST(RunEnd, ARunMissingOnlyFromReadingsThatAreNotWholeIsNeverFailed)
     const Case cases[] = {
         {"an instance folder in the middle of a rewrite",
          [](EndFixture& f) { f.writeInstance(u("rewriting"), QString(), {}); },
-         [](EndFixture& f) { QDir(f.engineState + u("/instances/rewriting")).removeRecursively(); }},
+         [](EndFixture& f) { orvane::test::removeTree(f.engineState + u("/instances/rewriting")); }},
         {"the instances folder cannot be listed",
          [](EndFixture& f) {
-             QDir(f.engineState + u("/instances")).removeRecursively();
+             orvane::test::removeTree(f.engineState + u("/instances"));
              writeFile(f.engineState + u("/instances"), "not a folder");
          },
          [](EndFixture& f) {

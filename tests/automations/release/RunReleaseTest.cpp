@@ -83,7 +83,7 @@ TEST(RunRelease, ACopyDeletedByHandIsMarkedRemoved)
     EndFixture f("release-gone");
     const AutomationRun run = f.runningRun(f.automation(dailyAt(10, 0)), [](AutomationRun& r) { r.state = RState::Failed; });
     const WorkCopy copy = f.copyOf(run);
-    ASSERT_TRUE(QDir(copy.checkoutRoot).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(copy.checkoutRoot));
     sweepOnce(f);
     EXPECT_EQ(f.copyOf(run).state, WorkCopy::State::Removed);
     EXPECT_TRUE(f.closing->closed.isEmpty());
@@ -100,7 +100,7 @@ TEST(RunRelease, AnEngineInstanceThatStillHoldsTheCopyKeepsIt)
     sweepOnce(f);
     EXPECT_TRUE(f.closing->closed.isEmpty()) << "an instance waiting for the user holds it";
 
-    QDir(instance).removeRecursively();
+    orvane::test::removeTree(instance);
     sweepOnce(f);
     EXPECT_EQ(f.closing->closed.size(), 1);
 }

@@ -207,7 +207,7 @@ TEST(RepairSession, NoPrivateFolderMeansNoRepairAndNothingRemoved)
     test::writeFile(here + "/keep.txt", "the user's");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(here));
-    QDir(run.scratchRoot).removeRecursively();
+    orvane::test::removeTree(run.scratchRoot);
     test::writeFile(run.scratchRoot, "a file where the folder should be");
     run.start(run.request());
     const bool finished = run.finished();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace orvane::test::codexturns {
 
 // Stands in for the Codex runner: registers a runner that never runs, keeps the request and
@@ -166,8 +168,15 @@ TEST(CodexChatTurns, ChoicesDoorAndFolder)
     const CodexTurnRequest& request = f.fake.calls[0].request;
     EXPECT_EQ(request.model, u("gpt-5-codex"));
     EXPECT_EQ(request.effort, u("high"));
-    const QString requests = QDir(f.base.engineState).filePath(u("automation-requests"));
-    EXPECT_EQ(request.writableRoots, QStringList{requests});
+    // Only the chat's own request folder is the turn's to write, private to the user.
+    const QString own = QDir(f.base.engineState).filePath(u("automation-requests/chats/")
+                                                          + chat.id.toString(QUuid::WithoutBraces).toLower());
+    EXPECT_EQ(request.writableRoots, QStringList{own});
+    EXPECT_EQ(request.environment.at(u("ORVANE_AUTOMATION_REQUESTS")), own);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(request.environment.at(u("SUPERVISOR_STATE_DIR")), QDir(f.base.engineState).absolutePath());
     EXPECT_EQ(request.cwd, f.main.path);
     EXPECT_FALSE(request.threadID) << "the replaced binding has no thread";

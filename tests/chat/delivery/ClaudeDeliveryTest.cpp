@@ -433,7 +433,7 @@ TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
         if (!busy) {
             // The engine's stop takes the instance away.
             ASSERT_TRUE(waitFor("the stop", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
-            QDir(f.base.engineState + QStringLiteral("/instances/") + f.instanceName()).removeRecursively();
+            orvane::test::removeTree(f.base.engineState + QStringLiteral("/instances/") + f.instanceName());
         }
         ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
 

@@ -54,7 +54,7 @@ struct SourcesChat {
         binding.startedAt = kNow;
         model.conversations().setSession(binding, chatID);
     }
-    ~SourcesChat() { QDir(instance).removeRecursively(); }
+    ~SourcesChat() { orvane::test::removeTree(instance); }
 
     // The instance as the snapshot reads it from the state folder now.
     void read()
@@ -260,7 +260,7 @@ TEST_F(LeftOutSettingsEngineTest, AFailedTakeSaysSoAndKeepsTheCard)
     m_row.setChat(m_chat.chatID);
     ASSERT_FALSE(m_row.isHidden());
     // The project folder is gone: the engine refuses the take.
-    QDir(m_chat.folder).removeRecursively();
+    orvane::test::removeTree(m_chat.folder);
     QTest::mouseClick(m_row.takeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor("the refusal", [&] { return m_row.takeButton()->isEnabled(); }));
     EXPECT_FALSE(m_row.isHidden());

@@ -188,7 +188,8 @@ TEST(WorkerQuestions, PhoneReplyTypedIntoTheTerminalLiterally)
     f.terminalResult = ok;
 
     std::optional<std::optional<QString>> result;
-    f.questions->answerQuestionFromPhone(f.question, QStringLiteral("  yes\x1b[B\rplease\n "),
+    // A right-to-left override and a zero-width space would show the user other words.
+    f.questions->answerQuestionFromPhone(f.question, QString::fromUtf16(u"  yes\x1b[B\rple\u202Ease\u200B\n "),
                                          [&](std::optional<QString> error) { result = error; });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::nullopt);

@@ -48,7 +48,7 @@ TEST(ReportRoots, ProjectsThenTasksItemsAndTheProductThenTheChatsPagesThatExist)
     const Project root = r.f.model->projects().addProject(QStringLiteral("/"));
     const Product product = r.f.product(QStringLiteral("Shop"), {ProductsFixture::resource(shop), ProductsFixture::resource(gone),
                                                                  ProductsFixture::resource(root), ProductsFixture::resource(shop)});
-    QDir(gone.path).removeRecursively();
+    orvane::test::removeTree(gone.path);
 
     BacklogTask reported = r.f.task(QStringLiteral("reported"));
     reported.productID = product.id;

@@ -115,6 +115,9 @@ TEST(AgentText, AttachmentPathsStayInsideTheFolderAndNamesLoseControls)
               QStringLiteral("- x: https://e.com/a"));
     EXPECT_EQ(line(QStringLiteral("evil\n- other: /etc/passwd\r\u2028.png"), QStringLiteral("A.png")),
               QStringLiteral("- evil- other: /etc/passwd.png: ") + folder + QStringLiteral("/A.png"));
+    // Nor a name that reads one way to the user and another to the agent.
+    EXPECT_EQ(line(QString::fromUtf16(u"invoice\u202Egnp.exe"), QStringLiteral("A.png")),
+              QStringLiteral("- invoicegnp.exe: ") + folder + QStringLiteral("/A.png"));
 }
 
 TEST(AgentText, PartsJoinedByBlankLinesWithoutEmptyOnes)

@@ -664,7 +664,7 @@ TEST_F(ChatSyncTest, ACodexReviewShowsOnceWhateverReadingFallsBetweenItsTwoFiles
         {"the review first", {{u("reports/review.json"), review}, {u("peer-codex.latest.md"), position}}},
     };
     for (const Case& c : cases) {
-        QDir(instance).removeRecursively();
+        orvane::test::removeTree(instance);
         write(u("project"), folder.toUtf8());
         write(u("claude-session-id"), "s-1\n");
         const Chat chat = f.boundChat(folder, std::nullopt, u("s-1"));

@@ -329,7 +329,7 @@ TEST_F(LaunchRunTest, AnEngineThatIsNotThereIsToldWithHowToInstallIt)
             writeFile(engine + u("/bin/dispatch.sh"), "exit 0\n");
             f.model.client().followEngine(engine);
             ASSERT_TRUE(f.model.client().dispatchCmd().has_value());
-            ASSERT_TRUE(QDir(engine).removeRecursively());
+            ASSERT_TRUE(orvane::test::removeTree(engine));
         } else {
             f.model.client().followEngine(std::nullopt);
         }

@@ -194,6 +194,6 @@ TEST(ReviewJudgement, ReportLocation)
 
     // Without a run folder only the legacy page counts.
     task.boundRunID = u("gone");
-    QDir(state + u("/runs/r1")).removeRecursively();
+    orvane::test::removeTree(state + u("/runs/r1"));
     EXPECT_EQ(ReviewJudgement::taskReportLocation(task, std::nullopt, reports, paths), legacy);
 }

@@ -156,7 +156,7 @@ TEST(ChatReportTurn, ARequestFolderTurnedIntoALinkIsRemovedAsALink)
     const QString page = t.project + "/artifacts/report/index.html";
     writeFile(page, "<html>done</html>");
     writeFile(users + "/artifact-path", page.toUtf8());
-    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(folder));
     ASSERT_TRUE(QFile::link(users, folder));
     EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
     EXPECT_FALSE(QFileInfo(folder).isSymLink());
@@ -223,7 +223,7 @@ TEST(ChatReportTurn, AMessageTheEngineFailedToDeliverEndsTheWait)
     writeFile(instance + "/project", t.project.toUtf8());
     writeFile(instance + "/undelivered-stuck.jsonl", QStringLiteral("{\"id\":\"%1\"}\n").arg(id).toUtf8());
     EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::NotDelivered{}});
-    QDir(instance).removeRecursively();
+    orvane::test::removeTree(instance);
 }
 
 TEST(ChatReportTurn, TheWaitRunsOutOrIsCancelled)

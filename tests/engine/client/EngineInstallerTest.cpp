@@ -80,7 +80,7 @@ TEST_F(EngineInstallerTest, StateFromVersions)
         {"1", " \n", false},
     };
     for (const auto& c : cases) {
-        QDir(target()).removeRecursively();
+        orvane::test::removeTree(target());
         plantInstalled(c.installed);
         QFile::remove(m_resource + QStringLiteral("/.engine-version"));
         if (c.shipped)
@@ -211,7 +211,7 @@ TEST_F(EngineInstallerTest, OtherEnds)
     writeFile(m_resource + QStringLiteral("/install.sh"), "exit 0\n");
     EXPECT_EQ(install(), (EngineInstaller::Outcome{.ok = false,
                                                    .log = QStringLiteral("The engine's version file could not be replaced, so nothing was copied.")}));
-    QDir(target() + QStringLiteral("/.engine-version")).removeRecursively();
+    orvane::test::removeTree(target() + QStringLiteral("/.engine-version"));
 
     // A resource copy without an installer.
     QFile::remove(m_resource + QStringLiteral("/install.sh"));

@@ -383,7 +383,7 @@ TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
     EXPECT_FALSE(list.contains(dead));
     EXPECT_TRUE(list.contains(live));
     repo.git({"worktree", "remove", "--force", live + QStringLiteral("/checkout")});
-    QDir(live).removeRecursively();
+    orvane::test::removeTree(live);
 }
 
 // A merge killed during its own clean-up may already have unregistered its checkout, or not
@@ -401,8 +401,8 @@ TEST_F(MergeBranchTest, UnregisteredScratchFoldersOfEndedMergesAreRemovedToo)
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_TRUE(QFileInfo::exists(live)) << "a merge still running keeps its folder";
     EXPECT_TRUE(QFileInfo::exists(other)) << "only scratch folders are touched";
-    QDir(live).removeRecursively();
-    QDir(other).removeRecursively();
+    orvane::test::removeTree(live);
+    orvane::test::removeTree(other);
 }
 
 // A link where a merge's scratch checkout would be, to another work tree of the user's, never
@@ -431,7 +431,7 @@ TEST_F(MergeBranchTest, ALinkAtAScratchCheckoutNeverRemovesTheWorkTreeItLeadsTo)
     EXPECT_FALSE(QFileInfo::exists(m_tmp + name)) << "the application's own, of a merge that ended";
     EXPECT_TRUE(QString::fromUtf8(test::readFile(where)).startsWith(m_tmp + QStringLiteral("/orvane-merge.")))
         << test::readFile(where).toStdString();
-    QDir(m_shared).removeRecursively();
+    orvane::test::removeTree(m_shared);
     QDir().mkpath(m_shared);
     repo.git({"worktree", "remove", "--force", second});
     expectNothingLeft(repo);
@@ -469,7 +469,7 @@ TEST_F(MergeBranchTest, TheStartRemovesScratchCheckoutsOfMergesCutBeforeTheirRec
     EXPECT_TRUE(list.contains(live)) << "a merge still running keeps its checkout";
     EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("/checkout/a.txt")));
     repo.git({"worktree", "remove", "--force", live + QStringLiteral("/checkout")});
-    QDir(live).removeRecursively();
+    orvane::test::removeTree(live);
     expectNothingLeft(repo);
 }
 

@@ -100,7 +100,7 @@ TEST_F(MessageWithdrawalTest, AQueueThatCannotBeReadIsAFailureNotDelivered)
     ASSERT_TRUE(std::holds_alternative<MessageWithdrawal::Failed>(outcome));
     EXPECT_FALSE(std::get<MessageWithdrawal::Failed>(outcome).error.isEmpty());
 
-    QDir(m_first).removeRecursively();
+    orvane::test::removeTree(m_first);
     ASSERT_TRUE(QFile::link(m_first + QStringLiteral(".gone"), m_first));
     outcome = withdraw();
     EXPECT_TRUE(std::holds_alternative<MessageWithdrawal::Failed>(outcome));

@@ -70,7 +70,7 @@ protected:
         });
     }
 
-    void TearDown() override { QDir(QDir::homePath() + "/.claude").removeRecursively(); }
+    void TearDown() override { orvane::test::removeTree(QDir::homePath() + "/.claude"); }
 
     void claudeSession(const QString& session, qint64 pid, const char* status)
     {
@@ -168,7 +168,7 @@ TEST_F(SupervisorClientSnapshotTest, TheSnapshotSaysWhetherItsInstanceListingWas
     const SupervisorSnapshot partial = client.snapshot().read();
     EXPECT_FALSE(partial.instancesWhole);
     EXPECT_EQ(partial.instances.size(), 1u);
-    QDir(state + "/instances").removeRecursively();
+    orvane::test::removeTree(state + "/instances");
     builder.write({StateEntry::file("instances", "")});
     EXPECT_FALSE(client.snapshot().read().instancesWhole);
     SupervisorClient none(SupervisorPaths{state + "/missing"}, std::nullopt);
@@ -211,8 +211,13 @@ TEST_F(SupervisorClientSnapshotTest, DefaultCaptureReadsTheWorkersPane)
     qputenv("TMUX_TMPDIR", tmp.toUtf8());
     test::writeFile(tmp + "/screen.txt", questionScreen().toUtf8() + "\n");
     SupervisorClient real(SupervisorPaths{state}, std::nullopt);
+    // The test's own tmux calls name its server's folder themselves: never another server.
+    QProcessEnvironment ownServer = QProcessEnvironment::systemEnvironment();
+    ownServer.insert(QStringLiteral("TMUX_TMPDIR"), tmp);
+    ownServer.remove(QStringLiteral("TMUX"));
     auto tmux = [&](const QStringList& args) {
         QProcess p;
+        p.setProcessEnvironment(ownServer);
         p.start(QStringLiteral("tmux"), args);
         p.waitForFinished();
         return p.exitCode();
@@ -224,6 +229,7 @@ TEST_F(SupervisorClientSnapshotTest, DefaultCaptureReadsTheWorkersPane)
     instance("app-old", {StateEntry::file("session", "corvathane-ap"), StateEntry::json("screen-wait.json", {{"at", 1}})}, t0);
     const bool shown = test::waitFor([&] {
         QProcess p;
+        p.setProcessEnvironment(ownServer);
         p.start(QStringLiteral("tmux"), {"capture-pane", "-p", "-t", "=corvathane-app:"});
         p.waitForFinished();
         return p.readAllStandardOutput().contains("Enter to select");

@@ -237,9 +237,9 @@ TEST_F(WorkerSessionsTest, SweepEndsWorkerSessionsLeftInDeletedTemporaryFolders)
     tmux.start(u("corvathane-alive"), u("exec sleep 600"), real + u("/alive"));
     tmux.start(u("corvathane-outside"), u("exec sleep 600"), outside + u("/gone"));
     tmux.start(u("helper-gone"), u("exec sleep 600"), real + u("/gone"));
-    QDir(real + u("/gone")).removeRecursively();
-    QDir(real + u("/twice")).removeRecursively();
-    QDir(outside + u("/gone")).removeRecursively();
+    orvane::test::removeTree(real + u("/gone"));
+    orvane::test::removeTree(real + u("/twice"));
+    orvane::test::removeTree(outside + u("/gone"));
 
     QObject context;
     std::optional<int> ended;

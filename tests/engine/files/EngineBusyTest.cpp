@@ -244,7 +244,8 @@ TEST(EngineBusySessions, NamesFromAPrivateTmuxServer)
               (QStringList{QStringLiteral("corvathane-a-1"), QStringLiteral("corvathane-b-2")}));
 
     const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("TMUX_TMPDIR") ? std::optional(qgetenv("TMUX_TMPDIR")) : std::nullopt;
-    qputenv("TMUX_TMPDIR", test::makeSocketDir(QStringLiteral("tmux")).toUtf8());
+    const QString folder = test::makeSocketDir(QStringLiteral("tmux"));
+    qputenv("TMUX_TMPDIR", folder.toUtf8());
     const auto sessions = [] { return std::async(std::launch::async, [] { return EngineBusy::orphanSessions(); }).get(); };
     EXPECT_EQ(sessions(), QStringList{}) << "no server running";
     for (const char* name : {"corvathane-app-0123456789ab", "notes", "corvathane-app-0123456789ab-old"}) {
@@ -257,7 +258,7 @@ TEST(EngineBusySessions, NamesFromAPrivateTmuxServer)
     writeFile(zshenv, "echo 'Welcome back'\n");
     const QStringList found = sessions();
     QFile::remove(zshenv);
-    (void)test::runOffMain(RunRequest{.script = QStringLiteral("tmux kill-server"), .timeout = 10});
+    (void)test::runOffMain(RunRequest{.script = QStringLiteral("TMUX_TMPDIR=\"$1\" tmux kill-server"), .args = {folder}, .timeout = 10});
     if (saved)
         qputenv("TMUX_TMPDIR", *saved);
     else

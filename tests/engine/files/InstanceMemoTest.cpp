@@ -114,7 +114,7 @@ TEST_F(InstanceMemoTest, EveryChangeIsSeenByTheNextPollAndOnlyItsInstancesAreRea
         {"a file removed", [this] { ASSERT_TRUE(QFile::remove(fileOf(4, QStringLiteral("review-stage")))); }, 1, kInstances},
         {"a subfolder removed and made again with other files",
          [this] {
-             ASSERT_TRUE(QDir(fileOf(5, QStringLiteral("dispatches"))).removeRecursively());
+             ASSERT_TRUE(orvane::test::removeTree(fileOf(5, QStringLiteral("dispatches"))));
              test::writeFile(fileOf(5, QStringLiteral("dispatches/d-9.json")), R"({"id":"d-9","task":"Again"})");
              test::writeFile(fileOf(5, QStringLiteral("dispatches/d-9.done")), "passed\n");
          },
@@ -131,7 +131,7 @@ TEST_F(InstanceMemoTest, EveryChangeIsSeenByTheNextPollAndOnlyItsInstancesAreRea
          kInstances},
         {"a new instance", [this] { addInstance(kInstances, QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC)); }, 1,
          kInstances + 1},
-        {"an instance removed", [this] { ASSERT_TRUE(QDir(builder.instanceFolder(nameOf(2))).removeRecursively()); }, 0,
+        {"an instance removed", [this] { ASSERT_TRUE(orvane::test::removeTree(builder.instanceFolder(nameOf(2)))); }, 0,
          kInstances},
         {"a removed instance's folder made again", [this] { addInstance(2, QDateTime(QDate(2026, 3, 1), QTime(11, 0), Qt::UTC)); },
          1, kInstances + 1},

@@ -63,8 +63,8 @@ class JobFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir(jobs()).removeRecursively();
-        QDir(Persistence::stateFolder() + QStringLiteral("/copies-kept")).removeRecursively();
+        orvane::test::removeTree(jobs());
+        orvane::test::removeTree(Persistence::stateFolder() + QStringLiteral("/copies-kept"));
     }
     static QString jobs() { return WorkCopies::root() + QStringLiteral("/jobs"); }
 };

@@ -156,7 +156,10 @@ TEST_F(ScreenAnswersTest, AFreeAnswerLosesItsControlCharacters)
         QFile::remove(dir + u("/keys"));
         show({form("Which branch?", "main"), form("Another?", "main")});
         const QString tail = lines ? u("\nsecond line") : QString();
-        const QString hostile = u("Fine.\x1b[201~\x03!id\x7f %1%2 >PWNED\r").arg(QChar(0x9b), QChar(0x85)) + tail;
+        // A right-to-left override, a zero-width space and a tag character would show the user
+        // other words than the worker reads.
+        const QString hostile = u("Fine.\x1b[201~\x03!id\x7f %1%2 >PWNED\r").arg(QChar(0x9b), QChar(0x85))
+                                + QString::fromUtf16(u"\u202E\u200B\U000E0069") + tail;
         EXPECT_EQ(answer(hostile, shown()).exitCode, 0);
         const QByteArray visible = "Fine.[201~!id  >PWNED" + tail.toUtf8();
         expectKeys(QByteArray(kDown) + kDown + "\n" + (lines ? "\x1b[200~" + visible + "\x1b[201~" : visible) + "\n");

@@ -278,7 +278,7 @@ TEST(ForemanFolder, PicksTheMainWorkspaceProjectThatExists)
     const Project source = projects.addProject(makeTempDir(u("ff-source")));
     const QString goneFolder = makeTempDir(u("ff-gone"));
     const Project gone = projects.addProject(goneFolder);
-    QDir(goneFolder).removeRecursively();
+    orvane::test::removeTree(goneFolder);
 
     const auto resource = [](ResourceAccess access, ResourceKind kind, std::optional<QUuid> projectID) {
         ProductResource r;

@@ -369,7 +369,7 @@ TEST(AddProductFormTest, ACommitThatCannotBeDoneStoresNothing)
         if (productGone)
             f.app.model->products().removeProduct(harbor.id, kNow);
         else
-            ASSERT_TRUE(QDir(b).removeRecursively());
+            ASSERT_TRUE(orvane::test::removeTree(b));
 
         EXPECT_EQ(form.commit().kind, AddProductForm::Outcome::Kind::Refused);
         EXPECT_TRUE(form.refusal().contains(productGone ? QStringLiteral("“Harbor” is no longer there") : QStringLiteral("/b”")))

@@ -302,7 +302,7 @@ TEST(AddProductSheetTest, AFolderGoneBeforeCreatingIsToldAndNothingIsStored)
     const QString a = s.folder(QStringLiteral("a"));
     s.drop({QUrl::fromLocalFile(a)});
     ASSERT_TRUE(s.neighbours->answerItself(a));
-    ASSERT_TRUE(QDir(a).removeRecursively());
+    ASSERT_TRUE(orvane::test::removeTree(a));
     ASSERT_TRUE(s.commit()->isEnabled());
     QTest::mouseClick(s.commit(), Qt::LeftButton);
     EXPECT_TRUE(s.dialog.isVisible());

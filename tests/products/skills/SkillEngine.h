@@ -18,7 +18,7 @@ public:
     SkillEngine()
         : m_root(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"))
     {
-        QDir(m_root).removeRecursively();
+        orvane::test::removeTree(m_root);
         const QString from = QDir::cleanPath(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine"));
         QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -50,7 +50,7 @@ printf '%s\n' "$out"
 exit $status
 )bash");
     }
-    ~SkillEngine() { QDir(m_root).removeRecursively(); }
+    ~SkillEngine() { orvane::test::removeTree(m_root); }
     SkillEngine(const SkillEngine&) = delete;
     SkillEngine& operator=(const SkillEngine&) = delete;
 

@@ -140,7 +140,7 @@ TEST(PipelinePicker, OnScreenWithoutALibraryItAsksTheEngineForOne)
     picker.show();
     EXPECT_TRUE(waitFor("the library from the engine", [&] { return picker.text() == u("Review team"); }));
     EXPECT_EQ(model.pipelineLibrary().size(), 2);
-    QDir(root).removeRecursively();
+    orvane::test::removeTree(root);
 }
 
 // An engine tool that records each of its runs in `runs` under `name`, then lists `rows`.
@@ -172,7 +172,7 @@ TEST(PipelinePicker, AsksTheEngineWhenItComesOnScreenNotAsTheChatMovesOn)
     const QString installed = (xdg.isEmpty() ? QDir::homePath() + u("/.local/share") : xdg) + u("/Orvane/engine");
     const auto cleanUp = qScopeGuard([&] {
         QFile::remove(link);
-        QDir(installed).removeRecursively();
+        orvane::test::removeTree(installed);
     });
     LogCapture engineLog("app.orvane.engine");
 

@@ -143,7 +143,7 @@ TEST_F(ChatRunFollowerTest, SurvivesDamagedOrMissingFiles)
     }));
 
     QFile::remove(fixture.runFolder() + QStringLiteral("/run-events.jsonl"));
-    QDir(fixture.runFolder()).removeRecursively();
+    orvane::test::removeTree(fixture.runFolder());
     ASSERT_TRUE(waitFor("the run to go", [&] { return !runOf(fixture.chat.id).has_value(); }));
 }
 

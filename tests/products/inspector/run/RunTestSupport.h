@@ -190,7 +190,7 @@ struct FakePipelineTool {
         QFile::copy(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/products/inspector/run/fixtures/pipeline-tool.py"),
                     tool);
     }
-    ~FakePipelineTool() { QDir(root).removeRecursively(); }
+    ~FakePipelineTool() { orvane::test::removeTree(root); }
     FakePipelineTool(const FakePipelineTool&) = delete;
     FakePipelineTool& operator=(const FakePipelineTool&) = delete;
 };
