@@ -8,6 +8,7 @@
 #include "chat/find/FindMark.h"
 #include "chat/find/ViewScheduler.h"
 #include "chat/find/SessionStatus.h"
+#include "chat/phase/CutAnswer.h"
 #include "chat/find/TailSignature.h"
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/phase/ChatPhase.h"
@@ -142,6 +143,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     // The chat's pipeline run in the status row; its full view is the inspector's.
     m_runStrip = new kit::RunStrip(m_status->runStripSlot());
     m_status->runStripSlot()->layout()->addWidget(m_runStrip);
+    connect(m_status, &SessionStatusRow::sendAgainPressed, this,
+            [this](const QUuid& entryID) { m_parts.operations->sendAgain(entryID); });
     connect(m_runStrip, &kit::RunStrip::showRunRequested, this, [this] {
         if (m_parts.showRun)
             m_parts.showRun();
@@ -203,6 +206,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
             refresh();
     });
     m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { refresh(); });
+    // A message on its way again takes the offer to send it again away.
+    m_model.whenChanged(ChatModel::Change::SendingChats, this, [this] { refresh(); });
     m_model.whenChatRunChanged(this, [this](const QUuid& chatID) {
         if (m_chatID == chatID)
             refresh();
@@ -332,8 +337,10 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     status.activity = m_phaseTexts.chatNowLine(chat);
     status.queueCount = ChatPhase(m_model).chatEngineInstance(chat);
     status.degradation = m_phaseTexts.chatStatusNote(chat);
-    if (chat)
+    if (chat) {
         status.run = m_model.chatRun(*chat);
+        status.sendAgain = CutAnswer::waiting(m_model, *chat);
+    }
 
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
