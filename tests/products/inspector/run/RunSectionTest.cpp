@@ -166,7 +166,13 @@ TEST_F(RunSectionTest, ACutOffStepShowsItsWholeNoteAndOffersToSendAgain)
         again = section()->findChild<QAbstractButton*>(u"runNodeSendAgain"_s);
         return again && again->isVisible();
     }));
-    EXPECT_TRUE(work->isAncestorOf(again) || section()->findChildren<QAbstractButton*>(u"runNodeSendAgain"_s).size() == 1);
+    // The rows are made again when the offer comes, so the worker's row is looked up anew.
+    QWidget* workNow = nullptr;
+    for (QWidget* row : section()->findChildren<QWidget*>(u"runNodeRow"_s))
+        if (row->property("nodeID").toString() == u"work"_s)
+            workNow = row;
+    ASSERT_NE(workNow, nullptr);
+    EXPECT_TRUE(workNow->isAncestorOf(again)) << "the offer sits on the worker's step";
     EXPECT_EQ(again->text(), u"Send again"_s);
     again->click();
     EXPECT_EQ(port().sentAgain, QList<QUuid>{fixture.message});
