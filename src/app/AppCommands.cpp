@@ -292,17 +292,34 @@ bool AppCommands::trigger(AppCommand command)
     return true;
 }
 
+AppAppearance AppCommands::nextAppearance(AppAppearance appearance, kit::ColorScheme system)
+{
+    // The explicit appearance that looks unlike the system's comes first.
+    const AppAppearance unlike = system == kit::ColorScheme::Dark ? AppAppearance::Light : AppAppearance::Dark;
+    const AppAppearance alike = system == kit::ColorScheme::Dark ? AppAppearance::Dark : AppAppearance::Light;
+    if (appearance == AppAppearance::System)
+        return unlike;
+    if (appearance == unlike)
+        return alike;
+    return AppAppearance::System;
+}
+
 AppAppearance AppCommands::nextAppearance(AppAppearance appearance)
 {
-    switch (appearance) {
-    case AppAppearance::System:
-        return AppAppearance::Light;
+    return nextAppearance(appearance, kit::Theme::shared().systemScheme());
+}
+
+QString AppCommands::nextAppearanceText(AppAppearance next)
+{
+    switch (next) {
     case AppAppearance::Light:
-        return AppAppearance::Dark;
+        return uiText("Switch to the light appearance");
     case AppAppearance::Dark:
-        return AppAppearance::System;
+        return uiText("Switch to the dark appearance");
+    case AppAppearance::System:
+        break;
     }
-    return AppAppearance::System;
+    return uiText("Follow the system's appearance");
 }
 
 bool AppCommands::workInFlight(const ShellModel& model, const ShellState& shell)

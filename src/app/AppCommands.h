@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Theme.h"
 #include "model/product/SettingsChoices.h"
 
 #include <QList>
@@ -80,8 +81,14 @@ public:
     // Runs an enabled command; a disabled one does nothing (false).
     bool trigger(AppCommand command);
 
-    // system → light → dark → system.
+    // system → light → dark → system while the desktop is dark; system → dark → light →
+    // system while it is light, so the first press from the system's appearance changes
+    // what shows.
+    [[nodiscard]] static AppAppearance nextAppearance(AppAppearance appearance, kit::ColorScheme system);
+    // The same with the desktop's preference as it is now.
     [[nodiscard]] static AppAppearance nextAppearance(AppAppearance appearance);
+    // What the next press gives, as the appearance button's tooltip says it.
+    [[nodiscard]] static QString nextAppearanceText(AppAppearance next);
 
     // Whether work runs that a restart for an update would break: engine instances that
     // work, chat turns in flight (Codex turns included) and automations being prepared.

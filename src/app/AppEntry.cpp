@@ -53,6 +53,7 @@
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
+#include "core/SaveTroubleNotice.h"
 #include "chat/controls/ComposerDictation.h"
 #include "core/SettingsChange.h"
 #include "core/services/RequestFolderService.h"
@@ -212,6 +213,20 @@ private:
     const ShellState& m_shell;
 };
 
+// The notice of data that cannot be saved is one of the model's cards.
+class ModelSaveNotices final : public SaveTroubleNotice::Neighbours {
+public:
+    explicit ModelSaveNotices(AppModel& model)
+        : m_model(model)
+    {
+    }
+    void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }
+    void dismissToasts(const QString& key) override { m_model.dismissToasts(key); }
+
+private:
+    AppModel& m_model;
+};
+
 // The test drive reaches the window's own state through the shell, which may already be gone
 // when the drive's last line arrives; its launch and accept go through the wiring.
 class ShellDriveNeighbours final : public WorkDriveNeighbours {
@@ -334,10 +349,9 @@ std::optional<int> AppEntry::launch(const QStringList& arguments)
             qCWarning(lcLifecycle) << "the copy that started this one is still running";
     }
 
-    {
-        const auto defaults = AppSettingsStore::userDefaults();
-        if (WindowFrames::dropOversizedSplitLayout(*defaults, RunContext::underTests()))
-            qCInfo(lcLifecycle) << "discarded a split-view layout wider than its saved window";
+    if (WindowFrames::splitLayoutToDrop(*AppSettingsStore::userDefaults(), RunContext::underTests())) {
+        AppSettingsStore::removeValuesLater({WindowFrames::kSplitKey});
+        qCInfo(lcLifecycle) << "discarded a split-view layout wider than its saved window";
     }
 
     // One copy per state folder, whatever its path or override.
@@ -391,6 +405,8 @@ void AppEntry::build()
                                   QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this), &placeAreaParts);
     m_model->projects().setKindDetector(&ProjectFacts::detectKind);
+    // Told from the first failed write on, for as long as anything waits for the disk.
+    new SaveTroubleNotice(SaveTrouble::shared(), std::make_unique<ModelSaveNotices>(*m_model), m_model.get());
     // The readiness checks and the products meet through the sides handed to each here.
     auto* readiness = new ReadinessWiring(*m_model);
     auto* products = new ProductsWiring(*m_model, *readiness);

@@ -1,8 +1,14 @@
 #include "app/ProductFolders.h"
 
+#include "base/FilePaths.h"
+#include "core/ChatModel.h"
+#include "core/ToastMessage.h"
 #include "engine/process/ProcessRunner.h"
+#include "model/common/UiText.h"
 #include "platform/FolderReveal.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -15,9 +21,12 @@ namespace orvane::app {
 
 namespace {
 
-// Started in a session of its own and left running: the file manager must outlive the
-// command's time-out, which would end everything in the command's process group.
-const QString kOpenerScript = QStringLiteral("setsid -f xdg-open \"$1\" </dev/null >/dev/null 2>&1");
+// Started in a session of its own, so the file manager it starts outlives the command's
+// time-out, which ends only the command's own process group; waited for, so an opener that
+// gives up at once (no method for a folder) tells so by its status. One still running when
+// the time is up has started something.
+const QString kOpenerScript = QStringLiteral("setsid -w xdg-open \"$1\" </dev/null >/dev/null 2>&1");
+constexpr double kOpenerSeconds = 10;
 
 bool usable(const QString& path)
 {
@@ -35,10 +44,18 @@ QString openerFolder(const QString& path)
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
-void openFolder(const QString& folder, QObject* context, const std::map<QString, QString>& environment)
+void openFolder(const QString& folder, QObject* context, const std::map<QString, QString>& environment,
+                std::function<void(bool opened)> done = {})
 {
-    ProcessRunner::run({.script = kOpenerScript, .args = {folder}, .extraEnv = environment, .timeout = 10}, context,
-                       [](const CommandResult&) {});
+    ProcessRunner::run({.script = kOpenerScript, .args = {folder}, .extraEnv = environment, .timeout = kOpenerSeconds}, context,
+                       [done = std::move(done)](const CommandResult& result) {
+                           const bool opened = result.endedBy.isHitCeiling() || result.endedBy.isWentQuiet()
+                                               || (result.launched && result.endedBy.isExited() && result.exitCode == 0);
+                           if (!opened)
+                               qCInfo(lcFolders) << "the desktop's opener showed nothing";
+                           if (done)
+                               done(opened);
+                       });
 }
 
 // The editor runs on its own (a session of its own, no shared output), so it outlives us.
@@ -64,19 +81,52 @@ QString ProductFolders::editorLookupScript()
 }
 
 void ProductFolders::reveal(const QString& path, QObject* context, QDBusConnection bus,
-                            std::map<QString, QString> environment, std::function<void(bool)> done)
+                            std::map<QString, QString> environment, std::function<void(Shown)> done)
 {
     if (!usable(path))
         return;
     platform::FolderReveal::reveal(
         path, context,
         [path, context, environment = std::move(environment), done = std::move(done)](bool shown) {
-            if (!shown)
-                openFolder(openerFolder(path), context, environment);
-            if (done)
-                done(shown);
+            if (shown) {
+                if (done)
+                    done(Shown::InFileManager);
+                return;
+            }
+            openFolder(openerFolder(path), context, environment, [done](bool opened) {
+                if (done)
+                    done(opened ? Shown::WithOpener : Shown::Nothing);
+            });
         },
         std::move(bus));
+}
+
+ToastMessage ProductFolders::nothingShowedNotice(const QString& folder)
+{
+    ToastMessage toast;
+    toast.kind = ToastMessage::Kind::Error;
+    toast.text = uiText("Nothing could show the folder “%@”: no file manager answered.",
+                        {FilePaths::tildePath(folder, QDir::homePath())});
+    ToastAction copy;
+    copy.title = uiText("Copy the path");
+    copy.primary = true;
+    copy.perform = [folder] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(folder);
+    };
+    toast.actions.append(std::move(copy));
+    return toast;
+}
+
+void ProductFolders::revealTelling(const QString& path, ChatModel& model, QObject* context, QDBusConnection bus,
+                                   std::map<QString, QString> environment)
+{
+    ChatModelPointer guarded(&model);
+    const QString folder = openerFolder(path);
+    reveal(path, context, std::move(bus), std::move(environment), [guarded, folder](Shown shown) {
+        if (shown == Shown::Nothing && guarded)
+            guarded->postToast(nothingShowedNotice(folder));
+    });
 }
 
 void ProductFolders::openInEditor(const QString& path, QObject* context, std::map<QString, QString> environment,
@@ -101,7 +151,7 @@ void ProductFolders::openInEditor(const QString& path, QObject* context, std::ma
                                    done(Opened::WithOpener);
                                return;
                            }
-                           reveal(path, guard, bus, environment, [done](bool) {
+                           reveal(path, guard, bus, environment, [done](Shown) {
                                if (done)
                                    done(Opened::Revealed);
                            });

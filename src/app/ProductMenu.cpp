@@ -121,7 +121,7 @@ void ProductMenu::addResourceMenu(const QUuid& productID, const ResolvedResource
     ChatModel* model = &m_model;
 
     connect(sub->addAction(uiText("Reveal in Finder")), &QAction::triggered, this,
-            [this, folder] { ProductFolders::reveal(folder, this, QDBusConnection::sessionBus(), m_environment); });
+            [this, folder] { ProductFolders::revealTelling(folder, m_model, this, QDBusConnection::sessionBus(), m_environment); });
     connect(sub->addAction(uiText("Open in editor")), &QAction::triggered, this,
             [this, folder] { ProductFolders::openInEditor(folder, this, m_environment); });
     sub->addSeparator();

@@ -40,7 +40,7 @@ QString trayCount(const char* key, qint64 n)
 
 qint64 TrayGlances::workingInstances(const ChatModel& model)
 {
-    return qint64(EngineInstanceViews(model.snapshot(), model.backlog().tasks()).workingInstances().size());
+    return qint64(EngineInstanceViews(model.snapshot(), model.backlog().tasks()).busyInstances().size());
 }
 
 std::vector<TrayGlances::Glance> TrayGlances::glances(ChatModel& model, const ProductStatusNeighbours* neighbours)

@@ -59,6 +59,14 @@ bool WindowFrames::splitLayoutIsOversized(const QStringList& subviews, const QSt
 
 bool WindowFrames::dropOversizedSplitLayout(QSettings& store, bool underTestRunner)
 {
+    if (!splitLayoutToDrop(store, underTestRunner))
+        return false;
+    store.remove(kSplitKey);
+    return true;
+}
+
+bool WindowFrames::splitLayoutToDrop(const QSettings& store, bool underTestRunner)
+{
     if (underTestRunner)
         return false;
     const QVariant split = store.value(kSplitKey);
@@ -73,10 +81,7 @@ bool WindowFrames::dropOversizedSplitLayout(QSettings& store, bool underTestRunn
     const QVariant frame = store.value(kFrameKey);
     if (frame.typeId() != QMetaType::QString)
         return false;
-    if (!splitLayoutIsOversized(subviews, frame.toString()))
-        return false;
-    store.remove(kSplitKey);
-    return true;
+    return splitLayoutIsOversized(subviews, frame.toString());
 }
 
 QVariantMap WindowFrames::values(const QWidget& window, const QSplitter* split)

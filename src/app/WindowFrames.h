@@ -23,7 +23,9 @@ public:
     static constexpr double kTolerance = 80.0;
 
     [[nodiscard]] static bool splitLayoutIsOversized(const QStringList& subviews, const QString& frame);
-    // Removes an oversized split; true when it did. Under the test runner nothing changes.
+    // Whether the stored split is oversized and to be dropped; never under the test runner.
+    [[nodiscard]] static bool splitLayoutToDrop(const QSettings& store, bool underTestRunner);
+    // Removes an oversized split from `store`; true when it did.
     static bool dropOversizedSplitLayout(QSettings& store, bool underTestRunner);
 
     // The window's frame and, when given, the split's columns, by their keys.

@@ -76,6 +76,9 @@ void AutomationArea::prepareUnlessHeld(const QUuid& runID)
     const std::optional<AutomationRun> run = m_store.run(runID);
     const std::optional<QString> hold = m_readinessHold ? m_readinessHold() : std::nullopt;
     if (hold && run && run->state == AutomationRun::State::Preparing) {
+        // Marked first, so what the note's change redraws reads the run as held.
+        if (!m_state.isMarked(AutomationState::Mark::HeldForReadiness, runID))
+            (void)m_state.enterBusyMark(AutomationState::Mark::HeldForReadiness, runID);
         // What the readiness screen says it holds is held: the run's start among it.
         if (run->note != *hold) {
             m_store.updateRun(runID, [&](AutomationRun& r) { r.note = *hold; });
@@ -86,6 +89,7 @@ void AutomationArea::prepareUnlessHeld(const QUuid& runID)
         m_held.insert(runID, *hold);
         return;
     }
+    m_state.removeBusyMark(AutomationState::Mark::HeldForReadiness, runID);
     if (const auto note = m_held.find(runID); note != m_held.end()) {
         if (run && run->note == *note)
             m_store.updateRun(runID, [](AutomationRun& r) { r.note.reset(); });

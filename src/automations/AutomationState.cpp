@@ -9,6 +9,7 @@ const QSet<QUuid>& AutomationState::set(Mark mark) const
     case Mark::CopyOperation: return m_copyOperations;
     case Mark::MergingHanded: return m_mergingHanded;
     case Mark::ChatCopyMaking: return m_chatCopyMaking;
+    case Mark::HeldForReadiness: return m_heldForReadiness;
     }
     return m_preparing;
 }

@@ -26,6 +26,7 @@ public:
         CopyOperation,  // work copy ids a copy operation works on
         MergingHanded,  // work copy ids whose handed-back merge is being settled
         ChatCopyMaking, // chat ids whose copy is being made
+        HeldForReadiness, // run ids whose start the readiness checks hold back
     };
 
     using QObject::QObject;
@@ -62,6 +63,7 @@ private:
     QSet<QUuid> m_copyOperations;
     QSet<QUuid> m_mergingHanded;
     QSet<QUuid> m_chatCopyMaking;
+    QSet<QUuid> m_heldForReadiness;
     QHash<QPair<int, QUuid>, quint64> m_tokens;
     quint64 m_nextToken = 1;
     bool m_sweeping = false;

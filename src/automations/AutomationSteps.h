@@ -72,6 +72,8 @@ public:
 class CopySweepSteps {
 public:
     virtual ~CopySweepSteps() = default;
+    // Copies still recorded as preparing that no run holds: their making was cut short.
+    virtual void settleCutCopies(std::function<void()> done) { done(); }
     virtual void removeOrphanCopies(std::function<void()> done) { done(); }
     virtual void retireParkedCopies(std::function<void()> done) { done(); }
 };

@@ -2,10 +2,14 @@
 
 #include "base/BoundedFile.h"
 
+#include <QList>
+
 #include <cerrno>
 #include <climits>
 
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -40,6 +44,35 @@ bool LiveProcess::runs(qint64 pid)
         return true;
     const char state = stat->at(close + 2);
     return state != 'Z' && state != 'X';
+}
+
+std::optional<QDateTime> LiveProcess::startedAt(qint64 pid)
+{
+    if (!runs(pid))
+        return std::nullopt;
+    const auto stat = BoundedFile::readKernelFile(QStringLiteral("/proc/%1/stat").arg(pid), 4096);
+    if (!stat)
+        return std::nullopt;
+    // Field 3 (state) is the first after the name; field 22 (starttime) is 19 further on.
+    const qsizetype close = stat->lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat->mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong ticks = fields.at(19).toULongLong(&ok);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!ok || perSecond <= 0)
+        return std::nullopt;
+    timespec boot{};
+    timespec wall{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || ::clock_gettime(CLOCK_REALTIME, &wall) != 0)
+        return std::nullopt;
+    const qint64 sinceBootMs = qint64(boot.tv_sec) * 1000 + boot.tv_nsec / 1'000'000;
+    const qint64 wallMs = qint64(wall.tv_sec) * 1000 + wall.tv_nsec / 1'000'000;
+    const qint64 startedMs = qint64(ticks) * 1000 / perSecond;
+    return QDateTime::fromMSecsSinceEpoch(wallMs - sinceBootMs + startedMs, Qt::UTC);
 }
 
 QString LiveProcess::shellFunction()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace orvane {
 
@@ -15,6 +18,11 @@ public:
     // in /proc/<pid>/stat is not "Z" (zombie) or "X" (dead). 0, negative ids (process groups)
     // and ids beyond 32 bits are never probed.
     [[nodiscard]] static bool runs(qint64 pid);
+    // When the process started, by the wall clock (to the kernel's clock tick): its start
+    // after the boot, from /proc/<pid>/stat, placed on the clock as the boot is now. A number
+    // that came round names a process started after the record that holds the number.
+    // Nothing for a process that does not run or cannot be read.
+    [[nodiscard]] static std::optional<QDateTime> startedAt(qint64 pid);
     // Bash text that defines `orvane_process_runs PID`, the same test for a script.
     [[nodiscard]] static QString shellFunction();
 };

@@ -1,5 +1,6 @@
 #include "browser/BrowserSite.h"
 
+#include "base/WholeFileWrite.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 #include "persistence/JSONFile.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -237,11 +237,8 @@ bool BrowserSitesFile::write(const std::vector<BrowserSite>& sites)
     QJsonArray array;
     for (const BrowserSite& site : sites)
         array.append(site.toJson());
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return !WholeFileWrite::writeFile(path(), QJsonDocument(array).toJson(QJsonDocument::Compact),
+                                      WholeFileWrite::Mode::Kept);
 }
 
 } // namespace orvane

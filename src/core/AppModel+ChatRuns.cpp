@@ -52,6 +52,12 @@ std::optional<ChatRun> AppModel::chatRun(const QUuid& chatID) const
     return found == m_chatRuns.constEnd() ? std::nullopt : std::optional<ChatRun>(*found);
 }
 
+const ChatRun* AppModel::heldChatRun(const QUuid& chatID) const
+{
+    const auto found = m_chatRuns.constFind(chatID);
+    return found == m_chatRuns.constEnd() ? nullptr : &*found;
+}
+
 void AppModel::storeChatRun(const QUuid& chatID, std::optional<ChatRun> run)
 {
     if (!run) {

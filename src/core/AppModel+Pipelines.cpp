@@ -133,7 +133,7 @@ void AppModel::migrateStartedChatsPipeline()
     ConversationStore& store = conversations();
     store.whenEntriesLoaded(&store, [&store, id, flag] {
         store.assignPipelineToStartedChats(id);
-        AppSettingsStore::userDefaults()->setValue(flag, true);
+        AppSettingsStore::setValuesLater(QVariantMap{{flag, true}});
     });
 }
 

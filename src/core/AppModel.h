@@ -319,6 +319,7 @@ public:
     // events name, with the document it follows. Told per chat by chatRunChanged.
     [[nodiscard]] const QHash<QUuid, ChatRun>& chatRuns() const { return m_chatRuns; }
     [[nodiscard]] std::optional<ChatRun> chatRun(const QUuid& chatID) const override;
+    [[nodiscard]] const ChatRun* heldChatRun(const QUuid& chatID) const override;
     // One read of the chat's run into chatRuns; `done(folded)` says whether the event files
     // or the chat's last user message had changed since the read before. Nothing is stored
     // and nobody told once `context` (none: the model) is gone.

@@ -113,6 +113,8 @@ public:
     virtual void reloadPipelines(QObject* context = nullptr, std::function<void()> done = {}) = 0;
 
     [[nodiscard]] virtual std::optional<ChatRun> chatRun(const QUuid& chatID) const = 0;
+    // The same run as held, without a copy; valid until the chat runs next change.
+    [[nodiscard]] virtual const ChatRun* heldChatRun(const QUuid& chatID) const = 0;
     [[nodiscard]] virtual std::shared_ptr<ChatRunFollow> followChatRun(const std::optional<QUuid>& chatID) = 0;
 
     [[nodiscard]] virtual const QSet<QUuid>& sendingChatIDs() const = 0;

@@ -63,6 +63,15 @@ std::vector<const SupervisorInstance*> EngineInstanceViews::workingInstances() c
     return live;
 }
 
+std::vector<const SupervisorInstance*> EngineInstanceViews::busyInstances() const
+{
+    std::vector<const SupervisorInstance*> busy;
+    for (const SupervisorInstance& instance : m_snapshot.instances)
+        if (isLive(instance) && !instance.isAtPrompt())
+            busy.push_back(&instance);
+    return busy;
+}
+
 const SupervisorInstance* EngineInstanceViews::snapshotInstance(const QString& folder) const
 {
     const QString name = instanceName(folder);

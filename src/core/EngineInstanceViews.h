@@ -39,6 +39,9 @@ public:
 
     // The live instances, in snapshot order.
     [[nodiscard]] std::vector<const SupervisorInstance*> workingInstances() const;
+    // The live instances at work now: a chat's Claude Code waiting at its empty prompt keeps
+    // its session alive between answers, and is not counted.
+    [[nodiscard]] std::vector<const SupervisorInstance*> busyInstances() const;
     // The first live instance named after the folder.
     [[nodiscard]] const SupervisorInstance* snapshotInstance(const QString& folder) const;
     // The live instance that runs the task: by its bound run, else the instance of its work

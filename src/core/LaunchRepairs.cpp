@@ -130,18 +130,21 @@ void LaunchRepairs::appendEvent(int kind, const QString& title)
 void LaunchRepairs::archiveFindings(const std::vector<BacklogTask>& tasks) const
 {
     QFile archive(QDir(m_stateFolder).filePath(QStringLiteral("findings-archive.jsonl")));
-    if (!archive.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qCWarning(lcState, "cannot append to %s", qUtf8Printable(archive.fileName()));
-        return;
-    }
     const QString at = m_model.now().toUTC().toString(Qt::ISODate);
+    QByteArray lines;
     for (const BacklogTask& task : tasks) {
         const QJsonObject line{{QStringLiteral("archived_at"), at},
                                {QStringLiteral("title"), task.title},
                                {QStringLiteral("detail"), task.detail},
                                {QStringLiteral("projectPath"), task.projectPath.value_or(QString())}};
-        archive.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     }
+    // Unbuffered, in one write that says whether it landed: a buffered one loses its lines
+    // on a full disk without a word.
+    if (!archive.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        || archive.write(lines) != lines.size() || !archive.flush())
+        qCCritical(lcState, "cannot append %zu findings to %s: %s", tasks.size(), qUtf8Printable(archive.fileName()),
+                   qUtf8Printable(archive.errorString()));
 }
 
 std::optional<Product> LaunchRepairs::mostRecentProduct(const ProductsStore& products)

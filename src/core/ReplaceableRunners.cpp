@@ -1,5 +1,7 @@
 #include "core/ReplaceableRunners.h"
 
+#include "engine/client/CodexExec.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,6 +22,8 @@ ReplaceableRunners::RunCodexTurn ReplaceableRunners::defaultCodexTurn()
             if (QFileInfo(around).isFile())
                 request.aroundTurn = around;
         }
+        // Codex gets the user's settings as the engine gives them to its own turns.
+        request.settingsReader = CodexExec::reader(SupervisorPaths::engineRoot()).value_or(QString());
         CodexChatRunner::runTurn(std::move(request), context, std::move(done));
     };
 }

@@ -10,12 +10,14 @@
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/Persistence.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/Trace.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <limits>
 
 namespace orvane {
@@ -63,11 +65,22 @@ void SettingsChange::whenSaved(QObject* context, std::function<void(bool)> lande
     m_waiters.push_back(Waiter{m_asked, context, std::move(landed)});
 }
 
+bool SettingsChange::settingsWait()
+{
+    const std::vector<SaveTrouble::Failing> failing = SaveTrouble::shared().failing();
+    return std::any_of(failing.cbegin(), failing.cend(),
+                       [](const SaveTrouble::Failing& f) { return f.data == SaveTrouble::Data::Settings; });
+}
+
 void SettingsChange::noteSaved(quint64 save, bool saved)
 {
     m_saved = saved;
     if (saved) {
         m_model.dismissToasts(QString::fromLatin1(kNotSavedKey));
+    } else if (SaveTrouble::shared().told() && settingsWait()) {
+        // The change waits for the disk and lands by itself: the notice of what cannot be
+        // saved says so once, for the settings with the rest.
+        qCCritical(lcState, "the settings could not be written; the change waits and is tried again");
     } else {
         qCCritical(lcState, "the settings could not be written; the stored ones are kept");
         ToastMessage toast;

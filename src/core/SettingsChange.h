@@ -51,6 +51,8 @@ public:
 
 private:
     void noteSaved(quint64 save, bool saved);
+    // A save of the settings waits for the disk and is tried again by itself.
+    [[nodiscard]] static bool settingsWait();
     // The engine state folder moved: the client, the services whose request folders live
     // there and the trace file follow it, and the decision key is published there.
     void moveEngineState(const QString& folder);

@@ -217,6 +217,11 @@ OrvaneButton::Look OrvaneButton::look() const
         l.fill = blendColors(clear, colors::hoverFill().now(), hover);
         l.border = colors::line().now();
         break;
+    case ButtonRole::Chosen:
+        l.foreground = colors::textPrimary().now();
+        l.fill = colors::accentSelection().now();
+        l.border = colors::accentLine().now();
+        break;
     }
     l.opacity = isEnabled() ? 1.0 : 0.4;
     l.scale = Motion::shared().enabled() ? 1.0 - 0.03 * m_feedback->press() : 1.0;

@@ -61,7 +61,9 @@ private:
     KeyboardFocus* m_focus;
 };
 
-enum class ButtonRole { Primary, Secondary, Quiet, Danger };
+// Chosen: the chosen one of a row of choices (a segmented picker's segment), in the accent's
+// selection colours, which stand out from quiet neighbours in both schemes.
+enum class ButtonRole { Primary, Secondary, Quiet, Danger, Chosen };
 
 // The text button, 29 px high, in one of four roles; disabled it keeps its colours at 40 %.
 class OrvaneButton final : public QAbstractButton {

@@ -1,4 +1,5 @@
 #include "kit/Theme.h"
+#include "kit/IndicatorStyle.h"
 #include "kit/PaintBands.h"
 #include "kit/ThemeInk.h"
 
@@ -202,6 +203,13 @@ void Theme::setAppearance(AppAppearance appearance)
     resolve();
 }
 
+ColorScheme Theme::systemScheme()
+{
+    if (!m_source)
+        setSystemSource(std::make_unique<PortalSchemeSource>());
+    return m_source ? m_source->scheme() : ColorScheme::Light;
+}
+
 void Theme::setSystemSource(std::unique_ptr<SystemSchemeSource> source)
 {
     m_source = std::move(source);
@@ -244,7 +252,7 @@ void Theme::resolve()
 
 void Theme::applyTo(QApplication& app)
 {
-    app.setStyle(new BandedStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    app.setStyle(new BandedStyle(new IndicatorStyle(QStyleFactory::create(QStringLiteral("Fusion")))));
     resolve();
     m_applied = true;
     QApplication::setPalette(palette(m_scheme));

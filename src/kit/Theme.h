@@ -135,6 +135,8 @@ public:
     [[nodiscard]] ColorScheme scheme() const { return m_scheme; }
     [[nodiscard]] AppAppearance appearance() const { return m_appearance; }
     void setAppearance(AppAppearance appearance);
+    // What the desktop prefers, whatever the setting (its source made on first need).
+    [[nodiscard]] ColorScheme systemScheme();
     // Replaces the desktop source (the portal by default, made on first need).
     void setSystemSource(std::unique_ptr<SystemSchemeSource> source);
 

@@ -1,9 +1,13 @@
 #include "persistence/AppSettingsStore.h"
 
 #include "base/LatestWrites.h"
+#include "base/WholeFileWrite.h"
 #include "model/common/Log.h"
 #include "persistence/JSONFile.h"
+#include "persistence/CoalescedWrites.h"
 #include "persistence/Persistence.h"
+#include "persistence/SaveTrouble.h"
+#include "persistence/SettingsLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,14 +15,25 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
+#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -37,9 +52,9 @@ std::optional<QByteArray> storedBytes(const QSettings& settings)
 
 // The settings hold the user's folders and choices: the file is the user's only, and so
 // is its folder when it is the application's own (not the configuration home itself).
-void makePrivate(const QSettings& settings)
+void makePrivate(const QString& fileName)
 {
-    const QFileInfo file(settings.fileName());
+    const QFileInfo file(fileName);
     if (!file.exists() || file.isSymLink())
         return;
     Persistence::makePrivateFile(file.filePath());
@@ -48,24 +63,21 @@ void makePrivate(const QSettings& settings)
         Persistence::makePrivateFolder(folder);
 }
 
-// Keeps a blob that cannot be read under a key of its own (once per distinct blob).
-void keepUnreadable(QSettings& settings, const QByteArray& bytes, const QString& reason)
+// Keeps a blob that cannot be read under a key of its own (once per distinct blob); the key
+// to write, or nothing when it is kept already or the file cannot be written.
+std::optional<QString> unreadableKey(const QSettings& settings, const QByteArray& bytes)
 {
     if (settings.status() == QSettings::FormatError)
-        return;
+        return std::nullopt;
     for (const QString& key : settings.childKeys()) {
         if (key.startsWith(kUnreadablePrefix) && settings.value(key).toByteArray() == bytes)
-            return;
+            return std::nullopt;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString key = kUnreadablePrefix + stamp;
     for (int n = 2; settings.contains(key); ++n)
         key = kUnreadablePrefix + stamp + QLatin1Char('-') + QString::number(n);
-    settings.setValue(key, bytes);
-    settings.sync();
-    makePrivate(settings);
-    qCCritical(lcState, "stored settings cannot be read (%s); defaults are used and the old settings are kept as %s",
-               qUtf8Printable(reason), qUtf8Printable(key));
+    return key;
 }
 
 } // namespace
@@ -191,39 +203,289 @@ std::unique_ptr<QSettings> openUserDefaults(const Domain& domain)
     return openDomain(domain);
 }
 
-bool writeValues(const Domain& domain, const QVariantMap& values)
-{
-    const std::unique_ptr<QSettings> settings = openUserDefaults(domain);
-    if (settings->status() == QSettings::FormatError) {
-        qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
-        return false;
+// What one write changes in a domain: keys set, keys removed.
+struct SettingsChange {
+    QVariantMap values;
+    QStringList removed;
+
+    [[nodiscard]] bool isEmpty() const { return values.isEmpty() && removed.isEmpty(); }
+    // `newer` over this one.
+    void merge(const SettingsChange& newer)
+    {
+        for (const QString& key : newer.removed) {
+            values.remove(key);
+            if (!removed.contains(key))
+                removed.append(key);
+        }
+        for (auto it = newer.values.cbegin(); it != newer.values.cend(); ++it) {
+            values.insert(it.key(), it.value());
+            removed.removeAll(it.key());
+        }
     }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings->setValue(it.key(), it.value());
-    settings->sync();
-    makePrivate(*settings);
-    return settings->status() == QSettings::NoError;
+};
+
+// How a write of the settings ended.
+struct SettingsWrite {
+    // Nothing when it landed.
+    std::optional<WriteFailure> failure;
+    // A write that cannot land however often it is tried (the file is not in the settings
+    // format, or no file is behind the domain): not tried again.
+    bool final = false;
+    QString file;
+};
+
+// The longest a save waits for a lock that a live process holds.
+constexpr auto kLockPatience = std::chrono::seconds(30);
+
+// The value the settings file gives back for `written`: a list of one element comes back as
+// that element, an empty one as nothing, numbers and truth values as their text.
+bool sameOnceRead(const QVariant& read, const QVariant& written)
+{
+    if (read == written)
+        return true;
+    const auto asList = [](const QVariant& v) -> std::optional<QStringList> {
+        switch (v.typeId()) {
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            QStringList out;
+            for (const QVariant& item : v.toList())
+                out.append(item.toString());
+            return out;
+        }
+        case QMetaType::UnknownType:
+            return QStringList{};
+        case QMetaType::QString:
+            return QStringList{v.toString()};
+        default:
+            return std::nullopt;
+        }
+    };
+    const auto a = asList(read);
+    const auto b = asList(written);
+    return a && b && *a == *b;
 }
 
-bool writeRecord(const Domain& domain, const QByteArray& bytes)
+QString randomToken()
 {
-    return writeValues(domain, QVariantMap{{kKey, bytes}});
+    return QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// Removes what an earlier write of `name` left in `folder` when it was cut short.
+void removeLeftovers(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QStringList leftovers = dir.entryList({QLatin1Char('.') + name + QStringLiteral(".saving-*"),
+                                                 QLatin1Char('.') + name + QStringLiteral(".checking-*")},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& leftover : leftovers)
+        QFile::remove(dir.filePath(leftover));
+}
+
+std::optional<WriteFailure> failedStep(const QString& what, int code)
+{
+    return WriteFailure{code, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code))};
+}
+
+// A write that did not land where the disk has less room than it needed was cut short by
+// that: QSettings does not say so.
+int spaceError(const QString& folder, qint64 needed)
+{
+    struct statvfs space{};
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
+        return 0;
+    return qint64(space.f_bavail) * qint64(space.f_frsize) < needed ? ENOSPC : 0;
+}
+
+// About what the file of these values takes on the disk, and a block more.
+qint64 roomFor(const QVariantMap& values)
+{
+    qint64 bytes = 4096;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bytes += it.key().size() + 8 + (it->typeId() == QMetaType::QByteArray ? it->toByteArray().size() * 4
+                                                                                : it->toString().toUtf8().size() * 2);
+    return bytes;
+}
+
+// Writes `values` as the whole settings file at `file`, in the settings format QSettings
+// reads, or leaves the old file as it was. QSettings itself writes the file in place
+// through a buffered QSaveFile, which on Qt 6.4 renames an empty file over the old one when
+// the disk is full and says it succeeded: here it writes a new file beside it, which is
+// read back under a name no settings object has seen (QSettings keeps what it wrote for a
+// name, and would answer from that), synced, and only then renamed over the old one.
+std::optional<WriteFailure> landSettings(const QString& file, const QVariantMap& values)
+{
+    QFileInfo info(file);
+    // A link is the user's: its target is written, as QSaveFile would.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (target.isEmpty())
+        return WriteFailure{0, QStringLiteral("the settings file is a link to nothing")};
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QString name = targetInfo.fileName();
+    if (!QDir().mkpath(folder))
+        return WriteFailure{0, QStringLiteral("cannot make the settings folder")};
+    removeLeftovers(folder, name);
+    const QString token = randomToken();
+    const QString written = folder + QStringLiteral("/.") + name + QStringLiteral(".saving-") + token;
+    const QString checked = folder + QStringLiteral("/.") + name + QStringLiteral(".checking-") + token;
+    const auto cleanUp = [&] {
+        QFile::remove(written);
+        QFile::remove(written + QStringLiteral(".lock"));
+        QFile::remove(checked);
+    };
+
+    QSettings::Status status = QSettings::NoError;
+    {
+        QSettings scratch(written, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            scratch.setValue(it.key(), it.value());
+        scratch.sync();
+        status = scratch.status();
+    }
+    QFile::remove(written + QStringLiteral(".lock"));
+    // An empty domain writes no file.
+    if (status == QSettings::NoError && !QFileInfo::exists(written)) {
+        if (const auto failure = WholeFileWrite::writeFile(written, {}, WholeFileWrite::Mode::OwnerOnly)) {
+            cleanUp();
+            return failure;
+        }
+    }
+    if (status != QSettings::NoError) {
+        const int code = spaceError(folder, roomFor(values));
+        cleanUp();
+        return WriteFailure{code, code != 0 ? QString::fromLocal8Bit(std::strerror(code))
+                                            : QStringLiteral("the settings could not be written")};
+    }
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(checked).constData()) != 0) {
+        const int code = errno;
+        cleanUp();
+        return failedStep(QStringLiteral("cannot rename the written settings"), code);
+    }
+    {
+        QSettings reread(checked, QSettings::IniFormat);
+        bool whole = reread.status() == QSettings::NoError;
+        QStringList keys = reread.allKeys();
+        QStringList wanted = values.keys();
+        keys.sort();
+        wanted.sort();
+        whole = whole && keys == wanted;
+        for (auto it = values.cbegin(); whole && it != values.cend(); ++it)
+            whole = sameOnceRead(reread.value(it.key()), it.value());
+        if (!whole) {
+            const int code = spaceError(folder, roomFor(values));
+            cleanUp();
+            return WriteFailure{code, code != 0 ? QString::fromLocal8Bit(std::strerror(code))
+                                                : QStringLiteral("the written settings read back otherwise")};
+        }
+    }
+    const QByteArray checkedName = QFile::encodeName(checked);
+    const int fd = ::open(checkedName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        cleanUp();
+        return failedStep(QStringLiteral("cannot open the written settings"), code);
+    }
+    int synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR)
+        synced = ::fsync(fd);
+    const int syncError = synced != 0 ? errno : 0;
+    // The user's folders and choices: the owner's only.
+    const bool owned = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    // A later time than the file it replaces, to the millisecond: QSettings takes a file of
+    // the same size and time for the one it read before, and would answer from that.
+    struct stat old{};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    qint64 stampNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        const qint64 oldMs = (qint64(old.st_mtim.tv_sec) * 1'000'000'000 + old.st_mtim.tv_nsec) / 1'000'000;
+        stampNs = std::max(stampNs, (oldMs + 1) * 1'000'000);
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {stampNs / 1'000'000'000, stampNs % 1'000'000'000}};
+    const bool stamped = ::futimens(fd, times) == 0;
+    ::close(fd);
+    if (syncError != 0 || !owned || !stamped) {
+        cleanUp();
+        return failedStep(QStringLiteral("cannot sync the written settings"), syncError != 0 ? syncError : EIO);
+    }
+    if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
+        cleanUp();
+        return failedStep(QStringLiteral("cannot put the written settings in place"), code);
+    }
+    // The rename itself reaches the disk with its folder.
+    if (const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return std::nullopt;
+}
+
+SettingsWrite writeChange(const Domain& domain, const SettingsChange& change)
+{
+    std::unique_ptr<QSettings> settings = openUserDefaults(domain);
+    if (settings->status() == QSettings::FormatError) {
+        qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
+        return {WriteFailure{0, QStringLiteral("the settings file is not in the settings format")}, true, {}};
+    }
+    const QString file = settings->fileName();
+    if (file.isEmpty())
+        return {WriteFailure{0, QStringLiteral("no settings file")}, true, file};
+    settings.reset();
+    // The first save makes the folder, as QSettings would; its lock lives in it.
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return {WriteFailure{errno, QStringLiteral("cannot make the settings folder")}, false, file};
+    SettingsLock lock(file + QStringLiteral(".lock"));
+    if (!lock.take(kLockPatience)) {
+        // A lock that cannot even be made on a full disk.
+        if (const int code = spaceError(QFileInfo(file).absolutePath(), 4096); code != 0)
+            return {WriteFailure{code, QString::fromLocal8Bit(std::strerror(code))}, false, file};
+        return {WriteFailure{EBUSY, QStringLiteral("the settings file is locked by another process")}, false, file};
+    }
+    // Read again under the lock: another process may have written it meanwhile.
+    settings = openUserDefaults(domain);
+    if (settings->status() == QSettings::FormatError || settings->fileName() != file)
+        return {WriteFailure{0, QStringLiteral("the settings file is not in the settings format")}, true, file};
+    // The file's own keys: the ones of files it falls back to stay where they are.
+    settings->setFallbacksEnabled(false);
+    QVariantMap values;
+    for (const QString& key : settings->allKeys())
+        values.insert(key, settings->value(key));
+    settings.reset();
+    for (const QString& key : change.removed)
+        values.remove(key);
+    for (auto it = change.values.cbegin(); it != change.values.cend(); ++it)
+        values.insert(it.key(), it.value());
+    if (auto failure = landSettings(file, values))
+        return {std::move(failure), false, file};
+    makePrivate(file);
+    return {std::nullopt, false, file};
 }
 
 // The settings writer of the process: a sync of the settings file (its lock file's and its
 // own) waits on the disk, never on the GUI thread. Each save's report goes back to the main
 // thread. Never released: a post routine lands what is pending while the application object
 // still exists.
+//
+// A change that did not land (a full disk) waits here, in memory, and goes with every later
+// write of its domain, under the newer changes; it is tried again on the back-off schedule of
+// the store files and at the last wait for the saves, and told to SaveTrouble meanwhile.
 struct SettingsSaves {
     struct Report {
         QPointer<QObject> context;
         AppSettingsStore::Saved saved;
         bool ok = false;
     };
+    struct Waiting {
+        Domain domain;
+        SettingsChange change;
+        int attempts = 0;
+    };
 
     LatestWrites writer;
     std::mutex lock;
     std::vector<Report> reports; // finished saves not yet reported, oldest first
+    QHash<QString, Waiting> waiting; // by the domain's key
 
     static SettingsSaves& shared()
     {
@@ -233,6 +495,77 @@ struct SettingsSaves {
             return made;
         }();
         return *saves;
+    }
+
+    // On the writer's thread: the change with what waits for its domain. True when it landed.
+    bool write(const Domain& domain, const SettingsChange& change)
+    {
+        SettingsChange whole;
+        {
+            std::lock_guard guard(lock);
+            if (const auto it = waiting.constFind(domain.key()); it != waiting.constEnd())
+                whole = it->change;
+        }
+        whole.merge(change);
+        if (whole.isEmpty())
+            return true;
+        const SettingsWrite written = writeChange(domain, whole);
+        const QString file = written.file.isEmpty() ? QStringLiteral("settings.conf") : written.file;
+        if (!written.failure || written.final) {
+            {
+                std::lock_guard guard(lock);
+                waiting.remove(domain.key());
+            }
+            SaveTrouble::shared().landed(file);
+            return !written.failure;
+        }
+        int attempt = 0;
+        {
+            std::lock_guard guard(lock);
+            Waiting& kept = waiting[domain.key()];
+            kept.domain = domain;
+            kept.change = whole;
+            attempt = ++kept.attempts;
+        }
+        qCCritical(lcState, "could not save the settings (%s); the change waits and is tried again",
+                   qUtf8Printable(written.failure->text));
+        SaveTrouble::shared().failed(file, *written.failure, SaveTrouble::Data::Settings);
+        retryLater(domain, attempt);
+        return false;
+    }
+
+    void retryLater(const Domain& domain, int attempt)
+    {
+        QCoreApplication* const app = QCoreApplication::instance();
+        if (!app)
+            return;
+        const auto delay = std::chrono::milliseconds(qint64(CoalescedWrites::retryDelay(attempt) * 1000));
+        QMetaObject::invokeMethod(
+            app, [this, app, domain, delay] { QTimer::singleShot(delay, app, [this, domain] { retry(domain); }); },
+            Qt::QueuedConnection);
+    }
+
+    // Puts the waiting change of the domain on the writer (after what is asked before).
+    void retry(const Domain& domain)
+    {
+        {
+            std::lock_guard guard(lock);
+            if (!waiting.contains(domain.key()))
+                return;
+        }
+        writer.put(domain.key() + QStringLiteral("\nwaiting"), [this, domain] { (void)write(domain, {}); });
+    }
+
+    void retryAll()
+    {
+        std::vector<Domain> domains;
+        {
+            std::lock_guard guard(lock);
+            for (const Waiting& w : std::as_const(waiting))
+                domains.push_back(w.domain);
+        }
+        for (const Domain& domain : domains)
+            retry(domain);
     }
 
     void finished(Report report)
@@ -260,6 +593,11 @@ struct SettingsSaves {
     }
 };
 
+bool writeRecord(const Domain& domain, const QByteArray& bytes)
+{
+    return SettingsSaves::shared().write(domain, SettingsChange{QVariantMap{{kKey, bytes}}, {}});
+}
+
 } // namespace
 
 std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
@@ -282,7 +620,18 @@ AppSettings AppSettingsStore::load() const
         return defaults();
     auto decoded = AppSettings::decode(*bytes);
     if (!decoded) {
-        keepUnreadable(*settings, *bytes, decoded.error().text());
+        if (const std::optional<QString> key = unreadableKey(*settings, *bytes)) {
+            // On the writer, and landed before the defaults are used: the next save writes
+            // over the blob.
+            const Domain domain = Domain::current();
+            SettingsSaves& saves = SettingsSaves::shared();
+            saves.writer.put(domain.key() + QStringLiteral("\nunreadable"), [&saves, domain, key = *key, bytes = *bytes] {
+                (void)saves.write(domain, SettingsChange{QVariantMap{{key, bytes}}, {}});
+            });
+            saves.writer.flush();
+            qCCritical(lcState, "stored settings cannot be read (%s); defaults are used and the old settings are kept as %s",
+                       qUtf8Printable(decoded.error().text()), qUtf8Printable(*key));
+        }
         return defaults();
     }
     return decoded->repairedStateDir(AppSettings::defaultStateDirPath());
@@ -327,15 +676,29 @@ void AppSettingsStore::setValuesLater(const QVariantMap& values)
     // Keyed by the keys it sets: a newer write of the same keys replaces one still pending,
     // one of other keys keeps its place.
     const QString file = domain.key() + QStringLiteral("\nvalues\n") + QStringList(values.keys()).join(QChar(0));
-    SettingsSaves::shared().writer.put(file, [domain, values] {
-        if (!writeValues(domain, values))
+    SettingsSaves& saves = SettingsSaves::shared();
+    saves.writer.put(file, [&saves, domain, values] {
+        if (!saves.write(domain, SettingsChange{values, {}}))
             qCWarning(lcState) << "could not save the settings" << values.keys();
+    });
+}
+
+void AppSettingsStore::removeValuesLater(const QStringList& keys)
+{
+    const Domain domain = Domain::current();
+    const QString file = domain.key() + QStringLiteral("\nremoved\n") + keys.join(QChar(0));
+    SettingsSaves& saves = SettingsSaves::shared();
+    saves.writer.put(file, [&saves, domain, keys] {
+        if (!saves.write(domain, SettingsChange{{}, keys}))
+            qCWarning(lcState) << "could not remove the settings" << keys;
     });
 }
 
 void AppSettingsStore::waitForSaves()
 {
     SettingsSaves& saves = SettingsSaves::shared();
+    // What waits for a disk with room gets one more try.
+    saves.retryAll();
     saves.writer.flush();
     if (QCoreApplication* const app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
         saves.deliver();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -38,7 +39,9 @@ public:
     // and save() writes nothing. Before any settings object opens the user's files, each
     // goes through the store files' regular-file read: one that cannot be read is set aside
     // the same way; a pipe or a device (or a link to one) is left in place, and the domain
-    // is then one that holds nothing and saves nothing.
+    // is then one that holds nothing and saves nothing. For reading: a change goes through
+    // setValuesLater or removeValuesLater, which write the file whole or not at all (a
+    // QSettings writes it in place, and on a full disk leaves it empty).
     [[nodiscard]] static std::unique_ptr<QSettings> userDefaults();
 
     // The table's defaults with the default engine state folder and the engine folder.
@@ -62,10 +65,14 @@ public:
     void saveLater(const AppSettings& settings, QObject* context, Saved saved) const;
     // Sets keys of the settings domain beside the record (the window's frame, the sidebar's
     // state) without waiting: on the settings writer, after the saves asked before; a newer
-    // call for the same keys replaces one still pending. A failure is logged.
+    // call for the same keys replaces one still pending. A failure is logged, and the change
+    // waits and is tried again.
     static void setValuesLater(const QVariantMap& values);
-    // Returns once every save asked before has landed; on the main thread their reports
-    // have run too. The application calls it on its way out.
+    // Removes keys of the settings domain the same way.
+    static void removeValuesLater(const QStringList& keys);
+    // Returns once every save asked before has landed or failed, a change that waits for a
+    // disk with room tried once more; on the main thread their reports have run too. The
+    // application calls it on its way out.
     static void waitForSaves();
 
     // The stored "stateDirPath" text, looked at alone and unrepaired.

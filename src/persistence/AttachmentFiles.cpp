@@ -1,7 +1,9 @@
 #include "persistence/AttachmentFiles.h"
 
 #include "base/FilePaths.h"
+#include "base/WholeFileWrite.h"
 #include "model/common/Json.h"
+#include "model/common/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,10 +71,13 @@ std::optional<Attachment> AttachmentFiles::importFile(const QString& source, con
         if (!removed)
             return std::nullopt;
     }
-    if (!QFile::copy(source, target))
+    // Whole or not at all, and the user's only: what users attach may hold anything they
+    // pasted, secrets included.
+    if (const auto failure = WholeFileWrite::copyFile(source, target, WholeFileWrite::Mode::OwnerOnly)) {
+        qCCritical(lcLifecycle, "could not store the attachment %s: %s", qUtf8Printable(storedName),
+                   qUtf8Printable(failure->text));
         return std::nullopt;
-    // What users attach may hold anything they pasted, secrets included.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 
     attachment.filename = QFileInfo(source).fileName();
     attachment.relativePath = storedName;

@@ -1,19 +1,15 @@
 #include "persistence/CoalescedWrites.h"
 
 #include "model/common/Log.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/Scheduler.h"
 #include "persistence/SerialQueueScheduler.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace orvane {
 
@@ -74,8 +70,11 @@ bool CoalescedWrites::heldBack(const QString& path)
 
 void CoalescedWrites::noteWritten(const QString& path)
 {
-    std::lock_guard guard(m_lock);
-    ++m_written[path];
+    {
+        std::lock_guard guard(m_lock);
+        ++m_written[path];
+    }
+    SaveTrouble::shared().landed(path);
 }
 
 int CoalescedWrites::writtenCount(const QString& path)
@@ -91,33 +90,19 @@ double CoalescedWrites::retryDelay(int attempt)
     return 2.0 * static_cast<double>(1 << std::max(attempt - 1, 0));
 }
 
-std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, const QByteArray& bytes)
+std::optional<WriteFailure> CoalescedWrites::writeAtomically(const QString& path, const QByteArray& bytes)
 {
     // A name that leads to a pipe, a device or a folder is never renamed over: through a
     // planted link that would swap someone else's file (as root, even /dev/zero) for ours.
     if (const QFileInfo target(path); target.exists() && !target.isFile())
-        return QStringLiteral("not a regular file");
-    // Written beside the file and renamed over it, so a reader never sees half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // Store files hold the user's work: readable by the owner only. A link is written at
-    // its target, which keeps the mode its owner gave it (QSaveFile carries it over): this
-    // writer is for the application's own stores only, where a link is the user's
-    // (base/FolderWriters.h); folders others write go through HeldFolder.
-    if (!QFileInfo(path).isSymLink() && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return reason;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return WriteFailure{0, QStringLiteral("not a regular file")};
+    // Written beside the file and renamed over it only once every byte is on the disk, so a
+    // reader never sees half a file and a full disk leaves the old one. Store files hold the
+    // user's work: readable by the owner only. A link is written at its target, which keeps
+    // the mode its owner gave it: this writer is for the application's own stores only,
+    // where a link is the user's (base/FolderWriters.h); folders others write go through
+    // HeldFolder.
+    return WholeFileWrite::writeFile(path, bytes, WholeFileWrite::Mode::OwnerOnly);
 }
 
 void CoalescedWrites::take(Pending& pending)
@@ -144,11 +129,15 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written w
         return false;
     }
     if (const auto failure = writeAtomically(path, *bytes)) {
-        qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(*failure));
+        qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(failure->text));
         // Kept for the retry timer and the flush at quit, as a delayed write's bytes are,
         // so the caller's state is not lost because one attempt failed.
-        if (folderExists(path))
+        if (folderExists(path)) {
+            SaveTrouble::shared().failed(path, *failure);
             scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, std::move(written), path, 1);
+        } else {
+            SaveTrouble::shared().landed(path);
+        }
         return false;
     }
     noteWritten(path);
@@ -255,6 +244,9 @@ void CoalescedWrites::flush(const QString& path)
     }
     if (producer)
         perform(producer, written, path, attempt);
+    else
+        // The owner had nothing left to write (its journal took the changes): nothing waits.
+        SaveTrouble::shared().landed(path);
 }
 
 void CoalescedWrites::flushAll()
@@ -291,9 +283,11 @@ void CoalescedWrites::perform(const Producer& producer, const Written& written, 
     }
     if (!folderExists(path)) {
         qCCritical(lcLifecycle, "not saving %s: its folder is gone", writtenFileName(path).constData());
+        SaveTrouble::shared().landed(path);
         return;
     }
-    qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(*failure));
+    qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(failure->text));
+    SaveTrouble::shared().failed(path, *failure);
     // The retry writes these bytes again; the value is not encoded a second time.
     scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, written, path, attempt + 1);
 }

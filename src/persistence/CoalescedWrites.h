@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/WholeFileWrite.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -119,7 +121,7 @@ private:
     [[nodiscard]] bool heldBack(const QString& path);
     void noteWritten(const QString& path);
     // Empty on success, else the reason the write failed.
-    [[nodiscard]] static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
+    [[nodiscard]] static std::optional<WriteFailure> writeAtomically(const QString& path, const QByteArray& bytes);
 
     std::mutex m_lock; // guards the tables below
     QHash<QString, Pending> m_pending;

@@ -138,6 +138,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         return;
     std::vector<QUuid> touched;
     std::vector<std::pair<QUuid, QString>> userMessages;
+    std::vector<std::pair<QUuid, QUuid>> userIDs;
     bool fromUser = false;
     ChangesByChat changes;
     // Grown geometrically: reserving the exact size would move every entry on every append.
@@ -160,6 +161,8 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         if (std::find(touched.begin(), touched.end(), chatID) == touched.end())
             touched.push_back(chatID);
         fromUser = fromUser || entry.kind == ConversationEntry::Kind::User;
+        if (entry.kind == ConversationEntry::Kind::User)
+            userIDs.emplace_back(chatID, entry.id);
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
         noteAppending(entry.id);
@@ -204,10 +207,18 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         mergeAndWriteChats(m_chats, {}, fromUser ? ChatsWrite::Now : ChatsWrite::Soon);
     // The user's own words are not left to the coalescing window: the journal has them
     // (and every change before them) on disk now; without it, the whole file is written.
-    if (fromUser && !journalUnsaved())
-        writeEntriesNow();
-    else
+    if (fromUser && !journalUnsaved()) {
+        if (!writeEntriesNow()) {
+            // Neither took them (a full disk): their rows say they are not kept yet.
+            QSet<QUuid> unkept;
+            for (const std::pair<QUuid, QUuid>& said : userIDs)
+                unkept.insert(said.second);
+            m_unkept.unite(unkept);
+            emit keptChanged(unkept.values());
+        }
+    } else {
         saveEntries();
+    }
 }
 
 void ConversationStore::postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID,

@@ -146,7 +146,8 @@ void ConversationStore::finishLoading(const char* operation)
         saveEntries();
         break;
     case SaveAfterLoad::Now:
-        writeEntriesNow();
+        if (writeEntriesNow())
+            settleKept(true);
         break;
     }
     emit entriesRead();

@@ -3,10 +3,12 @@
 #include "persistence/ConversationStore.h"
 
 #include "model/common/Json.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/StoreList.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <numeric>
@@ -123,6 +125,9 @@ bool ConversationStore::journalUnsaved()
         return false;
     m_unsaved.clear();
     m_unsavedOrder.clear();
+    // Told from the event loop: this may run under the writer's lock.
+    if (!m_unkept.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { settleKept(true); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -162,15 +167,25 @@ void ConversationStore::saveEntries()
                                kEntriesSaveDelay);
 }
 
-void ConversationStore::writeEntriesNow()
+bool ConversationStore::writeEntriesNow()
 {
     if (!entriesLoaded()) {
         m_saveAfterLoad = SaveAfterLoad::Now;
-        return;
+        return false;
     }
-    // A failed write is kept by the writer and retried; nothing here depends on it.
+    // A failed write is kept by the writer and retried; only the marks of messages not kept
+    // depend on it.
     CoalescedWrites::Taken taken = entriesSnapshot();
-    (void)m_writer->writeNow(m_entriesPath, std::move(taken.producer), std::move(taken.written));
+    return m_writer->writeNow(m_entriesPath, std::move(taken.producer), std::move(taken.written));
+}
+
+void ConversationStore::settleKept(bool journalTookThem)
+{
+    if (m_unkept.isEmpty())
+        return;
+    if (!journalTookThem && SaveTrouble::shared().failingNow(m_entriesPath))
+        return;
+    emit keptChanged(std::exchange(m_unkept, {}).values());
 }
 
 void ConversationStore::saveChats()

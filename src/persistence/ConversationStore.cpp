@@ -3,6 +3,7 @@
 #include "persistence/ConversationStore.h"
 
 #include "model/common/Json.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/StoreList.h"
 
 #include <QSignalBlocker>
@@ -39,8 +40,10 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     // Lines whose flush failed may not be on the disk: the entries file is written whole,
     // which holds them.
     m_journal->setSyncFailed([this] {
-        QMetaObject::invokeMethod(this, [this] { writeEntriesNow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { (void)writeEntriesNow(); }, Qt::QueuedConnection);
     });
+    // A save of the entries that landed keeps the messages no disk had taken.
+    connect(&SaveTrouble::shared(), &SaveTrouble::changed, this, [this] { settleKept(false); });
     m_journalWhole = journal.whole;
     m_journalHadRecords = !journal.records.empty();
     if (loading == Loading::Background) {
@@ -83,13 +86,13 @@ ConversationStore::~ConversationStore()
             const QSignalBlocker quiet(this);
             m_reading = false;
             adoptEntries(std::move(*m_read));
-            writeEntriesNow();
+            (void)writeEntriesNow();
         }
     }
     // A quit leaves the whole history in conversations.json and no journal beside it, so the
     // file alone holds it for whoever reads it next (a backup, another version).
     if (!m_reading && (m_journal->size() > 0 || !m_unsaved.empty()))
-        writeEntriesNow();
+        (void)writeEntriesNow();
     // A save still waiting takes its copy of the entries now: it no longer needs the store.
     m_writer->settle(m_entriesPath);
     m_journal->setSyncFailed({});

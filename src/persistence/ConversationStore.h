@@ -189,6 +189,10 @@ public:
     void setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID);
 
     void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);
+    // Whether the store's words of this entry are on the disk: false for a message of the user
+    // that neither the journal nor the entries file could take (a full disk), until a save of
+    // the entries lands. keptChanged tells when that changes; it is no change of the entry.
+    [[nodiscard]] bool isKept(const QUuid& entryID) const { return !m_unkept.contains(entryID); }
     // Marks the chat's queued user messages that the engine no longer holds and that are
     // at least `minimumAgeSeconds` old as failed; returns copies of them in stored order.
     Entries failStaleQueued(const QUuid& chatID, const QSet<QUuid>& heldIDs, const QDateTime& now,
@@ -282,6 +286,8 @@ signals:
     // Loading::Background: the entries are read and repaired.
     void entriesRead();
     void chatEntriesChanged(const orvane::ChatEntryChanges& changes);
+    // These entries became kept, or stopped being so (isKept).
+    void keptChanged(const QList<QUuid>& entryIDs);
     // Once per change of the entries, after its chatEntriesChanged: every chat it touched.
     // A reader that looks at the whole store hears a batch of many chats once.
     void entriesChanged(const std::vector<orvane::ChatEntryChanges>& changes);
@@ -334,8 +340,13 @@ private:
     // The journal cannot tell a change of this id: the next save writes the whole file.
     void noteOutOfJournal(const QUuid& id);
     // Writes conversations.json at once, with every change so far; a scheduled write of
-    // it is dropped (this one carries its changes).
-    void writeEntriesNow();
+    // it is dropped (this one carries its changes). False when it did not land now (it is
+    // tried again by the writer).
+    bool writeEntriesNow();
+    // The messages not kept are kept once the journal took them or the entries file stopped
+    // failing: their rows are told.
+    void settleKept(bool journalTookThem);
+
     // Puts every change the entries file may not hold yet into the journal, flushed; false
     // when the journal could not take them.
     bool journalUnsaved();
@@ -494,6 +505,8 @@ private:
     quint64 m_change = 0;
     QHash<QUuid, quint64> m_unsaved;
     std::vector<QUuid> m_unsavedOrder;
+    // Messages of the user on no disk yet (isKept).
+    QSet<QUuid> m_unkept;
     // Off while the entries read join the store: they are on disk.
     bool m_countingChanges = true;
     // The journal replays by id (the first entry of an id, or the end for a new one), in the

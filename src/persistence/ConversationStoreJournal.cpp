@@ -1,5 +1,6 @@
 #include "persistence/ConversationStoreJournal.h"
 
+#include "base/WholeFileWrite.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 #include "persistence/JSONFile.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -349,14 +349,12 @@ bool ConversationStoreJournal::rewrite(const QByteArray& bytes)
         qCCritical(lcLifecycle, "cannot remove %s: %s", name.constData(), qUtf8Printable(systemError()));
         return false;
     }
-    QSaveFile file(m_path);
-    const bool done = file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0
-                      && file.write(bytes) == bytes.size() && file.commit();
-    if (!done) {
-        qCCritical(lcLifecycle, "cannot write %s: %s", name.constData(), qUtf8Printable(file.errorString()));
-        file.cancelWriting();
+    // Whole or not at all: a journal cut short on a full disk would lose the lines it keeps.
+    if (const auto failure = WholeFileWrite::writeFile(m_path, bytes, WholeFileWrite::Mode::OwnerOnly)) {
+        qCCritical(lcLifecycle, "cannot write %s: %s", name.constData(), qUtf8Printable(failure->text));
+        return false;
     }
-    return done;
+    return true;
 }
 
 } // namespace orvane

@@ -36,9 +36,10 @@ QString markerPath(const QString& path)
 void noteSetAside(const QString& path, const QString& aside)
 {
     QFile marker(markerPath(path));
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Append)
-        && marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && marker.write(QFileInfo(aside).fileName().toUtf8() + '\n') > 0)
+    const QByteArray line = QFileInfo(aside).fileName().toUtf8() + '\n';
+    // Unbuffered: a note that did not land on a full disk is told, not taken for written.
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        && marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && marker.write(line) == line.size())
         return;
     qCCritical(lcLifecycle, "could not note that %s was set aside: %s", QFileInfo(path).fileName().toUtf8().constData(),
                qUtf8Printable(marker.errorString()));

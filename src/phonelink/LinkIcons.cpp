@@ -1,12 +1,13 @@
 #include "phonelink/LinkIcons.h"
 
+#include "base/WholeFileWrite.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,7 @@ std::optional<LinkIcons::Icon> LinkIcons::phoneIcon(const QUuid& productID, cons
     if (!png)
         return std::nullopt;
     QDir().mkpath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size() || !file.commit())
+    if (WholeFileWrite::writeFile(path, *png, WholeFileWrite::Mode::Kept))
         return std::nullopt;
     for (const QString& other : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (other.startsWith(prefix) && other != name)

@@ -1,5 +1,7 @@
 #include "phonelink/LinkPhoneApps.h"
 
+#include "base/WholeFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -108,11 +109,8 @@ void LinkPhoneApps::store(const PhoneAppsDTO& apps)
         return;
     m_apps = apps;
     QDir().mkpath(m_folder);
-    QSaveFile file(cachePath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(apps.toJson()).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    (void)WholeFileWrite::writeFile(cachePath(), QJsonDocument(apps.toJson()).toJson(QJsonDocument::Compact),
+                                    WholeFileWrite::Mode::Kept);
     emit changed();
 }
 

@@ -1,10 +1,11 @@
 #include "platform/OpenAtLogin.h"
 
+#include "base/WholeFileWrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace orvane::platform {
@@ -127,17 +128,8 @@ std::optional<QString> AutostartEntry::setEnabled(bool on)
         return file.errorString();
     }
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray text = entryText(m_executable);
-    if (file.write(text) != text.size()) {
-        const QString problem = file.errorString();
-        file.cancelWriting();
-        return problem;
-    }
-    if (!file.commit())
-        return file.errorString();
+    if (const auto failure = WholeFileWrite::writeFile(path(), entryText(m_executable), WholeFileWrite::Mode::Kept))
+        return failure->text;
     return std::nullopt;
 }
 

@@ -226,7 +226,8 @@ PreflightCheck AccountFolderChecks::browserCheck(const std::optional<OwnBrowser>
         check.detailKey = textKey("Runs open pages in a throwaway browser, and the sites you signed in to in Orvane's own, "
                                   "several at once, each in its own tabs — without asking you.");
         check.status = PreflightCheck::Status::Ready;
-        check.evidence = QStringLiteral("Google Chrome \u00B7 %1/%2").arg(own->signedIn).arg(own->sites);
+        check.evidence = browserName.value_or(QStringLiteral("Google Chrome"))
+            + QStringLiteral(" \u00B7 %1/%2").arg(own->signedIn).arg(own->sites);
         return check;
     }
     if (!browserName) {

@@ -52,9 +52,12 @@ public:
     struct OwnBrowser {
         int signedIn = 0;
         int sites = 0;
+        // The browser program it drives (Chrome, or Chromium where that is what is installed).
+        QString program;
     };
-    // "browser": Orvane's own browser when it is on and Chrome is there, else the first
-    // installed browser by its name, with or without a tool server for it.
+    // "browser": Orvane's own browser when it is on and has its browser (named `browserName`
+    // when given, else Google Chrome), else the first installed browser by its name, with or
+    // without a tool server for it.
     [[nodiscard]] static PreflightCheck browserCheck(const std::optional<OwnBrowser>& own,
                                                      const std::optional<QString>& browserName, bool toolServer);
 

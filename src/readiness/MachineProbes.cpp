@@ -2,6 +2,7 @@
 
 #include "agents/ClaudeCodeConfig.h"
 #include "base/BoundedFile.h"
+#include "base/FilePaths.h"
 #include "engine/process/Background.h"
 #include "engine/process/DeveloperTools.h"
 #include "readiness/CodexUpdate.h"
@@ -214,12 +215,16 @@ void MachineProbes::oldCopy(One done)
 
 void MachineProbes::browser(One done)
 {
+    // Orvane's own browser answers for the browser it found, as its screen does: no second
+    // look for another program here.
     if (const auto own = m_neighbours.ownBrowser()) {
-        if (!m_desktop.findExecutable(QStringLiteral("google-chrome")).isEmpty()
-            || !m_desktop.findExecutable(QStringLiteral("google-chrome-stable")).isEmpty()) {
-            done(AccountFolderChecks::browserCheck(own, std::nullopt, false));
-            return;
-        }
+        const QString program = FilePaths::lastComponent(own->program);
+        std::optional<QString> name;
+        for (const KnownBrowser& browser : kBrowsers)
+            if (program == QLatin1String(browser.program))
+                name = QString::fromLatin1(browser.name);
+        done(AccountFolderChecks::browserCheck(own, name, false));
+        return;
     }
     const KnownBrowser* found = nullptr;
     for (const KnownBrowser& browser : kBrowsers) {

@@ -27,7 +27,8 @@ public:
     // The folders of every product's resources that have a registered project, in product
     // and resource order, repeats kept.
     [[nodiscard]] virtual QStringList connectedFolders() const = 0;
-    // Orvane's own browser with its kept sites, when it is switched on.
+    // Orvane's own browser with its kept sites, when it is switched on and has the browser it
+    // drives: the one truth the Browser screen tells too.
     [[nodiscard]] virtual std::optional<AccountFolderChecks::OwnBrowser> ownBrowser() const = 0;
 };
 

@@ -107,10 +107,9 @@ ProbeMemory ProbeMemory::load(QSettings& defaults)
     return fromJson(document.object()).value_or(ProbeMemory{});
 }
 
-void ProbeMemory::save(QSettings& defaults) const
+QVariantMap ProbeMemory::storedValues() const
 {
-    defaults.setValue(QString::fromLatin1(kDefaultsKey), QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
-    defaults.sync();
+    return {{QString::fromLatin1(kDefaultsKey), QJsonDocument(toJson()).toJson(QJsonDocument::Compact)}};
 }
 
 std::optional<QDateTime> ProbeMemory::oldestVerdict(const QStringList& ids) const

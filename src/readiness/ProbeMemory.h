@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <map>
 #include <optional>
@@ -43,7 +44,8 @@ struct ProbeMemory {
     // Empty when nothing is stored or the stored value does not decode; the stored value is
     // left as it is until the next save.
     [[nodiscard]] static ProbeMemory load(QSettings& defaults);
-    void save(QSettings& defaults) const;
+    // The settings key and value that keep it.
+    [[nodiscard]] QVariantMap storedValues() const;
 
     // The earliest `at` among the verdicts of `ids`; none when one of them has no verdict.
     [[nodiscard]] std::optional<QDateTime> oldestVerdict(const QStringList& ids) const;

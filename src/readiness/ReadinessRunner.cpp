@@ -35,8 +35,7 @@ QDateTime StandardReadinessNeighbours::now() const { return QDateTime::currentDa
 
 void StandardReadinessNeighbours::saveMemory(const ProbeMemory& memory)
 {
-    const auto defaults = AppSettingsStore::userDefaults();
-    memory.save(*defaults);
+    AppSettingsStore::setValuesLater(memory.storedValues());
 }
 
 ProbeMemory StandardReadinessNeighbours::loadMemory()

@@ -2,6 +2,7 @@
 
 #include "base/SecretRedaction.h"
 #include "base/UserCharacters.h"
+#include "engine/client/CodexExec.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/process/ProcessRunner.h"
 #include "persistence/PrivateTempFolder.h"
@@ -82,6 +83,14 @@ PreflightCheck verdict(Agent agent, const CommandResult& result)
                                   : ProbeFailures::codexFailureCheck(cause, evidence);
 }
 
+// The call with the engine's reader of the user's Codex settings; a reader the caller names wins.
+SignInProbes::Call withReader(SignInProbes::Call call)
+{
+    for (const auto& [name, value] : CodexExec::environment())
+        call.extraEnv.try_emplace(name, value);
+    return call;
+}
+
 void call(Agent agent, QString script, const SignInProbes::Call& call, QObject* context,
           std::function<void(PreflightCheck)> done)
 {
@@ -125,9 +134,10 @@ void SignInProbes::claude(const Call& c, QObject* context, std::function<void(Pr
 void SignInProbes::codex(const Call& c, QObject* context, std::function<void(PreflightCheck)> done)
 {
     call(Agent::Codex,
-         QStringLiteral("codex exec --sandbox read-only --skip-git-repo-check --ephemeral -c "
-                        "model_reasoning_effort=\"low\" \"$1\" 2>&1"),
-         c, context, std::move(done));
+         CodexExec::prelude() + CodexExec::command()
+             + QStringLiteral(" --sandbox read-only --skip-git-repo-check --ephemeral -c "
+                              "model_reasoning_effort=\"low\" \"$1\" 2>&1"),
+         withReader(c), context, std::move(done));
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "share/ShareStore.h"
 
+#include "base/WholeFileWrite.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/JSONFile.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace orvane {
 
@@ -219,12 +219,7 @@ bool ShareStore::save()
             return false;
     }
     m_notWhole.reset();
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(kOwnerOnly);
-    file.write(encode(m_links));
-    if (!file.commit())
+    if (WholeFileWrite::writeFile(m_file, encode(m_links), WholeFileWrite::Mode::OwnerOnly))
         return false;
     QFile::setPermissions(m_file, kOwnerOnly);
     return true;

@@ -638,6 +638,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         request.dark = drive::text(action, "theme") == QStringLiteral("dark");
         request.report = drive::text(action, "report").value_or(QString());
         request.task = drive::text(action, "task").value_or(QString());
+        request.window = drive::text(action, "window").value_or(QString());
         DriveShots::shot(drive, model, request);
     } else if (name == QStringLiteral("probe")) {
         DriveProbes::probe(drive, model, action);

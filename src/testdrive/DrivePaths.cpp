@@ -1,11 +1,11 @@
 #include "testdrive/DrivePaths.h"
 
 #include "base/FilePaths.h"
+#include "base/WholeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -42,11 +42,8 @@ std::expected<void, QString> DrivePaths::write(const QString& path, const QByteA
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return std::unexpected(QString::fromLocal8Bit(std::strerror(ENOENT)));
     // Written aside and renamed over: a reader never sees half a picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return std::unexpected(file.errorString());
+    if (const auto failure = WholeFileWrite::writeFile(path, bytes, WholeFileWrite::Mode::Kept))
+        return std::unexpected(failure->text);
     return {};
 }
 

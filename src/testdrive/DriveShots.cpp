@@ -348,9 +348,9 @@ void drawSheets(QWidget* window, QPixmap& drawn)
 
 } // namespace
 
-QString DriveShots::drawWindow(const QString& path)
+QString DriveShots::drawWindow(const QString& path, const QString& windowName)
 {
-    QWidget* window = DriveWindows::shotWindow();
+    QWidget* window = windowName.isEmpty() ? DriveWindows::shotWindow() : DriveWindows::shownWindow(windowName);
     if (!window)
         return QStringLiteral("shot: no visible window to draw");
     window->ensurePolished();
@@ -379,7 +379,7 @@ void DriveShots::shot(TestDrive& drive, AppModel& model, const Request& request)
     checked.path = *inside;
 
     if (request.what == QStringLiteral("drawn")) {
-        QWidget* window = DriveWindows::shotWindow();
+        QWidget* window = request.window.isEmpty() ? DriveWindows::shotWindow() : DriveWindows::shownWindow(request.window);
         if (!window) {
             drive.reply(QStringLiteral("shot: no visible window to draw"));
             return;
@@ -390,10 +390,10 @@ void DriveShots::shot(TestDrive& drive, AppModel& model, const Request& request)
         const QString path = checked.path;
         const QString named = request.path;
         // The wait lets what the window was asked to show settle; the main thread runs on.
-        QTimer::singleShot(kDrawDelayMs, &drive, [weak, shown, path, named] {
+        QTimer::singleShot(kDrawDelayMs, &drive, [weak, shown, path, named, windowName = request.window] {
             if (!weak)
                 return;
-            QString text = drawWindow(path);
+            QString text = drawWindow(path, windowName);
             text.replace(QStringLiteral(" → ") + path, QStringLiteral(" → ") + named);
             weak->reply(text);
             if (shown)

@@ -19,6 +19,8 @@ public:
         bool dark = false;
         QString report;
         QString task;
+        // For "drawn": the shown window of that name or title instead of the main one.
+        QString window;
     };
 
     static constexpr int kCanvasWidth = 760;
@@ -28,7 +30,7 @@ public:
 
     static void shot(TestDrive& drive, AppModel& model, const Request& request);
     // The window drawn into the file; the reply text.
-    [[nodiscard]] static QString drawWindow(const QString& path);
+    [[nodiscard]] static QString drawWindow(const QString& path, const QString& windowName = {});
 };
 
 } // namespace orvane

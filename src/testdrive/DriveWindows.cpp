@@ -46,6 +46,15 @@ QWidget* DriveWindows::shotWindow()
     return nullptr;
 }
 
+QWidget* DriveWindows::shownWindow(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && (window->objectName() == name || window->windowTitle() == name))
+            return window;
+    }
+    return nullptr;
+}
+
 QScrollArea* DriveWindows::threadScrollArea()
 {
     QWidget* window = mainWindow();

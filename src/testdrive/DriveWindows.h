@@ -16,6 +16,8 @@ public:
     [[nodiscard]] static QWidget* mainWindow();
     // For shots: the first visible window wider than 400.
     [[nodiscard]] static QWidget* shotWindow();
+    // The shown window of that object name or title (the settings window beside the main one).
+    [[nodiscard]] static QWidget* shownWindow(const QString& name);
     // The thread: the shown scroll area named "thread" under the main window.
     [[nodiscard]] static QScrollArea* threadScrollArea();
     // "content … pt, viewport … pt, offset …, … pt from the end", or "no thread".

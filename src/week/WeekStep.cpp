@@ -1,5 +1,6 @@
 #include "week/WeekStep.h"
 
+#include "base/WholeFileWrite.h"
 #include "model/common/Log.h"
 #include "week/WeekCalendar.h"
 #include "week/WeekCollector.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -38,9 +38,8 @@ bool WeekFileWriter::writeFile(const QString& path, const QByteArray& bytes)
         qCCritical(lcLifecycle) << "week snapshot not written:" << "cannot make the folder" << folder;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCCritical(lcLifecycle) << "week snapshot not written:" << file.errorString();
+    if (const auto failure = WholeFileWrite::writeFile(path, bytes, WholeFileWrite::Mode::Kept)) {
+        qCCritical(lcLifecycle) << "week snapshot not written:" << failure->text;
         return false;
     }
     return true;

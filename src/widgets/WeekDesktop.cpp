@@ -1,6 +1,7 @@
 #include "widgets/WeekDesktop.h"
 
 #include "base/BoundedFile.h"
+#include "base/WholeFileWrite.h"
 #include "widgets/WeekFaces.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -138,8 +138,7 @@ std::optional<QString> WeekPlacements::add(const QString& path, const WeekWidget
     // A file this program could no longer read would hide every widget.
     if (bytes.size() > maxFileBytes)
         return problem("%1 has no room for another widget.", path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (WholeFileWrite::writeFile(path, bytes, WholeFileWrite::Mode::Kept))
         return problem("%1 cannot be written.", path);
     return std::nullopt;
 }

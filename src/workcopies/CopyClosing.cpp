@@ -53,6 +53,34 @@ void dropBuildCache(const QString& checkoutRoot)
         HeldFolder::removePath(WorkCopies::buildCacheFolder(name));
 }
 
+// The worktree the repository lists at `folder`, and the branch it is on (empty when none).
+struct ListedWorktree {
+    QString branch;
+};
+
+std::optional<ListedWorktree> listedWorktree(const QString& repository, const QString& folder)
+{
+    const CommandResult listing = WorkCopies::git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")},
+                                                  repository, GitTime::Query);
+    if (!WorkCopies::succeeded(listing))
+        return std::nullopt;
+    const QString wanted = CanonicalPaths::canonicalPath(folder);
+    bool inside = false;
+    std::optional<ListedWorktree> found;
+    for (const QString& line : listing.stdout.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("worktree "))) {
+            if (found)
+                break;
+            inside = CanonicalPaths::canonicalPath(line.mid(9)) == wanted;
+            if (inside)
+                found = ListedWorktree{};
+        } else if (inside && line.startsWith(QLatin1String("branch refs/heads/"))) {
+            found->branch = line.mid(18);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 bool WorkCopies::copyTreeWithoutLinks(const QString& source, const QString& target)
@@ -218,8 +246,10 @@ bool WorkCopies::clearStaleCopy(const WorkCopy& copy)
         forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
         return true;
     }
-    if (copyMarkText(copy.checkoutRoot) != liveMark(copy.id))
-        return false;
+    const std::optional<QString> mark = copyMarkText(copy.checkoutRoot);
+    if (mark != liveMark(copy.id))
+        // Not marked at all: its making was cut before the marker.
+        return copy.state == WorkCopy::State::Preparing && (!mark || mark->isEmpty()) && settleCutCopy(copy);
     WorkCopy stale = copy;
     stale.branch = currentBranch(copy.checkoutRoot).value_or(QString());
     stale.baseRef = stale.branch;
@@ -232,6 +262,47 @@ bool WorkCopies::clearStaleCopy(const WorkCopy& copy)
     if (!removeCopy(stale, Removal::Force, rule))
         return false;
     return !somethingAt(copy.checkoutRoot);
+}
+
+bool WorkCopies::settleCutCopy(const WorkCopy& copy)
+{
+    if (!somethingAt(copy.checkoutRoot)) {
+        forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
+        return true;
+    }
+    if (copy.state != WorkCopy::State::Preparing)
+        return false;
+    if (const std::optional<QString> mark = copyMarkText(copy.checkoutRoot); mark && !mark->isEmpty())
+        return false;
+    // Only what git made for this record: a worktree of the repository at the record's own folder.
+    const std::optional<ListedWorktree> listed = listedWorktree(copy.sourceRoot, copy.checkoutRoot);
+    if (!listed || CanonicalPaths::canonicalPath(copy.checkoutRoot) == CanonicalPaths::canonicalPath(copy.sourceRoot))
+        return false;
+    // Locked while git still made it ("initializing"), or by the making after it.
+    (void)git({QStringLiteral("worktree"), QStringLiteral("unlock"), copy.checkoutRoot}, copy.sourceRoot, GitTime::Query);
+    const CommandResult removed = git({QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"),
+                                       QStringLiteral("--force"), copy.checkoutRoot},
+                                      copy.sourceRoot, GitTime::Long);
+    // A folder git had not finished making (no link to its git folder yet) is not one git
+    // removes: it goes by a descriptor walk, and git forgets it.
+    if (!succeeded(removed) && somethingAt(copy.checkoutRoot)) {
+        HeldFolder::removePath(copy.checkoutRoot);
+        forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
+    }
+    prune(copy.sourceRoot);
+    if (somethingAt(copy.checkoutRoot))
+        return false;
+    // The branch the making made: its only history is its creation, and nothing holds it now.
+    if (!listed->branch.isEmpty() && !worktreeHolding(listed->branch, copy.sourceRoot)) {
+        const CommandResult history = git({QStringLiteral("reflog"), QStringLiteral("show"), QStringLiteral("--format=%H"),
+                                           QStringLiteral("--end-of-options"), headsRef(listed->branch)},
+                                          copy.sourceRoot, GitTime::Query);
+        if (succeeded(history) && trimmedOutput(history).count(QLatin1Char('\n')) == 0 && !trimmedOutput(history).isEmpty())
+            (void)git({QStringLiteral("branch"), QStringLiteral("-D"), QStringLiteral("--end-of-options"), listed->branch},
+                      copy.sourceRoot, GitTime::Query);
+    }
+    dropBuildCache(copy.checkoutRoot);
+    return true;
 }
 
 } // namespace orvane

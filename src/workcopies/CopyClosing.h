@@ -28,9 +28,16 @@ enum class Removal { OnlyClean, Force };
 [[nodiscard]] Outcome<Done> removeCopy(const WorkCopy& copy, Removal removal, BranchRule rule);
 // Removes a folder parked for `owner` in `repository`; no report is kept, no branch touched.
 [[nodiscard]] bool retireCopy(const QString& folder, const QUuid& owner, const QString& repository);
-// Removes the stale copy of an earlier run when its marker still names it; true when nothing
-// of it is left. A branch other than the record's own is never deleted.
+// Removes the stale copy of an earlier run when its marker still names it, or, for a record
+// still preparing, what a making cut short left (settleCutCopy); true when nothing of it is
+// left. A branch other than the record's own is never deleted.
 [[nodiscard]] bool clearStaleCopy(const WorkCopy& copy);
+// What the making of a copy left when the application was killed while it ran (its record
+// still preparing, no marker written yet): its worktree, when the repository lists one at the
+// record's folder, is removed with what it holds, then the branch it was made on when no
+// commit was made on it since and no worktree holds it, as a failed making removes its own.
+// True when nothing of it is left; a folder the repository does not list is left alone.
+[[nodiscard]] bool settleCutCopy(const WorkCopy& copy);
 // Whether the folder is a copy parked for `owner` in `repository`.
 [[nodiscard]] bool isParkedCopy(const QString& folder, const QUuid& owner, const QString& repository);
 // Moves the copy's report folders ("artifacts" of the project and of the checkout) to

@@ -194,16 +194,30 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
     EXPECT_TRUE(c.shell.inspectorShown());
 }
 
+// The first press from the system's appearance changes what shows, whichever the desktop
+// prefers; three presses come back to where they began.
 TEST(AppCommands, SwitchAppearanceCyclesAndSaves)
 {
     Commands c;
-    const std::vector<std::pair<AppAppearance, AppAppearance>> cycle{
-        {AppAppearance::System, AppAppearance::Light},
-        {AppAppearance::Light, AppAppearance::Dark},
-        {AppAppearance::Dark, AppAppearance::System},
+    using S = kit::ColorScheme;
+    const struct {
+        S system;
+        AppAppearance from;
+        AppAppearance to;
+    } cycle[] = {
+        {S::Light, AppAppearance::System, AppAppearance::Dark},
+        {S::Light, AppAppearance::Dark, AppAppearance::Light},
+        {S::Light, AppAppearance::Light, AppAppearance::System},
+        {S::Dark, AppAppearance::System, AppAppearance::Light},
+        {S::Dark, AppAppearance::Light, AppAppearance::Dark},
+        {S::Dark, AppAppearance::Dark, AppAppearance::System},
     };
-    for (const auto& [from, to] : cycle)
-        EXPECT_EQ(app::AppCommands::nextAppearance(from), to);
+    for (const auto& step : cycle)
+        EXPECT_EQ(app::AppCommands::nextAppearance(step.from, step.system), step.to)
+            << int(step.system) << " " << int(step.from);
+    EXPECT_EQ(app::AppCommands::nextAppearanceText(AppAppearance::Dark), test::u("Switch to the dark appearance"));
+    EXPECT_EQ(app::AppCommands::nextAppearanceText(AppAppearance::Light), test::u("Switch to the light appearance"));
+    EXPECT_EQ(app::AppCommands::nextAppearanceText(AppAppearance::System), test::u("Follow the system's appearance"));
     const AppAppearance start = c.model.settings().appearance;
     for (int i = 0; i < 3; ++i)
         c.commands.trigger(AppCommand::SwitchAppearance);

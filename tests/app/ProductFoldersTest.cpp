@@ -1,8 +1,13 @@
 #include "AppTestSupport.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/ProductFolders.h"
+#include "core/ToastMessage.h"
+#include "kit/ToastCard.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 
@@ -93,13 +98,63 @@ TEST(ProductFolders, RevealingAFileWithoutAFileManagerOpensItsFolder)
     const QString file = folder + u("/notes.desktop");
     test::writeFile(file, "[Desktop Entry]\n");
     QObject context;
-    std::optional<bool> revealed;
+    std::optional<app::ProductFolders::Shown> revealed;
     app::ProductFolders::reveal(file, &context, QDBusConnection(u("no-bus-here")), {{u("PATH"), bin + u(":/usr/bin:/bin")}},
-                                [&](bool shown) { revealed = shown; });
+                                [&](app::ProductFolders::Shown shown) { revealed = shown; });
     ASSERT_TRUE(test::waitFor("reveal", [&] { return revealed.has_value(); }));
-    EXPECT_FALSE(*revealed);
+    EXPECT_EQ(*revealed, app::ProductFolders::Shown::WithOpener);
     ASSERT_TRUE(test::waitFor("opener", [&] { return !argsOf(bin, u("xdg-open")).isEmpty(); }));
     EXPECT_EQ(argsOf(bin, u("xdg-open")), folder + u("\n"));
+}
+
+// Where no file manager answers and the desktop's opener gives up at once (no method for a
+// folder), "Show in Files" is not met by nothing: the window says nothing could show the
+// folder, in the interface language, and offers its path to copy. An opener that works shows
+// no notice.
+TEST(ProductFolders, NothingToShowTheFolderIsToldWithItsPathToCopy)
+{
+    test::AppModelFixture fixture(u("reveal-nothing"));
+    AppModel& model = *fixture.model;
+    const QString folder = test::makeTempDir(u("reveal nothing project"));
+    const QString giving = test::makeTempDir(u("reveal-giving-up-bin"));
+    test::writeFile(giving + u("/xdg-open"), "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    QFile::setPermissions(giving + u("/xdg-open"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QObject context;
+    app::ProductFolders::revealTelling(folder, model, &context, QDBusConnection(u("no-bus-here")),
+                                       {{u("PATH"), giving + u(":/usr/bin:/bin")}});
+    ASSERT_TRUE(test::waitFor("the notice", [&] { return !model.toasts().isEmpty(); }));
+    const ToastMessage notice = model.toasts().front();
+    EXPECT_EQ(notice.text, u("Nothing could show the folder “") + folder + u("”: no file manager answered."));
+    ASSERT_EQ(notice.actions.size(), 1);
+    EXPECT_EQ(notice.actions.front().title, u("Copy the path"));
+    QGuiApplication::clipboard()->clear();
+    notice.actions.front().perform();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), folder);
+
+    // The card as the window shows it, in both languages, for a person to look at.
+    const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/build/e2e/app");
+    QDir().mkpath(out);
+    const auto picture = [&](const ToastMessage& toast, const QString& name) {
+        kit::ToastCard card([](const QUuid&) {}, toast, kit::ToastTimings{});
+        card.resize(card.sizeHint());
+        EXPECT_TRUE(card.grab().save(out + u("/nothing-showed-") + name + u(".png")));
+    };
+    picture(notice, u("en"));
+    app::InterfaceLanguage::activate(AppLanguage::Uk);
+    EXPECT_EQ(app::ProductFolders::nothingShowedNotice(folder).actions.front().title, u("Скопіювати шлях"));
+    EXPECT_TRUE(app::ProductFolders::nothingShowedNotice(folder).text.startsWith(u("Ніщо не змогло показати теку")));
+    picture(app::ProductFolders::nothingShowedNotice(folder), u("uk"));
+    app::InterfaceLanguage::activate(AppLanguage::En);
+
+    const QString working = test::makeTempDir(u("reveal-working-bin"));
+    fakeTool(working, u("xdg-open"), false);
+    model.setToasts({});
+    std::optional<app::ProductFolders::Shown> shown;
+    app::ProductFolders::reveal(folder, &context, QDBusConnection(u("no-bus-here")), {{u("PATH"), working + u(":/usr/bin:/bin")}},
+                                [&](app::ProductFolders::Shown how) { shown = how; });
+    ASSERT_TRUE(test::waitFor("the opener", [&] { return shown.has_value(); }));
+    EXPECT_EQ(*shown, app::ProductFolders::Shown::WithOpener);
+    EXPECT_TRUE(model.toasts().isEmpty());
 }
 
 } // namespace

@@ -233,11 +233,11 @@ TEST(ProductFolders, RevealWithoutAFileManagerOpensTheFolder)
     fakeFolderTool(bin, u("xdg-open"), false);
     const QString folder = test::makeTempDir(u("reveal project"));
     QObject context;
-    std::optional<bool> revealed;
+    std::optional<app::ProductFolders::Shown> revealed;
     app::ProductFolders::reveal(folder, &context, QDBusConnection(u("no-bus-here")), {{u("PATH"), bin + u(":/usr/bin:/bin")}},
-                                [&](bool shown) { revealed = shown; });
+                                [&](app::ProductFolders::Shown shown) { revealed = shown; });
     ASSERT_TRUE(test::waitFor("reveal", [&] { return revealed.has_value(); }));
-    EXPECT_FALSE(*revealed);
+    EXPECT_EQ(*revealed, app::ProductFolders::Shown::WithOpener);
     ASSERT_TRUE(test::waitFor("opener", [&] { return !test::readFile(bin + u("/xdg-open.args")).isEmpty(); }));
     EXPECT_EQ(QString::fromUtf8(test::readFile(bin + u("/xdg-open.args"))), folder + u("\n"));
 }

@@ -146,6 +146,24 @@ TEST(TrayPanel, EmptyModel)
                                       u("Open Orvane"), u("Quit")}));
 }
 
+// A chat's session idle at its prompt after an answer is alive but runs nothing.
+TEST(TrayPanel, ASessionIdleAtItsPromptIsNotRunning)
+{
+    PanelFixture p;
+    SupervisorInstance idle;
+    idle.slug = u("chat");
+    idle.projectPath = u("/work/chat");
+    idle.watchdogAlive = true;
+    idle.workerStatus = u("idle");
+    SupervisorSnapshot snapshot;
+    snapshot.instances.push_back(idle);
+    p.model.setSnapshot(snapshot);
+    EXPECT_EQ(p.texts().mid(0, 2), (QStringList{u("Orvane is idle"), u("Nothing in flight")}));
+    snapshot.instances.front().workerStatus = u("busy");
+    p.model.setSnapshot(snapshot);
+    EXPECT_EQ(p.texts().mid(1, 1), QStringList{u("1 running")});
+}
+
 TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
 {
     PanelFixture p;

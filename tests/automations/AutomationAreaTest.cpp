@@ -102,6 +102,8 @@ TEST(AutomationArea, ARunsStartIsHeldWhileReadinessHoldsAllWorkAndGoesOnceItClea
     EXPECT_EQ(f.store.store->run(id)->state, State::Preparing);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_FALSE(f.store.store->run(id)->chatID.has_value()) << "nothing of the run is made while it is held";
+    // Held it is marked so, for what shows the run to say it waits.
+    EXPECT_TRUE(area.state().isMarked(AutomationState::Mark::HeldForReadiness, id));
 
     // The check passes again: the next tick starts it, and its note goes.
     hold.reset();
@@ -110,4 +112,5 @@ TEST(AutomationArea, ARunsStartIsHeldWhileReadinessHoldsAllWorkAndGoesOnceItClea
     const AutomationRun run = *f.store.store->run(id);
     EXPECT_EQ(run.state, State::Running);
     EXPECT_FALSE(run.note.has_value());
+    EXPECT_FALSE(area.state().isMarked(AutomationState::Mark::HeldForReadiness, id));
 }

@@ -802,8 +802,11 @@ TEST(BrokerRelay, AHiddenVisitCompletesOnceWithWhereItEndedOrWithNothing)
             for (const auto& [id, target] : rig.chrome().targets())
                 page = target.type == u"page" ? id : page;
             ASSERT_FALSE(page.isEmpty());
+            // Once the broker watches the page, Chrome tells it of the move; the clock moves
+            // only after the broker took that, and the answer that began the settling.
+            ASSERT_TRUE(waitFor("the broker's session on the page", [&] { return !brokersSessionOn(rig.chrome(), page).isEmpty(); }));
             rig.chrome().navigate(page, u"https://site.test/home"_s);
-            ASSERT_TRUE(waitFor("the navigation to be seen", [&] { return rig.chrome().received.size() >= 4; }));
+            rig.takeWhatChromeSaid();
             rig.advance(7);
             EXPECT_TRUE(completions.empty());
             rig.advance(2);

@@ -156,6 +156,14 @@ struct BrokerRig {
     }
 
     SimulatedChrome& chrome() { return *chromes.back(); }
+    // Waits until the broker has taken everything Chrome said so far: Chrome's words reach it
+    // as queued calls, so one queued behind them runs after them all.
+    void takeWhatChromeSaid()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(broker.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        waitFor("the broker to take what Chrome said", [&] { return reached; });
+    }
     void advance(double seconds)
     {
         time = time.addMSecs(qint64(seconds * 1000));

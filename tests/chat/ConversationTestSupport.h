@@ -142,6 +142,7 @@ struct ScriptedOperations final : ConversationOperations {
     }
     QStringList logFolders() override { return logRoots; }
     void takeLeftOutSettings(const QString& folder, Answer a) override { hold(QStringLiteral("take ") + folder, std::move(a)); }
+    void sendAgain(const QUuid& entryID) override { calls << QStringLiteral("send again ") + entryID.toString(QUuid::WithoutBraces); }
     void answer(std::optional<QString> problem)
     {
         Answer next = std::move(waiting.front());

@@ -438,6 +438,8 @@ TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
     };
     writeRequest(folder + u("/b.json"), body("Same"));
     ASSERT_TRUE(waitForALaterChangeTime(folder + u("/b.json")));
+    // Passes start on this thread only: with none running now, none sees half of what follows.
+    ASSERT_TRUE(waitFor("the timer's pass", [&] { return !world.requests->passRunning(); }));
     writeRequest(folder + u("/a.json"), body("Same"));
     writeFileAtomically(folder + u("/.json"), "{oops");
     writeFileAtomically(folder + u("/notes.txt"), body("Text"));
@@ -458,6 +460,8 @@ TEST(AutomationRequests, AnswersEachRequestOnceInTheOrderTheyCame)
     age("/stale.json", 121);
     age("/fresh.json", 100);
 
+    // Five requests of one chat: a pass that finds them all leaves the fifth for the next.
+    passOnce(*world.requests);
     passOnce(*world.requests);
     const auto reply = [&](const char* name) { return answerIn(folder + u(name)); };
     // b came first: a, though its name sorts before, is the second of that name.

@@ -1,6 +1,8 @@
 #include "core/ReplaceableRunners.h"
 
 #include "RunTestSupport.h"
+#include "support/CodexUserConfig.h"
+#include "support/EngineCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,25 @@ TEST(ReplaceableRunners, AReplacementRunsInsteadOfCodex)
 
     runners.setAutomationCommand({});
     EXPECT_TRUE(bool(runners.automationCommand())) << "clearing puts the lookup back";
+}
+
+// The application's own turn reads no configuration file of Codex's, so nothing of a project
+// the user trusts (its own .codex/ folder), and gets the user's settings back from the
+// installed engine's reader.
+TEST(ReplaceableRunners, TheDefaultTurnTakesTheUsersSettingsFromTheInstalledEngine)
+{
+    const EngineCopy engine;
+    const QString log = makeTempDir(u("default-turn-log"));
+    CodexTurnRequest request;
+    request.prompt = u("hello");
+    request.cwd = makeTempDir(u("default-turn-chat"));
+    request.environment = {{u("CODEX_HOME"), codexHomeWithUserConfig()}, {u("FAKE_AGENT_LOG"), log}};
+    ReplaceableRunners runners;
+    std::optional<CodexChatRunner::Outcome> outcome;
+    QObject context;
+    runners.runCodexTurn()(request, &context, [&](const CodexChatRunner::Outcome& o) { outcome = o; });
+    ASSERT_TRUE(waitFor("the turn's outcome", [&] { return outcome.has_value(); }));
+    EXPECT_TRUE(startsWithTheUsersSettings(QString::fromUtf8(readFile(log + u("/codex.args"))), u("--sandbox")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "base/FolderLock.h"
+#include "core/SaveTroubleNotice.h"
 #include "core/SettingsChange.h"
 #include "browser/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
@@ -255,6 +256,39 @@ TEST(SettingsChange, ASettingsFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     EXPECT_TRUE(std::none_of(model.toasts().cbegin(), model.toasts().cend(), [](const ToastMessage& t) {
         return t.key == QString::fromLatin1(SettingsChange::kNotSavedKey);
     }));
+}
+
+// With the window's notice of what cannot be saved, a settings change that waits for the disk
+// is told there once, with no card of its own beside it; it lands by itself once it can.
+TEST(SettingsChange, ASaveThatWaitsForTheDiskIsToldOnceByTheNoticeOfWhatCannotBeSaved)
+{
+    ModelFixture fixture(QStringLiteral("settings-told-once"));
+    AppModel& model = fixture.open();
+    struct ModelToasts final : SaveTroubleNotice::Neighbours {
+        explicit ModelToasts(AppModel& m) : model(m) {}
+        void postToast(ToastMessage toast) override { model.postToast(std::move(toast)); }
+        void dismissToasts(const QString& key) override { model.dismissToasts(key); }
+        AppModel& model;
+    };
+    SaveTroubleNotice notice(SaveTrouble::shared(), std::make_unique<ModelToasts>(model));
+    AppSettings changed = model.settings();
+    changed.learningProfile = QStringLiteral("waits for the disk");
+    {
+        const FileSizeCap cap;
+        model.setSettings(changed);
+        AppSettingsStore::waitForSaves();
+    }
+    EXPECT_FALSE(model.settingsChange().lastSaveSucceeded());
+    const auto keyed = [&](const QString& key) {
+        return std::count_if(model.toasts().cbegin(), model.toasts().cend(),
+                             [&](const ToastMessage& t) { return t.key == key; });
+    };
+    EXPECT_TRUE(waitFor("the notice of what cannot be saved", [&] { return keyed(SaveTroubleNotice::kKey) == 1; }));
+    EXPECT_EQ(keyed(QString::fromLatin1(SettingsChange::kNotSavedKey)), 0) << "told twice";
+    // Tried again by itself once it can be written.
+    EXPECT_TRUE(waitFor("the change to land", [&] { return model.settingsStore().load().learningProfile == changed.learningProfile; },
+                        std::chrono::seconds(60)));
+    EXPECT_TRUE(waitFor("the notice to go", [&] { return keyed(SaveTroubleNotice::kKey) == 0; }));
 }
 
 } // namespace orvane::test

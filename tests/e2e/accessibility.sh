@@ -4,7 +4,7 @@
 # on, and a walk of the window's accessible tree that fails on every showing control without
 # a name. Walked on an empty state folder (the products grid, the readiness screen, the add
 # product sheet) and on a state with a product and a chat (its sidebar rows, the
-# conversation and the composer). Skips (77) when the AT-SPI packages are missing.
+# conversation and the composer), and the quick search typed into. Skips (77) when the AT-SPI packages are missing.
 # Usage: accessibility.sh <orvane> <fixture program> <source folder>
 set -uo pipefail
 app="$1" fixture="$2" src="$3"
@@ -61,8 +61,14 @@ walk() { # NAME-THAT-SHOWS...
   case "$status" in
     0) ;;
     1) fail "unnamed controls on the screen showing “$*”" ;;
+    3) fail "controls of the screen showing “$*” cut by what holds them" ;;
     *) fail "the screen showing “$*” never came into the accessible tree" ;;
   esac
+}
+type_into() { # FIELD TEXT
+  local at; at="$(replies)"
+  send "{\"do\":\"probe\",\"probe\":\"type\",\"field\":\"$1\",\"text\":\"$2\"}"
+  wait_reply "$at" "type: " >/dev/null
 }
 key() { # CHARS [SHIFT]: the key with Ctrl, as a menu command's shortcut
   local at; at="$(replies)"
@@ -98,6 +104,16 @@ start_app
 at="$(replies)"; send '{"do":"open","product":"Harbor"}'; wait_reply "$at" "opened Harbor" >/dev/null
 # The chat's row, both entries' authors and the composer.
 walk "Where is the booking form" You Corvathane Send
+
+step "the quick search typed into: its field and its rows, each whole in the list"
+key k
+# Shown first with every product, so what is typed makes its rows anew.
+walk "Product, chat or report…" "H, Harbor, 1 resource, Product"
+type_into paletteField "book"
+ACCESSIBLE_TREE_WHOLE=1 walk "Product, chat or report…" "Where is the booking form, Harbor · Today, Chat"
+type_into paletteField "z"
+walk "Nothing matches"
+at="$(replies)"; send '{"do":"probe","probe":"key","code":16777216}'; wait_reply "$at" "key: " >/dev/null
 
 step "the products grid with the product's card"
 key 0

@@ -7,7 +7,10 @@ Usage: accessible_tree.py <application name> <seconds> <name that must show>...
 Waits, within the deadline, for the application's window and for a showing node of each
 given name (the screen the walk is meant for, its content loaded); exits 0 when every
 showing control has a name, 1 with the unnamed ones listed by their place in the tree, 2
-when the wait ran out. ACCESSIBLE_TREE_DUMP=1 prints the whole tree.
+when the wait ran out. ACCESSIBLE_TREE_DUMP=1 prints the whole tree. With
+ACCESSIBLE_TREE_WHOLE=1 each node of a given name must also lie whole inside every showing
+node above it (a row squeezed into a list a few pixels tall shows, but nobody can reach it):
+exit 3 when one does not.
 """
 import os
 import sys
@@ -31,9 +34,10 @@ CONTROLS = {
 class Node:
     """One node as read once: a node that cannot be read whole has gone away meanwhile."""
 
-    def __init__(self, accessible, path):
+    def __init__(self, accessible, path, above=()):
         states = accessible.get_state_set()
         self.accessible = accessible
+        self.above = list(above)
         self.role = accessible.get_role()
         self.role_name = accessible.get_role_name()
         self.name = (accessible.get_name() or "").strip()
@@ -64,9 +68,9 @@ class Node:
         return " (" + ", ".join(found) + ")" if found else ""
 
 
-def read(accessible, path):
+def read(accessible, path, above=()):
     try:
-        return Node(accessible, path)
+        return Node(accessible, path, above)
     except GLib.Error:
         return None
 
@@ -81,7 +85,7 @@ def children(accessible):
 def walk(node, found):
     """Every showing node below `node`, depth first."""
     for accessible in children(node.accessible):
-        child = read(accessible, node.path) if accessible is not None else None
+        child = read(accessible, node.path, node.above + [node]) if accessible is not None else None
         if child is None or not child.showing:
             continue
         found.append(child)
@@ -103,6 +107,30 @@ def showing_nodes(app):
         if window is not None and window.showing:
             walk(window, nodes)
     return nodes
+
+
+def extents(node):
+    box = node.accessible.get_extents(Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.x + box.width, box.y + box.height
+
+
+def cut_nodes(nodes, wanted):
+    """The nodes of the wanted names that some showing node above them cuts, with the cut."""
+    cut = []
+    for n in nodes:
+        if n.name not in wanted:
+            continue
+        try:
+            x0, y0, x1, y1 = extents(n)
+            for up in n.above:
+                ux0, uy0, ux1, uy1 = extents(up)
+                if x0 < ux0 or y0 < uy0 or x1 > ux1 or y1 > uy1:
+                    cut.append("%s: %dx%d at %d,%d, but %s holds only %dx%d at %d,%d"
+                               % (n.place(), x1 - x0, y1 - y0, x0, y0, up.path[-1], ux1 - ux0, uy1 - uy0, ux0, uy0))
+                    break
+        except GLib.Error:
+            continue
+    return cut
 
 
 def main():
@@ -132,7 +160,14 @@ def main():
         time.sleep(0.5)
     if os.environ.get("ACCESSIBLE_TREE_DUMP") == "1":
         for n in nodes:
-            print("  " * len(n.path) + n.path[-1])
+            print("  " * len(n.path) + n.path[-1] + (" %s" % (extents(n),) if os.environ.get("ACCESSIBLE_TREE_WHOLE") == "1" else ""))
+    if os.environ.get("ACCESSIBLE_TREE_WHOLE") == "1":
+        cut = cut_nodes(nodes, wanted)
+        if cut:
+            print("accessible tree: %d of the named nodes are cut by what holds them:" % len(cut))
+            for line in cut:
+                print("  " + line)
+            return 3
     controls = [n for n in nodes if n.is_control()]
     unnamed = [n for n in controls if not n.name]
     if unnamed:

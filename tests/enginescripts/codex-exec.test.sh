@@ -112,6 +112,13 @@ check "not the projects it trusts" bash -c '! grep -q projects <<<"$1"' _ "$user
 check "not its tool servers" bash -c '! grep -q mcp_servers <<<"$1"' _ "$user_args"
 check "not its approval policy" bash -c '! grep -q on-request <<<"$1"' _ "$user_args"
 check "no secret" bash -c '! grep -q sk-secret <<<"$1"' _ "$user_args"
+# The fixture the application's own Codex runs are held to as well: exactly its options, right
+# after --ignore-user-config (fixtures/engine/codex-user-config.*).
+fixtures="$(dirname "$TEST_LIB")/../fixtures/engine"
+cp "$fixtures/codex-user-config.toml" "$HOME/.codex/config.toml"
+(unset CODEX_HOME; codex_command read-only /x/last.md; printf '%s\n' "${CODEX_ARGS[@]}") >"$WORLD/fixture-args"
+check "the shared fixture gives its options after --ignore-user-config" equals \
+    "$(sed -n '/^--ignore-user-config$/,/^--json$/p' "$WORLD/fixture-args" | sed '1d;$d')" "$(cat "$fixtures/codex-user-config.options")"
 printf 'not = [toml\n' >"$HOME/.codex/config.toml"
 check "a configuration that is no TOML gives nothing" equals "$(unset CODEX_HOME; args read-only | grep -o 'effort="[^"]*".*')" \
     'effort="medium" --ignore-user-config --json -o /x/last.md -'

@@ -87,6 +87,23 @@ check "a repository whose path cannot stand on one line is left out and makes th
 out="$(SUPERVISOR_SCAN_LIMIT=3 scan "$root/work")"
 check "a folder too big to look through is incomplete, with the reason" equals \
     "$(grep -E '^(complete|why)=' <<<"$out")" "$(printf 'complete=no\nwhy=Stopped after looking at 3 folders, 4 levels deep.')"
+# The home holds belongings: looked through only when the user asked for it (--walk).
+git init -q "$HOME/projects/shop"
+check "the home is not looked through unasked" equals "$(scan "$HOME" | head -n 1)" "kind=storage"
+walked="$(bash "$copy/bin/corvathane.sh" scan-folder --walk "$HOME" 2>/dev/null)"
+check "asked, the home is looked through for its repositories" equals "$(grep -E '^(kind|repo)' <<<"$walked")" \
+    "$(printf 'kind=container\nrepo\t%s' "$(realpath "$HOME/projects/shop")")"
+bash "$copy/bin/corvathane.sh" scan-folder --walk >/dev/null 2>&1
+check "--walk without a folder is a bad call" equals "$?" "2"
+# Someone else's repository (a temporary clone of theirs in a shared folder) is not offered.
+mkdir -p "$root/shared"
+git init -q "$root/shared/mine" && git init -q "$root/shared/theirs"
+if chown -R 65534:65534 "$root/shared/theirs" 2>/dev/null; then
+    out="$(scan "$root/shared")"
+    check "another user's repository is left out, and said so" equals "$(grep -E '^(repo|why)' <<<"$out")" \
+        "$(printf 'why=1 repositories of other users are not listed.\nrepo\t%s' "$canon_root/shared/mine")"
+    check "which does not make the scan incomplete" grep -qx 'complete=yes' <<<"$out"
+fi
 scan "$root/missing" >/dev/null
 check "a missing folder exits 1" equals "$?" "1"
 bash "$copy/bin/corvathane.sh" scan-folder >/dev/null 2>&1

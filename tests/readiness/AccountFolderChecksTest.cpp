@@ -182,8 +182,12 @@ TEST(AccountFolderChecksTest, BrowserToolServersAreFoundByNameOrArguments)
     for (const Case& c : cases)
         EXPECT_EQ(AccountFolderChecks::configHasBrowserServer(c.json), c.server) << c.json;
 
-    EXPECT_EQ(AccountFolderChecks::browserCheck(AccountFolderChecks::OwnBrowser{3, 5}, std::nullopt, false).evidence,
+    EXPECT_EQ(AccountFolderChecks::browserCheck(AccountFolderChecks::OwnBrowser{3, 5, {}}, std::nullopt, false).evidence,
               QStringLiteral("Google Chrome \u00B7 3/5"));
+    EXPECT_EQ(AccountFolderChecks::browserCheck(AccountFolderChecks::OwnBrowser{1, 2, QStringLiteral("/usr/bin/chromium")},
+                                                QStringLiteral("Chromium"), false)
+                  .evidence,
+              QStringLiteral("Chromium \u00B7 1/2"));
     EXPECT_EQ(AccountFolderChecks::browserCheck(std::nullopt, QStringLiteral("Chromium"), true).evidence,
               QStringLiteral("Chromium \u00B7 chrome-devtools"));
     EXPECT_EQ(AccountFolderChecks::browserCheck(std::nullopt, QStringLiteral("Chromium"), false).titleKey,

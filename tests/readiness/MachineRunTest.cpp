@@ -48,7 +48,8 @@ public:
     [[nodiscard]] EngineInstaller::State engineState() const override { return state; }
     [[nodiscard]] std::optional<EngineBusy::Blocker> engineBlocker() const override { return std::nullopt; }
     [[nodiscard]] QStringList connectedFolders() const override { return folders; }
-    [[nodiscard]] std::optional<AccountFolderChecks::OwnBrowser> ownBrowser() const override { return std::nullopt; }
+    std::optional<AccountFolderChecks::OwnBrowser> own;
+    [[nodiscard]] std::optional<AccountFolderChecks::OwnBrowser> ownBrowser() const override { return own; }
 };
 
 class FixedClock final : public ReadinessNeighbours {
@@ -147,6 +148,24 @@ TEST(MachineRunTest, AWellEquippedMachineListsNineteenChecksWithoutBlockingTheMa
     EXPECT_EQ(find(checks, "keyring")->status, PreflightCheck::Status::Ready);
     EXPECT_EQ(find(checks, "browser")->titleKey, QStringLiteral("No browser for web work"));
     EXPECT_TRUE(runner.gaps().isEmpty());
+}
+
+// Orvane's own browser on a machine with Chromium and no Google Chrome: readiness says it is
+// ready, as the Browser screen does of the same browser, rather than that browser control is
+// not wired up.
+TEST(MachineRunTest, OrvanesBrowserIsReadyOnTheBrowserItFound)
+{
+    Machine machine;
+    machine.desktop.programs = {QStringLiteral("chromium")};
+    machine.model.own = AccountFolderChecks::OwnBrowser{1, 2, QStringLiteral("/usr/bin/chromium")};
+    MachineProbes probes(machine.model, machine.desktop, machine.setup());
+    ReadinessRunner runner(probes, machine.clock, {});
+    const QList<PreflightCheck> checks = runOnce(runner);
+    const PreflightCheck* browser = find(checks, "browser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->titleKey, QStringLiteral("Orvane's browser is ready"));
+    EXPECT_EQ(browser->status, PreflightCheck::Status::Ready);
+    EXPECT_EQ(browser->evidence, QStringLiteral("Chromium \u00B7 1/2"));
 }
 
 TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)

@@ -37,7 +37,9 @@ TEST(ProbeMemoryTest, IsStoredAsJsonWithSecondsSince2001)
                         QStringLiteral("seen"), sinceReference(10)});
     memory.recordFailure(QStringLiteral("codex-auth"), sinceReference(20.5));
     MemoryFile file;
-    memory.save(file.settings);
+    const QVariantMap values = memory.storedValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        file.settings.setValue(it.key(), it.value());
 
     const QJsonObject stored = file.stored();
     EXPECT_EQ(keysOf(stored), (QStringList{"failedAt", "verdicts"}));

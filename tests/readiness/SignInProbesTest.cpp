@@ -1,6 +1,8 @@
 #include "readiness/SignInProbes.h"
 
 #include "FakeTools.h"
+#include "support/CodexUserConfig.h"
+#include "support/EngineCopy.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,20 @@ TEST(SignInProbesTest, ACallThatRunsPastItsLimitIsJudgedByWhatItPrinted)
     ASSERT_TRUE(check);
     EXPECT_EQ(check->titleKey, QStringLiteral("Claude does not answer"));
     EXPECT_EQ(check->evidence, QStringLiteral("thinking"));
+}
+
+// Codex's call reads no configuration file, so no project's own .codex/ folder is loaded, and
+// gets the user's settings back from the installed engine's reader.
+TEST(SignInProbesTest, CodexTakesTheUsersSettingsAndNoProjectsOwn)
+{
+    const EngineCopy engine;
+    FakeTools tools;
+    const QString args = makeTempDir(QStringLiteral("probe-args")) + QStringLiteral("/args");
+    tools.add(QStringLiteral("codex"), QStringLiteral("printf '%s\\n' \"$@\" > '") + args + QStringLiteral("'\nprintf 'ok\\n'"));
+    const auto check = askLive(false, tools, std::chrono::seconds(30), {{QStringLiteral("CODEX_HOME"), codexHomeWithUserConfig()}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->titleKey, QStringLiteral("Codex answers"));
+    EXPECT_TRUE(startsWithTheUsersSettings(QString::fromUtf8(readFile(args)), QStringLiteral("--sandbox")));
 }
 
 TEST(SignInProbesTest, CodexIsReadyOnAnyAnswerAndSaysWhyOtherwise)

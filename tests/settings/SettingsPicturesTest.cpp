@@ -6,6 +6,7 @@
 #include "settings/views/AdvancedSection.h"
 #include "settings/views/AgentsSection.h"
 #include "settings/views/AppearanceSection.h"
+#include "settings/views/SettingsControls.h"
 #include "settings/views/LearningSection.h"
 #include "settings/views/DiagnosticsSection.h"
 #include "settings/views/VuskSettingsSection.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,66 @@ TEST(SettingsPictures, EverySectionInEnglishAndUkrainian)
             ASSERT_TRUE(view.grab().save(path)) << path.toStdString();
         }
     }
+}
+
+// The mean colour of a segment's fill: its rows above and below its text, inside its edge.
+QColor segmentFill(const QImage& picture, const QRect& segment)
+{
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y : {segment.top() + 4, segment.bottom() - 4})
+        for (int x = segment.left() + 6; x < segment.right() - 6; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    const int dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
+    return int(std::sqrt(double(dr * dr + dg * dg + db * db)));
+}
+
+// The Theme picker draws its chosen segment apart from the other two in the light scheme and
+// in the dark one, whichever is chosen; the pictures stay in build/e2e/settings.
+TEST(SettingsPictures, TheChosenThemeStandsOutInBothSchemes)
+{
+    const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/build/e2e/settings");
+    ASSERT_TRUE(QDir().mkpath(out));
+    kit::Theme::shared().applyTo(*qApp);
+    for (AppAppearance appearance : {AppAppearance::Light, AppAppearance::Dark}) {
+        kit::Theme::shared().setAppearance(appearance);
+        FakeSettingsServices services;
+        SettingsView view(services, [] { return std::optional<QString>(); });
+        services.view = &view;
+        view.resize(660, 420);
+        view.show();
+        QApplication::processEvents();
+        SegmentedPicker* picker = view.appearance()->theme();
+        for (int chosen = 0; chosen < 3; ++chosen) {
+            SCOPED_TRACE(int(appearance) * 10 + chosen);
+            picker->showChosen(chosen);
+            QApplication::processEvents();
+            const QImage picture = picker->grab().toImage();
+            QColor fills[3];
+            for (int i = 0; i < 3; ++i)
+                fills[i] = segmentFill(picture, picker->button(i)->geometry());
+            for (int other = 0; other < 3; ++other)
+                if (other != chosen)
+                    EXPECT_GE(colourDistance(fills[chosen], fills[other]), 20)
+                        << "the chosen " << fills[chosen].name().toStdString() << " beside "
+                        << fills[other].name().toStdString();
+        }
+        picker->showChosen(appearance == AppAppearance::Dark ? 2 : 1);
+        QApplication::processEvents();
+        const QString path = out + (appearance == AppAppearance::Dark ? QStringLiteral("/theme-picker-dark.png")
+                                                                       : QStringLiteral("/theme-picker-light.png"));
+        EXPECT_TRUE(view.grab(QRect(QPoint(0, 0), QSize(660, 140))).save(path)) << path.toStdString();
+    }
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
 }
 
 } // namespace

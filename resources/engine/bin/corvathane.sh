@@ -19,7 +19,7 @@
 #   mcp-carry SOURCE COPY                 give a work copy the tool-server decisions of its source
 #   stop FOLDER | stop --all              end the run of one project folder, or every run
 #   status                                what the engine is and runs, as text for a person
-#   scan-folder FOLDER                    what a folder is: a repository, a folder of them, ... (lib/scan_folder.py)
+#   scan-folder [--walk] FOLDER           what a folder is: a repository, a folder of them, ... (lib/scan_folder.py)
 #
 # Reading sub-commands print their answer as the last line of standard output and exit 0;
 # a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
@@ -647,6 +647,6 @@ case "$sub" in
     mcp-carry) cmd_mcp_carry "$@" ;;
     stop) cmd_stop "$@" ;;
     status) source "$ENGINE_DIR/lib/engine-status.sh" && cmd_status "$@" ;;
-    scan-folder) [[ $# -eq 1 ]] || usage; "$ENGINE_PYTHON" "$ENGINE_DIR/lib/scan_folder.py" "$1" ;;
+    scan-folder) [[ $# -eq 1 || ( $# -eq 2 && "$1" == --walk ) ]] || usage; "$ENGINE_PYTHON" "$ENGINE_DIR/lib/scan_folder.py" "$@" ;;
     *) usage ;;
 esac

@@ -123,9 +123,13 @@ next_entry() {
 finish_entry() { # NAME RESULT OUTCOME REASON
     local entry="$QUEUE/pending/$1" target=done
     [[ "$2" == needs-user ]] && target=needs-user
-    printf '%s\n' "$2" >"$entry/result"
-    [[ -n "$3" ]] && printf '%s\n' "$3" >"$entry/outcome"
-    [[ -n "$4" ]] && printf '%s\n' "$4" >"$entry/reason"
+    local whole=1
+    # What it says is written whole or not at all: a file a full disk cut short goes (the result
+    # then reads as unknown), and the entry ends all the same, so its task never runs twice.
+    printf '%s\n' "$2" >"$entry/result" || { rm -f -- "$entry/result"; whole=0; }
+    if [[ -n "$3" ]]; then printf '%s\n' "$3" >"$entry/outcome" || { rm -f -- "$entry/outcome"; whole=0; }; fi
+    if [[ -n "$4" ]]; then printf '%s\n' "$4" >"$entry/reason" || { rm -f -- "$entry/reason"; whole=0; }; fi
+    ((whole)) || echo "$(date -u +%FT%TZ) $1: how it ended could not be written whole"
     mv -- "$entry" "$QUEUE/$target/$1"
 }
 

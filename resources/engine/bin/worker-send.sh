@@ -59,7 +59,7 @@ message_file="$work/message"
 if [ -n "${SUPERVISOR_MESSAGE_FILE:-}" ]; then
     cat -- "$SUPERVISOR_MESSAGE_FILE" >"$message_file" 2>/dev/null || { echo "❌ the message file cannot be read"; exit 1; }
 else
-    printf '%s' "$5" >"$message_file"
+    printf '%s' "$5" >"$message_file" || { echo "❌ the message cannot be written for sending"; exit 1; }
 fi
 if [ ! -d "$project" ]; then
     echo "❌ project folder not found: $project"

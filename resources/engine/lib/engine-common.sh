@@ -208,12 +208,13 @@ engine_week_line() { # LINE
         2>/dev/null || true
 }
 
-# Writes stdin to FILE through a temporary file beside it, so a reader never sees half of it.
+# Writes stdin to FILE through a temporary file beside it, so a reader never sees half of it:
+# renamed only once written and synced whole, so a full disk leaves FILE as it was.
 write_atomically() {
     local file="$1" tmp
     mkdir -p "$(dirname "$file")" || return 1
     tmp="$(mktemp "$file.XXXXXX")" || return 1
-    if cat >"$tmp" && mv -f -T -- "$tmp" "$file"; then
+    if cat >"$tmp" && sync -- "$tmp" && mv -f -T -- "$tmp" "$file"; then
         return 0
     fi
     rm -f "$tmp"
@@ -312,11 +313,12 @@ engine_head_at_word() { # LIMIT
     ' "$1"
 }
 
-# Writes standard input to FILE through a temporary file beside it and a rename.
+# Writes standard input to FILE through a temporary file beside it and a rename, once it is
+# written and synced whole: a full disk leaves FILE as it was and returns 1.
 engine_write_atomically() {
     local file="$1" tmp
     tmp="$(mktemp "${file}.tmp.XXXXXX")" || return 1
-    if cat >"$tmp" && mv -f -T -- "$tmp" "$file"; then
+    if cat >"$tmp" && sync -- "$tmp" && mv -f -T -- "$tmp" "$file"; then
         return 0
     fi
     rm -f "$tmp"

@@ -120,6 +120,9 @@ def write_json_atomically(path, obj):
         with os.fdopen(fd, "w", encoding="utf-8") as f:
             f.write(dumps(obj, ensure_ascii=False, indent=2, sort_keys=True))
             f.write("\n")
+            # On the disk before it takes the name: a full disk fails here, not after.
+            f.flush()
+            os.fsync(f.fileno())
         os.replace(aside, path)
     except BaseException:
         if os.path.exists(aside):

@@ -1,4 +1,4 @@
-"""What a folder is, for connecting it as a product: scan_folder.py FOLDER.
+"""What a folder is, for connecting it as a product: scan_folder.py [--walk] FOLDER.
 
 Prints one finding a line on standard output:
 
@@ -9,8 +9,10 @@ Prints one finding a line on standard output:
 
 repo: the folder is the top of a git work tree. inside: it lies within one, below its top.
 storage: a place that holds belongings rather than a project (/, the home folder, a
-standard folder of the home such as Downloads, a mount point). container: git work trees
-below it, looked for down to SUPERVISOR_SCAN_DEPTH levels (4). plain: none found.
+standard folder of the home such as Downloads, a mount point); with --walk (the user asked
+for it) such a folder is looked through as any other. container: git work trees below it,
+looked for down to SUPERVISOR_SCAN_DEPTH levels (4). plain: none found. A repository that
+belongs to another user (someone else's temporary clone) is not listed, and said so.
 The search skips hidden folders and dependency folders, does not go into a repository or
 follow links, and stops after SUPERVISOR_SCAN_LIMIT folders (20000); it is then incomplete
 (repositories deeper than the depth are not looked for and do not make it incomplete).
@@ -70,8 +72,15 @@ def storage_reason(folder):
     return None
 
 
+def owned_by_me(path):
+    try:
+        return os.stat(path, follow_symlinks=False).st_uid == os.getuid()
+    except OSError:
+        return False
+
+
 def scan(folder, depth, limit):
-    repos, seen, skipped_names = [], 0, 0
+    repos, seen, skipped_names, others = [], 0, 0, 0
     level = [folder]
     complete = True
     for _ in range(depth):
@@ -91,11 +100,13 @@ def scan(folder, depth, limit):
                     continue
                 seen += 1
                 if seen > limit:
-                    return repos, False, skipped_names, seen - 1
+                    return repos, False, skipped_names, others, seen - 1
                 path = entry.path
                 if is_repo_top(path):
                     if "\t" in path or "\n" in path or "\r" in path:
                         skipped_names += 1
+                    elif not owned_by_me(path):
+                        others += 1
                     else:
                         repos.append(path)
                     continue
@@ -103,14 +114,18 @@ def scan(folder, depth, limit):
         level = below
         if not level:
             break
-    return repos, complete, skipped_names, seen
+    return repos, complete, skipped_names, others, seen
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] == "":
-        sys.stderr.write("usage: corvathane.sh scan-folder FOLDER\n")
+    args = sys.argv[1:]
+    walk = len(args) == 2 and args[0] == "--walk"
+    if walk:
+        args = args[1:]
+    if len(args) != 1 or args[0] in ("", "--walk"):
+        sys.stderr.write("usage: corvathane.sh scan-folder [--walk] FOLDER\n")
         return 2
-    given = sys.argv[1]
+    given = args[0]
     folder = os.path.realpath(given)
     if not os.path.isdir(folder):
         say("kind=unknown")
@@ -127,7 +142,7 @@ def main():
         say("complete=yes")
         say("why=" + one_line("It lies inside the repository " + top + "."))
         return 0
-    reason = storage_reason(folder)
+    reason = None if walk else storage_reason(folder)
     if reason is not None:
         say("kind=storage")
         say("complete=yes")
@@ -135,7 +150,7 @@ def main():
         return 0
     depth = number("SUPERVISOR_SCAN_DEPTH", 4)
     limit = number("SUPERVISOR_SCAN_LIMIT", 20000)
-    repos, complete, odd, seen = scan(folder, depth, limit)
+    repos, complete, odd, others, seen = scan(folder, depth, limit)
     say("kind=" + ("container" if repos else "plain"))
     why = []
     if not complete:
@@ -143,6 +158,8 @@ def main():
     if odd:
         complete = False
         why.append("%d repositories have a tab or a line break in their path and are not listed." % odd)
+    if others:
+        why.append("%d repositories of other users are not listed." % others)
     say("complete=" + ("yes" if complete else "no"))
     if why:
         say("why=" + one_line(" ".join(why)))

@@ -92,8 +92,15 @@ def add(root, rel, data, limit):
             try:
                 st = os.fstat(f)
                 if stat.S_ISREG(st.st_mode) and st.st_size + len(data) <= limit:
-                    if os.write(f, data) == len(data):
+                    try:
+                        written = os.write(f, data)
+                    except OSError:
+                        written = -1
+                    if written == len(data):
                         return
+                    # Half a line would glue itself to the next writer's: the file goes back
+                    # to what it held (a full disk leaves it whole).
+                    os.ftruncate(f, st.st_size)
                     raise OSError("a short write to %s" % rel)
             finally:
                 os.close(f)

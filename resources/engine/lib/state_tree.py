@@ -52,8 +52,9 @@ def open_parent(root, parts, make):
 
 def write_aside(dir_fd, name, data):
     """NAME in the folder DIR_FD holds DATA: written to a new file beside it (created with
-    O_EXCL and O_NOFOLLOW under a name nobody can foresee), renamed into place, so a link at
-    NAME is replaced, never followed."""
+    O_EXCL and O_NOFOLLOW under a name nobody can foresee), flushed and synced, then renamed
+    into place, so a link at NAME is replaced, never followed, and a write that did not land
+    whole (a full disk) raises and leaves NAME as it was."""
     for _ in range(8):
         aside = ".%s.%s" % (name[:40], secrets.token_hex(6))
         try:
@@ -63,6 +64,9 @@ def write_aside(dir_fd, name, data):
         try:
             with os.fdopen(fd, "wb") as f:
                 f.write(data)
+                # On the disk before it takes the name: a full disk fails here, not after.
+                f.flush()
+                os.fsync(f.fileno())
             os.rename(aside, name, src_dir_fd=dir_fd, dst_dir_fd=dir_fd)
         except BaseException:
             try:

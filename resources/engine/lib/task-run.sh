@@ -243,10 +243,10 @@ task_round_prompt() { # NAME ROUND ROUNDS
     file="$(mktemp)" || return 1
     if [[ -f "$instance/mission.md" ]]; then
         printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
-            "$round" "$rounds" "$findings" >"$file"
+            "$round" "$rounds" "$findings" >"$file" || { rm -f -- "$file"; return 1; }
     else
         printf 'Codex reviewed your last change and found faults (review %d of %d). Fix them, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
-            "$round" "$rounds" "$findings" >"$file"
+            "$round" "$rounds" "$findings" >"$file" || { rm -f -- "$file"; return 1; }
     fi
     printf '%s\n' "$findings" | engine_write_atomically "$instance/review-findings.md"
     jq -cn --argjson r "$((round + 1))" --argjson p "$count" '{round: $r, prev_findings: $p}' |
@@ -325,7 +325,7 @@ task_codex_failed() { # NAME WORD REASON EVENTS
                 echo "Your usage limit has reset. Continue the work where you left off." >"$file"
             else
                 echo "Your last turn ended before the work was done ($reason). Continue the work where you left off." >"$file"
-            fi
+            fi || { rm -f -- "$file"; return 1; }
             codex_next_turn "$name" "$project" "$file" || { rm -f -- "$file"; return 1; }
             rm -f -- "$file"
             TASK_WORKER_NOW=codex

@@ -90,10 +90,18 @@ def write(out, record):
     folder = os.path.dirname(os.path.abspath(out))
     os.makedirs(folder, exist_ok=True)
     tmp = os.path.join(folder, ".%s.%d.tmp" % (os.path.basename(out), os.getpid()))
-    with open(tmp, "w", encoding="utf-8") as f:
-        json.dump(record, f, separators=(",", ":"))
-        f.write("\n")
-    os.replace(tmp, out)
+    try:
+        with open(tmp, "w", encoding="utf-8") as f:
+            json.dump(record, f, separators=(",", ":"))
+            f.write("\n")
+            # On the disk before it takes the name: a full disk fails here and keeps the old figures.
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, out)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
 
 
 def unknown(out, who, reason, installed, now):

@@ -152,7 +152,8 @@ care_service_reachable() {
 care_type() { # TEXT TRANSCRIPT
     local file status
     file="$(mktemp)" || return 1
-    printf '%s' "$1" >"$file"
+    # Never half a message typed: one that could not be written whole is not sent.
+    printf '%s' "$1" >"$file" || { rm -f -- "$file"; return 1; }
     (
         flock -w 30 9 || exit 3
         engine_delivery_begins "$instance" "$2"

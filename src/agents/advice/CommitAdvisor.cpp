@@ -2,6 +2,8 @@
 
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
+#include "base/WholeFileWrite.h"
+#include "engine/client/CodexExec.h"
 #include "engine/client/OneShotAgents.h"
 #include "model/common/Log.h"
 #include "persistence/PrivateTempFolder.h"
@@ -10,7 +12,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,8 +31,8 @@ const char* const kSchemaLines[] = {
 const QString kClaudeScript = OneShotAgents::claudeCommand(QStringLiteral(
     "-p --tools '' --strict-mcp-config --model sonnet --output-format json --json-schema \"$1\" 2>/dev/null"));
 // "-" makes Codex read the prompt from standard input.
-const QString kCodexScript = QStringLiteral(
-    "codex exec --sandbox read-only --skip-git-repo-check --ephemeral -c 'model_reasoning_effort=\"low\"' "
+const QString kCodexScript = CodexExec::prelude() + CodexExec::command() + QStringLiteral(
+    " --sandbox read-only --skip-git-repo-check --ephemeral -c 'model_reasoning_effort=\"low\"' "
     "--output-schema \"$1\" -o \"$2\" - >/dev/null 2>&1");
 
 constexpr qint64 kMaxAnswerBytes = 1 << 20;
@@ -72,11 +73,7 @@ void finish(std::shared_ptr<QTemporaryDir>& folder, const CommitAdvisor::Answer&
 
 bool writeSchema(const QString& path, const QString& schema)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(schema.toUtf8());
-    return file.commit();
+    return !WholeFileWrite::writeFile(path, schema.toUtf8(), WholeFileWrite::Mode::Kept);
 }
 
 } // namespace commitadvice
@@ -264,6 +261,7 @@ void CommitAdvisor::advise(const CommitPreview& preview, const QString& language
                 .script = ca::kCodexScript,
                 .args = {schemaFile, answerFile},
                 .cwd = workFolder,
+                .extraEnv = CodexExec::environment(),
                 .timeout = seconds,
                 .processTree = ProcessTree::Isolated,
                 .stdinBytes = promptBytes,

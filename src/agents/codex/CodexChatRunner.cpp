@@ -1,6 +1,7 @@
 #include "agents/codex/CodexChatRunner.h"
 
 #include "base/Blanks.h"
+#include "engine/client/CodexExec.h"
 #include "engine/process/CommandResult.h"
 #include "engine/process/ContinuousClock.h"
 #include "engine/process/ProcessRunner.h"
@@ -121,7 +122,7 @@ bool CodexChatRunner::isVariableName(const QString& name)
 
 QStringList CodexChatRunner::arguments(const CodexTurnRequest& request)
 {
-    QStringList args{QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("workspace-write"),
+    QStringList args{QStringLiteral("--sandbox"), QStringLiteral("workspace-write"),
                      QStringLiteral("--skip-git-repo-check"), QStringLiteral("-c"),
                      QStringLiteral("approval_policy=\"never\"")};
     if (!request.writableRoots.isEmpty()) {
@@ -159,6 +160,8 @@ std::map<QString, QString> CodexChatRunner::childEnvironment(const CodexTurnRequ
         }
         environment[name] = value;
     }
+    if (!request.settingsReader.isEmpty())
+        environment[QString::fromLatin1(CodexExec::kReaderVariable)] = request.settingsReader;
     return environment;
 }
 
@@ -181,16 +184,18 @@ void CodexChatRunner::run(QObject* context, Done done)
     m_ceilingTimer->start();
 
     const double ceilingSeconds = std::chrono::duration<double>(m_timing.ceiling).count();
-    QString script = QStringLiteral("exec codex \"$@\"");
+    QString script = CodexExec::prelude() + QStringLiteral("exec ") + CodexExec::command() + QStringLiteral(" \"$@\"");
     QStringList args = arguments(m_request);
     if (!m_request.aroundTurn.isEmpty()) {
         // Codex writes nothing before the note has gone through: until then a Claude Code
         // could read it as the project's. The settle's own failure stops nothing. The note
         // names every folder the sandbox may write; codex keeps the prompt on standard input.
-        script = QStringLiteral("a=\"$1\"; d=\"$2\"; n=\"$3\"; shift 3\n"
-                                "roots=(); for r in \"${@:1:n}\"; do [ -d \"$r\" ] && roots+=(\"$r\"); done; shift \"$n\"\n"
-                                "bash \"$a\" note \"$d\" \"${roots[@]}\" </dev/null >/dev/null || exit 1\n"
-                                "codex \"$@\"; s=$?\n"
+        script = CodexExec::prelude()
+                 + QStringLiteral("a=\"$1\"; d=\"$2\"; n=\"$3\"; shift 3\n"
+                                  "roots=(); for r in \"${@:1:n}\"; do [ -d \"$r\" ] && roots+=(\"$r\"); done; shift \"$n\"\n"
+                                  "bash \"$a\" note \"$d\" \"${roots[@]}\" </dev/null >/dev/null || exit 1\n")
+                 + CodexExec::command()
+                 + QStringLiteral(" \"$@\"; s=$?\n"
                                 "bash \"$a\" settle \"$d\" </dev/null >/dev/null 2>&1\n"
                                 "exit $s");
         args = QStringList{m_request.aroundTurn, m_request.cwd.isEmpty() ? QStringLiteral(".") : m_request.cwd,

@@ -80,11 +80,12 @@ public:
     void cancel();
     [[nodiscard]] bool isCancelled() const { return m_cancelled.load(); }
 
-    // Codex's arguments (after "codex"): the prompt is not among them, it goes on standard
-    // input ("-"), and positionals follow "--".
+    // Codex's arguments after "codex exec --ignore-user-config" and the user's own settings
+    // (CodexExec): the prompt is not among them, it goes on standard input ("-"), and
+    // positionals follow "--".
     [[nodiscard]] static QStringList arguments(const CodexTurnRequest& request);
     // The child's variables: PATH from the request, then the request's variables with
-    // well-formed names (a pair wins over PATH).
+    // well-formed names (a pair wins over PATH), then the reader of the user's settings.
     [[nodiscard]] static std::map<QString, QString> childEnvironment(const CodexTurnRequest& request);
     // A TOML basic string with its quotes.
     [[nodiscard]] static QString tomlBasicString(const QString& text);

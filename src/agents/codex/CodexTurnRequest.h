@@ -39,6 +39,10 @@ struct CodexTurnRequest {
     // bin/claude-sources.sh: nothing the turn writes where Claude Code reads a project's sources
     // is read by Claude Code until the user took it); empty for none.
     QString aroundTurn;
+    // The engine's reader of the user's Codex configuration (lib/codex_config.py), whose
+    // options Codex gets in place of the file it is told not to read (CodexExec); empty: none,
+    // and the turn still loads nothing of a project's own .codex/ folder.
+    QString settingsReader;
     // Told the runner before the turn starts, so the caller can keep it and stop the turn.
     std::function<void(const std::shared_ptr<CodexChatRunner>&)> registerRunner;
     // The turn's blocks while it runs (at most every 0.12 s) and once at the end; called on

@@ -115,14 +115,15 @@ FolderConnection WorkspaceScan::connection(const QString& canonicalFolder, const
 }
 
 void WorkspaceScan::ask(const QString& canonicalFolder, const std::optional<QString>& engineRoot, QObject* context,
-                        std::function<void(const Answer&)> done)
+                        std::function<void(const Answer&)> done, Walk walk)
 {
     if (!engineRoot) {
         done(unscanned(uiText("The engine is not installed yet.")));
         return;
     }
     RunRequest request;
-    request.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" scan-folder \"$2\"");
+    request.script = walk == Walk::Yes ? QStringLiteral("bash \"$1/bin/corvathane.sh\" scan-folder --walk \"$2\"")
+                                       : QStringLiteral("bash \"$1/bin/corvathane.sh\" scan-folder \"$2\"");
     request.args = {*engineRoot, canonicalFolder};
     request.timeout = kTimeLimitSeconds;
     ProcessRunner::run(std::move(request), context, [done = std::move(done)](const CommandResult& result) { done(judged(result)); });
@@ -134,11 +135,17 @@ void WorkspaceScan::scan(const QString& folder, QObject* context, std::function<
 }
 
 void WorkspaceScan::scan(const QString& folder, const std::optional<QString>& engineRoot, QObject* context,
-                         std::function<void(const FolderConnection&)> done)
+                         std::function<void(const FolderConnection&)> done, Walk walk)
 {
     const QString canonical = CanonicalPaths::canonicalPath(folder);
-    ask(canonical, engineRoot, context,
-        [canonical, done = std::move(done)](const Answer& answer) { done(connection(canonical, answer)); });
+    ask(
+        canonical, engineRoot, context,
+        [canonical, done = std::move(done)](const Answer& answer) { done(connection(canonical, answer)); }, walk);
+}
+
+void WorkspaceScan::walk(const QString& folder, QObject* context, std::function<void(const FolderConnection&)> done)
+{
+    scan(folder, SupervisorPaths::engineRoot(), context, std::move(done), Walk::Yes);
 }
 
 } // namespace orvane

@@ -36,15 +36,21 @@ public:
 
     static constexpr double kTimeLimitSeconds = 120;
 
+    // Whether a folder that holds belongings (the root, the home) is looked through too:
+    // only when the user asked for it.
+    enum class Walk { No, Yes };
+
     // Scans a folder with the engine found now; `done` gets the connection on `context`'s
     // thread (dropped when `context` is gone). Never fails: a missing engine or a scan that
     // could not run gives the folder itself, marked incomplete with the reason.
     static void scan(const QString& folder, QObject* context, std::function<void(const FolderConnection&)> done);
     static void scan(const QString& folder, const std::optional<QString>& engineRoot, QObject* context,
-                     std::function<void(const FolderConnection&)> done);
+                     std::function<void(const FolderConnection&)> done, Walk walk = Walk::No);
+    // The same for a folder the user asked to have looked through whatever it holds.
+    static void walk(const QString& folder, QObject* context, std::function<void(const FolderConnection&)> done);
     // Runs the engine's scan of a canonical folder path.
     static void ask(const QString& canonicalFolder, const std::optional<QString>& engineRoot, QObject* context,
-                    std::function<void(const Answer&)> done);
+                    std::function<void(const Answer&)> done, Walk walk = Walk::No);
 
     [[nodiscard]] static Answer parse(const QString& output);
     // The answer of a finished scan run: its output parsed, and incomplete with a reason when

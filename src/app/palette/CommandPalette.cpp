@@ -210,6 +210,9 @@ void CommandPalette::rebuild()
         for (const SearchResult& result : m_shown) {
             kit::RowButton* row = makeRow(result);
             m_list->addWidget(row);
+            // A row made while the palette shows stays hidden until a later turn, and the
+            // list's height below would leave it out: it shows now.
+            row->show();
             m_rows.append(row);
         }
     }

@@ -6,6 +6,7 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaProperty>
 #include <QPainter>
@@ -42,6 +43,10 @@ void DetailSurface::sync()
     const bool built = SurfaceFactory::shared().has(choice.screen);
     if (m_screen && choice == m_choice && built == !SurfaceFactory::isEmptyPlace(m_screen))
         return;
+    // The keyboard was on the screen left (or nowhere): it goes to the new one, not wherever
+    // Qt hands it when the old one goes (a button of the sidebar's foot).
+    QWidget* focused = QApplication::focusWidget();
+    const bool takeFocus = !focused || (m_screen && (focused == m_screen || m_screen->isAncestorOf(focused)));
     // A chat's screen holds its whole history, and tearing it down is what costs: it goes
     // once the next screen is drawn. The others go at once, with what their end does (an
     // editor's last save starts as it goes).
@@ -58,6 +63,27 @@ void DetailSurface::sync()
     layout()->addWidget(m_screen);
     m_screen->installEventFilter(this);
     m_screen->show();
+    if (takeFocus)
+        focusScreen();
+}
+
+void DetailSurface::focusScreen()
+{
+    // Once it is laid out; a screen that took the keyboard itself (a composer asked to) keeps it.
+    QTimer::singleShot(0, this, [this, screen = QPointer<QWidget>(m_screen)] {
+        if (!screen || screen != m_screen || !isVisible())
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == screen || screen->isAncestorOf(focused)))
+            return;
+        for (QWidget* w = screen->nextInFocusChain(); w && w != screen.data(); w = w->nextInFocusChain()) {
+            if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        screen->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void DetailSurface::retire(QWidget* screen)

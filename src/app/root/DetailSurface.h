@@ -57,6 +57,8 @@ protected:
 
 private:
     void retire(QWidget* screen);
+    // Hands the keyboard to the screen shown: its first control that takes it by Tab.
+    void focusScreen();
     void deleteRetired();
     // Whether the screen shown says it is still building itself.
     [[nodiscard]] bool screenBuilding() const;

@@ -15,8 +15,9 @@ namespace {
 
 class ShellProductsActions final : public AllProductsActions {
 public:
-    explicit ShellProductsActions(QPointer<ShellState> shell)
-        : m_shell(std::move(shell))
+    ShellProductsActions(ChatModel& model, QPointer<ShellState> shell)
+        : m_model(model)
+        , m_shell(std::move(shell))
     {
     }
     void addProduct() override
@@ -34,7 +35,7 @@ public:
         if (m_shell)
             m_shell->setRemovingProductID(productID);
     }
-    void reveal(const QString& path) override { ProductFolders::reveal(path, qApp); }
+    void reveal(const QString& path) override { ProductFolders::revealTelling(path, m_model, qApp); }
     [[nodiscard]] bool canAdd() const override { return m_shell && SurfaceFactory::shared().has(SurfaceFactory::Sheet::AddProduct); }
     [[nodiscard]] bool canRename() const override
     {
@@ -46,6 +47,7 @@ public:
     }
 
 private:
+    ChatModel& m_model;
     QPointer<ShellState> m_shell;
 };
 
@@ -56,7 +58,7 @@ void registerProductsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
     factory.setScreen(DetailScreen::AllProducts, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
         ChatModel& chats = chatModelOf(model);
         return new AllProductsView(chats, ModelGridReadings::withProductStatus(chats, std::make_shared<ShellStatusNeighbours>(model)),
-                                   std::make_unique<ShellProductsActions>(shell), parent);
+                                   std::make_unique<ShellProductsActions>(chats, shell), parent);
     });
 }
 

@@ -174,6 +174,8 @@ RootView::RootView(ShellModel& model, RootNeighbours neighbours, ShellState& she
         });
     }
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+    // The desktop's own change reorders what the appearance button gives next.
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &RootView::syncTexts);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &RootView::syncReach);
 
     syncFrame();
@@ -410,7 +412,9 @@ void RootView::syncTexts()
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_window.setWindowTitle(title);
     m_paletteButton->setToolTip(withNativeKeys(uiText("Go to a product, chat or report (⌘K)")));
-    m_appearanceButton->setToolTip(uiText("Switch appearance"));
+    // Says what the next press gives: from the system's appearance the look changes at once.
+    m_appearanceButton->setToolTip(
+        AppCommands::nextAppearanceText(AppCommands::nextAppearance(m_chats.settings().appearance)));
     m_inspectorButton->setToolTip(uiText("Show or hide project context"));
 }
 

@@ -378,7 +378,7 @@ void SidebarFoot::setLimitsCollapsed(bool collapsed)
 
 void SidebarFoot::syncStatus()
 {
-    const qsizetype working = qsizetype(EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).workingInstances().size());
+    const qsizetype working = qsizetype(EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).busyInstances().size());
     const bool pulsing = working > 0;
     if (!m_dot || pulsing != m_dotPulsing) {
         delete m_dot;

@@ -70,5 +70,9 @@
             <numerusform>Show all %lld runs</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Ready to work</source>
+        <translation>Readiness</translation>
+    </message>
 </context>
 </TS>

@@ -332,10 +332,6 @@
         <translation>Перейти к продукту, чату или отчёту (⌘K)</translation>
     </message>
     <message>
-        <source>Switch appearance</source>
-        <translation>Сменить оформление</translation>
-    </message>
-    <message>
         <source>Show or hide project context</source>
         <translation>Показать или скрыть контекст проекта</translation>
     </message>
@@ -790,6 +786,26 @@
     <message>
         <source>Remove the phone</source>
         <translation>Удалить телефон</translation>
+    </message>
+    <message>
+        <source>Switch to the light appearance</source>
+        <translation>Перейти на светлую тему</translation>
+    </message>
+    <message>
+        <source>Switch to the dark appearance</source>
+        <translation>Перейти на тёмную тему</translation>
+    </message>
+    <message>
+        <source>Follow the system's appearance</source>
+        <translation>Тема как в системе</translation>
+    </message>
+    <message>
+        <source>Nothing could show the folder “%@”: no file manager answered.</source>
+        <translation>Ничто не смогло показать папку «%@»: ни один файловый менеджер не ответил.</translation>
+    </message>
+    <message>
+        <source>Copy the path</source>
+        <translation>Скопировать путь</translation>
     </message>
 </context>
 <context>

@@ -332,10 +332,6 @@
         <translation>Перейти до продукту, чату чи звіту (⌘K)</translation>
     </message>
     <message>
-        <source>Switch appearance</source>
-        <translation>Змінити вигляд</translation>
-    </message>
-    <message>
         <source>Show or hide project context</source>
         <translation>Показати або сховати контекст проєкту</translation>
     </message>
@@ -790,6 +786,26 @@
     <message>
         <source>Remove the phone</source>
         <translation>Вилучити телефон</translation>
+    </message>
+    <message>
+        <source>Switch to the light appearance</source>
+        <translation>Перейти на світлу тему</translation>
+    </message>
+    <message>
+        <source>Switch to the dark appearance</source>
+        <translation>Перейти на темну тему</translation>
+    </message>
+    <message>
+        <source>Follow the system's appearance</source>
+        <translation>Тема як у системі</translation>
+    </message>
+    <message>
+        <source>Nothing could show the folder “%@”: no file manager answered.</source>
+        <translation>Ніщо не змогло показати теку «%@»: жоден файловий менеджер не відповів.</translation>
+    </message>
+    <message>
+        <source>Copy the path</source>
+        <translation>Скопіювати шлях</translation>
     </message>
 </context>
 <context>

@@ -56,14 +56,15 @@ public:
         , m_shell(std::move(shell))
     {
     }
-    void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
+    void revealFolder(const QString& folder) override
+    {
+        if (m_model)
+            ProductFolders::revealTelling(folder, *m_model, qApp);
+    }
     void showInFolder(const QString& path) override
     {
-        const QString folder = QFileInfo(path).absolutePath();
-        platform::FolderReveal::reveal(path, qApp, [folder](bool shown) {
-            if (!shown)
-                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        });
+        if (m_model)
+            ProductFolders::revealTelling(path, *m_model, qApp);
     }
     // Without a terminal the command goes to the clipboard, and a toast says so.
     void runInTerminal(const QStringList& argv) override

@@ -65,7 +65,8 @@ public:
         case Offer::RevealRunCopy:
         case Offer::CopyChanges:
         case Offer::DeleteAutomation:
-        case Offer::ChooseCalendarFolder: return true;
+        case Offer::ChooseCalendarFolder:
+        case Offer::ShowReadiness: return true;
         default: return false;
         }
     }
@@ -137,7 +138,7 @@ public:
             return;
         const std::optional<WorkCopy> current = m_model->automations().workCopy(copy.id);
         if (current && QFileInfo(current->path).isDir())
-            ProductFolders::reveal(current->path, qApp);
+            ProductFolders::revealTelling(current->path, *m_model, qApp);
     }
     std::optional<QString> deleteAutomation(const QUuid& automationID) override
     {
@@ -186,6 +187,25 @@ public:
     {
         const AfterRunWork* after = AutomationWiring::afterRun();
         return after && after->reports && after->reports->artifactsWithoutReport(run).has_value();
+    }
+    [[nodiscard]] bool heldForReadiness(const AutomationRun& run) const override
+    {
+        AutomationArea* area = AutomationWiring::area();
+        return area && area->state().isMarked(AutomationState::Mark::HeldForReadiness, run.id);
+    }
+    void whenHeldChange(QObject* context, std::function<void()> then) override
+    {
+        if (AutomationArea* area = AutomationWiring::area())
+            QObject::connect(&area->state(), &AutomationState::busyMarksChanged, context,
+                             [then = std::move(then)](AutomationState::Mark mark) {
+                                 if (mark == AutomationState::Mark::HeldForReadiness)
+                                     then();
+                             });
+    }
+    void showReadiness() override
+    {
+        if (m_model)
+            m_model->navigation().navigate(Route::of(Route::Kind::Preflight));
     }
 
     void copyState(const WorkCopy& copy, QObject* context, std::function<void(WorkCopyStatus)> done) override

@@ -474,7 +474,7 @@ AutomationArea* AutomationWiring::area()
 
 void AutomationWiring::setCalendarFolder(const QString& folder)
 {
-    AppSettingsStore::userDefaults()->setValue(QStringLiteral("calendarFolder"), folder);
+    AppSettingsStore::setValuesLater(QVariantMap{{QStringLiteral("calendarFolder"), folder}});
     chosenCalendarFolder().set(folder);
 }
 

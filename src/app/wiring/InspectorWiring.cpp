@@ -8,6 +8,8 @@
 #include "chat/find/SessionStatus.h"
 #include "chat/inspector/ChatInspector.h"
 #include "chat/phase/ChatPhase.h"
+#include "chat/phase/CutAnswer.h"
+#include "chat/resend/ChatResend.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
@@ -16,6 +18,7 @@
 #include "engine/client/ProjectInspection.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/product/Product.h"
+#include "persistence/ConversationStore.h"
 #include "products/inspector/InspectorNeighbours.h"
 #include "products/inspector/reports/ChatReportPort.h"
 #include "products/inspector/run/ChatRunPort.h"
@@ -32,26 +35,44 @@ namespace {
 // Whether work runs on a chat, by its phase, which follows the engine's snapshot.
 class ChatAreaRunPort final : public ChatRunPort {
 public:
-    explicit ChatAreaRunPort(AppModel& model)
+    ChatAreaRunPort(AppModel& model, QPointer<ChatArea> chats)
         : m_model(model)
+        , m_chats(std::move(chats))
     {
         connect(&model, &AppModel::snapshotChanged, this, [this] { emit changed(QUuid()); });
+        connect(&model, &AppModel::sendingChatIDsChanged, this, [this] { emit changed(QUuid()); });
+        // A new message ends the wait of the one before it; a streamed answer changes nothing here.
+        connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this,
+                [this](const ChatEntryChanges& changes) {
+                    if (!changes.added.isEmpty() || !changes.removed.isEmpty())
+                        emit changed(changes.chatID);
+                });
     }
     [[nodiscard]] bool chatWorks(const QUuid& chatID) const override
     {
         return SessionStatus::isBusy(ChatPhase(m_model).directChatPhase(chatID));
     }
+    [[nodiscard]] std::optional<QUuid> messageToSendAgain(const QUuid& chatID) const override
+    {
+        return m_chats ? CutAnswer::waiting(m_model, chatID) : std::nullopt;
+    }
+    void sendAgain(const QUuid& entryID) override
+    {
+        if (m_chats)
+            m_chats->resend().resendChatEntry(entryID);
+    }
 
 private:
     AppModel& m_model;
+    QPointer<ChatArea> m_chats;
 };
 
 class ModelInspectorNeighbours final : public InspectorNeighbours {
 public:
-    explicit ModelInspectorNeighbours(AppModel& model)
+    ModelInspectorNeighbours(AppModel& model, QPointer<ChatArea> chats)
         : m_model(model)
         , m_sheet(model)
-        , m_runs(model)
+        , m_runs(model, std::move(chats))
     {
     }
     [[nodiscard]] ChatRunPort* chatRuns() override { return &m_runs; }
@@ -126,7 +147,7 @@ public:
             m_reports = std::make_unique<ChatAreaReportPort>(model, std::move(chats));
     }
     [[nodiscard]] ChatReportPort* chatReports() override { return m_reports.get(); }
-    void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
+    void revealFolder(const QString& folder) override { ProductFolders::revealTelling(folder, m_model, qApp); }
     void openInEditor(const QString& folder) override { ProductFolders::openInEditor(folder, qApp); }
     void addResources(const QUuid& productID) override
     {
@@ -163,7 +184,7 @@ private:
 
 QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QPointer<ChatArea> chats, QWidget* parent)
 {
-    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model),
+    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model, chats),
                               std::make_unique<ShellInspectorViewNeighbours>(model, shell, chats), parent);
 }
 

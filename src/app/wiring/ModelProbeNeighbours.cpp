@@ -2,9 +2,12 @@
 
 #include "core/AppModel.h"
 #include "browser/AccountBrowser.h"
+#include "browser/BrowserSite.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "readiness/ConnectedFolders.h"
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -22,10 +25,15 @@ QStringList ModelProbeNeighbours::connectedFolders() const
 
 std::optional<AccountFolderChecks::OwnBrowser> ModelProbeNeighbours::ownBrowser() const
 {
-    if (!m_model.settings().accountBrowserEnabled || !m_model.browser().enabled())
+    const AccountBrowser& browser = m_model.browser();
+    if (!m_model.settings().accountBrowserEnabled || !browser.enabled() || !browser.chrome())
         return std::nullopt;
-    // The browser's kept sites are not read here yet: their counts show as none of none.
-    return AccountFolderChecks::OwnBrowser{};
+    AccountFolderChecks::OwnBrowser own;
+    own.program = *browser.chrome();
+    own.sites = int(browser.sites().size());
+    own.signedIn = int(std::count_if(browser.sites().begin(), browser.sites().end(),
+                                     [](const BrowserSite& site) { return site.signedInAt.has_value(); }));
+    return own;
 }
 
 } // namespace orvane

@@ -102,7 +102,7 @@ std::optional<QString> PipelineSharingWiring::chooseExportFolder(const QString& 
 
 void PipelineSharingWiring::revealFolder(const QString& path)
 {
-    app::ProductFolders::reveal(path, &m_model);
+    app::ProductFolders::revealTelling(path, m_model, &m_model);
 }
 
 void PipelineSharingWiring::openAddress(const QUrl& address)

@@ -288,7 +288,7 @@ QString AutomationPresentation::triggerText(const AutomationTrigger& trigger) co
     return uiText("Only when you start it");
 }
 
-AutomationRunStatus AutomationPresentation::runStatus(const AutomationRun& run, ChatWantsAnswer chat)
+AutomationRunStatus AutomationPresentation::runStatus(const AutomationRun& run, ChatWantsAnswer chat, HeldBack held)
 {
     using S = AutomationRun::State;
     using R = AutomationRun::Result;
@@ -300,6 +300,10 @@ AutomationRunStatus AutomationPresentation::runStatus(const AutomationRun& run, 
     case S::AwaitingAway:
         return status(uiText("Waiting for you to step away"), "moon.zzz", C::InkSecondary, C::SurfaceMuted);
     case S::Preparing:
+        // Nothing is being made while the readiness checks hold it: it waits, and its note
+        // says on what.
+        if (held == HeldBack::Yes)
+            return status(uiText("Waiting to start"), "hand.raised", C::Amber, C::AmberWash);
         if (run.job.value_or(false))
             return status(uiText("Getting ready"), "circle.dotted", C::Lime, C::LimeWash);
         return status(uiText("Getting its copy ready"), "square.on.square.dashed", C::Lime, C::LimeWash);

@@ -60,6 +60,8 @@ public:
     // Passed by the caller: whether the run's chat, when it has one, is in a phase that wants
     // the user (its `DirectChatPhase::wantsAttention`). A run without a chat passes No.
     enum class ChatWantsAnswer { No, Yes };
+    // Passed by the caller: whether the readiness checks hold the run's start back now.
+    enum class HeldBack { No, Yes };
 
     // The interface language's locale (`QLocale()`, set at launch), the system's locale and
     // zone, the system clock.
@@ -91,10 +93,11 @@ public:
     [[nodiscard]] QString triggerText(const AutomationTrigger& trigger) const;
 
     // The state decides first; the result is read only when finished, the handoff only for
-    // changes (none counting as waiting), the chat only while running, `job` only while
-    // preparing and `stoppedByHand` only once failed.
+    // changes (none counting as waiting), the chat only while running, `job` and the
+    // readiness hold only while preparing and `stoppedByHand` only once failed.
     [[nodiscard]] static AutomationRunStatus runStatus(const AutomationRun& run,
-                                                       ChatWantsAnswer chat = ChatWantsAnswer::No);
+                                                       ChatWantsAnswer chat = ChatWantsAnswer::No,
+                                                       HeldBack held = HeldBack::No);
     [[nodiscard]] QString reasonText(const AutomationRun::Reason& reason) const;
     // The first non-empty line of the summary, else the note, trimmed of spaces and tabs;
     // none when nothing is left.

@@ -93,6 +93,49 @@ CopySweep::CopySweep(AutomationStore& store, AfterRunNeighbours neighbours, QObj
 {
 }
 
+bool CopySweep::heldByNoRun(const WorkCopy& copy) const
+{
+    if (copy.state != WorkCopy::State::Preparing || copy.owner.kind != WorkCopy::Owner::Kind::Run)
+        return false;
+    if (const AutomationState* state = m_n.state ? m_n.state() : nullptr) {
+        if (state->isMarked(AutomationState::Mark::Preparing, copy.owner.id)
+            || state->isMarked(AutomationState::Mark::CopyOperation, copy.id))
+            return false;
+    }
+    // A run still preparing with this copy makes it again itself.
+    const std::optional<AutomationRun> run = m_store.run(copy.owner.id);
+    return !run || run->workspaceID != copy.id || run->state != AutomationRun::State::Preparing;
+}
+
+void CopySweep::settleCutCopies(std::function<void()> done)
+{
+    cutFrom(m_store.copies(), 0, std::move(done));
+}
+
+void CopySweep::cutFrom(std::vector<WorkCopy> copies, std::size_t next, std::function<void()> done)
+{
+    while (next < copies.size() && !heldByNoRun(copies[next]))
+        ++next;
+    if (next >= copies.size()) {
+        done();
+        return;
+    }
+    const WorkCopy record = copies[next];
+    QPointer<CopySweep> self(this);
+    automations::offThread<bool>(
+        this, [record] { return WorkCopies::settleCutCopy(record); },
+        [self, record, copies = std::move(copies), next, done](bool gone) mutable {
+            if (!self) {
+                done();
+                return;
+            }
+            // Checked again: a preparation that began meanwhile took the record up.
+            if (gone && self->heldByNoRun(record))
+                self->m_store.markCopyRemoved(record.id);
+            self->cutFrom(std::move(copies), next + 1, std::move(done));
+        });
+}
+
 void CopySweep::removeOrphanCopies(std::function<void()> done)
 {
     const auto names = copyFolderNames();

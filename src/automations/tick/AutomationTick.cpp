@@ -244,16 +244,22 @@ void AutomationTick::sweepFrom(std::vector<WorkCopy> copies, std::size_t next, s
         return;
     }
     auto sweep = m_steps.sweep;
-    sweep->removeOrphanCopies([self, sweep, done] {
+    sweep->settleCutCopies([self, sweep, done] {
         if (!self) {
             done();
             return;
         }
-        sweep->retireParkedCopies([self, done] {
-            if (self)
-                self->endSweep(done);
-            else
+        sweep->removeOrphanCopies([self, sweep, done] {
+            if (!self) {
                 done();
+                return;
+            }
+            sweep->retireParkedCopies([self, done] {
+                if (self)
+                    self->endSweep(done);
+                else
+                    done();
+            });
         });
     });
 }

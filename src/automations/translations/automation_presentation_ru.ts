@@ -199,5 +199,9 @@
             <numerusform>%lld событий</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Waiting to start</source>
+        <translation>Ждёт запуска</translation>
+    </message>
 </context>
 </TS>

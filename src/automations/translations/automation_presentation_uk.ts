@@ -199,5 +199,9 @@
             <numerusform>%lld подій</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Waiting to start</source>
+        <translation>Чекає на запуск</translation>
+    </message>
 </context>
 </TS>

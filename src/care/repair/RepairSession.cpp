@@ -6,8 +6,10 @@
 #include "base/GitGuard.h"
 #include "base/HeldFolder.h"
 #include "base/UserCharacters.h"
+#include "base/WholeFileWrite.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"
+#include "engine/client/CodexExec.h"
 #include "engine/process/ProcessRunner.h"
 #include "engine/process/ProcessTreeStop.h"
 #include "engine/process/ShellEnvironment.h"
@@ -21,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -178,12 +179,20 @@ public:
         fence.program = program;
         fence.hidden << host.environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
         addAgentPlaces(fence, agent, host);
-        QStringList args{pidFile, request.folder, allowedNames(host.environment, agent).join(u' '), bwrap};
-        args << fenceArguments(fence) << program << agentArgs;
+        QStringList command{bwrap};
+        command << fenceArguments(fence) << program;
+        // The user's Codex settings go after "exec --ignore-user-config", before the run's own.
+        const qsizetype beforeSettings = command.size() + (agent == Agent::Codex ? 2 : agentArgs.size());
+        command << agentArgs;
+        QStringList args{pidFile, request.folder, allowedNames(host.environment, agent).join(u' '),
+                         QString::number(beforeSettings)};
+        args << command;
         RunRequest r;
         r.script = agentScript();
         r.args = args;
         r.extraEnv = {{QStringLiteral("PATH"), guardFolder() + u':' + pathValue}};
+        if (agent == Agent::Codex)
+            r.extraEnv.merge(CodexExec::environment());
         r.timeout = limits.hard;
         r.idle = limits.idle;
         r.processTree = ProcessTree::Isolated;
@@ -208,11 +217,7 @@ public:
             runClaude({});
             return;
         }
-        QSaveFile schemaFile(schemaPath());
-        if (schemaFile.open(QIODevice::WriteOnly)) {
-            schemaFile.write(schema().toUtf8());
-            (void)schemaFile.commit();
-        }
+        (void)WholeFileWrite::writeFile(schemaPath(), schema().toUtf8(), WholeFileWrite::Mode::Kept);
         const QString codex = QStandardPaths::findExecutable(QStringLiteral("codex"), pathValue.split(u':', Qt::SkipEmptyParts));
         if (codex.isEmpty()) {
             afterCodex(QStringLiteral("codex is not installed"));
@@ -396,8 +401,8 @@ std::optional<Finding> findingInClaudeOutput(const QString& stdout)
 
 QStringList codexArguments(const std::optional<QString>& stateFolder, const QString& schemaPath, const QString& answerPath)
 {
-    QStringList a{QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("workspace-write"),
-                  QStringLiteral("--skip-git-repo-check"), QStringLiteral("--ephemeral")};
+    QStringList a{QStringLiteral("exec"),         QStringLiteral("--ignore-user-config"), QStringLiteral("--sandbox"),
+                  QStringLiteral("workspace-write"), QStringLiteral("--skip-git-repo-check"),  QStringLiteral("--ephemeral")};
     if (stateFolder && !stateFolder->isEmpty())
         a << QStringLiteral("--add-dir") << *stateFolder;
     a << QStringLiteral("--output-schema") << schemaPath << QStringLiteral("-o") << answerPath << QStringLiteral("-c")
@@ -525,18 +530,22 @@ QString gitGuardScript(const QString& realGit)
 QString agentScript()
 {
     return QStringLiteral(
-        "read -r st < /proc/$$/stat\n"
-        "read -r -a f <<< \"${st##*) }\"\n"
-        "printf '%s\\n' \"$$ ${f[19]}\" > \"$1\" || exit 96\n"
-        "[[ -e \"$1.cancelled\" ]] && exit 143\n"
-        "cd -- \"$2\" || exit 97\n"
-        "keep=\" $3 \"\n"
-        "shift 3\n"
-        "for n in $(compgen -e); do\n"
-        "  case \"$keep\" in *\" $n \"*) ;; *) unset -v \"$n\" 2>/dev/null ;; esac\n"
-        "done\n"
-        "for n in $(compgen -A function); do unset -f \"$n\"; done\n"
-        "exec \"$@\"\n");
+               "read -r st < /proc/$$/stat\n"
+               "read -r -a f <<< \"${st##*) }\"\n"
+               "printf '%s\\n' \"$$ ${f[19]}\" > \"$1\" || exit 96\n"
+               "[[ -e \"$1.cancelled\" ]] && exit 143\n")
+           // Outside the fence: the user's configuration is read as the user has it.
+           + CodexExec::prelude()
+           + QStringLiteral(
+               "cd -- \"$2\" || exit 97\n"
+               "keep=\" $3 \"\n"
+               "n=\"$4\"\n"
+               "shift 4\n"
+               "for v in $(compgen -e); do\n"
+               "  case \"$keep\" in *\" $v \"*) ;; *) unset -v \"$v\" 2>/dev/null ;; esac\n"
+               "done\n"
+               "for v in $(compgen -A function); do unset -f \"$v\"; done\n"
+               "exec \"${@:1:n}\" \"${codex_user[@]}\" \"${@:n+1}\"\n");
 }
 
 void run(const Request& request, const QString& pidFile, Limits limits, std::shared_ptr<ProcessTreeStop> stop,

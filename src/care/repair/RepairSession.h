@@ -68,7 +68,8 @@ inline constexpr int kTailCut = 600;
 [[nodiscard]] std::optional<Finding> parseFinding(const QString& text);
 [[nodiscard]] std::optional<Finding> findingInClaudeOutput(const QString& stdout);
 
-// The agents' arguments after the program; both read the prompt on standard input.
+// The agents' arguments after the program; both read the prompt on standard input. Codex's
+// begin "exec --ignore-user-config": the user's settings follow (see agentScript).
 [[nodiscard]] QStringList codexArguments(const std::optional<QString>& stateFolder, const QString& schemaPath,
                                          const QString& answerPath);
 [[nodiscard]] QStringList claudeArguments(const std::optional<QString>& stateFolder);
@@ -100,7 +101,8 @@ struct Fence {
 [[nodiscard]] QString gitGuardScript(const QString& realGit);
 // The script that records the agent's pid and start time, leaves at once when the run was
 // stopped meanwhile, enters the folder (97 when it cannot), drops every variable outside the
-// allow-list and becomes the fenced agent. $1 pid file, $2 folder, $3 kept names, then argv.
+// allow-list and becomes the fenced agent, with the user's Codex settings (CodexExec) after the
+// first $4 words of argv. $1 pid file, $2 folder, $3 kept names, $4 that count, then argv.
 [[nodiscard]] QString agentScript();
 
 using Done = std::function<void(const Outcome&)>;

@@ -1,5 +1,6 @@
 #include "care/reports/ReportOutbox.h"
 
+#include "base/WholeFileWrite.h"
 #include "model/common/Log.h"
 #include "model/common/RunContext.h"
 #include "persistence/JSONFile.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -109,12 +109,8 @@ void ReportOutbox::save()
     // run) is left as it is.
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         Persistence::makePrivateFolder(folder);
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(text);
     // A failed write keeps the list in memory; the next save tries again.
-    if (out.commit())
+    if (!WholeFileWrite::writeFile(m_file, text, WholeFileWrite::Mode::OwnerOnly))
         Persistence::makePrivateFile(m_file);
 }
 

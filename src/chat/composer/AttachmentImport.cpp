@@ -1,19 +1,18 @@
 #include "chat/composer/AttachmentImport.h"
 
+#include "base/WholeFileWrite.h"
 #include "chat/composer/AttachmentNames.h"
+#include "model/common/Log.h"
 #include "persistence/AttachmentFiles.h"
 #include "persistence/Persistence.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvane {
 
 namespace {
-
-constexpr qint64 kAttachmentCopyBlock = 1 << 20;
 
 bool attachmentImportRemoveOld(const QString& target)
 {
@@ -40,28 +39,12 @@ std::optional<Attachment> AttachmentImport::importFile(const QString& source, co
     if (!attachmentImportRemoveOld(target))
         return std::nullopt;
 
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    QByteArray block;
-    for (;;) {
-        block = in.read(kAttachmentCopyBlock);
-        if (block.isEmpty())
-            break;
-        if (out.write(block) != block.size()) {
-            out.cancelWriting();
-            return std::nullopt;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
+    // Whole or not at all: a copy cut short by a full disk is never kept as the attachment.
+    if (const auto failure = WholeFileWrite::copyFile(source, target, WholeFileWrite::Mode::OwnerOnly)) {
+        qCCritical(lcLifecycle, "could not store the attachment %s: %s", qUtf8Printable(storedName),
+                   qUtf8Printable(failure->text));
         return std::nullopt;
     }
-    if (!out.commit())
-        return std::nullopt;
     // What users attach may hold anything they pasted, secrets included.
     Persistence::makePrivateFile(target);
 
@@ -77,15 +60,11 @@ bool AttachmentImport::writeBytes(const QByteArray& bytes, const QString& folder
     const QString target = QDir(folder).filePath(storedName);
     if (!attachmentImportRemoveOld(target))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    if (const auto failure = WholeFileWrite::writeFile(target, bytes, WholeFileWrite::Mode::OwnerOnly)) {
+        qCCritical(lcLifecycle, "could not store the attachment %s: %s", qUtf8Printable(storedName),
+                   qUtf8Printable(failure->text));
         return false;
     }
-    if (!out.commit())
-        return false;
     Persistence::makePrivateFile(target);
     return true;
 }

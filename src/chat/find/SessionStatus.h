@@ -5,6 +5,7 @@
 #include "model/run/RunGraph.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -14,7 +15,7 @@ class PhaseTexts;
 
 // What the session status row under a conversation shows, worked out from its five values
 // alone: the chat's phase, the worker's current activity, the queue, the engine's
-// degradation note and the chat's pipeline run. The row widget only draws this.
+// degradation note, the chat's pipeline run and the message that waits to be sent again. The row widget only draws this.
 struct SessionStatus {
     enum class LeadingMark { Spinner, Symbol };
     enum class TitleTone { Secondary, Attention, Problem };
@@ -24,6 +25,8 @@ struct SessionStatus {
     int queueCount = 0;
     std::optional<QString> degradation;
     std::optional<ChatRun> run;
+    // The message whose answer was cut off, waiting to be sent again.
+    std::optional<QUuid> sendAgain;
 
     // The eleven phases in which work runs.
     [[nodiscard]] static bool isBusy(const DirectChatPhase& phase);

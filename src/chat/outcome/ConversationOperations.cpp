@@ -39,6 +39,7 @@ public:
     {
     }
 
+    void sendAgain(const QUuid& entryID) override { (void)m_neighbours->sendAgain(entryID); }
     void syncChatFeeds() override { m_neighbours->syncFeeds(); }
     bool attachDroppedItems(const QMimeData& drop, const QUuid& productID) override
     {

@@ -78,6 +78,13 @@ public:
     }
     // The engine's state folder, where check logs may be read from; none by default.
     [[nodiscard]] virtual QString engineStateFolder() const { return {}; }
+    // Sends the user's message again, as its own "Send again" does; false when it cannot be
+    // done from here.
+    virtual bool sendAgain(const QUuid& entryID)
+    {
+        (void)entryID;
+        return false;
+    }
 };
 
 // The run and chat-copy operations of the automations area, offered to one model's
@@ -130,6 +137,8 @@ public:
     // The user takes the project settings a Codex turn changed in `folder` (LeftOutSettings):
     // the engine's take, off the main thread.
     virtual void takeLeftOutSettings(const QString& folder, Answer answer) = 0;
+    // The message whose answer was cut off goes again.
+    virtual void sendAgain(const QUuid& entryID) = 0;
 
     // Takes the work out of the conversation, closed by the user; nothing is merged.
     virtual void closeTask(const BacklogTask& task) = 0;

@@ -1,5 +1,6 @@
 #include "chat/phase/ChatPhase.h"
 
+#include "chat/phase/CutAnswer.h"
 #include "core/ChatModel.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/EngineInstance.h"
@@ -31,6 +32,10 @@ DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) c
         return DirectChatPhase::of(K::New);
     if (const auto error = m_model.chatErrors().constFind(*chatID); error != m_model.chatErrors().constEnd())
         return DirectChatPhase::failed(*error);
+    // Cut off in the middle of its answer, the message waits to be sent again: read from the
+    // engine's run, so a restart reads it too.
+    if (CutAnswer::waiting(m_model, *chatID))
+        return DirectChatPhase::failed(CutAnswer::notice());
     const bool sending = m_model.sendingChatIDs().contains(*chatID);
     const auto chat = m_model.conversations().chat(*chatID);
     const auto instance = chat && chat->session ? engineInstance(*chat->session) : std::nullopt;

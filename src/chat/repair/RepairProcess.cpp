@@ -2,12 +2,12 @@
 
 #include "base/BoundedFile.h"
 #include "base/LiveProcess.h"
+#include "base/WholeFileWrite.h"
 #include "model/common/Json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <csignal>
 #include <unistd.h>
@@ -68,12 +68,10 @@ bool writePidFile(const QString& path, qint64 pid)
     if (!id)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray::number(pid) + '\n' + QByteArray::number(id->startTicks) + '\n'
-               + id->commandLine.toHex() + '\n');
-    return file.commit();
+    return !WholeFileWrite::writeFile(path,
+                                      QByteArray::number(pid) + '\n' + QByteArray::number(id->startTicks) + '\n'
+                                          + id->commandLine.toHex() + '\n',
+                                      WholeFileWrite::Mode::Kept);
 }
 
 std::optional<qint64> verifiedPid(const QString& path)

@@ -1,5 +1,6 @@
 #include "chat/sessions/ChatContextFiles.h"
 
+#include "base/WholeFileWrite.h"
 #include "chat/sessions/ChatRunLookup.h"
 #include "model/common/Log.h"
 #include "persistence/CanonicalPaths.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -67,20 +67,8 @@ QStringList contextCanonicalSorted(const QStringList& folders)
 // Atomic, owner-only; the reason on failure.
 std::optional<QString> contextWriteFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return QStringLiteral("cannot set the file's mode");
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    if (const auto failure = WholeFileWrite::writeFile(path, bytes, WholeFileWrite::Mode::OwnerOnly))
+        return failure->text;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "chat/ChatEngine.h"
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
+#include "chat/phase/CutAnswer.h"
 #include "chat/reports/ChatReportHealing.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sync/DeliveryCheck.h"
@@ -227,10 +228,7 @@ bool ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& in
         return true;
     // The message was delivered (the transcript holds it): it keeps that mark, and the
     // notice offers it again to go on.
-    m_neighbours->postAnswerCut(chat.id,
-                                uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
-                                       "the message again to go on with the conversation."),
-                                QStringLiteral("chat.answer_cut"), asked->id);
+    m_neighbours->postAnswerCut(chat.id, CutAnswer::notice(), QStringLiteral("chat.answer_cut"), asked->id);
     return true;
 }
 

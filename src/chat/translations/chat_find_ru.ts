@@ -115,5 +115,9 @@
         <source>Taking the changes…</source>
         <translation>Принимаем изменения…</translation>
     </message>
+    <message>
+        <source>Send again</source>
+        <translation>Отправить ещё раз</translation>
+    </message>
 </context>
 </TS>

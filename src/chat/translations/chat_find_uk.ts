@@ -115,5 +115,9 @@
         <source>Taking the changes…</source>
         <translation>Приймаємо зміни…</translation>
     </message>
+    <message>
+        <source>Send again</source>
+        <translation>Надіслати ще раз</translation>
+    </message>
 </context>
 </TS>

@@ -175,5 +175,9 @@
         <source>Open the pipeline</source>
         <translation>Открыть конвейер</translation>
     </message>
+    <message>
+        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on with the conversation.</source>
+        <translation>Claude Code остановился посреди ответа, поэтому ответ оборвался. Отправьте сообщение снова, чтобы продолжить разговор.</translation>
+    </message>
 </context>
 </TS>

@@ -175,5 +175,9 @@
         <source>Open the pipeline</source>
         <translation>Відкрити конвеєр</translation>
     </message>
+    <message>
+        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on with the conversation.</source>
+        <translation>Claude Code зупинився посеред відповіді, тож відповідь обірвалася. Надішліть повідомлення знову, щоб продовжити розмову.</translation>
+    </message>
 </context>
 </TS>

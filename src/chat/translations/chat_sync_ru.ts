@@ -27,9 +27,5 @@
         <source>This message never reached the worker — it was typed into its session, but Claude Code did not take it. Send it again: “%@”</source>
         <translation>Это сообщение так и не дошло до исполнителя — его набрали в сеансе, но Claude Code его не взял. Отправьте его снова: “%@”</translation>
     </message>
-    <message>
-        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on with the conversation.</source>
-        <translation>Claude Code остановился посреди ответа, поэтому ответ оборвался. Отправьте сообщение снова, чтобы продолжить разговор.</translation>
-    </message>
 </context>
 </TS>

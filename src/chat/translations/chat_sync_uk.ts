@@ -27,9 +27,5 @@
         <source>This message never reached the worker — it was typed into its session, but Claude Code did not take it. Send it again: “%@”</source>
         <translation>Це повідомлення так і не дійшло до виконавця — його набрано в сеансі, але Claude Code його не взяв. Надішліть його знову: “%@”</translation>
     </message>
-    <message>
-        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on with the conversation.</source>
-        <translation>Claude Code зупинився посеред відповіді, тож відповідь обірвалася. Надішліть повідомлення знову, щоб продовжити розмову.</translation>
-    </message>
 </context>
 </TS>

@@ -75,5 +75,77 @@
         <source>The request is too old. Ask again.</source>
         <translation>Запрос устарел. Попросите ещё раз.</translation>
     </message>
+    <message>
+        <source>products</source>
+        <translation>продукты</translation>
+    </message>
+    <message>
+        <source>chats</source>
+        <translation>чаты</translation>
+    </message>
+    <message>
+        <source>messages</source>
+        <translation>сообщения</translation>
+    </message>
+    <message>
+        <source>tasks</source>
+        <translation>задачи</translation>
+    </message>
+    <message>
+        <source>automations</source>
+        <translation>автоматизации</translation>
+    </message>
+    <message>
+        <source>settings</source>
+        <translation>настройки</translation>
+    </message>
+    <message>
+        <source>attachments</source>
+        <translation>вложения</translation>
+    </message>
+    <message>
+        <source>%@ and %@</source>
+        <translation>%@ и %@</translation>
+    </message>
+    <message>
+        <source>other data (%@)</source>
+        <translation>другие данные (%@)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>квота диска исчерпана</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>the disk reports a write error</source>
+        <translation>диск сообщает об ошибке записи</translation>
+    </message>
+    <message>
+        <source>Orvane may not write there</source>
+        <translation>Orvane не может туда записывать</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>файл держит другая программа</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save</source>
+        <translation>Orvane не может сохранять</translation>
+    </message>
+    <message>
+        <source>Your %@ cannot be saved: %@. What you change or say from now on is kept only while Orvane runs. Orvane keeps trying and saves it all as soon as it can.</source>
+        <translation>Не удаётся сохранить ваши %@: %@. Всё, что вы теперь меняете или пишете, хранится, только пока Orvane работает. Orvane пробует снова и сохранит всё, как только сможет.</translation>
+    </message>
+    <message>
+        <source>Orvane can save again: everything that waited is saved.</source>
+        <translation>Orvane снова может сохранять: всё, что ждало, сохранено.</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,77 @@
         <source>The request is too old. Ask again.</source>
         <translation>Запит застарів. Попросіть ще раз.</translation>
     </message>
+    <message>
+        <source>products</source>
+        <translation>продукти</translation>
+    </message>
+    <message>
+        <source>chats</source>
+        <translation>чати</translation>
+    </message>
+    <message>
+        <source>messages</source>
+        <translation>повідомлення</translation>
+    </message>
+    <message>
+        <source>tasks</source>
+        <translation>завдання</translation>
+    </message>
+    <message>
+        <source>automations</source>
+        <translation>автоматизації</translation>
+    </message>
+    <message>
+        <source>settings</source>
+        <translation>налаштування</translation>
+    </message>
+    <message>
+        <source>attachments</source>
+        <translation>вкладення</translation>
+    </message>
+    <message>
+        <source>%@ and %@</source>
+        <translation>%@ та %@</translation>
+    </message>
+    <message>
+        <source>other data (%@)</source>
+        <translation>інші дані (%@)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>диск заповнений</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>квоту диска вичерпано</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>диск доступний лише для читання</translation>
+    </message>
+    <message>
+        <source>the disk reports a write error</source>
+        <translation>диск повідомляє про помилку запису</translation>
+    </message>
+    <message>
+        <source>Orvane may not write there</source>
+        <translation>Orvane не має права туди записувати</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>файл тримає інша програма</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save</source>
+        <translation>Orvane не може зберігати</translation>
+    </message>
+    <message>
+        <source>Your %@ cannot be saved: %@. What you change or say from now on is kept only while Orvane runs. Orvane keeps trying and saves it all as soon as it can.</source>
+        <translation>Не вдається зберегти ваші %@: %@. Усе, що ви відтепер змінюєте чи пишете, зберігається лише, поки Orvane працює. Orvane пробує знову й збереже все, щойно зможе.</translation>
+    </message>
+    <message>
+        <source>Orvane can save again: everything that waited is saved.</source>
+        <translation>Orvane знову може зберігати: усе, що чекало, збережено.</translation>
+    </message>
 </context>
 </TS>

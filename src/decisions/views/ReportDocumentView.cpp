@@ -2,15 +2,16 @@
 
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
+#include "base/WholeFileWrite.h"
 #include "core/ToastMessage.h"
 #include "decisions/DecisionDesk.h"
 #include "decisions/DecisionFiles.h"
 #include "decisions/DecisionNeighbours.h"
 #include "decisions/ReportPage.h"
 #include "decisions/views/DecisionPanel.h"
+#include "decisions/views/ReportViewerServices.h"
 #include "decisions/views/ReportWebView.h"
 #include "engine/process/Background.h"
-#include "decisions/views/ReportViewerServices.h"
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -31,7 +32,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
@@ -673,8 +673,7 @@ void ReportDocumentView::savePdf(const QByteArray& pdf)
     const auto path = m_services->choosePdfPath(this, pdfName(m_viewer.title));
     if (!path)
         return;
-    QSaveFile file(*path);
-    if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit())
+    if (!WholeFileWrite::writeFile(*path, pdf, WholeFileWrite::Mode::Kept))
         postNotice(uiText("Saved the PDF"), ToastMessage::Kind::Success);
     else
         postNotice(uiText("Could not save the PDF"), ToastMessage::Kind::Error);

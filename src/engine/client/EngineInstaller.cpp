@@ -1,5 +1,6 @@
 #include "engine/client/EngineInstaller.h"
 
+#include "base/WholeFileWrite.h"
 #include "engine/files/DecisionKey.h"
 #include "engine/process/Background.h"
 #include "engine/process/DeveloperTools.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -279,8 +279,7 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
         return Outcome{.ok = true, .log = log, .installedAt = target};
     const QByteArray version = shipped.readAll();
 
-    QSaveFile written(target + QStringLiteral("/.engine-version"));
-    if (!written.open(QIODevice::WriteOnly) || written.write(version) != version.size() || !written.commit())
+    if (WholeFileWrite::writeFile(target + QStringLiteral("/.engine-version"), version, WholeFileWrite::Mode::Kept))
         return installRefusal(uiText("The engine was installed, but its version could not be written down."), target);
     return Outcome{.ok = true, .log = log, .installedAt = target};
 }

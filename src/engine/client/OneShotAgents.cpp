@@ -1,6 +1,7 @@
 #include "engine/client/OneShotAgents.h"
 
 #include "base/GitGuard.h"
+#include "engine/client/CodexExec.h"
 #include "engine/client/OneShotReadings.h"
 #include "engine/process/ProcessRunner.h"
 
@@ -27,7 +28,8 @@ const QString kGitOriginScript = GitGuard::shellPrelude() + QStringLiteral(
 
 // "-" as the prompt makes Codex read it from standard input, so a prompt that begins with "-"
 // is never taken for an option and no prompt is bounded by the size of one argument.
-const QString kCodexScript = QStringLiteral("codex exec --sandbox read-only --skip-git-repo-check - 2>/dev/null");
+const QString kCodexScript =
+    CodexExec::prelude() + CodexExec::command() + QStringLiteral(" --sandbox read-only --skip-git-repo-check - 2>/dev/null");
 
 const QString kPlainClaudeScript =
     OneShotAgents::claudeCommand(QStringLiteral("-p --tools '' --strict-mcp-config 2>/dev/null"));
@@ -120,7 +122,9 @@ void OneShotAgents::gitOrigin(const QString& folder, QObject* context, std::func
 void OneShotAgents::askCodex(const QString& prompt, const std::optional<QString>& folder, QObject* context,
                                 TextAnswer done) const
 {
-    ProcessRunner::run(agentRequest(kCodexScript, prompt, folder, kCodexLimit), context,
+    RunRequest request = agentRequest(kCodexScript, prompt, folder, kCodexLimit);
+    request.extraEnv = CodexExec::environment();
+    ProcessRunner::run(std::move(request), context,
                        [done = std::move(done)](const CommandResult& result) {
                            if (done)
                                done(cleanAnswer(result));

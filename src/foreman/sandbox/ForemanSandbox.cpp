@@ -2,11 +2,11 @@
 
 #include "agents/WorkerActivity.h"
 #include "base/FilePaths.h"
+#include "base/WholeFileWrite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -209,13 +209,10 @@ std::optional<QString> ForemanSandbox::writeSocketFilter(const QString& baseFold
         return std::nullopt;
     const QString folder = baseFolder + QStringLiteral("/fences");
     QDir().mkpath(folder);
-    QSaveFile file(folder + QStringLiteral("/local-sockets.bpf"));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString path = folder + QStringLiteral("/local-sockets.bpf");
+    if (WholeFileWrite::writeFile(path, program, WholeFileWrite::Mode::Kept))
         return std::nullopt;
-    file.write(program);
-    if (!file.commit())
-        return std::nullopt;
-    return file.fileName();
+    return path;
 }
 
 QStringList ForemanSandbox::writableFolders(const Paths& paths)
@@ -277,13 +274,10 @@ std::optional<QString> ForemanSandbox::writeProfile(const Paths& paths, const QS
     QDir().mkpath(transcriptFolder(paths));
     for (const QString& scratch : scratchFolders(paths))
         QDir().mkpath(scratch);
-    QSaveFile file(folder + u'/' + profileName(paths.product));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString path = folder + u'/' + profileName(paths.product);
+    if (WholeFileWrite::writeFile(path, profileText(paths).toUtf8(), WholeFileWrite::Mode::Kept))
         return std::nullopt;
-    file.write(profileText(paths).toUtf8());
-    if (!file.commit())
-        return std::nullopt;
-    return file.fileName();
+    return path;
 }
 
 std::optional<QString> ForemanSandbox::bubblewrap(const QString& pathValue)

@@ -2,6 +2,7 @@
 #include "base/SetAside.h"
 
 #include "base/BoundedFile.h"
+#include "base/WholeFileWrite.h"
 #include "model/snapshot/EngineInstance.h"
 #include "phonelink/LinkDevices.h"
 #include "phonelink/LinkLog.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -242,11 +242,8 @@ void PushWatch::saveSeenAttention(const QSet<QString>& ids) const
         array.append(id);
     if (!QDir().mkpath(m_folder))
         return;
-    QSaveFile file(seenFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    file.commit();
+    (void)WholeFileWrite::writeFile(seenFile(), QJsonDocument(array).toJson(QJsonDocument::Compact),
+                                    WholeFileWrite::Mode::Kept);
 }
 
 void PushWatch::pushAttention(const QList<AttentionDTO>& attention)

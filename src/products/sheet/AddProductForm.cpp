@@ -136,19 +136,80 @@ void AddProductForm::addFolder(const QString& path, std::function<void()> done)
             done();
         return;
     }
+    scan(path, false, std::move(done));
+}
+
+void AddProductForm::scan(const QString& path, bool walk, std::function<void()> done)
+{
     ++m_scanning;
     m_refusal.clear();
     emit changed();
-    m_neighbours.scanFolder(path, this, [this, path, done = std::move(done)](const FolderConnection& connection) {
-        taken(path, connection);
+    auto answered = [this, path, walk, done = std::move(done)](const FolderConnection& connection) {
+        // Looked through on the user's word, a folder of belongings gives its repositories
+        // only: never itself, whatever an engine that could not look through it answers.
+        if (walk && connection.kind != WorkspaceScan::Kind::Container) {
+            m_scanning = std::max(0, m_scanning - 1);
+            note(connection.kind == WorkspaceScan::Kind::Plain
+                     ? uiText("No repositories were found in “%@”.", {sheetShownPath(path)})
+                     : uiText("“%@” could not be looked through, so it was left out.", {sheetShownPath(path)}));
+        } else {
+            taken(path, connection);
+        }
         if (done)
             done();
-    });
+    };
+    if (walk)
+        m_neighbours.walkFolder(path, this, std::move(answered));
+    else
+        m_neighbours.scanFolder(path, this, std::move(answered));
+}
+
+QString AddProductForm::belongingsQuestion(const QString& path, const QString& home)
+{
+    if (path == QStringLiteral("/"))
+        return uiText("“/” is the whole disk. Look through all of it for repositories to connect?");
+    if (QDir::cleanPath(path) == QDir::cleanPath(home))
+        return uiText("“%@” is your home folder. Look through all of it for repositories to connect?",
+                      {sheetShownPath(path)});
+    return uiText("“%@” holds your own files rather than a project. Look through it for repositories to connect?",
+                  {sheetShownPath(path)});
+}
+
+void AddProductForm::lookThrough(const QUuid& questionID)
+{
+    const auto asked = std::find_if(m_questions.begin(), m_questions.end(),
+                                    [&](const BelongingsQuestion& q) { return q.id == questionID; });
+    if (asked == m_questions.end())
+        return;
+    const QString path = asked->path;
+    m_questions.erase(asked);
+    scan(path, true, {});
+}
+
+void AddProductForm::leaveOut(const QUuid& questionID)
+{
+    const auto asked = std::find_if(m_questions.begin(), m_questions.end(),
+                                    [&](const BelongingsQuestion& q) { return q.id == questionID; });
+    if (asked == m_questions.end())
+        return;
+    m_questions.erase(asked);
+    emit changed();
 }
 
 void AddProductForm::taken(const QString& scanned, const FolderConnection& connection)
 {
     m_scanning = std::max(0, m_scanning - 1);
+    // The root or the home, chosen by a slip as like as not: neither connected nor walked
+    // through (every repository on the disk) before the user says so.
+    if (connection.kind == WorkspaceScan::Kind::Storage && !connection.folders.empty()) {
+        const QString path = connection.folders.front().path;
+        const bool asked = std::any_of(m_questions.begin(), m_questions.end(),
+                                       [&](const BelongingsQuestion& q) { return q.path == path; });
+        if (!asked)
+            m_questions.push_back({QUuid::createUuid(), path, belongingsQuestion(path, QDir::homePath())});
+        emit changed();
+        return;
+    }
     int added = 0;
     for (const ConnectableFolder& folder : connection.folders) {
         const bool known = std::any_of(m_drafts.begin(), m_drafts.end(),

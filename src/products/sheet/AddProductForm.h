@@ -43,6 +43,16 @@ struct FolderExpansion {
     bool operator==(const FolderExpansion&) const = default;
 };
 
+// A folder that holds the user's belongings rather than a project (the root, the home, one
+// of its standard folders): it is neither connected nor looked through until the user says.
+struct BelongingsQuestion {
+    QUuid id;
+    // Canonical, as the scan reported it.
+    QString path;
+    // The question in the interface language.
+    QString text;
+};
+
 // What the add product sheet holds while it is open: the name and brief of a new product,
 // the folders to connect, the notes of expanded folders and of what was left out. Nothing is
 // stored until `commit`; dropping the form drops everything, scans in flight included.
@@ -68,6 +78,13 @@ public:
 
     [[nodiscard]] const std::vector<DraftResource>& drafts() const { return m_drafts; }
     [[nodiscard]] const std::vector<FolderExpansion>& expansions() const { return m_expansions; }
+    // Folders of belongings waiting for the user's word, in the order they came.
+    [[nodiscard]] const std::vector<BelongingsQuestion>& questions() const { return m_questions; }
+    // The user's word on one: look through it for repositories after all, or leave it out.
+    void lookThrough(const QUuid& questionID);
+    void leaveOut(const QUuid& questionID);
+    // The question's text for a folder of belongings.
+    [[nodiscard]] static QString belongingsQuestion(const QString& path, const QString& home);
     // What was left out or needs a word, in the order it happened, each text once.
     [[nodiscard]] const QStringList& notes() const { return m_notes; }
     // Why the last commit stored nothing; empty after a change or a commit that went through.
@@ -104,6 +121,7 @@ signals:
 
 private:
     void taken(const QString& scanned, const FolderConnection& connection);
+    void scan(const QString& path, bool walk, std::function<void()> done);
     void note(const QString& text);
     void noteOwner(const DraftResource& draft);
     [[nodiscard]] std::optional<QUuid> targetID() const;
@@ -116,6 +134,7 @@ private:
     QString m_brief;
     std::vector<DraftResource> m_drafts;
     std::vector<FolderExpansion> m_expansions;
+    std::vector<BelongingsQuestion> m_questions;
     QStringList m_notes;
     QString m_refusal;
     int m_scanning = 0;

@@ -22,6 +22,12 @@ public:
     virtual ~AddProductNeighbours() = default;
     // Always answers, on `context`'s thread, and never once `context` is gone.
     virtual void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) = 0;
+    // The same for a folder the user asked to have looked through though it holds their
+    // belongings (the root, the home), which a scan leaves alone.
+    virtual void walkFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done)
+    {
+        scanFolder(path, context, std::move(done));
+    }
     // `Unknown` when nothing tells.
     [[nodiscard]] virtual ProjectKind folderKind(const QString& path) const = 0;
     // Starts the refresh and returns at once; failures stay silent.

@@ -21,6 +21,12 @@ void ModelAddProductNeighbours::scanFolder(const QString& path, QObject* context
     WorkspaceScan::scan(path, context, std::move(done));
 }
 
+void ModelAddProductNeighbours::walkFolder(const QString& path, QObject* context,
+                                           std::function<void(const FolderConnection&)> done)
+{
+    WorkspaceScan::walk(path, context, std::move(done));
+}
+
 ProjectKind ModelAddProductNeighbours::folderKind(const QString& path) const
 {
     if (const auto project = m_model.projects().projectAtPath(path))

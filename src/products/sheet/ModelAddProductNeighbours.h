@@ -14,6 +14,7 @@ public:
     explicit ModelAddProductNeighbours(ChatModel& model);
 
     void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override;
+    void walkFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override;
     [[nodiscard]] ProjectKind folderKind(const QString& path) const override;
     void refreshProject(const Project& project) override;
     void restoreRemovedChats(const Product& product) override;

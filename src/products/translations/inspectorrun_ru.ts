@@ -163,5 +163,9 @@
         <source>round %1$@ of %2$@</source>
         <translation>раунд %1$@ из %2$@</translation>
     </message>
+    <message>
+        <source>Send again</source>
+        <translation>Отправить ещё раз</translation>
+    </message>
 </context>
 </TS>

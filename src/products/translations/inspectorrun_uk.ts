@@ -163,5 +163,9 @@
         <source>round %1$@ of %2$@</source>
         <translation>раунд %1$@ з %2$@</translation>
     </message>
+    <message>
+        <source>Send again</source>
+        <translation>Надіслати ще раз</translation>
+    </message>
 </context>
 </TS>

@@ -62,7 +62,7 @@ void SegmentedPicker::showChosen(int index)
         auto* button = static_cast<kit::OrvaneButton*>(b);
         const bool on = m_group->id(b) == index;
         button->setChecked(on);
-        button->setRole(on ? kit::ButtonRole::Secondary : kit::ButtonRole::Quiet);
+        button->setRole(on ? kit::ButtonRole::Chosen : kit::ButtonRole::Quiet);
     }
 }
 

@@ -3,6 +3,7 @@
 // `--pick` opens the window that adds a widget to the placements file (`--dark` in the dark
 // appearance).
 
+#include "base/WholeFileWrite.h"
 #include "kit/Theme.h"
 #include "platform/AppIcon.h"
 #include "platform/DisplayCheck.h"
@@ -13,6 +14,7 @@
 #include "widgets/WeekProvider.h"
 #include "widgets/WeekWidgets.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCursor>
 #include <QDateTime>
@@ -21,7 +23,6 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
@@ -175,8 +176,10 @@ int main(int argc, char** argv)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const orvane::WeekWidgetView view{args[1], widget.face, orvane::WeekProvider().snapshotEntry(now)};
     const QImage image = view.face().render(pixels, parser.isSet(dark), locale);
-    QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")
+        || orvane::WholeFileWrite::writeFile(args[2], png, orvane::WholeFileWrite::Mode::Kept))
         return failWidgets(QStringLiteral("cannot write %1").arg(args[2]));
     return 0;
 }

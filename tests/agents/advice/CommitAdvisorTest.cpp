@@ -3,6 +3,8 @@
 #include "AdviceTestSupport.h"
 #include "persistence/PrivateTempFolder.h"
 #include "support/AwaitReply.h"
+#include "support/CodexUserConfig.h"
+#include "support/EngineCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -206,9 +208,13 @@ TEST_F(CommitAdvisorRunTest, ClaudeFailingHandsTheQuestionToCodex)
     // Codex ends with status 1 but has written its answer.
     env.set("ADVICE_CODEX_ANSWER", R"({"title":"Fix the crash","body":"one\ntwo","concerns":[]})");
     env.set("ADVICE_CODEX_STATUS", "1");
+    // The installed engine gives Codex the user's settings, and no project's own.
+    const test::EngineCopy engine;
+    env.set("CODEX_HOME", test::codexHomeWithUserConfig().toUtf8());
     const CommitPreview preview = samplePreview();
 
     EXPECT_EQ(advise(preview), (Advice{u("Fix the crash"), u("one\ntwo"), {}}));
+    EXPECT_TRUE(test::startsWithTheUsersSettings(loggedText("codex.args"), u("--sandbox")));
 
     EXPECT_EQ(loggedText("codex.prompt"), CommitAdvisor::prompt(preview, u("English")));
     EXPECT_EQ(loggedText("codex.schema"), CommitAdvisor::answerSchema());

@@ -1,4 +1,5 @@
 #include "agents/codex/CodexChatRunner.h"
+#include "support/CodexUserConfig.h"
 #include "support/LogCapture.h"
 
 #include "CodexTestSupport.h"
@@ -19,7 +20,7 @@ using codex::processGone;
 using codex::SteppedClock;
 using Outcome = CodexChatRunner::Outcome;
 
-const QString kHead = u("exec --sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\"");
+const QString kHead = u("--sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\"");
 
 TEST(CodexChatRunnerArguments, FollowTheRequest)
 {
@@ -189,6 +190,40 @@ TEST_F(CodexChatRunnerTest, TheTurnIsNotedBeforeAndSettledAfter)
             EXPECT_FALSE(QFileInfo::exists(chat + u("/.claude/settings.json")));
             EXPECT_EQ(QString::fromUtf8(readFile(log + u("/around.log"))), u("note %1 %2 unwritten\n").arg(chat, requests));
         }
+    }
+}
+
+// The user's configuration file is not read (a project it trusts would have its own .codex/
+// folder loaded, tool servers and all) but comes back through the engine's reader as options,
+// before the turn's own, and the reader's name does not reach Codex. Without a reader, Codex
+// still trusts no project.
+TEST_F(CodexChatRunnerTest, TheUsersSettingsComeBackButNotTheProjectsItTrusts)
+{
+    const QString home = codexHomeWithUserConfig();
+    struct Case {
+        const char* name;
+        bool around;
+        bool reader;
+    };
+    for (const Case& c : {Case{"a turn", false, true}, Case{"a turn noted around", true, true}, Case{"no reader", false, false}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log + u("/codex.args"));
+        QFile::remove(log + u("/reader"));
+        CodexTurnRequest r = request(u(kAnswer));
+        r.environment[u("CODEX_HOME")] = home;
+        // The fake is a bash script: BASH_ENV has it say whether it sees the reader's name.
+        r.environment[u("BASH_ENV")] = log + u("/dump.sh");
+        writeFile(log + u("/dump.sh"), "printf '%s' \"${ORVANE_CODEX_SETTINGS_READER-none}\" > \"" + log.toUtf8() + "/reader\"\n");
+        if (c.reader)
+            r.settingsReader = engineCodexReader();
+        if (c.around) {
+            r.aroundTurn = log + u("/around.sh");
+            writeFile(r.aroundTurn, "exit 0\n");
+        }
+        const Outcome outcome = runToEnd(r);
+        EXPECT_EQ(outcome.failure, std::nullopt);
+        EXPECT_TRUE(startsWithTheUsersSettings(QString::fromUtf8(readFile(log + u("/codex.args"))), u("--sandbox"), c.reader));
+        EXPECT_EQ(readFile(log + u("/reader")), "none");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,46 @@ TEST(CommandPalette, KeysMoveTheHighlightTypingResetsItAndReturnOpens)
     EXPECT_FALSE(s.shell.searchPresented());
     EXPECT_TRUE(s.palette->field()->text().isEmpty());
     EXPECT_EQ(s.model.route(), Route::product(s.palette->shown().isEmpty() ? a : s.palette->shown()[0].productID));
+}
+
+// The list stands as tall as its rows at every keystroke, emptied again too: rows made while
+// the palette shows come into its height, each drawn whole and clickable inside the list.
+TEST(CommandPalette, TheListKeepsTheHeightOfItsResultsAtEveryKeystroke)
+{
+    Palette s(QStringLiteral("palette-height"));
+    for (const char* name : {"Shop", "Shelf", "Alpha", "Shipping", "Beta"})
+        s.product(QString::fromLatin1(name));
+    s.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+    QScrollArea* list = s.palette->findChild<QScrollArea*>();
+    ASSERT_NE(list, nullptr);
+    const auto rowsWhole = [&](qsizetype count) {
+        if (s.palette->rows().size() != count)
+            return false;
+        const QRect viewport = list->viewport()->rect();
+        for (kit::RowButton* row : s.palette->rows()) {
+            const QRect drawn(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+            if (!row->isVisible() || row->height() < row->sizeHint().height() || !viewport.contains(drawn))
+                return false;
+        }
+        return list->height() >= s.palette->rows().size() * s.palette->rows().first()->sizeHint().height();
+    };
+    EXPECT_TRUE(rowsWhole(5));
+    for (const QString& typed : {QStringLiteral("s"), QStringLiteral("sh"), QStringLiteral("shi")}) {
+        s.palette->field()->setText(typed);
+        QCoreApplication::processEvents();
+        const qsizetype count = s.palette->shown().size();
+        ASSERT_GE(count, 1) << typed.toStdString();
+        EXPECT_TRUE(rowsWhole(count)) << typed.toStdString() << ": the list is " << list->height() << " px";
+    }
+    s.palette->field()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowsWhole(5)) << "emptied again: the list is " << list->height() << " px";
+    // A click on a row typed into view opens it.
+    QTest::keyClicks(s.palette->field(), QStringLiteral("alp"));
+    ASSERT_EQ(s.palette->rows().size(), 1);
+    QTest::mouseClick(s.palette->rows().first(), Qt::LeftButton);
+    EXPECT_FALSE(s.shell.searchPresented());
 }
 
 TEST(CommandPalette, SpacesWithNoProductsSayNothingMatchesAndEscapeCloses)

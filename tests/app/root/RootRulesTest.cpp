@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/ShellState.h"
 #include "app/root/DetailChoice.h"
 #include "app/root/KeyWords.h"
@@ -69,12 +70,33 @@ TEST(RootRules, TitlePerRouteWithFallbacks)
         {Route::of(Route::Kind::Automations), QStringLiteral("Automations")},
         {Route::of(Route::Kind::Pipelines), QStringLiteral("Pipelines")},
         {Route::of(Route::Kind::Browser), QStringLiteral("Orvane's browser")},
-        {Route::of(Route::Kind::Preflight), QStringLiteral("Ready to work")},
+        {Route::of(Route::Kind::Preflight), uiText("Ready to work")},
     };
     for (const auto& c : cases) {
         model.setRoute(c.route);
         EXPECT_EQ(RootRules::windowTitle(model, shell.state), c.title) << c.title.toStdString();
     }
+}
+
+// The readiness screen's title names the screen: it stands over "A few things are missing"
+// as over a ready machine, so in no language does it claim that all is ready.
+TEST(RootRules, TheReadinessScreensTitleNamesTheScreenInEveryLanguage)
+{
+    Shell shell;
+    shell.model.setRoute(Route::of(Route::Kind::Preflight));
+    const struct {
+        AppLanguage language;
+        const char* title;
+    } cases[] = {
+        {AppLanguage::En, "Readiness"},
+        {AppLanguage::Uk, "Готовність до роботи"},
+        {AppLanguage::Ru, "Готовность к работе"},
+    };
+    for (const auto& c : cases) {
+        app::InterfaceLanguage::activate(c.language);
+        EXPECT_EQ(RootRules::windowTitle(shell.model, shell.state).toStdString(), c.title);
+    }
+    app::InterfaceLanguage::activate(AppLanguage::En);
 }
 
 TEST(RootRules, SubtitleOnlyOnProductRoutesEvenForARemovedProduct)

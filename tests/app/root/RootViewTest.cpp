@@ -13,6 +13,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductGroupView.h"
+#include "app/sidebar/SidebarParts.h"
 #include "app/sidebar/SidebarView.h"
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "chat/ChatArea.h"
@@ -21,6 +22,7 @@
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
+#include "kit/Theme.h"
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
 #include "core/Navigation.h"
@@ -42,6 +44,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -85,6 +89,55 @@ struct Window {
     }
     QUuid product(const QString& name) { return model.products().createProduct(name, {}, {}).id; }
 };
+
+// A screen opened while the keyboard was on the screen it replaces (a menu command's, Check
+// Readiness) takes the keyboard on its first control, not the sidebar's foot; one opened from
+// the sidebar leaves the keyboard where the user has it.
+TEST(RootView, TheScreenOpenedTakesTheKeyboardFromTheOneItReplaces)
+{
+    SurfaceFactory::shared().reset();
+    const auto screenWith = [](const char* name, const char* button) {
+        return [name, button](AppModel&, const app::DetailChoice&, QWidget* parent) -> QWidget* {
+            auto* screen = new QWidget(parent);
+            screen->setObjectName(QString::fromLatin1(name));
+            auto* layout = new QVBoxLayout(screen);
+            auto* label = new QLabel(QString::fromLatin1(name), screen);
+            layout->addWidget(label);
+            auto* control = new QPushButton(QString::fromLatin1(button), screen);
+            control->setObjectName(QString::fromLatin1(button));
+            layout->addWidget(control);
+            return screen;
+        };
+    };
+    SurfaceFactory::shared().setScreen(app::DetailScreen::AllProducts, screenWith("grid", "Add a product"));
+    SurfaceFactory::shared().setScreen(app::DetailScreen::Preflight, screenWith("readiness", "Check again"));
+    SurfaceFactory::shared().setScreen(app::DetailScreen::Skills, screenWith("skills", "Find a skill"));
+    const auto cleanup = qScopeGuard([] { SurfaceFactory::shared().reset(); });
+    Window w(QStringLiteral("root-focus"));
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    auto* add = w.root->detail()->findChild<QPushButton*>(QStringLiteral("Add a product"));
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(add->hasFocus());
+
+    w.model.navigation().navigate(Route::of(Route::Kind::Preflight));
+    EXPECT_TRUE(test::waitFor("the readiness screen's control to take the keyboard", [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == QStringLiteral("Check again");
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+
+    // From the sidebar the keyboard stays in the sidebar.
+    QWidget* inSidebar = w.root->sidebar()->searchField();
+    inSidebar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inSidebar->hasFocus() || inSidebar->isAncestorOf(QApplication::focusWidget()));
+    QWidget* before = QApplication::focusWidget();
+    w.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
 
 TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
 {
@@ -336,15 +389,56 @@ TEST(RootView, TheScreenBelowTheToolbarKeepsItsPlaceWhenTheSubtitleGoes)
     EXPECT_EQ(settled(), withSubtitle);
 }
 
+// The desktop's light or dark preference, as the test sets it.
+class DesktopScheme final : public kit::SystemSchemeSource {
+public:
+    explicit DesktopScheme(kit::ColorScheme scheme)
+        : m_scheme(scheme)
+    {
+    }
+    [[nodiscard]] kit::ColorScheme scheme() const override { return m_scheme; }
+
+private:
+    kit::ColorScheme m_scheme;
+};
+
+// Every press of the appearance button from the system's appearance changes what shows, on
+// a light desktop and on a dark one, and its tooltip says what the next press gives.
 TEST(RootView, AppearanceButtonCyclesAndSaves)
 {
-    Window w(QStringLiteral("root-appearance"));
-    const AppAppearance expected[] = {AppAppearance::Light, AppAppearance::Dark, AppAppearance::System};
-    for (AppAppearance next : expected) {
+    using S = kit::ColorScheme;
+    const struct {
+        S desktop;
+        AppAppearance order[3];
+        const char* firstTip;
+    } desktops[] = {
+        {S::Light, {AppAppearance::Dark, AppAppearance::Light, AppAppearance::System}, "Switch to the dark appearance"},
+        {S::Dark, {AppAppearance::Light, AppAppearance::Dark, AppAppearance::System}, "Switch to the light appearance"},
+    };
+    for (const auto& d : desktops) {
+        SCOPED_TRACE(int(d.desktop));
+        kit::Theme::shared().setSystemSource(std::make_unique<DesktopScheme>(d.desktop));
+        Window w(QStringLiteral("root-appearance"));
+        AppSettings system = w.model.settings();
+        system.appearance = AppAppearance::System;
+        w.model.setSettings(system);
+        kit::Theme::shared().setAppearance(AppAppearance::System);
+        ASSERT_EQ(kit::Theme::shared().scheme(), d.desktop);
+        EXPECT_EQ(w.root->appearanceButton()->toolTip().toStdString(), d.firstTip);
         QTest::mouseClick(w.root->appearanceButton(), Qt::LeftButton);
-        EXPECT_EQ(w.model.settings().appearance, next);
+        // Applied as the running application applies a change of the settings.
+        kit::Theme::shared().setAppearance(w.model.settings().appearance);
+        EXPECT_NE(kit::Theme::shared().scheme(), d.desktop) << "the first press changed nothing that shows";
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                QTest::mouseClick(w.root->appearanceButton(), Qt::LeftButton);
+            EXPECT_EQ(w.model.settings().appearance, d.order[i]) << i;
+        }
+        EXPECT_EQ(w.root->appearanceButton()->glyph(), kit::Symbol::CircleLeftHalfFilled);
+        EXPECT_EQ(w.root->appearanceButton()->toolTip().toStdString(), d.firstTip);
     }
-    EXPECT_EQ(w.root->appearanceButton()->glyph(), kit::Symbol::CircleLeftHalfFilled);
+    kit::Theme::shared().setSystemSource(std::make_unique<DesktopScheme>(S::Light));
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
 }
 
 TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)

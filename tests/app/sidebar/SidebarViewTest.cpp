@@ -567,6 +567,52 @@ TEST(SidebarView, NewRowsInSightComeFirstAndLateRowsTakeTheirPlaces)
     EXPECT_EQ(QApplication::focusWidget(), lastGroup->productRow());
 }
 
+// The foot counts what works now: a chat's Claude Code idle at its prompt after an answer
+// keeps its session alive, and is not running.
+TEST(SidebarFoot, CountsOnlyWhatWorksNow)
+{
+    Sidebar s(QStringLiteral("sidebar-foot-count"));
+    app::SidebarFoot* foot = s.view->foot();
+    const auto instance = [](const char* slug, const char* status) {
+        SupervisorInstance i;
+        i.slug = QString::fromLatin1(slug);
+        i.projectPath = QStringLiteral("/work/") + i.slug;
+        i.watchdogAlive = true;
+        i.workerStatus = QString::fromLatin1(status);
+        return i;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SupervisorInstance> instances;
+        const char* title;
+        const char* detail;
+    };
+    SupervisorInstance answered = instance("chat", "idle");
+    SupervisorInstance queued = instance("chat-queued", "idle");
+    queued.queuedMessageCount = 1;
+    SupervisorInstance finished = instance("task", "idle");
+    finished.doneResult = QStringLiteral("passed");
+    SupervisorInstance reviewing = instance("review", "idle");
+    reviewing.reviewActive = true;
+    const std::vector<Case> cases{
+        {"the only session idle after its answer", {answered}, "Corvathane is idle", "Nothing in flight"},
+        {"a worker at work beside it", {answered, instance("worker", "busy")}, "Corvathane is working", "1 running"},
+        {"a message waits for the idle session", {queued}, "Corvathane is working", "1 running"},
+        {"a finished run beside it", {answered, finished}, "Corvathane is idle", "Nothing in flight"},
+        {"Codex reviews while Claude idles", {reviewing, answered}, "Corvathane is working", "1 running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupervisorSnapshot snapshot = s.model.snapshot();
+        snapshot.instances = c.instances;
+        s.model.setSnapshot(snapshot);
+        ASSERT_TRUE(test::waitFor("the foot follows the snapshot",
+                                  [&] { return foot->statusDetail()->text() == QString::fromUtf8(c.detail); }))
+            << foot->statusDetail()->text().toStdString();
+        EXPECT_EQ(foot->statusTitle()->text(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST(SidebarFoot, StatusLimitsAndUpdateBadge)
 {
     Sidebar s(QStringLiteral("sidebar-foot"));

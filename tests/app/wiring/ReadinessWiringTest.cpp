@@ -11,6 +11,8 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/ProductsWiring.h"
 #include "app/wiring/ReadinessWiring.h"
+#include "browser/AccountBrowser.h"
+#include "browser/views/AccountBrowserSection.h"
 #include "core/ModelRun.h"
 #include "kit/Buttons.h"
 #include "readiness/views/CheckRow.h"
@@ -117,6 +119,57 @@ TEST(ReadinessWiringTest, CheckReadinessOpensTheScreenWithTheMachinesChecks)
         EXPECT_TRUE(screen->rowIDs().contains(QLatin1String(id))) << id << " in " << screen->rowIDs().join(u' ').toStdString();
     EXPECT_FALSE(screen->headline().isEmpty());
     EXPECT_EQ(screen->row(QStringLiteral("claude-auth"))->check().status, PreflightCheck::Status::Ready);
+}
+
+// The readiness screen opened through the menu takes the keyboard, on its own controls, not a
+// button of the sidebar's foot.
+TEST(ReadinessWiringTest, TheMenuCommandHandsTheKeyboardToTheReadinessScreen)
+{
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    QWidget* window = app.m_entry.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+    const auto name = [](QWidget* w) {
+        return w ? (w->metaObject()->className() + QStringLiteral(" ") + w->objectName() + QStringLiteral(" ")
+                    + w->accessibleName()).toStdString()
+                 : std::string("nothing");
+    };
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(test::waitFor("the keyboard on the readiness screen", [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == screen || screen->isAncestorOf(focused));
+    })) << name(QApplication::focusWidget());
+}
+
+// Orvane's own browser switched on: the readiness check and the Browser screen tell one truth
+// of it, from the one browser the account browser found.
+TEST(ReadinessWiringTest, TheBrowserCheckTellsWhatTheBrowserScreenTells)
+{
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    AppSettings settings = model.settings();
+    settings.accountBrowserEnabled = true;
+    model.setSettings(settings);
+    // Started as a running application starts it: it looks for its browser (Chromium where no
+    // Google Chrome is installed) and opens nothing until a run needs it.
+    if (!model.browser().running())
+        model.browser().start(test::makeTempDir(QStringLiteral("readiness-browser-engine")));
+    model.browser().followSettings(model.settings(), nullptr);
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+    // A ready check of convenience has no row: the screen lists what is not ready.
+    CheckRow* row = screen->row(QStringLiteral("browser"));
+    const bool checkReady = !row || row->check().status == PreflightCheck::Status::Ready;
+    const QString shown = AccountBrowserSection::statusText(model.browser());
+    const bool ready = shown.startsWith(QStringLiteral("Ready."));
+    EXPECT_EQ(checkReady, ready) << (row ? row->check().titleKey.toStdString() : std::string("no row"))
+                                 << " beside “" << shown.toStdString() << "”";
 }
 
 TEST(ReadinessWiringTest, ClaudeMissingFromThePathShowsItsCheckWithTheFix)

@@ -214,3 +214,57 @@ TEST(RunPreparation, AJobRunGoesToItsFolderWithoutGit)
     EXPECT_TRUE(f.failed.isEmpty());
     EXPECT_TRUE(f.store.store->copies().empty());
 }
+
+// A kill while the run's copy was being made leaves its record preparing and what git made so
+// far, without the copy's marker; prepared again after the restart, the run settles that
+// attempt (its worktree and the branch it was made on) and makes its copy where the first
+// one would have been, so nothing is left beside it.
+TEST(RunPreparation, ACopyWhoseMakingAKillCutShortIsSettledWhenTheRunIsPreparedAgain)
+{
+    const struct {
+        const char* name;
+        // How far git had come: inside `worktree add` (locked while it makes it), or done and
+        // locked by the making, without the marker.
+        const char* lockReason;
+    } cuts[] = {{"prepare-cut-adding", "initializing"}, {"prepare-cut-locked", nullptr}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        PrepareFixture f(cut.name);
+        const QUuid cutCopy = QUuid::createUuid();
+        const AutomationRun run = f.preparingRun([&](AutomationRun& r) {
+            r.chatID = QUuid::createUuid();
+            r.workspaceID = cutCopy;
+        });
+        const Automation owner = *f.store.store->automation(run.automationID);
+        const QString folder = WorkCopies::automationCopyFolder(f.project.path, owner.id);
+        WorkCopy record;
+        record.id = cutCopy;
+        record.path = record.checkoutRoot = folder;
+        record.sourcePath = record.sourceRoot = f.project.path;
+        record.projectID = f.project.id;
+        record.owner = {WorkCopy::Owner::Kind::Run, run.id};
+        record.state = WorkCopy::State::Preparing;
+        record.createdAt = f.store.now;
+        f.store.store->saveWorkCopy(record);
+        gitOut(f.project.path, {"worktree", "add", "-q", "-b", "orvane/nightly/cut", folder, "main"});
+        gitOut(f.project.path, {"worktree", "lock", "--reason",
+                                cut.lockReason ? QString::fromLatin1(cut.lockReason) : WorkCopies::lockReason(cutCopy), folder});
+
+        f.preparation->prepareRun(run.id);
+        ASSERT_TRUE(f.ended(run.id));
+        EXPECT_TRUE(f.failed.isEmpty()) << (f.failed.isEmpty() ? "" : f.failed[0].second.toStdString());
+        ASSERT_EQ(f.briefed.size(), 1);
+        const WorkCopy made = f.briefed[0].copy;
+        EXPECT_NE(made.id, cutCopy);
+        EXPECT_EQ(f.store.store->workCopy(cutCopy)->state, WorkCopy::State::Removed) << "the cut attempt's record stays preparing";
+        EXPECT_EQ(QDir::cleanPath(made.checkoutRoot), QDir::cleanPath(folder)) << "made beside the cut attempt";
+        EXPECT_FALSE(gitOut(f.project.path, {"branch", "--list", "orvane/nightly/cut"}).contains(u("cut")))
+            << "the cut attempt's branch stays";
+        const QString worktrees = gitOut(f.project.path, {"worktree", "list", "--porcelain"});
+        EXPECT_EQ(worktrees.count(u("worktree ")), 2) << worktrees.toStdString();
+        std::size_t live = 0;
+        for (const WorkCopy& copy : f.store.store->copies())
+            live += copy.state != WorkCopy::State::Removed;
+        EXPECT_EQ(live, 1u);
+    }
+}

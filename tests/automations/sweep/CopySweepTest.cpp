@@ -122,3 +122,69 @@ TEST(CopySweep, ParkedFoldersOfDeletedAutomationsAreRetired)
     EXPECT_FALSE(QFileInfo::exists(ofDeleted));
     EXPECT_TRUE(QFileInfo::exists(ofUnknown)) << "an automation this store never ran";
 }
+
+// A run killed while its copy was being made left the record preparing and what git made so
+// far, with no marker: once no run holds that record (the run prepared again on a copy of its
+// own, or it is gone), the sweep settles it as a failed making settles its own.
+TEST(CopySweep, ACopyWhoseMakingAKillCutShortAndThatNoRunHoldsIsSettled)
+{
+    SweepFixture f("sweep-cut");
+    const Automation a = f.automation();
+    struct Cut {
+        const char* name;
+        // How far the making had come: a worktree (still locked by git while it made it), or a
+        // folder git never listed.
+        bool listed;
+        // The run the record names: none, one on another copy, one still preparing with it.
+        enum class Run { None, OnAnother, PreparingWithIt } run;
+        bool settled;
+    };
+    const Cut cuts[] = {
+        {"cut-orphaned", true, Cut::Run::None, true},
+        {"cut-replaced", true, Cut::Run::OnAnother, true},
+        {"cut-taken-up", true, Cut::Run::PreparingWithIt, false},
+        {"cut-unlisted", false, Cut::Run::None, false},
+    };
+    std::vector<WorkCopy> records;
+    for (const Cut& c : cuts) {
+        WorkCopy record;
+        record.id = QUuid::createUuid();
+        record.path = record.checkoutRoot = WorkCopies::copiesFolder() + u("/") + QString::fromLatin1(c.name);
+        record.sourcePath = record.sourceRoot = f.repo;
+        record.projectID = f.project.id;
+        record.state = WorkCopy::State::Preparing;
+        record.createdAt = f.store.now;
+        QUuid runID = QUuid::createUuid();
+        if (c.run != Cut::Run::None) {
+            AutomationRun run = f.addRun(a, AutomationRun::State::Preparing);
+            runID = run.id;
+            f.store.store->updateRun(run.id, [&](AutomationRun& r) {
+                r.workspaceID = c.run == Cut::Run::PreparingWithIt ? record.id : QUuid::createUuid();
+            });
+        }
+        record.owner = {WorkCopy::Owner::Kind::Run, runID};
+        f.store.store->saveWorkCopy(record);
+        if (c.listed) {
+            git::run(f.repo, {u("worktree"), u("add"), u("--quiet"), u("-b"), u("orvane/") + QString::fromLatin1(c.name),
+                              record.path, u("main")});
+            git::run(f.repo, {u("worktree"), u("lock"), u("--reason"), u("initializing"), record.path});
+        } else {
+            writeFile(record.path + u("/half.txt"), "half\n");
+        }
+        records.push_back(record);
+    }
+
+    f.pass();
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Cut& c = cuts[i];
+        SCOPED_TRACE(c.name);
+        const std::optional<WorkCopy> now = f.store.store->workCopy(records[i].id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(QFileInfo::exists(records[i].path), !c.settled);
+        EXPECT_EQ(now->state == WorkCopy::State::Removed, c.settled);
+        if (c.listed)
+            EXPECT_EQ(f.branchThere(u("orvane/") + QString::fromLatin1(c.name)), !c.settled);
+    }
+    EXPECT_FALSE(git::run(f.repo, {u("worktree"), u("list")}).contains(u("cut-replaced")));
+}

@@ -1,6 +1,8 @@
 #include "care/repair/RepairSession.h"
 #include "agents/WorkerActivity.h"
 #include "engine/process/ProcessTreeStop.h"
+#include "support/CodexUserConfig.h"
+#include "support/EngineCopy.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace orvane {
@@ -122,10 +125,10 @@ struct SessionRun {
 TEST(RepairSession, TheAgentsCommandLinesAndTheSchemaHaveTheirExactForms)
 {
     EXPECT_EQ(RepairSession::codexArguments(std::nullopt, "/s/schema.json", "/s/answer.json"),
-              QStringList({"exec", "--sandbox", "workspace-write", "--skip-git-repo-check", "--ephemeral",
+              QStringList({"exec", "--ignore-user-config", "--sandbox", "workspace-write", "--skip-git-repo-check", "--ephemeral",
                            "--output-schema", "/s/schema.json", "-o", "/s/answer.json", "-c",
                            "model_reasoning_effort=medium", "-"}));
-    EXPECT_EQ(RepairSession::codexArguments(QString("/st"), "/s/schema.json", "/s/answer.json").mid(5, 2),
+    EXPECT_EQ(RepairSession::codexArguments(QString("/st"), "/s/schema.json", "/s/answer.json").mid(6, 2),
               QStringList({"--add-dir", "/st"}));
     const QString oneLine =
         R"({"type":"object","additionalProperties":false,"required":["fixed","cause","summary","changed","product_bug","retry_safe"],"properties":{"fixed":{"type":"boolean"},"cause":{"type":"string","enum":["project","environment","orvane_state","orvane_bug","engine_bug","needs_user","unknown"]},"summary":{"type":"string"},"changed":{"type":"array","items":{"type":"string"}},"product_bug":{"type":"string"},"retry_safe":{"type":"boolean"}}})";
@@ -244,6 +247,23 @@ TEST(RepairSession, CodexRunsFencedWithThePromptOnStandardInputAndAnAllowedEnvir
     EXPECT_TRUE(QDir(run.scratchRoot).isEmpty());
     // The pid file names the agent's group leader with its start time.
     EXPECT_EQ(test::readFile(run.pidFile).simplified().split(' ').size(), 2);
+}
+
+// The fenced Codex reads no configuration file, so nothing of a project the user trusts (its
+// own .codex/ folder) is loaded, and gets the user's settings back from the installed engine's
+// reader, read before the fence; the reader's name stays outside.
+TEST(RepairSession, CodexTakesTheUsersSettingsAndNoProjectsOwn)
+{
+    const test::EngineCopy engine;
+    qputenv("CODEX_HOME", test::codexHomeWithUserConfig().toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("CODEX_HOME"); });
+    SessionRun run(true, false);
+    run.mode("answer");
+    run.start(run.request());
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(*run.outcome, Outcome::answered(expectedFinding(), ChatRepair::Agent::Codex));
+    EXPECT_TRUE(test::startsWithTheUsersSettings(run.file("codex.argv"), "--sandbox"));
+    EXPECT_FALSE(run.file("codex.env").contains("ORVANE_CODEX_SETTINGS_READER"));
 }
 
 TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)

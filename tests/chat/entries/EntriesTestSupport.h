@@ -2,6 +2,7 @@
 
 #include "chat/views/entries/EntryOperations.h"
 
+#include <QSet>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -30,6 +31,8 @@ struct RecordedEntryOperations final : EntryOperations {
         calls << "takeBack " + entry.id.toString(QUuid::WithoutBraces);
     }
     bool isChatBusy(const std::optional<QUuid>&) const override { return busy; }
+    QSet<QUuid> unkept;
+    bool isKept(const QUuid& entryID) const override { return !unkept.contains(entryID); }
     bool canReplaceEntry(const QUuid&) const override { return replaceable; }
     QString composerHint(const std::optional<QUuid>&) const override { return hint; }
     QString clockText(const QDateTime& moment) const override { return moment.toString("H:mm"); }

@@ -152,6 +152,8 @@ TEST(EntryMessageLayout, ItemsUnderAMessageInTheirFixedOrder)
     runningRepair.repairHere = Phase::Running;
     MessageLayout::Facts fixedRepair = runningRepair;
     fixedRepair.repairHere = Phase::Other;
+    MessageLayout::Facts notKept;
+    notKept.kept = false;
     MessageLayout::Facts queuedWithBlocks;
     queuedWithBlocks.delivery = D::Queued;
     queuedWithBlocks.dirtyTreeBlockHere = true;
@@ -171,6 +173,7 @@ TEST(EntryMessageLayout, ItemsUnderAMessageInTheirFixedOrder)
         {"running repair outlives the failure", runningRepair, {Item::Header, Item::RepairRow}},
         {"other repair only while failed", fixedRepair, {Item::Header}},
         {"rows only under a failed message", queuedWithBlocks, {Item::Header, Item::DeliveryRow}},
+        {"a message the disk has not taken", notKept, {Item::Header, Item::DeliveryRow}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageLayout::items(c.facts), c.expected) << c.name;
@@ -225,6 +228,10 @@ TEST(EntryMessageLayout, ContentWorkedForTakeBackAndDelivery)
     EXPECT_FALSE(failed.hint);
     EXPECT_EQ(MessageLayout::deliveryRow(D::Replaced, std::nullopt).label,
               QString("Replaced — it had already been read"));
+    const auto notKept = MessageLayout::notKeptRow();
+    EXPECT_EQ(notKept.label, QString("Not saved yet"));
+    EXPECT_EQ(notKept.hint, QString("Orvane cannot save it now and keeps it only while it runs"));
+    EXPECT_FALSE(notKept.offersResend);
 }
 
 TEST(EntryTexts, TablesAreComplete)

@@ -189,6 +189,25 @@ TEST(EntryViews, AMessageGainsItsAttachmentsAndDeliveryRowInPlace)
     EXPECT_TRUE(names->isVisibleTo(message));
 }
 
+// A message the disk has not taken (a full disk) is never shown as delivered: its row says it
+// is not saved yet until it is, and a delivery mark says more than that.
+TEST(EntryViews, AMessageNotSavedYetSaysSoInsteadOfLookingDelivered)
+{
+    Harness h;
+    ConversationEntry said = test::message(Kind::User, "while the disk is full");
+    h.ops.unkept.insert(said.id);
+    MessageEntry* message = messageOf(h.show(said));
+    EXPECT_EQ(message->deliveryText(), QString("Not saved yet · Orvane cannot save it now and keeps it only while it runs"));
+    EXPECT_FALSE(message->resendButton()->isVisibleTo(message));
+    said.delivery = ConversationEntry::Delivery::Queued;
+    message->setEntry(said);
+    EXPECT_TRUE(message->deliveryText().startsWith(QString("Queued up"))) << qPrintable(message->deliveryText());
+    said.delivery.reset();
+    h.ops.unkept.clear();
+    message->setEntry(said);
+    EXPECT_TRUE(message->deliveryText().isEmpty()) << "kept: delivered as any other";
+}
+
 TEST(EntryViews, QueuedHintFollowsTheChatsBusyState)
 {
     Harness h;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,59 @@ TEST_F(SessionStatusTest, RowShowsWhatItsStatusSays)
     const auto* title = row.findChild<QLabel*>(QStringLiteral("chat.status.title"));
     EXPECT_EQ(title->text(), QStringLiteral("<b>boom</b>"));
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+// Drawn in a conversation's column, a status takes the room beside it: "Corvathane is
+// working" on one line, and the cut-off notice across the column, not in a narrow column of
+// its own beside empty room. The pictures stay in ORVANE_STATUS_PICTURES when that is set.
+TEST_F(SessionStatusTest, TheTitleTakesTheRoomOfTheColumn)
+{
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new SessionStatusRow(m_texts, &column);
+    layout->addWidget(row);
+    layout->addStretch(1);
+    column.resize(720, 240);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    const auto* title = row->findChild<QLabel*>(QStringLiteral("chat.status.title"));
+    const QFontMetrics metrics(title->font());
+    struct Case {
+        const char* name;
+        DirectChatPhase phase;
+        int lines;
+    };
+    const QString cut = QStringLiteral("Claude Code stopped in the middle of its answer, so the answer was cut off. "
+                                       "Send the message again to go on with the conversation.");
+    const Case cases[] = {
+        {"working", DirectChatPhase::of(K::Working), 1},
+        {"replied", DirectChatPhase::of(K::Ready), 1},
+        {"cut off", DirectChatPhase::failed(cut), metrics.horizontalAdvance(cut) < 640 ? 1 : 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStatus status;
+        status.phase = c.phase;
+        row->setStatus(status);
+        QCoreApplication::processEvents();
+        layout->activate();
+        QCoreApplication::processEvents();
+        EXPECT_LE(title->height(), c.lines * metrics.lineSpacing() + 2)
+            << title->text().toStdString() << " stands " << title->width() << " px wide";
+        // The picture: the title's ink reaches as far right as its text is long.
+        QImage picture = column.grab().toImage();
+        int right = 0;
+        const QRect area(title->mapTo(&column, QPoint(0, 0)), title->size());
+        const QColor ground = picture.pixelColor(area.topLeft() + QPoint(area.width() - 1, 0));
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) != ground)
+                    right = std::max(right, x - area.left());
+        EXPECT_GE(right, std::min(metrics.horizontalAdvance(title->text()), 640) * 9 / 10) << "ink ends at " << right;
+        if (const QString out = qEnvironmentVariable("ORVANE_STATUS_PICTURES"); !out.isEmpty())
+            picture.save(out + QStringLiteral("/status-") + QString::fromLatin1(c.name).replace(u' ', u'-') + QStringLiteral(".png"));
+    }
 }
 
 TEST(CappedTextLabel, KeepsAtMostItsLinesAndCutsTheLast)

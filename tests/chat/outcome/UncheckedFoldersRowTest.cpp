@@ -204,6 +204,7 @@ TEST_F(UncheckedFoldersRowTest, AStaleReportIsDropped)
         void moveChatFolder(const QUuid&, const QUuid&, const QUuid&, Answer) override {}
         QStringList logFolders() override { return {}; }
         void takeLeftOutSettings(const QString&, Answer) override {}
+        void sendAgain(const QUuid&) override {}
         void closeTask(const BacklogTask&) override {}
         void closeWorkItem(const WorkItem&) override {}
     } holding(m_operations, held);

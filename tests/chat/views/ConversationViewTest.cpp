@@ -12,7 +12,9 @@
 #include "chat/sync/UndeliveredMessages.h"
 #include "core/AppModelChatRuns.h"
 #include "core/CoreTestSupport.h"
+#include "chat/phase/CutAnswer.h"
 #include "engine/ScriptedEngine.h"
+#include "support/RunFixtures.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -303,6 +305,69 @@ TEST_F(ConversationViewTest, TheRunStripNamesABuiltInsStepInTheInterfaceLanguage
     m_model.setPipelineLibrary({own});
     EXPECT_TRUE(waitFor("the user's title", [&] { return strip->currentStepText() == QStringLiteral("Codex review"); }))
         << strip->currentStepText().toStdString();
+}
+
+// Claude Code died in the middle of its answer and the engine ended the run there: read from
+// the engine's files alone, as after a restart, the chat says its answer was cut off (not
+// "Corvathane replied") in English and in Ukrainian, and its status row offers "Send again"
+// for that message until the chat goes on.
+TEST_F(ConversationViewTest, ACutOffAnswerReadsSoFromTheEnginesRunAndOffersToSendAgain)
+{
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("conversation-cut"));
+    binding.activeRunID = QStringLiteral("run-cut");
+    binding.claudeSessionID = QStringLiteral("s-cut");
+    binding.startedAt = m_fixture.clockNow;
+    // An earlier answer was recorded: without the run the chat reads as replied.
+    binding.outcomeAt = m_fixture.clockNow;
+    m_model.conversations().setSession(binding, m_chat.id);
+    ConversationEntry first = entry(ConversationEntry::Kind::User, QStringLiteral("Say hello"), m_chat.id);
+    ConversationEntry answer = entry(ConversationEntry::Kind::Foreman, QStringLiteral("Hello"), m_chat.id);
+    answer.turnFinished = true;
+    ConversationEntry asked = entry(ConversationEntry::Kind::User, QStringLiteral("Write the long story"), m_chat.id);
+    first.at = m_fixture.clockNow.addSecs(-60);
+    answer.at = m_fixture.clockNow.addSecs(-50);
+    m_model.conversations().appendAll({first, answer, asked});
+    writeRunFixture(m_fixture.engineState, QStringLiteral("run-cut"), "worker-died", asked.id);
+
+    const auto view = makeView();
+    SessionStatusRow* row = view->statusRow();
+    const auto title = [&] { return row->findChild<QLabel*>(QStringLiteral("chat.status.title"))->text(); };
+    ASSERT_TRUE(waitFor("the run", [&] { return m_model.chatRun(m_chat.id).has_value(); }));
+    ASSERT_TRUE(waitFor("the cut-off answer", [&] { return row->sendAgainButton()->isVisible(); })) << title().toStdString();
+    EXPECT_EQ(title(), QStringLiteral("Claude Code stopped in the middle of its answer, so the answer was cut off. "
+                                      "Send the message again to go on with the conversation."));
+    EXPECT_EQ(row->status().titleTone(), SessionStatus::TitleTone::Problem);
+    row->sendAgainButton()->click();
+    EXPECT_EQ(m_operations.calls.filter(QStringLiteral("send again")),
+              QStringList{QStringLiteral("send again ") + asked.id.toString(QUuid::WithoutBraces)});
+
+    {
+        QTranslator ukrainian;
+        ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/chat_sending_uk.qm")));
+        ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&ukrainian); });
+        const auto shownInUkrainian = makeView();
+        const QString ukrainianTitle =
+            QStringLiteral("Claude Code зупинився посеред відповіді, тож відповідь обірвалася. "
+                           "Надішліть повідомлення знову, щоб продовжити розмову.");
+        EXPECT_TRUE(waitFor("the Ukrainian title", [&] {
+            return shownInUkrainian->statusRow()->findChild<QLabel*>(QStringLiteral("chat.status.title"))->text()
+                == ukrainianTitle;
+        }));
+        EXPECT_EQ(shownInUkrainian->statusRow()->sendAgainButton()->text(), QStringLiteral("Надіслати ще раз"));
+    }
+
+    // On its way again, the message offers nothing more; a newer message neither.
+    m_model.editSendingChatIDs([&](QSet<QUuid>& ids) { ids.insert(m_chat.id); });
+    m_model.setSnapshot(m_model.snapshot());
+    EXPECT_TRUE(waitFor("sending hides it", [&] { return !row->sendAgainButton()->isVisible(); }));
+    m_model.editSendingChatIDs([&](QSet<QUuid>& ids) { ids.remove(m_chat.id); });
+    m_model.setSnapshot(m_model.snapshot());
+    ASSERT_TRUE(waitFor("offered again", [&] { return row->sendAgainButton()->isVisible(); }));
+    m_model.conversations().append(entry(ConversationEntry::Kind::User, QStringLiteral("Something else"), m_chat.id));
+    EXPECT_TRUE(waitFor("a newer message hides it", [&] { return !row->sendAgainButton()->isVisible(); }));
+    EXPECT_NE(title(), CutAnswer::notice());
 }
 
 TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)

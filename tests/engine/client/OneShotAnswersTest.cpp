@@ -3,6 +3,8 @@
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/OneShotReadings.h"
 #include "EngineTestSupport.h"
+#include "support/CodexUserConfig.h"
+#include "support/EngineCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -225,7 +227,9 @@ TEST_F(OneShotAnswersTest, CodexGetsThePromptOnStandardInput)
     env.set("FAKE_CODEX", "echo");
     EXPECT_EQ(askCodex(prompt, folder), prompt.trimmed());
     EXPECT_EQ(logged("codex.prompt"), prompt);
-    EXPECT_EQ(loggedArgs("codex.args"), (QStringList{QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("read-only"),
+    // No engine: no settings of the user's come back, and Codex still reads no configuration.
+    EXPECT_EQ(loggedArgs("codex.args"), (QStringList{QStringLiteral("exec"), QStringLiteral("--ignore-user-config"),
+                                                     QStringLiteral("--sandbox"), QStringLiteral("read-only"),
                                                      QStringLiteral("--skip-git-repo-check"), QStringLiteral("-")}));
     EXPECT_EQ(logged("codex.cwd").trimmed(), folder);
 
@@ -233,6 +237,18 @@ TEST_F(OneShotAnswersTest, CodexGetsThePromptOnStandardInput)
     env.set("FAKE_CODEX_OUTPUT", "  the answer \n\n");
     EXPECT_EQ(askCodex(QStringLiteral("q"), std::nullopt), QStringLiteral("the answer"));
     EXPECT_EQ(logged("codex.cwd").trimmed(), QDir::current().canonicalPath());
+}
+
+// The answer is asked in a project's folder: Codex reads no configuration file, so nothing of
+// a project the user trusts (its own .codex/ folder) is loaded, and gets the user's settings
+// back from the installed engine's reader.
+TEST_F(OneShotAnswersTest, CodexTakesTheUsersSettingsAndNoProjectsOwn)
+{
+    const test::EngineCopy engine;
+    env.set("CODEX_HOME", test::codexHomeWithUserConfig().toUtf8());
+    env.set("FAKE_CODEX", "answer");
+    EXPECT_EQ(askCodex(QStringLiteral("q"), folder), QStringLiteral("fake codex answer"));
+    EXPECT_TRUE(test::startsWithTheUsersSettings(logged("codex.args"), QStringLiteral("--sandbox")));
 }
 
 TEST_F(OneShotAnswersTest, CodexAnswersOnlyFromACleanExit)

@@ -7,6 +7,7 @@
 #include "persistence/ProjectsStore.h"
 #include "products/sheet/ModelAddProductNeighbours.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -431,6 +432,94 @@ TEST(AddProductFormTest, TheEnginesScanAndRemovedChats)
     EXPECT_TRUE(app.model->products().removed().empty());
     ASSERT_TRUE(app.model->conversations().chat(chat.id).has_value());
     EXPECT_EQ(app.model->conversations().chat(chat.id)->productID, made.id);
+}
+
+// The home folder, chosen by a slip or on purpose, is neither connected nor walked through:
+// the sheet asks, in the interface language. Asked to, the engine looks through all of it
+// and each repository it holds comes in; left out, nothing does.
+TEST(AddProductFormTest, TheHomeFolderAsksBeforeItIsLookedThrough)
+{
+    SheetModel app(QStringLiteral("form-home"));
+    const QString home = QDir::homePath();
+    const QString shop = makeRepository(home + QStringLiteral("/projects/shop"), false);
+    struct EngineNeighbours final : AddProductNeighbours {
+        explicit EngineNeighbours(AppModel& model) : inner(model) {}
+        QString engine = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
+        void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override
+        {
+            WorkspaceScan::scan(path, engine, context, std::move(done));
+        }
+        void walkFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override
+        {
+            ++walks;
+            WorkspaceScan::scan(path, engine, context, std::move(done), WorkspaceScan::Walk::Yes);
+        }
+        ProjectKind folderKind(const QString& path) const override { return inner.folderKind(path); }
+        void refreshProject(const Project& project) override { inner.refreshProject(project); }
+        void restoreRemovedChats(const Product& product) override { inner.restoreRemovedChats(product); }
+        ModelAddProductNeighbours inner;
+        int walks = 0;
+    } neighbours(*app.model);
+
+    for (bool look : {false, true}) {
+        SCOPED_TRACE(look);
+        AddProductForm form(*app.model, neighbours, ProductSheetMode::newProduct());
+        form.addFolder(home);
+        ASSERT_TRUE(waitFor("the engine's scan", [&] { return form.scanning() == 0; }));
+        EXPECT_TRUE(form.drafts().empty()) << "the home itself was connected";
+        ASSERT_EQ(form.questions().size(), 1u);
+        EXPECT_EQ(form.questions().front().text,
+                  QStringLiteral("“~” is your home folder. Look through all of it for repositories to connect?"));
+        EXPECT_FALSE(form.canAdd());
+        EXPECT_EQ(neighbours.walks, 0) << "walked before the user said";
+        const QUuid asked = form.questions().front().id;
+        if (look) {
+            form.lookThrough(asked);
+            ASSERT_TRUE(waitFor("the walk", [&] { return form.scanning() == 0; }));
+            EXPECT_EQ(neighbours.walks, 1);
+            EXPECT_EQ(draftPaths(form), QStringList{shop});
+        } else {
+            form.leaveOut(asked);
+            EXPECT_TRUE(form.drafts().empty());
+            EXPECT_EQ(neighbours.walks, 0);
+        }
+        EXPECT_TRUE(form.questions().empty());
+    }
+}
+
+// The root and the home's standard folders ask too, each in its own words; a walk that finds
+// nothing, or an engine that cannot walk, leaves the folder out with a word, never in.
+TEST(AddProductFormTest, FoldersOfBelongingsAreNeverConnectedThemselves)
+{
+    SheetModel app(QStringLiteral("form-belongings"));
+    ScriptedNeighbours neighbours;
+    AddProductForm form(*app.model, neighbours, ProductSheetMode::newProduct());
+    const QString downloads = makeFolder(QDir::homePath() + QStringLiteral("/Downloads"));
+    const FolderConnection root{std::nullopt, {{QStringLiteral("/"), QStringLiteral("/")}}, true, WorkspaceScan::Kind::Storage,
+                                QStringLiteral("This is the root of the file system.")};
+    const FolderConnection own{std::nullopt, {{QStringLiteral("Downloads"), downloads}}, true, WorkspaceScan::Kind::Storage, {}};
+    form.addFolder(QStringLiteral("/"));
+    form.addFolder(downloads);
+    ASSERT_TRUE(neighbours.answer(QStringLiteral("/"), root));
+    ASSERT_TRUE(neighbours.answer(downloads, own));
+    ASSERT_EQ(form.questions().size(), 2u);
+    EXPECT_EQ(form.questions()[0].text, QStringLiteral("“/” is the whole disk. Look through all of it for repositories to connect?"));
+    EXPECT_EQ(form.questions()[1].text, QStringLiteral("“~/Downloads” holds your own files rather than a project. Look "
+                                                       "through it for repositories to connect?"));
+    EXPECT_TRUE(form.name().isEmpty());
+
+    form.lookThrough(form.questions()[0].id);
+    form.lookThrough(form.questions()[0].id);
+    ASSERT_EQ(neighbours.walked, (QStringList{QStringLiteral("/"), downloads}));
+    // An engine too old to walk answers as a failed scan; one that found nothing says so.
+    ASSERT_TRUE(neighbours.answer(QStringLiteral("/"), {std::nullopt, {{QStringLiteral("/"), QStringLiteral("/")}}, false,
+                                                        WorkspaceScan::Kind::Unknown, QStringLiteral("The folder scan failed.")}));
+    ASSERT_TRUE(neighbours.answer(downloads, {std::nullopt, {{QStringLiteral("Downloads"), downloads}}, true,
+                                              WorkspaceScan::Kind::Plain, {}}));
+    EXPECT_TRUE(form.drafts().empty());
+    EXPECT_EQ(form.notes(), (QStringList{QStringLiteral("“/” could not be looked through, so it was left out."),
+                                         QStringLiteral("No repositories were found in “~/Downloads”.")}));
+    EXPECT_EQ(form.scanning(), 0);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "persistence/ProjectsStore.h"
 #include "products/sheet/AddProductForm.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -332,6 +334,50 @@ TEST(AddProductSheetTest, PathsUnderTheHomeFolderStartWithATilde)
     for (const auto& c : cases)
         EXPECT_EQ(sheetparts::AddProductDraftRow::displayPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.shown)) << c.path;
     qputenv("HOME", oldHome);
+}
+
+// Repositories of names long and short each get a row whose access menu stands at the same
+// place, whole inside the sheet; the root chosen by a slip asks before anything, and is looked
+// through only when the user says. The picture stays in build/e2e/product-screens.
+TEST(AddProductSheetTest, RowsLineUpInsideTheSheetAndTheRootAsksFirst)
+{
+    SheetOnScreen sheet(QStringLiteral("sheet-rows"), ProductSheetMode::newProduct());
+    const QString tmp = sheet.folder(QStringLiteral("tmp"));
+    FolderConnection many{tmp, {}, true, WorkspaceScan::Kind::Container, {}};
+    for (const char* name : {"app", "engine-script-test.R3ET26/repo", "orvane-e2e-E4XUkz/work-en/Harbor/app",
+                             "a-very-long-folder-name-of-somebody-else-s-temporary-clone/with/a/deep/path/inside/it"})
+        many.folders.push_back({QString::fromLatin1(name), sheet.folder(QStringLiteral("tmp/") + QString::fromLatin1(name))});
+    sheet.drop({QUrl::fromLocalFile(tmp)});
+    ASSERT_TRUE(sheet.neighbours->answer(tmp, many));
+    QCoreApplication::processEvents();
+    const auto menus = sheet.sheet->findChildren<QComboBox*>(QStringLiteral("addProduct.access"));
+    ASSERT_EQ(menus.size(), 4);
+    const QRect inside = sheet.sheet->rect();
+    std::optional<int> right;
+    for (QComboBox* menu : menus) {
+        const QRect at(menu->mapTo(sheet.sheet, QPoint(0, 0)), menu->size());
+        EXPECT_TRUE(inside.contains(at)) << "a menu at " << at.x() << "+" << at.width() << " in a sheet " << inside.width() << " wide";
+        if (!right)
+            right = at.right();
+        EXPECT_EQ(at.right(), *right) << "the menus do not line up";
+    }
+
+    sheet.drop({QUrl::fromLocalFile(QStringLiteral("/"))});
+    ASSERT_TRUE(sheet.neighbours->answer(QStringLiteral("/"), {std::nullopt, {{QStringLiteral("/"), QStringLiteral("/")}}, true,
+                                                               WorkspaceScan::Kind::Storage, {}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.sheet->findChildren<QComboBox*>(QStringLiteral("addProduct.access")).size(), 4) << "the root came in";
+    auto* question = sheet.find<QLabel>("addProduct.questionText");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("“/” is the whole disk. Look through all of it for repositories to connect?"));
+    EXPECT_TRUE(sheet.neighbours->walked.isEmpty());
+    const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/build/e2e/product-screens");
+    QDir().mkpath(out);
+    sheet.dialog.grab().save(out + QStringLiteral("/add-product-rows-and-the-root.png"));
+    QTest::mouseClick(sheet.find<QAbstractButton>("addProduct.lookThrough"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor("the walk asked", [&] { return !sheet.neighbours->walked.isEmpty(); }));
+    EXPECT_EQ(sheet.neighbours->walked, QStringList{QStringLiteral("/")});
+    EXPECT_TRUE(waitFor("the question gone", [&] { return sheet.find<QLabel>("addProduct.questionText") == nullptr; }));
 }
 
 // Every interface text of the sheet has its Ukrainian and Russian wording.

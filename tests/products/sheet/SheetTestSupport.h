@@ -33,6 +33,11 @@ public:
     {
         pending.push_back({path, context, std::move(done)});
     }
+    void walkFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override
+    {
+        walked.append(path);
+        pending.push_back({path, context, std::move(done)});
+    }
     [[nodiscard]] ProjectKind folderKind(const QString& path) const override
     {
         return kinds.value(path, ProjectKind::Unknown);
@@ -63,6 +68,8 @@ public:
     std::deque<Pending> pending;
     QHash<QString, ProjectKind> kinds;
     QStringList refreshed;
+    // The folders looked through on the user's word, in turn.
+    QStringList walked;
     std::vector<QUuid> restored;
 };
 

@@ -42,6 +42,7 @@ public:
         CopyChanges,
         DeleteAutomation,
         ChooseCalendarFolder,
+        ShowReadiness,
     };
 
     virtual ~AutomationDetailNeighbours() = default;
@@ -72,6 +73,18 @@ public:
     [[nodiscard]] virtual bool hasReport(const AutomationRun& run) const = 0;
     [[nodiscard]] virtual bool writingReport(const AutomationRun& run) const = 0;
     [[nodiscard]] virtual bool hasArtifacts(const AutomationRun& run) const = 0;
+    // The readiness checks hold the run's start back now; `then` runs whenever that may have
+    // changed for some run, while `context` lives.
+    [[nodiscard]] virtual bool heldForReadiness(const AutomationRun& run) const
+    {
+        (void)run;
+        return false;
+    }
+    virtual void whenHeldChange(QObject* context, std::function<void()> then)
+    {
+        (void)context;
+        (void)then;
+    }
 
     // The copy-changes sheet's loads: the copy read again by id, its status, then its diff
     // (the empty status and text when the record is gone). Nothing once `context` is gone.
@@ -84,6 +97,8 @@ public:
     virtual void openAddress(const QUrl& url) = 0;
     // Asks for the folder of .ics files meeting watches read; only when offered.
     virtual void chooseCalendarFolder() {}
+    // The readiness screen, which says what holds work back; only when offered.
+    virtual void showReadiness() {}
 };
 
 } // namespace orvane

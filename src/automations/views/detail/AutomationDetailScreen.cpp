@@ -282,6 +282,8 @@ AutomationDetailScreen::AutomationDetailScreen(AutomationScreenSources sources, 
             refreshRuns();
     });
     connect(&store, &AutomationStore::copiesChanged, this, &AutomationDetailScreen::refreshRuns);
+    // A run held back by the readiness checks, or let go, reads and offers otherwise.
+    m_neighbours->whenHeldChange(this, [this] { refreshRuns(); });
     connect(m_sources.products, &ProductsStore::productsChanged, this, &AutomationDetailScreen::refreshBlocks);
     connect(m_sources.projects, &ProjectsStore::projectsChanged, this, &AutomationDetailScreen::refreshBlocks);
     refresh();

@@ -125,6 +125,7 @@ RunRowRules::Facts AutomationRunRow::facts() const
 {
     RunRowRules::Facts f;
     f.chatWantsAnswer = m_run.chatID && m_neighbours.chatWantsAnswer(m_run);
+    f.heldForReadiness = m_run.state == AutomationRun::State::Preparing && m_neighbours.heldForReadiness(m_run);
     if (m_run.state == AutomationRun::State::Finished) {
         f.stillWorking = m_neighbours.stillWorkingRefusal(m_run);
         f.hasReport = m_neighbours.hasReport(m_run);
@@ -140,7 +141,8 @@ void AutomationRunRow::refresh()
 {
     const RunRowRules::Facts f = facts();
     const AutomationRunStatus status = AutomationPresentation::runStatus(
-        m_run, f.chatWantsAnswer ? AutomationPresentation::ChatWantsAnswer::Yes : AutomationPresentation::ChatWantsAnswer::No);
+        m_run, f.chatWantsAnswer ? AutomationPresentation::ChatWantsAnswer::Yes : AutomationPresentation::ChatWantsAnswer::No,
+        f.heldForReadiness ? AutomationPresentation::HeldBack::Yes : AutomationPresentation::HeldBack::No);
     if (!m_pill || static_cast<kit::StatePill*>(m_pill)->text() != status.text) {
         delete m_pill;
         m_pill = new kit::StatePill(status.text, detaillook::symbol(status.systemImage), detaillook::color(status.tint),
@@ -231,6 +233,7 @@ void AutomationRunRow::press(Action action)
     case Action::Skip: m_neighbours.skipRun(m_run.id); break;
     case Action::Open: m_neighbours.openRunChat(m_run); break;
     case Action::Stop: m_neighbours.stopRun(m_run.id); break;
+    case Action::Readiness: m_neighbours.showReadiness(); break;
     case Action::Changes: showChanges(); break;
     case Action::ShowCopy:
         if (m_run.workspaceID) {

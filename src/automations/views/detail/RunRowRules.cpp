@@ -26,6 +26,7 @@ std::optional<Offer> offerOf(Action action, const AutomationRun& run)
     case Action::Report: return Offer::OpenRunReport;
     case Action::WritingReport: return std::nullopt;
     case Action::Evidence: return Offer::OpenRunArtifacts;
+    case Action::Readiness: return Offer::ShowReadiness;
     }
     return std::nullopt;
 }
@@ -45,6 +46,10 @@ std::vector<Action> RunRowRules::allActions(const AutomationRun& run, const Fact
     case State::AwaitingApproval:
     case State::AwaitingAway: return {Action::Start, Action::Skip};
     case State::Preparing:
+        // Held back, it may wait long: the way to what holds it, and a way out.
+        if (facts.heldForReadiness)
+            return {Action::Readiness, Action::Stop};
+        return {};
     case State::Skipped: return {};
     case State::Running: return {Action::Open, Action::Stop};
     case State::Failed: return hasChat ? std::vector{Action::Open} : std::vector<Action>{};
@@ -109,6 +114,7 @@ RunRowRules::Button RunRowRules::button(Action action, const AutomationRun& run,
         return {answer ? uiText("Answer") : uiText("Open conversation"), answer ? R::Primary : R::Secondary, {}};
     }
     case Action::Stop: return {uiText("Stop"), R::Quiet, {}};
+    case Action::Readiness: return {uiText("Check readiness"), R::Secondary, {}};
     case Action::Changes: return {uiText("Review changes"), R::Secondary, {}};
     case Action::ShowCopy: return {uiText("Show in Finder"), R::Quiet, {}};
     case Action::Merge: return {uiText("Merge into %@", {facts.copy ? facts.copy->baseRef : QString()}), R::Primary, {}};

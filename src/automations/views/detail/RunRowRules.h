@@ -18,11 +18,13 @@ class AutomationStore;
 // button reads, what the discard question says and what a merge tells afterwards.
 class RunRowRules final {
 public:
-    enum class Action { Start, Skip, Open, Stop, Changes, ShowCopy, Merge, MarkHandled, Discard, Report, WritingReport, Evidence };
+    enum class Action { Start, Skip, Open, Stop, Changes, ShowCopy, Merge, MarkHandled, Discard, Report, WritingReport, Evidence, Readiness };
 
     // What the row reads besides the run, on every redraw.
     struct Facts {
         bool chatWantsAnswer = false;
+        // The readiness checks hold its start back (a preparing run only).
+        bool heldForReadiness = false;
         std::optional<QString> stillWorking;
         bool hasReport = false;
         bool writingReport = false;

@@ -74,6 +74,13 @@ public:
             m_chats->sync().sync();
     }
     ChatReportRequests* reports() override { return m_chats ? &m_chats->reports() : nullptr; }
+    bool sendAgain(const QUuid& entryID) override
+    {
+        if (!m_chats)
+            return false;
+        m_chats->resend().resendChatEntry(entryID);
+        return true;
+    }
 
 private:
     QPointer<ChatArea> m_chats;

@@ -8,6 +8,7 @@
 #include "chat/find/FindMark.h"
 #include "chat/find/ViewScheduler.h"
 #include "chat/find/SessionStatus.h"
+#include "chat/phase/CutAnswer.h"
 #include "chat/find/TailSignature.h"
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/phase/ChatPhase.h"
@@ -142,6 +143,8 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     // The chat's pipeline run in the status row; its full view is the inspector's.
     m_runStrip = new kit::RunStrip(m_status->runStripSlot());
     m_status->runStripSlot()->layout()->addWidget(m_runStrip);
+    connect(m_status, &SessionStatusRow::sendAgainPressed, this,
+            [this](const QUuid& entryID) { m_parts.operations->sendAgain(entryID); });
     connect(m_runStrip, &kit::RunStrip::showRunRequested, this, [this] {
         if (m_parts.showRun)
             m_parts.showRun();
@@ -195,12 +198,16 @@ ConversationView::ConversationView(ChatModel& model, ChatState& state, const QUu
     m_model.whenChanged(ChatModel::Change::FindPreviousRequest, this, [this] { stepFind(-1); });
     ConversationStore& store = m_model.conversations();
     connect(&store, &ConversationStore::chatEntriesChanged, this, &ConversationView::entriesChangedIn);
+    // Whether a message is on the disk is no part of it: its row is shown again.
+    connect(&store, &ConversationStore::keptChanged, this, &ConversationView::refreshEntries);
     // The shown chat is the product's open or viewed archived chat: only its product's chats matter.
     connect(&store, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
         if (productID == m_productID)
             refresh();
     });
     m_model.whenChanged(ChatModel::Change::Snapshot, this, [this] { refresh(); });
+    // A message on its way again takes the offer to send it again away.
+    m_model.whenChanged(ChatModel::Change::SendingChats, this, [this] { refresh(); });
     m_model.whenChatRunChanged(this, [this](const QUuid& chatID) {
         if (m_chatID == chatID)
             refresh();
@@ -330,8 +337,10 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     status.activity = m_phaseTexts.chatNowLine(chat);
     status.queueCount = ChatPhase(m_model).chatEngineInstance(chat);
     status.degradation = m_phaseTexts.chatStatusNote(chat);
-    if (chat)
+    if (chat) {
         status.run = m_model.chatRun(*chat);
+        status.sendAgain = CutAnswer::waiting(m_model, *chat);
+    }
 
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 

@@ -91,6 +91,7 @@ public:
         });
     }
     bool isChatBusy(const std::optional<QUuid>& chatID) const override { return m_composer.isBusy(chatID); }
+    bool isKept(const QUuid& entryID) const override { return m_model.conversations().isKept(entryID); }
     bool canReplaceEntry(const QUuid& entryID) const override
     {
         return m_chats && m_chats->resend().canReplaceEntry(entryID);

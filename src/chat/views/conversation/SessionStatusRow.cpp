@@ -1,10 +1,12 @@
 #include "chat/views/conversation/SessionStatusRow.h"
 
 #include "chat/phase/PhaseTexts.h"
+#include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/WrappingLabel.h"
 #include "model/common/UiText.h"
 
 #include <QHBoxLayout>
@@ -235,7 +237,8 @@ SessionStatusRow::SessionStatusRow(const PhaseTexts& texts, QWidget* parent)
     , m_texts(texts)
     , m_spinner(new kit::Spinner(kit::Spinner::kSmall, this))
     , m_symbol(new PhaseMark(this))
-    , m_title(plainLabel(this))
+    , m_title(new kit::WrappingLabel(this))
+    , m_sendAgain(new kit::OrvaneButton(uiText("Send again"), kit::ButtonRole::Secondary, this))
     // "AUDIT" on an accent capsule, shown as written.
     , m_audit(new kit::CapsuleLabel(QStringLiteral("AUDIT"), kit::fonts::themeFont(8, QFont::Bold), QMargins(6, 2, 6, 2),
                                     kit::colors::accentWash(), kit::colors::accentStrong(), this))
@@ -248,7 +251,13 @@ SessionStatusRow::SessionStatusRow(const PhaseTexts& texts, QWidget* parent)
 {
     setObjectName(QStringLiteral("chat.status"));
     m_title->setObjectName(QStringLiteral("chat.status.title"));
-    m_title->setWordWrap(true);
+    m_title->setFont(kit::fonts::metaText());
+    m_sendAgain->setObjectName(QStringLiteral("chat.status.sendAgain"));
+    m_sendAgain->setSymbol(kit::Symbol::ArrowClockwise);
+    connect(m_sendAgain, &QAbstractButton::clicked, this, [this] {
+        if (m_status.sendAgain)
+            emit sendAgainPressed(*m_status.sendAgain);
+    });
     m_audit->setObjectName(QStringLiteral("chat.status.audit"));
     m_queue->setObjectName(QStringLiteral("chat.status.queue"));
     m_queueCount->setObjectName(QStringLiteral("chat.status.queueCount"));
@@ -277,6 +286,12 @@ SessionStatusRow::SessionStatusRow(const PhaseTexts& texts, QWidget* parent)
     queue->addWidget(m_queueCount);
     header->addWidget(m_queue, 0, Qt::AlignVCenter);
     column->addLayout(header);
+
+    auto* again = new QHBoxLayout;
+    again->setContentsMargins(kInset, 0, 0, 0);
+    again->addWidget(m_sendAgain);
+    again->addStretch(1);
+    column->addLayout(again);
 
     auto* strip = new QVBoxLayout(m_runStrip);
     strip->setContentsMargins(kInset, 0, 0, 0);
@@ -309,6 +324,7 @@ void SessionStatusRow::setStatus(SessionStatus status)
     if (!busy)
         m_symbol->setName(PhaseTexts::phaseSymbol(m_status.phase));
     m_title->setText(m_status.title(m_texts));
+    m_sendAgain->setVisible(m_status.sendAgain.has_value());
     m_audit->setVisible(m_status.showsAuditTag());
     m_queue->setVisible(m_status.showsQueue());
     m_queueCount->setText(QString::number(m_status.queueCount));
@@ -322,6 +338,11 @@ void SessionStatusRow::setStatus(SessionStatus status)
     layout()->setContentsMargins(h, v, h, v);
     restyle();
     update();
+}
+
+QAbstractButton* SessionStatusRow::sendAgainButton() const
+{
+    return m_sendAgain;
 }
 
 void SessionStatusRow::restyle()

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace orvane {
@@ -12,7 +13,9 @@ class PhaseTexts;
 
 namespace kit {
 class CapsuleLabel;
+class OrvaneButton;
 class Spinner;
+class WrappingLabel;
 }
 
 // A label of plain text that shows at most a given number of lines at its width, the last
@@ -52,8 +55,13 @@ public:
     [[nodiscard]] const SessionStatus& status() const { return m_status; }
     // The run strip's place: the pipeline area puts its strip here.
     [[nodiscard]] QWidget* runStripSlot() const { return m_runStrip; }
+    [[nodiscard]] QAbstractButton* sendAgainButton() const;
 
     static constexpr int kInset = 23;
+
+signals:
+    // "Send again" pressed for the message whose answer was cut off.
+    void sendAgainPressed(const QUuid& entryID);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,7 +74,8 @@ private:
     SessionStatus m_status;
     kit::Spinner* m_spinner;
     PhaseMark* m_symbol;
-    QLabel* m_title;
+    kit::WrappingLabel* m_title;
+    kit::OrvaneButton* m_sendAgain;
     kit::CapsuleLabel* m_audit;
     QWidget* m_queue;
     QLabel* m_queueCount;

@@ -62,6 +62,12 @@ public:
     virtual void takeBackMessage(const ConversationEntry& entry) = 0;
     [[nodiscard]] virtual bool isChatBusy(const std::optional<QUuid>& chatID) const = 0;
     [[nodiscard]] virtual bool canReplaceEntry(const QUuid& entryID) const = 0;
+    // Whether the entry is on the disk (ConversationStore::isKept); everything is where no store is.
+    [[nodiscard]] virtual bool isKept(const QUuid& entryID) const
+    {
+        (void)entryID;
+        return true;
+    }
     [[nodiscard]] virtual QString composerHint(const std::optional<QUuid>& chatID) const = 0;
     // "j:mm" in the user's 12- or 24-hour preference, and a duration in words.
     [[nodiscard]] virtual QString clockText(const QDateTime& moment) const = 0;

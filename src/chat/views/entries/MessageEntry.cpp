@@ -372,6 +372,7 @@ void MessageEntry::refresh()
     facts.hasContent = m_content != nullptr;
     facts.hasAttachments = !m_entry.attachments.empty();
     facts.delivery = m_entry.delivery;
+    facts.kept = !user || !ops || ops->isKept(m_entry.id);
     facts.hasChat = m_entry.chatID.has_value();
     const ChatGates gates = ops && m_entry.chatID ? ops->chatGates(*m_entry.chatID) : ChatGates{};
     GateCards::fill(facts, m_entry, gates);
@@ -407,11 +408,12 @@ void MessageEntry::refresh()
         makeDelivery();
     if (m_delivery)
         cards::setShown(m_delivery, shows(MessageLayout::Item::DeliveryRow));
-    if (m_entry.delivery && user && m_delivery) {
+    if ((m_entry.delivery || !facts.kept) && user && m_delivery) {
         std::optional<QString> busyHint;
         if (ops && ops->isChatBusy(m_entry.chatID))
             busyHint = ops->composerHint(m_entry.chatID);
-        const MessageLayout::DeliveryRow row = MessageLayout::deliveryRow(*m_entry.delivery, busyHint);
+        const MessageLayout::DeliveryRow row = m_entry.delivery ? MessageLayout::deliveryRow(*m_entry.delivery, busyHint)
+                                                                : MessageLayout::notKeptRow();
         static const QHash<QString, QString> glyphs{{QStringLiteral("clock.arrow.circlepath"), QStringLiteral("◷")},
                                                     {QStringLiteral("exclamationmark.circle"), QStringLiteral("⚠")},
                                                     {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↩")}};

@@ -19,7 +19,7 @@ std::vector<Item> items(const Facts& f)
             if (condition)
                 out.push_back(item);
         };
-        add(f.delivery.has_value(), Item::DeliveryRow);
+        add(f.delivery.has_value() || !f.kept, Item::DeliveryRow);
         add(f.folderTrustCard, Item::FolderTrustCard);
         add(f.colourThemeCard, Item::ColourThemeCard);
         add(f.missingToolCard, Item::MissingToolCard);
@@ -96,6 +96,12 @@ DeliveryRow deliveryRow(ConversationEntry::Delivery delivery, const std::optiona
                 false, false};
     }
     return {};
+}
+
+DeliveryRow notKeptRow()
+{
+    return {QStringLiteral("exclamationmark.circle"), uiText("Not saved yet"),
+            uiText("Orvane cannot save it now and keeps it only while it runs"), false, false};
 }
 
 } // namespace orvane::MessageLayout

@@ -42,6 +42,8 @@ struct Facts {
     bool hasContent = false;
     bool hasAttachments = false;
     std::optional<ConversationEntry::Delivery> delivery;
+    // The message is on the disk; one that is not (a full disk) is never shown as delivered.
+    bool kept = true;
     bool hasChat = true;
     bool folderTrustCard = false;
     bool colourThemeCard = false;
@@ -95,6 +97,8 @@ struct DeliveryRow {
 };
 // `busyHint` is the composer's hint while the chat is busy, absent while it is idle.
 [[nodiscard]] DeliveryRow deliveryRow(ConversationEntry::Delivery delivery, const std::optional<QString>& busyHint);
+// The row of a message with no delivery mark that the disk has not taken yet.
+[[nodiscard]] DeliveryRow notKeptRow();
 
 } // namespace MessageLayout
 

@@ -107,5 +107,13 @@
             <numerusform>%lld строк</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation>Ещё не сохранено</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save it now and keeps it only while it runs</source>
+        <translation>Orvane сейчас не может его сохранить и хранит, только пока работает</translation>
+    </message>
 </context>
 </TS>

@@ -107,5 +107,13 @@
             <numerusform>%lld рядків</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation>Ще не збережено</translation>
+    </message>
+    <message>
+        <source>Orvane cannot save it now and keeps it only while it runs</source>
+        <translation>Orvane зараз не може його зберегти й тримає лише, поки працює</translation>
+    </message>
 </context>
 </TS>

@@ -73,6 +73,17 @@ void ChatRunFollower::setPauseScale(double scale)
         m_follow->setPauseScale(scale);
 }
 
+std::optional<QUuid> ChatRunFollower::messageToSendAgain() const
+{
+    return m_chat ? m_port.messageToSendAgain(*m_chat) : std::nullopt;
+}
+
+void ChatRunFollower::sendAgain()
+{
+    if (const std::optional<QUuid> message = messageToSendAgain())
+        m_port.sendAgain(*message);
+}
+
 std::optional<ChatRun> ChatRunFollower::run() const
 {
     return m_chat ? m_model.chatRun(*m_chat) : std::nullopt;

@@ -38,6 +38,10 @@ public:
     [[nodiscard]] std::optional<ChatRun> run() const;
     // Work runs on the followed chat now.
     [[nodiscard]] bool chatWorks() const;
+    // The followed chat's message whose answer was cut off, waiting to be sent again.
+    [[nodiscard]] std::optional<QUuid> messageToSendAgain() const;
+    // Sends it again; nothing when none waits.
+    void sendAgain();
 
     // The model's module registry, reloaded with the library while none is held; none until then.
     void loadRegistryIfNeeded();

@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -299,7 +300,13 @@ public:
         row->addWidget(m_glyph);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        m_name = sheetLabel(draft.name, 11.5, QFont::Medium, sheettheme::strongSecondary(), this);
+        // A long name gives up its middle, so every row's menu stands at the same place
+        // inside the sheet.
+        m_name = new kit::ElidedLabel(draft.name, Qt::ElideMiddle, this);
+        m_name->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
+        m_name->setColor(sheettheme::strongSecondary());
+        m_name->setFullTextTip(kit::ElidedLabel::FullTextTip::WhenCut);
+        m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_name->setObjectName(QStringLiteral("addProduct.draftName"));
         texts->addWidget(m_name);
         m_path = new LeftElidedLabel(9.5, sheettheme::secondaryText(), this);
@@ -347,7 +354,7 @@ signals:
 private:
     QUuid m_id;
     SheetGlyph* m_glyph;
-    QLabel* m_name;
+    kit::ElidedLabel* m_name;
     LeftElidedLabel* m_path;
     QComboBox* m_access;
     kit::IconButton* m_remove;

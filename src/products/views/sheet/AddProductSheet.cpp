@@ -2,6 +2,7 @@
 
 #include "kit/ThemeInk.h"
 #include "products/views/sheet/AddProductParts.h"
+#include "products/views/sheet/FolderDialog.h"
 
 #include "agents/workers/WorkspaceScan.h"
 #include "base/FilePaths.h"
@@ -42,21 +43,12 @@ namespace orvane {
 
 namespace {
 
-// The open panel for several folders: the desktop's own dialog picks only one.
+// The open panel for several folders.
 class DialogFolderChooser final : public FolderChooser {
 public:
     QStringList chooseFolders(QWidget* parent) override
     {
-        QFileDialog dialog(parent, uiText("Choose the folders this product is made of"));
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setLabelText(QFileDialog::Accept, uiText("Connect"));
-        dialog.setDirectory(QDir::homePath());
-        for (auto* view : dialog.findChildren<QListView*>())
-            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        for (auto* view : dialog.findChildren<QTreeView*>())
-            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        FolderDialog dialog(parent);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.selectedFiles();
@@ -236,6 +228,9 @@ AddProductSheet::AddProductSheet(ChatModel& model, std::unique_ptr<AddProductNei
                                    sheettheme::secondaryText(), m_scanningRow));
     scanning->addStretch(1);
     resources->addWidget(m_scanningRow);
+    m_questionRows = new QVBoxLayout;
+    m_questionRows->setSpacing(6);
+    resources->addLayout(m_questionRows);
     m_expansionNotes = new QVBoxLayout;
     m_expansionNotes->setSpacing(6);
     resources->addLayout(m_expansionNotes);
@@ -346,6 +341,7 @@ void AddProductSheet::sync()
     if (m_name && m_name->text() != m_form->name())
         m_name->setText(m_form->name());
     syncDrafts();
+    syncQuestions();
     m_scanningRow->setVisible(m_form->scanning() > 0);
     const auto& expansions = m_form->expansions();
     for (; m_shownExpansions < static_cast<int>(expansions.size()); ++m_shownExpansions) {
@@ -363,6 +359,49 @@ void AddProductSheet::sync()
     m_refusal->setText(m_form->refusal());
     m_refusal->setVisible(!m_form->refusal().isEmpty());
     m_commit->setEnabled(m_form->canAdd());
+}
+
+void AddProductSheet::syncQuestions()
+{
+    QSet<QUuid> asked;
+    for (const BelongingsQuestion& question : m_form->questions())
+        asked.insert(question.id);
+    for (auto it = m_questionsByID.begin(); it != m_questionsByID.end();) {
+        if (!asked.contains(it.key())) {
+            delete it.value();
+            it = m_questionsByID.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const BelongingsQuestion& question : m_form->questions()) {
+        if (m_questionsByID.contains(question.id))
+            continue;
+        auto* row = new SheetBox(8, sheettheme::fieldFill(), sheettheme::fieldBorder(), m_dropZone->parentWidget());
+        row->setObjectName(QStringLiteral("addProduct.question"));
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(10, 8, 10, 8);
+        column->setSpacing(6);
+        auto* text = wrappingLabel(question.text, 11, sheettheme::primaryText(), row);
+        text->setObjectName(QStringLiteral("addProduct.questionText"));
+        column->addWidget(text);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(6);
+        auto* look = new kit::OrvaneButton(uiText("Look through it"), kit::ButtonRole::Secondary, row);
+        look->setObjectName(QStringLiteral("addProduct.lookThrough"));
+        auto* leave = new kit::OrvaneButton(uiText("Leave it out"), kit::ButtonRole::Quiet, row);
+        leave->setObjectName(QStringLiteral("addProduct.leaveOut"));
+        const QUuid id = question.id;
+        connect(look, &QAbstractButton::clicked, m_form, [form = m_form, id] { form->lookThrough(id); }, Qt::QueuedConnection);
+        connect(leave, &QAbstractButton::clicked, m_form, [form = m_form, id] { form->leaveOut(id); }, Qt::QueuedConnection);
+        buttons->addWidget(look);
+        buttons->addWidget(leave);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+        m_questionRows->addWidget(row);
+        row->show();
+        m_questionsByID.insert(id, row);
+    }
 }
 
 void AddProductSheet::syncDrafts()

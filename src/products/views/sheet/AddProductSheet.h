@@ -73,6 +73,7 @@ protected:
 private:
     void sync();
     void syncDrafts();
+    void syncQuestions();
     void close();
 
     std::unique_ptr<AddProductNeighbours> m_neighbours;
@@ -87,6 +88,9 @@ private:
     QHash<QUuid, sheetparts::AddProductDraftRow*> m_rowsByID;
     sheetparts::AddProductDropZone* m_dropZone = nullptr;
     QWidget* m_scanningRow = nullptr;
+    // The folders of belongings that wait for the user's word, by question.
+    QVBoxLayout* m_questionRows = nullptr;
+    QHash<QUuid, QWidget*> m_questionsByID;
     QVBoxLayout* m_expansionNotes = nullptr;
     int m_shownExpansions = 0;
     QVBoxLayout* m_leftOutNotes = nullptr;

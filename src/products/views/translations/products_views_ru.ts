@@ -192,6 +192,34 @@
         </translation>
     </message>
     <message>
+        <source>“/” is the whole disk. Look through all of it for repositories to connect?</source>
+        <translation>«/» — это весь диск. Просмотреть его целиком в поисках репозиториев для подключения?</translation>
+    </message>
+    <message>
+        <source>“%@” is your home folder. Look through all of it for repositories to connect?</source>
+        <translation>«%@» — ваша домашняя папка. Просмотреть её целиком в поисках репозиториев для подключения?</translation>
+    </message>
+    <message>
+        <source>“%@” holds your own files rather than a project. Look through it for repositories to connect?</source>
+        <translation>В «%@» ваши собственные файлы, а не проект. Просмотреть её в поисках репозиториев для подключения?</translation>
+    </message>
+    <message>
+        <source>No repositories were found in “%@”.</source>
+        <translation>В «%@» не найдено ни одного репозитория.</translation>
+    </message>
+    <message>
+        <source>“%@” could not be looked through, so it was left out.</source>
+        <translation>«%@» не удалось просмотреть, поэтому она пропущена.</translation>
+    </message>
+    <message>
+        <source>Look through it</source>
+        <translation>Просмотреть</translation>
+    </message>
+    <message>
+        <source>Leave it out</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
         <source>Access to %@</source>
         <translation>Доступ к %@</translation>
     </message>

@@ -192,6 +192,34 @@
         </translation>
     </message>
     <message>
+        <source>“/” is the whole disk. Look through all of it for repositories to connect?</source>
+        <translation>«/» — це весь диск. Переглянути його повністю в пошуках репозиторіїв для під’єднання?</translation>
+    </message>
+    <message>
+        <source>“%@” is your home folder. Look through all of it for repositories to connect?</source>
+        <translation>«%@» — ваша домашня тека. Переглянути її повністю в пошуках репозиторіїв для під’єднання?</translation>
+    </message>
+    <message>
+        <source>“%@” holds your own files rather than a project. Look through it for repositories to connect?</source>
+        <translation>У «%@» ваші власні файли, а не проєкт. Переглянути її в пошуках репозиторіїв для під’єднання?</translation>
+    </message>
+    <message>
+        <source>No repositories were found in “%@”.</source>
+        <translation>У «%@» не знайдено жодного репозиторію.</translation>
+    </message>
+    <message>
+        <source>“%@” could not be looked through, so it was left out.</source>
+        <translation>«%@» не вдалося переглянути, тож її пропущено.</translation>
+    </message>
+    <message>
+        <source>Look through it</source>
+        <translation>Переглянути</translation>
+    </message>
+    <message>
+        <source>Leave it out</source>
+        <translation>Пропустити</translation>
+    </message>
+    <message>
         <source>Access to %@</source>
         <translation>Доступ до %@</translation>
     </message>

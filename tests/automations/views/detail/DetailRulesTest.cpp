@@ -280,6 +280,8 @@ TEST(RunRowRules, ActionsFollowTheRunsState)
     writing.writingReport = true;
     RunRowRules::Facts artifacts;
     artifacts.hasArtifacts = true;
+    RunRowRules::Facts held;
+    held.heldForReadiness = true;
     RunRowRules::Facts working = liveCopy;
     working.stillWorking = QStringLiteral("It is still working. Wait for it to finish.");
 
@@ -287,6 +289,7 @@ TEST(RunRowRules, ActionsFollowTheRunsState)
         {"waits for approval", State::AwaitingApproval, {}, false, {}, none, {Action::Start, Action::Skip}},
         {"waits for the user away", State::AwaitingAway, {}, true, {}, none, {Action::Start, Action::Skip}},
         {"preparing", State::Preparing, {}, true, {}, none, {}},
+        {"held back by the readiness checks", State::Preparing, {}, false, {}, held, {Action::Readiness, Action::Stop}},
         {"skipped", State::Skipped, {}, false, {}, none, {}},
         {"running", State::Running, {}, true, {}, none, {Action::Open, Action::Stop}},
         {"failed with a chat", State::Failed, {}, true, {}, none, {Action::Open}},

@@ -4,6 +4,7 @@
 #include "automations/views/detail/AutomationRunRow.h"
 #include "automations/views/detail/RunChangesSheet.h"
 #include "kit/Spinner.h"
+#include "kit/StatusMarks.h"
 #include "kit/Theme.h"
 
 #include <QAbstractButton>
@@ -292,6 +293,41 @@ TEST(AutomationRunRow, StartAndSkipOnAWaitingRun)
     QTest::mouseClick(actionOf(row, Action::Skip), Qt::LeftButton);
     EXPECT_EQ(s.neighbours->calls, (QStringList{u"approve "_s + waiting.id.toString(QUuid::WithoutBraces),
                                                 u"skip "_s + waiting.id.toString(QUuid::WithoutBraces)}));
+}
+
+// A run the readiness checks hold back says it waits to start (not that its copy is being
+// made), and offers the readiness screen and Stop; let go, it reads as preparing again.
+TEST(AutomationRunRow, ARunHeldByTheReadinessChecksWaitsAndOffersTheWayOut)
+{
+    DetailLanguage english(u"en"_s);
+    DetailFixture f(u"detail-held"_s);
+    const Automation a = f.automation();
+    AutomationRun held = f.run(a, State::Preparing);
+    f.store().updateRun(held.id, [](AutomationRun& r) { r.note = u"Waiting on: Claude does not answer"_s; });
+    ScreenUnderTest s(f, a.id);
+    s.screen->show();
+    const auto pill = [&] {
+        auto* status = s.screen->rowOf(held.id)->findChild<kit::StatePill*>(u"automationRunRow.status"_s);
+        return status ? status->text() : QString();
+    };
+    ASSERT_TRUE(s.screen->rowOf(held.id));
+    EXPECT_EQ(pill(), u"Getting its copy ready"_s);
+    EXPECT_EQ(s.screen->rowOf(held.id)->actionButton(Action::Stop), nullptr);
+
+    s.neighbours->setHeld(held.id, true);
+    AutomationRunRow* row = s.screen->rowOf(held.id);
+    EXPECT_EQ(pill(), u"Waiting to start"_s);
+    auto* readiness = qobject_cast<kit::OrvaneButton*>(row->actionButton(Action::Readiness));
+    ASSERT_TRUE(readiness);
+    EXPECT_EQ(readiness->text(), u"Check readiness"_s);
+    ASSERT_TRUE(actionOf(row, Action::Stop));
+    QTest::mouseClick(readiness, Qt::LeftButton);
+    QTest::mouseClick(actionOf(row, Action::Stop), Qt::LeftButton);
+    EXPECT_EQ(s.neighbours->calls, (QStringList{u"readiness"_s, u"stop "_s + held.id.toString(QUuid::WithoutBraces)}));
+
+    s.neighbours->setHeld(held.id, false);
+    EXPECT_EQ(pill(), u"Getting its copy ready"_s);
+    EXPECT_EQ(s.screen->rowOf(held.id)->actionButton(Action::Readiness), nullptr);
 }
 
 TEST(AutomationRunRow, ReviewsTheCopyAndShowsItsFolder)

@@ -34,7 +34,7 @@ public:
     QSet<Offer> offered{Offer::RunNow,        Offer::ApproveRun,     Offer::PrepareRun,    Offer::SkipRun,
                         Offer::StopRun,       Offer::OpenRunChat,    Offer::MergeRunCopy,  Offer::DiscardRunCopy,
                         Offer::MarkRunHandled, Offer::OpenRunReport, Offer::OpenRunArtifacts, Offer::RevealRunCopy,
-                        Offer::CopyChanges,   Offer::DeleteAutomation};
+                        Offer::CopyChanges,   Offer::DeleteAutomation, Offer::ShowReadiness};
     QStringList calls;
     bool wantsAnswer = false;
     std::optional<QString> stillWorking;
@@ -50,6 +50,9 @@ public:
     WorkCopyStatus status;
     QString diffText;
     std::vector<std::function<void()>> heldLoads;
+    // Runs the readiness checks hold back, and who is told when that changes.
+    QSet<QUuid> held;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> heldWatchers;
 
     [[nodiscard]] bool offers(Offer offer) const override { return offered.contains(offer); }
     void runAutomationNow(const QUuid& id) override { calls << QStringLiteral("runNow ") + id.toString(QUuid::WithoutBraces); }
@@ -86,6 +89,22 @@ public:
     [[nodiscard]] bool hasReport(const AutomationRun&) const override { return report; }
     [[nodiscard]] bool writingReport(const AutomationRun&) const override { return writing; }
     [[nodiscard]] bool hasArtifacts(const AutomationRun&) const override { return artifacts; }
+    [[nodiscard]] bool heldForReadiness(const AutomationRun& run) const override { return held.contains(run.id); }
+    void whenHeldChange(QObject* context, std::function<void()> then) override
+    {
+        heldWatchers.emplace_back(context, std::move(then));
+    }
+    void setHeld(const QUuid& runID, bool isHeld)
+    {
+        if (isHeld)
+            held.insert(runID);
+        else
+            held.remove(runID);
+        for (auto& [context, then] : heldWatchers)
+            if (context)
+                then();
+    }
+    void showReadiness() override { calls << QStringLiteral("readiness"); }
     void copyState(const WorkCopy&, QObject* context, std::function<void(WorkCopyStatus)> done) override
     {
         deliver(context, [this, done] { done(status); });

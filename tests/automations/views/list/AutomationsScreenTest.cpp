@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -29,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace orvane::test::automationslist {
 namespace listscreen {
@@ -405,6 +410,52 @@ TEST(OpenAtLoginRow, ShowsWhatTheLoginItemReportsAndTheLastFailureUntilAChangeSu
     item->takes = false;
     row.checkBox()->click();
     EXPECT_FALSE(row.checkBox()->isChecked());
+}
+
+// The box of "Open Orvane when I log in" stands out from the screen behind it in the dark
+// scheme as in the light one, ticked or not; the pictures stay in build/e2e/automation-screens.
+TEST(OpenAtLoginRow, TheBoxShowsInBothSchemes)
+{
+    const QString out = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/build/e2e/automation-screens");
+    ASSERT_TRUE(QDir().mkpath(out));
+    kit::Theme::shared().applyTo(*qApp);
+    for (AppAppearance appearance : {AppAppearance::Light, AppAppearance::Dark}) {
+        kit::Theme::shared().setAppearance(appearance);
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(int(appearance) * 10 + int(on));
+            auto item = std::make_shared<FakeLoginItem>();
+            item->on = on;
+            QWidget ground;
+            ground.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&ground);
+            layout->setContentsMargins(12, 12, 12, 12);
+            auto* row = new OpenAtLoginRow(item, &ground);
+            layout->addWidget(row);
+            ground.resize(320, 48);
+            ground.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
+            QStyleOptionButton option;
+            option.initFrom(row->checkBox());
+            const QRect indicator = row->checkBox()->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option,
+                                                                             row->checkBox());
+            const QImage picture = ground.grab().toImage();
+            const QPoint origin = row->checkBox()->mapTo(&ground, indicator.topLeft());
+            const QRect box(origin, indicator.size());
+            const QColor behind = picture.pixelColor(box.left() - 3, box.center().y());
+            int strongest = 0;
+            for (int x = box.left(); x <= box.right(); ++x)
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    const QColor c = picture.pixelColor(x, y);
+                    const int dr = c.red() - behind.red(), dg = c.green() - behind.green(), db = c.blue() - behind.blue();
+                    strongest = std::max(strongest, int(std::sqrt(double(dr * dr + dg * dg + db * db))));
+                }
+            EXPECT_GE(strongest, 60) << "the box is barely told from " << behind.name().toStdString();
+            picture.save(out + QStringLiteral("/open-at-login-%1-%2.png")
+                                   .arg(appearance == AppAppearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                        on ? QStringLiteral("on") : QStringLiteral("off")));
+        }
+    }
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
 }
 
 TEST(AutomationsScreen, AChangeOfLanguageRewordsTheScreenWhileShown)

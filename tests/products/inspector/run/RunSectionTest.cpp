@@ -1,4 +1,5 @@
 #include "RunTestSupport.h"
+#include "support/RunFixtures.h"
 
 #include "core/Route.h"
 #include "engine/client/SupervisorClient.h"
@@ -132,6 +133,51 @@ TEST_F(RunSectionTest, ShowsARunningRunsStepsAndFollowsTheStateFile)
     EXPECT_EQ(steps, (QStringList{u"Preparation"_s, u"Preparation"_s, u"Claude works"_s, u"Checks"_s, u"Codex reviews"_s}));
     QTest::keyClick(log, Qt::Key_Escape);
     ASSERT_TRUE(waitFor("the log to close", [&] { return section()->eventLog() == nullptr; }));
+}
+
+// Claude Code died in the middle of its answer (the engine's own record of it): the waiting
+// step's note shows whole at the inspector's width, and while the message waits the step
+// offers "Send again" for it, which goes to the chat.
+TEST_F(RunSectionTest, ACutOffStepShowsItsWholeNoteAndOffersToSendAgain)
+{
+    writeRunFixture(fixture.engineState, fixture.runID, "worker-died", fixture.message);
+    open();
+    port().setWorking(fixture.chat.id, false);
+    ASSERT_TRUE(statusReads(u"Waiting for you"_s));
+    QWidget* work = nullptr;
+    ASSERT_TRUE(waitFor("the worker's row", [&] {
+        for (QWidget* row : section()->findChildren<QWidget*>(u"runNodeRow"_s))
+            if (row->property("nodeID").toString() == u"work"_s)
+                work = row;
+        return work != nullptr;
+    }));
+    QCoreApplication::processEvents();
+    auto* note = work->findChild<QLabel*>(u"runNodeDetail"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(u"Claude Code stopped in the middle of its answer"_s)) << note->text().toStdString();
+    const int lines = note->heightForWidth(note->width()) / note->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, 3) << "the note is long enough to need three lines at the inspector's width";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut to " << note->height() << " px";
+    EXPECT_EQ(section()->findChild<QAbstractButton*>(u"runNodeSendAgain"_s), nullptr) << "nothing waits to be sent";
+
+    port().setToSendAgain(fixture.chat.id, fixture.message);
+    QAbstractButton* again = nullptr;
+    ASSERT_TRUE(waitFor("the offer", [&] {
+        again = section()->findChild<QAbstractButton*>(u"runNodeSendAgain"_s);
+        return again && again->isVisible();
+    }));
+    // The rows are made again when the offer comes, so the worker's row is looked up anew.
+    QWidget* workNow = nullptr;
+    for (QWidget* row : section()->findChildren<QWidget*>(u"runNodeRow"_s))
+        if (row->property("nodeID").toString() == u"work"_s)
+            workNow = row;
+    ASSERT_NE(workNow, nullptr);
+    EXPECT_TRUE(workNow->isAncestorOf(again)) << "the offer sits on the worker's step";
+    EXPECT_EQ(again->text(), u"Send again"_s);
+    again->click();
+    EXPECT_EQ(port().sentAgain, QList<QUuid>{fixture.message});
+    port().setToSendAgain(fixture.chat.id, std::nullopt);
+    EXPECT_TRUE(waitFor("the offer gone", [&] { return !section()->findChild<QAbstractButton*>(u"runNodeSendAgain"_s); }));
 }
 
 // No run, no section; the section follows the shown chat and only it, and out of sight the

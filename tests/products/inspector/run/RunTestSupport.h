@@ -30,7 +30,24 @@ public:
         emit changed(chatID);
     }
 
+    [[nodiscard]] std::optional<QUuid> messageToSendAgain(const QUuid& chatID) const override
+    {
+        const auto found = waitingToSend.constFind(chatID);
+        return found == waitingToSend.constEnd() ? std::nullopt : std::optional<QUuid>(*found);
+    }
+    void sendAgain(const QUuid& entryID) override { sentAgain.append(entryID); }
+    void setToSendAgain(const QUuid& chatID, std::optional<QUuid> message)
+    {
+        if (message)
+            waitingToSend.insert(chatID, *message);
+        else
+            waitingToSend.remove(chatID);
+        emit changed(chatID);
+    }
+
     QSet<QUuid> working;
+    QHash<QUuid, QUuid> waitingToSend;
+    QList<QUuid> sentAgain;
 };
 
 // The model's follows see the same working chats as the port.

@@ -251,5 +251,9 @@
         <source>Choose the calendar folder…</source>
         <translation>Выбрать папку календаря…</translation>
     </message>
+    <message>
+        <source>Check readiness</source>
+        <translation>Проверить готовность</translation>
+    </message>
 </context>
 </TS>

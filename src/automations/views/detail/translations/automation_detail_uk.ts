@@ -251,5 +251,9 @@
         <source>Choose the calendar folder…</source>
         <translation>Вибрати теку календаря…</translation>
     </message>
+    <message>
+        <source>Check readiness</source>
+        <translation>Перевірити готовність</translation>
+    </message>
 </context>
 </TS>

@@ -184,7 +184,7 @@ int clockWidth(const QFont& font)
 }
 
 QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
-                 pipelinelayout::Titles titles, QWidget* parent)
+                 pipelinelayout::Titles titles, const std::function<void()>& sendAgain, QWidget* parent)
 {
     const RunNodeStatus status = run.graph.nodeStatus(node.id);
     const QString title = pipelinelayout::stepTitle(node, run.document ? &*run.document : nullptr, registry, titles);
@@ -227,8 +227,19 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
         d->setObjectName(QStringLiteral("runNodeDetail"));
         d->setWordWrap(true);
         d->setContentsMargins(several ? 11 : 0, 0, 0, 0);
-        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
+        // Whole: the note says why the step waits and how to go on.
         column->addWidget(d);
+    }
+    if (sendAgain) {
+        auto* again = new kit::OrvaneButton(uiText("Send again"), kit::ButtonRole::Secondary, row);
+        again->setObjectName(QStringLiteral("runNodeSendAgain"));
+        again->setSymbol(kit::Symbol::ArrowClockwise);
+        QObject::connect(again, &QAbstractButton::clicked, row, [sendAgain] { sendAgain(); });
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(several ? 11 : 0, 2, 0, 0);
+        line->addWidget(again);
+        line->addStretch(1);
+        column->addLayout(line);
     }
     row->setAccessibleName(title + QStringLiteral(", ") + runwords::nodeLabel(status.state));
     return row;
@@ -237,8 +248,10 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
 } // namespace
 
 QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent,
-                          pipelinelayout::Titles titles)
+                          pipelinelayout::Titles titles, const std::function<void()>& sendAgain)
 {
+    // Offered once, on the first step that waits.
+    bool offered = !sendAgain;
     auto* graph = new QWidget(parent);
     graph->setObjectName(QStringLiteral("runGraph"));
     auto* rows = new QVBoxLayout(graph);
@@ -272,8 +285,12 @@ QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, 
         auto* nodes = new QVBoxLayout;
         nodes->setContentsMargins(0, 0, 0, last ? 0 : 10);
         nodes->setSpacing(4);
-        for (const PipelineNode* node : step.nodes)
-            nodes->addWidget(nodeRow(*node, run, registry, step.nodes.size() > 1, titles, stepRow));
+        for (const PipelineNode* node : step.nodes) {
+            const bool offers = !offered && run.graph.nodeStatus(node->id).state == RunNodeState::Waiting;
+            offered = offered || offers;
+            nodes->addWidget(nodeRow(*node, run, registry, step.nodes.size() > 1, titles,
+                                     offers ? sendAgain : std::function<void()>(), stepRow));
+        }
         h->addLayout(nodes, 1);
         rows->addWidget(stepRow);
     }
@@ -389,11 +406,13 @@ void RunSection::refresh()
     auto run = m_follower ? m_follower->run() : std::nullopt;
     const bool halted = run && runwords::isHalted(*run, m_follower->chatWorks());
     const bool registry = m_follower && m_follower->registry().has_value();
+    const std::optional<QUuid> sendAgain = run && m_follower ? m_follower->messageToSendAgain() : std::nullopt;
     const bool same = run.has_value() == bool(m_shown) && (!run || *run == *m_shown);
-    if (same && halted == m_shownHalted && registry == m_shownRegistry)
+    if (same && halted == m_shownHalted && registry == m_shownRegistry && sendAgain == m_shownSendAgain)
         return;
     m_shown = run ? std::make_shared<const ChatRun>(std::move(*run)) : nullptr;
     m_shownHalted = halted;
+    m_shownSendAgain = sendAgain;
     m_shownRegistry = registry;
     rebuild();
 }
@@ -457,7 +476,14 @@ void RunSection::rebuild()
         return;
     m_cardLayout->addWidget(new kit::Hairline(runpalette::rule(), m_card));
     if (run.document) {
-        m_cardLayout->addWidget(makeRunGraphView(run, registry, runwords::graphLive(run, halted), m_card, shownTitles()));
+        std::function<void()> sendAgain;
+        if (m_shownSendAgain)
+            sendAgain = [follower = QPointer<ChatRunFollower>(m_follower)] {
+                if (follower)
+                    follower->sendAgain();
+            };
+        m_cardLayout->addWidget(
+            makeRunGraphView(run, registry, runwords::graphLive(run, halted), m_card, shownTitles(), sendAgain));
     } else {
         // The events were read but not the pipeline they run: the steps cannot be laid out.
         auto* missing = runLabel(uiText("The steps of this run cannot be shown: its pipeline file is missing or "

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,9 +30,11 @@ class LazyColumn;
 // The run's steps top to bottom, one per depth of its document: each step's glyph in the
 // step's one state with the rail down to the next, and its nodes with their states, rounds
 // and notes. Glyphs pulse and rails flow only while `live` (and motion is on).
+// With `sendAgain`, the step that waits offers "Send again", which calls it.
 [[nodiscard]] QWidget* makeRunGraphView(const ChatRun& run, const PipelineRegistry* registry, bool live,
                                         QWidget* parent = nullptr,
-                                        pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped);
+                                        pipelinelayout::Titles titles = pipelinelayout::Titles::AsTyped,
+                                        const std::function<void()>& sendAgain = {});
 
 // The inspector's "Run" section: the shown chat's pipeline run in one line (its state, why
 // it stopped), and while expanded the steps of the pipeline with their states, the run's
@@ -74,6 +77,8 @@ private:
     // which a run of many events would cost a copy to open and a copy to close.
     std::shared_ptr<const ChatRun> m_shown;
     bool m_shownHalted = false;
+    // The message whose answer was cut off, which the waiting step offers to send again.
+    std::optional<QUuid> m_shownSendAgain;
     bool m_shownRegistry = false;
     // The name as text while no pipeline screen exists; else the button carries it.
     QLabel* m_pipelineName = nullptr;
