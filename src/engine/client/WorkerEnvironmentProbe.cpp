@@ -59,10 +59,18 @@ void WorkerEnvironmentProbe::probe(const QDateTime& now, QObject* context,
         m_probeInFlight = false;
         if (found) {
             m_recorded = found;
-            // Whole file replaced at once, so the engine never reads half a record.
+            // Whole file replaced at once, so the engine never reads half a record. On the
+            // executor: a busy disk holds the write's sync for tens of milliseconds.
             const QByteArray bytes = QJsonDocument(found->toJson()).toJson(QJsonDocument::Compact);
-            if (HeldFolder::writeFile(m_client.paths().stateDir + QStringLiteral("/worker-environment.json"), bytes, 0644))
-                qCWarning(lcEngine, "the worker environment could not be written; kept in memory");
+            m_client.perform(
+                &m_client,
+                [path = m_client.paths().stateDir + QStringLiteral("/worker-environment.json"), bytes] {
+                    return HeldFolder::writeFile(path, bytes, 0644).has_value();
+                },
+                [](bool failed) {
+                    if (failed)
+                        qCWarning(lcEngine, "the worker environment could not be written; kept in memory");
+                });
         }
         if (receiver)
             done(found ? found : current);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 using namespace orvane;
@@ -289,6 +290,7 @@ TEST_F(SupervisorClientSnapshotTest, ProbesAtMostOnceAnHourAndOneAtATime)
     EXPECT_EQ(client.environmentProbe().recorded(), someEnvironment(ten.addSecs(61 * 60)));
 
     // The record is on disk for the next process, with its date as seconds since 2001.
+    ASSERT_TRUE(test::waitFor("the record written", [&] { return QFileInfo::exists(state + "/worker-environment.json"); }));
     SupervisorClient next(SupervisorPaths{state}, std::nullopt);
     EXPECT_EQ(next.environmentProbe().recorded(), client.environmentProbe().recorded());
     const QJsonObject file = QJsonDocument::fromJson(test::readFile(state + "/worker-environment.json")).object();
@@ -307,8 +309,30 @@ TEST_F(SupervisorClientSnapshotTest, ARecordOfAnotherFormIsReprobedAndRewritten)
     });
     client.environmentProbe().probe(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client, [](const auto&) {});
     EXPECT_EQ(gathers, 1);
+    ASSERT_TRUE(test::waitFor("the record rewritten", [&] {
+        return SupervisorClient(SupervisorPaths{state}, std::nullopt).environmentProbe().recorded().has_value();
+    }));
     EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).environmentProbe().recorded(),
               someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+}
+
+TEST_F(SupervisorClientSnapshotTest, TheRecordIsWrittenOffTheCallersThread)
+{
+    // The executor held busy: a write the caller did itself would be on disk at once.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    client.perform(&client, [released] { released.wait(); return 0; }, [](int) {});
+    client.environmentProbe().setGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+        done(someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+    });
+    std::optional<WorkerEnvironment> answered;
+    client.environmentProbe().probe(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client,
+                                    [&](const std::optional<WorkerEnvironment>& e) { answered = e; });
+    EXPECT_EQ(answered, someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+    EXPECT_FALSE(QFileInfo::exists(state + "/worker-environment.json"));
+    release.set_value();
+    ASSERT_TRUE(test::waitFor("the record written", [&] { return QFileInfo::exists(state + "/worker-environment.json"); }));
+    EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).environmentProbe().recorded(), answered);
 }
 
 TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
