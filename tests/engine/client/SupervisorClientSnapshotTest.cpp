@@ -12,6 +12,7 @@
 
 #include "EngineStateBuilder.h"
 #include "FakeProcess.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -333,6 +334,21 @@ TEST_F(SupervisorClientSnapshotTest, TheRecordIsWrittenOffTheCallersThread)
     release.set_value();
     ASSERT_TRUE(test::waitFor("the record written", [&] { return QFileInfo::exists(state + "/worker-environment.json"); }));
     EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).environmentProbe().recorded(), answered);
+}
+
+TEST_F(SupervisorClientSnapshotTest, ARecordThatCannotBeWrittenIsKeptInMemoryAndLogged)
+{
+    test::LogCapture log("app.orvane.engine");
+    ASSERT_TRUE(QDir().mkpath(state + "/worker-environment.json")); // nothing can be renamed over it
+    client.environmentProbe().setGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+        done(someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+    });
+    client.environmentProbe().probe(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client, [](const auto&) {});
+    ASSERT_TRUE(test::waitFor("the failed write logged", [&] {
+        return !log.startingWith("the worker environment could not be written").isEmpty();
+    }));
+    EXPECT_EQ(client.environmentProbe().recorded(), someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+    EXPECT_TRUE(QFileInfo(state + "/worker-environment.json").isDir());
 }
 
 TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
