@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QRunnable>
@@ -68,15 +69,32 @@ QStringList inheritedThemes(const QString& themeFolder)
 
 class WarmupTask final : public QRunnable {
 public:
+    // The icon loader's folders and theme, asked on the main thread: the loader is not shared.
+    WarmupTask(QStringList iconSearchPaths, QString iconTheme)
+        : m_iconSearchPaths(std::move(iconSearchPaths))
+        , m_iconTheme(std::move(iconTheme))
+    {
+    }
+
     void run() override
     {
         QThread::currentThread()->setPriority(QThread::LowestPriority);
-        ToolkitWarmup::readCursorFiles(ToolkitWarmup::cursorFiles(QDir::homePath(), qEnvironmentVariable("XCURSOR_THEME"),
-                                                                  qEnvironmentVariable("XCURSOR_PATH")));
+        ToolkitWarmup::readThemeFiles(QDir::homePath(), qEnvironmentVariable("XCURSOR_THEME"),
+                                      qEnvironmentVariable("XCURSOR_PATH"), m_iconSearchPaths, m_iconTheme);
         ToolkitWarmup::drawKitFonts();
         QThread::currentThread()->setPriority(QThread::InheritPriority);
     }
+
+private:
+    QStringList m_iconSearchPaths;
+    QString m_iconTheme;
 };
+
+// A theme's name as a folder name: none when it could lead out of its folder.
+bool plainThemeName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") && name != QStringLiteral("..");
+}
 
 } // namespace
 
@@ -118,7 +136,7 @@ QStringList ToolkitWarmup::cursorFiles(const QString& home, const QString& theme
     return files;
 }
 
-int ToolkitWarmup::readCursorFiles(const QStringList& files)
+int ToolkitWarmup::readFiles(const QStringList& files)
 {
     int read = 0;
     for (const QString& path : files) {
@@ -129,6 +147,38 @@ int ToolkitWarmup::readCursorFiles(const QStringList& files)
         ++read;
     }
     return read;
+}
+
+QStringList ToolkitWarmup::iconThemeFiles(const QStringList& searchPaths, const QString& theme)
+{
+    QStringList themes;
+    if (plainThemeName(theme))
+        themes.append(theme);
+    for (qsizetype next = 0; next < themes.size() && themes.size() < kMostThemes; ++next) {
+        for (const QString& folder : searchPaths) {
+            for (const QString& inherited : inheritedThemes(folder + u'/' + themes[next])) {
+                if (plainThemeName(inherited) && !themes.contains(inherited) && themes.size() < kMostThemes)
+                    themes.append(inherited);
+            }
+        }
+    }
+    if (!themes.contains(QStringLiteral("hicolor")))
+        themes.append(QStringLiteral("hicolor"));
+    QStringList files;
+    for (const QString& name : std::as_const(themes)) {
+        for (const QString& folder : searchPaths) {
+            const QString index = folder + u'/' + name + QStringLiteral("/index.theme");
+            if (QFileInfo(index).isFile())
+                files.append(index);
+        }
+    }
+    return files;
+}
+
+int ToolkitWarmup::readThemeFiles(const QString& home, const QString& cursorTheme, const QString& cursorPath,
+                                  const QStringList& iconSearchPaths, const QString& iconTheme)
+{
+    return readFiles(cursorFiles(home, cursorTheme, cursorPath)) + readFiles(iconThemeFiles(iconSearchPaths, iconTheme));
 }
 
 void ToolkitWarmup::drawKitFonts()
@@ -155,7 +205,7 @@ void ToolkitWarmup::drawKitFonts()
 
 void ToolkitWarmup::start()
 {
-    QThreadPool::globalInstance()->start(new WarmupTask);
+    QThreadPool::globalInstance()->start(new WarmupTask(QIcon::themeSearchPaths(), QIcon::themeName()));
 }
 
 } // namespace orvane::kit

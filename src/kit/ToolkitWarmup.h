@@ -6,8 +6,8 @@
 namespace orvane::kit {
 
 // What the toolkit reads from disk only when it first needs it: the cursor theme's files when a
-// widget under the pointer first takes a shape, and a font's file when text of that weight is
-// first drawn. On a busy disk such a first read (and the access time it writes) holds the main
+// widget under the pointer first takes a shape, the icon theme's indexes when a themed icon is
+// first looked up, and a font's file when text of that weight is first drawn. On a busy disk such a first read (and the access time it writes) holds the main
 // thread mid-scroll; read once at the start on a pool thread of low priority, they come from
 // memory later. Nothing is kept or changed: the files are read and dropped.
 class ToolkitWarmup final {
@@ -19,9 +19,17 @@ public:
     // theme named by XCURSOR_THEME (else "default") and the themes it inherits, in each folder
     // of XCURSOR_PATH (else the user's and the system's icon folders under `home`).
     [[nodiscard]] static QStringList cursorFiles(const QString& home, const QString& theme, const QString& searchPath);
+    // The index files the toolkit's icon lookup reads, in its search order: "index.theme" of
+    // the theme, of the themes it inherits and of "hicolor", the theme every lookup ends in, in
+    // each folder of `searchPaths` (the toolkit's icon theme search paths).
+    [[nodiscard]] static QStringList iconThemeFiles(const QStringList& searchPaths, const QString& theme);
     // Reads each file there whole (bounded); how many were read.
+    static int readFiles(const QStringList& files);
+    // What the pool thread reads: the cursor files (XCURSOR_THEME and XCURSOR_PATH as given)
+    // and the icon theme's indexes; how many files were read.
+    static int readThemeFiles(const QString& home, const QString& cursorTheme, const QString& cursorPath,
+                              const QStringList& iconSearchPaths, const QString& iconTheme);
     // Draws a line in each weight and slant of the kit's fonts and in the fixed font, off screen.
-    static int readCursorFiles(const QStringList& files);
     static void drawKitFonts();
 };
 

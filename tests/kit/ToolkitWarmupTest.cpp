@@ -40,7 +40,7 @@ TEST(ToolkitWarmup, FindsTheCursorFilesOfTheThemeAndWhatItInheritsInEachFolder)
                                   system + QStringLiteral("/Middle/cursors/pointer"),
                                   system + QStringLiteral("/Base/cursors/xterm"),
                                   system + QStringLiteral("/default/cursors/left_ptr")}));
-    EXPECT_EQ(ToolkitWarmup::readCursorFiles(files + QStringList{root.path() + QStringLiteral("/gone")}), 4);
+    EXPECT_EQ(ToolkitWarmup::readFiles(files + QStringList{root.path() + QStringLiteral("/gone")}), 4);
 
     // No theme named: the default one; a name with a slash is no theme.
     const QStringList fallback = {system + QStringLiteral("/default/cursors/left_ptr")};
@@ -57,6 +57,34 @@ TEST(ToolkitWarmup, ThemesThatInheritEachOtherEnd)
     writeFile(root.path() + QStringLiteral("/B/cursors/ibeam"), "beam");
     EXPECT_EQ(ToolkitWarmup::cursorFiles(root.path(), QStringLiteral("A"), root.path()),
               QStringList{root.path() + QStringLiteral("/B/cursors/ibeam")});
+}
+
+// The icon lookup reads the theme's index, those of what it inherits and hicolor's, in each folder.
+TEST(ToolkitWarmup, FindsTheIconThemeIndexesTheLookupReads)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString user = root.path() + QStringLiteral("/user");
+    const QString system = root.path() + QStringLiteral("/system");
+    writeFile(user + QStringLiteral("/Mine/index.theme"), "[Icon Theme]\nInherits=Middle,..\n");
+    writeFile(system + QStringLiteral("/Middle/index.theme"), "[Icon Theme]\nInherits=hicolor\n");
+    writeFile(system + QStringLiteral("/hicolor/index.theme"), "[Icon Theme]\nDirectories=16x16/apps\n");
+    writeFile(system + QStringLiteral("/Unrelated/index.theme"), "[Icon Theme]\n");
+    writeFile(root.path() + QStringLiteral("/index.theme"), "outside");
+
+    const QStringList files = ToolkitWarmup::iconThemeFiles({user, system}, QStringLiteral("Mine"));
+    EXPECT_EQ(files, (QStringList{user + QStringLiteral("/Mine/index.theme"), system + QStringLiteral("/Middle/index.theme"),
+                                  system + QStringLiteral("/hicolor/index.theme")}));
+    EXPECT_EQ(ToolkitWarmup::readFiles(files), 3);
+
+    // No theme named, or one with a slash: the lookup still ends in hicolor.
+    const QStringList fallback{system + QStringLiteral("/hicolor/index.theme")};
+    EXPECT_EQ(ToolkitWarmup::iconThemeFiles({user, system}, QString()), fallback);
+    EXPECT_EQ(ToolkitWarmup::iconThemeFiles({user, system}, QStringLiteral("../Mine")), fallback);
+
+    // The pool thread's reading takes the icon indexes besides the cursor files.
+    writeFile(system + QStringLiteral("/default/cursors/left_ptr"), "arrow");
+    EXPECT_EQ(ToolkitWarmup::readThemeFiles(root.path(), QString(), system, {user, system}, QStringLiteral("Mine")), 4);
 }
 
 } // namespace
