@@ -1,4 +1,5 @@
 #include "ConversationTestSupport.h"
+#include "support/ShowingsWatch.h"
 #include "chat/find/ConversationContext.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "chat/views/conversation/ArchivedChatBar.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -393,8 +395,10 @@ TEST_F(ConversationViewTest, AJumpAcrossALongChatBuildsTheRowsInViewAndLeavesNoD
     auto view = makeView();
     const auto rowWidgets = [&] {
         qsizetype n = 0;
-        for (QWidget* child : view->rows()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            n += child->objectName().startsWith(QStringLiteral("find.entry.")) ? 1 : 0;
+        for (QWidget* child : view->rows()->findChildren<QWidget*>()) {
+            const QString name = child->objectName();
+            n += name.startsWith(QStringLiteral("find.entry.")) && !name.contains(u'@') ? 1 : 0;
+        }
         return n;
     };
     for (int i = 0; i < 30 && view->followState().following; ++i)
@@ -566,6 +570,98 @@ TEST_F(ConversationViewTest, ABuiltRowWhoseContentChangesSizeIsMeasuredAgainAndM
     }
 }
 
+// A jump builds a screenful of rows; they show into the column as one showing for the rows of
+// each arrange, not one each (every widget shown into a shown parent has the toolkit ask the
+// display server where the pointer is), and the row that comes under the resting pointer is
+// entered all the same.
+TEST_F(ConversationViewTest, TheRowsAJumpBuildsShowAsOneAndTheRowUnderThePointerIsEntered)
+{
+    fill(2000, m_chat.id);
+    auto view = makeView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QWidget* viewport = view->scrollArea()->viewport();
+    const QPoint middle = viewport->mapToGlobal(viewport->rect().center());
+    QCursor::setPos(middle);
+    ASSERT_TRUE(waitFor("the pointer over the view", [&] { return viewport->underMouse(); }));
+    LazyRows* rows = view->rows();
+    const QUuid target = view->shownEntries().at(1000).id;
+    ASSERT_EQ(rows->builtRow(target), nullptr);
+
+    int built = 0;
+    const auto counting = QObject::connect(rows, &LazyRows::rowAppeared, view.get(), [&] { ++built; });
+    int showings = 0;
+    {
+        const ShowingsWatch watch(rows);
+        view->scrollRowToTop(target);
+        showings = watch.showings();
+    }
+    QObject::disconnect(counting);
+    ASSERT_NE(rows->builtRow(target), nullptr);
+    EXPECT_GE(built, 5);
+    // scrollRowToTop places the row in up to three arranges.
+    EXPECT_GE(showings, 1);
+    EXPECT_LE(showings, 3) << built << " rows built";
+
+    QWidget* under = QApplication::widgetAt(middle);
+    ASSERT_NE(under, nullptr);
+    const auto rowUnder = std::find_if(view->shownEntries().begin(), view->shownEntries().end(), [&](const ConversationEntry& e) {
+        QWidget* row = rows->builtRow(e.id);
+        return row && (row == under || row->isAncestorOf(under));
+    });
+    ASSERT_NE(rowUnder, view->shownEntries().end());
+    EXPECT_TRUE(under->underMouse());
+    EXPECT_TRUE(rows->builtRow(rowUnder->id)->underMouse());
+}
+
+// Rows built by different arranges lie in different holders: an entry put between two rows
+// of one holder has its row where it is drawn for the pointer all the same, every row sits at
+// its top in the column, and the holders go with their last rows.
+TEST_F(ConversationViewTest, EveryBuiltRowIsWhereThePointerFindsItAsEntriesComeBetweenAndGo)
+{
+    std::vector<ConversationEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        ConversationEntry e = entry(ConversationEntry::Kind::User, QStringLiteral("Message %1").arg(i), m_chat.id);
+        e.at = m_fixture.clockNow.addSecs(10 * i);
+        entries.push_back(e);
+    }
+    QWidget window;
+    window.resize(900, 700);
+    auto* rows = new LazyRows(EntryRowFactory::plainText(), {}, &window);
+    rows->setGeometry(0, 0, 900, 3000);
+    rows->setEntries(entries);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto everyRowInPlace = [&]() -> testing::AssertionResult {
+        rows->arrange(0, 3000, 900);
+        for (const ConversationEntry& e : rows->entries()) {
+            QWidget* row = rows->builtRow(e.id);
+            if (!row)
+                return testing::AssertionFailure() << e.text.toStdString() << " not built";
+            if (row->mapTo(rows, QPoint()).y() != rows->rowTop(e.id) || row->height() != rows->rowHeight(e.id))
+                return testing::AssertionFailure() << e.text.toStdString() << " away from its place";
+            QWidget* hit = rows->childAt(row->mapTo(rows, row->rect().center()));
+            if (hit != row && !row->isAncestorOf(hit))
+                return testing::AssertionFailure() << e.text.toStdString() << " hidden from the pointer";
+        }
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(everyRowInPlace());
+
+    ConversationEntry between = entry(ConversationEntry::Kind::User, QStringLiteral("Between 2 and 3"), m_chat.id);
+    between.at = m_fixture.clockNow.addSecs(25);
+    ASSERT_EQ(rows->putEntry(between, LazyRows::Order::Newest), LazyRows::Put::Changed);
+    EXPECT_TRUE(everyRowInPlace());
+    ASSERT_TRUE(rows->removeEntry(entries[3].id));
+    EXPECT_TRUE(everyRowInPlace());
+
+    rows->setEntries({});
+    rows->arrange(0, 3000, 900);
+    EXPECT_TRUE(waitFor("every row and holder deleted", [&] { return rows->findChildren<QWidget*>().isEmpty(); }));
+}
+
 TEST_F(ConversationViewTest, APageStepInTheTroughLandsEveryRowInItsPlaceAndTheRowsAboveAreBuiltWithoutMovingIt)
 {
     fill(2000, m_chat.id);
@@ -582,9 +678,10 @@ TEST_F(ConversationViewTest, APageStepInTheTroughLandsEveryRowInItsPlaceAndTheRo
             QWidget* row = rows->builtRow(e.id);
             if (!row)
                 continue;
-            if (row->isHidden() || row->y() != rows->rowTop(e.id) || row->height() != rows->rowHeight(e.id))
+            const QRect inColumn(row->mapTo(rows, QPoint()), row->size());
+            if (row->isHidden() || inColumn.y() != rows->rowTop(e.id) || row->height() != rows->rowHeight(e.id))
                 return false;
-            shown.push_back(row->geometry());
+            shown.push_back(inColumn);
         }
         for (std::size_t i = 1; i < shown.size(); ++i) {
             if (shown[i].top() < shown[i - 1].bottom())

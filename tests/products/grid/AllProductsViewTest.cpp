@@ -1,13 +1,16 @@
 #include "ProductsTestSupport.h"
+#include "support/ShowingsWatch.h"
 
 #include "core/Route.h"
 #include "kit/Theme.h"
 #include "persistence/ConversationStore.h"
 #include "products/views/grid/AllProductsView.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,6 +22,9 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace orvane::test {
 namespace gridviewtest {
@@ -64,13 +70,16 @@ struct GridOnScreen {
         : fixture(name)
     {
     }
-    AllProductsView& show(QSize size = {1000, 700})
+    // `before` sees the screen made and not shown yet.
+    AllProductsView& show(QSize size = {1000, 700}, const std::function<void(AllProductsView&)>& before = {})
     {
         auto readings = std::make_unique<ModelGridReadings>(*fixture.model, [this](const ChatModel&, const Product& p) {
             return states.contains(p.id) ? std::optional(states.value(p.id)) : std::nullopt;
         });
         view = std::make_unique<AllProductsView>(*fixture.model, std::move(readings), std::make_unique<RecordingActions>(asked));
         view->resize(size);
+        if (before)
+            before(*view);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return *view;
@@ -574,12 +583,58 @@ TEST(AllProductsView, TheStagedBuildEndsWithEveryCardInOrderAndTheChangesMadeMea
         for (qsizetype i = start; i < end; ++i)
             height = std::max(height, cells[i]->hasHeightForWidth() ? cells[i]->heightForWidth(cellWidth) : 0);
         for (qsizetype i = start; i < end; ++i)
-            EXPECT_EQ(cells[i]->geometry(), QRect(int(i - start) * (cellWidth + ProductGrid::kSpacing), y, cellWidth, height))
+            EXPECT_EQ(QRect(cells[i]->mapTo(view.grid(), QPoint()), cells[i]->size()),
+                      QRect(int(i - start) * (cellWidth + ProductGrid::kSpacing), y, cellWidth, height))
                 << "cell " << i;
         y += height + ProductGrid::kSpacing;
     }
     EXPECT_EQ(view.grid()->minimumHeight(), y - ProductGrid::kSpacing);
     EXPECT_GT(view.card(early.id)->height(), ProductCard::kMinimumHeight);
+}
+
+// The cards a turn builds show into the shown grid as one showing, not one each (every widget
+// shown into a shown parent has the toolkit ask the display server where the pointer is), and
+// the pointer finds every card, whichever turn built it.
+TEST(AllProductsView, TheCardsATurnBuildsShowIntoTheGridAsOne)
+{
+    GridOnScreen s(QStringLiteral("grid-showings"));
+    const int turns = 4;
+    const int count = AllProductsView::kCardsBuiltFirst + turns * AllProductsView::kCardsBuiltATurn;
+    for (int n = 0; n < count; ++n)
+        s.fixture.product(QStringLiteral("Product %1").arg(n), {});
+    std::unique_ptr<ShowingsWatch> watch;
+    AllProductsView& view = s.show({1000, 700}, [&](AllProductsView& made) { watch = std::make_unique<ShowingsWatch>(made.grid()); });
+    ASSERT_TRUE(waitFor("every card to be built", [&] { return view.cards().size() == count; }));
+    // One a turn, and the add card's once the last card is built.
+    EXPECT_GE(watch->showings(), 1);
+    EXPECT_LE(watch->showings(), turns + 1);
+    watch.reset();
+    for (QWidget* cell : view.grid()->cells()) {
+        const QPoint centre = cell->mapTo(view.grid(), cell->rect().center());
+        QWidget* hit = view.grid()->childAt(centre);
+        EXPECT_TRUE(hit == cell || cell->isAncestorOf(hit)) << cell->objectName().toStdString();
+    }
+}
+
+// A card built under the resting pointer, where the add card was, is entered and the add card
+// left, though no widget of theirs was shown into the grid alone.
+TEST(AllProductsView, ACardBuiltUnderTheRestingPointerIsEntered)
+{
+    GridOnScreen few(QStringLiteral("grid-under-pointer"));
+    // Four cards, so the add card starts the second row, on the screen's 800 by 600.
+    for (int n = 0; n < 4; ++n)
+        few.fixture.product(QStringLiteral("Product %1").arg(n), {});
+    AllProductsView& small = few.show({1000, 700});
+    const QPoint at = small.addCard()->mapToGlobal(small.addCard()->rect().center());
+    QCursor::setPos(at);
+    ASSERT_TRUE(waitFor("the pointer over the add card", [&] { return small.addCard()->underMouse(); }));
+    const Product added = few.fixture.product(QStringLiteral("Product 4"), {});
+    ASSERT_TRUE(waitFor("the new card", [&] { return small.card(added.id) != nullptr; }));
+    ProductCard* card = small.card(added.id);
+    QWidget* hit = QApplication::widgetAt(at);
+    EXPECT_TRUE(hit == card || card->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "no widget");
+    EXPECT_TRUE(card->underMouse());
+    EXPECT_FALSE(small.addCard()->underMouse());
 }
 
 // The grid grows as the rest of the cards come in; the cards already on screen are not drawn

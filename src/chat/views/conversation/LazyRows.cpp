@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QRect>
 #include <QSet>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -93,10 +94,48 @@ void LazyRows::runTurn()
     // One dropped row at least a turn, more while the turn's few milliseconds last, unless the
     // turn built rows ahead: those two in one turn made it as long as two.
     if (!m_dropped.isEmpty())
-        delete m_dropped.takeFirst();
+        deleteDropped();
     while (!builtAhead && !m_dropped.isEmpty() && took.elapsed() < kTurnMs)
-        delete m_dropped.takeFirst();
+        deleteDropped();
     scheduleTurn();
+}
+
+void LazyRows::deleteDropped()
+{
+    QWidget* row = m_dropped.takeFirst();
+    if (!row)
+        return;
+    QWidget* holder = row->parentWidget();
+    delete row;
+    if (holder != this && m_holders.value(holder, -1) == 0 && holder->children().isEmpty()) {
+        m_holders.remove(holder);
+        delete holder;
+    }
+}
+
+QWidget* LazyRows::makeHolder()
+{
+    auto* holder = new QWidget(this);
+    // Hidden until its rows are placed and shown in it.
+    holder->hide();
+    holder->installEventFilter(this);
+    m_holders.insert(holder, 0);
+    return holder;
+}
+
+void LazyRows::placeHolders(const std::vector<std::pair<QWidget*, QRect>>& rows)
+{
+    QHash<QWidget*, QRect> spans;
+    for (const auto& [row, rect] : rows)
+        spans[row->parentWidget()] |= rect;
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it)
+        it.key()->setGeometry(it.value());
+    for (const auto& [row, rect] : rows) {
+        row->setGeometry(rect.translated(-row->parentWidget()->pos()));
+        // Shown once placed: a row shown first would lay out its text at a size it never has.
+        if (row->isHidden())
+            row->show();
+    }
 }
 
 void LazyRows::setEntries(std::vector<ConversationEntry> entries)
@@ -244,9 +283,10 @@ int LazyRows::measure(QWidget* widget, int width)
     return std::max(widget->sizeHint().height(), widget->minimumSizeHint().height());
 }
 
-QWidget* LazyRows::build(const ConversationEntry& entry)
+QWidget* LazyRows::build(const ConversationEntry& entry, QWidget* holder)
 {
-    auto* row = new QWidget(this);
+    auto* row = new QWidget(holder);
+    m_holders[holder] += 1;
     // The row's identity is the entry's find anchor, so scrolling finds it by name.
     row->setObjectName(FindPlace::entryAnchorID(entry.id));
     auto* layout = new QVBoxLayout(row);
@@ -271,6 +311,10 @@ void LazyRows::drop(const QUuid& id)
     row->removeEventFilter(this);
     m_stale.remove(row);
     row->hide();
+    // A holder left without rows hides at once: its place may come to hold other rows.
+    QWidget* holder = row->parentWidget();
+    if (auto left = m_holders.find(holder); left != m_holders.end() && --*left == 0)
+        holder->hide();
     // Deleted a few at a time on later turns: a jump drops a band of rows at once.
     m_dropped.append(row);
     scheduleTurn();
@@ -394,6 +438,10 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
             && (first || std::chrono::nanoseconds(m_aheadClock.nsecsElapsed()) + lastAhead < kAhead);
     };
     bool waiting = false;
+    // Rows built for consecutive entries share a holder, shown once they are placed.
+    QWidget* run = nullptr;
+    std::size_t runNext = 0;
+    std::vector<QWidget*> holdersMade;
     int y = kTopInset;
 
     if (m_invitation) {
@@ -446,8 +494,15 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
             landingTook.start();
         }
         const bool made = !row;
-        if (made)
-            row = build(entry);
+        if (made) {
+            if (!run || runNext != i) {
+                run = makeHolder();
+                run->move(x, at);
+                holdersMade.push_back(run);
+            }
+            runNext = i + 1;
+            row = build(entry, run);
+        }
         // A row measured at this width keeps its height until its layout asks again: measuring
         // each row of the band at every arrange was a good part of a scroll step.
         int h = m_measured[i];
@@ -457,10 +512,10 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
         m_heightsMeasured += h;
         ++m_rowsMeasured;
         m_offsets.set(i, h);
-        // Shown here, at its size, so the time ahead rows may take counts their showing too:
-        // the place below only moves it.
+        // Shown here, at its size, in its holder not shown yet, so the time ahead rows may take
+        // counts their polish and layout too: the place below only moves it.
         if (made) {
-            row->setGeometry(x, at, column, h);
+            row->setGeometry(0, at - run->y(), column, h);
             row->show();
         }
         if (aheadTook.isValid())
@@ -489,16 +544,18 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
         m_slack = 0;
     }
     const int origin = y + m_slack;
-    for (const auto& [position, row] : placed) {
-        row->setGeometry(x, origin + int(m_offsets.top(position)), column, m_offsets.height(position));
-        // Shown once placed: a row shown first would lay out its text at a size it never has.
-        if (row->isHidden())
-            row->show();
-    }
     for (const QUuid& id : m_rows.keys()) {
         if (!near.contains(id))
             drop(id);
     }
+    std::vector<std::pair<QWidget*, QRect>> rects;
+    rects.reserve(placed.size());
+    for (const auto& [position, row] : placed)
+        rects.emplace_back(row, QRect(x, origin + int(m_offsets.top(position)), column, m_offsets.height(position)));
+    placeHolders(rects);
+    // One showing for each run of rows built, with the rows already in place.
+    for (QWidget* holder : holdersMade)
+        holder->show();
     y += m_slack + int(m_offsets.total());
     m_arranged = m_entries.size();
     // A jump past the band builds ahead only once the view has stayed a moment: rows around
@@ -537,9 +594,15 @@ int LazyRows::arrange(int top, int height, int width, Landing landing)
 
 bool LazyRows::eventFilter(QObject* watched, QEvent* event)
 {
-    // A row's layout asks to be done again when what the row shows changed its size.
-    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType())
-        m_stale.insert(static_cast<QWidget*>(watched));
+    // A row's layout asks to be done again when what the row shows changed its size; a
+    // holder is asked when one of its rows wants another size, which the column is.
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (m_holders.contains(widget))
+            emit contentChanged();
+        else
+            m_stale.insert(widget);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -97,7 +97,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* build(const ConversationEntry& entry);
+    QWidget* build(const ConversationEntry& entry, QWidget* holder);
+    // Rows are shown inside holders, one for each run of rows one arrange builds, hidden while
+    // the rows are shown and shown once at its end: each widget shown into a visible parent
+    // has the toolkit ask the display server where the pointer is, and a busy server answers
+    // late. A holder spans its rows, consecutive entries when it is made; a row put among them
+    // later is built into a newer holder, which lies above it, so the pointer finds each row
+    // where it is drawn. A holder goes once its last row is deleted.
+    QWidget* makeHolder();
+    // Places the holders of the rows placed and the rows in them at their column rectangles.
+    void placeHolders(const std::vector<std::pair<QWidget*, QRect>>& rows);
+    void deleteDropped();
     // Tells the factory of the rows not built yet that the view [top, bottom) is to show,
     // counting from the entry at `from`, whose row starts at `at`, then of those the band to
     // `bandBottom` is to have built ahead.
@@ -118,6 +128,8 @@ private:
     QHash<QUuid, qsizetype> m_index;
     QHash<QUuid, QWidget*> m_rows;
     QHash<QUuid, QWidget*> m_bodies;
+    // Each holder's rows still built.
+    QHash<QWidget*, int> m_holders;
     // Built rows whose layout asked to be done again since they were last measured.
     QSet<QWidget*> m_stale;
     // The rows last told of to the factory, in order.

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
@@ -568,25 +569,90 @@ void GridBody::place(qsizetype from)
         row = std::min<qsizetype>(from / columns, m_rowTops.size() - 1);
     int y = row > 0 ? m_rowTops[row] : 0;
     m_rowTops.resize(row);
+    QList<QRect> rects(m_cells.size());
+    for (qsizetype i = 0; i < std::min<qsizetype>(row * columns, m_cells.size()); ++i) {
+        QWidget* holder = m_cells[i]->parentWidget();
+        rects[i] = holder == this ? m_cells[i]->geometry() : m_cells[i]->geometry().translated(holder->pos());
+    }
     for (qsizetype start = row * columns; start < m_cells.size(); start += columns) {
         m_rowTops.append(y);
         const qsizetype end = std::min<qsizetype>(start + columns, m_cells.size());
         int height = 0;
         for (qsizetype i = start; i < end; ++i)
             height = std::max(height, cellHeight(m_cells[i], cellWidth));
-        for (qsizetype i = start; i < end; ++i) {
-            const int x = int(i - start) * (cellWidth + ProductGrid::kSpacing);
-            m_cells[i]->setGeometry(x, y, cellWidth, height);
-            m_cells[i]->show();
-        }
+        for (qsizetype i = start; i < end; ++i)
+            rects[i] = QRect(int(i - start) * (cellWidth + ProductGrid::kSpacing), y, cellWidth, height);
         y += height + ProductGrid::kSpacing;
     }
+    placeCells(rects);
     // The top the next row would have closes the list.
     m_rowTops.append(y);
     m_placedWidth = width();
     m_placedHeight = (m_cells.isEmpty() ? 0 : y - ProductGrid::kSpacing) + roomToCome(columns);
     if (minimumHeight() != m_placedHeight)
         setMinimumHeight(m_placedHeight);
+}
+
+QWidget* GridBody::parentForNewCells()
+{
+    if (!m_newCells) {
+        m_newCells = new QWidget(this);
+        m_newCells->hide();
+        m_newCells->installEventFilter(this);
+        m_holders.append(m_newCells);
+    }
+    return m_newCells;
+}
+
+void GridBody::placeCells(const QList<QRect>& rects)
+{
+    QHash<QWidget*, QRegion> shapes;
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        if (m_cells[i]->parentWidget() == this) {
+            m_cells[i]->setGeometry(rects[i]);
+            m_cells[i]->show();
+        } else {
+            shapes[m_cells[i]->parentWidget()] += rects[i];
+        }
+    }
+    for (QWidget* holder : std::as_const(m_holders)) {
+        const auto shape = shapes.constFind(holder);
+        // A holder whose cells all went keeps no place the pointer could find.
+        if (shape == shapes.cend()) {
+            holder->hide();
+            continue;
+        }
+        const QRect bounds = shape->boundingRect();
+        holder->setGeometry(bounds);
+        const QRegion own = shape->translated(-bounds.topLeft());
+        if (own.rectCount() == 1)
+            holder->clearMask();
+        else
+            holder->setMask(own);
+    }
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        QWidget* holder = m_cells[i]->parentWidget();
+        if (holder == this)
+            continue;
+        m_cells[i]->setGeometry(rects[i].translated(-holder->pos()));
+        m_cells[i]->show();
+    }
+    // The cells made since the last placing, in place, shown at once.
+    if (m_newCells && shapes.contains(m_newCells))
+        m_newCells->show();
+    m_newCells = nullptr;
+}
+
+bool GridBody::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildRemoved && watched != m_newCells && watched->children().isEmpty()) {
+        const auto holder = std::find(m_holders.begin(), m_holders.end(), watched);
+        if (holder != m_holders.end()) {
+            m_holders.erase(holder);
+            watched->deleteLater();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace productgrid
@@ -739,7 +805,7 @@ void AllProductsView::refreshCards()
         }
         if (!card) {
             ++built;
-            card = new ProductCard(m_grid);
+            card = new ProductCard(m_grid->parentForNewCells());
             const QUuid id = face.id;
             connect(card, &QAbstractButton::clicked, this, [this, id] { open(id); });
             connect(card, &ProductCard::menuRequested, this, [this](const QUuid& productID, const QPoint& at) {

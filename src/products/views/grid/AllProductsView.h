@@ -169,19 +169,31 @@ public:
     // there from its first turn and the cards shown then are not moved for it.
     void setCells(const QList<QWidget*>& cells, qsizetype unchangedBefore = 0, qsizetype toCome = 0);
     [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
+    // The parent for cells made before the next setCells: a holder shown once they are placed
+    // in it. Each widget shown into a visible parent has the toolkit ask the display server
+    // where the pointer is, and a busy server answers late: the cells of a turn are one
+    // showing. A holder spans its cells' bounds, masked to the cells themselves, so it hides
+    // no other cell from the pointer; it goes with its last cell.
+    [[nodiscard]] QWidget* parentForNewCells();
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place(qsizetype from = 0);
+    // Each cell at its rectangle in the grid (by position in m_cells), its holder around it.
+    void placeCells(const QList<QRect>& rects);
     // The height of the cells to come below those placed, at `columns` a row.
     [[nodiscard]] int roomToCome(int columns) const;
 
     QList<QWidget*> m_cells;
+    QList<QWidget*> m_holders;
+    // The holder of cells made since the last placing, not shown yet.
+    QWidget* m_newCells = nullptr;
     qsizetype m_toCome = 0;
     // The width the cells were last placed at, the tops of their rows and the height in all.
     int m_placedWidth = -1;
