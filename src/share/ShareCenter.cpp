@@ -197,6 +197,9 @@ void ShareCenter::cycle()
         if ((m_cycles + 1) % kCyclesPerHeartbeat == 0)
             writeServiceFile();
         ++m_cycles;
+        // What the watch queued while the pass ran, its own replies among them, came under
+        // the pass: it makes the next poll a busy one, never one brought forward.
+        m_watch.readEvents();
         armTask();
     });
 }

@@ -726,7 +726,20 @@ case_interrupted() {
     send review-team "add a note" >/dev/null
     busy() { [ "$(engine_instance_status "$name")" = busy ]; }
     wait_for "the worker is on it" busy
-    bash "$ENGINE_COPY/bin/worker-interrupt.sh" "$project" - >/dev/null
+    # While the run's events are held the stop cannot be written: no Escape comes before it,
+    # so the cut-off turn's end never finds the run still going on.
+    local held stopper seen=no i
+    exec {held}>>"$run_dir/run-events.lock"
+    flock "$held"
+    bash "$ENGINE_COPY/bin/worker-interrupt.sh" "$project" - >/dev/null {held}>&- &
+    stopper=$!
+    for ((i = 0; i < 30; i++)); do
+        prompts | grep -qF "[Request interrupted by user]" && { seen=yes; break; }
+        sleep 0.1
+    done
+    exec {held}>&-
+    wait "$stopper"
+    check "no Escape before the stop is written" equals "$seen" no
     check "the run ends with the stop" equals "$(events | tail -n 1 | jq -r '.stage + " " + .state + " " + .note')" "pipeline cancelled Stopped by you."
     rm -f "$FAKE_CLAUDE_HOLD"
     answered() { [ -s "$instance/outcome.json" ]; }

@@ -339,6 +339,47 @@ TEST(ShareCenter, ARequestRenamedInBringsAnIdlePollForward)
     center.setServer(nullptr);
 }
 
+// The center's own replies, whose watch events the loop reads only after the pass arms the
+// next poll, bring no poll forward: the pass already answered what it found.
+TEST(ShareCenter, ItsOwnRepliesBringNoPollForward)
+{
+    ShareRig rig;
+    ManualWaits waits;
+    ScriptedServer server;
+    server.hostName = u"desk.local"_s;
+    server.now = ShareServing::State{ShareServing::State::Kind::Listening, 47292, {}};
+    ShareCenter center(rig.links);
+    center.setWaits(&waits);
+    center.setServer(&server);
+    ShareCenter::Neighbours neighbours;
+    neighbours.projectFolders = [&] { return QStringList{rig.project}; };
+    neighbours.askingFolder = [&](const QString& token) {
+        return token == u"s.project"_s ? std::optional<QString>(rig.project) : std::nullopt;
+    };
+    center.setNeighbours(std::move(neighbours));
+    center.start(rig.engine);
+    const QByteArray request = QJsonDocument(QJsonObject{{u"path"_s, u"notes.md"_s}, {u"turn"_s, u"s.project"_s}}).toJson();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(waitFor("the next poll to be armed", [&] { return waits.waiting() == 1; })) << round;
+        const QString name = u"asked-%1"_s.arg(round);
+        writeFile(rig.requests() + u"/"_s + name + u".json"_s, request);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        waits.advance(waits.nextDueIn());
+        // Only queued calls run, the pass's end among them; the watch is read after it.
+        ASSERT_TRUE(waitFor("the pass to arm the next poll", [&] {
+            QCoreApplication::sendPostedEvents();
+            return waits.waiting() == 1;
+        })) << round;
+        ASSERT_TRUE(QFileInfo::exists(rig.requests() + u"/"_s + name + u".done"_s)) << round;
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(waits.nextDueIn(), ShareCenter::kPollInterval.count()) << round;
+    }
+    center.stop();
+    center.setServer(nullptr);
+}
+
 TEST(ShareCenter, PhoneAddressesAndOwnLoopbackAddresses)
 {
     ShareRig rig;

@@ -31,10 +31,12 @@ if [ "$run" != "-" ] && [ -n "$own_run" ] && [ "$run" != "$own_run" ]; then
     echo "Another Corvathane run is working in this project."
     exit 4
 fi
+# The message's pipeline run ends with the stop: no check runs on the cut-off turn. It is
+# written before Escape is pressed, or the watchdog may carry the run on from the turn's end
+# first; a stop the session then misses still stands, as the user asked for it.
+pipeline_stop "$name" "Stopped by you."
 if ! tmux send-keys -t "=$session:" Escape; then
     echo "Could not reach the session $session."
     exit 1
 fi
-# The message's pipeline run ends with the stop: no check runs on the cut-off turn.
-pipeline_stop "$name" "Stopped by you."
 echo "Stopped the current answer."

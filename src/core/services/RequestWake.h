@@ -31,10 +31,10 @@ public:
     // Watches the folder again when its watch was lost (it went, or another came under the name).
     void rewatch();
     [[nodiscard]] bool watching() const { return m_watch >= 0; }
-
-private:
+    // Reads what the kernel queued so far now, telling `changed` as the notifier would.
     void readEvents();
 
+private:
     std::function<void()> m_changed;
     QByteArray m_folder;
     bool m_active = false;
