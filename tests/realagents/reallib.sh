@@ -13,7 +13,18 @@ case $? in
     77) echo "skipped: the real Claude Code and Codex are not installed (the npm registry cannot be reached)"; exit 77 ;;
     *) echo "FAIL installing the real programs"; exit 1 ;;
 esac
-export TMPDIR="${REAL_WORLDS:?REAL_WORLDS names a folder for the worlds, outside /tmp}"
+worlds="${REAL_WORLDS:?REAL_WORLDS names a folder for the worlds, outside /tmp}"
+# A build folder under /tmp (a clone made there) would put the worlds where a confined Codex
+# writes everything and where the engine leaves a project's sources out: a folder of the run's
+# own outside /tmp then, gone with the world.
+made_worlds=
+case "$(realpath -m "$worlds")/" in
+    /tmp/*)
+        made_worlds="$(mktemp -d /var/tmp/orvane-real-worlds.XXXXXX)" ||
+            { echo "FAIL no folder for the worlds outside /tmp"; exit 1; }
+        worlds="$made_worlds" ;;
+esac
+export TMPDIR="$worlds"
 mkdir -p "$TMPDIR"
 . "${TEST_LIB:?}"
 # Codex's sandbox cannot start its helper (bwrap: execvp codex-linux-sandbox) when TMPDIR holds
@@ -35,6 +46,12 @@ fi
 end_real_world() {
     kill "$service_pid" 2>/dev/null
     end_world
+    # What the programs left beside the world (Claude Code's own temporary folders) goes with
+    # it; a kept world keeps it.
+    if [ -z "${REAL_KEEP_WORLD:-}" ]; then
+        case "$made_worlds" in /var/tmp/orvane-real-worlds.?*) rm -rf -- "$made_worlds" ;; esac
+    fi
+    return 0
 }
 trap end_real_world EXIT
 WAIT_LIMIT=30 wait_for "the model service listens" test -s "$service_dir/port" || exit 1
