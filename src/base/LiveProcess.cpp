@@ -46,14 +46,15 @@ bool LiveProcess::runs(qint64 pid)
     return state != 'Z' && state != 'X';
 }
 
-std::optional<QDateTime> LiveProcess::startedAt(qint64 pid)
+std::optional<quint64> LiveProcess::startTicks(qint64 pid)
 {
-    if (!runs(pid))
+    if (pid < 1 || !runs(pid))
         return std::nullopt;
     const auto stat = BoundedFile::readKernelFile(QStringLiteral("/proc/%1/stat").arg(pid), 4096);
     if (!stat)
         return std::nullopt;
-    // Field 3 (state) is the first after the name; field 22 (starttime) is 19 further on.
+    // The command name in parentheses may hold spaces and parentheses: fields start after the
+    // last ')'. Field 3 (state) is the first after the name; field 22 (starttime) is 19 further on.
     const qsizetype close = stat->lastIndexOf(')');
     if (close < 0)
         return std::nullopt;
@@ -61,9 +62,17 @@ std::optional<QDateTime> LiveProcess::startedAt(qint64 pid)
     if (fields.size() < 20)
         return std::nullopt;
     bool ok = false;
-    const qulonglong ticks = fields.at(19).toULongLong(&ok);
+    const quint64 ticks = fields.at(19).toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return ticks;
+}
+
+std::optional<QDateTime> LiveProcess::startedAt(qint64 pid)
+{
+    const std::optional<quint64> ticks = startTicks(pid);
     const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (!ok || perSecond <= 0)
+    if (!ticks || perSecond <= 0)
         return std::nullopt;
     timespec boot{};
     timespec wall{};
@@ -71,7 +80,7 @@ std::optional<QDateTime> LiveProcess::startedAt(qint64 pid)
         return std::nullopt;
     const qint64 sinceBootMs = qint64(boot.tv_sec) * 1000 + boot.tv_nsec / 1'000'000;
     const qint64 wallMs = qint64(wall.tv_sec) * 1000 + wall.tv_nsec / 1'000'000;
-    const qint64 startedMs = qint64(ticks) * 1000 / perSecond;
+    const qint64 startedMs = qint64(*ticks) * 1000 / perSecond;
     return QDateTime::fromMSecsSinceEpoch(wallMs - sinceBootMs + startedMs, Qt::UTC);
 }
 

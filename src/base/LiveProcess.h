@@ -23,6 +23,9 @@ public:
     // that came round names a process started after the record that holds the number.
     // Nothing for a process that does not run or cannot be read.
     [[nodiscard]] static std::optional<QDateTime> startedAt(qint64 pid);
+    // The same start in the kernel's clock ticks since boot (a process's identity beside its
+    // number, which the kernel gives out again).
+    [[nodiscard]] static std::optional<quint64> startTicks(qint64 pid);
     // Bash text that defines `orvane_process_runs PID`, the same test for a script.
     [[nodiscard]] static QString shellFunction();
 };

@@ -31,24 +31,11 @@ std::optional<Identity> identity(qint64 pid)
     // A zombie keeps its stat line but has ended.
     if (pid < 2 || !LiveProcess::runs(pid))
         return std::nullopt;
-    const QString dir = QStringLiteral("/proc/%1/").arg(pid);
-    const std::optional<QByteArray> stat = readSmall(dir + QStringLiteral("stat"));
-    const std::optional<QByteArray> cmdline = readSmall(dir + QStringLiteral("cmdline"));
-    if (!stat || !cmdline)
+    const std::optional<quint64> start = LiveProcess::startTicks(pid);
+    const std::optional<QByteArray> cmdline = readSmall(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!start || !cmdline)
         return std::nullopt;
-    // The command name in parentheses may hold spaces and parentheses: fields start after the last ')'.
-    const qsizetype close = stat->lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = stat->mid(close + 2).split(' ');
-    // Field 3 (state) is the first after the name; field 22 (starttime) is 19 further on.
-    if (fields.size() < 20)
-        return std::nullopt;
-    bool ok = false;
-    const quint64 start = fields.at(19).toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return Identity{pid, start, *cmdline};
+    return Identity{pid, *start, *cmdline};
 }
 
 QString pidFilePath(const QString& stateDir, const QUuid& incidentID)
