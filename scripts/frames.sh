@@ -13,7 +13,8 @@
 # arrive. A measurement, not a test: nothing here fails on a figure.
 # With PERF_DATA set, the application runs under `perf record` (PERF_FREQ samples a second, 250
 # unless told; call graphs by DWARF, times on
-# the monotonic clock), which writes that file; with GAP_STAMPS set, each main-thread gap over
+# the monotonic clock; with PERF_SWITCHES=1 every switch away from a thread besides), which
+# writes that file; with GAP_STAMPS set, each main-thread gap over
 # 16 ms of the probes is written to that file with its monotonic ends and its CPU time, so the
 # samples inside a gap can be read (`perf script --time`). The machine's load (1, 5 and 15
 # minutes) is printed beside each probe's figures, with the host's stolen time since the last
@@ -86,7 +87,10 @@ inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
 : > "$inbox"
 run=("$app")
-[ -n "${PERF_DATA:-}" ] && run=(perf record -k mono -F "${PERF_FREQ:-250}" --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
+# PERF_SWITCHES=1 also records each switch away from a thread with its stack: where a wait began.
+events=(-F "${PERF_FREQ:-250}")
+[ -n "${PERF_SWITCHES:-}" ] && events=(-e "cpu-clock/freq=${PERF_FREQ:-250}/" -e sched:sched_switch)
+[ -n "${PERF_DATA:-}" ] && run=(perf record -k mono "${events[@]}" --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 

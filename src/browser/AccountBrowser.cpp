@@ -344,8 +344,8 @@ void AccountBrowser::passes(qint64 count)
 
 void AccountBrowser::followChrome()
 {
-    const auto [running, failed] = m_broker->query<std::pair<bool, bool>>(
-        [](BrowserBroker& broker) { return std::pair{broker.chromeRunning(), broker.chromeFailed()}; });
+    // Read without waiting for the broker's thread: this runs every pass.
+    const auto [running, failed] = m_broker->chrome();
     followTrouble(failed, running);
     if (m_mode == Mode::SigningIn)
         return;
@@ -384,48 +384,77 @@ void AccountBrowser::refreshRuns()
 {
     if (!m_enabled || !m_stateDir || !m_instances)
         return;
-    const QDir instancesDir(QDir(*m_stateDir).filePath(QStringLiteral("instances")));
-    std::vector<BrowserBroker::Run> runs;
-    QHash<QString, BrowserBroker::Run> made;
+    struct Wanted {
+        QString slug;
+        QString title;
+        bool userChat = false;
+    };
+    std::vector<Wanted> wanted;
     for (const Instance& instance : m_instances()) {
         if (!instance.watchdogAlive && instance.hasDoneResult)
-            continue;
-        const QString path = instancesDir.filePath(instance.slug + QStringLiteral("/browser.json"));
-        const auto bytes = storefile::readRegularFile(path, kMaxRequestBytes);
-        if (!bytes) {
-            // Missing, or not a regular file: no access.
-            continue;
-        }
-        const std::optional<QJsonObject> object = accountBrowserObject(*bytes);
-        if (!object) {
-            // The engine may be rewriting the file: a run already admitted keeps its place.
-            const auto kept = m_lastRuns.constFind(instance.slug);
-            if (kept != m_lastRuns.constEnd()) {
-                runs.push_back(*kept);
-                made.insert(instance.slug, *kept);
-            }
-            continue;
-        }
-        // The file holds the digest of the run's token, never the token: a file with a token in
-        // the clear (an older engine's) admits nobody, as every agent could have read it.
-        const QJsonValue digest = object->value(QStringLiteral("tokenSha256"));
-        if (!digest.isString() || !isTokenDigest(digest.toString()))
             continue;
         QString title = instance.chatTitle.value_or(QString());
         if (!instance.chatTitle)
             title = QFileInfo(QDir::cleanPath(instance.projectPath)).fileName();
-        // An agent can rewrite its run's file: the file may say a run works without the user,
-        // but only the application's own knowledge (a chat the user works in) makes it one
-        // that works with him.
-        const QJsonValue unattended = object->value(QStringLiteral("unattended"));
-        const bool withoutUser = !instance.userChat || (unattended.isBool() && unattended.toBool());
-        BrowserBroker::Run run{digest.toString(), instance.slug, title, withoutUser};
-        runs.push_back(run);
-        made.insert(instance.slug, run);
+        wanted.push_back({instance.slug, title, instance.userChat});
     }
-    m_lastRuns = made;
-    m_broker->post([runs](BrowserBroker& broker) { broker.setRuns(runs); });
-    if (m_signInRequest && !made.contains(m_signInRequest->runSlug))
+    const QString instancesDir = QDir(*m_stateDir).filePath(QStringLiteral("instances"));
+    const QPointer<AccountBrowser> self(this);
+    const std::weak_ptr<bool> alive = m_alive;
+    // The runs' files are read on the broker's thread, which takes the runs: an agent writes
+    // them, and a busy disk or a run file that is a pipe holds up no window.
+    m_broker->post([wanted = std::move(wanted), instancesDir, last = m_lastRuns, self, alive](BrowserBroker& broker) {
+        const QDir folder(instancesDir);
+        std::vector<BrowserBroker::Run> runs;
+        QHash<QString, BrowserBroker::Run> made;
+        for (const Wanted& instance : wanted) {
+            const QString path = folder.filePath(instance.slug + QStringLiteral("/browser.json"));
+            const auto bytes = storefile::readRegularFile(path, kMaxRequestBytes);
+            if (!bytes) {
+                // Missing, or not a regular file: no access.
+                continue;
+            }
+            const std::optional<QJsonObject> object = accountBrowserObject(*bytes);
+            if (!object) {
+                // The engine may be rewriting the file: a run already admitted keeps its place.
+                const auto kept = last->constFind(instance.slug);
+                if (kept != last->constEnd()) {
+                    runs.push_back(*kept);
+                    made.insert(instance.slug, *kept);
+                }
+                continue;
+            }
+            // The file holds the digest of the run's token, never the token: a file with a token in
+            // the clear (an older engine's) admits nobody, as every agent could have read it.
+            const QJsonValue digest = object->value(QStringLiteral("tokenSha256"));
+            if (!digest.isString() || !isTokenDigest(digest.toString()))
+                continue;
+            // An agent can rewrite its run's file: the file may say a run works without the user,
+            // but only the application's own knowledge (a chat the user works in) makes it one
+            // that works with him.
+            const QJsonValue unattended = object->value(QStringLiteral("unattended"));
+            const bool withoutUser = !instance.userChat || (unattended.isBool() && unattended.toBool());
+            BrowserBroker::Run run{digest.toString(), instance.slug, instance.title, withoutUser};
+            runs.push_back(run);
+            made.insert(instance.slug, run);
+        }
+        *last = made;
+        broker.setRuns(runs);
+        if (alive.expired())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, slugs = QStringList(made.keys())] {
+                if (self)
+                    self->runsRefreshed(slugs);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AccountBrowser::runsRefreshed(const QStringList& slugs)
+{
+    if (m_signInRequest && !slugs.contains(m_signInRequest->runSlug))
         dismissSignInRequest();
     followChrome();
 }
@@ -918,6 +947,8 @@ void AccountBrowser::leaveSigningIn()
     emit changed();
     if (m_enabled)
         m_broker->call([](BrowserBroker& broker) { broker.takeBrowser(std::nullopt); });
+    // The runs are told at once why the browser cannot start, if it cannot.
+    followChrome();
     writeServiceFile();
 }
 

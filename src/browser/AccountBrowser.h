@@ -152,6 +152,8 @@ public:
     void start(const QString& engineStateDir) override;
     void stop() override;
 
+    // Reads the runs' files on the broker's thread, which takes the runs from them at once; a
+    // sign-in request whose run is gone goes here once they are read.
     void refreshRuns();
     void writeServiceFile();
     void pollRequests();
@@ -231,6 +233,8 @@ private:
     void switchOff();
     void onLeases(const std::vector<BrowserBroker::Lease>& leases);
     void followChrome();
+    // After the broker's thread read the runs' files: the slugs of the runs it took.
+    void runsRefreshed(const QStringList& slugs);
     void followTrouble(bool chromeFailed, bool chromeRunning);
     [[nodiscard]] QJsonArray siteEntries() const;
     // The answer for the run of `digest` (none matches an empty one).
@@ -287,8 +291,10 @@ private:
     quint16 m_port = 0;
     std::optional<QString> m_trouble;
     bool m_withoutSandbox = false;
-    // The last run made for each slug: a run file caught mid-write keeps it.
-    QHash<QString, BrowserBroker::Run> m_lastRuns;
+    // The last run made for each slug: a run file caught mid-write keeps it. Read and written
+    // on the broker's thread only, where the refresh reads the runs' files.
+    const std::shared_ptr<QHash<QString, BrowserBroker::Run>> m_lastRuns
+        = std::make_shared<QHash<QString, BrowserBroker::Run>>();
     Neighbours m_neighbours;
     std::optional<SignInRequest> m_signInRequest;
     std::optional<BrowserSite> m_signingIn;

@@ -416,6 +416,7 @@ bool BrowserBroker::ensureTransport(bool quiet)
     std::shared_ptr<CDPTransport> transport = factory();
     if (!transport) {
         m_chromeFailed = true;
+        publishChrome();
         notifyChange();
         return false;
     }
@@ -430,6 +431,7 @@ bool BrowserBroker::ensureTransport(bool quiet)
                     if (t == broker.m_transport && !broker.m_chromeAnswered) {
                         broker.m_chromeAnswered = true;
                         broker.m_chromeFailed = false;
+                        broker.publishChrome();
                     }
                     broker.receiveFromChrome(message, t);
                 }
@@ -439,6 +441,7 @@ bool BrowserBroker::ensureTransport(bool quiet)
         [mailbox = m_mailbox, transport] {
             mailbox->post([transport](BrowserBroker& broker) { broker.chromeEnded(transport); });
         });
+    publishChrome();
     const QPointer<BrowserBroker> self(this);
     sendOwn(QStringLiteral("Target.attachToBrowserTarget"), {}, std::nullopt,
             [self](const std::optional<QJsonObject>& reply) {
@@ -570,8 +573,14 @@ bool BrowserBroker::release(const QString& token)
     return true;
 }
 
+void BrowserBroker::publishChrome()
+{
+    m_chromeBoard->write({chromeRunning(), m_chromeFailed});
+}
+
 void BrowserBroker::resetChromeState()
 {
+    publishChrome();
     const auto visits = m_visits;
     m_visits.clear();
     for (auto it = visits.constBegin(); it != visits.constEnd(); ++it)

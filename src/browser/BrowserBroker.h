@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -115,6 +116,31 @@ public:
     // The last Chrome asked for could not be started or ended before it said a word, and none
     // has answered since.
     [[nodiscard]] bool chromeFailed() const { return m_chromeFailed; }
+    // Both, as the broker last left them, for any thread to read without waiting for the
+    // broker's, which a run or a starting Chrome may keep busy: the interface follows them
+    // every second.
+    struct ChromeState {
+        bool running = false;
+        bool failed = false;
+    };
+    class ChromeBoard final {
+    public:
+        [[nodiscard]] ChromeState read() const
+        {
+            const std::lock_guard lock(m_lock);
+            return m_state;
+        }
+        void write(ChromeState state)
+        {
+            const std::lock_guard lock(m_lock);
+            m_state = state;
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        ChromeState m_state;
+    };
+    [[nodiscard]] std::shared_ptr<const ChromeBoard> chromeBoard() const { return m_chromeBoard; }
     [[nodiscard]] QStringList tabs(const QString& token) const;
     bool release(const QString& token);
     // Opens `address` in a tab no run sees and reports where it ended after `settle` seconds.
@@ -186,6 +212,8 @@ private:
     void chromeClose();
     void chromeEnded(const std::shared_ptr<CDPTransport>& transport);
     void resetChromeState();
+    // Called wherever the Chrome or its failure changes.
+    void publishChrome();
     void closePeer(const std::shared_ptr<WebSocketPeer>& peer, quint16 code);
     void notifyChange();
     void notifyEmpty();
@@ -282,6 +310,7 @@ private:
     // Whether the Chrome of m_transport has sent anything yet.
     bool m_chromeAnswered = false;
     bool m_chromeFailed = false;
+    const std::shared_ptr<ChromeBoard> m_chromeBoard = std::make_shared<ChromeBoard>();
     std::optional<QDateTime> m_unusedSince;
     std::vector<Due> m_due;
     std::vector<std::weak_ptr<WebSocketPeer>> m_closingPeers;

@@ -9,6 +9,7 @@ namespace orvane {
 BrowserBrokerThread::BrowserBrokerThread(BrowserBrokerTiming timing, Clock clock)
     : m_carrier(std::make_unique<QObject>())
     , m_broker(new BrowserBroker(timing, std::move(clock)))
+    , m_chromeBoard(m_broker->chromeBoard())
 {
     m_thread.setObjectName(QStringLiteral("orvane.account-browser"));
     m_carrier->moveToThread(&m_thread);

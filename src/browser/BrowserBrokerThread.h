@@ -33,6 +33,9 @@ public:
         return result;
     }
 
+    // The broker's Chrome as it last left it, read at once.
+    [[nodiscard]] BrowserBroker::ChromeState chrome() const { return m_chromeBoard->read(); }
+
     [[nodiscard]] QThread* thread() { return &m_thread; }
 
 private:
@@ -41,6 +44,7 @@ private:
     // inside a call.
     std::unique_ptr<QObject> m_carrier;
     BrowserBroker* m_broker = nullptr;
+    const std::shared_ptr<const BrowserBroker::ChromeBoard> m_chromeBoard;
 };
 
 } // namespace orvane

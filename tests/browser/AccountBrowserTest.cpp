@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -517,6 +518,43 @@ TEST(AccountBrowser, TheRealChromiumStartsForARunAsAnyUser)
     EXPECT_TRUE(targets.contains(u"result"_s));
     EXPECT_FALSE(rig.service->trouble().has_value());
     rig.service->stop();
+}
+
+// The broker's thread may be held up for a while (a run's request, a Chrome starting, a run
+// file on a busy disk): the passes the interface makes every second, and what follows a
+// refresh of the runs on this thread, never wait for it.
+TEST(AccountBrowser, ItsPassesNeverWaitForTheBrokersThread)
+{
+    ServiceRig rig;
+    rig.instances.push_back({u"one"_s, u"/work/one"_s, true, false, {}});
+    rig.runFile(u"one"_s, runJson(kToken));
+    rig.service->applyEnabled(true);
+    rig.service->start(rig.engine);
+    ASSERT_TRUE(waitFor("the run to be taken", [&] { return rig.brokerRun(kToken).has_value(); }));
+
+    // The fourth pass refreshes the runs; the broker's thread is held right after it.
+    for (int pass = 0; pass < 4; ++pass)
+        rig.service->pass();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::promise<bool> heldUntilReleased;
+    std::future<bool> outcome = heldUntilReleased.get_future();
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    rig.service->brokerThread().post([released, reached, &heldUntilReleased](BrowserBroker&) {
+        // Reaches this thread after the refresh's end.
+        QMetaObject::invokeMethod(qApp, [reached] { reached->store(true); }, Qt::QueuedConnection);
+        heldUntilReleased.set_value(released.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
+    });
+    EXPECT_TRUE(waitFor("the refresh to end here", [&] { return reached->load(); }));
+    // The next refresh, asked while the broker's thread is held, reads the run's file there
+    // once it is free: not here, where the file still named the first token.
+    for (int pass = 0; pass < 4; ++pass)
+        rig.service->pass();
+    const QString next = u"n"_s.repeated(40);
+    rig.runFile(u"one"_s, runJson(next));
+    release.set_value();
+    EXPECT_TRUE(outcome.get()) << "this thread waited for the broker's";
+    EXPECT_TRUE(waitFor("the rewritten run file to be read", [&] { return rig.brokerRun(next).has_value(); }));
 }
 
 TEST(AccountBrowser, RunFileCaughtMidWriteKeepsTheRunUntilItIsGone)

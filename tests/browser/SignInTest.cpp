@@ -241,7 +241,7 @@ TEST(SignIn, TheRequestFolderAsksTheUserAndARunThatEndsTakesItsRequestAway)
     // The run is no longer in the run table: its request goes at the refresh that misses it.
     rig.instances.erase(rig.instances.begin() + 1);
     rig.service->refreshRuns();
-    EXPECT_FALSE(rig.service->signInRequest().has_value());
+    EXPECT_TRUE(waitFor("the request to go", [&] { return !rig.service->signInRequest().has_value(); }));
     EXPECT_TRUE(rig.dismissed.contains(u"browser-sign-in"_s));
 }
 
