@@ -84,7 +84,7 @@ void AutomationArea::prepareUnlessHeld(const QUuid& runID)
             m_store.updateRun(runID, [&](AutomationRun& r) { r.note = *hold; });
             // A held run may wait long, and no copy is made for it meanwhile (which writes the
             // runs first): written now, so a crash while it waits keeps it.
-            m_store.saveRuns();
+            m_store.saveRunsThen();
         }
         m_held.insert(runID, *hold);
         return;

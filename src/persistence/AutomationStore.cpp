@@ -5,8 +5,11 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -186,9 +189,21 @@ bool AutomationStore::saveAutomations()
     return written;
 }
 
-void AutomationStore::saveRuns()
+void AutomationStore::saveRunsThen(std::function<void()> then)
 {
-    m_writer->writeNow(m_runPath, runsProducer(m_runs.snapshot(), m_keptRuns));
+    const QPointer<AutomationStore> self(this);
+    m_writer->writeQueued(m_runPath, runsProducer(m_runs.snapshot(), m_keptRuns),
+                          [self, then = std::move(then)](bool) {
+                              if (!then)
+                                  return;
+                              QMetaObject::invokeMethod(
+                                  QCoreApplication::instance(),
+                                  [self, then] {
+                                      if (self)
+                                          then();
+                                  },
+                                  Qt::QueuedConnection);
+                          });
 }
 
 void AutomationStore::saveRunsSoon()

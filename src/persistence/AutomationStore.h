@@ -146,9 +146,13 @@ public:
     void markCopyMerged(const QUuid& id, const QString& commit);
     void finishCopyMerge(const QUuid& id, const QString& commit);
 
-    // ---- whole-list writes (at once; a waiting write of the runs is dropped) ----
+    // ---- whole-list writes (at once) ----
     bool saveAutomations();
-    void saveRuns();
+    // The runs as they are now, written on the writer's queue after every write of them asked
+    // before; `then` follows on this thread once the write is over, landed or not (a failed one
+    // is retried). For what must not happen before the runs are on disk (a run's copy made, its
+    // brief sent), without holding this thread up on a busy disk.
+    void saveRunsThen(std::function<void()> then = {});
     void saveCopies();
 
 signals:

@@ -121,6 +121,33 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written w
         std::lock_guard guard(m_lock);
         m_pending.remove(path);
     }
+    return writeLocked(path, producer, written);
+}
+
+void CoalescedWrites::writeQueued(const QString& path, Producer producer, std::function<void(bool written)> done)
+{
+    m_scheduler->callAfter(0.0, [this, path, producer = std::move(producer), done = std::move(done)] {
+        bool landed = false;
+        {
+            std::lock_guard fileGuard(lockFor(path));
+            {
+                std::lock_guard guard(m_lock);
+                // A retry's bytes are older than these; a write still pending with a snapshot
+                // to take, or one taken after these were asked, is newer and stays.
+                if (const auto it = m_pending.constFind(path); it != m_pending.constEnd() && it->retry) {
+                    m_pending.erase(it);
+                    m_retries.remove(path);
+                }
+            }
+            landed = writeLocked(path, producer, {});
+        }
+        if (done)
+            done(landed);
+    });
+}
+
+bool CoalescedWrites::writeLocked(const QString& path, const Producer& producer, const Written& written)
+{
     const std::optional<QByteArray> bytes = producer();
     if (!bytes)
         return false;
@@ -134,7 +161,7 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written w
         // so the caller's state is not lost because one attempt failed.
         if (folderExists(path)) {
             SaveTrouble::shared().failed(path, *failure);
-            scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, std::move(written), path, 1);
+            scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, written, path, 1);
         } else {
             SaveTrouble::shared().landed(path);
         }
@@ -299,7 +326,7 @@ void CoalescedWrites::scheduleRetry(Producer producer, Written written, const QS
         // A newer write is waiting with its own timer; it carries the newer state.
         if (m_pending.contains(path))
             return;
-        m_pending[path] = Pending{std::move(producer), {}, nullptr, false, std::move(written)};
+        m_pending[path] = Pending{std::move(producer), {}, nullptr, false, std::move(written), true};
         m_retries.insert(path, attempt);
     }
     m_scheduler->callAfter(retryDelay(attempt), [this, path] { flush(path); });

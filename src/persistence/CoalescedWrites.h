@@ -57,6 +57,12 @@ public:
     // exists stays pending with its bytes and is retried like a delayed write.
     bool writeNow(const QString& path, Producer producer, Written written = {});
 
+    // Writes the file on the writer's queue, after every write asked of the queue before, then
+    // runs `done` there, told whether the bytes landed: for a write its caller must see land
+    // before it goes on, without holding up its own thread on a busy disk. A retry still
+    // pending holds older bytes and goes; any other pending write stays, with its own timer.
+    void writeQueued(const QString& path, Producer producer, std::function<void(bool written)> done);
+
     // Asks for a write `delaySeconds` after the first request of a burst; later requests
     // within the delay replace the bytes (and what to run once written) but do not push the
     // write back. Returns at once.
@@ -108,6 +114,8 @@ private:
         // snapshot first (the asked owner, or the owner settling on its own) queues the write.
         bool asked = false;
         Written written;
+        // The bytes of a write that failed, waiting for their next attempt.
+        bool retry = false;
     };
     // Takes the pending snapshot into its producer; the table lock is held.
     static void take(Pending& pending);
@@ -116,6 +124,8 @@ private:
     // Turns a pending snapshot of the file into its producer on the owner's thread, then
     // has the queue write it.
     void takeSnapshotAndQueue(const QString& path);
+    // Writes the file now; its lock is held.
+    bool writeLocked(const QString& path, const Producer& producer, const Written& written);
     void perform(const Producer& producer, const Written& written, const QString& path, int attempt);
     void scheduleRetry(Producer producer, Written written, const QString& path, int attempt);
     [[nodiscard]] bool heldBack(const QString& path);

@@ -95,6 +95,7 @@ TEST(AutomationArea, ARunsStartIsHeldWhileReadinessHoldsAllWorkAndGoesOnceItClea
     const QUuid id = *outcome.runID;
     ASSERT_TRUE(waitFor("the run to say what holds it", [&] { return f.store.store->run(id)->note == hold; }));
     // Written at once, not a second later: a crash while it waits keeps it.
+    ASSERT_TRUE(writerQueueDone(f.home));
     EXPECT_TRUE(readFile(f.store.folder + u("/automation-runs.json")).toLower().contains(id.toString(QUuid::WithoutBraces).toUtf8()));
     // The launch's tick takes up every preparation: still held.
     area.tick().advanceRuns(kNow);

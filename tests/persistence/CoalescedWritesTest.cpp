@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -182,6 +183,59 @@ TEST_F(CoalescedWritesTest, EncodingFailureOfADelayedWriteIsLoggedOnceAndNotRetr
     clock->advance(600);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("could not encode store.json")});
     EXPECT_EQ(test::readFile(file), "old");
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+// A write queued behind the others (one its caller waits on without holding up its thread): it
+// lands in the order asked, takes the place of an older failed write's retry, leaves a newer
+// write its timer and is retried itself when it fails, its caller told each time.
+TEST_F(CoalescedWritesTest, AQueuedWriteLandsInOrderTakesARetrysPlaceAndLeavesANewerWriteItsTimer)
+{
+    QList<bool> told;
+    const auto tell = [&told](bool landed) { told.append(landed); };
+
+    // In the order asked, each one told, nothing written before the queue runs.
+    writer->writeQueued(file, bytes("first"), tell);
+    writer->writeQueued(file, bytes("second"), tell);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    clock->advance(0);
+    EXPECT_EQ(test::readFile(file), "second");
+    EXPECT_EQ(told, (QList<bool>{true, true}));
+
+    // An older write that failed waits for its retry: the queued one goes in its place.
+    told.clear();
+    ASSERT_TRUE(QFile::remove(file));
+    blockFile();
+    EXPECT_FALSE(writer->writeNow(file, bytes("older")));
+    unblockFile();
+    writer->writeQueued(file, bytes("newer"), tell);
+    clock->advance(600);
+    EXPECT_EQ(test::readFile(file), "newer") << "the older bytes' retry came after";
+    EXPECT_EQ(told, QList<bool>{true});
+
+    // A write still to take its snapshot holds newer state: it keeps its timer.
+    told.clear();
+    QObject owner;
+    QByteArray state = "snapshot";
+    writer->scheduleSnapshot(file, &owner, [&state]() -> Producer { return bytes(state); }, 2.0);
+    writer->writeQueued(file, bytes("queued"), tell);
+    clock->advance(0);
+    EXPECT_EQ(test::readFile(file), "queued");
+    state = "later";
+    clock->advance(2.0);
+    EXPECT_EQ(test::readFile(file), "later");
+
+    // One that fails is told so and retried with its bytes.
+    told.clear();
+    ASSERT_TRUE(QFile::remove(file));
+    blockFile();
+    writer->writeQueued(file, bytes("retried"), tell);
+    clock->advance(0);
+    EXPECT_EQ(told, QList<bool>{false});
+    EXPECT_EQ(saveFailures().size(), 2);
+    unblockFile();
+    clock->advance(2.0);
+    EXPECT_EQ(test::readFile(file), "retried");
     EXPECT_EQ(clock->waiting(), 0u);
 }
 

@@ -162,10 +162,19 @@ void RunBriefing::sendRunBrief(const AutomationRun& run, const QUuid& chatID, co
     m_store.markRunStarted(run.id);
     // On disk before its brief is: a run killed after the brief was stored but before its
     // start was would be prepared again at launch, and its brief, already there, never sent.
-    m_store.saveRuns();
+    // Written on the writer's queue, so a busy disk holds up no window meanwhile.
     const QString message = AutomationBrief::runMessage(brief, run.reason, run.items, now, words());
-    if (m_n.send)
-        m_n.send(message, productID, chatID, run.entryID);
+    const QPointer<RunBriefing> self(this);
+    m_store.saveRunsThen([self, runID = run.id, message, productID, chatID, entryID = run.entryID] {
+        if (!self)
+            return;
+        // Stopped while its start was written: no brief goes to it.
+        const std::optional<AutomationRun> started = self->m_store.run(runID);
+        if (!started || started->state != AutomationRun::State::Running)
+            return;
+        if (self->m_n.send)
+            self->m_n.send(message, productID, chatID, entryID);
+    });
 }
 
 } // namespace orvane

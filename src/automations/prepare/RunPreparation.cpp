@@ -78,10 +78,19 @@ void RunPreparation::prepareRun(const QUuid& runID)
 
     // The run is what a crash in its first second must not lose: it is on disk before its copy
     // is made or the engine is asked to start it, not a second later with the runs' next write.
+    // Written on the writer's queue: a busy disk holds up no window meanwhile.
+    QPointer<RunPreparation> self(this);
     if (run->job.value_or(false)) {
-        m_store.saveRuns();
-        if (m_n.prepareJobRun)
-            m_n.prepareJobRun(*run, *automation, product->id, brief, [mark] { mark->release(); });
+        m_store.saveRunsThen([self, mark, runID, owner = *automation, productID = product->id, brief] {
+            if (!self)
+                return;
+            // Stopped while its record was written: nothing starts.
+            const std::optional<AutomationRun> now = self->m_store.run(runID);
+            if (!now || now->state != State::Preparing)
+                return;
+            if (self->m_n.prepareJobRun)
+                self->m_n.prepareJobRun(*now, owner, productID, brief, [mark] { mark->release(); });
+        });
         return;
     }
 
@@ -93,17 +102,31 @@ void RunPreparation::prepareRun(const QUuid& runID)
             stored.workspaceID = copyID;
         });
     }
-    m_store.saveRuns();
+    const QUuid productID = product->id;
+    const Project where = *project;
+    const Automation owner = *automation;
+    m_store.saveRunsThen([self, mark, fail, runID, chatID, copyID, base, brief, productID, where, owner] {
+        if (self)
+            self->lookAtCopy(mark, fail, runID, chatID, copyID, base, brief, productID, where, owner);
+    });
+}
+
+void RunPreparation::lookAtCopy(const std::shared_ptr<BusyMark>& mark, const std::function<void(const QString&)>& fail,
+                                const QUuid& runID, const QUuid& chatID, const QUuid& copyID,
+                                const std::optional<QString>& base, const QString& brief, const QUuid& productID,
+                                const Project& where, const Automation& owner)
+{
+    // Stopped while its record was written: no copy is made.
+    const std::optional<AutomationRun> run = m_store.run(runID);
+    if (!run || run->state != State::Preparing)
+        return;
     const std::optional<WorkCopy> existing = m_store.workCopy(copyID);
-    const QString path = project->path;
+    const QString path = where.path;
     struct Look {
         bool keep = false;
         std::optional<QString> repository;
     };
     QPointer<RunPreparation> self(this);
-    const QUuid productID = product->id;
-    const Project where = *project;
-    const Automation owner = *automation;
     offThread<Look>(
         this,
         [existing, path] {

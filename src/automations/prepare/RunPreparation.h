@@ -9,19 +9,22 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
 
 class AutomationState;
 class AutomationStore;
+class BusyMark;
 
 // Gets a run recorded as preparing ready: its folder checked against its product, its chat and
 // copy ids given, and then, by its work mode, handed to the job preparation or given a work
 // copy (its active one kept when the folder is still its worktree) and handed to the end of
 // preparation that briefs its chat. Every refusal fails the run with a note. Holds the run's
-// preparing mark from start to end on every path; git runs off the GUI thread and the run is
-// read again after each wait. Main thread only.
+// preparing mark from start to end on every path; the run's record is on disk before anything
+// is made for it, git runs off the GUI thread, and the run is read again after each wait. Main
+// thread only.
 class RunPreparation final : public QObject {
     Q_OBJECT
 
@@ -52,6 +55,11 @@ public:
     [[nodiscard]] static QString notARepositoryNote();
 
 private:
+    // After the run's record landed: its copy kept, or made, then the brief.
+    void lookAtCopy(const std::shared_ptr<BusyMark>& mark, const std::function<void(const QString&)>& fail,
+                    const QUuid& runID, const QUuid& chatID, const QUuid& copyID, const std::optional<QString>& base,
+                    const QString& brief, const QUuid& productID, const Project& where, const Automation& owner);
+
     AutomationStore& m_store;
     AutomationState& m_state;
     RunCopyMaking& m_copies;

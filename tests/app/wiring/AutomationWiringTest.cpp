@@ -463,8 +463,12 @@ struct AutomationRoad {
     // its first message, its session bound in `folder` of it and the agent's answer there.
     void expectBriefedAndWorkingIn(const std::function<QString(const AutomationRun&)>& folderOf) const
     {
-        ASSERT_TRUE(waitFor("the run running",
-                            [&] { return theRun() && theRun()->state == AutomationRun::State::Running; },
+        // The brief follows once the run's start is on disk.
+        ASSERT_TRUE(waitFor("the run running and briefed",
+                            [&] {
+                                return theRun() && theRun()->state == AutomationRun::State::Running
+                                       && model->conversations().entry(theRun()->entryID).has_value();
+                            },
                             std::chrono::minutes(2)))
             << (theRun() ? theRun()->note.value_or(u("no note")).toStdString() : "no run");
         const AutomationRun running = *theRun();

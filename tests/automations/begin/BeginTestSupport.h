@@ -3,6 +3,7 @@
 #include "automations/begin/RunBeginning.h"
 #include "automations/clock/AutomationClock.h"
 #include "persistence/TimeWords.h"
+#include "persistence/CoalescedWrites.h"
 #include "platform/DesktopNotifications.h"
 
 #include "../WatchTestSupport.h"
@@ -10,7 +11,58 @@
 #include <QDir>
 #include <QTimeZone>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace orvane::test {
+
+// Until every write asked of the shared writer's queue so far is over: a write of a file of
+// its own in `folder` queued behind them has landed.
+inline bool writerQueueDone(const QString& folder)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    CoalescedWrites::shared().writeQueued(QDir(folder).filePath(QStringLiteral("queue-mark")),
+                                          [] { return std::optional<QByteArray>(QByteArrayLiteral("x")); },
+                                          [done](bool) { done->store(true); });
+    return waitFor("the writer's queue", [done] { return done->load(); });
+}
+
+// The writes of a store file held up on a thread of their own, as a disk slow to sync holds
+// them, until released. Whoever released it did not wait for them when it was in time.
+class HeldWrites final {
+public:
+    explicit HeldWrites(const QString& path)
+    {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        m_thread = std::thread([this, path, holding = std::move(holding)]() mutable {
+            const std::unique_lock<std::mutex> lock = CoalescedWrites::shared().lockFile(path);
+            holding.set_value();
+            m_inTime = m_release.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        });
+        held.wait();
+    }
+    ~HeldWrites() { (void)release(); }
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+
+    // Lets the writes go; false when they went of themselves, the releaser having waited.
+    bool release()
+    {
+        if (m_thread.joinable()) {
+            m_release.set_value();
+            m_thread.join();
+        }
+        return m_inTime;
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_inTime = false;
+    std::thread m_thread;
+};
 
 // A begin over a real store and a real project folder, with the rest of the application
 // recorded: toasts, chat entries, notices and the preparations asked for.

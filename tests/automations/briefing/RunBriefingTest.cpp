@@ -11,6 +11,17 @@ using State = AutomationRun::State;
 
 namespace {
 
+// The run's state as the runs' file says it, read by a store of its own over a copy of the file.
+std::optional<State> stateOnDisk(const QString& folder, const QUuid& runID)
+{
+    const QString copy = makeTempDir(QStringLiteral("briefing-disk"));
+    for (const QString& name : {QStringLiteral("automations.json"), QStringLiteral("automation-runs.json")})
+        QFile::copy(QDir(folder).filePath(name), QDir(copy).filePath(name));
+    const AutomationStore read(copy);
+    const std::optional<AutomationRun> run = read.run(runID);
+    return run ? std::optional(run->state) : std::nullopt;
+}
+
 struct BriefingFixture : BeginFixture {
     explicit BriefingFixture(const char* name)
         : BeginFixture(name)
@@ -52,7 +63,8 @@ struct BriefingFixture : BeginFixture {
             .setPipelineID = [this](const QString& pipeline, const QUuid& id) { pipelines.append({id, pipeline}); },
             .send = [this](const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) {
                 // Running before anything is sent.
-                sent.append({text, productID, chatID, messageID, store.store->run(stateOf)->state});
+                sent.append({text, productID, chatID, messageID, store.store->run(stateOf)->state,
+                             stateOnDisk(store.folder, stateOf)});
             },
             .now = [this] { return store.now; },
             .words = &words,
@@ -91,6 +103,14 @@ struct BriefingFixture : BeginFixture {
         briefing->briefRun(run, copy, *store.store->automation(run.automationID), product.id, u("Tidy the readme."),
                            [&] { done = true; });
         EXPECT_TRUE(done);
+        settle();
+    }
+    // Until every write of the runs asked so far is over, and what waited on it has run.
+    void settle()
+    {
+        bool settled = false;
+        store.store->saveRunsThen([&settled] { settled = true; });
+        ASSERT_TRUE(waitFor("the runs' writes", [&settled] { return settled; }));
     }
 
     struct Sent {
@@ -99,6 +119,8 @@ struct BriefingFixture : BeginFixture {
         QUuid chat;
         QUuid message;
         State stateWhenSent;
+        // On disk before the brief goes: a run killed meanwhile is not briefed twice.
+        std::optional<State> stateOnDiskWhenSent;
     };
     std::unique_ptr<RunBriefing> briefing;
     std::function<void()> duringTrust;
@@ -141,6 +163,7 @@ TEST(RunBriefing, ACopyRunGetsItsOwnChatAndFirstMessageAndRuns)
     EXPECT_EQ(after.startedAt, kNow);
     ASSERT_EQ(f.sent.size(), 1);
     EXPECT_EQ(f.sent[0].stateWhenSent, State::Running);
+    EXPECT_EQ(f.sent[0].stateOnDiskWhenSent, State::Running);
     EXPECT_EQ(f.sent[0].chat, *run.chatID);
     EXPECT_EQ(f.sent[0].product, f.product.id);
     EXPECT_EQ(f.sent[0].message, run.entryID);
@@ -216,6 +239,7 @@ TEST(RunBriefing, AJobRunWorksInTheAutomationsOwnFolder)
     f.briefing->prepareJobRun(run, *f.store.store->automation(run.automationID), f.product.id, u("Sort the mail."),
                               [&] { done = true; });
     EXPECT_TRUE(done);
+    f.settle();
     const AutomationRun after = *f.store.store->run(run.id);
     ASSERT_TRUE(after.chatID.has_value()) << "the chat id is recorded on the run first";
     EXPECT_EQ(f.trustedFolders, QStringList{*f.jobFolder});
@@ -227,8 +251,37 @@ TEST(RunBriefing, AJobRunWorksInTheAutomationsOwnFolder)
     EXPECT_FALSE(f.chats[0].wantsCopy);
     EXPECT_EQ(after.state, State::Running);
     ASSERT_EQ(f.sent.size(), 1);
+    EXPECT_EQ(f.sent[0].stateOnDiskWhenSent, State::Running);
     EXPECT_EQ(f.sent[0].chat, *after.chatID);
     EXPECT_TRUE(f.sent[0].text.startsWith(u("Sort the mail.")));
+}
+
+// A disk slow to sync holds up the write of the run's start: the brief waits for it, this thread
+// does not, and a run stopped meanwhile gets none.
+TEST(RunBriefing, ARunsStartWrittenSlowlyHoldsUpItsBriefButNotThisThread)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped meanwhile" : "still running");
+        BriefingFixture f(stopped ? "briefing-slow-stopped" : "briefing-slow");
+        const AutomationRun run = f.preparing();
+        const WorkCopy copy = f.copyOf(run);
+        HeldWrites held(QDir(f.store.folder).filePath(u("automation-runs.json")));
+        bool done = false;
+        f.briefing->briefRun(run, copy, *f.store.store->automation(run.automationID), f.product.id,
+                             u("Tidy the readme."), [&] { done = true; });
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(f.sent.isEmpty()) << "briefed before its start was on disk";
+        if (stopped)
+            f.store.store->updateRun(run.id, [](AutomationRun& r) { r.state = State::Failed; });
+        EXPECT_TRUE(held.release()) << "this thread waited for the disk";
+        f.settle();
+        if (stopped) {
+            EXPECT_TRUE(f.sent.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(f.sent.size(), 1);
+        EXPECT_EQ(f.sent[0].stateOnDiskWhenSent, State::Running);
+    }
 }
 
 TEST(RunBriefing, AJobFolderThatCannotBeMadeFailsTheRun)

@@ -8,7 +8,9 @@
 
 #include "../begin/BeginTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -117,6 +119,33 @@ TEST(RunPreparation, ARunGetsAFreshCopyOnItsOwnBranchAndIsBriefedOnce)
     ASSERT_TRUE(waitFor("briefed again", [&] { return f.briefed.size() == 2; }));
     EXPECT_EQ(f.briefed[1].copy, copy);
     EXPECT_EQ(f.store.store->copies().size(), 1u);
+}
+
+// A disk slow to sync holds up the write of the run's record: its copy waits for it, or the job's
+// preparation does, and this thread does not.
+TEST(RunPreparation, ARunsRecordWrittenSlowlyHoldsUpItsCopyButNotThisThread)
+{
+    for (const bool job : {false, true}) {
+        SCOPED_TRACE(job ? "a job" : "a copy");
+        PrepareFixture f(job ? "prepare-slow-job" : "prepare-slow");
+        std::atomic<bool> copyMade = false;
+        f.beforeCopy = [&copyMade] { copyMade = true; };
+        const AutomationRun run = f.preparingRun([job](AutomationRun& r) { r.job = job; });
+        HeldWrites held(f.store.folder + u("/automation-runs.json"));
+        f.preparation->prepareRun(run.id);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(copyMade.load()) << "the copy was made before the run was on disk";
+        EXPECT_TRUE(f.jobs.isEmpty()) << "the job was prepared before the run was on disk";
+        EXPECT_TRUE(held.release()) << "this thread waited for the disk";
+        ASSERT_TRUE(f.ended(run.id));
+        EXPECT_TRUE(f.failed.isEmpty());
+        if (job) {
+            EXPECT_EQ(f.jobs, QList<QUuid>{run.id});
+        } else {
+            EXPECT_TRUE(copyMade.load());
+            EXPECT_EQ(f.briefed.size(), 1);
+        }
+    }
 }
 
 // A crash (a kill in the run's first second) must not lose a run whose copy and engine

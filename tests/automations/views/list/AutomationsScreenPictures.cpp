@@ -60,7 +60,9 @@ TEST(AutomationsScreenPictures, EmptyAndFullInEnglishAndUkrainian)
             // The full English state, kept for a look at the whole application.
             const QString keep = qEnvironmentVariable("ORVANE_LIST_STATE");
             if (full && language == QLatin1String("en") && !keep.isEmpty()) {
-                f.store().saveRuns();
+                bool saved = false;
+                f.store().saveRunsThen([&saved] { saved = true; });
+                ASSERT_TRUE(waitFor("the runs to be written", [&saved] { return saved; }));
                 QDir().mkpath(keep);
                 for (const QString& name : QDir(f.stateFolder).entryList(QDir::Files))
                     QFile::copy(QDir(f.stateFolder).filePath(name), QDir(keep).filePath(name));
