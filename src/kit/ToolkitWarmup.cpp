@@ -1,6 +1,7 @@
 #include "kit/ToolkitWarmup.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +9,12 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <QWindow>
 
 namespace orvane::kit {
 
@@ -83,6 +86,9 @@ public:
                                       qEnvironmentVariable("XCURSOR_PATH"), m_iconSearchPaths, m_iconTheme);
         ToolkitWarmup::drawKitFonts();
         QThread::currentThread()->setPriority(QThread::InheritPriority);
+        // Made from the files just read, while they are sure to be in memory.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { ToolkitWarmup::makeCursorShapes(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -201,6 +207,19 @@ void ToolkitWarmup::drawKitFonts()
     }
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     painter.drawText(0, 12, QStringLiteral("Ag"));
+}
+
+void ToolkitWarmup::makeCursorShapes()
+{
+    // The shapes of the names the pool thread reads.
+    static constexpr Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,   Qt::PointingHandCursor, Qt::IBeamCursor, Qt::SplitHCursor,    Qt::SplitVCursor,
+        Qt::SizeHorCursor, Qt::SizeVerCursor,      Qt::WaitCursor,  Qt::BusyCursor,      Qt::ForbiddenCursor,
+        Qt::OpenHandCursor, Qt::ClosedHandCursor};
+    QWindow window;
+    window.create();
+    for (const Qt::CursorShape shape : shapes)
+        window.setCursor(shape);
 }
 
 void ToolkitWarmup::start()

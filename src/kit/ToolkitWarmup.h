@@ -31,6 +31,12 @@ public:
                               const QStringList& iconSearchPaths, const QString& iconTheme);
     // Draws a line in each weight and slant of the kit's fonts and in the fixed font, off screen.
     static void drawKitFonts();
+    // Has the toolkit make each cursor shape the kit and its widgets take, on a window of its
+    // own that is never shown. Main thread only. The toolkit keeps the shapes it made for the
+    // life of the process: a card or a row that comes under the pointer later reads no cursor
+    // file, whose pages a busy disk, or memory handed back to the system meanwhile, can keep
+    // away for tens of milliseconds. start() has it done once the pool thread has read them.
+    static void makeCursorShapes();
 };
 
 } // namespace orvane::kit

@@ -1,8 +1,12 @@
 #include "kit/ToolkitWarmup.h"
 
+#include "capture/VirtualDesktop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +89,54 @@ TEST(ToolkitWarmup, FindsTheIconThemeIndexesTheLookupReads)
     // The pool thread's reading takes the icon indexes besides the cursor files.
     writeFile(system + QStringLiteral("/default/cursors/left_ptr"), "arrow");
     EXPECT_EQ(ToolkitWarmup::readThemeFiles(root.path(), QString(), system, {user, system}, QStringLiteral("Mine")), 4);
+}
+
+// The shapes made at start are the toolkit's for good: a window that takes them later, on a
+// real display, opens no file of the cursor theme (whose pages may be long gone by then).
+TEST(ToolkitWarmup, CursorShapesMadeAtStartReadNoThemeFileWhenAWindowTakesThem)
+{
+    if (const QString missing = orvane::test::VirtualDesktop::missingTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QDir installed(QStringLiteral("/usr/share/icons/Adwaita/cursors"));
+    if (!installed.exists())
+        GTEST_SKIP() << "no cursor theme is installed";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString theme = root.path() + QStringLiteral("/icons/Probe");
+    writeFile(theme + QStringLiteral("/index.theme"), "[Icon Theme]\nName=Probe\n");
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/cursors")));
+    int copied = 0;
+    for (const QString& name : {QStringLiteral("left_ptr"), QStringLiteral("default"), QStringLiteral("pointer"),
+                                QStringLiteral("hand2"), QStringLiteral("pointing_hand"), QStringLiteral("xterm"),
+                                QStringLiteral("text"), QStringLiteral("ibeam")}) {
+        if (installed.exists(name))
+            copied += QFile::copy(installed.filePath(name), theme + QStringLiteral("/cursors/") + name) ? 1 : 0;
+    }
+    ASSERT_GT(copied, 0);
+
+    orvane::test::VirtualDesktop desktop;
+    ASSERT_TRUE(desktop.up());
+    const auto opened = [&](const char* how) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(desktop.display));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XCURSOR_PATH"), root.path() + QStringLiteral("/icons"));
+        environment.insert(QStringLiteral("XCURSOR_THEME"), QStringLiteral("Probe"));
+        environment.insert(QStringLiteral("HOME"), root.path());
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kit_cursor_probe"),
+                    {QString::fromLatin1(how), theme, theme + QStringLiteral("/cursors")});
+        EXPECT_TRUE(probe.waitForFinished(120'000)) << how;
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(probe.exitCode(), 0) << how << ": " << probe.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("opened "))) << out.toStdString();
+        return out.mid(7).toInt();
+    };
+    // The probe sees the theme read when nothing was made before.
+    EXPECT_GT(opened("unmade"), 0);
+    EXPECT_EQ(opened("made"), 0);
 }
 
 } // namespace
