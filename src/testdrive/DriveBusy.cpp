@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace orvane {
 
 namespace {
@@ -108,6 +110,7 @@ public:
     explicit FirstShowing(QObject* parent)
         : QObject(parent)
         , m_fromCpu(threadMs())
+        , m_fromFaults(pagesFromDisk())
     {
         m_clock.start();
         qApp->installEventFilter(this);
@@ -117,19 +120,22 @@ public:
                     return;
                 m_done = true;
                 m_cpuMs = threadMs() - m_fromCpu;
+                m_faults = pagesFromDisk() - m_fromFaults;
                 m_wallMs = double(m_clock.nsecsElapsed()) / 1e6;
                 qApp->removeEventFilter(this);
             });
     }
 
-    // "first showing: main thread 9.1 ms in 10.2 ms (goal under 16 ms: met)".
+    // "first showing: main thread 9.1 ms in 10.2 ms (goal under 16 ms: met); 0 pages read
+    // from disk" (the pages of code or files the main thread waited for).
     [[nodiscard]] QString summary() const
     {
         if (!m_done)
             return QStringLiteral("first showing: no card painted");
         return QStringLiteral("first showing: main thread ") + QString::number(m_cpuMs, 'f', 1) + QStringLiteral(" ms in ")
                + QString::number(m_wallMs, 'f', 1) + QStringLiteral(" ms (goal under 16 ms: ")
-               + (m_cpuMs < 16 ? QStringLiteral("met)") : QStringLiteral("missed)"));
+               + (m_cpuMs < 16 ? QStringLiteral("met)") : QStringLiteral("missed)")) + QStringLiteral("; ")
+               + QString::number(m_faults) + QStringLiteral(" pages read from disk");
     }
 
 protected:
@@ -142,8 +148,17 @@ protected:
     }
 
 private:
+    // The main thread's page faults that read the disk so far.
+    static long pagesFromDisk()
+    {
+        struct rusage usage {};
+        return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_majflt : 0;
+    }
+
     QElapsedTimer m_clock;
     double m_fromCpu = 0;
+    long m_fromFaults = 0;
+    long m_faults = 0;
     double m_cpuMs = 0;
     double m_wallMs = 0;
     bool m_painted = false;
