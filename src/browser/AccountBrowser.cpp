@@ -401,9 +401,13 @@ void AccountBrowser::refreshRuns()
     const QString instancesDir = QDir(*m_stateDir).filePath(QStringLiteral("instances"));
     const QPointer<AccountBrowser> self(this);
     const std::weak_ptr<bool> alive = m_alive;
+    // Only a pending sign-in request needs the runs back here: the refresh every few seconds
+    // wakes this thread no more than that.
+    const bool askingSignIn = m_signInRequest.has_value();
     // The runs' files are read on the broker's thread, which takes the runs: an agent writes
     // them, and a busy disk or a run file that is a pipe holds up no window.
-    m_broker->post([wanted = std::move(wanted), instancesDir, last = m_lastRuns, self, alive](BrowserBroker& broker) {
+    m_broker->post([wanted = std::move(wanted), instancesDir, last = m_lastRuns, self, alive,
+                    askingSignIn](BrowserBroker& broker) {
         const QDir folder(instancesDir);
         std::vector<BrowserBroker::Run> runs;
         QHash<QString, BrowserBroker::Run> made;
@@ -440,7 +444,7 @@ void AccountBrowser::refreshRuns()
         }
         *last = made;
         broker.setRuns(runs);
-        if (alive.expired())
+        if (!askingSignIn || alive.expired())
             return;
         QMetaObject::invokeMethod(
             qApp,
@@ -450,13 +454,13 @@ void AccountBrowser::refreshRuns()
             },
             Qt::QueuedConnection);
     });
+    followChrome();
 }
 
 void AccountBrowser::runsRefreshed(const QStringList& slugs)
 {
     if (m_signInRequest && !slugs.contains(m_signInRequest->runSlug))
         dismissSignInRequest();
-    followChrome();
 }
 
 QStringList AccountBrowser::blockedHosts() const

@@ -233,7 +233,8 @@ private:
     void switchOff();
     void onLeases(const std::vector<BrowserBroker::Lease>& leases);
     void followChrome();
-    // After the broker's thread read the runs' files: the slugs of the runs it took.
+    // After the broker's thread read the runs' files for a pending sign-in request: the slugs
+    // of the runs it took.
     void runsRefreshed(const QStringList& slugs);
     void followTrouble(bool chromeFailed, bool chromeRunning);
     [[nodiscard]] QJsonArray siteEntries() const;
