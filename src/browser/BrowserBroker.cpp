@@ -575,7 +575,7 @@ bool BrowserBroker::release(const QString& token)
 
 void BrowserBroker::publishChrome()
 {
-    m_chromeBoard->write({chromeRunning(), m_chromeFailed});
+    m_chromeBoard->store({chromeRunning(), m_chromeFailed});
 }
 
 void BrowserBroker::resetChromeState()

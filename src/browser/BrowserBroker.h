@@ -14,10 +14,10 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -123,23 +123,7 @@ public:
         bool running = false;
         bool failed = false;
     };
-    class ChromeBoard final {
-    public:
-        [[nodiscard]] ChromeState read() const
-        {
-            const std::lock_guard lock(m_lock);
-            return m_state;
-        }
-        void write(ChromeState state)
-        {
-            const std::lock_guard lock(m_lock);
-            m_state = state;
-        }
-
-    private:
-        mutable std::mutex m_lock;
-        ChromeState m_state;
-    };
+    using ChromeBoard = std::atomic<ChromeState>;
     [[nodiscard]] std::shared_ptr<const ChromeBoard> chromeBoard() const { return m_chromeBoard; }
     [[nodiscard]] QStringList tabs(const QString& token) const;
     bool release(const QString& token);

@@ -34,7 +34,7 @@ public:
     }
 
     // The broker's Chrome as it last left it, read at once.
-    [[nodiscard]] BrowserBroker::ChromeState chrome() const { return m_chromeBoard->read(); }
+    [[nodiscard]] BrowserBroker::ChromeState chrome() const { return m_chromeBoard->load(); }
 
     [[nodiscard]] QThread* thread() { return &m_thread; }
 

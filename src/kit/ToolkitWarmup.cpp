@@ -1,7 +1,6 @@
 #include "kit/ToolkitWarmup.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

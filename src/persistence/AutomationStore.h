@@ -146,7 +146,7 @@ public:
     void markCopyMerged(const QUuid& id, const QString& commit);
     void finishCopyMerge(const QUuid& id, const QString& commit);
 
-    // ---- whole-list writes (at once) ----
+    // ---- whole-list writes ----
     bool saveAutomations();
     // The runs as they are now, written on the writer's queue after every write of them asked
     // before; `then` follows on this thread once the write is over, landed or not (a failed one
