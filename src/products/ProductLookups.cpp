@@ -308,11 +308,20 @@ std::vector<BacklogTask> ProductLookups::openTasks(const Product& product) const
     return open;
 }
 
+std::vector<const BacklogTask*> ProductLookups::storedOpenTasks(const Product& product) const
+{
+    std::vector<const BacklogTask*> open = storedTasksOfProduct(product);
+    std::erase_if(open, [](const BacklogTask* task) { return isFinished(*task); });
+    std::stable_sort(open.begin(), open.end(),
+                     [](const BacklogTask* a, const BacklogTask* b) { return a->updatedAt > b->updatedAt; });
+    return open;
+}
+
 int ProductLookups::reviewCount(const Product& product) const
 {
-    const std::vector<BacklogTask> open = openTasks(product);
+    const std::vector<const BacklogTask*> open = storedOpenTasks(product);
     return int(std::count_if(open.begin(), open.end(),
-                             [](const BacklogTask& task) { return task.state == TaskState::Review; }));
+                             [](const BacklogTask* task) { return task->state == TaskState::Review; }));
 }
 
 std::vector<HistoryItem> ProductLookups::productHistory(const Product& product) const

@@ -30,7 +30,7 @@ public:
 
     // The task waits on the user: its instance asks a question, an open question entry of
     // the task is in the product's conversation, or it carries a blocker text.
-    [[nodiscard]] virtual bool taskNeedsYou(const ChatModel& model, const BacklogTask& task) const;
+    [[nodiscard]] bool taskNeedsYou(const ChatModel& model, const BacklogTask& task) const;
     // The same with the task's instance already looked up (none when it has none).
     [[nodiscard]] bool taskWithInstanceNeedsYou(const ChatModel& model, const BacklogTask& task,
                                                 const SupervisorInstance* instance) const;
@@ -101,6 +101,8 @@ public:
     [[nodiscard]] const SupervisorInstance* workingInstance(const Product& product) const;
     // Unfinished tasks, latest update first (stable).
     [[nodiscard]] std::vector<BacklogTask> openTasks(const Product& product) const;
+    // The same, as the store holds them: valid until the backlog next changes.
+    [[nodiscard]] std::vector<const BacklogTask*> storedOpenTasks(const Product& product) const;
     [[nodiscard]] int reviewCount(const Product& product) const;
     // Finished tasks, latest update first (stable), as history rows.
     [[nodiscard]] std::vector<HistoryItem> productHistory(const Product& product) const;

@@ -2,6 +2,7 @@
 
 #include "core/ChatModel.h"
 #include "core/EngineInstanceViews.h"
+#include "core/TaskInstanceIndex.h"
 #include "model/product/Product.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/WorkItemStore.h"
@@ -27,9 +28,11 @@ std::optional<WorkProgress::StreamOutcome> ProductStatusNeighbours::streamLane(c
     return UrgentWork::laneOf(model.backlog(), model.snapshot(), model.now(), streamID, item);
 }
 
-ProductStatus::ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours)
+ProductStatus::ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours,
+                             const TaskInstanceIndex* instances)
     : m_model(model)
     , m_neighbours(neighbours ? *neighbours : statusDefaults())
+    , m_instances(instances)
 {
 }
 
@@ -72,9 +75,11 @@ std::optional<WorkState> ProductStatus::productStatus(const Product& product) co
     std::vector<WorkState> collected;
     {
         const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
-        for (const BacklogTask& task : lookups.openTasks(product))
-            collected.push_back(WorkProgress::taskState(task, views.taskInstance(task),
-                                                        m_neighbours.taskNeedsYou(m_model, task), now));
+        for (const BacklogTask* task : lookups.storedOpenTasks(product)) {
+            const SupervisorInstance* instance = m_instances ? m_instances->taskInstance(*task) : views.taskInstance(*task);
+            collected.push_back(WorkProgress::taskState(*task, instance,
+                                                        m_neighbours.taskWithInstanceNeedsYou(m_model, *task, instance), now));
+        }
     }
     if (const SupervisorInstance* instance = lookups.liveInstance(product)) {
         if (const auto state = instanceState(instance->phase(now), instance->pendingQuestion.has_value()))

@@ -15,6 +15,7 @@ namespace orvane {
 
 class ChatModel;
 struct Product;
+class TaskInstanceIndex;
 
 // What the status asks beyond the lookups. Main thread.
 class ProductStatusNeighbours : public ProductLookupNeighbours {
@@ -42,8 +43,11 @@ public:
                                                 WorkState::Failed,      WorkState::ReportReady, WorkState::Running,
                                                 WorkState::Paused,      WorkState::Planned};
 
-    // `neighbours` outlives the status; the defaults when null.
-    explicit ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours = nullptr);
+    // `neighbours` outlives the status; the defaults when null. `instances`, when given, is an
+    // index of the model's backlog and snapshot as they are now: a caller that asks of many
+    // products at one moment walks the backlog once, not once for every open task.
+    explicit ProductStatus(const ChatModel& model, const ProductStatusNeighbours* neighbours = nullptr,
+                           const TaskInstanceIndex* instances = nullptr);
 
     // The first state of the precedence the list holds; else its first state; none when empty.
     [[nodiscard]] static std::optional<WorkState> choose(const std::vector<WorkState>& collected);
@@ -59,6 +63,7 @@ public:
 private:
     const ChatModel& m_model;
     const ProductStatusNeighbours& m_neighbours;
+    const TaskInstanceIndex* m_instances;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "products/grid/ProductGrid.h"
 
 #include "core/ChatModel.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
 #include "products/ProductStatus.h"
@@ -12,9 +13,12 @@ namespace orvane {
 std::unique_ptr<ModelGridReadings> ModelGridReadings::withProductStatus(const ChatModel& model,
                                                                          std::shared_ptr<const ProductStatusNeighbours> neighbours)
 {
-    return std::make_unique<ModelGridReadings>(model, [neighbours = std::move(neighbours)](const ChatModel& m, const Product& product) {
+    auto readings = std::make_unique<ModelGridReadings>(model, [neighbours](const ChatModel& m, const Product& product) {
         return ProductStatus(m, neighbours.get()).productStatus(product);
     });
+    readings->m_productStatus = true;
+    readings->m_neighbours = std::move(neighbours);
+    return readings;
 }
 
 ModelGridReadings::ModelGridReadings(const ChatModel& model, StatusRule status)
@@ -29,7 +33,19 @@ qint64 ModelGridReadings::reviewCount(const Product& product) const { return Pro
 
 std::optional<WorkState> ModelGridReadings::status(const Product& product) const
 {
+    if (m_productStatus && m_reading) {
+        if (!m_instances)
+            m_instances.emplace(m_model.snapshot(), m_model.backlog().tasks());
+        return ProductStatus(m_model, m_neighbours.get(), &*m_instances).productStatus(product);
+    }
     return m_status ? m_status(m_model, product) : std::nullopt;
+}
+
+void ModelGridReadings::endReading() const
+{
+    // The index points into the snapshot, which the next change may replace.
+    m_reading = false;
+    m_instances.reset();
 }
 
 qint64 ModelGridReadings::finishedCount(const Product& product) const

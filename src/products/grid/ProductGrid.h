@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TaskInstanceIndex.h"
 #include "model/product/Product.h"
 #include "model/work/WorkState.h"
 
@@ -38,6 +39,10 @@ public:
     [[nodiscard]] virtual qint64 finishedCount(const Product& product) const = 0;
     // The resources with a registered project folder, in resource order.
     [[nodiscard]] virtual std::vector<Reveal> revealable(const Product& product) const = 0;
+    // A refresh reads many products at one moment of the model: between these two calls,
+    // what their readings share may be read once. Nothing changes the model in between.
+    virtual void beginReading() const {}
+    virtual void endReading() const {}
 };
 
 // The readings over the running model; the state is the product's status (ProductStatus over
@@ -54,10 +59,18 @@ public:
     [[nodiscard]] std::optional<WorkState> status(const Product& product) const override;
     [[nodiscard]] qint64 finishedCount(const Product& product) const override;
     [[nodiscard]] std::vector<Reveal> revealable(const Product& product) const override;
+    void beginReading() const override { m_reading = true; }
+    void endReading() const override;
 
 private:
     const ChatModel& m_model;
     StatusRule m_status;
+    // For the product's status: its neighbours, and while reading, the tasks' instances
+    // looked up once (made at the first status asked).
+    bool m_productStatus = false;
+    std::shared_ptr<const ProductStatusNeighbours> m_neighbours;
+    mutable bool m_reading = false;
+    mutable std::optional<TaskInstanceIndex> m_instances;
 };
 
 // The grid's rules: what each card shows, what its menu offers, how many columns fit.

@@ -220,8 +220,17 @@ void ProductGridCards::markSnapshotChanges(QSet<QUuid>& dirty)
             dirty.insert(it.key());
 }
 
-bool ProductGridCards::refresh()
+bool ProductGridCards::refresh(qsizetype most)
 {
+    // The cards made here are read at one moment of the model.
+    struct Reading {
+        const ProductGridReadings& readings;
+        explicit Reading(const ProductGridReadings& r) : readings(r) { readings.beginReading(); }
+        ~Reading() { readings.endReading(); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    } reading(m_readings);
+    most = std::max<qsizetype>(most, 1);
     const quint64 grouping = ProductLookups(m_model).groupingRevision();
     const quint64 products = m_sources.products.revision();
     const quint64 projects = m_sources.projects.revision();
@@ -261,7 +270,7 @@ bool ProductGridCards::refresh()
         cards.reserve(m_order.size());
         for (const Product& product : m_order) {
             Kept k;
-            if (m_made < kCardsMadeARefresh) {
+            if (m_made < most) {
                 k.product = product;
                 k.card = ProductGrid::card(product, m_readings);
                 keepReadings(k);
@@ -325,7 +334,7 @@ bool ProductGridCards::refresh()
         const auto it = m_kept.find(card.id);
         if (it == m_kept.end())
             continue;
-        if (m_made == kCardsMadeARefresh) {
+        if (m_made == most) {
             m_leftover.insert(card.id);
             continue;
         }

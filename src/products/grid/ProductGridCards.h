@@ -56,9 +56,9 @@ public:
     // product with the work last read of it (none at a first look).
     static constexpr qsizetype kCardsMadeARefresh = 24;
 
-    // Brings the cards up to date, or the next kCardsMadeARefresh of those due (`pending` then
-    // tells more are); true when any card, or their order, changed.
-    bool refresh();
+    // Brings the cards up to date, or the next `most` of those due (`pending` then tells more
+    // are); true when any card, or their order, changed.
+    bool refresh(qsizetype most = kCardsMadeARefresh);
     // The cards of the last refresh in display order, as ProductGrid::cards would make them.
     [[nodiscard]] const std::vector<ProductGrid::Card>& cards() const { return m_cards; }
     // Cards due to be made again that the last refresh left for the next.

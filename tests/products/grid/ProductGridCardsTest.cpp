@@ -197,6 +197,30 @@ TEST(ProductGridCards, AChatsQuestionReachesTheCard)
     EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
 }
 
+// A refresh looks the tasks' instances up once, in the snapshot of its own moment: the next
+// refresh reads the next snapshot afresh, not what the last one found there (no instance at
+// all, then the blocked run's instance asking the user).
+TEST(ProductGridCards, ARefreshReadsTheInstancesOfItsOwnMoment)
+{
+    Busy b;
+    ProductGridCards cards(*b.f.model, sourcesOf(*b.f.model), *b.readings);
+    const auto betaWords = [&] {
+        for (const ProductGrid::Card& card : cards.cards())
+            if (card.id == b.beta.id)
+                return card.status.words;
+        return ProductGrid::Words::Idle;
+    };
+    ASSERT_TRUE(b.f.model->snapshot().instances.empty());
+    b.f.model->backlog().setState(b.taskTitled(QStringLiteral("running")).id, TaskState::Blocked);
+    cards.refresh();
+    ASSERT_EQ(betaWords(), ProductGrid::Words::NeedsALook);
+
+    b.instanceInRunFolder(true);
+    cards.refresh();
+    EXPECT_EQ(betaWords(), ProductGrid::Words::NeedsAnswer);
+    EXPECT_EQ(cards.cards(), ProductGrid::cards(*b.readings));
+}
+
 // A change of the backlog names its tasks, so a refresh compares the task lists of only the
 // products those tasks were and are in: a change of another product's task leaves this
 // product's card alone, unread. A task placed by its folder alone may move with no change

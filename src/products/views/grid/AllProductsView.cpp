@@ -769,7 +769,8 @@ void AllProductsView::refresh()
 
 void AllProductsView::refreshCards()
 {
-    const bool changed = m_faces->refresh();
+    // A first look makes only the faces of the cards it builds: the others wait for their turn.
+    const bool changed = m_faces->refresh(m_cards.isEmpty() ? kCardsBuiltFirst : ProductGridCards::kCardsMadeARefresh);
     // Cards a busy poll left to be made follow on the next turns.
     if (m_faces->pending())
         queueRefresh();
