@@ -3,6 +3,7 @@
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductRow.h"
+#include "core/Route.h"
 #include "app/sidebar/SidebarParts.h"
 #include "chat/phase/ChatPhase.h"
 #include "products/ProductIcons.h"
@@ -151,7 +152,13 @@ ProductGroupView::ProductGroupView(SidebarModel& model, ShellState& shell, const
         if (ProductGroupLists::runsReachGroup(changes, m_productID, m_model.automations().automations(), m_content.runEntries))
             sync();
     });
-    m_model.whenChanged(ChatModel::Change::Route, this, [this] { sync(); });
+    // The route reaches the group only in whether it names this product: a move between
+    // two other places leaves every row as it is (a sidebar of hundreds of groups would
+    // otherwise draw them all again on every step).
+    m_model.whenChanged(ChatModel::Change::Route, this, [this] {
+        if (m_rowsWaiting || (m_model.route() == Route::product(m_productID)) != m_content.current)
+            sync();
+    });
     // Snapshot changes come through the sidebar (followSnapshot), which reads the chats of
     // runs once for every group.
     sync();

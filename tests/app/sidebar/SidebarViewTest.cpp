@@ -219,6 +219,46 @@ TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsChats)
               QStringLiteral("Renamed in P"));
 }
 
+// A step of the route draws again only the group of the product it leaves: the places between
+// are no product's. (Opening a product marks it opened, which every group reads.)
+TEST(SidebarView, AGroupSyncsOnlyForARouteThatLeavesItsProduct)
+{
+    Sidebar s(QStringLiteral("sidebar-own-route"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    const QUuid q = s.product(QStringLiteral("Q"));
+    s.chat(p, QStringLiteral("In P"));
+    s.chat(q, QStringLiteral("In Q"));
+    app::ProductGroupView* groupP = s.view->group(p);
+    app::ProductGroupView* groupQ = s.view->group(q);
+    ASSERT_TRUE(groupP && groupQ);
+    Navigation& navigation = s.model.navigation();
+    struct Step {
+        const char* name;
+        std::optional<QUuid> openedFirst;
+        Route to;
+        bool pSyncs;
+        bool qSyncs;
+    };
+    const std::vector<Step> steps = {
+        {"from P to the skills", p, Route::of(Route::Kind::Skills), true, false},
+        {"from the skills to the products", std::nullopt, Route::of(Route::Kind::Products), false, false},
+        {"from the products to the automations", std::nullopt, Route::of(Route::Kind::Automations), false, false},
+        {"from Q to the products", q, Route::of(Route::Kind::Products), false, true},
+    };
+    for (const Step& step : steps) {
+        if (step.openedFirst)
+            navigation.navigate(Route::product(*step.openedFirst));
+        ASSERT_EQ(groupP->content().current, s.model.route() == Route::product(p)) << step.name;
+        const int beforeP = groupP->syncCount();
+        const int beforeQ = groupQ->syncCount();
+        navigation.navigate(step.to);
+        EXPECT_EQ(groupP->syncCount() > beforeP, step.pSyncs) << step.name;
+        EXPECT_EQ(groupQ->syncCount() > beforeQ, step.qSyncs) << step.name;
+        EXPECT_FALSE(groupP->content().current) << step.name;
+        EXPECT_FALSE(groupQ->content().current) << step.name;
+    }
+}
+
 // A run arriving or changing draws again only the group of its automation's product, and a
 // group whose run row names the run.
 TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsRuns)
