@@ -231,10 +231,17 @@ QSize ProductMonogram::sizeHint() const
 void ProductMonogram::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintProductMonogram(painter, m_initials, m_selected, m_size);
+}
+
+void paintProductMonogram(QPainter& painter, const QString& initials, bool selected, qreal size)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile(0, 0, m_size, m_size);
+    painter.setFont(fonts::themeFont(size * 0.46, QFont::Bold));
+    const QRectF tile(0, 0, size, size);
+    const qreal radius = size * 0.29;
     painter.setPen(Qt::NoPen);
-    if (m_selected) {
+    if (selected) {
         QLinearGradient fill(tile.topLeft(), tile.bottomRight());
         fill.setColorAt(0, colors::accentStrong().now());
         fill.setColorAt(1, colors::accent().now());
@@ -242,9 +249,9 @@ void ProductMonogram::paintEvent(QPaintEvent*)
     } else {
         painter.setBrush(colors::control().now());
     }
-    painter.drawRoundedRect(tile, cornerRadius(), cornerRadius());
-    painter.setPen(m_selected ? colors::onAccent().now() : colors::textSecondary().now());
-    painter.drawText(tile, Qt::AlignCenter, m_initials);
+    painter.drawRoundedRect(tile, radius, radius);
+    painter.setPen(selected ? colors::onAccent().now() : colors::textSecondary().now());
+    painter.drawText(tile, Qt::AlignCenter, initials);
 }
 
 // ---- SpeakerAvatar -------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 class QVariantAnimation;
 
+class QPainter;
+
 namespace orvane::kit {
 
 // A live dot: a filled circle with a ring that, while motion is on, grows to 2.4 times the
@@ -113,6 +115,9 @@ private:
     bool m_selected;
     qreal m_size;
 };
+
+// What a ProductMonogram of that size draws, at the painter's origin.
+void paintProductMonogram(QPainter& painter, const QString& initials, bool selected, qreal size);
 
 // The 18 by 18 tile with a speaker's initial; the foreman's on the accent wash.
 class SpeakerAvatar final : public QWidget {

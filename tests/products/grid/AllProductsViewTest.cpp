@@ -1,4 +1,5 @@
 #include "ProductsTestSupport.h"
+#include "support/PoolHeld.h"
 #include "support/ShowingsWatch.h"
 
 #include "core/Route.h"
@@ -152,6 +153,27 @@ TEST(AllProductsView, WithoutProductsTheInvitationAsksForAFirstProduct)
     EXPECT_EQ(s.asked.adds, 2);
 }
 
+// Cards a screen tall in rows are drawn on this thread alone: the toolkit hands a shape of
+// many rows to the process's pool and waits, so a pool busy with other work held the frame.
+TEST(AllProductsView, CardsArePaintedWithoutWaitingForTheProcesssPool)
+{
+    GridOnScreen s(QStringLiteral("grid-pool"));
+    for (int n = 0; n < 6; ++n)
+        s.fixture.product(QStringLiteral("Product %1").arg(n), {});
+    s.fixture.model->products().setBrief(QStringLiteral("A brief of three lines or more, long enough to wrap twice in a card of its column, "
+                                                         "and then some more words to be sure of it."),
+                                         s.fixture.model->products().orderedProducts().front().id);
+    AllProductsView& view = s.show();
+    ASSERT_TRUE(test::waitFor("the cards", [&] { return !view.building(); }));
+    PoolHeld held;
+    ASSERT_TRUE(held.holding());
+    const QImage drawn = view.grab().toImage();
+    EXPECT_TRUE(held.release()) << "the cards' painting waited for the process's pool";
+    const ProductCard* first = view.cards().front();
+    const QPoint inside = first->mapTo(&view, QPoint(first->width() / 2, first->height() - 3));
+    EXPECT_EQ(drawn.pixelColor(inside * drawn.devicePixelRatio()), kit::colors::panel().now());
+}
+
 TEST(AllProductsView, CardsShowTheirStateBodyAndCountsAsTyped)
 {
     EnglishTable english;
@@ -201,15 +223,38 @@ TEST(AllProductsView, CardsShowTheirStateBodyAndCountsAsTyped)
         EXPECT_EQ(card->countsText(), c.counts) << c.status.toStdString();
     }
     // A name with markup is shown as typed.
-    const auto* name = view.card(odd.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.name"));
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->textFormat(), Qt::PlainText);
-    EXPECT_EQ(name->text(), QStringLiteral("<b>Tom & Jerry</b>"));
+    EXPECT_EQ(view.card(odd.id)->nameText(), QStringLiteral("<b>Tom & Jerry</b>"));
     EXPECT_EQ(view.card(odd.id)->card().initials, QStringLiteral("<&"));
-    // The card's small texts are drawn grey, not in the button's text colour.
-    const auto* status = view.card(odd.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.status"));
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->palette().color(status->foregroundRole()), kit::colors::textFaint().now());
+    // The card draws its small texts grey, not in the button's text colour, and its name in
+    // the primary colour: the inkiest pixel of each part is nearest its own colour.
+    const QImage drawn = view.card(odd.id)->grab().toImage();
+    const auto inkiest = [&](ProductCard::Part part) {
+        const QColor fill = kit::colors::panel().now();
+        const QRect r = view.card(odd.id)->partRect(part);
+        QColor most = fill;
+        int far = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                const int d = std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) + std::abs(c.blue() - fill.blue());
+                if (d > far) {
+                    far = d;
+                    most = c;
+                }
+            }
+        return most;
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor faint = kit::colors::textFaint().now();
+    const QColor primary = kit::colors::textPrimary().now();
+    for (const ProductCard::Part part : {ProductCard::Part::Status, ProductCard::Part::Counts}) {
+        const QColor ink = inkiest(part);
+        EXPECT_LT(distance(ink, faint), distance(ink, primary)) << ink.name().toStdString();
+    }
+    const QColor nameInk = inkiest(ProductCard::Part::Name);
+    EXPECT_LT(distance(nameInk, primary), distance(nameInk, faint)) << nameInk.name().toStdString();
 
     // A change of work state reaches the card without rebuilding it.
     ProductCard* before = view.card(reviewed.id);

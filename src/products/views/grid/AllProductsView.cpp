@@ -6,6 +6,7 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/Motion.h"
+#include "kit/PaintBands.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -30,12 +31,14 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace orvane {
@@ -117,56 +120,99 @@ std::optional<kit::ThemeColor> dotColour(ProductGrid::Dot dot)
     return std::nullopt;
 }
 
-// A filled circle of 5 by 5 in the status colour.
-class GridDot final : public QWidget {
-public:
-    explicit GridDot(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(5, 5);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setColour(std::optional<kit::ThemeColor> colour)
-    {
-        m_colour = colour;
-        setVisible(colour.has_value());
-        update();
-    }
-    [[nodiscard]] QColor colour() const { return m_colour ? m_colour->now() : QColor(); }
+} // namespace
 
-protected:
-    void paintEvent(QPaintEvent*) override
+// A part of the card the card draws itself, laid out as the widget it stands for: a label of
+// one line of plain text, or a mark of a fixed size. The card's boxes lay it out as they lay
+// that widget out, so each part lies where the widget lay.
+class CardPart final : public QLayoutItem {
+public:
+    explicit CardPart(Qt::Alignment alignment = {})
+        : QLayoutItem(alignment)
     {
-        if (!m_colour)
+    }
+    // A mark of that size.
+    void setFixedSize(QSize size) { m_hint = m_minimum = m_least = m_most = size; }
+    // A label's text in its font: one line of it, never narrower in the boxes, free to grow.
+    void setLabel(const QString& text, const QFont& font)
+    {
+        // As a label measures its text: left aligned in a box of 2000 by 2000.
+        m_hint = m_minimum = QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
+        m_least = {0, 0};
+        m_most = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    // A rule of that height across the card.
+    void setRule(int height)
+    {
+        m_hint = m_minimum = m_least = {0, height};
+        m_most = {QWIDGETSIZE_MAX, height};
+        m_expanding = Qt::Horizontal;
+    }
+    void setShown(bool shown) { m_shown = shown; }
+    [[nodiscard]] bool shown() const { return m_shown; }
+
+    [[nodiscard]] QSize sizeHint() const override { return m_shown ? m_hint : QSize(0, 0); }
+    [[nodiscard]] QSize minimumSize() const override { return m_shown ? m_minimum : QSize(0, 0); }
+    [[nodiscard]] QSize maximumSize() const override
+    {
+        if (!m_shown)
+            return {0, 0};
+        // Aligned, it leaves the rest of its cell free in that direction.
+        QSize most = m_most;
+        if (alignment() & Qt::AlignHorizontal_Mask)
+            most.setWidth(QLAYOUTSIZE_MAX);
+        if (alignment() & Qt::AlignVertical_Mask)
+            most.setHeight(QLAYOUTSIZE_MAX);
+        return most;
+    }
+    [[nodiscard]] Qt::Orientations expandingDirections() const override { return m_shown ? m_expanding : Qt::Orientations{}; }
+    [[nodiscard]] bool isEmpty() const override { return !m_shown; }
+    [[nodiscard]] QRect geometry() const override { return m_rect; }
+    void setGeometry(const QRect& cell) override
+    {
+        if (!m_shown)
             return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour->now());
-        painter.drawEllipse(QRectF(rect()));
+        // As a widget takes its cell: no larger than the boxes allow, and when aligned, no
+        // larger than its own size, placed by the alignment (centred where none is given).
+        QSize size = cell.size().boundedTo(maximumSize());
+        const Qt::Alignment align = alignment();
+        if (align & Qt::AlignHorizontal_Mask)
+            size.setWidth(std::min(size.width(), m_hint.width()));
+        if (align & Qt::AlignVertical_Mask)
+            size.setHeight(std::min(size.height(), m_hint.height()));
+        int x = cell.x();
+        int y = cell.y();
+        if (align & Qt::AlignRight)
+            x += cell.width() - size.width();
+        else if (!(align & Qt::AlignLeft))
+            x += (cell.width() - size.width()) / 2;
+        if (align & Qt::AlignBottom)
+            y += cell.height() - size.height();
+        else if (!(align & Qt::AlignTop))
+            y += (cell.height() - size.height()) / 2;
+        if (x < 0) {
+            size.rwidth() += x;
+            x = 0;
+        }
+        if (y < 0) {
+            size.rheight() += y;
+            y = 0;
+        }
+        // A widget keeps within its own least and largest sizes.
+        m_rect = QRect(QPoint(x, y), size.boundedTo(m_most).expandedTo(m_least));
     }
 
 private:
-    std::optional<kit::ThemeColor> m_colour;
+    QSize m_hint;
+    QSize m_minimum;
+    QSize m_least;
+    QSize m_most;
+    Qt::Orientations m_expanding;
+    bool m_shown = true;
+    QRect m_rect;
 };
 
-class GridPinMark final : public QWidget {
-public:
-    explicit GridPinMark(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(9, 9);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        kit::paintSymbol(painter, kit::Symbol::PinFill, QRectF(rect()), palette::grey().now());
-    }
-};
+namespace {
 
 int cellHeight(const QWidget* cell, int width)
 {
@@ -306,94 +352,108 @@ ProductCard::ProductCard(QWidget* parent)
     : QAbstractButton(parent)
     , m_hover(new HoverFade(this))
     , m_focus(new kit::KeyboardFocus(this))
+    , m_nameFont(kit::fonts::themeFont(14, QFont::DemiBold), this)
+    , m_statusFont(kit::fonts::themeFont(10.5, QFont::Normal), this)
+    , m_countsFont(kit::fonts::themeFont(9.5, QFont::Normal), this)
+    , m_monogram(new CardPart(Qt::AlignVCenter))
+    , m_name(new CardPart)
+    , m_dot(new CardPart(Qt::AlignVCenter))
+    , m_status(new CardPart)
+    , m_pin(new CardPart(Qt::AlignVCenter))
+    , m_rule(new CardPart)
+    , m_resources(new CardPart)
+    , m_finished(new CardPart)
 {
     setObjectName(QStringLiteral("allProducts.card"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The card draws its texts and marks itself: a widget each would be made, laid out,
+    // shown and drawn one by one, and a screen of cards is many of them.
+    m_monogram->setFixedSize({32, 32});
+    m_dot->setFixedSize({5, 5});
+    m_dot->setShown(false);
+    m_pin->setFixedSize({9, 9});
+    m_pin->setShown(false);
+    m_rule->setRule(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
-    m_monogramHolder = new QWidget(this);
-    m_monogramHolder->setFixedSize(32, 32);
-    m_monogramHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    top->addWidget(m_monogramHolder, 0, Qt::AlignVCenter);
+    top->addItem(m_monogram);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_name = gridLabel(14, QFont::DemiBold, this);
-    m_name->setObjectName(QStringLiteral("allProducts.card.name"));
-    titles->addWidget(m_name);
+    titles->addItem(m_name);
     auto* status = new QHBoxLayout;
     status->setSpacing(5);
-    m_dot = new GridDot(this);
-    status->addWidget(m_dot, 0, Qt::AlignVCenter);
-    m_status = gridLabel(10.5, QFont::Normal, this);
-    m_status->setObjectName(QStringLiteral("allProducts.card.status"));
-    status->addWidget(m_status, 1);
+    status->addItem(m_dot);
+    status->addItem(m_status);
+    status->setStretch(1, 1);
     titles->addLayout(status);
     top->addLayout(titles, 1);
     top->addSpacing(4);
-    m_pin = new GridPinMark(this);
-    top->addWidget(m_pin, 0, Qt::AlignVCenter);
+    top->addItem(m_pin);
     column->addLayout(top);
 
     m_body = new BodyText(this);
     column->addWidget(m_body);
     column->addStretch(1);
     column->addSpacing(10);
-    auto* line = new kit::Hairline(palette::hairline(), this);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addSpacing(10);
-    column->addWidget(line);
+    column->addItem(m_rule);
     column->addSpacing(9);
     auto* counts = new QHBoxLayout;
     counts->setSpacing(0);
-    m_resources = gridLabel(9.5, QFont::Normal, this);
-    m_resources->setObjectName(QStringLiteral("allProducts.card.resources"));
-    counts->addWidget(m_resources);
+    counts->addItem(m_resources);
     counts->addStretch(1);
     counts->addSpacing(8);
-    m_finished = gridLabel(9.5, QFont::Normal, this);
-    m_finished->setObjectName(QStringLiteral("allProducts.card.finished"));
-    counts->addWidget(m_finished);
+    counts->addItem(m_finished);
     column->addLayout(counts);
-    // Once: the labels' colours follow a change of scheme by themselves.
+    // Once: the body's colour follows a change of scheme by itself, the rest is drawn here.
     restyle();
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &ProductCard::restyle);
 }
 
 void ProductCard::setCard(const ProductGrid::Card& card)
 {
-    if (!m_monogram || card.initials != m_card.initials) {
-        delete m_monogram;
-        m_monogram = new kit::ProductMonogram(card.initials, false, 32, m_monogramHolder);
-        m_monogram->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_monogram->setGeometry(0, 0, 32, 32);
-        m_monogram->show();
-    }
     m_card = card;
-    m_name->setText(card.name);
+    m_statusText = wordsText(card.status);
+    m_resourcesText = countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld resources"), card.resources);
+    m_finishedText = countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld finished"), card.finished);
+    m_dotColour = dotColour(card.status.dot);
+    m_name->setLabel(card.name, m_nameFont);
+    m_status->setLabel(m_statusText, m_statusFont);
+    m_resources->setLabel(m_resourcesText, m_countsFont);
+    m_finished->setLabel(m_finishedText, m_countsFont);
+    m_dot->setShown(m_dotColour.has_value());
+    m_pin->setShown(card.pinned);
     setAccessibleName(card.name);
-    static_cast<GridDot*>(m_dot)->setColour(dotColour(card.status.dot));
-    m_status->setText(wordsText(card.status));
-    m_pin->setVisible(card.pinned);
+    // What the drawn texts say, for a reader of the screen.
+    setAccessibleDescription(m_statusText + QStringLiteral(", ") + m_resourcesText + QStringLiteral(", ") + m_finishedText);
     m_body->setText(card.body.value_or(QString()));
     m_body->setVisible(card.body.has_value());
-    m_resources->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld resources"), card.resources));
-    m_finished->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld finished"), card.finished));
+    layout()->invalidate();
     update();
     updateGeometry();
 }
 
-QString ProductCard::statusText() const { return m_status->text(); }
+QString ProductCard::nameText() const { return m_card.name; }
+QString ProductCard::statusText() const { return m_statusText; }
 QString ProductCard::bodyText() const { return m_body->isVisibleTo(this) ? m_body->text() : QString(); }
-QString ProductCard::countsText() const { return m_resources->text() + QStringLiteral(" · ") + m_finished->text(); }
-bool ProductCard::pinMarkShown() const { return m_pin->isVisibleTo(this); }
-bool ProductCard::dotShown() const { return m_dot->isVisibleTo(this); }
-QColor ProductCard::dotColor() const { return static_cast<GridDot*>(m_dot)->colour(); }
+QString ProductCard::countsText() const { return m_resourcesText + QStringLiteral(" · ") + m_finishedText; }
+bool ProductCard::pinMarkShown() const { return m_pin->shown(); }
+bool ProductCard::dotShown() const { return m_dotColour.has_value(); }
+QColor ProductCard::dotColor() const { return m_dotColour ? m_dotColour->now() : QColor(); }
+QRect ProductCard::partRect(Part part) const
+{
+    switch (part) {
+    case Part::Name: return m_name->geometry();
+    case Part::Status: return m_status->geometry();
+    case Part::Counts: return m_resources->geometry().united(m_finished->geometry());
+    }
+    return {};
+}
 
 int ProductCard::heightForWidth(int width) const
 {
@@ -408,24 +468,66 @@ QSize ProductCard::sizeHint() const
 
 void ProductCard::restyle()
 {
-    tint(m_name, palette::primary());
-    tint(m_status, palette::grey());
     m_body->update();
-    tint(m_resources, palette::grey());
-    tint(m_finished, palette::grey());
     update();
 }
 
 void ProductCard::paintEvent(QPaintEvent*)
 {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1));
+        painter.setBrush(faded(palette::cardFill(), palette::cardHoverFill(), *m_hover));
+        // In bands: a card's height of rows drawn at once goes to the toolkit's pool, and this
+        // thread waits for it (for a busy pool's whole task).
+        kit::paintInBands(painter, QRectF(rect()), [&] { painter.drawRoundedRect(box, kRadius, kRadius); });
+        if (m_focus->showsRing())
+            kit::paintFocusRing(painter, QRectF(rect()), kRadius);
+    }
+    // Each part as its own widget drew it: a painter of its own state, clipped to the part.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1));
-    painter.setBrush(faded(palette::cardFill(), palette::cardHoverFill(), *m_hover));
-    painter.drawRoundedRect(box, kRadius, kRadius);
-    if (m_focus->showsRing())
-        kit::paintFocusRing(painter, QRectF(rect()), kRadius);
+    const auto within = [&painter](const QRect& part, const std::function<void()>& draw) {
+        painter.save();
+        painter.setClipRect(part);
+        painter.translate(part.topLeft());
+        draw();
+        painter.restore();
+    };
+    within(m_monogram->geometry(), [&] { kit::paintProductMonogram(painter, m_card.initials, false, 32); });
+    const auto text = [&](const CardPart* part, const QString& words, const QFont& font, const kit::ThemeColor& colour) {
+        within(part->geometry(), [&] {
+            painter.setFont(font);
+            QPalette ink = palette();
+            ink.setColor(QPalette::WindowText, colour.now());
+            // A label's alignment: left and centred in height, in the direction of its text.
+            const Qt::LayoutDirection direction = words.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter))
+                              | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+            style()->drawItemText(&painter, QRect(QPoint(0, 0), part->geometry().size()), flags, ink, isEnabled(), words,
+                                  QPalette::WindowText);
+        });
+    };
+    text(m_name, m_card.name, m_nameFont, palette::primary());
+    if (m_dotColour) {
+        within(m_dot->geometry(), [&] {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_dotColour->now());
+            painter.drawEllipse(QRectF(0, 0, 5, 5));
+        });
+    }
+    text(m_status, m_statusText, m_statusFont, palette::grey());
+    if (m_pin->shown()) {
+        within(m_pin->geometry(), [&] {
+            painter.setRenderHint(QPainter::Antialiasing);
+            kit::paintSymbol(painter, kit::Symbol::PinFill, QRectF(0, 0, 9, 9), palette::grey().now());
+        });
+    }
+    within(m_rule->geometry(), [&] { painter.fillRect(QRect(QPoint(0, 0), m_rule->geometry().size()), palette::hairline().now()); });
+    text(m_resources, m_resourcesText, m_countsFont, palette::grey());
+    text(m_finished, m_finishedText, m_countsFont, palette::grey());
 }
 
 void ProductCard::enterEvent(QEnterEvent* event)
@@ -468,7 +570,8 @@ void AddCard::paintEvent(QPaintEvent*)
     outline.setDashPattern({4, 4});
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    kit::paintInBands(painter, QRectF(rect()),
+                      [&] { painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius); });
 
     const QColor ink = faded(palette::grey(), palette::hoverGreen(), *m_hover);
     const QFont font = kit::fonts::themeFont(11.5, QFont::Medium);

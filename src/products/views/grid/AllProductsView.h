@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kit/Theme.h"
 #include "products/grid/ProductGrid.h"
 #include "products/grid/ProductGridCards.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QHash>
 #include <QTimer>
 #include <QUuid>
@@ -42,6 +44,8 @@ public:
 };
 
 namespace productgrid {
+
+class CardPart;
 
 // The 0.15 s fade between a cell's resting and hovering colours; `amount` runs from 0 to 1.
 class HoverFade final : public QObject {
@@ -100,12 +104,16 @@ public:
     [[nodiscard]] const ProductGrid::Card& card() const { return m_card; }
     [[nodiscard]] bool hovering() const { return m_hover->hovering(); }
     [[nodiscard]] const HoverFade& hover() const { return *m_hover; }
+    [[nodiscard]] QString nameText() const;
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] QString bodyText() const;
     [[nodiscard]] QString countsText() const;
     [[nodiscard]] bool pinMarkShown() const;
     [[nodiscard]] bool dotShown() const;
     [[nodiscard]] QColor dotColor() const;
+    // Where a part the card draws lies in it.
+    enum class Part { Name, Status, Counts };
+    [[nodiscard]] QRect partRect(Part part) const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -128,15 +136,23 @@ private:
     ProductGrid::Card m_card;
     HoverFade* m_hover;
     kit::KeyboardFocus* m_focus;
-    QWidget* m_monogramHolder;
-    QWidget* m_monogram = nullptr;
-    QLabel* m_name;
-    QWidget* m_dot;
-    QLabel* m_status;
-    QWidget* m_pin;
+    QFont m_nameFont;
+    QFont m_statusFont;
+    QFont m_countsFont;
+    QString m_statusText;
+    QString m_resourcesText;
+    QString m_finishedText;
+    std::optional<kit::ThemeColor> m_dotColour;
+    // The parts the card draws, owned by its layout.
+    CardPart* m_monogram;
+    CardPart* m_name;
+    CardPart* m_dot;
+    CardPart* m_status;
+    CardPart* m_pin;
+    CardPart* m_rule;
     BodyText* m_body;
-    QLabel* m_resources;
-    QLabel* m_finished;
+    CardPart* m_resources;
+    CardPart* m_finished;
 };
 
 // The last cell: a dashed outline around "+" and "Add a product".
