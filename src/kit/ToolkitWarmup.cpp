@@ -1,5 +1,7 @@
 #include "kit/ToolkitWarmup.h"
 
+#include "kit/Theme.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,11 +15,15 @@
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 
 namespace orvane::kit {
 
 namespace {
+
+// One font of the kit's a turn from `next` on, so no turn holds the window for long.
+void prepareFontsFrom(qsizetype next);
 
 constexpr qint64 kMostCursorBytes = 4 * 1024 * 1024;
 constexpr int kMostThemes = 8;
@@ -87,7 +93,10 @@ public:
         QThread::currentThread()->setPriority(QThread::InheritPriority);
         // Made from the files just read, while they are sure to be in memory.
         if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] { ToolkitWarmup::makeCursorShapes(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, [] {
+                ToolkitWarmup::makeCursorShapes();
+                prepareFontsFrom(0);
+            }, Qt::QueuedConnection);
     }
 
 private:
@@ -220,6 +229,53 @@ void ToolkitWarmup::makeCursorShapes()
     for (const Qt::CursorShape shape : shapes)
         window.setCursor(shape);
 }
+
+QList<QFont> ToolkitWarmup::kitFonts()
+{
+    return {QApplication::font(),  fonts::screenTitle(), fonts::displayTitle(), fonts::wordmark(),
+            fonts::editorTitle(),   fonts::cardTitle(),   fonts::readingText(),  fonts::bodyText(),
+            fonts::rowTitle(),      fonts::smallText(),   fonts::chipLabel(),    fonts::label(),
+            fonts::captionText(),   fonts::metaText(),    fonts::badge(),        fonts::eyebrow(),
+            fonts::microText(),     fonts::tag(),
+            // The monograms of the grid's cards and of the palette's and the tray's rows.
+            fonts::themeFont(32 * 0.46, QFont::Bold), fonts::themeFont(21 * 0.46, QFont::Bold)};
+}
+
+QString ToolkitWarmup::sampleText()
+{
+    // The letters of the English and the Cyrillic interfaces, the digits and the marks between.
+    QString sample;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        sample.append(QChar(c));
+    for (char16_t c = 0x410; c < 0x450; ++c)
+        sample.append(QChar(c));
+    sample.append(QStringLiteral("ЄІЇҐєіїґ·—–…’“”«»×"));
+    return sample;
+}
+
+void ToolkitWarmup::prepareFont(const QFont& font)
+{
+    const QString sample = sampleText();
+    const QFontMetrics metrics(font);
+    // The glyph cache is the raster engine's, a window's and an image's alike.
+    QImage image(metrics.horizontalAdvance(sample) + 8, metrics.height() + 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPointF(4, 2 + metrics.ascent()), sample);
+}
+
+namespace {
+
+void prepareFontsFrom(qsizetype next)
+{
+    const QList<QFont> fonts = ToolkitWarmup::kitFonts();
+    if (next >= fonts.size())
+        return;
+    ToolkitWarmup::prepareFont(fonts[next]);
+    QTimer::singleShot(0, QCoreApplication::instance(), [next] { prepareFontsFrom(next + 1); });
+}
+
+} // namespace
 
 void ToolkitWarmup::start()
 {

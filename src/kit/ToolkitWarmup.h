@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,14 @@ public:
     // file, whose pages a busy disk, or memory handed back to the system meanwhile, can keep
     // away for tens of milliseconds. start() has it done once the pool thread has read them.
     static void makeCursorShapes();
+    // The fonts of the kit's type scale (and of its product monograms), each with the letters
+    // the interface draws: the text of the window's first drawing of a screen finds its font
+    // looked up, its shaping tables read and its glyphs drawn. The toolkit keeps all three per
+    // thread, so this runs on the main thread, one font a turn of the event loop.
+    [[nodiscard]] static QList<QFont> kitFonts();
+    static QString sampleText();
+    // Draws the sample in `font` off screen, on this thread.
+    static void prepareFont(const QFont& font);
 };
 
 } // namespace orvane::kit

@@ -2,6 +2,7 @@
 
 #include "capture/VirtualDesktop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +136,43 @@ TEST(ToolkitWarmup, CursorShapesMadeAtStartReadNoThemeFileWhenAWindowTakesThem)
         return out.mid(7).toInt();
     };
     // The probe sees the theme read when nothing was made before.
+    EXPECT_GT(opened("unmade"), 0);
+    EXPECT_EQ(opened("made"), 0);
+}
+
+// The kit's fonts prepared on the main thread are opened there before the window draws: its
+// first drawing in each opens no font file (fonts of the test's own, through fontconfig).
+TEST(ToolkitWarmup, FontsPreparedAtStartOpenNoFontFileWhenTheWindowDraws)
+{
+    const QDir installed(QStringLiteral("/usr/share/fonts/truetype/dejavu"));
+    if (!installed.exists(QStringLiteral("DejaVuSans.ttf")))
+        GTEST_SKIP() << "no DejaVu fonts are installed";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString fonts = root.path() + QStringLiteral("/fonts");
+    ASSERT_TRUE(QDir().mkpath(fonts));
+    for (const QString& name : {QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf")})
+        ASSERT_TRUE(QFile::copy(installed.filePath(name), fonts + u'/' + name));
+    const QString config = root.path() + QStringLiteral("/fonts.conf");
+    writeFile(config, QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>%1</dir>"
+                                     "<cachedir>%2</cachedir></fontconfig>")
+                          .arg(fonts, root.path() + QStringLiteral("/cache"))
+                          .toUtf8());
+    const auto opened = [&](const char* how) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+        environment.insert(QStringLiteral("HOME"), root.path());
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kit_font_probe"), {QString::fromLatin1(how), fonts});
+        EXPECT_TRUE(probe.waitForFinished(120'000)) << how;
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(probe.exitCode(), 0) << how << ": " << probe.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("opened "))) << out.toStdString();
+        return out.mid(7).toInt();
+    };
+    // The probe sees the fonts opened when nothing was prepared before.
     EXPECT_GT(opened("unmade"), 0);
     EXPECT_EQ(opened("made"), 0);
 }
