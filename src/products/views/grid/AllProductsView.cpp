@@ -819,6 +819,9 @@ AllProductsView::AllProductsView(ChatModel& model, std::unique_ptr<ProductGridRe
 
     m_invitation = new QWidget(columnWidget);
     m_invitation->setObjectName(QStringLiteral("allProducts.invitation"));
+    // Shown by the first refresh when there is no product: laid out hidden, its wrapped
+    // texts are not measured for a grid of cards.
+    m_invitation->hide();
     auto* invite = new QVBoxLayout(m_invitation);
     invite->setContentsMargins(0, 50, 0, 0);
     invite->setSpacing(0);
