@@ -23,6 +23,19 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// Runs one of the probes built beside the tests and returns how many files it saw opened.
+int probeOpened(const QString& program, const QProcessEnvironment& environment, const QStringList& arguments)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationDirPath() + u'/' + program, arguments);
+    EXPECT_TRUE(probe.waitForFinished(120'000)) << arguments.join(u' ').toStdString();
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(probe.exitCode(), 0) << arguments.join(u' ').toStdString() << ": " << probe.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("opened "))) << out.toStdString();
+    return out.mid(7).toInt();
+}
+
 // A theme that names another, which names a third; a folder of the user's and one of the system's.
 TEST(ToolkitWarmup, FindsTheCursorFilesOfTheThemeAndWhatItInheritsInEachFolder)
 {
@@ -125,15 +138,8 @@ TEST(ToolkitWarmup, CursorShapesMadeAtStartReadNoThemeFileWhenAWindowTakesThem)
         environment.insert(QStringLiteral("XCURSOR_THEME"), QStringLiteral("Probe"));
         environment.insert(QStringLiteral("HOME"), root.path());
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kit_cursor_probe"),
-                    {QString::fromLatin1(how), theme, theme + QStringLiteral("/cursors")});
-        EXPECT_TRUE(probe.waitForFinished(120'000)) << how;
-        const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-        EXPECT_EQ(probe.exitCode(), 0) << how << ": " << probe.readAllStandardError().toStdString();
-        EXPECT_TRUE(out.startsWith(QStringLiteral("opened "))) << out.toStdString();
-        return out.mid(7).toInt();
+        return probeOpened(QStringLiteral("kit_cursor_probe"), environment,
+                           {QString::fromLatin1(how), theme, theme + QStringLiteral("/cursors")});
     };
     // The probe sees the theme read when nothing was made before.
     EXPECT_GT(opened("unmade"), 0);
@@ -163,14 +169,7 @@ TEST(ToolkitWarmup, FontsPreparedAtStartOpenNoFontFileWhenTheWindowDraws)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
         environment.insert(QStringLiteral("HOME"), root.path());
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kit_font_probe"), {QString::fromLatin1(how), fonts});
-        EXPECT_TRUE(probe.waitForFinished(120'000)) << how;
-        const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-        EXPECT_EQ(probe.exitCode(), 0) << how << ": " << probe.readAllStandardError().toStdString();
-        EXPECT_TRUE(out.startsWith(QStringLiteral("opened "))) << out.toStdString();
-        return out.mid(7).toInt();
+        return probeOpened(QStringLiteral("kit_font_probe"), environment, {QString::fromLatin1(how), fonts});
     };
     // The probe sees the fonts opened when nothing was prepared before.
     EXPECT_GT(opened("unmade"), 0);
