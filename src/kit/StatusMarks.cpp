@@ -237,9 +237,9 @@ void ProductMonogram::paintEvent(QPaintEvent*)
 void paintProductMonogram(QPainter& painter, const QString& initials, bool selected, qreal size)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(fonts::themeFont(size * 0.46, QFont::Bold));
+    painter.setFont(fonts::themeFont(size * ProductMonogram::kInitialsScale, QFont::Bold));
     const QRectF tile(0, 0, size, size);
-    const qreal radius = size * 0.29;
+    const qreal radius = size * ProductMonogram::kCornerScale;
     painter.setPen(Qt::NoPen);
     if (selected) {
         QLinearGradient fill(tile.topLeft(), tile.bottomRight());

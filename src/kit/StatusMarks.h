@@ -103,8 +103,11 @@ class ProductMonogram final : public QWidget {
 public:
     ProductMonogram(const QString& initials, bool selected, qreal size, QWidget* parent = nullptr);
     void setSelected(bool selected);
-    [[nodiscard]] qreal cornerRadius() const { return m_size * 0.29; }
-    [[nodiscard]] qreal initialsSize() const { return m_size * 0.46; }
+    // The tile's corner and its initials' size, as parts of its side.
+    static constexpr qreal kCornerScale = 0.29;
+    static constexpr qreal kInitialsScale = 0.46;
+    [[nodiscard]] qreal cornerRadius() const { return m_size * kCornerScale; }
+    [[nodiscard]] qreal initialsSize() const { return m_size * kInitialsScale; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "kit/ToolkitWarmup.h"
 
+#include "kit/StatusMarks.h"
 #include "kit/Theme.h"
 
 #include <QApplication>
@@ -238,7 +239,8 @@ QList<QFont> ToolkitWarmup::kitFonts()
             fonts::captionText(),   fonts::metaText(),    fonts::badge(),        fonts::eyebrow(),
             fonts::microText(),     fonts::tag(),
             // The monograms of the grid's cards and of the palette's and the tray's rows.
-            fonts::themeFont(32 * 0.46, QFont::Bold), fonts::themeFont(21 * 0.46, QFont::Bold)};
+            fonts::themeFont(32 * ProductMonogram::kInitialsScale, QFont::Bold),
+            fonts::themeFont(21 * ProductMonogram::kInitialsScale, QFont::Bold)};
 }
 
 QString ToolkitWarmup::sampleText()
